@@ -20,19 +20,19 @@ namespace Orv {
 // SECURITY: %n writes through a pointer argument. The format text must always be a literal of the program;
 // never pass text from a file, the user or any other outside source as the format. Format such text
 // with "%s" instead.
-class SFormatter
-{
+class SFormatter {
 public:
     // Receives every produced character in order. context is the pointer given to Format.
     using CharSink = void (*)(char c, void* context);
 
     // Formats into the sink and returns the number of characters produced (all of them are passed to the
-    // sink). No terminating zero is produced. args is consumed; the caller still calls va_end on it.
+    // sink). No terminating zero is produced. Reads args through a copy; as with vprintf, the caller must
+    // va_copy before passing a list it wants to format again, and still calls va_end on it.
     static size_t Format(CharSink sink, void* context, const char* format, va_list args);
 
-    // Formats into buffer (length bytes, may be 0 with a null buffer) and returns the full length of the text,
-    // without its terminating zero. Characters are stored while they fit; the terminating zero is stored only
-    // when the text is shorter than length, so the text is complete exactly when the result < length.
+    // Formats into buffer (length bytes; a null buffer with length 0 only counts) and returns the full length
+    // of the text without its terminating zero. The buffer always ends up terminated when length > 0: a text
+    // that does not fit is cut to length - 1 characters. The text is complete exactly when result < length.
     static size_t FormatBuffer(char* buffer, size_t length, const char* format, va_list args);
     static size_t FormatBuffer(char* buffer, size_t length, const char* format, ...)
         __attribute__((format(printf, 3, 4)));

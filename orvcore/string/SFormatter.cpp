@@ -1,0 +1,709 @@
+#include "orvcore/string/SFormatter.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cwchar>
+#include <sys/types.h>
+
+namespace Orv {
+
+namespace {
+
+enum class Presence { None, Given, FromArgument };
+
+enum class Length { None, Char, Short, Long, LongLong, IntMax, Size, PtrDiff, LongDouble };
+
+enum class Kind { Percent, Character, String, Signed, Binary, Octal, Hex, Unsigned, Pointer, Count, Float };
+
+struct Spec {
+    char sign = 0; // 0, ' ' or '+'
+    bool alternate = false;
+    bool left = false;
+    bool zeroPad = false;
+    Presence widthPresence = Presence::None;
+    size_t width = 0;
+    Presence precisionPresence = Presence::None;
+    size_t precision = 0;
+    Length length = Length::None;
+    Kind kind = Kind::Percent;
+    int caseOffset = 32; // added to an upper-case letter: 32 for lower-case conversions, 0 for upper-case ones
+};
+
+class Output {
+public:
+    Output(SFormatter::CharSink sink, void* context) : m_sink(sink), m_context(context) {}
+
+    void put(char c) {
+        m_sink(c, m_context);
+        ++m_count;
+    }
+    void fill(char c, size_t n) {
+        for (; n > 0; --n)
+            put(c);
+    }
+    void text(const char* s, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            put(s[i]);
+    }
+    size_t count() const { return m_count; }
+
+private:
+    SFormatter::CharSink m_sink;
+    void* m_context;
+    size_t m_count = 0;
+};
+
+// One converted field before padding: prefix (sign and/or radix prefix), zeros, body, zeros.
+struct Field {
+    char prefix[3] = {};
+    size_t prefixLength = 0;
+    size_t leadingZeros = 0;
+    const char* body = nullptr;
+    size_t bodyLength = 0;
+    size_t trailingZeros = 0;
+    bool zeroPadAllowed = true;
+
+    void addPrefix(char c) { prefix[prefixLength++] = c; }
+};
+
+void emitField(Output& out, const Spec& spec, const Field& field) {
+    const size_t length = field.prefixLength + field.leadingZeros + field.bodyLength + field.trailingZeros;
+    const size_t pad = spec.width > length ? spec.width - length : 0;
+    if (spec.left) {
+        out.text(field.prefix, field.prefixLength);
+        out.fill('0', field.leadingZeros);
+        out.text(field.body, field.bodyLength);
+        out.fill('0', field.trailingZeros);
+        out.fill(' ', pad);
+        return;
+    }
+    const bool zeros = spec.zeroPad && field.zeroPadAllowed;
+    if (!zeros)
+        out.fill(' ', pad);
+    out.text(field.prefix, field.prefixLength);
+    out.fill('0', field.leadingZeros + (zeros ? pad : 0));
+    out.text(field.body, field.bodyLength);
+    out.fill('0', field.trailingZeros);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads decimal digits, saturating at INT_MAX so a silly width cannot overflow.
+const char* parseNumber(const char* p, size_t& value) {
+    value = 0;
+    for (; isDigit(*p); ++p) {
+        value = value * 10 + static_cast<size_t>(*p - '0');
+        if (value > INT_MAX)
+            value = INT_MAX;
+    }
+    return p;
+}
+
+// Parses the sequence after '%'. Returns the position after the conversion letter, or nullptr when the
+// sequence is not a valid specification. Never reads past the format's terminating zero: every test below
+// fails on '\0'.
+const char* parseSpec(const char* p, Spec& spec) {
+    for (;; ++p) {
+        const char c = *p;
+        if (c == ' ') {
+            if (spec.sign != '+')
+                spec.sign = ' ';
+        } else if (c == '+') {
+            spec.sign = '+';
+        } else if (c == '#') {
+            spec.alternate = true;
+        } else if (c == '-') {
+            spec.left = true;
+            spec.zeroPad = false;
+        } else if (c == '0') {
+            if (!spec.left)
+                spec.zeroPad = true;
+        } else {
+            break;
+        }
+    }
+
+    if (*p == '*') {
+        spec.widthPresence = Presence::FromArgument;
+        ++p;
+    } else if (isDigit(*p)) {
+        spec.widthPresence = Presence::Given;
+        p = parseNumber(p, spec.width);
+    }
+
+    if (*p == '.') {
+        ++p;
+        if (*p == '*') {
+            spec.precisionPresence = Presence::FromArgument;
+            ++p;
+        } else if (*p == '-') {
+            size_t ignored = 0;
+            p = parseNumber(p + 1, ignored);
+        } else {
+            spec.precisionPresence = Presence::Given;
+            p = parseNumber(p, spec.precision);
+        }
+    }
+
+    switch (*p) {
+    case 'L':
+        spec.length = Length::LongDouble;
+        ++p;
+        break;
+    case 'j':
+        spec.length = Length::IntMax;
+        ++p;
+        break;
+    case 'z':
+        spec.length = Length::Size;
+        ++p;
+        break;
+    case 't':
+        spec.length = Length::PtrDiff;
+        ++p;
+        break;
+    case 'h':
+        ++p;
+        spec.length = Length::Short;
+        if (*p == 'h') {
+            spec.length = Length::Char;
+            ++p;
+        }
+        break;
+    case 'l':
+        ++p;
+        spec.length = Length::Long;
+        if (*p == 'l') {
+            spec.length = Length::LongLong;
+            ++p;
+        }
+        break;
+    default:
+        break;
+    }
+
+    const char letter = *p;
+    if (letter >= 'A' && letter <= 'Z')
+        spec.caseOffset = 0;
+    switch (letter) {
+    case '%':
+        spec.kind = Kind::Percent;
+        break;
+    case 'c':
+        spec.kind = Kind::Character;
+        break;
+    case 's':
+        spec.kind = Kind::String;
+        break;
+    case 'd':
+    case 'i':
+        spec.kind = Kind::Signed;
+        break;
+    case 'b':
+    case 'B':
+        spec.kind = Kind::Binary;
+        break;
+    case 'o':
+        spec.kind = Kind::Octal;
+        break;
+    case 'x':
+    case 'X':
+        spec.kind = Kind::Hex;
+        break;
+    case 'u':
+        spec.kind = Kind::Unsigned;
+        break;
+    case 'p':
+        spec.kind = Kind::Pointer;
+        break;
+    case 'n':
+        spec.kind = Kind::Count;
+        break;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        spec.kind = Kind::Float;
+        break;
+    default:
+        return nullptr;
+    }
+    return p + 1;
+}
+
+// Fetches '*' width and precision, then settles the rules that depend on the final values.
+void completeSpec(Spec& spec, va_list* args) {
+    if (spec.widthPresence == Presence::FromArgument) {
+        const long long width = va_arg(*args, int);
+        if (width < 0) {
+            spec.left = true;
+            spec.zeroPad = false;
+        }
+        spec.width = static_cast<size_t>(width < 0 ? -width : width);
+    }
+    if (spec.precisionPresence == Presence::FromArgument) {
+        const int precision = va_arg(*args, int);
+        if (precision < 0)
+            spec.precisionPresence = Presence::None;
+        else
+            spec.precision = static_cast<size_t>(precision);
+    }
+    const bool hasPrecision = spec.precisionPresence != Presence::None;
+
+    switch (spec.kind) {
+    case Kind::Signed:
+    case Kind::Binary:
+    case Kind::Octal:
+    case Kind::Hex:
+    case Kind::Unsigned:
+        if (hasPrecision)
+            spec.zeroPad = false;
+        break;
+    case Kind::Float:
+        if (!hasPrecision) {
+            spec.precisionPresence = Presence::Given;
+            spec.precision = 6;
+        }
+        break;
+    case Kind::String:
+        spec.zeroPad = false;
+        break;
+    case Kind::Percent:
+    case Kind::Character:
+    case Kind::Count:
+    case Kind::Pointer:
+        spec.precisionPresence = Presence::None;
+        break;
+    }
+}
+
+long long readSigned(const Spec& spec, va_list* args) {
+    switch (spec.length) {
+    case Length::Char:
+        return static_cast<signed char>(va_arg(*args, int));
+    case Length::Short:
+        return static_cast<short>(va_arg(*args, int));
+    case Length::Long:
+        return va_arg(*args, long);
+    case Length::LongLong:
+    case Length::LongDouble:
+        return va_arg(*args, long long);
+    case Length::IntMax:
+        return va_arg(*args, intmax_t);
+    case Length::Size:
+        return va_arg(*args, ssize_t);
+    case Length::PtrDiff:
+        return va_arg(*args, ptrdiff_t);
+    case Length::None:
+        break;
+    }
+    return va_arg(*args, int);
+}
+
+unsigned long long readUnsigned(const Spec& spec, va_list* args) {
+    switch (spec.length) {
+    case Length::Char:
+        return static_cast<unsigned char>(va_arg(*args, unsigned int));
+    case Length::Short:
+        return static_cast<unsigned short>(va_arg(*args, unsigned int));
+    case Length::Long:
+        return va_arg(*args, unsigned long);
+    case Length::LongLong:
+    case Length::LongDouble:
+        return va_arg(*args, unsigned long long);
+    case Length::IntMax:
+        return va_arg(*args, uintmax_t);
+    case Length::Size:
+        return va_arg(*args, size_t);
+    case Length::PtrDiff:
+        return static_cast<unsigned long long>(va_arg(*args, ptrdiff_t));
+    case Length::None:
+        break;
+    }
+    return va_arg(*args, unsigned int);
+}
+
+// Writes the digits of value in base into the end of buffer; returns the first digit.
+char* digitsOf(unsigned long long value, unsigned base, int caseOffset, char* end) {
+    char* p = end;
+    while (value != 0) {
+        const unsigned digit = static_cast<unsigned>(value % base);
+        value /= base;
+        *--p = digit < 10 ? static_cast<char>('0' + digit) : static_cast<char>('A' + (digit - 10) + caseOffset);
+    }
+    return p;
+}
+
+void formatInteger(Output& out, const Spec& spec, va_list* args) {
+    unsigned long long magnitude = 0;
+    bool negative = false;
+    if (spec.kind == Kind::Signed) {
+        const long long value = readSigned(spec, args);
+        negative = value < 0;
+        magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    } else {
+        magnitude = readUnsigned(spec, args);
+    }
+
+    unsigned base = 10;
+    if (spec.kind == Kind::Binary)
+        base = 2;
+    else if (spec.kind == Kind::Octal)
+        base = 8;
+    else if (spec.kind == Kind::Hex)
+        base = 16;
+
+    char buffer[64];
+    char* const end = buffer + sizeof(buffer);
+    const char* digits = digitsOf(magnitude, base, spec.caseOffset, end);
+    size_t digitCount = static_cast<size_t>(end - digits);
+    if (digitCount == 0 && spec.precisionPresence == Presence::None) {
+        // Zero prints one digit unless a precision of 0 asks for none.
+        digits = "0";
+        digitCount = 1;
+    }
+
+    Field field;
+    field.body = digits;
+    field.bodyLength = digitCount;
+    if (spec.precisionPresence != Presence::None && spec.precision > digitCount)
+        field.leadingZeros = spec.precision - digitCount;
+
+    if (spec.kind == Kind::Signed) {
+        if (negative)
+            field.addPrefix('-');
+        else if (spec.sign != 0)
+            field.addPrefix(spec.sign);
+    }
+    if (spec.alternate) {
+        if (spec.kind == Kind::Octal) {
+            // The first digit must be a zero; a precision may already have put one there.
+            if (field.leadingZeros == 0 && (digitCount == 0 || digits[0] != '0'))
+                field.leadingZeros = 1;
+        } else if ((spec.kind == Kind::Hex || spec.kind == Kind::Binary) && magnitude != 0) {
+            field.addPrefix('0');
+            field.addPrefix(static_cast<char>((spec.kind == Kind::Hex ? 'X' : 'B') + spec.caseOffset));
+        }
+    }
+    emitField(out, spec, field);
+}
+
+void formatPointer(Output& out, const Spec& spec, va_list* args) {
+    const auto value = reinterpret_cast<uintptr_t>(va_arg(*args, void*));
+    char buffer[32];
+    char* const end = buffer + sizeof(buffer);
+    const char* digits = digitsOf(value, 16, 32, end);
+    Field field;
+    field.addPrefix('0');
+    field.addPrefix('x');
+    field.body = value == 0 ? "0" : digits;
+    field.bodyLength = value == 0 ? 1 : static_cast<size_t>(end - digits);
+    emitField(out, spec, field);
+}
+
+constexpr wchar_t kReplacementCharacter = 0xFFFD;
+
+// Encodes one UTF-32 code unit as UTF-8; anything that is not a Unicode scalar value becomes U+FFFD.
+size_t encodeUtf8(wchar_t wide, char* out) {
+    auto code = static_cast<uint32_t>(wide);
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        code = kReplacementCharacter;
+    if (code < 0x80) {
+        out[0] = static_cast<char>(code);
+        return 1;
+    }
+    if (code < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (code >> 6));
+        out[1] = static_cast<char>(0x80 | (code & 0x3F));
+        return 2;
+    }
+    if (code < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (code >> 12));
+        out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (code >> 18));
+    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    return 4;
+}
+
+void formatCharacter(Output& out, const Spec& spec, va_list* args) {
+    char bytes[4];
+    size_t count = 1;
+    if (spec.length == Length::Long)
+        count = encodeUtf8(static_cast<wchar_t>(va_arg(*args, wint_t)), bytes);
+    else
+        bytes[0] = static_cast<char>(va_arg(*args, int));
+    Field field;
+    field.body = bytes;
+    field.bodyLength = count;
+    Spec unpadded = spec;
+    if (spec.zeroPad)
+        unpadded.width = 0; // zero-pad on a character drops the padding altogether
+    emitField(out, unpadded, field);
+}
+
+// UTF-8 length of a wide text, stopping before a character that would pass limit bytes.
+size_t wideTextLength(const wchar_t* text, size_t limit) {
+    size_t length = 0;
+    char bytes[4];
+    for (; length < limit && *text != 0; ++text) {
+        const size_t n = encodeUtf8(*text, bytes);
+        if (n > limit - length)
+            break;
+        length += n;
+    }
+    return length;
+}
+
+void formatString(Output& out, const Spec& spec, va_list* args) {
+    const size_t limit = spec.precisionPresence != Presence::None ? spec.precision : SIZE_MAX;
+    if (spec.length == Length::Long) {
+        const wchar_t* text = va_arg(*args, const wchar_t*);
+        if (text == nullptr)
+            text = L"(null)";
+        const size_t length = wideTextLength(text, limit);
+        const size_t pad = spec.width > length ? spec.width - length : 0;
+        if (!spec.left)
+            out.fill(' ', pad);
+        char bytes[4];
+        for (size_t written = 0; written < length; ++text) {
+            const size_t n = encodeUtf8(*text, bytes);
+            out.text(bytes, n);
+            written += n;
+        }
+        if (spec.left)
+            out.fill(' ', pad);
+        return;
+    }
+
+    const char* text = va_arg(*args, const char*);
+    if (text == nullptr)
+        text = "(null)";
+    size_t length = 0;
+    while (length < limit && text[length] != 0)
+        ++length;
+    Field field;
+    field.body = text;
+    field.bodyLength = length;
+    emitField(out, spec, field);
+}
+
+void formatCount(const Output& out, const Spec& spec, va_list* args) {
+    const size_t count = out.count();
+    void* target = va_arg(*args, void*);
+    if (target == nullptr)
+        return;
+    switch (spec.length) {
+    case Length::Char:
+        *static_cast<signed char*>(target) = static_cast<signed char>(count);
+        break;
+    case Length::Short:
+        *static_cast<short*>(target) = static_cast<short>(count);
+        break;
+    case Length::Long:
+        *static_cast<long*>(target) = static_cast<long>(count);
+        break;
+    case Length::LongLong:
+        *static_cast<long long*>(target) = static_cast<long long>(count);
+        break;
+    case Length::IntMax:
+        *static_cast<intmax_t*>(target) = static_cast<intmax_t>(count);
+        break;
+    case Length::Size:
+        *static_cast<size_t*>(target) = count;
+        break;
+    case Length::PtrDiff:
+        *static_cast<ptrdiff_t*>(target) = static_cast<ptrdiff_t>(count);
+        break;
+    case Length::None:
+    case Length::LongDouble:
+        *static_cast<int*>(target) = static_cast<int>(count);
+        break;
+    }
+}
+
+// The fixed-point text of a float's magnitude: integer digits, '.', then the fraction as its leading zero
+// digits and up to 8 further digits, cut off rather than rounded.
+constexpr int kFractionBits = 60; // 2^-37 times the 2^-23 of a float's mantissa: the smallest bit kept
+constexpr size_t kMaxSignificantFractionDigits = 8;
+
+size_t fixedPointText(float magnitude, char* out, size_t& pointIndex) {
+    const auto integerPart = static_cast<unsigned long long>(magnitude);
+    char buffer[24];
+    char* const end = buffer + sizeof(buffer);
+    const char* digits = integerPart == 0 ? "0" : digitsOf(integerPart, 10, 32, end);
+    const size_t digitCount = integerPart == 0 ? 1 : static_cast<size_t>(end - digits);
+    size_t length = 0;
+    for (size_t i = 0; i < digitCount; ++i)
+        out[length++] = digits[i];
+    pointIndex = length;
+    out[length++] = '.';
+
+    if (magnitude < std::ldexp(1.0f, -37))
+        return length;
+    // Exact: the fraction of a float is a float whose lowest bit is at least 2^-60 here.
+    const double fraction = static_cast<double>(magnitude) - static_cast<double>(integerPart);
+    auto fixed = static_cast<uint64_t>(std::ldexp(fraction, kFractionBits));
+    constexpr uint64_t mask = (uint64_t{1} << kFractionBits) - 1;
+    size_t significant = 0;
+    while (fixed != 0 && significant < kMaxSignificantFractionDigits) {
+        fixed *= 10;
+        const auto digit = static_cast<char>('0' + (fixed >> kFractionBits));
+        fixed &= mask;
+        out[length++] = digit;
+        if (significant > 0 || digit != '0')
+            ++significant;
+    }
+    return length;
+}
+
+void formatFloat(Output& out, const Spec& spec, va_list* args) {
+    const float value = spec.length == Length::LongDouble ? static_cast<float>(va_arg(*args, long double))
+                                                          : static_cast<float>(va_arg(*args, double));
+    Field field;
+    if (value < 0)
+        field.addPrefix('-');
+    else if (spec.sign != 0)
+        field.addPrefix(spec.sign);
+
+    const float magnitude = std::fabs(value);
+    const char* special = nullptr;
+    if (std::isnan(value))
+        special = "NAN";
+    else if (std::isinf(value))
+        special = "INF";
+    else if (magnitude >= 18446744073709551616.0f)
+        special = "OOR";
+    if (special != nullptr) {
+        char word[3];
+        for (size_t i = 0; i < 3; ++i)
+            word[i] = static_cast<char>(special[i] + spec.caseOffset);
+        field.body = word;
+        field.bodyLength = 3;
+        field.zeroPadAllowed = false;
+        emitField(out, spec, field);
+        return;
+    }
+
+    // 20 integer digits, the point, at most 11 leading zeros (2^-37 > 1e-12) and 8 digits.
+    char text[48];
+    size_t pointIndex = 0;
+    const size_t textLength = fixedPointText(magnitude, text, pointIndex);
+    const size_t fractionLength = textLength - pointIndex - 1;
+    field.body = text;
+    if (spec.precision == 0) {
+        field.bodyLength = spec.alternate ? pointIndex + 1 : pointIndex;
+        if (value == 0)
+            field.zeroPadAllowed = false;
+    } else if (spec.precision <= fractionLength) {
+        field.bodyLength = pointIndex + 1 + spec.precision;
+    } else {
+        field.bodyLength = textLength;
+        field.trailingZeros = spec.precision - fractionLength;
+    }
+    emitField(out, spec, field);
+}
+
+struct BufferSink {
+    char* buffer;
+    size_t length;
+    size_t count;
+};
+
+void storeInBuffer(char c, void* context) {
+    auto* sink = static_cast<BufferSink*>(context);
+    if (sink->count < sink->length)
+        sink->buffer[sink->count] = c;
+    ++sink->count;
+}
+
+} // namespace
+
+size_t SFormatter::Format(CharSink sink, void* context, const char* format, va_list args) {
+    Output out(sink, context);
+    va_list local;
+    va_copy(local, args);
+    const char* p = format;
+    while (*p != 0) {
+        if (*p != '%') {
+            out.put(*p++);
+            continue;
+        }
+        Spec spec;
+        const char* next = parseSpec(p + 1, spec);
+        if (next == nullptr) {
+            // Not a specification: the '%' is plain text and so is what follows it.
+            out.put(*p++);
+            continue;
+        }
+        p = next;
+        completeSpec(spec, &local);
+        switch (spec.kind) {
+        case Kind::Percent: {
+            Spec unpadded = spec;
+            if (spec.zeroPad)
+                unpadded.width = 0;
+            Field field;
+            field.body = "%";
+            field.bodyLength = 1;
+            emitField(out, unpadded, field);
+            break;
+        }
+        case Kind::Character:
+            formatCharacter(out, spec, &local);
+            break;
+        case Kind::String:
+            formatString(out, spec, &local);
+            break;
+        case Kind::Signed:
+        case Kind::Binary:
+        case Kind::Octal:
+        case Kind::Hex:
+        case Kind::Unsigned:
+            formatInteger(out, spec, &local);
+            break;
+        case Kind::Pointer:
+            formatPointer(out, spec, &local);
+            break;
+        case Kind::Count:
+            formatCount(out, spec, &local);
+            break;
+        case Kind::Float:
+            formatFloat(out, spec, &local);
+            break;
+        }
+    }
+    va_end(local);
+    return out.count();
+}
+
+size_t SFormatter::FormatBuffer(char* buffer, size_t length, const char* format, va_list args) {
+    BufferSink sink{buffer, length, 0};
+    const size_t count = Format(&storeInBuffer, &sink, format, args);
+    storeInBuffer('\0', &sink);
+    // A text cut short is still terminated, so the buffer is always a valid C string.
+    if (count >= length && length > 0)
+        buffer[length - 1] = '\0';
+    return count;
+}
+
+size_t SFormatter::FormatBuffer(char* buffer, size_t length, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const size_t count = FormatBuffer(buffer, length, format, args);
+    va_end(args);
+    return count;
+}
+
+} // namespace Orv
