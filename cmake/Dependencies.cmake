@@ -6,3 +6,28 @@ if(QVK_BUILD_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)
 endif()
+
+# Libraries of the engine and the toolkit.
+pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
+pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+
+# Debian ships these without pkg-config files.
+find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)
+find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
+add_library(Qvk::hpdf INTERFACE IMPORTED)
+set_target_properties(Qvk::hpdf PROPERTIES INTERFACE_LINK_LIBRARIES ${HPDF_LIBRARY}
+                                           INTERFACE_INCLUDE_DIRECTORIES ${HPDF_INCLUDE_DIR})
+find_library(STK_LIBRARY NAMES stk REQUIRED)
+find_path(STK_INCLUDE_DIR stk/Stk.h REQUIRED)
+add_library(Qvk::stk INTERFACE IMPORTED)
+set_target_properties(Qvk::stk PROPERTIES INTERFACE_LINK_LIBRARIES ${STK_LIBRARY}
+                                          INTERFACE_INCLUDE_DIRECTORIES ${STK_INCLUDE_DIR})
+find_library(STB_LIBRARY NAMES stb REQUIRED)
+add_library(Qvk::stb INTERFACE IMPORTED)
+set_target_properties(Qvk::stb PROPERTIES INTERFACE_LINK_LIBRARIES ${STB_LIBRARY}
+                                          INTERFACE_INCLUDE_DIRECTORIES /usr/include/stb)
