@@ -1,0 +1,3 @@
+#include "orvcore/geometry/SPoint2F.h"
+
+namespace Orv {} // namespace Orv

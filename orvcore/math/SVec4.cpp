@@ -1,0 +1,79 @@
+#include "orvcore/math/SVec4.h"
+
+#include "orvcore/math/SMatrix4x4.h"
+
+#include <cmath>
+
+namespace Orv {
+
+SVec4& SVec4::operator+=(const SVec4& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    w += o.w;
+    return *this;
+}
+SVec4& SVec4::operator-=(const SVec4& o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    w -= o.w;
+    return *this;
+}
+SVec4& SVec4::operator*=(const SVec4& o) {
+    x *= o.x;
+    y *= o.y;
+    z *= o.z;
+    w *= o.w;
+    return *this;
+}
+SVec4& SVec4::operator/=(const SVec4& o) {
+    x /= o.x;
+    y /= o.y;
+    z /= o.z;
+    w /= o.w;
+    return *this;
+}
+SVec4& SVec4::operator+=(float v) {
+    x += v;
+    y += v;
+    z += v;
+    w += v;
+    return *this;
+}
+SVec4& SVec4::operator-=(float v) {
+    x -= v;
+    y -= v;
+    z -= v;
+    w -= v;
+    return *this;
+}
+SVec4& SVec4::operator*=(float v) {
+    x *= v;
+    y *= v;
+    z *= v;
+    w *= v;
+    return *this;
+}
+SVec4& SVec4::operator/=(float v) {
+    x /= v;
+    y /= v;
+    z /= v;
+    w /= v;
+    return *this;
+}
+
+SVec4 SVec4::operator*(const SMatrix4x4& m) const {
+    SVec4 r;
+    float* out[4] = {&r.x, &r.y, &r.z, &r.w};
+    for (int j = 0; j < 4; ++j)
+        *out[j] = x * m[0][j] + y * m[1][j] + z * m[2][j] + w * m[3][j];
+    return r;
+}
+
+bool SVec4::equals(const SVec4& o, float tolerance) const {
+    return std::fabs(x - o.x) <= tolerance && std::fabs(y - o.y) <= tolerance && std::fabs(z - o.z) <= tolerance &&
+           std::fabs(w - o.w) <= tolerance;
+}
+
+} // namespace Orv
