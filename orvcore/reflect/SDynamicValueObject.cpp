@@ -1,0 +1,7 @@
+#include "orvcore/reflect/SDynamicValueObject.h"
+
+namespace Orv {
+
+int16_t SDynamicValueObject::FloatSerializeDecimals = 2;
+
+} // namespace Orv
