@@ -21,8 +21,7 @@ namespace Orv {
 namespace {
 
 // Byte count of the character at p, an invalid byte counting as one. p <= last; last holds the zero.
-uint8_t charSizeAt(const char* p, const char* last)
-{
+uint8_t charSizeAt(const char* p, const char* last) {
     const uint8_t size = SEncoding::U8CharSize(p, last);
     return size == 0 ? 1 : size;
 }
@@ -30,8 +29,7 @@ uint8_t charSizeAt(const char* p, const char* last)
 // Byte count of the character that ends just before p (p > first), never reading before first. A run of
 // continuation bytes whose lead byte does not announce exactly that length steps back one byte, so
 // invalid text is walked the same way in both directions.
-uint8_t previousSizeAt(const char* p, const char* first)
-{
+uint8_t previousSizeAt(const char* p, const char* first) {
     const uint8_t size = SEncoding::U8CharPreviousSize(p, first);
     if (size <= 1) {
         return 1;
@@ -39,11 +37,14 @@ uint8_t previousSizeAt(const char* p, const char* first)
     return SEncoding::U8CharSize(p - size, p) == size ? size : 1;
 }
 
-bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
-char asciiLower(char c) { return isAsciiUpper(c) ? static_cast<char>(c + 32) : c; }
+bool isAsciiUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+char asciiLower(char c) {
+    return isAsciiUpper(c) ? static_cast<char>(c + 32) : c;
+}
 
-bool charsEqual(const char* a, uint8_t aSize, const char* b, uint8_t bSize, bool ignoreCase)
-{
+bool charsEqual(const char* a, uint8_t aSize, const char* b, uint8_t bSize, bool ignoreCase) {
     if (aSize != bSize) {
         return false;
     }
@@ -55,8 +56,7 @@ bool charsEqual(const char* a, uint8_t aSize, const char* b, uint8_t bSize, bool
 
 // When the separator [sep, sepLast) matches character by character at text position p, returns the text
 // position just after the match; else null. An empty separator matches everywhere.
-const char* matchAt(const char* p, const char* textLast, const char* sep, const char* sepLast, bool ignoreCase)
-{
+const char* matchAt(const char* p, const char* textLast, const char* sep, const char* sepLast, bool ignoreCase) {
     while (sep < sepLast) {
         if (p >= textLast) {
             return nullptr;
@@ -75,8 +75,7 @@ const char* matchAt(const char* p, const char* textLast, const char* sep, const 
 // When the separator [sepFirst, sepLast) matches with its last character ending at end, returns the text
 // position where the match starts; else null.
 const char* matchEndingAt(const char* textFirst, const char* end, const char* sepFirst, const char* sepLast,
-                          bool ignoreCase)
-{
+                          bool ignoreCase) {
     while (sepLast > sepFirst) {
         if (end <= textFirst) {
             return nullptr;
@@ -93,8 +92,7 @@ const char* matchEndingAt(const char* textFirst, const char* end, const char* se
 }
 
 // Capacity for a block that must hold `bytes`: trunc(bytes * 1.1 + 1), computed in double precision.
-uint32_t grownCapacity(uint64_t bytes)
-{
+uint32_t grownCapacity(uint64_t bytes) {
     const double capacity = static_cast<double>(bytes) * 1.1 + 1.0;
     if (capacity >= 4294967295.0) {
         throw std::length_error("U8String: text longer than 4 GiB");
@@ -102,8 +100,7 @@ uint32_t grownCapacity(uint64_t bytes)
     return static_cast<uint32_t>(capacity);
 }
 
-char* allocateBytes(uint32_t bytes)
-{
+char* allocateBytes(uint32_t bytes) {
     void* const block = SMemory::Malloc(bytes);
     if (block == nullptr) {
         throw std::bad_alloc();
@@ -111,8 +108,7 @@ char* allocateBytes(uint32_t bytes)
     return static_cast<char*>(block);
 }
 
-uint32_t checkedSize(uint64_t bytes)
-{
+uint32_t checkedSize(uint64_t bytes) {
     if (bytes >= 0xFFFFFFFFu) {
         throw std::length_error("U8String: text longer than 4 GiB");
     }
@@ -120,8 +116,7 @@ uint32_t checkedSize(uint64_t bytes)
 }
 
 // Byte position of character `index`, or of the terminating zero when the text has fewer characters.
-const char* charPosition(const char* first, const char* last, uint32_t index)
-{
+const char* charPosition(const char* first, const char* last, uint32_t index) {
     const char* p = first;
     for (uint32_t i = 0; i < index && p < last; ++i) {
         p += charSizeAt(p, last);
@@ -130,13 +125,14 @@ const char* charPosition(const char* first, const char* last, uint32_t index)
 }
 
 // C-locale number scanning, independent of whatever locale the program sets.
-locale_t cLocale()
-{
+locale_t cLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
 
-bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isCSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 struct ScannedInteger {
     bool found = false;
@@ -145,8 +141,7 @@ struct ScannedInteger {
 };
 
 // Leading white space, an optional sign, then decimal digits up to the first other character.
-ScannedInteger scanInteger(const char* p)
-{
+ScannedInteger scanInteger(const char* p) {
     ScannedInteger result;
     while (isCSpace(*p)) {
         ++p;
@@ -168,9 +163,7 @@ ScannedInteger scanInteger(const char* p)
     return result;
 }
 
-template <typename T>
-T toSigned(const char* text)
-{
+template <typename T> T toSigned(const char* text) {
     const ScannedInteger scanned = scanInteger(text);
     if (!scanned.found) {
         return 0;
@@ -185,9 +178,7 @@ T toSigned(const char* text)
     return scanned.magnitude > max ? std::numeric_limits<T>::max() : static_cast<T>(scanned.magnitude);
 }
 
-template <typename T>
-T toUnsigned(const char* text)
-{
+template <typename T> T toUnsigned(const char* text) {
     const ScannedInteger scanned = scanInteger(text);
     if (!scanned.found) {
         return 0;
@@ -200,9 +191,7 @@ T toUnsigned(const char* text)
     return scanned.negative ? static_cast<T>(0 - value) : value;
 }
 
-template <typename T>
-U8String integerText(T value)
-{
+template <typename T> U8String integerText(T value) {
     char digits[24];
     const std::to_chars_result result = std::to_chars(digits, digits + sizeof(digits), value);
     *result.ptr = '\0';
@@ -210,8 +199,7 @@ U8String integerText(T value)
 }
 
 // printf's "%g" (precision 0) or "%.<precision>f", always with '.' as the point.
-U8String floatText(double value, short precision)
-{
+U8String floatText(double value, short precision) {
     if (precision <= 0) {
         char text[32];
         const std::to_chars_result result =
@@ -232,16 +220,14 @@ U8String floatText(double value, short precision)
 
 // ---- u8char_ptr ----
 
-bool u8char_ptr::operator==(const u8char_ptr& other) const
-{
+bool u8char_ptr::operator==(const u8char_ptr& other) const {
     if (size != other.size) {
         return false;
     }
     return size == 0 || SMemory::Memcmp(ptr, other.ptr, size) == 0;
 }
 
-char16_t u8char_ptr::to_char16() const
-{
+char16_t u8char_ptr::to_char16() const {
     char16_t unit = 0;
     if (ptr == nullptr || size == 0) {
         return unit;
@@ -253,9 +239,7 @@ char16_t u8char_ptr::to_char16() const
 
 // ---- _u8_iterator ----
 
-template <int Direction>
-_u8_iterator<Direction>& _u8_iterator<Direction>::operator++()
-{
+template <int Direction> _u8_iterator<Direction>& _u8_iterator<Direction>::operator++() {
     if constexpr (Direction == 0) {
         if (current < last) {
             current += size;
@@ -284,8 +268,7 @@ template struct _u8_iterator<1>;
 
 U8String::U8String() : U8String(static_cast<const char*>(nullptr)) {}
 
-U8String::U8String(const char* text)
-{
+U8String::U8String(const char* text) {
     const uint32_t byteCount = text != nullptr ? checkedSize(std::strlen(text)) : 0;
     m_capacity = grownCapacity(byteCount + 1);
     m_data = allocateBytes(m_capacity);
@@ -297,8 +280,7 @@ U8String::U8String(const char* text)
     m_length = byteCount != 0 ? SEncoding::U8StrLen(m_data) : 0;
 }
 
-U8String::U8String(const char* bytes, uint32_t byteCount)
-{
+U8String::U8String(const char* bytes, uint32_t byteCount) {
     m_capacity = grownCapacity(static_cast<uint64_t>(byteCount) + 1);
     m_data = allocateBytes(m_capacity);
     if (byteCount != 0) {
@@ -311,8 +293,7 @@ U8String::U8String(const char* bytes, uint32_t byteCount)
 
 U8String::U8String(const U8String& other) : U8String(other.m_data, other.m_size - 1) {}
 
-U8String::U8String(const u8char_ptr& character)
-{
+U8String::U8String(const u8char_ptr& character) {
     if (character.ptr == nullptr || character.size == 0) {
         m_capacity = grownCapacity(1);
         m_data = allocateBytes(m_capacity);
@@ -327,8 +308,7 @@ U8String::U8String(const u8char_ptr& character)
     m_length = 1;
 }
 
-U8String::U8String(char16_t unit)
-{
+U8String::U8String(char16_t unit) {
     if (unit == 0) {
         m_capacity = grownCapacity(1);
         m_data = allocateBytes(m_capacity);
@@ -345,18 +325,18 @@ U8String::U8String(char16_t unit)
     m_length = 1;
 }
 
-U8String::~U8String() { SMemory::Free(m_data); }
+U8String::~U8String() {
+    SMemory::Free(m_data);
+}
 
-U8String& U8String::operator=(const U8String& other)
-{
+U8String& U8String::operator=(const U8String& other) {
     if (this != &other) {
         construction(other.m_data, other.m_size - 1);
     }
     return *this;
 }
 
-void U8String::construction(const char* bytes, uint32_t byteCount)
-{
+void U8String::construction(const char* bytes, uint32_t byteCount) {
     const uint32_t needed = byteCount + 1;
     if (needed >= m_capacity) {
         // The bytes may lie in the old block: copy before freeing it.
@@ -374,15 +354,13 @@ void U8String::construction(const char* bytes, uint32_t byteCount)
     m_length = SEncoding::U8StrLen(m_data);
 }
 
-void U8String::check_capacity(uint32_t bytes, bool discard)
-{
+void U8String::check_capacity(uint32_t bytes, bool discard) {
     if (bytes >= m_capacity) {
         reallocate(grownCapacity(bytes), discard);
     }
 }
 
-void U8String::reallocate(uint32_t bytes, bool discard)
-{
+void U8String::reallocate(uint32_t bytes, bool discard) {
     char* const block = allocateBytes(bytes);
     if (!discard) {
         SMemory::Memcpy(block, m_data, m_size < bytes ? m_size : bytes);
@@ -392,8 +370,7 @@ void U8String::reallocate(uint32_t bytes, bool discard)
     m_capacity = bytes;
 }
 
-void U8String::appendBytes(const char* bytes, uint32_t byteCount, uint32_t characters)
-{
+void U8String::appendBytes(const char* bytes, uint32_t byteCount, uint32_t characters) {
     if (byteCount == 0) {
         return;
     }
@@ -411,20 +388,17 @@ void U8String::appendBytes(const char* bytes, uint32_t byteCount, uint32_t chara
 
 // ---- accessors ----
 
-U8String::iterator U8String::begin() const
-{
+U8String::iterator U8String::begin() const {
     const char* const last = m_data + m_size - 1;
     return {m_data, charSizeAt(m_data, last), m_data, last};
 }
 
-U8String::iterator U8String::end() const
-{
+U8String::iterator U8String::end() const {
     const char* const last = m_data + m_size - 1;
     return {last, 1, m_data, last};
 }
 
-U8String::reverse_iterator U8String::rbegin() const
-{
+U8String::reverse_iterator U8String::rbegin() const {
     const char* const last = m_data + m_size - 1;
     if (last == m_data) {
         return rend();
@@ -433,14 +407,17 @@ U8String::reverse_iterator U8String::rbegin() const
     return {last - size, size, m_data, last};
 }
 
-U8String::reverse_iterator U8String::rend() const { return {nullptr, 1, m_data, m_data + m_size - 1}; }
+U8String::reverse_iterator U8String::rend() const {
+    return {nullptr, 1, m_data, m_data + m_size - 1};
+}
 
 // ---- comparison ----
 
-bool U8String::operator==(const U8String& other) const { return std::strcmp(m_data, other.m_data) == 0; }
+bool U8String::operator==(const U8String& other) const {
+    return std::strcmp(m_data, other.m_data) == 0;
+}
 
-bool U8String::equals(const U8String& other, bool ignoreCase) const
-{
+bool U8String::equals(const U8String& other, bool ignoreCase) const {
     if (!ignoreCase) {
         return *this == other;
     }
@@ -454,8 +431,7 @@ bool U8String::equals(const U8String& other, bool ignoreCase) const
     return *a == *b;
 }
 
-uint64_t U8String::getHash() const
-{
+uint64_t U8String::getHash() const {
     uint64_t hash = 0;
     for (const char* p = m_data; *p != '\0'; ++p) {
         const auto byte = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(*p)));
@@ -466,54 +442,51 @@ uint64_t U8String::getHash() const
 
 // ---- building and editing ----
 
-U8String& U8String::operator+=(const U8String& other)
-{
+U8String& U8String::operator+=(const U8String& other) {
     appendBytes(other.m_data, other.m_size - 1, other.m_length);
     return *this;
 }
 
-U8String& U8String::append(const U8String& other) { return *this += other; }
+U8String& U8String::append(const U8String& other) {
+    return *this += other;
+}
 
-U8String& U8String::operator+=(const u8char_ptr& character)
-{
+U8String& U8String::operator+=(const u8char_ptr& character) {
     if (character.ptr != nullptr) {
         appendBytes(character.ptr, character.size, 1);
     }
     return *this;
 }
 
-U8String& U8String::operator+=(char byte)
-{
+U8String& U8String::operator+=(char byte) {
     const char bytes[1] = {byte};
     appendBytes(bytes, 1, 1);
     return *this;
 }
 
-U8String U8String::operator+(const U8String& other) const
-{
+U8String U8String::operator+(const U8String& other) const {
     U8String result(*this);
     result += other;
     return result;
 }
 
-void U8String::clear()
-{
+void U8String::clear() {
     m_length = 0;
     m_size = 1;
     m_data[0] = '\0';
 }
 
-void U8String::reserve(uint32_t bytes)
-{
+void U8String::reserve(uint32_t bytes) {
     if (bytes >= m_capacity) {
         reallocate(grownCapacity(bytes), false);
     }
 }
 
-void U8String::shrink() { reallocate(m_size, false); }
+void U8String::shrink() {
+    reallocate(m_size, false);
+}
 
-bool U8String::remove(uint32_t first, uint32_t last)
-{
+bool U8String::remove(uint32_t first, uint32_t last) {
     if (last < first || last > m_length) {
         return false;
     }
@@ -527,8 +500,7 @@ bool U8String::remove(uint32_t first, uint32_t last)
     return true;
 }
 
-U8String& U8String::insert(const uint32_t& position, const U8String& text)
-{
+U8String& U8String::insert(const uint32_t& position, const U8String& text) {
     if (position >= m_length) {
         return *this += text;
     }
@@ -550,8 +522,7 @@ U8String& U8String::insert(const uint32_t& position, const U8String& text)
     return *this;
 }
 
-U8String U8String::substring(uint32_t first, uint32_t last) const
-{
+U8String U8String::substring(uint32_t first, uint32_t last) const {
     if (last <= first) {
         return U8String();
     }
@@ -561,8 +532,7 @@ U8String U8String::substring(uint32_t first, uint32_t last) const
     return U8String(from, static_cast<uint32_t>(to - from));
 }
 
-U8String U8String::substring(const iterator& from, const iterator& to) const
-{
+U8String U8String::substring(const iterator& from, const iterator& to) const {
     const char* const end = m_data + m_size - 1;
     auto clamp = [&](const char* p) { return p == nullptr || p < m_data ? m_data : (p > end ? end : p); };
     const char* const a = clamp(from.current);
@@ -573,8 +543,7 @@ U8String U8String::substring(const iterator& from, const iterator& to) const
     return U8String(a, static_cast<uint32_t>(b - a));
 }
 
-U8String U8String::reverse() const
-{
+U8String U8String::reverse() const {
     U8String result;
     result.reallocate(m_size, true);
     const char* const last = m_data + m_size - 1;
@@ -593,8 +562,7 @@ U8String U8String::reverse() const
 
 // A multi-byte UTF-8 character never holds an ASCII byte, so changing the ASCII letters byte by byte
 // changes exactly the one-byte characters.
-U8String U8String::toLower() const
-{
+U8String U8String::toLower() const {
     U8String result(*this);
     for (uint32_t i = 0; i + 1 < result.m_size; ++i) {
         result.m_data[i] = asciiLower(result.m_data[i]);
@@ -602,8 +570,7 @@ U8String U8String::toLower() const
     return result;
 }
 
-U8String U8String::toUpper() const
-{
+U8String U8String::toUpper() const {
     U8String result(*this);
     for (uint32_t i = 0; i + 1 < result.m_size; ++i) {
         const char c = result.m_data[i];
@@ -615,8 +582,7 @@ U8String U8String::toUpper() const
 }
 
 bool U8String::cut(const U8String& separator, U8String* before, U8String* after, const bool& ignoreCase,
-                   const ESearchDir& direction) const
-{
+                   const ESearchDir& direction) const {
     const char* const last = m_data + m_size - 1;
     const char* const sep = separator.m_data;
     const char* const sepLast = sep + separator.m_size - 1;
@@ -662,8 +628,7 @@ bool U8String::cut(const U8String& separator, U8String* before, U8String* after,
     return found;
 }
 
-int U8String::split(SArray<U8String>& pieces, const U8String& separator, const bool& ignoreCase) const
-{
+int U8String::split(SArray<U8String>& pieces, const U8String& separator, const bool& ignoreCase) const {
     const char* const last = m_data + m_size - 1;
     const char* const sep = separator.m_data;
     const char* const sepLast = sep + separator.m_size - 1;
@@ -699,21 +664,35 @@ int U8String::split(SArray<U8String>& pieces, const U8String& separator, const b
 
 // ---- numbers and text ----
 
-U8String U8String::FromBool(bool value) { return U8String(value ? "true" : "false"); }
-U8String U8String::FromInt16(int16_t value) { return integerText(value); }
-U8String U8String::FromInt32(int32_t value) { return integerText(value); }
-U8String U8String::FromInt64(int64_t value) { return integerText(value); }
-U8String U8String::FromUInt16(uint16_t value) { return integerText(value); }
-U8String U8String::FromUInt32(uint32_t value) { return integerText(value); }
-U8String U8String::FromUInt64(uint64_t value) { return integerText(value); }
-U8String U8String::FromDouble(double value, short precision) { return floatText(value, precision); }
-U8String U8String::FromFloat(float value, short precision)
-{
+U8String U8String::FromBool(bool value) {
+    return U8String(value ? "true" : "false");
+}
+U8String U8String::FromInt16(int16_t value) {
+    return integerText(value);
+}
+U8String U8String::FromInt32(int32_t value) {
+    return integerText(value);
+}
+U8String U8String::FromInt64(int64_t value) {
+    return integerText(value);
+}
+U8String U8String::FromUInt16(uint16_t value) {
+    return integerText(value);
+}
+U8String U8String::FromUInt32(uint32_t value) {
+    return integerText(value);
+}
+U8String U8String::FromUInt64(uint64_t value) {
+    return integerText(value);
+}
+U8String U8String::FromDouble(double value, short precision) {
+    return floatText(value, precision);
+}
+U8String U8String::FromFloat(float value, short precision) {
     return floatText(static_cast<double>(value), precision);
 }
 
-U8String U8String::Format(const char* format, ...)
-{
+U8String U8String::Format(const char* format, ...) {
     if (format == nullptr) {
         return U8String();
     }
@@ -736,23 +715,35 @@ U8String U8String::Format(const char* format, ...)
     return U8String(text.get(), byteCount);
 }
 
-bool U8String::toBool() const { return std::strcmp(m_data, "true") == 0; }
-int16_t U8String::toInt16() const { return toSigned<int16_t>(m_data); }
-int32_t U8String::toInt32() const { return toSigned<int32_t>(m_data); }
-int64_t U8String::toInt64() const { return toSigned<int64_t>(m_data); }
-uint16_t U8String::toUInt16() const { return toUnsigned<uint16_t>(m_data); }
-uint32_t U8String::toUInt32() const { return toUnsigned<uint32_t>(m_data); }
-uint64_t U8String::toUInt64() const { return toUnsigned<uint64_t>(m_data); }
+bool U8String::toBool() const {
+    return std::strcmp(m_data, "true") == 0;
+}
+int16_t U8String::toInt16() const {
+    return toSigned<int16_t>(m_data);
+}
+int32_t U8String::toInt32() const {
+    return toSigned<int32_t>(m_data);
+}
+int64_t U8String::toInt64() const {
+    return toSigned<int64_t>(m_data);
+}
+uint16_t U8String::toUInt16() const {
+    return toUnsigned<uint16_t>(m_data);
+}
+uint32_t U8String::toUInt32() const {
+    return toUnsigned<uint32_t>(m_data);
+}
+uint64_t U8String::toUInt64() const {
+    return toUnsigned<uint64_t>(m_data);
+}
 
-float U8String::toFloat() const
-{
+float U8String::toFloat() const {
     char* end = nullptr;
     const float value = strtof_l(m_data, &end, cLocale());
     return end == m_data ? 0.0f : value;
 }
 
-double U8String::toDouble() const
-{
+double U8String::toDouble() const {
     char* end = nullptr;
     const double value = strtod_l(m_data, &end, cLocale());
     return end == m_data ? 0.0 : value;

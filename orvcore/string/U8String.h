@@ -4,8 +4,7 @@
 
 namespace Orv {
 
-template <typename T>
-class SArray;
+template <typename T> class SArray;
 
 // Which end a search starts from.
 enum class ESearchDir : uint8_t {
@@ -30,8 +29,7 @@ struct u8char_ptr {
 
 // Character cursor over a U8String. Direction 0 steps forward (begin/end), 1 steps backward (rbegin/rend).
 // A byte that does not start a valid sequence is stepped over as a one-byte character.
-template <int Direction>
-struct _u8_iterator {
+template <int Direction> struct _u8_iterator {
     const char* current = nullptr; // first byte of the current character; null once a reverse walk passed the start
     uint8_t size = 0;              // byte count of the current character
     const char* first = nullptr;   // the text's first byte
@@ -39,8 +37,7 @@ struct _u8_iterator {
 
     u8char_ptr operator*() const { return {current, size}; }
     _u8_iterator& operator++();
-    _u8_iterator operator++(int)
-    {
+    _u8_iterator operator++(int) {
         _u8_iterator before = *this;
         ++*this;
         return before;
@@ -96,9 +93,9 @@ public:
     U8String& operator+=(char byte); // one byte, counted as one character
     U8String operator+(const U8String& other) const;
 
-    void clear();                // empty text, the block stays
+    void clear();                 // empty text, the block stays
     void reserve(uint32_t bytes); // grows the block when bytes >= capacity()
-    void shrink();               // block of exactly size() bytes
+    void shrink();                // block of exactly size() bytes
 
     // Removes the characters first <= i < last; false (nothing changed) when last < first or last > len().
     bool remove(uint32_t first, uint32_t last);
@@ -157,8 +154,7 @@ public:
 
     // Text form of the value class: the text itself.
     U8String toString() const { return *this; }
-    bool fromString(const U8String& text)
-    {
+    bool fromString(const U8String& text) {
         *this = text;
         return true;
     }

@@ -15,8 +15,7 @@ using Orv::U8String;
 
 namespace {
 
-std::vector<std::string> texts(const SArray<U8String>& array)
-{
+std::vector<std::string> texts(const SArray<U8String>& array) {
     std::vector<std::string> result;
     for (const U8String& s : array) {
         result.emplace_back(s.data());
@@ -24,12 +23,13 @@ std::vector<std::string> texts(const SArray<U8String>& array)
     return result;
 }
 
-std::string bytes(const U8String& s) { return std::string(s.data(), s.size() - 1); }
+std::string bytes(const U8String& s) {
+    return std::string(s.data(), s.size() - 1);
+}
 
 } // namespace
 
-TEST(U8String, SizesAndCapacities)
-{
+TEST(U8String, SizesAndCapacities) {
     const U8String empty;
     EXPECT_EQ(empty.len(), 0u);
     EXPECT_EQ(empty.size(), 1u);
@@ -60,8 +60,7 @@ TEST(U8String, SizesAndCapacities)
     EXPECT_NE(copy.data(), mixed.data());
 }
 
-TEST(U8String, AssignmentGrowsOnlyWhenNeeded)
-{
+TEST(U8String, AssignmentGrowsOnlyWhenNeeded) {
     U8String target("0123456789"); // capacity 13
     const char* const block = target.data();
     target = U8String("short");
@@ -80,8 +79,7 @@ TEST(U8String, AssignmentGrowsOnlyWhenNeeded)
     EXPECT_STREQ(target.toString().data(), "x");
 }
 
-TEST(U8String, OneCharacterConstructors)
-{
+TEST(U8String, OneCharacterConstructors) {
     const U8String text("中");
     const U8String fromChar(*text.begin());
     EXPECT_EQ(fromChar.len(), 1u);
@@ -106,8 +104,7 @@ TEST(U8String, OneCharacterConstructors)
     EXPECT_EQ(grown.len(), 3u);
 }
 
-TEST(U8String, InvalidUtf8KeepsBytesWithLengthZero)
-{
+TEST(U8String, InvalidUtf8KeepsBytesWithLengthZero) {
     const U8String invalid("a\xFF"
                            "b");
     EXPECT_EQ(invalid.len(), 0u);
@@ -131,8 +128,7 @@ TEST(U8String, InvalidUtf8KeepsBytesWithLengthZero)
     EXPECT_EQ(bytes(stray.reverse()), "x\x80\x80");
 }
 
-TEST(U8String, IteratorsStepByCharacter)
-{
+TEST(U8String, IteratorsStepByCharacter) {
     const U8String text("a中é");
     std::vector<int> sizes;
     for (auto it = text.begin(); it != text.end(); ++it) {
@@ -156,8 +152,7 @@ TEST(U8String, IteratorsStepByCharacter)
     EXPECT_STREQ(text.substring(it, text.end()).data(), "中é");
 }
 
-TEST(U8String, CharacterHandleEquality)
-{
+TEST(U8String, CharacterHandleEquality) {
     const U8String text("éxé");
     auto first = text.begin();
     auto third = first;
@@ -171,8 +166,7 @@ TEST(U8String, CharacterHandleEquality)
     EXPECT_FALSE(*lead.begin() == *first);
 }
 
-TEST(U8String, ComparisonAndHash)
-{
+TEST(U8String, ComparisonAndHash) {
     EXPECT_EQ(U8String("abc"), U8String("abc"));
     EXPECT_NE(U8String("abc"), U8String("abd"));
     EXPECT_TRUE(U8String("Hello").equals(U8String("hELLO"), true));
@@ -186,8 +180,7 @@ TEST(U8String, ComparisonAndHash)
     EXPECT_EQ(U8String().getHash(), 0u);
 }
 
-TEST(U8String, AppendForms)
-{
+TEST(U8String, AppendForms) {
     U8String s("ab");
     s += s;
     EXPECT_STREQ(s.data(), "abab");
@@ -210,8 +203,7 @@ TEST(U8String, AppendForms)
     EXPECT_EQ(joined.len(), 3u);
 }
 
-TEST(U8String, ClearReserveShrink)
-{
+TEST(U8String, ClearReserveShrink) {
     U8String s("hello");
     const uint32_t capacity = s.capacity();
     s.clear();
@@ -231,8 +223,7 @@ TEST(U8String, ClearReserveShrink)
     EXPECT_STREQ(s.data(), "abc");
 }
 
-TEST(U8String, SubstringRemoveInsertCountCharacters)
-{
+TEST(U8String, SubstringRemoveInsertCountCharacters) {
     U8String s("a中b");
     EXPECT_STREQ(s.substring(1, 2).data(), "中");
     EXPECT_EQ(s.substring(1, 2).len(), 1u);
@@ -259,16 +250,14 @@ TEST(U8String, SubstringRemoveInsertCountCharacters)
     EXPECT_EQ(s.len(), 7u);
 }
 
-TEST(U8String, ReverseAndCase)
-{
+TEST(U8String, ReverseAndCase) {
     EXPECT_STREQ(U8String("a中b").reverse().data(), "b中a");
     EXPECT_STREQ(U8String("").reverse().data(), "");
     EXPECT_STREQ(U8String("aé").toUpper().data(), "Aé");
     EXPECT_STREQ(U8String("AbÉ-Z").toLower().data(), "abÉ-z");
 }
 
-TEST(U8String, Cut)
-{
+TEST(U8String, Cut) {
     struct Case {
         const char* text;
         const char* separator;
@@ -310,8 +299,7 @@ TEST(U8String, Cut)
     EXPECT_STREQ(path.data(), "txt");
 }
 
-TEST(U8String, SplitCountsSeparators)
-{
+TEST(U8String, SplitCountsSeparators) {
     struct Case {
         const char* text;
         const char* separator;
@@ -319,12 +307,9 @@ TEST(U8String, SplitCountsSeparators)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {",a,,b,", ",", 4, {"a", "b"}},
-        {"a,b", ",", 1, {"a", "b"}},
-        {"abc", ",", 0, {"abc"}},
-        {"", ",", 0, {}},
-        {"a:::b", "::", 1, {"a", ":b"}},
-        {"甲、乙、丙", "、", 2, {"甲", "乙", "丙"}},
+        {",a,,b,", ",", 4, {"a", "b"}},  {"a,b", ",", 1, {"a", "b"}},
+        {"abc", ",", 0, {"abc"}},        {"", ",", 0, {}},
+        {"a:::b", "::", 1, {"a", ":b"}}, {"甲、乙、丙", "、", 2, {"甲", "乙", "丙"}},
         {"abc", "", 0, {"abc"}},
     };
     for (const Case& c : cases) {
@@ -340,8 +325,7 @@ TEST(U8String, SplitCountsSeparators)
     EXPECT_EQ(texts(pieces), (std::vector<std::string>{"kept", "1", "a", "2"}));
 }
 
-TEST(U8String, NumbersToText)
-{
+TEST(U8String, NumbersToText) {
     EXPECT_STREQ(U8String::FromBool(true).data(), "true");
     EXPECT_STREQ(U8String::FromBool(false).data(), "false");
     EXPECT_STREQ(U8String::FromInt16(-32768).data(), "-32768");
@@ -364,8 +348,7 @@ TEST(U8String, NumbersToText)
     EXPECT_EQ(std::strlen(U8String::FromDouble(1e300, 300).data()), 301u + 1 + 300);
 }
 
-TEST(U8String, TextToNumbers)
-{
+TEST(U8String, TextToNumbers) {
     EXPECT_EQ(U8String(" 42abc").toInt32(), 42);
     EXPECT_EQ(U8String("abc").toInt32(), 0);
     EXPECT_EQ(U8String("").toInt32(), 0);
@@ -395,8 +378,7 @@ TEST(U8String, TextToNumbers)
     EXPECT_FALSE(U8String("true ").toBool());
 }
 
-TEST(U8String, NumberReadingStopsAtTheTerminator)
-{
+TEST(U8String, NumberReadingStopsAtTheTerminator) {
     // Digits filling the block up to the terminator: the reader must stop at the zero.
     U8String digits("12345");
     digits.shrink();
@@ -408,8 +390,7 @@ TEST(U8String, NumberReadingStopsAtTheTerminator)
     EXPECT_DOUBLE_EQ(spaces.toDouble(), 0.0);
 }
 
-TEST(U8String, FormatUsesTheToolkitFormatter)
-{
+TEST(U8String, FormatUsesTheToolkitFormatter) {
     EXPECT_STREQ(U8String::Format("%d|%5d|%-5d|%05d", 42, 42, 42, -42).data(), "42|   42|42   |-0042");
     EXPECT_STREQ(U8String::Format("%.2f", 2.675).data(), "2.67"); // truncated, not rounded
     EXPECT_STREQ(U8String::Format("%s=%d", "中", 3).data(), "中=3");
