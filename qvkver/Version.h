@@ -11,8 +11,13 @@ namespace Qvk {
 class Version {
 public:
     Version() = default;
-    Version(int16_t majorPart, int16_t minorPart, int16_t patchPart)
-        : major(majorPart), minor(minorPart), patch(patchPart) {}
+    // The parts are assigned in the body: "major(" and "minor(" could meet the function-like macros of
+    // <sys/sysmacros.h>.
+    Version(int16_t majorPart, int16_t minorPart, int16_t patchPart) {
+        major = majorPart;
+        minor = minorPart;
+        patch = patchPart;
+    }
 
     bool operator==(const Version& other) const = default;
     bool operator<(const Version& other) const { return compare(other) < 0; }

@@ -10,7 +10,7 @@ namespace Qvk {
 class PlatformFile {
 public:
     // mode is "rb" or "wb"; the stream is not inherited by child processes. Null when the file cannot be
-    // opened or created.
+    // opened or created, or when path names a folder.
     static FILE* Open(const Orv::U8String& path, const char* mode);
 };
 

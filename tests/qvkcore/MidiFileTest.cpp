@@ -427,6 +427,7 @@ TEST(MidiFileIo, UnopenablePathsAndNullStreams) {
     file.getHeader()->setDivision(123);
     EXPECT_FALSE(file.read(dir.file("missing.mid").c_str()));
     EXPECT_FALSE(file.read(""));
+    EXPECT_FALSE(file.read(dir.path().c_str())); // a folder
     EXPECT_EQ(file.getHeader()->getDivision(), 123);
     EXPECT_EQ(file.getTracks().size(), 0);
     EXPECT_FALSE(file.write(dir.file("no/such/folder/out.mid").c_str()));
