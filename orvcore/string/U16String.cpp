@@ -475,6 +475,12 @@ void formatUnits(std::u16string& out, const char16_t* format, va_list args) {
     }
 }
 
+// Whether object is one of the array's elements.
+bool holdsElement(const SArray<U16String>& array, const U16String* object) {
+    const auto address = reinterpret_cast<uintptr_t>(object);
+    return address >= reinterpret_cast<uintptr_t>(array.begin()) && address < reinterpret_cast<uintptr_t>(array.end());
+}
+
 U16String widenAscii(const char* text, size_t length) {
     char16_t units[48];
     for (size_t i = 0; i < length && i < 48; ++i) {
@@ -820,14 +826,20 @@ bool U16String::cut(char16_t separator, U16String* before, U16String* after, con
 }
 
 int U16String::split(SArray<U16String>& pieces, const U16String& separator, const bool& ignoreCase) const {
-    // Pieces are collected first: `pieces` may hold this string or the separator.
-    SArray<U16String> found;
+    if (holdsElement(pieces, this) || holdsElement(pieces, &separator)) {
+        // Appending may move the array's elements, this string or the separator among them.
+        const U16String text(*this);
+        const U16String separatorCopy(separator);
+        return text.split(pieces, separatorCopy, ignoreCase);
+    }
+    int appended = 0;
     uint32_t pieceStart = 0;
     if (separator.m_length != 0) {
         for (uint32_t i = 0; i < m_length;) {
             if (matchesAt(m_data, m_length, i, separator.m_data, separator.m_length, ignoreCase)) {
                 if (i > pieceStart) {
-                    found.append(U16String(m_data + pieceStart, i - pieceStart));
+                    pieces.append(U16String(m_data + pieceStart, i - pieceStart));
+                    ++appended;
                 }
                 i += separator.m_length;
                 pieceStart = i;
@@ -837,12 +849,10 @@ int U16String::split(SArray<U16String>& pieces, const U16String& separator, cons
         }
     }
     if (m_length > pieceStart) {
-        found.append(U16String(m_data + pieceStart, m_length - pieceStart));
+        pieces.append(U16String(m_data + pieceStart, m_length - pieceStart));
+        ++appended;
     }
-    for (const U16String& piece : found) {
-        pieces.append(piece);
-    }
-    return found.size();
+    return appended;
 }
 
 // ---- numbers and text ----

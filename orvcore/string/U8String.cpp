@@ -216,6 +216,12 @@ U8String floatText(double value, short precision) {
     return U8String(text.get());
 }
 
+// Whether object is one of the array's elements.
+bool holdsElement(const SArray<U8String>& array, const U8String* object) {
+    const auto address = reinterpret_cast<uintptr_t>(object);
+    return address >= reinterpret_cast<uintptr_t>(array.begin()) && address < reinterpret_cast<uintptr_t>(array.end());
+}
+
 } // namespace
 
 // ---- u8char_ptr ----
@@ -632,21 +638,25 @@ int U8String::split(SArray<U8String>& pieces, const U8String& separator, const b
     const char* const last = m_data + m_size - 1;
     const char* const sep = separator.m_data;
     const char* const sepLast = sep + separator.m_size - 1;
+    if (holdsElement(pieces, this) || holdsElement(pieces, &separator)) {
+        // Appending may move the array's elements, this string or the separator among them.
+        const U8String text(*this);
+        const U8String separatorCopy(separator);
+        return text.split(pieces, separatorCopy, ignoreCase);
+    }
     if (sep == sepLast) {
         if (!empty()) {
             pieces.append(*this);
         }
         return 0;
     }
-    // Pieces are collected first: `pieces` may hold this string or the separator.
-    SArray<U8String> found;
     int separators = 0;
     const char* pieceStart = m_data;
     for (const char* p = m_data; p < last;) {
         if (const char* const end = matchAt(p, last, sep, sepLast, ignoreCase)) {
             ++separators;
             if (p > pieceStart) {
-                found.append(U8String(pieceStart, static_cast<uint32_t>(p - pieceStart)));
+                pieces.append(U8String(pieceStart, static_cast<uint32_t>(p - pieceStart)));
             }
             p = pieceStart = end;
         } else {
@@ -654,10 +664,7 @@ int U8String::split(SArray<U8String>& pieces, const U8String& separator, const b
         }
     }
     if (last > pieceStart) {
-        found.append(U8String(pieceStart, static_cast<uint32_t>(last - pieceStart)));
-    }
-    for (const U8String& piece : found) {
-        pieces.append(piece);
+        pieces.append(U8String(pieceStart, static_cast<uint32_t>(last - pieceStart)));
     }
     return separators;
 }

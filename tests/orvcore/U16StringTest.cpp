@@ -217,6 +217,13 @@ TEST(U16String, SplitCountsPieces) {
     pieces.append(U16String(u"kept"));
     EXPECT_EQ(U16String(u"1x2X3").split(pieces, U16String(u"X"), true), 3);
     EXPECT_EQ(texts(pieces), (std::vector<std::u16string>{u"kept", u"1", u"2", u"3"}));
+
+    // The text being split may be an element of the array that grows.
+    SArray<U16String> own;
+    own.append(U16String(u"x;y;z"));
+    own.append(U16String(u";"));
+    EXPECT_EQ(own[0].split(own, own[1]), 3);
+    EXPECT_EQ(texts(own), (std::vector<std::u16string>{u"x;y;z", u";", u"x", u"y", u"z"}));
 }
 
 TEST(U16String, NumbersToText) {

@@ -323,6 +323,13 @@ TEST(U8String, SplitCountsSeparators) {
     pieces.append(U8String("kept"));
     EXPECT_EQ(U8String("1XaX2").split(pieces, U8String("x"), true), 2);
     EXPECT_EQ(texts(pieces), (std::vector<std::string>{"kept", "1", "a", "2"}));
+
+    // The text being split may be an element of the array that grows.
+    SArray<U8String> own;
+    own.append(U8String("x;y;z"));
+    own.append(U8String(";"));
+    EXPECT_EQ(own[0].split(own, own[1]), 2);
+    EXPECT_EQ(texts(own), (std::vector<std::string>{"x;y;z", ";", "x", "y", "z"}));
 }
 
 TEST(U8String, NumbersToText) {
