@@ -1,5 +1,9 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include "orvcore/math/SVec2.h"
 
 #include <cstdint>
@@ -7,7 +11,9 @@
 namespace Orv {
 
 // Integer point.
-class SPoint2 {
+class SPoint2 : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SPoint2);
+
 public:
     int32_t x = 0;
     int32_t y = 0;
@@ -31,6 +37,10 @@ public:
     bool operator!=(const SPoint2& o) const { return !(*this == o); }
 
     SVec2 toVec2() const { return SVec2(static_cast<float>(x), static_cast<float>(y)); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

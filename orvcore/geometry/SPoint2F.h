@@ -1,11 +1,17 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include "orvcore/math/SVec2.h"
 
 namespace Orv {
 
 // Float point.
-class SPoint2F {
+class SPoint2F : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SPoint2F);
+
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -28,6 +34,10 @@ public:
     bool operator!=(const SPoint2F& o) const { return !(*this == o); }
 
     SVec2 toVec2() const { return SVec2(x, y); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

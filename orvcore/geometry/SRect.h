@@ -1,12 +1,18 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include "orvcore/geometry/SSize.h"
 
 namespace Orv {
 
 // Integer edge set: a rectangle from left/top to right/bottom (right and bottom excluded from the size), or
 // per-side insets. Nothing keeps right >= left.
-class SRect {
+class SRect : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SRect);
+
 public:
     int32_t left = 0;
     int32_t top = 0;
@@ -33,6 +39,10 @@ public:
 
     // (right - left, bottom - top), negative when the edges are swapped.
     SSize getSize() const { return SSize(right - left, bottom - top); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 namespace Orv {
 
 // One float per corner (border, clip and button radii). Field order: top left, top right, bottom left,
 // bottom right.
-class SRectCornerF {
+class SRectCornerF : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SRectCornerF);
+
 public:
     float top_left = 0.0f;
     float top_right = 0.0f;
@@ -26,6 +32,10 @@ public:
     SRectCornerF& operator/=(const SRectCornerF& o) { return *this = *this / o; }
     bool operator==(const SRectCornerF& o) const;
     bool operator!=(const SRectCornerF& o) const { return !(*this == o); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include "orvcore/geometry/SSizeF.h"
 
 namespace Orv {
 
 // Float edge set: a rectangle or per-side insets (margins, padding).
-class SRectF {
+class SRectF : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SRectF);
+
 public:
     float left = 0.0f;
     float top = 0.0f;
@@ -30,6 +36,10 @@ public:
     bool operator!=(const SRectF& o) const { return !(*this == o); }
 
     SSizeF getSize() const { return SSizeF(right - left, bottom - top); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

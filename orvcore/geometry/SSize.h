@@ -1,5 +1,9 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include "orvcore/math/SVec2.h"
 
 #include <cstdint>
@@ -7,7 +11,9 @@
 namespace Orv {
 
 // Integer size.
-class SSize {
+class SSize : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SSize);
+
 public:
     int32_t width = 0;
     int32_t height = 0;
@@ -33,6 +39,10 @@ public:
     // Both differences (as floats) at most `tolerance`.
     bool equals(const SSize& o, float tolerance) const;
     SVec2 toVec2() const { return SVec2(static_cast<float>(width), static_cast<float>(height)); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include "orvcore/math/SVec2.h"
 
 namespace Orv {
 
 // Float size.
-class SSizeF {
+class SSizeF : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SSizeF);
+
 public:
     float width = 0.0f;
     float height = 0.0f;
@@ -29,6 +35,10 @@ public:
 
     bool equals(const SSizeF& o, float tolerance) const;
     SVec2 toVec2() const { return SVec2(width, height); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include <cstdint>
 
 namespace Orv {
@@ -7,7 +11,9 @@ namespace Orv {
 class SColorF;
 
 // Colour of four 8-bit components (255 = full intensity / opaque), as bitmaps and textures store it.
-class SColor {
+class SColor : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SColor);
+
 public:
     uint8_t r = 0;
     uint8_t g = 0;
@@ -34,6 +40,10 @@ public:
     SColor& operator-=(const SColor& o);
     SColor& operator*=(const SColor& o);
     SColor& operator/=(const SColor& o);
+
+    // Text form: a colour name, or rgba8(r,g,b,a) / rgba32(r,g,b,a); see the .cpp for what is read.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 
     static const SColor Aqua;
     static const SColor Black;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include <cstdint>
 
 namespace Orv {
@@ -8,7 +12,9 @@ class SColor;
 class HSV;
 
 // Colour of four float components, nominally 0 to 1 (not enforced).
-class SColorF {
+class SColorF : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SColorF);
+
 public:
     float r = 0.0f;
     float g = 0.0f;
@@ -51,6 +57,10 @@ public:
     SColorF& operator-=(float v);
     SColorF& operator*=(float v);
     SColorF& operator/=(float v);
+
+    // Text form: a colour name, or rgba8(r,g,b,a) / rgba32(r,g,b,a); see the .cpp for what is read.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 
     static const SColorF Aqua;
     static const SColorF Black;

@@ -133,8 +133,7 @@ SVec2 SMath::TwoLineIntersection(const SVec2& a1, const SVec2& a2, const SVec2& 
     return SVec2((B2 * C1 - B1 * C2) / det, (A1 * C2 - A2 * C1) / det);
 }
 
-SVec3 SMath::AngleBisector(const SVec3& corner, const SVec3& first, const SVec3& second, float width,
-                           float* scale) {
+SVec3 SMath::AngleBisector(const SVec3& corner, const SVec3& first, const SVec3& second, float width, float* scale) {
     constexpr float threshold = 1e-8f;
     const SVec3 d1 = (first - corner).normalize(threshold);
     const SVec3 d2 = (second - corner).normalize(threshold);

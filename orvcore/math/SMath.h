@@ -57,8 +57,7 @@ public:
     static SVec2 TwoLineIntersection(const SVec2& a1, const SVec2& a2, const SVec2& b1, const SVec2& b2);
     // Unit bisector of the angle at `corner` between the directions to `first` and `second`; `scale` (may be
     // null) receives the factor by which a line width grows along it.
-    static SVec3 AngleBisector(const SVec3& corner, const SVec3& first, const SVec3& second, float width,
-                               float* scale);
+    static SVec3 AngleBisector(const SVec3& corner, const SVec3& first, const SVec3& second, float width, float* scale);
 };
 
 } // namespace Orv

@@ -1,5 +1,7 @@
 #include "orvcore/math/SMatrix4x4.h"
 
+#include "orvcore/math/SStringifyUtil.h"
+
 #include "orvcore/math/SVec3.h"
 
 #include <cassert>
@@ -237,6 +239,34 @@ SVec3 SMatrix4x4::TransformCoord(const SVec3& v, const SMatrix4x4& m) {
     return SVec3((v.x * a[0][0] + v.y * a[1][0] + v.z * a[2][0] + a[3][0]) / w,
                  (v.x * a[0][1] + v.y * a[1][1] + v.z * a[2][1] + a[3][1]) / w,
                  (v.x * a[0][2] + v.y * a[1][2] + v.z * a[2][2] + a[3][2]) / w);
+}
+
+ORV_REFLECT_VALUE_CLASS(SMatrix4x4, SDynamicValueObject);
+ORV_REFLECT_FIELDS(SMatrix4x4) {}
+
+U8String SMatrix4x4::toString() const {
+    SArray<SArray<SStringifyUtil::Value>> rows;
+    for (const auto& row : m_data) {
+        SArray<SStringifyUtil::Value> items;
+        for (float v : row)
+            items.append(SStringifyUtil::Value(U8String::FromFloat(v, 0)));
+        rows.append(items);
+    }
+    return SStringifyUtil::ComboValue3D(rows);
+}
+
+bool SMatrix4x4::fromString(const U8String& text) {
+    SArray<SArray<SStringifyUtil::Value>> rows;
+    if (!SStringifyUtil::ParseValue3D(text, rows, nullptr) || rows.size() < 4)
+        return false;
+    for (unsigned i = 0; i < 4; ++i) {
+        const SArray<SStringifyUtil::Value>& row = rows[i];
+        if (row.size() < 4)
+            continue; // a short row keeps its values
+        for (unsigned j = 0; j < 4; ++j)
+            m_data[i][j] = row[j].strings.empty() ? 0.0f : row[j].strings[0].toFloat();
+    }
+    return true;
 }
 
 } // namespace Orv

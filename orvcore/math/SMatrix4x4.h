@@ -1,5 +1,9 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include <initializer_list>
 
 namespace Orv {
@@ -10,7 +14,9 @@ class SVec3;
 // The builders make matrices for column vectors (p' = M*p, translation in the last column, A*B applies B
 // first); TransformCoord and the vector products treat the vector as a row (p' = p*M), so a builder's
 // matrix is transposed before points are transformed with it.
-class SMatrix4x4 {
+class SMatrix4x4 : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SMatrix4x4);
+
 public:
     SMatrix4x4(); // all zero, not the identity
     explicit SMatrix4x4(const float (*rows)[4]);
@@ -45,6 +51,11 @@ public:
     static SMatrix4x4 Inverse(const SMatrix4x4& m, bool* singular, float* determinant);
     // Row vector (x, y, z, 1) times m, divided by the resulting w (no test of w).
     static SVec3 TransformCoord(const SVec3& v, const SMatrix4x4& m);
+
+    // Text form: four rows as [a,b,c,d] groups separated by ",", elements in the shortest "%g" form.
+    U8String toString() const override;
+    // False (matrix unchanged) unless the text has at least four bracketed groups.
+    bool fromString(const U8String& text) override;
 
 private:
     float m_data[4][4];

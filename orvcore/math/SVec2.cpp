@@ -1,5 +1,7 @@
 #include "orvcore/math/SVec2.h"
 
+#include "orvcore/math/ValueText.h"
+
 #include <cmath>
 
 namespace Orv {
@@ -46,6 +48,32 @@ SVec2 SVec2::rotate(const float& degrees) const {
     const float s = static_cast<float>(std::sin(static_cast<double>(radians)));
     const float c = static_cast<float>(std::cos(static_cast<double>(radians)));
     return SVec2(x * c - y * s, x * s + y * c);
+}
+
+ORV_REFLECT_VALUE_CLASS(SVec2, SDynamicValueObject);
+ORV_REFLECT_FIELDS(SVec2) {
+    ORV_FIELD(x);
+    ORV_FIELD(y);
+}
+
+U8String SVec2::toString() const {
+    return ValueText::JoinFloats({x, y}, 0);
+}
+
+bool SVec2::fromString(const U8String& text) {
+    ValueText::Items items;
+    if (!ValueText::Read(text, items)) {
+        *this = SVec2();
+        return false;
+    }
+    const int n = items.size();
+    if (n == 1) {
+        x = y = ValueText::Float(items, 0);
+    } else if (n >= 2) {
+        x = ValueText::Float(items, 0);
+        y = ValueText::Float(items, 1);
+    }
+    return true;
 }
 
 } // namespace Orv

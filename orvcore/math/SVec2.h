@@ -1,9 +1,15 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 namespace Orv {
 
 // Two-component float vector: positions, sizes and directions in the 2D code.
-class SVec2 {
+class SVec2 : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SVec2);
+
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -32,6 +38,10 @@ public:
     SVec2 normalize(float threshold = 1e-8f) const;
     // Counter-clockwise by `degrees`.
     SVec2 rotate(const float& degrees) const;
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

@@ -1,5 +1,7 @@
 #include "orvcore/math/SVec3.h"
 
+#include "orvcore/math/ValueText.h"
+
 #include "orvcore/math/SMatrix4x4.h"
 
 #include <cmath>
@@ -106,6 +108,34 @@ SVec3 SVec3::rotateZ(const float& degrees) const {
 
 SVec3 SVec3::round() const {
     return SVec3(std::round(x), std::round(y), std::round(z));
+}
+
+ORV_REFLECT_VALUE_CLASS(SVec3, SDynamicValueObject);
+ORV_REFLECT_FIELDS(SVec3) {
+    ORV_FIELD(x);
+    ORV_FIELD(y);
+    ORV_FIELD(z);
+}
+
+U8String SVec3::toString() const {
+    return ValueText::JoinFloats({x, y, z}, 0);
+}
+
+bool SVec3::fromString(const U8String& text) {
+    ValueText::Items items;
+    if (!ValueText::Read(text, items)) {
+        *this = SVec3();
+        return false;
+    }
+    const int n = items.size();
+    if (n == 1) {
+        x = y = z = ValueText::Float(items, 0);
+    } else if (n >= 2) {
+        x = ValueText::Float(items, 0);
+        y = ValueText::Float(items, 1);
+        z = n >= 3 ? ValueText::Float(items, 2) : 0.0f;
+    }
+    return true;
 }
 
 } // namespace Orv

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include "orvcore/math/SVec2.h"
 
 namespace Orv {
@@ -7,7 +11,9 @@ namespace Orv {
 class SMatrix4x4;
 
 // Three-component float vector.
-class SVec3 {
+class SVec3 : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SVec3);
+
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -59,6 +65,10 @@ public:
     // Halves away from zero.
     SVec3 round() const;
     SVec2 toVec2() const { return SVec2(x, y); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvcore/string/U8String.h"
+
 #include "orvcore/math/SVec3.h"
 
 namespace Orv {
@@ -7,7 +11,9 @@ namespace Orv {
 class SMatrix4x4;
 
 // Four-component float vector.
-class SVec4 {
+class SVec4 : public SDynamicValueObject {
+    ORV_REFLECT_BODY(SVec4);
+
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -43,6 +49,10 @@ public:
 
     bool equals(const SVec4& o, float tolerance) const;
     SVec3 toVec3() const { return SVec3(x, y, z); }
+
+    // Text form: the fields separated by "," without blanks.
+    U8String toString() const override;
+    bool fromString(const U8String& text) override;
 };
 
 } // namespace Orv

@@ -47,8 +47,8 @@ TEST(ColorTest, HexTextConstructor) {
         {"0XFF8000", SColor(0, 255, 128, 0)}, // upper-case X is no prefix: four pairs, "0X" reads 0
         {"#", SColor(0, 0, 0, 0)},
         {"", SColor(0, 0, 0, 0)},
-        {"#G1zz00", SColor(0, 0, 0, 255)}, // a pair without a leading digit reads 0
-        {"#1G2z3z", SColor(1, 2, 3, 255)},  // a pair stops at its first non-digit
+        {"#G1zz00", SColor(0, 0, 0, 255)},    // a pair without a leading digit reads 0
+        {"#1G2z3z", SColor(1, 2, 3, 255)},    // a pair stops at its first non-digit
         {"#-1 F00", SColor(255, 15, 0, 255)}, // sign and leading blank as the C runtime reads them
     };
     for (const Case& c : cases)
