@@ -16,6 +16,7 @@ namespace {
 
 struct PlainType {
     const char* text;
+    const char* name; // stored type name: a text pointer is named after its character type
     uint8_t id;
     bool isPtr;
     uint16_t size;
@@ -24,24 +25,24 @@ struct PlainType {
 // The plain types and the three text pointers. "long" and "unsigned long" name the 32-bit long of the
 // texts these rules were made for; 64-bit integers of this platform are written "long long".
 const PlainType kPlainTypes[] = {
-    {"bool", EFieldType::Bool, false, sizeof(bool)},
-    {"float", EFieldType::Float, false, sizeof(float)},
-    {"double", EFieldType::Double, false, sizeof(double)},
-    {"char16_t", EFieldType::Char16, false, sizeof(char16_t)},
-    {"wchar_t", EFieldType::WChar, false, sizeof(wchar_t)},
-    {"char", EFieldType::Char, false, sizeof(char)},
-    {"unsigned char", EFieldType::UChar, false, sizeof(unsigned char)},
-    {"short", EFieldType::Short, false, sizeof(int16_t)},
-    {"unsigned short", EFieldType::UShort, false, sizeof(uint16_t)},
-    {"int", EFieldType::Int, false, sizeof(int32_t)},
-    {"unsigned int", EFieldType::UInt, false, sizeof(uint32_t)},
-    {"long", EFieldType::Long, false, sizeof(int32_t)},
-    {"unsigned long", EFieldType::ULong, false, sizeof(uint32_t)},
-    {"long long", EFieldType::LongLong, false, sizeof(int64_t)},
-    {"unsigned long long", EFieldType::ULongLong, false, sizeof(uint64_t)},
-    {"char *", EFieldType::Char, true, sizeof(char*)},
-    {"char16_t *", EFieldType::Char16, true, sizeof(char16_t*)},
-    {"wchar_t *", EFieldType::WChar, true, sizeof(wchar_t*)},
+    {"bool", "bool", EFieldType::Bool, false, sizeof(bool)},
+    {"float", "float", EFieldType::Float, false, sizeof(float)},
+    {"double", "double", EFieldType::Double, false, sizeof(double)},
+    {"char16_t", "char16_t", EFieldType::Char16, false, sizeof(char16_t)},
+    {"wchar_t", "wchar_t", EFieldType::WChar, false, sizeof(wchar_t)},
+    {"char", "char", EFieldType::Char, false, sizeof(char)},
+    {"unsigned char", "unsigned char", EFieldType::UChar, false, sizeof(unsigned char)},
+    {"short", "short", EFieldType::Short, false, sizeof(int16_t)},
+    {"unsigned short", "unsigned short", EFieldType::UShort, false, sizeof(uint16_t)},
+    {"int", "int", EFieldType::Int, false, sizeof(int32_t)},
+    {"unsigned int", "unsigned int", EFieldType::UInt, false, sizeof(uint32_t)},
+    {"long", "long", EFieldType::Long, false, sizeof(int32_t)},
+    {"unsigned long", "unsigned long", EFieldType::ULong, false, sizeof(uint32_t)},
+    {"long long", "long long", EFieldType::LongLong, false, sizeof(int64_t)},
+    {"unsigned long long", "unsigned long long", EFieldType::ULongLong, false, sizeof(uint64_t)},
+    {"char *", "char", EFieldType::Char, true, sizeof(char*)},
+    {"char16_t *", "char16_t", EFieldType::Char16, true, sizeof(char16_t*)},
+    {"wchar_t *", "wchar_t", EFieldType::WChar, true, sizeof(wchar_t*)},
 };
 
 struct ParsedType {
@@ -223,7 +224,7 @@ EFieldType EFieldType::GetTypeRaw(const char* typeText)
     }
     for (const PlainType& plain : kPlainTypes) {
         if (std::strcmp(plain.text, typeText) == 0) {
-            return EFieldType(plain.id, plain.text, plain.isPtr, plain.size);
+            return EFieldType(plain.id, plain.name, plain.isPtr, plain.size);
         }
     }
     const ParsedType parsed = Parse(typeText);
