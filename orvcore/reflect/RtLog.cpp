@@ -1,5 +1,8 @@
 #include "orvcore/reflect/RtLog.h"
 
+#include "orvcore/log/SConsole.h"
+#include "orvcore/string/U8String.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -19,8 +22,14 @@ void RtLog(RtLogLevel level, const char* format, ...)
         std::vsnprintf(text.data(), text.size() + 1, format, args);
     }
     va_end(args);
-    static const char* const words[] = {"Info", "Warning", "Error"};
-    std::printf("%s: %s\n", words[static_cast<int>(level)], text.c_str());
+
+    ELogType type = ELogType::Info;
+    if (level == RtLogLevel::Warning) {
+        type = ELogType::Warning;
+    } else if (level == RtLogLevel::Error) {
+        type = ELogType::Error;
+    }
+    SConsole::Get()->log(U8String(text.c_str()), type, ELogColor::Default);
 }
 
 } // namespace Orv
