@@ -6,7 +6,8 @@
 // with SClassFactory under its name without namespace while its library loads, so that any library can
 // create it by name. Fields are registered later, by SReflectSystem::Init.
 //
-// Usage. In the header, first thing in the class body (it leaves the access at private):
+// Usage. In the header, first thing in the class body (it leaves the access at private); a header needs
+// only SReflectBody.h for this:
 //
 //     namespace Qvk {
 //     enum class EDG_LineStyle : int8_t { Dashed = 0, SolidLine = 1 }; // reflected enums are one byte
@@ -51,6 +52,7 @@
 #include "orvcore/reflect/SDynamicObject.h"
 #include "orvcore/reflect/SEnumClass.h"
 #include "orvcore/reflect/SField.h"
+#include "orvcore/reflect/SReflectBody.h"
 #include "orvcore/reflect/SValueClass.h"
 
 #include <cstdint>
@@ -99,22 +101,6 @@ private:
 
 #define ORV_RT_CONCAT_INNER_(a, b) a##b
 #define ORV_RT_CONCAT_(a, b) ORV_RT_CONCAT_INNER_(a, b)
-
-// Declarations of the per-class pattern; first thing in the class body. Leaves the access at private.
-#define ORV_REFLECT_BODY(T)                                                                                    \
-public:                                                                                                        \
-    static ::Orv::SClass* StaticClass();                                                                       \
-    ::Orv::SClass* getClass() const override;                                                                  \
-                                                                                                               \
-private:                                                                                                       \
-    friend struct ::Orv::RtAccess;                                                                             \
-    friend class ::Orv::RtFieldVisitor<T>;                                                                     \
-    static ::Orv::SClass* GetPrivateStaticClass();                                                             \
-    static ::Orv::SDynamicObject* RtCreateFunc();                                                              \
-    static void RtDeleteFunc(::Orv::SDynamicObject* object);                                                   \
-    static void* RtFieldAddrFunc(::Orv::SDynamicObject* object, unsigned short index);                         \
-    static void RtRegisterFieldsFunc();                                                                        \
-    static void RtVisitFields(::Orv::RtFieldVisitor<T>& field);
 
 #define ORV_RT_DEFINE_CLASS_(Record, T, Parent, ...)                                                           \
     static_assert(std::is_base_of_v<::Orv::SDynamicObject, T>, #T " must derive from Orv::SDynamicObject");    \
