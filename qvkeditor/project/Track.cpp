@@ -1,0 +1,250 @@
+#include "qvkeditor/project/Track.h"
+
+#include "orvcore/log/SConsole.h"
+#include "qvkeditor/project/Project.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace Qvk {
+
+namespace {
+
+constexpr uint32_t TopBit = 0x80000000u;
+
+// Ticks and lengths are unsigned, but a value with the top bit set is a negative number gone through an
+// unsigned parameter: store 0 rather than a tick two billion ticks away.
+uint32_t clampTopBit(uint32_t value) {
+    return (value & TopBit) != 0 ? 0 : value;
+}
+
+// The project's lock for the scope, when there is a project.
+class ProjectLock {
+public:
+    explicit ProjectLock(Project* project) : m_project(project) {
+        if (m_project != nullptr) {
+            m_project->lock();
+        }
+    }
+    ~ProjectLock() {
+        if (m_project != nullptr) {
+            m_project->unlock();
+        }
+    }
+    ProjectLock(const ProjectLock&) = delete;
+    ProjectLock& operator=(const ProjectLock&) = delete;
+
+private:
+    Project* m_project;
+};
+
+} // namespace
+
+// --- Track -------------------------------------------------------------------------------------------------
+
+Track::~Track() {
+    for (auto& [id, event] : m_events) {
+        delete event;
+    }
+}
+
+void Track::notifyConfigChanged() {
+    if (m_configChangedCallBack) {
+        m_configChangedCallBack();
+    }
+}
+
+void Track::markProjectModified() {
+    if (m_project != nullptr) {
+        m_project->markModified();
+    }
+}
+
+void Track::setArrangeId(int arrangeId) {
+    m_arrangeId = arrangeId;
+    notifyConfigChanged();
+    markProjectModified();
+}
+
+void Track::setChannelID(uint32_t channelId) {
+    m_channelId = channelId;
+    notifyConfigChanged();
+    markProjectModified();
+}
+
+void Track::setColorId(uint8_t colorId) {
+    m_colorId = colorId;
+    notifyConfigChanged();
+    markProjectModified();
+}
+
+void Track::setMute(bool mute) {
+    m_mute = mute;
+    notifyConfigChanged();
+    markProjectModified();
+}
+
+void Track::setName(const Orv::U8String& name) {
+    m_name = name;
+    notifyConfigChanged();
+    markProjectModified();
+}
+
+Channel* Track::getChannel() const {
+    if (m_project == nullptr) {
+        return nullptr;
+    }
+    Channel* const channel = m_project->getChannel(m_channelId);
+    return channel != nullptr ? channel : m_project->getFallbackChannel();
+}
+
+uint32_t Track::addEvent(Event* event, uint32_t id) {
+    if (event == nullptr) {
+        return Project::AutoId;
+    }
+    if (m_project != nullptr) {
+        m_project->markModified();
+    }
+    const ProjectLock lock(m_project);
+    if (id == Project::AutoId) {
+        // Explicit ids at or above the counter would otherwise be handed out a second time.
+        while (m_events.contains(m_nextEventId) || m_nextEventId == Project::AutoId) {
+            ++m_nextEventId;
+        }
+        id = m_nextEventId++;
+    } else if (m_events.contains(id)) {
+        Orv::SConsole::Get()->log(Orv::U8String::Format("Track::addEvent() The id [%d] already exists!", id),
+                                  Orv::ELogType::Error);
+        return Project::AutoId;
+    }
+    event->m_track = this;
+    event->m_id = static_cast<int32_t>(id);
+    m_events.emplace(id, event);
+    return id;
+}
+
+Track::Event* Track::getEvent(uint32_t id) const {
+    const auto found = m_events.find(id);
+    return found != m_events.end() ? found->second : nullptr;
+}
+
+Orv::SArray<Track::Event*> Track::getEvents() const {
+    Orv::SArray<Event*> events;
+    for (const auto& [id, event] : m_events) {
+        events.append(event);
+    }
+    return events;
+}
+
+uint32_t Track::getEventsCount(uint32_t /*unused*/) const {
+    return static_cast<uint32_t>(m_events.size());
+}
+
+Track::Event* Track::removeEvent(int id) {
+    if (m_project != nullptr) {
+        m_project->markModified();
+    }
+    const ProjectLock lock(m_project);
+    const auto found = m_events.find(static_cast<uint32_t>(id));
+    if (found == m_events.end()) {
+        return nullptr;
+    }
+    Event* const event = found->second;
+    event->m_track = nullptr;
+    m_events.erase(found);
+    // Keep the tick chain free of events the track no longer owns until the next reorder.
+    if (m_sortedFirstEvent == event) {
+        m_sortedFirstEvent = event->m_next;
+    } else {
+        for (Event* previous = m_sortedFirstEvent; previous != nullptr; previous = previous->m_next) {
+            if (previous->m_next == event) {
+                previous->m_next = event->m_next;
+                break;
+            }
+        }
+    }
+    return event;
+}
+
+void Track::removeEvent(Event* event) {
+    if (event == nullptr || event->m_track != this) {
+        return;
+    }
+    removeEvent(event->m_id);
+}
+
+void Track::reorderEvents() {
+    if (m_events.empty()) {
+        const ProjectLock lock(m_project);
+        m_sortedFirstEvent = nullptr;
+        return;
+    }
+    std::vector<Event*> sorted;
+    sorted.reserve(m_events.size());
+    for (const auto& [id, event] : m_events) {
+        sorted.push_back(event);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Event* a, const Event* b) { return a->m_tick < b->m_tick; });
+    const ProjectLock lock(m_project);
+    m_sortedFirstEvent = sorted.front();
+    for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+        sorted[i]->m_next = sorted[i + 1];
+    }
+    sorted.back()->m_next = nullptr;
+}
+
+// --- Event -------------------------------------------------------------------------------------------------
+
+Track::Event::Event(uint32_t tick) {
+    setTick(tick);
+}
+
+Track::Event* Track::Event::clone() const {
+    return new Event(*this);
+}
+
+void Track::Event::setTick(uint32_t tick) {
+    m_tick = clampTopBit(tick);
+}
+
+// --- NoteEvent ---------------------------------------------------------------------------------------------
+
+Track::NoteEvent::NoteEvent(uint32_t key, int tick, uint32_t length)
+    : Event(Type::Note, static_cast<uint32_t>(tick)), m_length(clampTopBit(length)), m_key(static_cast<uint8_t>(key)) {}
+
+Track::NoteEvent::NoteEvent(const RawNoteData& data) : Event(Type::Note, 0) {
+    setInfoFromRawData(data);
+}
+
+Track::Event* Track::NoteEvent::clone() const {
+    return new NoteEvent(*this);
+}
+
+void Track::NoteEvent::setLength(uint32_t length) {
+    m_length = clampTopBit(length);
+}
+
+void Track::NoteEvent::setDuplicateID(int duplicateId) {
+    m_duplicateId = static_cast<int8_t>(std::clamp(duplicateId, 0, 15));
+}
+
+Track::RawNoteData Track::NoteEvent::toRawData() const {
+    RawNoteData data{};
+    data.tick = getTick();
+    data.length = m_length;
+    data.key = m_key.number();
+    data.velocity = m_velocity;
+    data.spare = m_spare;
+    return data;
+}
+
+void Track::NoteEvent::setInfoFromRawData(const RawNoteData& data) {
+    setTick(data.tick);
+    setLength(data.length);
+    m_key = MidiKey(data.key);
+    m_velocity = data.velocity;
+}
+
+} // namespace Qvk
