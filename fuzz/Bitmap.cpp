@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     if (bitmap.size() != bitmap.getWidth() * bitmap.getHeight() * 4 || bitmap.data() == nullptr)
         std::abort();
+    if (bitmap.size() > (1u << 20))
+        return 0; // encoding big images only slows the search down
     unsigned char* png = nullptr;
     unsigned length = 0;
     if (!bitmap.writeToMemory(&png, length))

@@ -17,7 +17,8 @@
 
 // stb_image and stb_image_write are compiled here, once, with internal linkage so that no other library's
 // copy can clash with these symbols. Decoding reads from memory only; files go through the toolkit's
-// streams.
+// streams. Only the formats an interface shows are compiled in: the PNM, PSD, PIC and HDR readers add
+// attack surface (the PNM header reader overflows a signed int on long numbers) and nothing uses them.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -29,6 +30,11 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_NO_FAILURE_STRINGS
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_TGA
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

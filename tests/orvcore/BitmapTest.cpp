@@ -95,7 +95,7 @@ TEST(BitmapTest, MalformedFilesFailAndKeepThePixels) {
         "bad_truncated_header.png", "bad_truncated_idat.png",  "bad_signature_only.png", "bad_zero_width.png",
         "bad_huge_dimensions.png",  "bad_color_type.png",      "bad_bit_depth.png",      "bad_zlib.png",
         "bad_short_idat.png",       "bad_palette_missing.png", "bad_chunk_length.png",   "bad_text.png",
-        "bad_jpeg_header_only.jpg", "bad_gif_header_only.gif", "bad_bmp_header.bmp",
+        "bad_jpeg_header_only.jpg", "bad_gif_header_only.gif", "bad_bmp_header.bmp",     "bad_pnm_overflow.pgm",
     };
     for (const char* file : files) {
         SBitmap bitmap = Sample();

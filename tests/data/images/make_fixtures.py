@@ -51,4 +51,6 @@ write("bad_chunk_length.png", good[:33] + struct.pack(">I", 0x7FFFFFF0) + b"IDAT
 write("bad_text.png", b"this is not an image\n")
 write("bad_jpeg_header_only.jpg", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00")
 write("bad_gif_header_only.gif", b"GIF89a\x02\x00")
+# A PNM header with a number too long for an int (found by fuzzing); PNM is not decoded at all.
+write("bad_pnm_overflow.pgm", b"P5\n2 253333333333333332\n\x002 2[254\n\x00F55~\x00@\x80\xff")
 write("bad_bmp_header.bmp", b"BM" + b"\x00" * 12 + struct.pack("<IiiHH", 40, -5, 0x7FFFFFFF, 1, 99))
