@@ -1,0 +1,28 @@
+# Lays the run-time data out beside the built program, which finds it from its own folder:
+#   resources/config.ini  -> ${CMAKE_BINARY_DIR}/bin/config.ini
+#   resources/<the rest>  -> ${CMAKE_BINARY_DIR}/bin/resources/<the rest>
+# resources/embedded/ holds the sources of the pictures compiled into the engine library and is not copied.
+# Files are copied at build time and again whenever they change.
+function(qvk_copy_resources)
+    set(source_dir ${CMAKE_SOURCE_DIR}/resources)
+    set(target_dir ${CMAKE_BINARY_DIR}/bin)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${source_dir} ${source_dir}/*)
+    set(outputs "")
+    foreach(file ${files})
+        if(file MATCHES "^embedded/")
+            continue()
+        endif()
+        if(file STREQUAL "config.ini")
+            set(output ${target_dir}/config.ini)
+        else()
+            set(output ${target_dir}/resources/${file})
+        endif()
+        add_custom_command(OUTPUT ${output}
+                           COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source_dir}/${file} ${output}
+                           DEPENDS ${source_dir}/${file}
+                           COMMENT "Copying resources/${file}"
+                           VERBATIM)
+        list(APPEND outputs ${output})
+    endforeach()
+    add_custom_target(qvk_resources ALL DEPENDS ${outputs})
+endfunction()
