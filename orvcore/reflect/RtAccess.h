@@ -2,6 +2,7 @@
 
 #include "orvcore/reflect/RtClass_FuncSet.h"
 
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 #include <new>
@@ -46,7 +47,12 @@ struct RtAccess {
         if constexpr (std::is_abstract_v<T>) {
             return nullptr;
         } else {
-            return new (std::nothrow) T();
+            T* object = new (std::nothrow) T();
+            // Reflection reaches class-typed values through untyped addresses, which must be the address
+            // of the SDynamicObject part: it has to be the first base.
+            assert(object == nullptr ||
+                   static_cast<const void*>(static_cast<SDynamicObject*>(object)) == static_cast<const void*>(object));
+            return object;
         }
     }
 
