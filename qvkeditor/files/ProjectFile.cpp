@@ -1,0 +1,7 @@
+#include "qvkeditor/files/ProjectFile.h"
+
+namespace Qvk {
+
+ProjectFile::~ProjectFile() = default;
+
+} // namespace Qvk
