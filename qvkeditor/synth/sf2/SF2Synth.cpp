@@ -1,0 +1,353 @@
+#include "qvkeditor/synth/sf2/SF2Synth.h"
+
+#include "qvkeditor/synth/sf2/SF2Channel.h"
+#include "qvkeditor/synth/sf2/SF2Units.h"
+#include "qvkeditor/synth/sf2/SF2Voice.h"
+
+#include "orvcore/memory/SMemory.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int VoiceGrowth = 4;
+// Channels are MIDI-like numbers; a larger one is a caller's mistake, not a reason to allocate gigabytes.
+constexpr int MaxChannels = 0x10000;
+
+} // namespace
+
+SF2Synth::~SF2Synth()
+{
+    freeChannels();
+    Orv::SMemory::Free(voices);
+    voices = nullptr;
+    voiceCount = 0;
+    if (ownsBank) {
+        freeBank();
+    }
+}
+
+void SF2Synth::close(SF2Synth* synth)
+{
+    delete synth;
+}
+
+void SF2Synth::freeBank()
+{
+    for (int32_t i = 0; i < presetCount; ++i) {
+        Orv::SMemory::Free(presets[i].regions);
+    }
+    Orv::SMemory::Free(presets);
+    Orv::SMemory::Free(samples);
+    presets = nullptr;
+    samples = nullptr;
+    presetCount = 0;
+    sampleCount = 0;
+    ownsBank = false;
+}
+
+void SF2Synth::freeChannels()
+{
+    if (channels == nullptr) {
+        return;
+    }
+    Orv::SMemory::Free(channels->channels);
+    Orv::SMemory::Free(channels);
+    channels = nullptr;
+}
+
+const char* SF2Synth::getPresetName(int index) const
+{
+    return index >= 0 && index < presetCount ? presets[index].name : nullptr;
+}
+
+int SF2Synth::getPresetBank(int index) const
+{
+    return index >= 0 && index < presetCount ? presets[index].bank : 0;
+}
+
+int SF2Synth::getPresetNumber(int index) const
+{
+    return index >= 0 && index < presetCount ? presets[index].presetNumber : 0;
+}
+
+SF2Channel* SF2Synth::channelInit(int channel)
+{
+    if (channel < 0 || channel >= MaxChannels) {
+        return nullptr;
+    }
+    if (channels == nullptr) {
+        void* const block = Orv::SMemory::Malloc(sizeof(SF2ChannelTable));
+        if (block == nullptr) {
+            return nullptr;
+        }
+        channels = new (block) SF2ChannelTable();
+    }
+    if (channel < channels->channelCount) {
+        return &channels->channels[channel];
+    }
+    const int count = channel + 1;
+    auto* const grown = static_cast<SF2Channel*>(Orv::SMemory::Malloc(sizeof(SF2Channel) * count));
+    if (grown == nullptr) {
+        return nullptr;
+    }
+    Orv::SMemory::Memcpy(grown, channels->channels, sizeof(SF2Channel) * channels->channelCount);
+    for (int i = channels->channelCount; i < count; ++i) {
+        new (&grown[i]) SF2Channel();
+    }
+    Orv::SMemory::Free(channels->channels);
+    channels->channels = grown;
+    channels->channelCount = count;
+    return &grown[channel];
+}
+
+int SF2Synth::channelSetPresetIndex(int channel, int presetIndex)
+{
+    SF2Channel* const c = channelInit(channel);
+    if (c == nullptr) {
+        return 0;
+    }
+    c->presetIndex = static_cast<uint16_t>(presetIndex);
+    return 1;
+}
+
+int SF2Synth::channelGetPresetIndex(int channel) const
+{
+    if (channels == nullptr || channel < 0 || channel >= channels->channelCount) {
+        return 0;
+    }
+    return channels->channels[channel].presetIndex;
+}
+
+int SF2Synth::channelNoteOn(int channel, int key, float velocity)
+{
+    if (channels == nullptr || channel < 0 || channel >= channels->channelCount) {
+        return 1;
+    }
+    channels->activeChannel = channel;
+    return noteOn(channels->channels[channel].presetIndex, key, velocity);
+}
+
+SF2Voice* SF2Synth::takeVoice(int presetIndex, uint32_t group)
+{
+    SF2Voice* chosen = nullptr;
+    for (int32_t i = 0; i < voiceCount; ++i) {
+        SF2Voice& voice = voices[i];
+        if (voice.playingPreset == -1) {
+            if (chosen == nullptr) {
+                chosen = &voice;
+                if (group == 0) {
+                    break;
+                }
+            }
+        } else if (group != 0 && voice.playingPreset == presetIndex && voice.region->group == group) {
+            // Exclusive class: a new note of the class cuts the sounding ones (hi-hats, for one).
+            voice.endQuick(outputRate);
+        }
+    }
+    if (chosen != nullptr) {
+        return chosen;
+    }
+    const int32_t count = voiceCount + VoiceGrowth;
+    auto* const grown = static_cast<SF2Voice*>(Orv::SMemory::Malloc(sizeof(SF2Voice) * count));
+    if (grown == nullptr) {
+        return nullptr;
+    }
+    Orv::SMemory::Memcpy(grown, voices, sizeof(SF2Voice) * voiceCount);
+    for (int32_t i = voiceCount; i < count; ++i) {
+        new (&grown[i]) SF2Voice();
+    }
+    Orv::SMemory::Free(voices);
+    voices = grown;
+    chosen = &voices[voiceCount];
+    voiceCount = count;
+    return chosen;
+}
+
+int SF2Synth::noteOn(int presetIndex, int key, float velocity)
+{
+    if (presetIndex < 0 || presetIndex >= presetCount) {
+        return 1;
+    }
+    if (!(velocity > 0.0f)) {
+        noteOff(presetIndex, key);
+        return 1;
+    }
+    const uint32_t notePlayIndex = playIndex++;
+    const int midiVelocity = velocity >= 1.0f ? 127 : static_cast<int>(velocity * 127.0f);
+    const SF2Preset& preset = presets[presetIndex];
+
+    for (int32_t i = 0; i < preset.regionCount; ++i) {
+        const SF2Region& region = preset.regions[i];
+        if (key < region.loKey || key > region.hiKey || midiVelocity < region.loVel || midiVelocity > region.hiVel) {
+            continue;
+        }
+        SF2Voice* const voice = takeVoice(presetIndex, region.group);
+        if (voice == nullptr) {
+            return 0;
+        }
+        voice->region = &region;
+        voice->playingPreset = presetIndex;
+        voice->playingKey = key;
+        voice->playIndex = notePlayIndex;
+        voice->noteGainDB = globalGainDB - region.attenuation - SF2Units::gainToDecibels(1.0f / velocity);
+
+        float pitchShift = 0.0f;
+        float pan = region.pan;
+        if (channels != nullptr && channels->activeChannel < channels->channelCount) {
+            const SF2Channel& c = channels->channels[channels->activeChannel];
+            voice->playingChannel = channels->activeChannel;
+            voice->noteGainDB += c.gainDB;
+            pitchShift = c.pitchWheel == 8192
+                             ? c.tuning
+                             : c.pitchWheel / 16383.0f * c.pitchRange * 2.0f - c.pitchRange + c.tuning;
+            pan += c.panOffset;
+        } else {
+            voice->playingChannel = -1;
+        }
+        if (pan <= -0.5f) {
+            voice->panFactorLeft = 1.0f;
+            voice->panFactorRight = 0.0f;
+        } else if (pan >= 0.5f) {
+            voice->panFactorLeft = 0.0f;
+            voice->panFactorRight = 1.0f;
+        } else {
+            // Constant-power pan law.
+            voice->panFactorLeft = std::sqrt(0.5f - pan);
+            voice->panFactorRight = std::sqrt(0.5f + pan);
+        }
+        voice->calcPitchRatio(pitchShift, outputRate);
+
+        voice->sourceSamplePosition = region.offset;
+        if (region.loopMode != SF2LoopNone && region.loopStart < region.loopEnd) {
+            voice->loopStart = region.loopStart;
+            voice->loopEnd = region.loopEnd;
+        } else {
+            voice->loopStart = 0;
+            voice->loopEnd = 0;
+        }
+
+        voice->ampEnv.setup(region.ampEnv, key, midiVelocity, true, outputRate);
+        voice->modEnv.setup(region.modEnv, key, midiVelocity, false, outputRate);
+
+        SF2Lowpass& lowpass = voice->lowpass;
+        const double fc = region.initialFilterFc > 13500
+                              ? 1.0
+                              : SF2Units::centsToHertz(region.initialFilterFc) / outputRate;
+        lowpass.QInv = 1.0 / std::pow(10.0, (region.initialFilterQ / 10.0) / 20.0);
+        lowpass.z1 = 0.0;
+        lowpass.z2 = 0.0;
+        lowpass.active = fc < 0.499;
+        if (lowpass.active) {
+            lowpass.setup(fc);
+        }
+
+        voice->modLfo.setup(region.delayModLFO, region.freqModLFO, outputRate);
+        voice->vibLfo.setup(region.delayVibLFO, region.freqVibLFO, outputRate);
+    }
+    return 1;
+}
+
+void SF2Synth::releaseOldest(int presetIndex, int channel, int key)
+{
+    // One note-off releases the oldest still-held note-on of the key, with all the regions it started.
+    const auto matches = [&](const SF2Voice& voice) {
+        return voice.playingPreset != -1 && voice.playingKey == key && voice.ampEnv.segment < SF2SegmentRelease &&
+               (channel >= 0 ? voice.playingChannel == channel : voice.playingPreset == presetIndex);
+    };
+    bool found = false;
+    uint32_t oldest = 0;
+    for (int32_t i = 0; i < voiceCount; ++i) {
+        if (matches(voices[i]) && (!found || voices[i].playIndex < oldest)) {
+            oldest = voices[i].playIndex;
+            found = true;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    for (int32_t i = 0; i < voiceCount; ++i) {
+        if (matches(voices[i]) && voices[i].playIndex == oldest) {
+            voices[i].end(outputRate);
+        }
+    }
+}
+
+void SF2Synth::noteOff(int presetIndex, int key)
+{
+    releaseOldest(presetIndex, -1, key);
+}
+
+void SF2Synth::channelNoteOff(int channel, int key)
+{
+    if (channel < 0) {
+        return;
+    }
+    releaseOldest(-1, channel, key);
+}
+
+void SF2Synth::channelNoteOffAll(int channel)
+{
+    for (int32_t i = 0; i < voiceCount; ++i) {
+        SF2Voice& voice = voices[i];
+        if (voice.playingPreset != -1 && voice.playingChannel == channel &&
+            voice.ampEnv.segment < SF2SegmentRelease) {
+            voice.end(outputRate);
+        }
+    }
+}
+
+void SF2Synth::renderFloat(float* buffer, int frames, int mix)
+{
+    if (buffer == nullptr || frames <= 0) {
+        return;
+    }
+    if (mix == 0) {
+        std::memset(buffer, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+    }
+    for (int32_t i = 0; i < voiceCount; ++i) {
+        SF2Voice& voice = voices[i];
+        if (voice.playingPreset != -1) {
+            voice.render(samples, outputRate, buffer, frames);
+        }
+    }
+}
+
+void SF2Synth::setOutput(int mode, int rate, float gainDB)
+{
+    outputMode = mode;
+    outputRate = rate < 1 ? 44100.0f : static_cast<float>(rate);
+    globalGainDB = gainDB;
+}
+
+void SF2Synth::reset()
+{
+    for (int32_t i = 0; i < voiceCount; ++i) {
+        SF2Voice& voice = voices[i];
+        if (voice.playingPreset != -1 &&
+            (voice.ampEnv.segment < SF2SegmentRelease || voice.ampEnv.parameters.release != 0.0f)) {
+            voice.endQuick(outputRate);
+        }
+    }
+    freeChannels();
+}
+
+void SF2Synth::linkBank(const SF2Synth* bank)
+{
+    Orv::SMemory::Free(voices);
+    voices = nullptr;
+    voiceCount = 0;
+    if (bank == this) {
+        return;
+    }
+    if (ownsBank) {
+        freeBank();
+    }
+    // Nothing of a previous bank stays reachable: with no bank the instance has no presets at all.
+    presets = bank != nullptr ? bank->presets : nullptr;
+    presetCount = bank != nullptr ? bank->presetCount : 0;
+    samples = bank != nullptr ? bank->samples : nullptr;
+    sampleCount = bank != nullptr ? bank->sampleCount : 0;
+}
