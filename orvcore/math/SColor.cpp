@@ -109,9 +109,10 @@ SColor SColor::operator*(const SColor& o) const {
                   static_cast<uint8_t>(a * o.a));
 }
 SColor SColor::operator/(const SColor& o) const {
+    // Callers never divide by a zero component; should one slip through, it gives 0 rather than a trap.
     assert(o.r != 0 && o.g != 0 && o.b != 0 && o.a != 0);
-    return SColor(static_cast<uint8_t>(r / o.r), static_cast<uint8_t>(g / o.g), static_cast<uint8_t>(b / o.b),
-                  static_cast<uint8_t>(a / o.a));
+    const auto divide = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>(b != 0 ? a / b : 0); };
+    return SColor(divide(r, o.r), divide(g, o.g), divide(b, o.b), divide(a, o.a));
 }
 SColor& SColor::operator+=(const SColor& o) {
     return *this = *this + o;

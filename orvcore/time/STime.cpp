@@ -26,6 +26,8 @@ STime STime::FromSeconds(float s) {
 
 STime STime::operator/(const STime& o) const {
     assert(o.m_microseconds != 0);
+    if (o.m_microseconds == 0)
+        return STime(0); // never done by callers; a defined result rather than a trap
     if (o.m_microseconds == -1)
         return -*this; // the one quotient that overflows wraps like the others
     return STime(m_microseconds / o.m_microseconds);
