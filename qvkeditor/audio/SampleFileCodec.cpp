@@ -1,0 +1,420 @@
+#include "qvkeditor/audio/SampleFileCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace Qvk {
+
+namespace {
+
+using Extended = std::array<uint8_t, 10>;
+
+// The 80-bit IEEE 754 extended (big-endian) form of a whole positive number, as AIFF stores rates.
+Extended EncodeExtended(uint32_t value)
+{
+    Extended bytes{};
+    int exponent = 31;
+    while (exponent > 0 && (value & (1u << exponent)) == 0) {
+        --exponent;
+    }
+    const uint16_t biased = static_cast<uint16_t>(16383 + exponent);
+    const uint64_t mantissa = static_cast<uint64_t>(value) << (63 - exponent);
+    bytes[0] = static_cast<uint8_t>(biased >> 8);
+    bytes[1] = static_cast<uint8_t>(biased & 0xFF);
+    for (int i = 0; i < 8; ++i) {
+        bytes[static_cast<size_t>(2 + i)] = static_cast<uint8_t>(mantissa >> (56 - 8 * i));
+    }
+    return bytes;
+}
+
+struct RateEntry {
+    uint32_t rate;
+    Extended bytes;
+};
+
+// The sample rates an AIFF file may state, built when the library loads.
+const std::vector<RateEntry> GAiffRates = [] {
+    constexpr uint32_t Rates[] = {8000,  11025, 16000, 22050, 32000,  37800,  44056,  44100,   47250,  48000,
+                                  50000, 50400, 88200, 96000, 176400, 192000, 352800, 2822400, 5644800};
+    std::vector<RateEntry> table;
+    for (const uint32_t rate : Rates) {
+        table.push_back({rate, EncodeExtended(rate)});
+    }
+    return table;
+}();
+
+uint16_t Le16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t Le32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Be16(const uint8_t* p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+uint32_t Be32(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+bool IdAt(const uint8_t* data, size_t size, size_t position, const char* id)
+{
+    return position <= size && size - position >= 4 && std::memcmp(data + position, id, 4) == 0;
+}
+
+// Position of the chunk identifier `id` from byte 12 on, or -1. Chunks are not padded.
+long FindChunk(const uint8_t* data, size_t size, const char* id, bool bigEndian)
+{
+    size_t position = 12;
+    while (position <= size && size - position >= 4) {
+        if (std::memcmp(data + position, id, 4) == 0) {
+            return static_cast<long>(position);
+        }
+        if (size - position < 8) {
+            return -1;
+        }
+        const uint32_t chunkSize = bigEndian ? Be32(data + position + 4) : Le32(data + position + 4);
+        position += 8 + static_cast<size_t>(chunkSize);
+    }
+    return -1;
+}
+
+int32_t SignExtend24(uint32_t value)
+{
+    return static_cast<int32_t>(value << 8) >> 8;
+}
+
+} // namespace
+
+SampleFileCodec::SampleFileCodec() : m_samples(1) {}
+
+void SampleFileCodec::reportError(const std::string& message) const
+{
+    if (m_logErrors) {
+        std::printf("%s\n", message.c_str());
+    }
+}
+
+void SampleFileCodec::setChannelCount(int channels)
+{
+    m_samples.resize(static_cast<size_t>(std::max(channels, 0)));
+}
+
+void SampleFileCodec::setBufferSize(int channels, int samplesPerChannel)
+{
+    setChannelCount(channels);
+    for (auto& channel : m_samples) {
+        channel.assign(static_cast<size_t>(std::max(samplesPerChannel, 0)), 0.0f);
+    }
+}
+
+bool SampleFileCodec::load(const Orv::U8String& path)
+{
+    std::FILE* const file = std::fopen(path.data(), "rb");
+    if (file == nullptr) {
+        reportError(std::string("ERROR: File doesn't exist or otherwise can't load file\n") + path.data());
+        return false;
+    }
+    std::vector<uint8_t> content;
+    uint8_t block[65536];
+    size_t read = 0;
+    while ((read = std::fread(block, 1, sizeof(block), file)) > 0) {
+        content.insert(content.end(), block, block + read);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        reportError(std::string("ERROR: Couldn't read entire file\n") + path.data());
+        return false;
+    }
+    return decode(content.data(), content.size());
+}
+
+bool SampleFileCodec::decode(const uint8_t* data, size_t size)
+{
+    if (data != nullptr && IdAt(data, size, 0, "RIFF")) {
+        m_fileFormat = FileFormat::Wave;
+        return decodeWave(data, size);
+    }
+    if (data != nullptr && IdAt(data, size, 0, "FORM")) {
+        m_fileFormat = FileFormat::Aiff;
+        return decodeAiff(data, size);
+    }
+    m_fileFormat = FileFormat::Error;
+    reportError("Audio File Type: Error");
+    return false;
+}
+
+bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size)
+{
+    const long dataChunk = FindChunk(data, size, "data", false);
+    const long formatChunk = FindChunk(data, size, "fmt ", false);
+    if (!IdAt(data, size, 8, "WAVE") || dataChunk < 0 || formatChunk < 0 ||
+        size - static_cast<size_t>(formatChunk) < 24 || size - static_cast<size_t>(dataChunk) < 8) {
+        reportError("ERROR: this doesn't seem to be a valid .WAV file");
+        return false;
+    }
+    const uint8_t* const format = data + formatChunk + 8;
+    const uint16_t formatTag = Le16(format);
+    const uint16_t channels = Le16(format + 2);
+    const uint32_t sampleRate = Le32(format + 4);
+    const uint32_t bytesPerSecond = Le32(format + 8);
+    const uint16_t blockAlign = Le16(format + 12);
+    const uint16_t bitDepth = Le16(format + 14);
+    m_sampleRate = sampleRate;
+    m_bitDepth = bitDepth;
+
+    if (formatTag != 1 && formatTag != 3 && formatTag != 0xFFFE) {
+        reportError("ERROR: this .WAV file is encoded in a format that this library does not support at present");
+        return false;
+    }
+    if (channels < 1 || channels > 128) {
+        reportError("ERROR: this WAV file seems to be an invalid number of channels (or corrupted?)");
+        return false;
+    }
+    const uint64_t frameBytes = static_cast<uint64_t>(channels) * bitDepth / 8;
+    if (static_cast<uint64_t>(bytesPerSecond) != static_cast<uint64_t>(sampleRate) * frameBytes ||
+        blockAlign != frameBytes) {
+        reportError("ERROR: the header data in this WAV file seems to be inconsistent");
+        return false;
+    }
+    if (bitDepth != 8 && bitDepth != 16 && bitDepth != 24 && bitDepth != 32) {
+        reportError("ERROR: this file has a bit depth that is not 8, 16, 24 or 32 bits");
+        return false;
+    }
+
+    const uint32_t dataSize = Le32(data + dataChunk + 4);
+    const size_t samplesPerChannel = static_cast<size_t>(dataSize / frameBytes);
+    const size_t dataStart = static_cast<size_t>(dataChunk) + 8;
+    // Every sample must lie inside the file; checked once before anything is allocated.
+    if (samplesPerChannel > 0 && (size - dataStart) / frameBytes < samplesPerChannel) {
+        reportError("ERROR: read file error as the metadata indicates more samples than there are in the file data");
+        return false;
+    }
+
+    const size_t bytesPerSample = bitDepth / 8;
+    m_samples.assign(channels, std::vector<float>(samplesPerChannel));
+    for (size_t s = 0; s < samplesPerChannel; ++s) {
+        for (size_t c = 0; c < channels; ++c) {
+            const uint8_t* const p = data + dataStart + s * blockAlign + c * bytesPerSample;
+            float value = 0.0f;
+            switch (bitDepth) {
+            case 8:
+                value = static_cast<float>(static_cast<int>(p[0]) - 128) / 128.0f;
+                break;
+            case 16:
+                value = static_cast<float>(static_cast<int16_t>(Le16(p))) / 32768.0f;
+                break;
+            case 24:
+                value = static_cast<float>(SignExtend24(p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16))) /
+                        8388608.0f;
+                break;
+            default:
+                if (formatTag == 3) {
+                    const uint32_t bits = Le32(p);
+                    std::memcpy(&value, &bits, sizeof(value));
+                } else {
+                    value = static_cast<float>(static_cast<double>(static_cast<int32_t>(Le32(p))) / 2147483648.0);
+                }
+                break;
+            }
+            m_samples[c][s] = value;
+        }
+    }
+
+    const long iXml = FindChunk(data, size, "iXML", false);
+    if (iXml >= 0 && size - static_cast<size_t>(iXml) >= 8) {
+        const size_t length = std::min<size_t>(Le32(data + iXml + 4), size - static_cast<size_t>(iXml) - 8);
+        m_iXml.assign(reinterpret_cast<const char*>(data + iXml + 8), length);
+    }
+    return true;
+}
+
+bool SampleFileCodec::decodeAiff(const uint8_t* data, size_t size)
+{
+    const bool plain = IdAt(data, size, 8, "AIFF");
+    const bool compressed = IdAt(data, size, 8, "AIFC");
+    const long common = FindChunk(data, size, "COMM", true);
+    const long sound = FindChunk(data, size, "SSND", true);
+    if ((!plain && !compressed) || common < 0 || sound < 0 || size - static_cast<size_t>(common) < 26 ||
+        size - static_cast<size_t>(sound) < 16) {
+        reportError("ERROR: this doesn't seem to be a valid AIFF file");
+        return false;
+    }
+    const uint8_t* const body = data + common + 8;
+    const uint16_t channels = Be16(body);
+    const uint32_t samplesPerChannel = Be32(body + 2);
+    const uint16_t bitDepth = Be16(body + 6);
+    const auto rate = std::find_if(GAiffRates.begin(), GAiffRates.end(), [body](const RateEntry& entry) {
+        return std::memcmp(entry.bytes.data(), body + 8, 10) == 0;
+    });
+    if (rate == GAiffRates.end()) {
+        reportError("ERROR: this AIFF file has an unsupported sample rate");
+        return false;
+    }
+    m_sampleRate = rate->rate;
+    m_bitDepth = bitDepth;
+    if (channels < 1 || channels > 2) {
+        reportError("ERROR: this AIFF file seems to be neither mono nor stereo (perhaps multi-track, or corrupted?)");
+        return false;
+    }
+    if (bitDepth != 8 && bitDepth != 16 && bitDepth != 24 && bitDepth != 32) {
+        reportError("ERROR: this file has a bit depth that is not 8, 16, 24 or 32 bits");
+        return false;
+    }
+
+    const size_t bytesPerSample = bitDepth / 8;
+    const uint32_t soundSize = Be32(data + sound + 4);
+    const uint32_t offset = Be32(data + sound + 8);
+    const uint64_t dataBytes = static_cast<uint64_t>(channels) * samplesPerChannel * bytesPerSample;
+    const uint64_t dataStart = static_cast<uint64_t>(sound) + 16 + offset;
+    if (static_cast<uint64_t>(soundSize) != dataBytes + 8 || dataStart > size || size - dataStart < dataBytes) {
+        reportError("ERROR: the metadatafor this file doesn't seem right");
+        return false;
+    }
+
+    m_samples.assign(channels, std::vector<float>(samplesPerChannel));
+    for (size_t s = 0; s < samplesPerChannel; ++s) {
+        for (size_t c = 0; c < channels; ++c) {
+            const uint8_t* const p = data + dataStart + (s * channels + c) * bytesPerSample;
+            float value = 0.0f;
+            switch (bitDepth) {
+            case 8:
+                value = static_cast<float>(static_cast<int8_t>(p[0])) / 128.0f;
+                break;
+            case 16:
+                value = static_cast<float>(static_cast<int16_t>(Be16(p))) / 32768.0f;
+                break;
+            case 24:
+                value = static_cast<float>(SignExtend24((static_cast<uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2])) /
+                        8388608.0f;
+                break;
+            default:
+                if (compressed) {
+                    const uint32_t bits = Be32(p);
+                    std::memcpy(&value, &bits, sizeof(value));
+                } else {
+                    value = static_cast<float>(static_cast<double>(static_cast<int32_t>(Be32(p))) / 2147483648.0);
+                }
+                break;
+            }
+            m_samples[c][s] = value;
+        }
+    }
+
+    const long iXml = FindChunk(data, size, "iXML", true);
+    if (iXml >= 0 && size - static_cast<size_t>(iXml) >= 8) {
+        const size_t length = std::min<size_t>(Be32(data + iXml + 4), size - static_cast<size_t>(iXml) - 8);
+        m_iXml.assign(reinterpret_cast<const char*>(data + iXml + 8), length);
+    }
+    return true;
+}
+
+bool SampleFileCodec::encode(std::vector<uint8_t>& bytes) const
+{
+    if (m_bitDepth != 8 && m_bitDepth != 16 && m_bitDepth != 24 && m_bitDepth != 32) {
+        return false;
+    }
+    const auto put16 = [&bytes](uint32_t v) {
+        bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    };
+    const auto put32 = [&bytes](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
+        }
+    };
+    const auto putId = [&bytes](const char* id) { bytes.insert(bytes.end(), id, id + 4); };
+
+    const uint32_t channels = static_cast<uint32_t>(m_samples.size());
+    const uint32_t samples = static_cast<uint32_t>(getSamplesPerChannel());
+    const uint32_t bytesPerSample = static_cast<uint32_t>(m_bitDepth) / 8;
+    const uint32_t dataSize = samples * channels * bytesPerSample;
+    uint32_t riffSize = dataSize + 36;
+    if (m_bitDepth == 32) {
+        riffSize += 2;
+    }
+    if (!m_iXml.empty()) {
+        riffSize += 8 + static_cast<uint32_t>(m_iXml.size());
+    }
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(riffSize) + 8);
+    putId("RIFF");
+    put32(riffSize);
+    putId("WAVE");
+    putId("fmt ");
+    put32(m_bitDepth == 32 ? 18 : 16);
+    put16(m_bitDepth == 32 ? 3 : 1);
+    put16(channels);
+    put32(m_sampleRate);
+    put32(channels * m_sampleRate * bytesPerSample);
+    put16(channels * bytesPerSample);
+    put16(static_cast<uint32_t>(m_bitDepth));
+    if (m_bitDepth == 32) {
+        put16(0);
+    }
+    putId("data");
+    put32(dataSize);
+    for (uint32_t s = 0; s < samples; ++s) {
+        for (uint32_t c = 0; c < channels; ++c) {
+            const float sample = s < m_samples[c].size() ? m_samples[c][s] : 0.0f;
+            switch (m_bitDepth) {
+            case 8:
+                bytes.push_back(static_cast<uint8_t>((std::clamp(sample, -1.0f, 1.0f) + 1.0f) * 0.5f * 255.0f));
+                break;
+            case 16:
+                put16(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)));
+                break;
+            case 24: {
+                // Not clamped: out-of-range values keep their lowest three bytes.
+                const double scaled = static_cast<double>(sample) * 8388608.0;
+                const auto value = static_cast<uint32_t>(static_cast<int64_t>(scaled));
+                bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+                bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+                bytes.push_back(static_cast<uint8_t>((value >> 16) & 0xFF));
+                break;
+            }
+            default: {
+                uint32_t bits = 0;
+                std::memcpy(&bits, &sample, sizeof(bits));
+                put32(bits);
+                break;
+            }
+            }
+        }
+    }
+    if (!m_iXml.empty()) {
+        putId("iXML");
+        put32(static_cast<uint32_t>(m_iXml.size()));
+        bytes.insert(bytes.end(), m_iXml.begin(), m_iXml.end());
+    }
+    return true;
+}
+
+bool SampleFileCodec::save(const Orv::U8String& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!encode(bytes)) {
+        return false;
+    }
+    std::FILE* const file = std::fopen(path.data(), "wb");
+    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr && std::fclose(file) != 0) {
+        written = false;
+    }
+    if (!written) {
+        reportError(std::string("ERROR: couldn't save file to ") + path.data());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Qvk

@@ -1,0 +1,149 @@
+#include "qvkeditor/player/ChannelMixer.h"
+
+#include "qvkeditor/audio/Wave.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/synth/Synthesizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Qvk {
+
+namespace {
+
+// Runs the enabled effects of a channel on one frame, each blended by its mix.
+void ApplyEffects(const Channel& channel, int sampleRate, float& left, float& right)
+{
+    for (Effect* const effect : channel.getEffects()) {
+        if (!effect->isEnabled()) {
+            continue;
+        }
+        effect->setSampleFreq(sampleRate);
+        float l = left;
+        float r = right;
+        effect->process(&l, &r, 1);
+        left += (l - left) * effect->getMix();
+        right += (r - right) * effect->getMix();
+    }
+}
+
+} // namespace
+
+ChannelMixer::ChannelMixer()
+{
+    m_limiter.setCeiling(0.0f);
+    m_limiter.setThreshold(5.0f);
+}
+
+ChannelMixer::~ChannelMixer() = default;
+
+void ChannelMixer::queueClick(const Wave* wave, float speed)
+{
+    m_clicks.push_back({wave, speed, 0.0});
+}
+
+bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int sampleRate)
+{
+    const size_t floats = static_cast<size_t>(frames) * 2;
+    if (m_clickBuffer.size() < floats) {
+        m_clickBuffer.assign(floats, 0.0f);
+        m_channelBuffer.assign(floats, 0.0f);
+        m_busBuffer.assign(floats, 0.0f);
+    }
+    std::fill(m_clickBuffer.begin(), m_clickBuffer.end(), 0.0f);
+    std::fill(m_busBuffer.begin(), m_busBuffer.end(), 0.0f);
+
+    const double step = sampleRate > 0 ? 1.0 / sampleRate : 0.0;
+    for (unsigned int i = 0; i < frames; ++i) {
+        for (size_t v = 0; v < m_clicks.size();) {
+            ClickVoice& voice = m_clicks[v];
+            if (voice.position > voice.wave->getLength()) {
+                m_clicks.erase(m_clicks.begin() + static_cast<std::ptrdiff_t>(v));
+                continue;
+            }
+            const double seconds = static_cast<double>(voice.speed) * voice.position;
+            m_clickBuffer[2 * i] += voice.wave->linearSample(0, seconds);
+            m_clickBuffer[2 * i + 1] += voice.wave->linearSample(1, seconds);
+            voice.position += step;
+            ++v;
+        }
+    }
+
+    if (project == nullptr) {
+        return false;
+    }
+
+    const Orv::SArray<Channel*> channels = project->getChannels();
+    const bool soloActive = std::any_of(channels.begin(), channels.end(), [](const Channel* c) { return c->isSolo(); });
+    for (Channel* const channel : channels) {
+        std::fill(m_channelBuffer.begin(), m_channelBuffer.begin() + static_cast<std::ptrdiff_t>(floats), 0.0f);
+        channel->getSynthesizer().setSampleRare(sampleRate);
+        channel->getSynthesizer().render(m_channelBuffer.data(), static_cast<int>(frames));
+        if (channel->isMute() || (soloActive && !channel->isSolo())) {
+            continue;
+        }
+        const float pan = channel->getPan();
+        const float leftGain = std::min(2.0f * (1.0f - pan), 1.0f);
+        const float rightGain = std::min(2.0f * pan, 1.0f);
+        const float volume = channel->getVolume();
+        Channel::RealtimeInfo& levels = channel->getRealtimeInfo();
+        for (unsigned int i = 0; i < frames; ++i) {
+            float left = m_channelBuffer[2 * i];
+            float right = m_channelBuffer[2 * i + 1];
+            ApplyEffects(*channel, sampleRate, left, right);
+            const float outLeft = leftGain * left * volume;
+            const float outRight = rightGain * right * volume;
+            levels.left = std::max(levels.left, std::fabs(outLeft));
+            levels.right = std::max(levels.right, std::fabs(outRight));
+            m_busBuffer[2 * i] += outLeft;
+            m_busBuffer[2 * i + 1] += outRight;
+        }
+    }
+
+    Channel* const main = project->getMainChannel();
+    const float mainVolume = main != nullptr ? main->getVolume() : 1.0f;
+    const float mainPan = main != nullptr ? main->getPan() : 0.5f;
+    const bool mainSilent = main != nullptr && (main->isMute() || main->isSolo());
+    bool dangerous = false;
+    for (unsigned int i = 0; i < frames; ++i) {
+        float left = m_clickBuffer[2 * i] + m_busBuffer[2 * i];
+        float right = m_clickBuffer[2 * i + 1] + m_busBuffer[2 * i + 1];
+        float outLeft = 0.0f;
+        float outRight = 0.0f;
+        if (!mainSilent) {
+            if (main != nullptr) {
+                ApplyEffects(*main, sampleRate, left, right);
+            }
+            const float l = std::min(2.0f * (1.0f - mainPan), 1.0f) * (left * mainVolume);
+            const float r = std::min(2.0f * mainPan, 1.0f) * (right * mainVolume);
+            if (main != nullptr) {
+                Channel::RealtimeInfo& levels = main->getRealtimeInfo();
+                levels.left = std::max(levels.left, std::fabs(l));
+                levels.right = std::max(levels.right, std::fabs(r));
+            }
+            m_peakLeft = std::max(m_peakLeft, std::fabs(l));
+            m_peakRight = std::max(m_peakRight, std::fabs(r));
+            outLeft = m_masterVolume * l;
+            outRight = m_masterVolume * r;
+        }
+        float* const sample = out + 2 * static_cast<size_t>(i);
+        if (m_masterVolume == 0.0f) {
+            sample[0] = 0.0f;
+            sample[1] = 0.0f;
+        } else {
+            sample[0] += outLeft;
+            sample[1] += outRight;
+        }
+        if (std::fabs(sample[0]) > 6.0f || std::fabs(sample[1]) > 6.0f || std::isnan(sample[0]) ||
+            std::isnan(sample[1])) {
+            dangerous = true;
+        }
+        if (m_limiterEnabled) {
+            m_limiter.process(&sample[0], &sample[1], 1);
+        }
+    }
+    return dangerous;
+}
+
+} // namespace Qvk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "qvkeditor/effect/Effect_Limiter.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Qvk {
+
+class Editor;
+class Project;
+class Wave;
+
+// Turns one block of the project into stereo samples: metronome clicks, every channel's synthesizer with
+// mute, solo, the channel's effects, volume and pan, the main channel's effects, volume and pan, the
+// master volume, peak meters and a protective limiter.
+//
+// Threads: render runs on the device thread under the player's and project's locks (or on the export
+// thread); clicks are queued under the player's lock.
+class ChannelMixer {
+public:
+    // project: the source of the channels (may be null: silence).
+    ChannelMixer();
+    ChannelMixer(const ChannelMixer&) = delete;
+    ChannelMixer& operator=(const ChannelMixer&) = delete;
+    ~ChannelMixer();
+
+    // Adds one block of interleaved stereo into `out` (zeroed by the caller). frames: frames in the
+    // block; sampleRate: Hz. True when any output sample was dangerous (above 6.0 in magnitude or NaN).
+    bool render(Project* project, float* out, unsigned int frames, int sampleRate);
+
+    // Starts a click of `wave` (not owned; must outlive the click) at `speed` times its rate.
+    void queueClick(const Wave* wave, float speed);
+
+    float& getPeakLeft() { return m_peakLeft; }
+    float& getPeakRight() { return m_peakRight; }
+    float getMasterVolume() const { return m_masterVolume; }
+    void setMasterVolume(float volume) { m_masterVolume = volume; }
+    bool isLimiterEnabled() const { return m_limiterEnabled; }
+    void setLimiterEnabled(bool enabled) { m_limiterEnabled = enabled; }
+
+private:
+    struct ClickVoice {
+        const Wave* wave = nullptr;
+        float speed = 1.0f;
+        double position = 0.0; // seconds
+    };
+
+    float m_peakLeft = 0.0f;
+    float m_peakRight = 0.0f;
+    std::vector<float> m_clickBuffer;
+    std::vector<float> m_channelBuffer;
+    std::vector<float> m_busBuffer;
+    std::vector<ClickVoice> m_clicks;
+    float m_masterVolume = 1.0f;
+    bool m_limiterEnabled = true;
+    Effect_Limiter m_limiter;
+};
+
+} // namespace Qvk

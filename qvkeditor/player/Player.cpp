@@ -1,0 +1,690 @@
+#include "qvkeditor/player/Player.h"
+
+#include "qvkeditor/audio/Audio.h"
+#include "qvkeditor/audio/Wave.h"
+#include "qvkeditor/config/Config.h"
+#include "qvkeditor/player/ChannelMixer.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/QvkEditorUtil.h"
+#include "qvkeditor/synth/Synthesizer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace Qvk {
+
+// Shared by the player and its animation thread; the player clears `player` (under `mutex`) to end the
+// thread, which holds its own reference so the record outlives the player when it must.
+struct Player::AnimationRecord {
+    Mutex mutex;
+    Player* player = nullptr;
+};
+
+namespace {
+
+constexpr uint32_t NoTick = 0xFFFFFFFFu;
+constexpr unsigned int BlockFrames = 64;
+
+int64_t NowMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+Player::Player(Editor* editor)
+    : Sequencer(editor), m_mixer(std::make_unique<ChannelMixer>()), m_audio(std::make_unique<Audio>(this)),
+      m_metronome(std::make_unique<Wave>())
+{
+    std::fill(std::begin(m_heldNotes), std::end(m_heldNotes), -1);
+    // A missing click file leaves the wave empty: the metronome is silent.
+    m_metronome->load(Config::ProgramFolder() + Orv::U8String("/resources/sound_metronome.wav"));
+
+    m_animation = std::make_shared<AnimationRecord>();
+    m_animation->player = this;
+    m_animationThread = std::thread([record = m_animation] {
+        int64_t lastStep = NowMicroseconds();
+        int64_t deadline = lastStep;
+        for (;;) {
+            const int64_t now = NowMicroseconds();
+            if (now < deadline) {
+                std::this_thread::sleep_for(std::chrono::microseconds(deadline - now));
+                continue;
+            }
+            deadline = now + 8333;
+            {
+                std::lock_guard<Mutex> guard(record->mutex);
+                if (record->player == nullptr) {
+                    return;
+                }
+                record->player->onAnimtionTick(static_cast<float>(now - lastStep) / 1000000.0f);
+            }
+            lastStep = now;
+        }
+    });
+}
+
+Player::~Player()
+{
+    {
+        std::lock_guard<Mutex> guard(m_animation->mutex);
+        m_animation->player = nullptr;
+    }
+    if (m_animationThread.joinable()) {
+        m_animationThread.join();
+    }
+    // The device goes first: no callback may reach a half-destroyed player.
+    m_audio.reset();
+    m_mixer.reset();
+    m_metronome.reset();
+}
+
+uint32_t Player::getTick() const
+{
+    return static_cast<uint32_t>(std::floor(m_audioTick));
+}
+
+void Player::setDisplayTick(double tick)
+{
+    m_displayTick.store(tick, std::memory_order_seq_cst);
+}
+
+float Player::getKeyboardAnimtionTime(signed char key) const
+{
+    if (key < 0) {
+        return 0.0f;
+    }
+    return m_keyboard[static_cast<int>(key)].glow;
+}
+
+void Player::setRecordEnabled(bool enabled)
+{
+    if (m_playing) {
+        return;
+    }
+    m_recordEnabled = enabled;
+}
+
+float Player::getVolume() const
+{
+    return m_mixer->getMasterVolume();
+}
+
+void Player::setVolume(float volume)
+{
+    m_mixer->setMasterVolume(volume);
+}
+
+float& Player::getMainVoltageLeft()
+{
+    return m_mixer->getPeakLeft();
+}
+
+float& Player::getMainVoltageRight()
+{
+    return m_mixer->getPeakRight();
+}
+
+void Player::clearVoltageVisualization()
+{
+    m_mixer->getPeakLeft() = 0.0f;
+    m_mixer->getPeakRight() = 0.0f;
+    Project* const project = getProject();
+    if (project == nullptr) {
+        return;
+    }
+    if (Channel* const main = project->getMainChannel()) {
+        main->getRealtimeInfo() = Channel::RealtimeInfo();
+    }
+    for (Channel* const channel : project->getChannels()) {
+        channel->getRealtimeInfo() = Channel::RealtimeInfo();
+        for (Effect* const effect : channel->getEffects()) {
+            effect->clearVoltageVisualization();
+        }
+    }
+}
+
+bool Player::isAudioDeviceWorkNoraml() const
+{
+    return m_audio->isOpened() && !m_audioException;
+}
+
+void Player::resetAudioExceptionState()
+{
+    m_audioException = false;
+    m_exceptionArmed = false;
+}
+
+void Player::setDisableAudioExceptionCheck(bool disable)
+{
+    m_audioException = false;
+    m_exceptionArmed = false;
+    m_disableExceptionCheck = disable;
+}
+
+Orv::SArray<Track::RawNoteData>& Player::lockRecordingNotes()
+{
+    m_recordingMutex.lock();
+    return m_recordedNotes;
+}
+
+void Player::clearRecordingData()
+{
+    m_recordedNotes.clear();
+    std::fill(std::begin(m_heldNotes), std::end(m_heldNotes), -1);
+}
+
+void Player::finishRecording()
+{
+    std::lock_guard<Mutex> guard(m_recordingMutex);
+    if (m_confirmRecording) {
+        m_confirmRecording(m_recordedNotes);
+    }
+    clearRecordingData();
+}
+
+// Note callbacks: called with the player's lock held.
+
+int Player::soundingKey(Channel* channel, MidiKey key) const
+{
+    const int transpose = m_globalTransposeEnabled ? m_tempTranspose : 0;
+    return std::clamp(transpose + channel->getActualTranspose(!m_globalTransposeEnabled, 0) + key.number(), 0, 127);
+}
+
+void Player::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool pizzicato)
+{
+    KeyState& state = m_keyStates[key.number() & 127];
+    state.lit = true;
+    state.pizzicato = pizzicato;
+    if (!m_audio->isOpened() || m_audioException || channel == nullptr) {
+        return;
+    }
+    Synthesizer& synthesizer = channel->getSynthesizer();
+    synthesizer.setPizzicatoMode(channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato);
+    synthesizer.noteOn(MidiKey(static_cast<uint8_t>(soundingKey(channel, key))), duplicateId, velocity);
+}
+
+void Player::onNoteOn(Track::NoteEvent* note)
+{
+    m_startedNotes.append(note);
+}
+
+void Player::onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force)
+{
+    m_keyStates[key.number() & 127].lit = false;
+    if (!m_audio->isOpened() || m_audioException || channel == nullptr) {
+        return;
+    }
+    channel->getSynthesizer().noteOff(MidiKey(static_cast<uint8_t>(soundingKey(channel, key))), duplicateId, force);
+}
+
+void Player::onNoteOffAll(Channel* channel)
+{
+    for (int key = 0; key < 128; ++key) {
+        m_keyStates[key].lit = false;
+        m_pressed[key] = false;
+    }
+    const auto silence = [](Channel* target) {
+        for (signed char engineChannel = 0; engineChannel < 16; ++engineChannel) {
+            target->getSynthesizer().noteOffAll(engineChannel);
+        }
+    };
+    if (channel != nullptr) {
+        silence(channel);
+        return;
+    }
+    if (Project* const project = getProject()) {
+        for (Channel* const each : project->getChannels()) {
+            silence(each);
+        }
+    }
+}
+
+// Transport.
+
+void Player::play()
+{
+    if (getProject() == nullptr || m_timelineDragging) {
+        return;
+    }
+    std::lock_guard<Mutex> guard(m_mutex);
+    {
+        std::lock_guard<Mutex> recording(m_recordingMutex);
+        clearRecordingData();
+    }
+    Sequencer::clear();
+    Project::BPMAndTimeSignatureMarker* tempo = nullptr;
+    Project::BPMAndTimeSignatureMarker* signature = nullptr;
+    getPreviousBPMAndTimeSignatureMarker(m_audioTick, tempo, signature);
+    m_readyBearCount = 0;
+    m_readyBear = signature != nullptr ? signature->getBeatsPerBar() : getProject()->getBeatsPerBar();
+    m_crankMode = false;
+    m_playing = true;
+    m_recording = false;
+    m_countInTick = 0.0;
+    m_recordStartTick = static_cast<uint32_t>(std::floor(m_audioTick));
+    m_lastCountInTick = NoTick;
+    m_lastWholeTick = NoTick;
+}
+
+void Player::pause()
+{
+    if (getProject() == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<Mutex> guard(m_mutex);
+        m_playing = false;
+        m_recording = false;
+        onNoteOffAll(nullptr);
+    }
+    if (m_recordEnabled) {
+        finishRecording();
+    }
+}
+
+void Player::stop()
+{
+    if (getProject() == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<Mutex> guard(m_mutex);
+        onNoteOffAll(nullptr);
+        Sequencer::clear();
+        clearAnimNotes();
+        if (m_crankMode) {
+            m_playStartTick = m_audioTick;
+        } else {
+            m_audioTick = m_playStartTick;
+            setDisplayTick(m_playStartTick);
+            m_time = tickToTime(m_playStartTick);
+        }
+        m_lastWholeTick = NoTick;
+        m_playing = false;
+        m_recording = false;
+    }
+    if (m_recordEnabled) {
+        finishRecording();
+    }
+}
+
+void Player::setTick(uint32_t tick)
+{
+    std::lock_guard<Mutex> guard(m_mutex);
+    m_audioTick = tick;
+    m_playStartTick = tick;
+    setDisplayTick(tick);
+    m_time = tickToTime(tick);
+    if (m_playing) {
+        rewindCursors();
+    }
+}
+
+void Player::rewind(bool lock)
+{
+    if (lock) {
+        std::lock_guard<Mutex> guard(m_mutex);
+        rewindCursors();
+        return;
+    }
+    rewindCursors();
+}
+
+void Player::reset()
+{
+    std::lock_guard<Mutex> guard(m_mutex);
+    if (getProject() != nullptr) {
+        onNoteOffAll(nullptr);
+        Sequencer::clear();
+        clearAnimNotes();
+    }
+    m_playing = false;
+    m_recording = false;
+    m_time = 0.0;
+    m_playStartTick = 0.0;
+    m_audioTick = 0.0;
+    setDisplayTick(0.0);
+    m_lastWholeTick = NoTick;
+}
+
+void Player::clearPlayingData(bool lock)
+{
+    const auto clearAll = [this] {
+        Sequencer::clear();
+        clearAnimNotes();
+    };
+    if (lock) {
+        std::lock_guard<Mutex> guard(m_mutex);
+        clearAll();
+        return;
+    }
+    clearAll();
+}
+
+void Player::releaseAllKey(Channel* channel)
+{
+    std::lock_guard<Mutex> guard(m_mutex);
+    onNoteOffAll(channel);
+}
+
+// Live keys.
+
+void Player::pressKey(Channel* channel, MidiKey key, float velocity, bool record)
+{
+    bool startPlaying = false;
+    {
+        std::lock_guard<Mutex> guard(m_mutex);
+        m_pressed[key.number() & 127] = true;
+        const auto displayWhole = static_cast<uint32_t>(std::floor(getDisplayTick()));
+        if (m_recordEnabled && m_playing && record && displayWhole != m_recordStartTick) {
+            std::lock_guard<Mutex> recording(m_recordingMutex);
+            Track::RawNoteData note{};
+            note.tick = displayWhole;
+            note.length = 1;
+            note.key = key.number();
+            note.velocity = velocity;
+            m_recordedNotes.append(note);
+            m_heldNotes[key.number() & 127] = m_recordedNotes.size() - 1;
+        }
+        onNoteOn(channel, key, 0, velocity, false);
+        startPlaying = m_recordEnabled && !m_playing && record;
+    }
+    if (startPlaying) {
+        play();
+    }
+}
+
+void Player::releaseKey(Channel* channel, MidiKey key, bool record, bool force)
+{
+    std::lock_guard<Mutex> guard(m_mutex);
+    onNoteOff(channel, key, 0, force);
+    const int index = key.number() & 127;
+    m_pressed[index] = false;
+    m_keyStates[index].lit = false;
+    const auto displayWhole = static_cast<uint32_t>(std::floor(getDisplayTick()));
+    if (!(m_recordEnabled && m_playing && record && displayWhole != m_recordStartTick)) {
+        return;
+    }
+    std::lock_guard<Mutex> recording(m_recordingMutex);
+    const int held = m_heldNotes[index];
+    if (held < 0 || held >= m_recordedNotes.size()) {
+        return;
+    }
+    Track::RawNoteData& note = m_recordedNotes[static_cast<unsigned int>(held)];
+    if (displayWhole >= note.tick) {
+        note.length = displayWhole - note.tick;
+    }
+    if (channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato) {
+        note.length = 0;
+    }
+    m_heldNotes[index] = -1;
+}
+
+Orv::SArray<MidiKey> Player::getPressedNotes() const
+{
+    Orv::SArray<MidiKey> keys;
+    for (int key = 0; key < 128; ++key) {
+        if (m_pressed[key]) {
+            keys.append(MidiKey(static_cast<uint8_t>(key)));
+        }
+    }
+    return keys;
+}
+
+// Display animation.
+
+void Player::clearAnimNotes()
+{
+    std::lock_guard<Mutex> guard(m_animationMutex);
+    for (Track::NoteEvent* const note : m_animatedNotes) {
+        note->stopAnim();
+    }
+    for (Track::NoteEvent* const note : m_startedNotes) {
+        note->stopAnim();
+    }
+    m_animatedNotes.clear();
+    m_startedNotes.clear();
+}
+
+void Player::takeStartedNotes()
+{
+    std::lock_guard<Mutex> guard(m_animationMutex);
+    if (m_startedNotes.empty()) {
+        return;
+    }
+    // The list has no removal in place: rebuild it with the notes that stay pending.
+    std::vector<Track::NoteEvent*> pending;
+    for (Track::NoteEvent* const note : m_startedNotes) {
+        if (QvkEditorUtil::IsPizzicatoNote(note)) {
+            note->playAnim();
+            if (std::find(m_animatedNotes.begin(), m_animatedNotes.end(), note) == m_animatedNotes.end()) {
+                m_animatedNotes.push_back(note);
+            }
+        } else if (note->isPlaying()) {
+            note->playAnim();
+            pending.push_back(note);
+        } else {
+            note->stopAnim();
+        }
+    }
+    if (pending.size() != static_cast<size_t>(m_startedNotes.size())) {
+        m_startedNotes.clear();
+        for (Track::NoteEvent* const note : pending) {
+            m_startedNotes.append(note);
+        }
+    }
+}
+
+void Player::onAnimtionTick(float dt)
+{
+    if (m_exceptionArmed && !m_disableExceptionCheck) {
+        m_sinceLastCallback += dt;
+        if (m_sinceLastCallback > 1.0f) {
+            m_audioException = true;
+        }
+    }
+    {
+        std::lock_guard<Mutex> guard(m_animationMutex);
+        for (size_t i = 0; i < m_animatedNotes.size();) {
+            Track::NoteEvent* const note = m_animatedNotes[i];
+            if (note->getAnimTime() < 4.0f) {
+                note->stepAnim(dt);
+                ++i;
+            } else {
+                m_animatedNotes.erase(m_animatedNotes.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+    for (int key = 0; key < 128; ++key) {
+        KeyDisplay& display = m_keyboard[key];
+        if (display.lit) {
+            display.glow = 1.0f;
+            if (display.pizzicato) {
+                // A plucked key lights for one step only.
+                display.lit = false;
+                m_keyStates[key].lit = false;
+            }
+        } else if (display.glow > 0.0f) {
+            display.glow -= (display.pizzicato ? 2.0f : 10.0f) * dt;
+        }
+    }
+    if (m_crankMode) {
+        setDisplayTick(m_audioTick);
+        m_displayInterpolating = false;
+    } else if (m_displayInterpolating && m_playing) {
+        double tick = std::min(getDisplayTick() + dt * m_displayRate, m_displayTarget);
+        if (m_loopEnabled && !m_recordEnabled && m_loopArea.start != m_loopArea.end && tick >= m_loopArea.end) {
+            tick = m_loopArea.start;
+        }
+        setDisplayTick(tick);
+    } else {
+        m_displayInterpolating = false;
+    }
+    if (m_recordEnabled) {
+        std::lock_guard<Mutex> guard(m_recordingMutex);
+        const auto displayWhole = static_cast<uint32_t>(std::floor(getDisplayTick()));
+        for (int key = 0; key < 128; ++key) {
+            const int held = m_heldNotes[key];
+            if (held < 0 || held >= m_recordedNotes.size() || !m_keyStates[key].lit) {
+                continue;
+            }
+            Track::RawNoteData& note = m_recordedNotes[static_cast<unsigned int>(held)];
+            if (displayWhole >= note.tick) {
+                note.length = std::max<uint32_t>(displayWhole - note.tick, 1);
+            }
+        }
+    }
+}
+
+// The audio tick.
+
+void Player::queueClick(float speed)
+{
+    m_mixer->queueClick(m_metronome.get(), speed);
+}
+
+bool Player::frameStep(Project& project, double secondsPerSample, double& ticksPerSample)
+{
+    const short ppq = project.getPPQ();
+    short ticksPerBeat = project.getNoteTicks(project.getStepsPerBar());
+    uint32_t ticksPerBar = static_cast<uint32_t>(project.getBeatsPerBar()) * static_cast<uint32_t>(ticksPerBeat);
+    uint32_t barOrigin = 0;
+    Project::BPMAndTimeSignatureMarker* tempo = nullptr;
+    Project::BPMAndTimeSignatureMarker* signature = nullptr;
+    getPreviousBPMAndTimeSignatureMarker(m_audioTick, tempo, signature);
+    if (signature != nullptr) {
+        ticksPerBeat = project.getNoteTicks(signature->getStepsPerBar());
+        ticksPerBar = static_cast<uint32_t>(signature->getBeatsPerBar()) * static_cast<uint32_t>(ticksPerBeat);
+        barOrigin = signature->getTick();
+    }
+    if (tempo != nullptr && !m_crankMode) {
+        ticksPerSample = ppq * static_cast<double>(tempo->getBpm() / 60.0f) * secondsPerSample;
+    }
+    const uint32_t beatTicks = ticksPerBeat > 0 ? static_cast<uint32_t>(ticksPerBeat) : 1;
+    const uint32_t barTicks = ticksPerBar > 0 ? ticksPerBar : 1;
+
+    if (m_recordEnabled) {
+        const double countIn = std::floor(m_countInTick);
+        if (countIn < static_cast<double>(ticksPerBar)) {
+            const auto t = static_cast<uint32_t>(countIn);
+            if (t != m_lastCountInTick) {
+                m_lastCountInTick = t;
+                if (t % beatTicks == 0) {
+                    queueClick(t % barTicks == 0 ? 1.15f : 1.0f);
+                    ++m_readyBearCount;
+                }
+            }
+            m_countInTick += ticksPerSample;
+            return true;
+        }
+        m_recording = true;
+    }
+
+    const auto whole = static_cast<uint32_t>(std::floor(m_audioTick));
+    bool beatStarts = false;
+    bool barStarts = false;
+    if (whole != m_lastWholeTick) {
+        m_lastWholeTick = whole;
+        Sequencer::tick(m_audioTick);
+        if (whole >= barOrigin) {
+            const uint32_t fromOrigin = whole - barOrigin;
+            beatStarts = fromOrigin % beatTicks == 0;
+            barStarts = beatStarts && fromOrigin % barTicks == 0;
+        }
+    }
+
+    m_time += secondsPerSample;
+    m_audioTick += ticksPerSample;
+
+    bool wrapped = false;
+    const bool hasLoopArea = m_loopArea.start != m_loopArea.end;
+    if (!m_recordEnabled && m_loopEnabled && hasLoopArea && m_audioTick >= m_loopArea.end) {
+        m_audioTick = m_loopArea.start;
+        m_time = tickToTime(m_loopArea.start);
+        rewindCursors();
+        wrapped = true;
+    }
+    if (!m_recordEnabled && !hasLoopArea) {
+        const uint32_t end = project.getEndTick(true);
+        if ((barStarts || project.hasEndMarker()) && whole != 0 && whole > end) {
+            if (m_loopEnabled) {
+                m_audioTick = 0.0;
+                m_time = tickToTime(0.0);
+                rewindCursors();
+                wrapped = true;
+            } else {
+                m_audioTick = m_playStartTick;
+                setDisplayTick(m_playStartTick);
+                m_time = tickToTime(m_playStartTick);
+                m_playing = false;
+                rewindCursors();
+                return false;
+            }
+        }
+    }
+    if (m_metronomeEnabled && beatStarts && !wrapped) {
+        queueClick(barStarts ? 1.15f : 1.0f);
+    }
+    return true;
+}
+
+void Player::audioTick(uint8_t* buffer, unsigned int byteCount)
+{
+    std::lock_guard<Mutex> playerGuard(m_mutex);
+    std::memset(buffer, 0, byteCount);
+    const unsigned int frames = byteCount / 8;
+    m_exceptionArmed = true;
+    m_sinceLastCallback = 0.0f;
+
+    Project* const project = getProject();
+    if (project == nullptr) {
+        return;
+    }
+    std::lock_guard<Project> projectGuard(*project);
+    setDisplayTick(m_audioTick);
+    for (int key = 0; key < 128; ++key) {
+        m_keyboard[key].lit = m_keyStates[key].lit;
+        m_keyboard[key].pizzicato = m_keyStates[key].pizzicato;
+    }
+    takeStartedNotes();
+
+    const int sampleRate = m_audio->getFreq() > 0 ? m_audio->getFreq() : 44100;
+    double secondsPerSample = 1.0 / sampleRate;
+    double ticksPerSample = 0.0;
+    if (m_crankMode) {
+        secondsPerSample = static_cast<double>(m_crankDelta) / sampleRate;
+        ticksPerSample = project->getPPQ() * secondsPerSample;
+    } else {
+        ticksPerSample = project->getPPQ() * static_cast<double>(project->getBpm() / 60.0f) / sampleRate;
+    }
+
+    auto* samples = reinterpret_cast<float*>(buffer);
+    for (unsigned int done = 0; done < frames; done += BlockFrames) {
+        const unsigned int block = std::min(BlockFrames, frames - done);
+        if (m_playing) {
+            for (unsigned int frame = 0; frame < block; ++frame) {
+                if (!frameStep(*project, secondsPerSample, ticksPerSample)) {
+                    break;
+                }
+            }
+        }
+        if (m_mixer->render(project, samples, block, sampleRate)) {
+            m_mixer->setMasterVolume(0.0f);
+            m_volumeProtectionTriggered = true;
+        }
+        samples += static_cast<size_t>(block) * 2;
+    }
+
+    if (m_playing) {
+        m_displayTarget = m_audioTick;
+        m_displayRate = ticksPerSample / secondsPerSample;
+        m_displayInterpolating = true;
+    }
+}
+
+} // namespace Qvk

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "orvcore/container/SArray.h"
+#include "orvcore/container/SList.h"
+#include "qvkcore/util/Mutex.h"
+#include "qvkeditor/player/Sequencer.h"
+#include "qvkeditor/project/Track.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace Qvk {
+
+class Audio;
+class Channel;
+class ChannelMixer;
+class Editor;
+class Wave;
+
+// Plays the open project through the sound device: the transport (play, pause, stop, seek, loop,
+// metronome, record with count-in, crank), the audio tick that renders every device buffer, live keys,
+// recording, and the display state the views animate.
+//
+// Threads: the device thread runs audioTick; the UI thread the transport, keys and commands; the MIDI
+// driver's thread pressKey/releaseKey; the player's animation thread the display update. The player's
+// lock serialises them; lock order is the player's lock, then the project's.
+class Player : public Sequencer {
+public:
+    struct LoopArea {
+        uint32_t start = 0; // ticks
+        uint32_t end = 0;   // ticks; start == end means no area
+    };
+
+    using ConfirmRecordingCallBack = std::function<void(Orv::SArray<Track::RawNoteData>&)>;
+
+    // Opens no device (see getAudio()->open); loads the metronome click from resources/ beside the
+    // program and starts the animation thread.
+    explicit Player(Editor* editor);
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+    ~Player() override;
+
+    Audio* getAudio() const { return m_audio.get(); }
+
+    // Transport (UI thread).
+    void play();
+    void pause();
+    void stop();
+    void setTick(uint32_t tick);
+    // Moves every playing track's cursor back to its track's first event; lock: take the player's lock.
+    void rewind(bool lock);
+    // Ends all notes, clears the playing data and note animations, stops, and moves to tick 0.
+    void reset();
+    // Ends the notes the playing tracks sound and clears the note animations; lock as for rewind.
+    void clearPlayingData(bool lock);
+    // Releases every sounding key of `channel`, or of all channels for null.
+    void releaseAllKey(Channel* channel);
+
+    // Fills `byteCount` bytes (interleaved stereo 32-bit floats) for the device. Device thread; takes the
+    // player's and then the project's lock.
+    void audioTick(uint8_t* buffer, unsigned int byteCount);
+
+    void lock() { m_mutex.lock(); }
+    void unlock() { m_mutex.unlock(); }
+    // Locks the recorded-note list and hands it out; release with unlockRecordingNotes.
+    Orv::SArray<Track::RawNoteData>& lockRecordingNotes();
+    void unlockRecordingNotes() { m_recordingMutex.unlock(); }
+    void setConfirmRecordingCallBack(const ConfirmRecordingCallBack& callback) { m_confirmRecording = callback; }
+
+    // Live keys. velocity 0 to 1; record: the key may be recorded; force: release even in pizzicato mode.
+    void pressKey(Channel* channel, MidiKey key, float velocity, bool record);
+    void releaseKey(Channel* channel, MidiKey key, bool record, bool force);
+    // Keys held through pressKey, ascending.
+    Orv::SArray<MidiKey> getPressedNotes() const;
+
+    // Position.
+    uint32_t getTick() const;
+    double getTime() const { return m_time; }
+    double getDisplayTick() const { return m_displayTick.load(); }
+    // Glow 0 to 1 of a key (0 to 127) on the keyboard display.
+    float getKeyboardAnimtionTime(signed char key) const;
+
+    LoopArea getLoopArea() const { return m_loopArea; }
+    void setLoopArea(uint32_t start, uint32_t end) { m_loopArea = {start, end}; }
+    bool isLoopEnabled() const { return m_loopEnabled; }
+    void setLoopEnabled(bool enabled) { m_loopEnabled = enabled; }
+    bool isMetronomeEnabled() const { return m_metronomeEnabled; }
+    void setMetronomeEnabled(bool enabled) { m_metronomeEnabled = enabled; }
+    bool isRecordEnabled() const { return m_recordEnabled; }
+    // Changes nothing while playing.
+    void setRecordEnabled(bool enabled);
+    bool isPlaying() const { return m_playing; }
+    bool isRecording() const { return m_recording; }
+    bool isTimelineDraging() const { return m_timelineDragging; }
+    void setTimelineDraging(bool dragging) { m_timelineDragging = dragging; }
+    bool getCrankMode() const { return m_crankMode; }
+    void setCrankMode(bool crank) { m_crankMode = crank; }
+    // Quarter notes per second.
+    void setCrankDelta(float delta) { m_crankDelta = delta; }
+    short getReadyBear() const { return m_readyBear; }
+    short getReadyBearCount() const { return m_readyBearCount; }
+    int getTempTranspose() const { return m_tempTranspose; }
+    void setTempTranspose(int semitones) { m_tempTranspose = semitones; }
+    bool isGlobalTransposeEnabled() const { return m_globalTransposeEnabled; }
+    void setGlobalTransposeEnabled(bool enabled) { m_globalTransposeEnabled = enabled; }
+
+    // Master volume (gain factor, 1.0 at start) and the output peak meters.
+    float getVolume() const;
+    void setVolume(float volume);
+    float& getMainVoltageLeft();
+    float& getMainVoltageRight();
+    void clearVoltageVisualization();
+    // Set when a dangerous output muted the master volume; the UI shows its warning and clears it.
+    bool isVolumeProtectionTriggered() const { return m_volumeProtectionTriggered; }
+    void clearVolumeProtectionTriggered() { m_volumeProtectionTriggered = false; }
+
+    // The device is open and has not stopped calling back.
+    bool isAudioDeviceWorkNoraml() const;
+    void resetAudioExceptionState();
+    void setDisableAudioExceptionCheck(bool disable);
+    void clearAnimNotes();
+
+private:
+    friend class PlayerTestAccess;
+
+    struct KeyState {
+        bool lit = false;
+        bool pizzicato = false;
+    };
+    struct KeyDisplay {
+        bool lit = false;
+        bool pizzicato = false;
+        float glow = 0.0f;
+    };
+    struct AnimationRecord;
+
+    void onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool pizzicato) override;
+    // Appends the note to the started notes; the audio tick moves them into the note animations.
+    void onNoteOn(Track::NoteEvent* note) override;
+    void onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force) override;
+    void onNoteOffAll(Channel* channel) override;
+
+    // One frame of the transport; false when playback stopped at the project's end.
+    bool frameStep(Project& project, double secondsPerSample, double& ticksPerSample);
+    void queueClick(float speed);
+    void clearRecordingData();
+    void finishRecording();
+    void takeStartedNotes();
+    void onAnimtionTick(float dt);
+    int soundingKey(Channel* channel, MidiKey key) const;
+    void setDisplayTick(double tick);
+
+    std::unique_ptr<ChannelMixer> m_mixer;
+    std::unique_ptr<Audio> m_audio;
+    std::unique_ptr<Wave> m_metronome;
+    int32_t m_tempTranspose = 0;
+    bool m_globalTransposeEnabled = true;
+    bool m_metronomeEnabled = false;
+    bool m_crankMode = false;
+    float m_crankDelta = 0.0f;
+    double m_time = 0.0;
+    double m_playStartTick = 0.0;
+    double m_audioTick = 0.0;
+    double m_countInTick = 0.0;
+    uint32_t m_recordStartTick = 0;
+    bool m_timelineDragging = false;
+    bool m_recordEnabled = false;
+    bool m_playing = false;
+    bool m_recording = false;
+    bool m_loopEnabled = false;
+    LoopArea m_loopArea;
+    int16_t m_readyBear = 0;
+    int16_t m_readyBearCount = 0;
+    uint32_t m_lastWholeTick = 0xFFFFFFFFu;
+    uint32_t m_lastCountInTick = 0xFFFFFFFFu;
+    std::atomic<bool> m_volumeProtectionTriggered{false};
+    Mutex m_mutex;
+
+    KeyState m_keyStates[128];
+    KeyDisplay m_keyboard[128];
+    bool m_pressed[128] = {};
+    Orv::SList<Track::NoteEvent*> m_startedNotes;
+    std::vector<Track::NoteEvent*> m_animatedNotes;
+    Mutex m_animationMutex;
+    std::atomic<double> m_displayTick{0.0};
+    bool m_displayInterpolating = false;
+    double m_displayTarget = 0.0;
+    double m_displayRate = 0.0;
+    Orv::SArray<Track::RawNoteData> m_recordedNotes;
+    Mutex m_recordingMutex;
+    int32_t m_heldNotes[128];
+    ConfirmRecordingCallBack m_confirmRecording;
+    std::atomic<bool> m_exceptionArmed{false};
+    float m_sinceLastCallback = 0.0f;
+    std::atomic<bool> m_audioException{false};
+    std::atomic<bool> m_disableExceptionCheck{false};
+    std::shared_ptr<AnimationRecord> m_animation;
+    std::thread m_animationThread;
+};
+
+} // namespace Qvk

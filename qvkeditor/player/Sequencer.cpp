@@ -1,0 +1,262 @@
+#include "qvkeditor/player/Sequencer.h"
+
+#include "qvkeditor/project/Channel.h"
+
+#if __has_include("qvkeditor/editor/Editor.h")
+#include "qvkeditor/editor/Editor.h"
+#define QVK_SEQUENCER_HAS_EDITOR 1
+#endif
+
+#include <cmath>
+
+namespace Qvk {
+
+Sequencer::Sequencer(Editor* editor) : m_editor(editor) {}
+
+Sequencer::Sequencer(const Sequencer& other)
+    : m_skipNearlyNotes(other.m_skipNearlyNotes), m_skipOverlappedNotes(other.m_skipOverlappedNotes),
+      m_editor(other.m_editor), m_nonVocalizableCheck(other.m_nonVocalizableCheck),
+      m_outOfRangeNoteCanVocal(other.m_outOfRangeNoteCanVocal)
+{
+    copyPlayingTracks(other);
+}
+
+Sequencer& Sequencer::operator=(const Sequencer& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    m_skipNearlyNotes = other.m_skipNearlyNotes;
+    m_skipOverlappedNotes = other.m_skipOverlappedNotes;
+    m_editor = other.m_editor;
+    m_nonVocalizableCheck = other.m_nonVocalizableCheck;
+    m_outOfRangeNoteCanVocal = other.m_outOfRangeNoteCanVocal;
+    m_playingTracks.clear();
+    copyPlayingTracks(other);
+    return *this;
+}
+
+Sequencer::~Sequencer() = default;
+
+void Sequencer::copyPlayingTracks(const Sequencer& other)
+{
+    for (const PlayingTrack& track : other.m_playingTracks) {
+        m_playingTracks.append(track);
+    }
+}
+
+Project* Sequencer::getProject() const
+{
+#ifdef QVK_SEQUENCER_HAS_EDITOR
+    return m_editor != nullptr ? m_editor->getProject() : nullptr;
+#else
+    // FIXME: Editor::getProject once the editor class is in the engine.
+    return nullptr;
+#endif
+}
+
+void Sequencer::onNoteOn(Channel*, MidiKey, signed char, float, bool) {}
+
+void Sequencer::onNoteOn(Track::NoteEvent*) {}
+
+void Sequencer::onNoteOff(Channel*, MidiKey, signed char, bool) {}
+
+void Sequencer::onNoteOffAll(Channel*) {}
+
+double Sequencer::detailTickToTime(float bpm, double ticks, short ppq)
+{
+    const float beatsPerSecond = bpm / 60.0f;
+    return ticks / (static_cast<double>(ppq) * static_cast<double>(beatsPerSecond));
+}
+
+double Sequencer::detailTimeToTick(float bpm, double seconds, short ppq)
+{
+    const float beatsPerSecond = bpm / 60.0f;
+    return static_cast<double>(ppq) * static_cast<double>(beatsPerSecond) * seconds;
+}
+
+double Sequencer::tickToTime(double tick) const
+{
+    const Project* const project = getProject();
+    if (project == nullptr) {
+        return 0.0;
+    }
+    const short ppq = project->getPPQ();
+    double previous = 0.0;
+    double sum = 0.0;
+    float bpm = project->getBpm();
+    for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker();
+         marker != nullptr && tick >= marker->getTick(); marker = marker->getNext()) {
+        const auto* const tempo = dynamic_cast<const Project::BPMAndTimeSignatureMarker*>(marker);
+        if (tempo == nullptr || !tempo->hasBpm()) {
+            continue;
+        }
+        sum += detailTickToTime(bpm, marker->getTick() - previous, ppq);
+        previous = marker->getTick();
+        bpm = tempo->getBpm();
+    }
+    return detailTickToTime(bpm, tick - previous, ppq) + sum;
+}
+
+double Sequencer::timeToTick(double seconds) const
+{
+    const Project* const project = getProject();
+    if (project == nullptr) {
+        return 0.0;
+    }
+    const short ppq = project->getPPQ();
+    double sum = 0.0;
+    double offset = 0.0;
+    float bpm = project->getBpm();
+    for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
+         marker = marker->getNext()) {
+        const double markerTime = tickToTime(marker->getTick());
+        if (!(seconds >= markerTime)) {
+            break;
+        }
+        const auto* const tempo = dynamic_cast<const Project::BPMAndTimeSignatureMarker*>(marker);
+        if (tempo == nullptr || !tempo->hasBpm()) {
+            continue;
+        }
+        sum += detailTimeToTick(bpm, markerTime, ppq) - offset;
+        bpm = tempo->getBpm();
+        offset = detailTimeToTick(bpm, markerTime, ppq);
+    }
+    return detailTimeToTick(bpm, seconds, ppq) - offset + sum;
+}
+
+void Sequencer::getPreviousBPMAndTimeSignatureMarker(double tick, Project::BPMAndTimeSignatureMarker*& tempo,
+                                                     Project::BPMAndTimeSignatureMarker*& signature) const
+{
+    const Project* const project = getProject();
+    if (project == nullptr) {
+        return;
+    }
+    for (Project::TimeMarker* marker = project->getSortedFirstTimeMarker();
+         marker != nullptr && tick >= marker->getTick(); marker = marker->getNext()) {
+        auto* const data = dynamic_cast<Project::BPMAndTimeSignatureMarker*>(marker);
+        if (data == nullptr) {
+            continue;
+        }
+        if (data->hasBpm()) {
+            tempo = data;
+        }
+        if (data->hasTimeSignature()) {
+            signature = data;
+        }
+    }
+}
+
+void Sequencer::tick(double position)
+{
+    Project* const project = getProject();
+    if (project == nullptr) {
+        return;
+    }
+    if (m_playingTracks.empty()) {
+        for (Track* const track : project->getTracks()) {
+            PlayingTrack playing;
+            playing.m_track = track;
+            playing.m_cursor = track->getSortedFirstEvent();
+            m_playingTracks.append(playing);
+        }
+    }
+    const auto whole = static_cast<uint32_t>(std::floor(position));
+    for (PlayingTrack& playing : m_playingTracks) {
+        if (playing.m_track->getChannel() != nullptr) {
+            tickTrack(whole, &playing);
+        }
+    }
+}
+
+void Sequencer::tickTrack(uint32_t tick, PlayingTrack* playing)
+{
+    Channel* const channel = playing->m_track->getChannel();
+
+    // End the notes that no longer cover the tick.
+    auto& sounding = playing->m_soundingNotes;
+    for (size_t i = 0; i < sounding.size();) {
+        Track::NoteEvent* const note = sounding[i].note;
+        const uint64_t end = static_cast<uint64_t>(note->getTick()) + note->getLength();
+        if (note->getTick() <= tick && tick < end) {
+            ++i;
+            continue;
+        }
+        note->setPlaying(false);
+        onNoteOff(channel, sounding[i].key, sounding[i].duplicateId, false);
+        sounding.erase(sounding.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    for (; playing->m_cursor != nullptr && tick >= playing->m_cursor->getTick();
+         playing->m_cursor = playing->m_cursor->getNextEvent()) {
+        if (playing->m_cursor->getType() != Track::Event::Type::Note) {
+            continue;
+        }
+        auto* const note = static_cast<Track::NoteEvent*>(playing->m_cursor);
+        const ENoteTriggerMode mode = channel->getActualNoteTriggerMode();
+        const bool pizzicato = mode == ENoteTriggerMode::Pizzicato || note->getLength() == 0;
+        const uint64_t end = static_cast<uint64_t>(note->getTick()) + note->getLength();
+        const bool due = pizzicato ? tick <= note->getTick() : tick < end;
+        if (!due || note->isPlaying()) {
+            continue;
+        }
+        if (m_nonVocalizableCheck &&
+            ((m_skipNearlyNotes && note->isNearly()) || (m_skipOverlappedNotes && note->isOverlapped()))) {
+            continue;
+        }
+        if (!m_outOfRangeNoteCanVocal && channel->isVisibleNote(note->getKey().number()) == 0) {
+            continue;
+        }
+        Track::NoteEvent*& lastActive = channel->getLastActiveNote();
+        if (mode != ENoteTriggerMode::Pizzicato && lastActive != nullptr && lastActive->getLength() == 0) {
+            // A zero-length note in Sustain mode rings until the next note on the channel starts.
+            onNoteOff(channel, lastActive->getKey(), lastActive->getDuplicateID(), false);
+        }
+        if (playing->m_track->canVocal()) {
+            onNoteOn(note);
+            onNoteOn(channel, note->getKey(), note->getDuplicateID(), note->getVelocity(), pizzicato);
+        }
+        if (!pizzicato) {
+            note->setPlaying(true);
+            sounding.push_back({note, note->getKey(), note->getDuplicateID()});
+        }
+        lastActive = note;
+    }
+}
+
+void Sequencer::clear()
+{
+    for (PlayingTrack& playing : m_playingTracks) {
+        Channel* const channel = playing.m_track->getChannel();
+        for (const PlayingTrack::SoundingNote& entry : playing.m_soundingNotes) {
+            entry.note->setPlaying(false);
+            if (channel != nullptr) {
+                onNoteOff(channel, entry.key, entry.duplicateId, false);
+            }
+        }
+    }
+    m_playingTracks.clear();
+
+    Project* const project = getProject();
+    if (project == nullptr) {
+        return;
+    }
+    for (Channel* const channel : project->getChannels()) {
+        Track::NoteEvent*& lastActive = channel->getLastActiveNote();
+        if (lastActive != nullptr) {
+            lastActive->setPlaying(false);
+            onNoteOff(channel, lastActive->getKey(), lastActive->getDuplicateID(), false);
+            lastActive = nullptr;
+        }
+        channel->clearLastActiveNotes();
+    }
+}
+
+void Sequencer::rewindCursors()
+{
+    for (PlayingTrack& playing : m_playingTracks) {
+        playing.m_cursor = playing.m_track->getSortedFirstEvent();
+    }
+}
+
+} // namespace Qvk

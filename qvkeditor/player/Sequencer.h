@@ -1,0 +1,96 @@
+#pragma once
+
+#include "orvcore/container/SList.h"
+#include "qvkcore/util/MidiKey.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Qvk {
+
+class Channel;
+class Editor;
+
+// Turns the open project's notes into note-on and note-off calls as a playback position moves forward,
+// and converts between ticks and seconds over the project's tempo markers. Owns no sound: subclasses (the
+// player, the offline renderer) implement the four note callbacks.
+//
+// Threads: no locking of its own; owners call tick and clear with the player's and the project's locks
+// held, or from the single export thread.
+class Sequencer {
+public:
+    // One project track being played.
+    struct PlayingTrack {
+        struct SoundingNote {
+            Track::NoteEvent* note = nullptr;
+            MidiKey key;
+            int8_t duplicateId = 0;
+        };
+
+        Track* m_track = nullptr;
+        Track::Event* m_cursor = nullptr; // next event to look at, in tick order
+        // Notes started with a length and not yet ended.
+        std::vector<SoundingNote> m_soundingNotes;
+    };
+
+    explicit Sequencer(Editor* editor);
+    Sequencer(const Sequencer& other);
+    Sequencer& operator=(const Sequencer& other);
+    virtual ~Sequencer();
+
+    // Seconds at a tick position, and back, over the project's tempo markers (the project's tempo before
+    // the first). 0 without a project.
+    double tickToTime(double tick) const;
+    double timeToTick(double seconds) const;
+
+    bool isNonVocalizableCheckEnabled() const { return m_nonVocalizableCheck; }
+    // With the check on, notes flagged too close or overlapped stay silent.
+    void setNonVocalizableCheck(bool enabled) { m_nonVocalizableCheck = enabled; }
+    // When false, notes outside the channel's range stay silent.
+    void setOutOfRangeNoteCanVocal(bool canVocal) { m_outOfRangeNoteCanVocal = canVocal; }
+    bool isOutOfRangeNoteCanVocal() const { return m_outOfRangeNoteCanVocal; }
+
+    Editor* getEditor() const { return m_editor; }
+    // The editor's open project, or null.
+    Project* getProject() const;
+
+protected:
+    // Note callbacks; the base does nothing.
+    // duplicateId: the engine channel (0-15) inside the channel's synthesizer; velocity 0 to 1.
+    virtual void onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool pizzicato);
+    // Called just before the form above for the same note.
+    virtual void onNoteOn(Track::NoteEvent* note);
+    // force: release even in pizzicato mode (the sequencer passes false).
+    virtual void onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force);
+    // Silences one channel, or every channel for null. Never called by the sequencer itself.
+    virtual void onNoteOffAll(Channel* channel);
+
+    // Advances sequencing to a playback position in ticks.
+    void tick(double position);
+    void tickTrack(uint32_t tick, PlayingTrack* track);
+    // Ends everything that sounds and forgets the playing tracks.
+    void clear();
+    // Moves every playing track's cursor back to its track's first event.
+    void rewindCursors();
+
+    static double detailTickToTime(float bpm, double ticks, short ppq);
+    static double detailTimeToTick(float bpm, double seconds, short ppq);
+    // The last tempo marker and the last time-signature marker at or before `tick`; outputs untouched when
+    // none qualifies.
+    void getPreviousBPMAndTimeSignatureMarker(double tick, Project::BPMAndTimeSignatureMarker*& tempo,
+                                              Project::BPMAndTimeSignatureMarker*& signature) const;
+
+    bool m_skipNearlyNotes = true;
+    bool m_skipOverlappedNotes = true;
+    Editor* m_editor = nullptr;
+    Orv::SList<PlayingTrack> m_playingTracks;
+    bool m_nonVocalizableCheck = true;
+    bool m_outOfRangeNoteCanVocal = true;
+
+private:
+    void copyPlayingTracks(const Sequencer& other);
+};
+
+} // namespace Qvk
