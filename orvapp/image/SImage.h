@@ -1,0 +1,43 @@
+#pragma once
+
+#include "orvapp/resource/SResourceObject.h"
+#include "orvcore/image/SBitmap.h"
+
+#include <cstdint>
+
+namespace Orv {
+
+class STexture;
+class SSvgImage;
+
+// A bitmap image resource that keeps a GPU texture of its pixels. Fill or load the bitmap, then call
+// updateTexture. User-interface thread only.
+class SImage : public SResourceObject, public SBitmap {
+    ORV_REFLECT_BODY(SImage);
+
+public:
+    // Empty bitmap, no texture.
+    SImage() = default;
+    // Copies the flag and the pixels; the copy gets its own texture.
+    SImage(const SImage& other);
+    // Drops the own texture; takes the source's pixels when it has any (otherwise keeps its own pixels,
+    // without a texture). The loaded-from-manager flag is not assigned.
+    SImage& operator=(const SImage& other);
+    // Releases the texture, then the bitmap.
+    ~SImage() override;
+
+    // Brings the texture up to date with the bitmap's pixels; call after changing them. Does nothing for
+    // an empty bitmap or while no renderer exists.
+    void updateTexture();
+    // The texture, or null.
+    STexture* getTexture() const { return m_texture; }
+
+private:
+    void releaseTexture();
+
+    STexture* m_texture = nullptr; // owned
+    uint32_t m_uploadedWidth = 0;  // bitmap size at the last upload; 0 without a texture
+    uint32_t m_uploadedHeight = 0;
+};
+
+} // namespace Orv
