@@ -238,7 +238,8 @@ void Config::loadFile(const Orv::U8String& path)
                                   Orv::ELogType::Warning);
     };
 
-    std::FILE* const file = Orv::Platform::FileOpen(Orv::Platform::NativePath(path.data()), Orv::Platform::FileOpenMode::Read);
+    const std::string nativePath = Orv::Platform::NativePath(path.data());
+    std::FILE* const file = Orv::Platform::FileOpen(nativePath, Orv::Platform::FileOpenMode::Read);
     if (file == nullptr) {
         fail("cannot open");
         return;

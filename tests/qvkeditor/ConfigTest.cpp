@@ -163,7 +163,8 @@ TEST(Config, MissingFileAnswersNothingAndSaysSo)
 TEST(Config, FolderIsReadAsNoFile)
 {
     std::unique_ptr<Qvk::Config> config;
-    const std::string log = CapturedLog([&] { config = std::make_unique<Qvk::Config>(Orv::U8String(ShippedFolder.c_str())); });
+    const std::string log =
+        CapturedLog([&] { config = std::make_unique<Qvk::Config>(Orv::U8String(ShippedFolder.c_str())); });
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(config->getConfig("Render", "max_fps"), nullptr);
 }
