@@ -1,0 +1,62 @@
+#include "qvkeditor/generator/GeneratorProgram.h"
+
+#include "qvkeditor/generator/DrawingGenerator.h"
+#include "qvkeditor/generator/GeneratorStyle.h"
+#include "qvkeditor/instrument/Instrument.h"
+
+namespace Qvk {
+
+ORV_REFLECT_CLASS(GeneratorProgram, Orv::SDynamicObject)
+ORV_REFLECT_FIELDS(GeneratorProgram) {}
+
+GeneratorProgram::GeneratorProgram(DrawingGenerator* drawingGenerator) : m_drawingGenerator(drawingGenerator) {}
+
+GeneratorProgram::~GeneratorProgram()
+{
+    if (m_style != nullptr) {
+        m_style->destroy();
+    }
+    if (m_defaultStyle != nullptr) {
+        m_defaultStyle->destroy();
+    }
+}
+
+void GeneratorProgram::generator() {}
+
+bool GeneratorProgram::save(const Orv::U8String& /*path*/)
+{
+    return false;
+}
+
+Orv::U8String GeneratorProgram::getDisplayName()
+{
+    return Orv::U8String();
+}
+
+Orv::U8String GeneratorProgram::getSuffix()
+{
+    return Orv::U8String();
+}
+
+GeneratorStyle* GeneratorProgram::onCreateStyle()
+{
+    return new GeneratorStyle();
+}
+
+Project* GeneratorProgram::getProject() const
+{
+    if (m_drawingGenerator == nullptr || m_drawingGenerator->getInstrument() == nullptr) {
+        return nullptr;
+    }
+    return m_drawingGenerator->getInstrument()->getProject();
+}
+
+void GeneratorProgram::resetStyle()
+{
+    if (m_style == nullptr || m_defaultStyle == nullptr) {
+        return;
+    }
+    m_style->getClass()->reset("this", m_style, m_defaultStyle);
+}
+
+} // namespace Qvk

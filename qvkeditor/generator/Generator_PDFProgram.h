@@ -1,0 +1,46 @@
+#pragma once
+
+#include "qvkeditor/generator/GeneratorGraph.h"
+#include "qvkeditor/generator/GeneratorProgram.h"
+
+namespace Qvk {
+
+// A program that lays its output out as pages of shapes and writes them as a PDF document. The program
+// owns its pages; each generator run replaces the pages of the previous run.
+class Generator_PDFProgram : public GeneratorProgram {
+    ORV_REFLECT_BODY(Generator_PDFProgram);
+
+public:
+    // One page: a graph of shapes and the page size.
+    class Page : public GeneratorGraph {
+    public:
+        explicit Page(const Orv::SVec2& size_) : size(size_) {}
+
+        Orv::SVec2 size; // width and height in mm
+    };
+
+    Generator_PDFProgram() = default;
+    explicit Generator_PDFProgram(DrawingGenerator* drawingGenerator);
+    ~Generator_PDFProgram() override;
+
+    // Destroys the pages of the previous run, then lays out new ones with onGenerator.
+    void generator() override;
+    Orv::U8String getDisplayName() override; // "PDF"
+    Orv::U8String getSuffix() override;      // "pdf"
+
+    Orv::SArray<Page*>& getPages() { return m_pages; }
+    const Orv::SArray<Page*>& getPages() const { return m_pages; }
+
+protected:
+    // Fills the pages (through newPage); the base adds none.
+    virtual void onGenerator();
+    // Appends an empty page of `size` (mm) and returns it; the program keeps it.
+    Page* newPage(const Orv::SVec2& size);
+
+private:
+    void destroyPages();
+
+    Orv::SArray<Page*> m_pages; // owned
+};
+
+} // namespace Qvk
