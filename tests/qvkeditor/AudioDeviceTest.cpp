@@ -1,0 +1,291 @@
+#include "qvkeditor/audio/Audio.h"
+#include "qvkeditor/player/Player.h"
+
+#include "PlayerTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Qvk::Audio;
+
+// Runs a program with extra environment entries; returns its pid, or -1.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+            const char* outputFile = nullptr)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const char* const sink = outputFile != nullptr ? outputFile : "/dev/null";
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, sink, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+int WaitExit(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A JACK server with its dummy driver under a name of its own, stopped when the object goes.
+class DummyJackServer {
+public:
+    DummyJackServer() : m_name("qvk-test-" + std::to_string(getpid()))
+    {
+        m_pid = Spawn({"jackd", "-d", "dummy", "-r", "44100", "-p", "256"}, {"JACK_DEFAULT_SERVER=" + m_name});
+        if (m_pid < 0) {
+            m_problem = "jackd could not be started";
+            return;
+        }
+        // jack_wait blocks until the server answers (bounded by its own time-out).
+        const pid_t waiter = Spawn({"jack_wait", "-w", "-t", "15"}, {"JACK_DEFAULT_SERVER=" + m_name});
+        if (waiter < 0 || WaitExit(waiter) != 0) {
+            m_problem = "jackd did not come up within 15 s";
+        }
+    }
+
+    ~DummyJackServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            WaitExit(m_pid);
+        }
+    }
+
+    const std::string& name() const { return m_name; }
+    const std::string& problem() const { return m_problem; }
+
+private:
+    std::string m_name;
+    pid_t m_pid = -1;
+    std::string m_problem;
+};
+
+// Points PortAudio's JACK client at one server and keeps it from starting servers of its own.
+class JackEnvironment {
+public:
+    explicit JackEnvironment(const std::string& server)
+    {
+        Save("JACK_DEFAULT_SERVER", server);
+        Save("JACK_NO_START_SERVER", "1");
+    }
+    ~JackEnvironment()
+    {
+        for (const auto& [name, value, had] : m_saved) {
+            if (had) {
+                setenv(name.c_str(), value.c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    void Save(const char* name, const std::string& value)
+    {
+        const char* const old = std::getenv(name);
+        m_saved.push_back({name, old != nullptr ? old : "", old != nullptr});
+        setenv(name, value.c_str(), 1);
+    }
+
+    struct Saved {
+        std::string name;
+        std::string value;
+        bool had;
+    };
+    std::vector<Saved> m_saved;
+};
+
+TEST(AudioDeviceTest, JackDeviceIsListedAndItsCallbackReachesThePlayer)
+{
+    DummyJackServer server;
+    if (!server.problem().empty()) {
+        GTEST_SKIP() << server.problem();
+    }
+    const JackEnvironment environment(server.name());
+
+    Qvk::Player player(nullptr);
+    Audio* const audio = player.getAudio();
+    const Orv::SArray<AudioDeviceInfo> devices = Audio::GetAudioDevices(EAudioSystem_JACK);
+    ASSERT_FALSE(devices.empty()) << "PortAudio lists no JACK output device";
+    for (const AudioDeviceInfo& device : devices) {
+        EXPECT_EQ(device.system, EAudioSystem_JACK);
+        EXPECT_FALSE(device.name.empty());
+    }
+
+    ASSERT_TRUE(audio->open(devices[0].index, 44100, 256));
+    EXPECT_TRUE(audio->isOpened());
+    const AudioDeviceInfo opened = audio->getDeviceInfo();
+    EXPECT_EQ(opened.system, EAudioSystem_JACK);
+    EXPECT_EQ(opened.index, devices[0].index);
+    EXPECT_EQ(opened.name, devices[0].name);
+
+    // A second open while the stream runs changes nothing.
+    EXPECT_FALSE(audio->open(devices[0].index, 48000, 512));
+    EXPECT_EQ(audio->getFreq(), 44100);
+    EXPECT_EQ(audio->getBufferSize(), 256);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Qvk::PlayerTestAccess::AudioTickRan(player) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(Qvk::PlayerTestAccess::AudioTickRan(player)) << "the stream callback never reached the player";
+    EXPECT_TRUE(player.isAudioDeviceWorkNoraml());
+
+    audio->close();
+    EXPECT_FALSE(audio->isOpened());
+    audio->close(); // nothing open: nothing happens
+}
+
+// The child half of the no-device test runs in a fresh process (ALSA reads its configuration once per
+// process), before the test framework starts. Exit code 0 means every check held.
+int RunNoDeviceChild()
+{
+    Audio audio(nullptr);
+    for (int system = 0; system <= 13; ++system) {
+        if (!Audio::GetAudioDevices(static_cast<EAudioSystem>(system)).empty()) {
+            std::printf("devices listed for system %d\n", system);
+            return 2;
+        }
+    }
+    if (Audio::GetDefaultDevice() != -1) {
+        return 3;
+    }
+    if (audio.open(-1, 44100, 256) || audio.isOpened()) {
+        return 4;
+    }
+    if (audio.open(7, 44100, 256) || audio.isOpened()) {
+        return 5;
+    }
+    const AudioDeviceInfo info = audio.getDeviceInfo();
+    if (!info.name.empty() || info.system != EAudioSystem_Other) {
+        return 6;
+    }
+    audio.close();
+    return 0;
+}
+
+const bool GNoDeviceChild = [] {
+    const char* const mode = std::getenv("QVK_AUDIO_TEST_CHILD");
+    if (mode != nullptr && std::strcmp(mode, "no-device") == 0) {
+        std::fflush(stdout);
+        const int result = RunNoDeviceChild();
+        std::fflush(stdout);
+        std::_Exit(result);
+    }
+    return false;
+}();
+
+TEST(AudioDeviceTest, WithoutAnyDeviceListingIsEmptyAndOpenFailsWithALogLine)
+{
+    // No sound card here and a JACK server name that nobody serves. (An emptied ALSA configuration would
+    // be the surer way to hide cards, but Debian's PortAudio asserts on it.)
+    char directory[] = "/tmp/qvk-audio-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string output = std::string(directory) + "/child.log";
+    const pid_t child = Spawn({"/proc/self/exe"},
+                              {"QVK_AUDIO_TEST_CHILD=no-device",
+                               "JACK_DEFAULT_SERVER=qvk-absent-" + std::to_string(getpid()), "JACK_NO_START_SERVER=1"},
+                              output.c_str());
+    ASSERT_GT(child, 0);
+    const int result = WaitExit(child);
+    const std::string log = ReadFile(output);
+    std::remove(output.c_str());
+    rmdir(directory);
+    if (result == 2) {
+        GTEST_SKIP() << "this machine has a sound device: " << log;
+    }
+    EXPECT_EQ(result, 0) << log;
+    EXPECT_NE(log.find("Error: Audio Stream Open Failed!"), std::string::npos) << log;
+}
+
+TEST(AudioDeviceTest, SystemsMapToPortAudioHostApisAndBack)
+{
+    struct Case {
+        EAudioSystem system;
+        int hostApi;
+    };
+    const Case cases[] = {
+        {EAudioSystem_MME, 2},  {EAudioSystem_ASIO, 3},  {EAudioSystem_WASAPI, 13},
+        {EAudioSystem_DirectSound, 1}, {EAudioSystem_ALSA, 8}, {EAudioSystem_JACK, 12},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Audio::ToHostApiType(c.system), c.hostApi) << c.system;
+        EXPECT_EQ(Audio::FromHostApiType(c.hostApi), c.system) << c.system;
+    }
+    // Other numbers pass through as host API ids; unknown host APIs map back to "other".
+    EXPECT_EQ(Audio::ToHostApiType(static_cast<EAudioSystem>(7)), 7);
+    EXPECT_EQ(Audio::FromHostApiType(7), EAudioSystem_Other);
+    EXPECT_EQ(Audio::FromHostApiType(0), EAudioSystem_Other);
+}
+
+TEST(AudioDeviceTest, WindowsSystemsListNothingHere)
+{
+    const Audio audio(nullptr);
+    for (const EAudioSystem system : {EAudioSystem_MME, EAudioSystem_ASIO, EAudioSystem_WASAPI, EAudioSystem_DirectSound}) {
+        EXPECT_TRUE(Audio::GetAudioDevices(system).empty()) << system;
+    }
+}
+
+// Kept last in this file: disabling ASIO is process-wide and cannot be undone.
+TEST(AudioDeviceTest, AsioDriverFilterSkipsTheTranscoderAndEverythingOnceDisabled)
+{
+    EXPECT_EQ(Audio::AsioDeviceFilter("DSDTranscoder"), 1);
+    EXPECT_EQ(Audio::AsioDeviceFilter("DSDTranscoder2"), 0);
+    EXPECT_EQ(Audio::AsioDeviceFilter("dSDTranscoder"), 0);
+    EXPECT_EQ(Audio::AsioDeviceFilter("Focusrite USB ASIO"), 0);
+    Audio::ShowASIOControlPanel(0, nullptr); // logs that there is none
+
+    Audio::Init_DisableAsio();
+    EXPECT_TRUE(Audio::IsAsioDisabled());
+    EXPECT_EQ(Audio::AsioDeviceFilter("Focusrite USB ASIO"), 1);
+    const Audio audio(nullptr);
+    EXPECT_TRUE(Audio::GetAudioDevices(EAudioSystem_ASIO).empty());
+}
+
+} // namespace
