@@ -1,6 +1,8 @@
 # Lays the run-time data out beside the built program, which finds it from its own folder:
 #   resources/config.ini  -> ${CMAKE_BINARY_DIR}/bin/config.ini
+#   resources/presets/    -> ${CMAKE_BINARY_DIR}/bin/presets/
 #   resources/<the rest>  -> ${CMAKE_BINARY_DIR}/bin/resources/<the rest>
+#   Debian's TimGM6mb.sf2 -> ${CMAKE_BINARY_DIR}/bin/soundfonts/GMBank.sf2
 # resources/embedded/ holds the sources of the pictures compiled into the engine library and is not copied.
 # Files are copied at build time and again whenever they change.
 function(qvk_copy_resources)
@@ -14,6 +16,8 @@ function(qvk_copy_resources)
         endif()
         if(file STREQUAL "config.ini")
             set(output ${target_dir}/config.ini)
+        elseif(file MATCHES "^presets/")
+            set(output ${target_dir}/${file})
         else()
             set(output ${target_dir}/resources/${file})
         endif()
@@ -24,5 +28,18 @@ function(qvk_copy_resources)
                            VERBATIM)
         list(APPEND outputs ${output})
     endforeach()
+    # The General MIDI bank the program ships is Debian's TimGM6mb (package timgm6mb-soundfont).
+    set(gm_bank /usr/share/sounds/sf2/TimGM6mb.sf2)
+    if(EXISTS ${gm_bank})
+        set(output ${target_dir}/soundfonts/GMBank.sf2)
+        add_custom_command(OUTPUT ${output}
+                           COMMAND ${CMAKE_COMMAND} -E copy_if_different ${gm_bank} ${output}
+                           DEPENDS ${gm_bank}
+                           COMMENT "Copying the General MIDI sound font"
+                           VERBATIM)
+        list(APPEND outputs ${output})
+    else()
+        message(WARNING "${gm_bank} is missing (package timgm6mb-soundfont): the program will have no sound font")
+    endif()
     add_custom_target(qvk_resources ALL DEPENDS ${outputs})
 endfunction()
