@@ -46,6 +46,11 @@ namespace Orv {
 
 namespace {
 
+// More pixels per input byte than any supported format can encode (deflate peaks near 1032:1 on 1-bit PNG
+// rows, about 8300 pixels a byte). A header that claims more describes data that is not there; stb_image
+// would pad it out instead of failing.
+constexpr uint64_t MaxPixelsPerByte = 16384;
+
 // width x height x 4 when it fits MaxByteSize, else 0 (a zero-sized request also gives 0).
 uint32_t ByteSizeFor(uint64_t width, uint64_t height) {
     const uint64_t bytes = width * height * 4;
@@ -224,7 +229,8 @@ bool SBitmap::loadFromMemory(const unsigned char* data, unsigned int length) {
     int channels = 0;
     // Refuse oversized images and chunks from their headers before the decoder allocates for them.
     if (!PngChunksFit(data, length) || stbi_info_from_memory(data, byteCount, &width, &height, &channels) == 0 ||
-        width <= 0 || height <= 0 || ByteSizeFor(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) == 0) {
+        width <= 0 || height <= 0 || ByteSizeFor(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) == 0 ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > uint64_t{length} * MaxPixelsPerByte) {
         LogLoadFailure();
         return false;
     }

@@ -92,10 +92,11 @@ TEST(BitmapTest, DecodesEveryPngColourTypeToRgba) {
 
 TEST(BitmapTest, MalformedFilesFailAndKeepThePixels) {
     const char* const files[] = {
-        "bad_truncated_header.png", "bad_truncated_idat.png",  "bad_signature_only.png", "bad_zero_width.png",
-        "bad_huge_dimensions.png",  "bad_color_type.png",      "bad_bit_depth.png",      "bad_zlib.png",
-        "bad_short_idat.png",       "bad_palette_missing.png", "bad_chunk_length.png",   "bad_text.png",
-        "bad_jpeg_header_only.jpg", "bad_gif_header_only.gif", "bad_bmp_header.bmp",     "bad_pnm_overflow.pgm",
+        "bad_truncated_header.png",    "bad_truncated_idat.png",  "bad_signature_only.png", "bad_zero_width.png",
+        "bad_huge_dimensions.png",     "bad_color_type.png",      "bad_bit_depth.png",      "bad_zlib.png",
+        "bad_short_idat.png",          "bad_palette_missing.png", "bad_chunk_length.png",   "bad_text.png",
+        "bad_jpeg_header_only.jpg",    "bad_gif_header_only.gif", "bad_bmp_header.bmp",     "bad_pnm_overflow.pgm",
+        "bad_tga_claims_too_much.tga",
     };
     for (const char* file : files) {
         SBitmap bitmap = Sample();
@@ -260,4 +261,19 @@ TEST_F(BitmapFiles, WritesToMemoryAndStreams) {
     EXPECT_EQ(block, nullptr);
     EXPECT_EQ(length, 0u);
     EXPECT_FALSE(source.writeToStream(nullptr, written));
+}
+
+TEST(BitmapTest, HighlyCompressedImagesStillLoad) {
+    // A flat image compresses far more than a forged header's claim may exceed; it must not be refused.
+    SBitmap flat(nullptr, 1024, 1024);
+    flat.fillColor(SColor::Gold);
+    unsigned char* png = nullptr;
+    unsigned length = 0;
+    ASSERT_TRUE(flat.writeToMemory(&png, length));
+    EXPECT_LT(length, 1024u * 1024u / 10u);
+    SBitmap back;
+    EXPECT_TRUE(back.loadFromMemory(png, length));
+    Orv::SMemory::Free(png);
+    EXPECT_EQ(back.getWidth(), 1024u);
+    EXPECT_EQ(PixelAt(back, 1023, 1023), SColor::Gold);
 }

@@ -53,4 +53,6 @@ write("bad_jpeg_header_only.jpg", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00")
 write("bad_gif_header_only.gif", b"GIF89a\x02\x00")
 # A PNM header with a number too long for an int (found by fuzzing); PNM is not decoded at all.
 write("bad_pnm_overflow.pgm", b"P5\n2 253333333333333332\n\x002 2[254\n\x00F55~\x00@\x80\xff")
+# A 25-byte run-length TGA whose header claims 2817 x 8202 pixels (found by fuzzing).
+write("bad_tga_claims_too_much.tga", bytes.fromhex("99000200000000000000020201" "0b0a200800" "00ffff00ff0083"))
 write("bad_bmp_header.bmp", b"BM" + b"\x00" * 12 + struct.pack("<IiiHH", 40, -5, 0x7FFFFFFF, 1, 99))
