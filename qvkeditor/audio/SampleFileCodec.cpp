@@ -181,7 +181,7 @@ bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size)
         return false;
     }
     const uint64_t frameBytes = static_cast<uint64_t>(channels) * bitDepth / 8;
-    if (static_cast<uint64_t>(bytesPerSecond) != static_cast<uint64_t>(sampleRate) * frameBytes ||
+    if (static_cast<uint64_t>(bytesPerSecond) != static_cast<uint64_t>(sampleRate) * channels * bitDepth / 8 ||
         blockAlign != frameBytes) {
         reportError("ERROR: the header data in this WAV file seems to be inconsistent");
         return false;
