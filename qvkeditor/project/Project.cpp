@@ -1,0 +1,584 @@
+#include "qvkeditor/project/Project.h"
+
+#include "orvcore/log/SConsole.h"
+#include "orvcore/reflect/SClass.h"
+#include "qvkeditor/instrument/Instrument.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/QvkEditorUtil.h"
+#include "qvkeditor/project/Track.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <limits>
+#include <mutex>
+
+namespace Qvk {
+
+namespace {
+
+void logDuplicateId(const char* format, uint32_t id) {
+    Orv::SConsole::Get()->log(Orv::U8String::Format(format, static_cast<int>(id)), Orv::ELogType::Error);
+}
+
+// The largest key of an id map, 0 when it is empty.
+template <typename Map> uint32_t maxKey(const Map& map) {
+    return map.empty() ? 0 : map.rbegin()->first;
+}
+
+// The id for an automatic addition to a track or channel map: 1 + the largest id in use. Comes out as
+// AutoId (refused) only when the ids are exhausted.
+template <typename Map> uint32_t nextFreeMaxId(const Map& map) {
+    const uint32_t top = maxKey(map);
+    return top + 1;
+}
+
+template <typename T> Orv::SArray<T*> valuesOf(const std::map<uint32_t, T*>& map) {
+    Orv::SArray<T*> values;
+    for (const auto& [id, value] : map) {
+        values.append(value);
+    }
+    return values;
+}
+
+} // namespace
+
+// --- Lifetime ----------------------------------------------------------------------------------------------
+
+Project::Project()
+    : m_mainChannel(std::make_unique<Channel>()), m_fallbackChannel(std::make_unique<Channel>()),
+      m_instrument(new Instrument()) {
+    m_mainChannel->m_project = this;
+    m_fallbackChannel->m_project = this;
+    m_fallbackChannel->m_id = AutoId;
+}
+
+Project::~Project() {
+    for (auto& [id, marker] : m_timeMarkers) {
+        delete marker;
+    }
+    m_timeMarkers.clear();
+    m_sortedFirstTimeMarker = nullptr;
+    for (auto& [id, channel] : m_channels) {
+        delete channel;
+    }
+    m_channels.clear();
+    m_fallbackChannel.reset();
+    m_mainChannel.reset();
+    for (auto& [id, track] : m_tracks) {
+        delete track;
+    }
+    m_tracks.clear();
+    if (m_instrument != nullptr) {
+        m_instrument->destroy();
+        m_instrument = nullptr;
+    }
+}
+
+void Project::notifyTracksChanged() {
+    if (m_tracksChangedCallBack) {
+        m_tracksChangedCallBack();
+    }
+}
+
+void Project::checkIssues() {
+    // An instrument not yet linked to this project cannot find the project's notes.
+    if (m_instrument != nullptr && m_instrument->getProject() == this) {
+        m_instrument->checkIssues(nullptr);
+    }
+}
+
+// --- Tracks ------------------------------------------------------------------------------------------------
+
+uint32_t Project::addTrack(Track* track, uint32_t id) {
+    if (track == nullptr) {
+        return AutoId;
+    }
+    markModified();
+    uint32_t result = AutoId;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (track->m_project != nullptr) {
+            Orv::SConsole::Get()->log(Orv::U8String("Project::addTrack() The track already belongs to a project!"),
+                                      Orv::ELogType::Error);
+        } else if (id == AutoId) {
+            result = nextFreeMaxId(m_tracks);
+        } else if (m_tracks.contains(id)) {
+            logDuplicateId("Track::addPart() The id [%d] already exists!", id);
+        } else {
+            result = id;
+        }
+        if (result != AutoId) {
+            track->m_project = this;
+            track->m_id = result;
+            if (track->m_arrangeId == -1) {
+                track->m_arrangeId = getMaxTracksArrangeId() + 1;
+            }
+            m_tracks.emplace(result, track);
+            if (m_tracksChangedCallBack) {
+                m_tracksChangedCallBack();
+            }
+        }
+    }
+    checkIssues();
+    return result;
+}
+
+Track* Project::getTrack(uint32_t id) const {
+    const auto found = m_tracks.find(id);
+    return found != m_tracks.end() ? found->second : nullptr;
+}
+
+Orv::SArray<Track*> Project::getTracks() const {
+    return valuesOf(m_tracks);
+}
+
+uint32_t Project::getMaxTrackID() const {
+    return maxKey(m_tracks);
+}
+
+int Project::getMaxTracksArrangeId() const {
+    if (m_tracks.empty()) {
+        return 0;
+    }
+    int top = std::numeric_limits<int>::min();
+    for (const auto& [id, track] : m_tracks) {
+        top = std::max(top, track->getArrangeId());
+    }
+    return top;
+}
+
+Orv::SArray<Track*> Project::getArrangedTracks() const {
+    std::multimap<int, Track*> arranged;
+    for (const auto& [id, track] : m_tracks) {
+        arranged.emplace(track->getArrangeId(), track); // after equal keys: ties keep id order
+    }
+    Orv::SArray<Track*> tracks;
+    for (const auto& [arrangeId, track] : arranged) {
+        tracks.append(track);
+    }
+    return tracks;
+}
+
+Track* Project::removeTrack(int id) {
+    markModified();
+    Track* track = nullptr;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_tracks.find(static_cast<uint32_t>(id));
+        if (found != m_tracks.end()) {
+            track = found->second;
+            track->m_project = nullptr;
+            m_tracks.erase(found);
+            if (m_tracksChangedCallBack) {
+                m_tracksChangedCallBack();
+            }
+        }
+    }
+    checkIssues();
+    return track;
+}
+
+void Project::removeTrack(Track* track) {
+    if (track == nullptr) {
+        return;
+    }
+    if (track->m_project != this) {
+        // Not ours: look the id up anyway, as the id form would, without touching a track of another project.
+        markModified();
+        checkIssues();
+        return;
+    }
+    removeTrack(static_cast<int>(track->getId()));
+}
+
+// --- Channels ----------------------------------------------------------------------------------------------
+
+uint32_t Project::addChannel(Channel* channel, uint32_t id) {
+    if (channel == nullptr) {
+        return AutoId;
+    }
+    markModified();
+    uint32_t result = AutoId;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (channel->m_project != nullptr) {
+            Orv::SConsole::Get()->log(Orv::U8String("Project::addChannel() The channel already belongs to a project!"),
+                                      Orv::ELogType::Error);
+        } else if (id == AutoId) {
+            result = nextFreeMaxId(m_channels);
+        } else if (m_channels.contains(id)) {
+            logDuplicateId("Track::addChannel() The id [%d] already exists!", id);
+        } else {
+            result = id;
+        }
+        if (result != AutoId) {
+            channel->m_project = this;
+            channel->m_id = result;
+            m_channels.emplace(result, channel);
+            if (m_channelsChangedCallBack) {
+                m_channelsChangedCallBack();
+            }
+        }
+    }
+    channel->updateTimbre();
+    checkIssues();
+    return result;
+}
+
+Channel* Project::getChannel(uint32_t id) const {
+    const auto found = m_channels.find(id);
+    return found != m_channels.end() ? found->second : nullptr;
+}
+
+Orv::SArray<Channel*> Project::getChannels() const {
+    return valuesOf(m_channels);
+}
+
+Channel* Project::getFirstChannel() const {
+    return m_channels.empty() ? nullptr : m_channels.begin()->second;
+}
+
+uint32_t Project::getMaxChannelID() const {
+    return maxKey(m_channels);
+}
+
+Channel* Project::removeChannel(int id) {
+    markModified();
+    Channel* channel = nullptr;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_channels.find(static_cast<uint32_t>(id));
+        if (found != m_channels.end()) {
+            channel = found->second;
+            channel->m_project = nullptr;
+            m_channels.erase(found);
+            if (m_channelsChangedCallBack) {
+                m_channelsChangedCallBack();
+            }
+        }
+    }
+    checkIssues();
+    return channel;
+}
+
+void Project::removeChannel(Channel* channel) {
+    if (channel == nullptr) {
+        return;
+    }
+    if (channel->m_project != this) {
+        markModified();
+        checkIssues();
+        return;
+    }
+    removeChannel(static_cast<int>(channel->getId()));
+}
+
+// --- Time markers ------------------------------------------------------------------------------------------
+
+uint32_t Project::addTimeMaker(TimeMarker* marker, uint32_t id) {
+    if (marker == nullptr) {
+        return AutoId;
+    }
+    markModified();
+    if (marker->m_project != nullptr) {
+        Orv::SConsole::Get()->log(Orv::U8String("Project::addTimeMaker() The marker already belongs to a project!"),
+                                  Orv::ELogType::Error);
+        return AutoId;
+    }
+    if (id == AutoId) {
+        // Explicit ids at or above the counter would otherwise be handed out a second time.
+        while (m_timeMarkers.contains(m_nextMarkerId) || m_nextMarkerId == AutoId) {
+            ++m_nextMarkerId;
+        }
+        id = m_nextMarkerId++;
+    } else if (m_timeMarkers.contains(id)) {
+        logDuplicateId("Track::addTimeMaker() The id [%d] already exists!", id);
+        return AutoId;
+    }
+    marker->m_project = this;
+    marker->m_id = id;
+    m_timeMarkers.emplace(id, marker);
+    return id;
+}
+
+Project::TimeMarker* Project::getTimeMaker(uint32_t id) const {
+    const auto found = m_timeMarkers.find(id);
+    return found != m_timeMarkers.end() ? found->second : nullptr;
+}
+
+Orv::SArray<Project::TimeMarker*> Project::getTimeMakers() const {
+    return valuesOf(m_timeMarkers);
+}
+
+Project::TimeMarker* Project::removeTimeMaker(uint32_t id) {
+    markModified();
+    TimeMarker* marker = nullptr;
+    const auto found = m_timeMarkers.find(id);
+    if (found != m_timeMarkers.end()) {
+        marker = found->second;
+        marker->m_project = nullptr;
+        m_timeMarkers.erase(found);
+        // Keep the tick chain free of markers the project no longer owns until the next reorder.
+        if (m_sortedFirstTimeMarker == marker) {
+            m_sortedFirstTimeMarker = marker->m_next;
+        } else {
+            for (TimeMarker* previous = m_sortedFirstTimeMarker; previous != nullptr; previous = previous->m_next) {
+                if (previous->m_next == marker) {
+                    previous->m_next = marker->m_next;
+                    break;
+                }
+            }
+        }
+    }
+    checkIssues();
+    return marker;
+}
+
+// --- Musical settings --------------------------------------------------------------------------------------
+
+void Project::setBpm(float bpm) {
+    m_bpm = bpm;
+    checkIssues();
+    markModified();
+}
+
+float Project::getActualBpm() const {
+    return static_cast<float>(m_scale) / 100000.0f * m_bpm;
+}
+
+void Project::setPPQ(short ppq) {
+    m_ppq = ppq;
+    markModified();
+}
+
+void Project::setScale(int scale) {
+    m_scale = scale;
+    checkIssues();
+    markModified();
+}
+
+float Project::getScaleFloat() const {
+    return static_cast<float>(m_scale) / 100000.0f;
+}
+
+void Project::setScaleFloat(float scale) {
+    const float scaled = scale * 100000.0f;
+    // Out-of-range floats have no int value: keep the nearest one instead.
+    constexpr auto low = static_cast<float>(std::numeric_limits<int32_t>::min());
+    constexpr auto high = 2147483520.0f; // the largest float below 2^31
+    setScale(scaled != scaled ? 0 : static_cast<int32_t>(std::clamp(scaled, low, high)));
+}
+
+void Project::setBeatsPerBar(short beats) {
+    m_beatsPerBar = beats;
+    markModified();
+}
+
+void Project::setStepsPerBar(ENoteType steps) {
+    m_stepsPerBar = steps;
+    markModified();
+}
+
+short Project::getNoteTicks(ENoteType type) const {
+    const auto value = static_cast<int16_t>(type);
+    if (value <= 0) {
+        return 0; // no such note value
+    }
+    const float ticks = static_cast<float>(m_ppq) / (static_cast<float>(value) * 0.25f);
+    return static_cast<short>(ticks);
+}
+
+// --- Derived figures ---------------------------------------------------------------------------------------
+
+void Project::reorder() {
+    markModified();
+    m_noteCount = 0;
+    m_validNoteCount = 0;
+    m_maxTick = 0;
+    uint32_t lastNoteTick = 0;
+
+    if (!m_tracks.empty()) {
+        Instrument::NoteMap notes;
+        for (auto& [id, track] : m_tracks) {
+            track->reorderEvents();
+            for (const auto& [eventId, event] : track->m_events) {
+                if (event->getType() == Track::Event::Type::Note) {
+                    notes.emplace(event->getTick(), static_cast<Track::NoteEvent*>(event)); // after equal ticks
+                }
+            }
+        }
+
+        // Duplicate layers: per channel id, the last note seen in each of 16 layers of each key.
+        using LayerTable = std::array<std::array<Track::NoteEvent*, 128>, 16>;
+        std::map<uint32_t, std::unique_ptr<LayerTable>> tables;
+        for (auto& [tick, note] : notes) {
+            note->setDuplicateID(0);
+            const Track* const track = note->getTrack();
+            const Channel* const channel = track->getChannel();
+            const int key = note->getKey().number();
+            const int slots = channel != nullptr ? channel->isVisibleNote(key) : 0;
+            if (slots <= 0 || key > 127) {
+                continue;
+            }
+            const int layers = std::min(slots, 16);
+            auto& table = tables[track->getChannelID()];
+            if (!table) {
+                table = std::make_unique<LayerTable>();
+                for (auto& layer : *table) {
+                    layer.fill(nullptr);
+                }
+            }
+            int chosen = -1;
+            for (int layer = 0; layer < layers; ++layer) {
+                if ((*table)[layer][key] == nullptr) {
+                    chosen = layer;
+                    break;
+                }
+            }
+            if (chosen < 0) {
+                // All layers taken: reuse the one whose last note is the oldest; ties go to the lowest layer.
+                uint32_t oldestDistance = 0;
+                for (int layer = 0; layer < layers; ++layer) {
+                    const uint32_t distance = tick - (*table)[layer][key]->getTick();
+                    if (chosen < 0 || distance > oldestDistance) {
+                        chosen = layer;
+                        oldestDistance = distance;
+                    }
+                }
+            }
+            note->setDuplicateID(chosen);
+            (*table)[chosen][key] = note;
+        }
+
+        if (m_instrument != nullptr) {
+            m_instrument->checkIssues(&notes);
+        }
+
+        for (const auto& [tick, note] : notes) {
+            ++m_noteCount;
+            if (!note->hasIssue()) {
+                ++m_validNoteCount;
+            }
+            if (QvkEditorUtil::IsPizzicatoNote(note)) {
+                m_maxTick = std::max(m_maxTick, tick);
+                lastNoteTick = std::max(lastNoteTick, tick);
+            } else {
+                m_maxTick = std::max(m_maxTick, tick + note->getLength());
+                lastNoteTick = std::max(lastNoteTick, tick + note->getLength() - 1);
+            }
+        }
+    }
+    m_endTick = m_maxTick;
+    m_lastNoteTick = lastNoteTick;
+
+    m_hasEndMarker = false;
+    std::multimap<uint32_t, TimeMarker*> markers;
+    for (const auto& [id, marker] : m_timeMarkers) {
+        markers.emplace(marker->getTick(), marker); // after equal ticks: ties keep id order
+    }
+    const std::lock_guard lock(m_mutex);
+    m_sortedFirstTimeMarker = nullptr;
+    TimeMarker* previous = nullptr;
+    for (const auto& [tick, marker] : markers) {
+        if (previous == nullptr) {
+            m_sortedFirstTimeMarker = marker;
+        } else {
+            previous->m_next = marker;
+        }
+        previous = marker;
+        if (marker->getType() == TimeMarker::Type::End) {
+            m_hasEndMarker = true;
+            m_endTick = tick;
+            m_lastNoteTick = tick;
+        }
+    }
+    if (previous != nullptr) {
+        previous->m_next = nullptr;
+    }
+}
+
+// --- Instrument and channels -------------------------------------------------------------------------------
+
+void Project::setInstrument(Instrument* instrument) {
+    assert(instrument != nullptr);
+    if (instrument == nullptr) {
+        return;
+    }
+    markModified();
+    if (m_instrument != nullptr && m_instrument != instrument) {
+        m_instrument->destroy();
+    }
+    m_instrument = instrument;
+    m_instrument->setProject(this);
+    reorder();
+}
+
+void Project::setInstrumentClass(Orv::SClass* instrumentClass) {
+    markModified();
+    if (instrumentClass != nullptr && instrumentClass->isDescendantOf(Instrument::StaticClass())) {
+        // Made before the old one goes, so that a failed creation leaves the project with an instrument.
+        Orv::SDynamicObject* const object = instrumentClass->newInstance();
+        auto* const instrument = dynamic_cast<Instrument*>(object);
+        if (instrument != nullptr) {
+            if (m_instrument != nullptr) {
+                m_instrument->destroy();
+            }
+            m_instrument = instrument;
+            m_instrument->setProject(this);
+        } else if (object != nullptr) {
+            object->destroy();
+        }
+    }
+    reorder();
+}
+
+void Project::updateChannelsTimbre() {
+    for (auto& [id, channel] : m_channels) {
+        channel->updateTimbre();
+    }
+}
+
+bool Project::volumeSafetyCheck() const {
+    return std::any_of(m_channels.begin(), m_channels.end(),
+                       [](const auto& entry) { return entry.second->volumeSafetyCheck(); });
+}
+
+// --- Text, flags and housekeeping --------------------------------------------------------------------------
+
+void Project::addIgnoreIssue(const Orv::U8String& key) {
+    m_ignoreIssues.append(key);
+}
+
+bool Project::hasIgnoreIssues(const Orv::U8String& key) const {
+    return std::any_of(m_ignoreIssues.begin(), m_ignoreIssues.end(),
+                       [&key](const Orv::U8String& entry) { return entry == key; });
+}
+
+void Project::removeIgnoreIssue(const Orv::U8String& key) {
+    Orv::U8String* const kept = std::remove_if(m_ignoreIssues.begin(), m_ignoreIssues.end(),
+                                               [&key](const Orv::U8String& entry) { return entry == key; });
+    m_ignoreIssues.erase(kept, m_ignoreIssues.end());
+}
+
+void Project::setShowInfoOnOpening(bool show) {
+    m_showInfoOnOpening = show;
+    markModified();
+}
+
+void Project::setTitle(Orv::U8String title) {
+    m_title = title;
+    markModified();
+}
+
+void Project::setSubtitle(Orv::U8String subtitle) {
+    m_subtitle = subtitle;
+    markModified();
+}
+
+void Project::setComments(Orv::U8String comments) {
+    m_comments = comments;
+    markModified();
+}
+
+} // namespace Qvk
