@@ -1,0 +1,343 @@
+#include "orvcore/json/SJson.h"
+#include "orvcore/json/SJsonObject.h"
+#include "orvcore/json/SJsonValue.h"
+#include "orvcore/reflect/SClassFactory.h"
+#include "qvkeditor/effect/Effect.h"
+#include "qvkeditor/effect/Effect_Chorus.h"
+#include "qvkeditor/effect/Effect_Compressor.h"
+#include "qvkeditor/effect/Effect_Equalizer.h"
+#include "qvkeditor/effect/Effect_Limiter.h"
+#include "qvkeditor/effect/Effect_Reverb.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Qvk;
+
+// Counts rebuilds of the rate-dependent state.
+class RateCountingEffect : public Effect {
+public:
+    int rebuilds = 0;
+
+protected:
+    void onSampleFreqChanged(int) override { ++rebuilds; }
+};
+
+TEST(EffectTest, BaseDefaultsAndMeters)
+{
+    RateCountingEffect effect;
+    EXPECT_TRUE(effect.isEnabled());
+    EXPECT_FLOAT_EQ(effect.getMix(), 1.0f);
+    EXPECT_EQ(effect.getSampleFreq(), 44100);
+    EXPECT_EQ(effect.getChannel(), nullptr);
+    EXPECT_FALSE(effect.volumeSafetyCheck());
+    EXPECT_EQ(effect.getDisplayName(), Orv::U8String("Effect"));
+
+    effect.setSampleFreq(44100);
+    EXPECT_EQ(effect.rebuilds, 0);
+    effect.setSampleFreq(48000);
+    effect.setSampleFreq(48000);
+    EXPECT_EQ(effect.rebuilds, 1);
+    EXPECT_EQ(effect.getSampleFreq(), 48000);
+
+    // No channel: setters change the value without touching any project.
+    effect.setMix(0.25f);
+    effect.setEnabled(false);
+    EXPECT_FLOAT_EQ(effect.getMix(), 0.25f);
+    EXPECT_FALSE(effect.isEnabled());
+
+    Effect_Limiter limiter;
+    float left = 0.5f;
+    float right = -0.75f;
+    limiter.process(&left, &right, 1);
+    EXPECT_FLOAT_EQ(limiter.getInputVoltageLeft(), 0.5f);
+    EXPECT_FLOAT_EQ(limiter.getInputVoltageRight(), 0.75f);
+    limiter.clearVoltageVisualization();
+    EXPECT_EQ(limiter.getInputVoltageLeft(), 0.0f);
+    EXPECT_EQ(limiter.getInputVoltageRight(), 0.0f);
+    EXPECT_EQ(limiter.getOutputVoltageLeft(), 0.0f);
+    EXPECT_EQ(limiter.getOutputVoltageRight(), 0.0f);
+}
+
+TEST(EffectTest, KindsAreCreatedByClassNameWithTheirDisplayNames)
+{
+    struct Case {
+        const char* className;
+        const char* displayName;
+    };
+    const Case cases[] = {
+        {"Effect_Chorus", "合唱"},   {"Effect_Compressor", "压缩器"}, {"Effect_Equalizer", "均衡器"},
+        {"Effect_Limiter", "限幅器"}, {"Effect_Reverb", "混响"},
+    };
+    for (const Case& c : cases) {
+        Orv::SClass* const record = Orv::SClassFactory::GetClass(c.className);
+        ASSERT_NE(record, nullptr) << c.className;
+        EXPECT_TRUE(record->isDescendantOf(Effect::StaticClass())) << c.className;
+        Orv::SDynamicObject* const object = record->newInstance();
+        auto* const effect = dynamic_cast<Effect*>(object);
+        ASSERT_NE(effect, nullptr) << c.className;
+        EXPECT_EQ(effect->getDisplayName(), Orv::U8String(c.displayName));
+        object->destroy();
+    }
+}
+
+TEST(EffectTest, VolumeSafetyCheckAnswersEachKind)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Effect>()> make;
+        bool risky;
+    };
+    const auto limiter = [](float threshold) {
+        auto effect = std::make_unique<Effect_Limiter>();
+        effect->setThreshold(threshold);
+        return effect;
+    };
+    const auto compressor = [](bool autoMakeup, float threshold, float ratio, float makeup) {
+        auto effect = std::make_unique<Effect_Compressor>();
+        effect->setMakeupGain(makeup);
+        effect->setThreshold(threshold);
+        effect->setRatio(ratio);
+        effect->setAutoMakeupGain(autoMakeup);
+        return effect;
+    };
+    const auto equalizer = [](std::vector<std::pair<int, float>> gains) {
+        auto effect = std::make_unique<Effect_Equalizer>();
+        for (const auto& [band, gain] : gains) {
+            effect->setFreqBandGain(band, gain);
+        }
+        return effect;
+    };
+    const Case cases[] = {
+        {"limiter defaults", [&] { return limiter(0.0f); }, false},
+        {"limiter -9 dB", [&] { return limiter(-9.0f); }, false},
+        {"limiter -12 dB", [&] { return limiter(-12.0f); }, true},
+        {"compressor defaults", [] { return std::make_unique<Effect_Compressor>(); }, false},
+        {"compressor auto make-up 9 dB", [&] { return compressor(true, -10.0f, 10.0f, 0.0f); }, true},
+        {"compressor auto make-up 5 dB", [&] { return compressor(true, -10.0f, 2.0f, 0.0f); }, false},
+        {"compressor make-up 8 dB", [&] { return compressor(false, -10.0f, 10.0f, 8.0f); }, false},
+        {"compressor make-up 8.5 dB", [&] { return compressor(false, -10.0f, 10.0f, 8.5f); }, true},
+        {"equalizer flat", [&] { return equalizer({}); }, false},
+        {"equalizer 3 low bands +10.5", [&] { return equalizer({{0, 10.5f}, {3, 10.5f}, {6, 10.5f}}); }, true},
+        {"equalizer 2 low bands +12", [&] { return equalizer({{0, 12.0f}, {1, 12.0f}}); }, false},
+        {"equalizer 3 bands at +10", [&] { return equalizer({{0, 10.0f}, {1, 10.0f}, {2, 10.0f}}); }, false},
+        {"equalizer high bands", [&] { return equalizer({{7, 12.0f}, {8, 12.0f}, {9, 12.0f}}); }, false},
+        {"reverb", [] { return std::make_unique<Effect_Reverb>(); }, false},
+        {"chorus", [] { return std::make_unique<Effect_Chorus>(); }, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.make()->volumeSafetyCheck(), c.risky) << c.name;
+    }
+}
+
+TEST(EffectTest, LimiterDelaysByTheAttackAndScalesToTheCeiling)
+{
+    Effect_Limiter limiter;
+    EXPECT_FLOAT_EQ(limiter.getAttackSec(), 0.001f);
+    std::vector<float> out;
+    for (int i = 0; i < 400; ++i) {
+        float left = 0.5f * std::sin(static_cast<float>(i) * 0.05f);
+        float right = left;
+        limiter.process(&left, &right, 1);
+        out.push_back(left);
+    }
+    for (int i = 100; i < 400; ++i) {
+        const float input = 0.5f * std::sin(static_cast<float>(i - 44) * 0.05f);
+        EXPECT_NEAR(out[static_cast<size_t>(i)], input * 0.891251f, 1e-5) << i;
+    }
+
+    // A full-scale square wave never leaves the ceiling.
+    Effect_Limiter square;
+    for (int i = 0; i < 5000; ++i) {
+        float left = (i / 50) % 2 == 0 ? 1.0f : -1.0f;
+        float right = left * 3.0f;
+        square.process(&left, &right, 1);
+        EXPECT_LE(std::fabs(left), 0.891251f + 1e-6f);
+        EXPECT_LE(std::fabs(right), 0.891251f + 1e-6f);
+    }
+}
+
+TEST(EffectTest, LimiterParametersRoundTripThroughJson)
+{
+    Effect_Limiter limiter;
+    Orv::SJsonObject* const json = Orv::SJsonObject::Create(Orv::U8String());
+    json->add(Orv::SJsonValue::Create(Orv::U8String("threshold"))->setFloat(-6.0f));
+    json->add(Orv::SJsonValue::Create(Orv::U8String("release"))->setFloat(0.25f));
+    limiter.loadParameters(json);
+    json->destroyTree();
+    EXPECT_NEAR(limiter.getThreshold(), -6.0f, 1e-4);
+    EXPECT_NEAR(limiter.getCeiling(), -1.0f, 1e-4); // absent: unchanged
+    EXPECT_FLOAT_EQ(limiter.getReleaseSec(), 0.25f);
+
+    Orv::SJsonObject* const saved = Orv::SJsonObject::Create(Orv::U8String());
+    limiter.saveParameters(saved);
+    ASSERT_EQ(saved->getChildren().size(), 3);
+    EXPECT_EQ(saved->getChildren()[0]->getKeyName(), Orv::U8String("threshold"));
+    EXPECT_EQ(saved->getChildren()[1]->getKeyName(), Orv::U8String("ceiling"));
+    EXPECT_EQ(saved->getChildren()[2]->getKeyName(), Orv::U8String("release"));
+    Effect_Limiter copy;
+    copy.loadParameters(saved);
+    saved->destroyTree();
+    EXPECT_NEAR(copy.getThreshold(), -6.0f, 1e-3);
+    EXPECT_FLOAT_EQ(copy.getReleaseSec(), 0.25f);
+}
+
+TEST(EffectTest, ReverbWetDryRule)
+{
+    Effect_Reverb reverb;
+    EXPECT_FLOAT_EQ(reverb.getEffectMix(), 0.2f);
+    EXPECT_NEAR(reverb.getModel().getWet(), 0.6f / 2.2f, 1e-6);
+    EXPECT_FLOAT_EQ(reverb.getModel().getDry(), 1.0f);
+    EXPECT_NEAR(reverb.getRoomSize(), 0.75f, 1e-6);
+    EXPECT_NEAR(reverb.getDamping(), 0.7f, 1e-6);
+    EXPECT_FLOAT_EQ(reverb.getWidth(), 1.0f);
+    EXPECT_FLOAT_EQ(reverb.getHCut(), 0.5f);
+
+    reverb.setEffectMix(1.0f);
+    EXPECT_FLOAT_EQ(reverb.getModel().getWet(), 1.0f);
+    EXPECT_FLOAT_EQ(reverb.getModel().getDry(), 0.5f);
+
+    // Mix 0: the output equals the input.
+    reverb.setEffectMix(0.0f);
+    EXPECT_FLOAT_EQ(reverb.getModel().getWet(), 0.0f);
+    for (int i = 0; i < 2000; ++i) {
+        const float input = std::sin(static_cast<float>(i) * 0.1f);
+        float left = input;
+        float right = -input;
+        reverb.process(&left, &right, 1);
+        ASSERT_FLOAT_EQ(left, input);
+        ASSERT_FLOAT_EQ(right, -input);
+    }
+}
+
+TEST(EffectTest, ReverbSpreadsALeftImpulseToBothSidesAndFollowsTheRate)
+{
+    Effect_Reverb reverb;
+    reverb.setEffectMix(1.0f);
+    reverb.setDry(0.0f);
+    double leftEnergy = 0.0;
+    double rightEnergy = 0.0;
+    for (int i = 0; i < 44100; ++i) {
+        float left = i == 0 ? 1.0f : 0.0f;
+        float right = 0.0f;
+        reverb.process(&left, &right, 1);
+        leftEnergy += left * left;
+        rightEnergy += right * right;
+    }
+    EXPECT_GT(leftEnergy, 0.0);
+    EXPECT_GT(rightEnergy, 0.0);
+
+    reverb.setRoomSize(0.3f);
+    reverb.setSampleFreq(88200);
+    EXPECT_NEAR(reverb.getRoomSize(), 0.3f, 1e-6);
+    EXPECT_NEAR(reverb.getDamping(), 0.7f, 1e-6);
+    EXPECT_FLOAT_EQ(reverb.getHCut(), 0.5f);
+    EXPECT_EQ(reverb.getModel().getDelayLength(0, 0), 2232u);
+    EXPECT_EQ(reverb.getModel().getDelayLength(1, 0), 2278u); // (1116 + 23) * 2
+    EXPECT_EQ(reverb.getModel().getDelayLength(0, 11), 450u);
+}
+
+TEST(EffectTest, CompressorSettlesOnItsStaticCurve)
+{
+    struct Case {
+        float inputDb;
+        float kneeWidth;
+        float expectedChangeDb;
+    };
+    const Case cases[] = {
+        {-2.0f, 1.0f, -7.2f},      // above the knee: -10 + 8 / 10 = -9.2
+        {-10.0f, 1.0f, -0.1125f},  // inside the knee
+        {-11.0f, 1.0f, 0.0f},      // below it
+        {-10.0f, 0.0f, 0.0f},      // hard knee: nothing at the threshold
+    };
+    for (const Case& c : cases) {
+        Effect_Compressor compressor;
+        compressor.setKneeWidth(c.kneeWidth);
+        const float level = std::pow(10.0f, c.inputDb / 20.0f);
+        float left = 0.0f;
+        for (int i = 0; i < 44100; ++i) {
+            left = level;
+            float right = level;
+            compressor.process(&left, &right, 1);
+        }
+        EXPECT_NEAR(20.0f * std::log10(left / level), c.expectedChangeDb, 0.01f) << c.inputDb;
+    }
+}
+
+TEST(EffectTest, ChorusSettlesAtNineEighthsOfAConstant)
+{
+    Effect_Chorus chorus;
+    float left = 0.0f;
+    float right = 0.0f;
+    for (int i = 0; i < 20000; ++i) {
+        left = 0.4f;
+        right = 0.4f;
+        chorus.process(&left, &right, 1);
+    }
+    EXPECT_NEAR(left, 1.125f * 0.4f, 1e-4);
+    EXPECT_NEAR(right, 1.125f * 0.4f, 1e-4);
+
+    // A signal on the left alone comes out on both sides.
+    Effect_Chorus spread;
+    double rightEnergy = 0.0;
+    for (int i = 0; i < 2000; ++i) {
+        float l = std::sin(static_cast<float>(i) * 0.2f);
+        float r = 0.0f;
+        spread.process(&l, &r, 1);
+        rightEnergy += r * r;
+    }
+    EXPECT_GT(rightEnergy, 0.0);
+}
+
+double SineGainDb(Effect_Equalizer& equalizer, double hz)
+{
+    double inEnergy = 0.0;
+    double outEnergy = 0.0;
+    for (int i = 0; i < 44100; ++i) {
+        const auto input = static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * hz * i / 44100.0));
+        float left = input;
+        float right = input;
+        equalizer.process(&left, &right, 1);
+        if (i > 4410) {
+            inEnergy += static_cast<double>(input) * input;
+            outEnergy += static_cast<double>(left) * left;
+        }
+    }
+    return 10.0 * std::log10(outEnergy / inEnergy);
+}
+
+TEST(EffectTest, EqualizerBandsPeakAtHalfTheirFrequency)
+{
+    Effect_Equalizer flat;
+    EXPECT_NEAR(SineGainDb(flat, 1000.0), 0.0, 0.01);
+    EXPECT_FLOAT_EQ(flat.getFreqBandHz(5), 1000.0f);
+
+    Effect_Equalizer raised;
+    raised.setFreqBandGain(5, 12.0f);
+    EXPECT_NEAR(SineGainDb(raised, 500.0), 12.0, 0.2);
+    EXPECT_NEAR(SineGainDb(raised, 32.0), 0.0, 0.5);
+    EXPECT_NEAR(SineGainDb(raised, 16000.0), 0.0, 0.5);
+
+    // Out-of-range bands change nothing.
+    raised.setFreqBandGain(10, 6.0f);
+    raised.setFreqBandGain(-1, 6.0f);
+    EXPECT_FLOAT_EQ(raised.getFreqBandGain(5), 12.0f);
+
+    Orv::SJsonObject* const saved = Orv::SJsonObject::Create(Orv::U8String());
+    raised.saveParameters(saved);
+    Effect_Equalizer loaded;
+    loaded.loadParameters(saved);
+    saved->destroyTree();
+    EXPECT_FLOAT_EQ(loaded.getFreqBandGain(5), 12.0f);
+    EXPECT_FLOAT_EQ(loaded.getFreqBandGain(4), 0.0f);
+}
+
+} // namespace
