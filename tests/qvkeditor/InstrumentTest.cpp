@@ -1,0 +1,351 @@
+#include "orvcore/reflect/SClassFactory.h"
+#include "orvcore/reflect/SEnumClass.h"
+#include "orvcore/reflect/SEnumItem.h"
+#include "qvkeditor/instrument/FixedInstrument.h"
+#include "qvkeditor/instrument/FreeInstrument.h"
+#include "qvkeditor/instrument/GeneralInstrument.h"
+#include "qvkeditor/instrument/Instrument.h"
+#include "qvkeditor/instrument/Instrument_PaperStripMusicBox.h"
+#include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_15Note.h"
+#include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_20Note.h"
+#include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
+#include "qvkeditor/instrument/SoundRange.h"
+#include "qvkeditor/instrument/Timbre.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace Qvk;
+
+class TestProject : public Project {
+public:
+    TestProject() = default;
+    ~TestProject() = default;
+};
+
+Track* AddTrack(Project& project, uint32_t channelId)
+{
+    auto* const track = new Track();
+    track->setChannelID(channelId);
+    EXPECT_NE(project.addTrack(track), Project::AutoId);
+    return track;
+}
+
+Track::NoteEvent* AddNote(Track* track, uint32_t key, int tick, uint32_t length = 0)
+{
+    auto* const note = new Track::NoteEvent(key, tick, length);
+    EXPECT_NE(track->addEvent(note), 0xFFFFFFFFu);
+    return note;
+}
+
+TEST(InstrumentTest, TimbreTextFormAndEquality)
+{
+    EXPECT_EQ(Timbre(Orv::U8String("GMBank"), 3).toString(), Orv::U8String("GMBank,3"));
+    Timbre timbre;
+    EXPECT_TRUE(timbre.fromString(Orv::U8String("Piano,12")));
+    EXPECT_EQ(timbre, Timbre(Orv::U8String("Piano"), 12));
+    EXPECT_NE(timbre, Timbre(Orv::U8String("Piano"), 13));
+    EXPECT_NE(timbre, Timbre(Orv::U8String("piano"), 12));
+    // A comma in the name does not survive the round trip.
+    EXPECT_TRUE(timbre.fromString(Timbre(Orv::U8String("A,B"), 5).toString()));
+    EXPECT_EQ(timbre.name, Orv::U8String("A"));
+    EXPECT_EQ(timbre.presetIndex, 0);
+}
+
+TEST(InstrumentTest, SoundRangeTextForms)
+{
+    const SoundRange all;
+    std::string expected;
+    for (int key = 0; key < 128; ++key) {
+        expected += (key == 0 ? "" : ",") + std::to_string(key);
+    }
+    EXPECT_EQ(std::string(all.toString().data()), expected);
+    SoundRange parsed;
+    EXPECT_TRUE(parsed.fromString(all.toString()));
+    EXPECT_EQ(parsed, all);
+
+    struct Case {
+        const char* text;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"60,62:3,200,64:0", "60,62:3,64"},
+        {"70:99", "70:16"},
+        {"-1,128,5", "5"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SoundRange range;
+        EXPECT_TRUE(range.fromString(Orv::U8String(c.text))) << c.text;
+        EXPECT_EQ(std::string(range.toString().data()), c.printed) << c.text;
+    }
+}
+
+TEST(InstrumentTest, SoundRangeFromKeyListsAndBytes)
+{
+    const SoundRange listed(Orv::SArray<SoundRange::IDV>{SoundRange::IDV(0x0100), SoundRange::IDV(0x013C)});
+    for (int key = 0; key < 128; ++key) {
+        EXPECT_EQ(listed.get(key), key == 60 ? 1 : 0) << key;
+    }
+    int8_t bytes[128] = {};
+    bytes[10] = -3;
+    bytes[11] = 2;
+    const SoundRange copied(bytes);
+    EXPECT_EQ(copied.get(10), -3);
+    EXPECT_EQ(copied.get(11), 2);
+    EXPECT_EQ(copied.getOwner(), nullptr);
+}
+
+TEST(InstrumentTest, RangeChangesMarkTheOwnersProjectModified)
+{
+    TestProject project;
+    auto* const instrument = new GeneralInstrument();
+    project.setInstrument(instrument);
+    project.clearModified();
+    EXPECT_EQ(instrument->getRange().getOwner(), instrument);
+    instrument->getRange().setValue(Orv::SArray<SoundRange::IDV>{SoundRange::IDV(60, 2)});
+    EXPECT_TRUE(project.isModified());
+    EXPECT_EQ(instrument->isVisibleNote(60), 2);
+    EXPECT_EQ(instrument->isVisibleNote(61), 0);
+
+    project.clearModified();
+    instrument->setTranspose(-3);
+    EXPECT_TRUE(project.isModified());
+    EXPECT_EQ(instrument->getTranspose(), -3);
+}
+
+TEST(InstrumentTest, DefaultsAndCreationByClassName)
+{
+    const FreeInstrument plain;
+    EXPECT_EQ(plain.getNoteTriggerMode(), ENoteTriggerMode::Sustain);
+    EXPECT_TRUE(plain.isMidiImportAllowAssignChannels());
+    EXPECT_EQ(plain.getProject(), nullptr);
+    EXPECT_EQ(plain.getDrawingGenerator(), nullptr);
+    ASSERT_EQ(plain.getInitTracks().size(), 1);
+    EXPECT_EQ(plain.getInitTracks()[0].colorId, 7);
+    ASSERT_EQ(plain.getInitChannels().size(), 1);
+    EXPECT_EQ(plain.getInitChannels()[0].channelId, 0u);
+    EXPECT_FALSE(plain.isPreset());
+    EXPECT_TRUE(plain.getDisplayInfo().empty());
+
+    struct Case {
+        const char* className;
+        bool preset;
+    };
+    const Case cases[] = {
+        {"Instrument", false},
+        {"FixedInstrument", false},
+        {"FreeInstrument", false},
+        {"GeneralInstrument", false},
+        {"Instrument_PaperStripMusicBox", false},
+        {"Instrument_Preset_PaperStripMusicBox_15Note", true},
+        {"Instrument_Preset_PaperStripMusicBox_20Note", true},
+        {"Instrument_Preset_PaperStripMusicBox_30Note", true},
+    };
+    for (const Case& c : cases) {
+        Orv::SClass* const record = Orv::SClassFactory::GetClass(c.className);
+        ASSERT_NE(record, nullptr) << c.className;
+        EXPECT_TRUE(record->isDescendantOf(Instrument::StaticClass()) || record == Instrument::StaticClass());
+        Orv::SDynamicObject* const object = record->newInstance();
+        auto* const instrument = dynamic_cast<Instrument*>(object);
+        ASSERT_NE(instrument, nullptr) << c.className;
+        EXPECT_EQ(instrument->isPreset(), c.preset) << c.className;
+        object->destroy();
+    }
+
+    const auto* const modes = dynamic_cast<Orv::SEnumClass*>(Orv::SClassFactory::GetClass("ENoteTriggerMode"));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_NE(modes->getItemByValue(1), nullptr);
+    EXPECT_STREQ(modes->getItemByValue(1)->getName(), "Pizzicato");
+    EXPECT_STREQ(modes->getItemByValue(2)->getName(), "Sustain");
+    EXPECT_EQ(modes->getItemByValue(0), nullptr);
+}
+
+TEST(InstrumentTest, PaperStripPresets)
+{
+    const Instrument_PaperStripMusicBox custom;
+    EXPECT_FLOAT_EQ(custom.getRatchetSpacing(), 2.0f);
+    EXPECT_FLOAT_EQ(custom.effective_trigger_spacing, 7.0f);
+    EXPECT_FLOAT_EQ(custom.getQuarterNoteUnitLength(), 8.0f);
+    EXPECT_FLOAT_EQ(custom.getMaxBPM(), 225.0f);
+    EXPECT_FLOAT_EQ(custom.getMinBPM(), 70.0f);
+    EXPECT_EQ(custom.getNoteTriggerMode(), ENoteTriggerMode::Pizzicato);
+    EXPECT_FALSE(custom.isMidiImportAllowAssignChannels());
+    EXPECT_EQ(custom.getTranspose(), 0);
+    for (int key = 0; key < 128; ++key) {
+        EXPECT_EQ(custom.isVisibleNote(static_cast<signed char>(key)), 1);
+    }
+
+    const Instrument_Preset_PaperStripMusicBox_30Note thirty;
+    EXPECT_EQ(thirty.getTranspose(), 5);
+    int keys = 0;
+    for (int key = 0; key < 128; ++key) {
+        keys += thirty.isVisibleNote(static_cast<signed char>(key));
+    }
+    EXPECT_EQ(keys, 30);
+    EXPECT_EQ(thirty.isVisibleNote(61), 0);
+    EXPECT_EQ(thirty.isVisibleNote(63), 0);
+    EXPECT_EQ(thirty.isVisibleNote(85), 0);
+    EXPECT_EQ(thirty.isVisibleNote(48), 1);
+    EXPECT_EQ(thirty.getRange().getOwner(), &thirty);
+
+    const Instrument_Preset_PaperStripMusicBox_20Note twenty;
+    EXPECT_FLOAT_EQ(twenty.getQuarterNoteUnitLength(), 7.5f);
+    EXPECT_FLOAT_EQ(twenty.effective_trigger_spacing, 6.3f);
+    EXPECT_FLOAT_EQ(twenty.getRatchetSpacing(), 3.0f);
+    const Instrument_Preset_PaperStripMusicBox_15Note fifteen;
+    EXPECT_EQ(fifteen.getTranspose(), 8);
+}
+
+TEST(InstrumentTest, BaseCheckFlagsOverlapsPerChannelAndLayerAndOutOfRangeNotes)
+{
+    TestProject project;
+    int8_t range[128] = {};
+    for (int key = 48; key <= 72; ++key) {
+        range[key] = 2;
+    }
+    auto* const instrument = new GeneralInstrument();
+    project.setInstrument(instrument);
+    instrument->getRange().setValue(range);
+    project.addChannel(new Channel(), 0);
+    project.addChannel(new Channel(), 1);
+    Track* const first = AddTrack(project, 0);
+    Track* const second = AddTrack(project, 0);
+    Track* const other = AddTrack(project, 1);
+
+    Track::NoteEvent* const a = AddNote(first, 60, 0, 10);
+    Track::NoteEvent* const b = AddNote(second, 60, 0, 10);
+    Track::NoteEvent* const c = AddNote(second, 60, 0, 10);
+    Track::NoteEvent* const d = AddNote(other, 60, 0, 10);
+    Track::NoteEvent* const high = AddNote(other, 100, 0, 10);
+    Track::NoteEvent* const layered = AddNote(first, 64, 50, 10);
+    Track::NoteEvent* const layeredTwin = AddNote(second, 64, 50, 10);
+    layered->setDuplicateID(0);
+    layeredTwin->setDuplicateID(1);
+
+    Instrument::NoteMap notes;
+    for (Track::NoteEvent* note : {a, b, c, d, high, layered, layeredTwin}) {
+        notes.emplace(note->getTick(), note);
+    }
+    const int32_t hashBefore = instrument->getIssuesHash();
+    instrument->checkIssues(&notes);
+
+    EXPECT_FALSE(a->hasIssue());
+    EXPECT_TRUE(b->isOverlapped());
+    EXPECT_TRUE(c->isOverlapped());
+    EXPECT_FALSE(d->hasIssue());
+    EXPECT_EQ(high->getIssueFlags(), Track::NoteEvent::OutOfRange);
+    EXPECT_FALSE(layered->hasIssue());
+    EXPECT_FALSE(layeredTwin->hasIssue());
+    EXPECT_EQ(instrument->getIssueNoteCount(Track::NoteEvent::Overlapped), 2);
+    EXPECT_EQ(instrument->getIssueNoteCount(Track::NoteEvent::Nearly), 0);
+    ASSERT_EQ(instrument->getIssues().size(), 2);
+    EXPECT_EQ(instrument->getIssues()[0].caption, Orv::U8String("1个域外音符"));
+    EXPECT_EQ(instrument->getIssues()[0].noteFlag, 4);
+    EXPECT_EQ(instrument->getIssues()[1].caption, Orv::U8String("2个重叠音符"));
+    EXPECT_EQ(instrument->getIssuesHash(), hashBefore + 1);
+
+    // The same result again leaves the hash alone.
+    instrument->checkIssues(&notes);
+    EXPECT_EQ(instrument->getIssuesHash(), hashBefore + 1);
+}
+
+TEST(InstrumentTest, PaperStripFlagsNotesTooCloseOnTheStrip)
+{
+    struct Case {
+        std::vector<int> ticks;
+        std::vector<bool> nearly;
+    };
+    const Case cases[] = {
+        {{0, 80}, {false, true}},             // 6.67 mm apart
+        {{0, 84}, {false, false}},            // 7.0 mm
+        {{0, 40, 80}, {false, true, true}},   // 80 is measured from 0
+        {{0, 40, 84}, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        TestProject project;
+        auto* const instrument = new Instrument_PaperStripMusicBox();
+        project.setInstrument(instrument);
+        Track* const track = AddTrack(project, 0);
+        std::vector<Track::NoteEvent*> notes;
+        Instrument::NoteMap map;
+        for (const int tick : c.ticks) {
+            notes.push_back(AddNote(track, 60, tick));
+            map.emplace(static_cast<uint32_t>(tick), notes.back());
+        }
+        instrument->checkIssues(&map);
+        for (size_t i = 0; i < notes.size(); ++i) {
+            EXPECT_EQ(notes[i]->isNearly(), c.nearly[i]) << "note at " << c.ticks[i];
+        }
+    }
+}
+
+TEST(InstrumentTest, PaperStripTempoLimits)
+{
+    struct Case {
+        float bpm;
+        int scale;
+        const char* caption;
+        const char* descriptionStart;
+    };
+    const Case cases[] = {
+        {120.0f, 100000, nullptr, nullptr},
+        {240.0f, 100000, "BPM过高", "对于当前乐器 [手摇纸带音乐盒]，BPM值：240 过高，超过了大多数人的手速极限！( > 225 ) "},
+        {100.0f, 50000, "BPM过低", "对于当前乐器 [手摇纸带音乐盒]，BPM值：100 * 0.5 倍（50）过低，速度过慢！( < 70 ) "},
+    };
+    for (const Case& c : cases) {
+        TestProject project;
+        auto* const instrument = new Instrument_PaperStripMusicBox();
+        project.setInstrument(instrument);
+        project.setBpm(c.bpm);
+        project.setScale(c.scale);
+        instrument->checkIssues(nullptr);
+        if (c.caption == nullptr) {
+            EXPECT_TRUE(instrument->getIssues().empty()) << c.bpm;
+            continue;
+        }
+        ASSERT_EQ(instrument->getIssues().size(), 1) << c.bpm;
+        const Instrument::Issue& issue = instrument->getIssues()[0];
+        EXPECT_EQ(issue.caption, Orv::U8String(c.caption));
+        EXPECT_EQ(issue.id, Orv::U8String("issue-bpm"));
+        EXPECT_EQ(issue.ignorable, 1);
+        EXPECT_EQ(std::string(issue.description.data()).rfind(c.descriptionStart, 0), 0u) << issue.description.data();
+    }
+}
+
+TEST(InstrumentTest, PaperStripDisplayInfoAndTickLength)
+{
+    TestProject project;
+    auto* const instrument = new Instrument_PaperStripMusicBox();
+    project.setInstrument(instrument);
+    EXPECT_FLOAT_EQ(instrument->getTickLength(96, 0.0f), 8.0f);
+    EXPECT_FLOAT_EQ(instrument->getTickLength(96, 10.0f), 10.0f);
+    EXPECT_EQ(instrument->getDisplayInfo(), Orv::U8String("有效音符数量：0  长度：0.00cm"));
+
+    Track* const track = AddTrack(project, 0);
+    for (int i = 0; i < 12; ++i) {
+        AddNote(track, static_cast<uint32_t>(50 + i), 960 - 80 * i);
+    }
+    project.reorder();
+    project.setScale(150000);
+    EXPECT_EQ(instrument->getDisplayInfo(), Orv::U8String("有效音符数量：12  长度：8.00cm"));
+}
+
+TEST(InstrumentTest, CopiesKeepTheirOwnRangeAndNoGenerator)
+{
+    GeneralInstrument original;
+    original.setTranspose(4);
+    const GeneralInstrument copy(original);
+    EXPECT_EQ(copy.getTranspose(), 4);
+    EXPECT_EQ(copy.getRange().getOwner(), &copy);
+    EXPECT_EQ(copy.getDrawingGenerator(), nullptr);
+}
+
+} // namespace
