@@ -236,6 +236,9 @@ struct MemoryStream {
     {
         auto& self = *static_cast<MemoryStream*>(data);
         const size_t n = std::min<size_t>(size, self.bytes.size() - self.position);
+        if (n == 0) {
+            return 0;
+        }
         std::memcpy(buffer, self.bytes.data() + self.position, n);
         self.position += n;
         return static_cast<uint32_t>(n);

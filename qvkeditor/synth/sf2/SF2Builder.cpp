@@ -228,7 +228,7 @@ bool Builder::bagGenerators(const SF2Block<Bag>& bags, size_t generatorCount, ui
 {
     // A zone's generators run to the next zone's first one, so the zone after it must exist.
     if (size_t(bag) + 1 >= bags.size()) {
-        m_fault = U8String::Format("%s zone %u is past the end of its %u-record bag list", what, bag,
+        m_fault = U8String::Format("%s zone %u has no closing record in the %u-record bag list", what, bag,
                                    static_cast<unsigned>(bags.size()));
         return false;
     }

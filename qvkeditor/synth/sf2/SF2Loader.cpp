@@ -381,9 +381,13 @@ Result Loader::readRoot(uint64_t& left)
     const auto* id = reinterpret_cast<const char*>(header);
     const auto* form = reinterpret_cast<const char*>(header + 8);
     const uint32_t size = le32(header + 4);
-    if (!(idIs(id, "RIFF") || idIs(id, "LIST")) || !idIs(form, "sfbk") || size < 4) {
+    if (!(idIs(id, "RIFF") || idIs(id, "LIST")) || !idIs(form, "sfbk")) {
         m_fault = U8String::Format("not a SoundFont 2 file (starts with '%s' '%s', not 'RIFF' 'sfbk')",
                                    idText(id).data(), idText(form).data());
+        return Result::Fail;
+    }
+    if (size < 4) {
+        m_fault = U8String::Format("RIFF size %u is too small for its form type", size);
         return Result::Fail;
     }
     left = size - 4;
@@ -423,7 +427,7 @@ SF2Synth* Loader::load()
         }
     }
     if (!m_haveSamples) {
-        missing += U8String(!missing.empty() ? ", " : "") + "the 'smpl' samples";
+        missing += U8String(!missing.empty() ? ", " : "") + "'smpl' samples";
     }
     if (missing.empty() == false) {
         return fail(U8String("incomplete bank: no ") + missing);
