@@ -1,0 +1,660 @@
+#include "orvcore/error/SException.h"
+#include "orvcore/io/SFileReadStream.h"
+#include "qvkeditor/effect/Effect.h"
+#include "qvkeditor/effect/Effect_Limiter.h"
+#include "qvkeditor/effect/Effect_Reverb.h"
+#include "qvkeditor/files/ByteArrayReadStream.h"
+#include "qvkeditor/files/ByteArrayWriteStream.h"
+#include "qvkeditor/files/ProjectFileSaver.h"
+#include "qvkeditor/files/QvpProjectFile.h"
+#include "qvkeditor/instrument/FixedInstrument.h"
+#include "qvkeditor/instrument/GeneralInstrument.h"
+#include "qvkeditor/instrument/Instrument.h"
+#include "qvkeditor/instrument/Instrument_PaperStripMusicBox.h"
+#include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+using Qvk::Channel;
+using Qvk::Project;
+using Qvk::QvpProjectFile;
+using Qvk::Track;
+
+// Projects are made by the editor only; tests stand in for it.
+class TestProject : public Project {
+public:
+    TestProject() = default;
+    ~TestProject() = default;
+};
+
+std::vector<uint8_t> saveBytes(Project& project, bool autosave = false) {
+    QvpProjectFile file;
+    project.writeProjectFile(&file, autosave);
+    Qvk::ByteArrayWriteStream stream;
+    Orv::SException error;
+    EXPECT_TRUE(file.write(&stream, &error)) << (error.message() ? error.message() : "");
+    return stream.bytes();
+}
+
+struct Loaded {
+    std::unique_ptr<TestProject> project = std::make_unique<TestProject>();
+    Orv::SArray<Orv::U8String> errors;
+    Orv::SArray<Orv::U8String> notices;
+};
+
+std::unique_ptr<Loaded> loadRecords(QvpProjectFile& file, bool withErrorList = true) {
+    auto loaded = std::make_unique<Loaded>();
+    loaded->project->loadFromProjectFile(&file, withErrorList ? &loaded->errors : nullptr, &loaded->notices);
+    return loaded;
+}
+
+std::unique_ptr<Loaded> loadBytes(const std::vector<uint8_t>& bytes) {
+    QvpProjectFile file;
+    Qvk::ByteArrayReadStream stream(bytes.data(), bytes.size());
+    Orv::SException error;
+    EXPECT_TRUE(file.read(&stream, &error)) << (error.message() ? error.message() : "");
+    return loadRecords(file);
+}
+
+Track::NoteEvent* addNote(Track& track, uint32_t key, int tick, uint32_t length, float velocity) {
+    auto* note = new Track::NoteEvent(key, tick, length);
+    note->setVelocity(velocity);
+    track.addEvent(note);
+    return note;
+}
+
+std::vector<Track::NoteEvent*> notesOf(const Track& track) {
+    std::vector<Track::NoteEvent*> notes;
+    for (Track::Event* event : track.getEvents()) {
+        if (auto* note = dynamic_cast<Track::NoteEvent*>(event)) {
+            notes.push_back(note);
+        }
+    }
+    return notes;
+}
+
+std::vector<std::string> texts(const Orv::SArray<Orv::U8String>& list) {
+    std::vector<std::string> result;
+    for (const Orv::U8String& text : list) {
+        result.emplace_back(text.data());
+    }
+    return result;
+}
+
+// A project that uses every field the file keeps.
+void fillProject(Project& project) {
+    project.setInstrumentClass(Qvk::Instrument_PaperStripMusicBox::StaticClass());
+    project.setBpm(120.0f);
+    project.setPPQ(192);
+    project.setScale(150000);
+    project.setBeatsPerBar(3);
+    project.setStepsPerBar(Qvk::ENoteType::Eighth);
+    project.setTitle("标题");
+    project.setSubtitle("Sub");
+    project.setComments("Line 1\nLine 2");
+    project.setShowInfoOnOpening(true);
+    project.addIgnoreIssue("issue-bpm");
+    project.addIgnoreIssue("issue-x");
+
+    auto* channel = new Channel();
+    project.addChannel(channel, 4);
+    channel->setName("Lead");
+    channel->setVolume(0.7f);
+    channel->setPan(0.25f);
+    channel->setSolo(true);
+    channel->setTimbre(Qvk::Timbre("NoSuchFont", 3));
+    channel->setTranspose(-5);
+    channel->setParticipateGenerate(false);
+    channel->setNoteTriggerMode(Qvk::ENoteTriggerMode::Pizzicato);
+    channel->setInheritRange(false);
+    int8_t range[128] = {};
+    range[60] = 1;
+    range[62] = 2;
+    range[127] = 3;
+    channel->setRange(range);
+    auto* reverb = dynamic_cast<Qvk::Effect_Reverb*>(Qvk::Effect_Reverb::StaticClass()->newInstance());
+    reverb->setRoomSize(0.75f);
+    reverb->setMix(0.5f);
+    reverb->setEnabled(false);
+    channel->addEffect(reverb);
+    auto* second = new Channel();
+    project.addChannel(second, 9);
+    second->setMute(true);
+
+    project.getMainChannel()->setVolume(0.5f);
+    project.getMainChannel()->setPan(0.75f);
+    project.getMainChannel()->addEffect(
+        dynamic_cast<Qvk::Effect*>(Qvk::Effect_Limiter::StaticClass()->newInstance()));
+
+    // Ids 5 and 2, arrange ids the other way round.
+    auto* later = new Track();
+    later->setName("Later");
+    later->setArrangeId(1);
+    later->setChannelID(4);
+    later->setColorId(12);
+    later->setMute(true);
+    addNote(*later, 64, 10, 96, 0.5f);
+    addNote(*later, 67, 0, 48, 1.0f);
+    project.addTrack(later, 5);
+    auto* earlier = new Track();
+    earlier->setName("Earlier");
+    earlier->setArrangeId(2);
+    earlier->setChannelID(9);
+    earlier->setColorId(3);
+    addNote(*earlier, 60, 192, 384, 0.25f);
+    project.addTrack(earlier, 2);
+
+    auto* tempo = new Project::BPMAndTimeSignatureMarker();
+    tempo->setTick(384);
+    tempo->setBpm(90.0f);
+    tempo->setTimeSignature(6, Qvk::ENoteType::Eighth);
+    project.addTimeMaker(tempo);
+    auto* comment = new Project::CommentMarker();
+    comment->setTick(96);
+    comment->setText("注释");
+    project.addTimeMaker(comment);
+    auto* end = new Project::EndMarker();
+    end->setTick(3840);
+    project.addTimeMaker(end);
+    project.reorder();
+}
+
+TEST(ProjectFileLoadSave, SaveLoadSaveIsByteIdenticalAndKeepsEveryField) {
+    TestProject original;
+    fillProject(original);
+    const std::vector<uint8_t> first = saveBytes(original);
+
+    auto loaded = loadBytes(first);
+    Project& project = *loaded->project;
+    EXPECT_FALSE(project.isModified());
+    EXPECT_EQ(project.getBpm(), 120.0f); // 500000 us per quarter note
+    EXPECT_EQ(project.getPPQ(), 192);
+    EXPECT_EQ(project.getScale(), 150000);
+    EXPECT_EQ(project.getBeatsPerBar(), 3);
+    EXPECT_EQ(project.getStepsPerBar(), Qvk::ENoteType::Eighth);
+    EXPECT_STREQ(project.getTitle().data(), "标题");
+    EXPECT_STREQ(project.getSubtitle().data(), "Sub");
+    EXPECT_STREQ(project.getComments().data(), "Line 1\nLine 2");
+    EXPECT_TRUE(project.getShowInfoOnOpening());
+    EXPECT_TRUE(project.hasIgnoreIssues("issue-bpm"));
+    EXPECT_TRUE(project.hasIgnoreIssues("issue-x"));
+    EXPECT_EQ(project.getInstrument()->getClass(), Qvk::Instrument_PaperStripMusicBox::StaticClass());
+
+    // Tracks get new ids 1, 2 in ascending order of the saved ids (2, then 5).
+    ASSERT_EQ(project.getTracksCount(), 2u);
+    Track* earlier = project.getTrack(1);
+    Track* later = project.getTrack(2);
+    ASSERT_NE(earlier, nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_STREQ(earlier->getName().data(), "Earlier");
+    EXPECT_EQ(earlier->getArrangeId(), 2);
+    EXPECT_EQ(earlier->getChannelID(), 9u);
+    EXPECT_EQ(earlier->getColorId(), 3);
+    EXPECT_FALSE(earlier->isMute());
+    EXPECT_STREQ(later->getName().data(), "Later");
+    EXPECT_EQ(later->getArrangeId(), 1);
+    EXPECT_EQ(later->getChannelID(), 4u);
+    EXPECT_EQ(later->getColorId(), 12);
+    EXPECT_TRUE(later->isMute());
+    const auto laterNotes = notesOf(*later);
+    ASSERT_EQ(laterNotes.size(), 2u);
+    EXPECT_EQ(laterNotes[0]->getKey().number(), 64);
+    EXPECT_EQ(laterNotes[0]->getTick(), 10u);
+    EXPECT_EQ(laterNotes[0]->getLength(), 96u);
+    EXPECT_EQ(laterNotes[0]->getVelocity(), 127.0f / 255.0f); // 0.5 is saved as 127
+    EXPECT_EQ(laterNotes[1]->getVelocity(), 1.0f);
+    ASSERT_EQ(notesOf(*earlier).size(), 1u);
+    EXPECT_EQ(notesOf(*earlier)[0]->getLength(), 384u);
+
+    // Markers, in the order they were saved (by id).
+    const auto markers = project.getTimeMakers();
+    ASSERT_EQ(markers.size(), 3);
+    const auto* tempo = dynamic_cast<Project::BPMAndTimeSignatureMarker*>(markers[0]);
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_EQ(tempo->getTick(), 384u);
+    EXPECT_TRUE(tempo->hasBpm());
+    EXPECT_NEAR(tempo->getBpm(), 90.0f, 0.001f); // 666667 us per quarter note
+    EXPECT_TRUE(tempo->hasTimeSignature());
+    EXPECT_EQ(tempo->getBeatsPerBar(), 6);
+    EXPECT_EQ(tempo->getStepsPerBar(), Qvk::ENoteType::Eighth);
+    const auto* comment = dynamic_cast<Project::CommentMarker*>(markers[1]);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_STREQ(comment->getText().data(), "注释");
+    EXPECT_EQ(comment->getTick(), 96u);
+    ASSERT_NE(dynamic_cast<Project::EndMarker*>(markers[2]), nullptr);
+    EXPECT_EQ(project.getEndTick(false), 3840u);
+
+    // Channels by id, with their settings, ranges and effects.
+    ASSERT_EQ(project.getChannelsCount(), 2u);
+    Channel* lead = project.getChannel(4);
+    ASSERT_NE(lead, nullptr);
+    EXPECT_STREQ(lead->getName().data(), "Lead");
+    EXPECT_FLOAT_EQ(lead->getVolume(), 0.7f); // saved as 700
+    EXPECT_FLOAT_EQ(lead->getPan(), 0.25f);
+    EXPECT_TRUE(lead->isSolo());
+    EXPECT_STREQ(lead->getTimbre().getName().data(), "NoSuchFont");
+    EXPECT_EQ(lead->getTimbre().getPresetIndex(), 3);
+    EXPECT_EQ(lead->getTranspose(), -5);
+    EXPECT_FALSE(lead->isParticipateGenerate());
+    EXPECT_EQ(lead->getNoteTriggerMode(), Qvk::ENoteTriggerMode::Pizzicato);
+    EXPECT_FALSE(lead->isInheritRange());
+    EXPECT_EQ(lead->getRange()[60], 1);
+    EXPECT_EQ(lead->getRange()[61], 0);
+    EXPECT_EQ(lead->getRange()[62], 2);
+    EXPECT_EQ(lead->getRange()[127], 3);
+    ASSERT_EQ(lead->getEffects().size(), 1);
+    const auto* reverb = dynamic_cast<Qvk::Effect_Reverb*>(lead->getEffects()[0]);
+    ASSERT_NE(reverb, nullptr);
+    EXPECT_FALSE(reverb->isEnabled());
+    EXPECT_EQ(reverb->getMix(), 0.5f);
+    EXPECT_FLOAT_EQ(reverb->getRoomSize(), 0.75f);
+    ASSERT_NE(project.getChannel(9), nullptr);
+    EXPECT_TRUE(project.getChannel(9)->isMute());
+    EXPECT_FLOAT_EQ(project.getMainChannel()->getVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(project.getMainChannel()->getPan(), 0.75f);
+    ASSERT_EQ(project.getMainChannel()->getEffects().size(), 1);
+    EXPECT_NE(dynamic_cast<Qvk::Effect_Limiter*>(project.getMainChannel()->getEffects()[0]), nullptr);
+
+    // The sound font named by the channel is not loaded here.
+    EXPECT_EQ(texts(loaded->errors), std::vector<std::string>{"音色：\"NoSuchFont\" 丢失！"});
+    EXPECT_TRUE(texts(loaded->notices).empty());
+
+    EXPECT_EQ(saveBytes(project), first);
+}
+
+// Values that pass through float conversions (tempo, velocity, volume, pan) must come back to the same stored
+// integers, or every save of an unchanged project would differ from the last.
+TEST(ProjectFileLoadSave, RepeatedSavesOfAnyValuesAreStable) {
+    const float bpms[] = {120.0f, 90.0f, 133.3f, 7.5f, 59.99f, 300.0f, 1000.0f, 212.7f, 0.5f};
+    for (float bpm : bpms) {
+        TestProject project;
+        project.setBpm(bpm);
+        auto* marker = new Project::BPMAndTimeSignatureMarker();
+        marker->setBpm(bpm * 0.77f);
+        project.addTimeMaker(marker);
+        auto* channel = new Channel();
+        project.addChannel(channel, 1);
+        channel->setVolume(bpm / 97.0f);
+        channel->setPan(bpm / 1001.0f);
+        auto* track = new Track();
+        for (int i = 0; i < 256; ++i) {
+            addNote(*track, 60, i, 10, static_cast<float>(i) / 256.0f + bpm / 100000.0f);
+        }
+        project.addTrack(track);
+        const std::vector<uint8_t> first = saveBytes(project);
+        auto loaded = loadBytes(first);
+        const std::vector<uint8_t> second = saveBytes(*loaded->project);
+        auto reloaded = loadBytes(second);
+        EXPECT_EQ(saveBytes(*reloaded->project), second) << bpm;
+    }
+    for (int k = -32768; k <= 32767; k += 7) {
+        QvpProjectFile file;
+        file.header.formatVersion = 2;
+        file.header.tempo = static_cast<uint32_t>(k + 40000);
+        file.header.beatsPerBar = 4;
+        file.header.stepsPerBar = 4;
+        file.channels.append(new QvpProjectFile::Channel());
+        auto* record = new QvpProjectFile::Channel();
+        record->id = 1;
+        record->volume = static_cast<int16_t>(k < 0 ? -k - 1 : k); // gains are never negative
+        record->pan = static_cast<int16_t>(-k - 1);
+        file.channels.append(record);
+        auto* track = new QvpProjectFile::Track();
+        auto* note = new QvpProjectFile::Track::NoteEvent();
+        note->velocity = static_cast<uint8_t>(k & 0xFF);
+        track->addEvent(note);
+        file.tracks.append(track);
+        auto loaded = loadRecords(file);
+        QvpProjectFile saved;
+        loaded->project->writeProjectFile(&saved, false);
+        ASSERT_EQ(saved.header.tempo, file.header.tempo) << k;
+        ASSERT_EQ(saved.channels[1]->volume, k < 0 ? -k - 1 : k) << k;
+        ASSERT_EQ(saved.channels[1]->pan, -k - 1) << k;
+        ASSERT_EQ(dynamic_cast<QvpProjectFile::Track::NoteEvent*>(saved.tracks[0]->events[0])->velocity, k & 0xFF);
+    }
+}
+
+TEST(ProjectFileLoadSave, SavedRecordsFollowTheFormat) {
+    TestProject project;
+    fillProject(project);
+    QvpProjectFile file;
+    project.writeProjectFile(&file, false);
+    EXPECT_EQ(file.header.formatVersion, 2);
+    EXPECT_EQ(file.header.tempo, 500000u);
+    EXPECT_EQ(file.header.minimumVersion[0], 3);
+    EXPECT_EQ(file.header.minimumVersion[1], 1);
+    EXPECT_EQ(file.header.minimumVersion[2], 2);
+    EXPECT_STREQ(file.header.instrumentClass.data(), "Instrument_PaperStripMusicBox");
+    int length = 0;
+    const void* note = file.header.getMetadata("note", length);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(note), 45), " [ **** This file created by Quavertonwick - ");
+    ASSERT_NE(file.header.getMetadata("ti", length), nullptr);
+    EXPECT_EQ(length, 7); // "标题" and its zero byte
+    const void* ignored = file.getMetadata("ignore_issues", length);
+    EXPECT_EQ(std::string(static_cast<const char*>(ignored), static_cast<size_t>(length)), "issue-bpm/issue-x");
+    const void* cfg = file.getMetadata("instrument_cfg", length);
+    ASSERT_NE(cfg, nullptr);
+    EXPECT_EQ(static_cast<const char*>(cfg)[length - 1], '\0');
+
+    // Channel 0 is the main channel, without metadata; then the channels by id.
+    ASSERT_EQ(file.channels.size(), 3);
+    EXPECT_EQ(file.channels[0]->id, 0u);
+    EXPECT_EQ(file.channels[0]->volume, 500);
+    EXPECT_EQ(file.channels[0]->metadata.size(), 0);
+    EXPECT_EQ(file.channels[1]->id, 4u);
+    EXPECT_EQ(file.channels[1]->volume, 700);
+    const void* rg = file.channels[1]->getMetadata("rg", length);
+    ASSERT_EQ(length, 6);
+    EXPECT_EQ(std::memcmp(rg, "\x3c\x01\x3e\x02\x7f\x03", 6), 0);
+    const void* tp = file.channels[1]->getMetadata("tp", length);
+    ASSERT_EQ(length, 4);
+    EXPECT_EQ(std::memcmp(tp, "\xfb\xff\xff\xff", 4), 0);
+    // Tracks by id: 2 before 5; velocity 0.5 becomes 127.
+    ASSERT_EQ(file.tracks.size(), 2);
+    EXPECT_STREQ(file.tracks[0]->name.data(), "Earlier");
+    const auto* saved = dynamic_cast<QvpProjectFile::Track::NoteEvent*>(file.tracks[1]->events[0]);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->velocity, 127);
+    EXPECT_EQ(dynamic_cast<QvpProjectFile::BPMAndTimeSignatureMarker*>(file.timemarkers[0])->tempo, 666667u); // rounded
+}
+
+TEST(ProjectFileLoadSave, EmptyIgnoreListIsStillWritten) {
+    TestProject project;
+    QvpProjectFile file;
+    project.writeProjectFile(&file, false);
+    int length = -1;
+    EXPECT_NE(file.getMetadata("ignore_issues", length), nullptr);
+    EXPECT_EQ(length, 0);
+    // A preset instrument stores no configuration.
+    TestProject preset;
+    preset.setInstrumentClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
+    QvpProjectFile presetFile;
+    preset.writeProjectFile(&presetFile, false);
+    EXPECT_EQ(presetFile.getMetadata("instrument_cfg", length), nullptr);
+    auto loaded = loadRecords(presetFile);
+    EXPECT_FALSE(loaded->project->hasIgnoreIssues(""));
+}
+
+// A format-0 file as the 3.0 program wrote it: a 30-note paper-strip box an octave higher than now.
+TEST(ProjectFileLoadSave, FormatZeroPaperStripFilesAreLoweredAnOctave) {
+    const std::string path = std::string(QVK_TEST_DATA_DIR) + "/projects/format0_paperstrip30.qvp";
+    Orv::SFileReadStream stream;
+    ASSERT_TRUE(stream.open(path.c_str())) << path;
+    QvpProjectFile file;
+    Orv::SException error;
+    ASSERT_TRUE(file.read(&stream, &error)) << error.message();
+    ASSERT_EQ(file.header.formatVersion, 0);
+    auto loaded = loadRecords(file);
+    Project& project = *loaded->project;
+    EXPECT_EQ(project.getInstrument()->getClass(), Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
+    ASSERT_EQ(project.getTracksCount(), 1u);
+    const auto notes = notesOf(*project.getTrack(1));
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->getKey().number(), 60); // 72
+    EXPECT_EQ(notes[1]->getKey().number(), 0);  // 5, clamped
+    ASSERT_EQ(loaded->notices.size(), 1);
+    EXPECT_EQ(std::string(loaded->notices[0].data()).rfind("您打开的为3.0.0版本的工程文件\n", 0), 0u);
+    // Every channel record of format 0 is a channel of its own; the main channel gets a limiter at the end.
+    ASSERT_NE(project.getChannel(0), nullptr);
+    const auto& mainEffects = project.getMainChannel()->getEffects();
+    ASSERT_GE(mainEffects.size(), 1);
+    EXPECT_NE(dynamic_cast<Qvk::Effect_Limiter*>(mainEffects[mainEffects.size() - 1]), nullptr);
+    // The old reverb settings become a reverb effect.
+    const auto& effects = project.getChannel(0)->getEffects();
+    ASSERT_EQ(effects.size(), 1);
+    const auto* reverb = dynamic_cast<Qvk::Effect_Reverb*>(effects[0]);
+    ASSERT_NE(reverb, nullptr);
+    EXPECT_FLOAT_EQ(reverb->getEffectMix(), 0.5f);
+    EXPECT_FLOAT_EQ(reverb->getRoomSize(), 0.25f);
+    // The old key list is lowered too: 72 and 73 become 60 and 61. The box's own range lacks those keys' company,
+    // so the channel now keeps the intersection as a range of its own.
+    EXPECT_FALSE(project.getChannel(0)->isInheritRange());
+    EXPECT_EQ(project.getChannel(0)->getRange()[60], 1);
+    EXPECT_EQ(project.getChannel(0)->getRange()[72], 0);
+    EXPECT_FALSE(project.isModified());
+    // Saving again writes format 2, which loads without the notice.
+    auto again = loadBytes(saveBytes(project));
+    EXPECT_EQ(again->notices.size(), 0);
+    EXPECT_EQ(notesOf(*again->project->getTrack(1))[0]->getKey().number(), 60);
+}
+
+TEST(ProjectFileLoadSave, OlderFormatsAndChannelRecords) {
+    // Format 1 names the base class for what is now the general MIDI instrument.
+    {
+        QvpProjectFile file;
+        file.header.formatVersion = 1;
+        file.header.tempo = 500000;
+        file.header.beatsPerBar = 4;
+        file.header.stepsPerBar = 4;
+        file.header.instrumentClass = "Instrument";
+        auto loaded = loadRecords(file);
+        EXPECT_EQ(loaded->project->getInstrument()->getClass(), Qvk::GeneralInstrument::StaticClass());
+        EXPECT_TRUE(loaded->notices.empty());
+    }
+    // Format 2: record 0 configures the main channel, record 3 becomes channel 3; a second id 3 is refused.
+    {
+        QvpProjectFile file;
+        file.header.formatVersion = 2;
+        file.header.tempo = 500000;
+        file.header.beatsPerBar = 4;
+        file.header.stepsPerBar = 4;
+        file.header.instrumentClass = "NoSuchInstrument"; // keeps the current instrument
+        for (uint32_t id : {0u, 3u, 3u}) {
+            auto* record = new QvpProjectFile::Channel();
+            record->id = id;
+            record->volume = 250;
+            record->name = id == 0 ? "ignored" : "Three";
+            record->timbreSoundFont = "MissingFont";
+            file.channels.append(record);
+        }
+        auto loaded = loadRecords(file);
+        Project& project = *loaded->project;
+        EXPECT_FLOAT_EQ(project.getMainChannel()->getVolume(), 0.25f);
+        EXPECT_STREQ(project.getMainChannel()->getName().data(), "");
+        EXPECT_EQ(project.getChannelsCount(), 1u);
+        ASSERT_NE(project.getChannel(3), nullptr);
+        EXPECT_STREQ(project.getChannel(3)->getName().data(), "Three");
+        EXPECT_EQ(texts(loaded->errors),
+                  (std::vector<std::string>{"音色：\"MissingFont\" 丢失！", "通道：3 添加失败！"}));
+        // Without an error list nothing is reported and the load goes on.
+        auto quiet = loadRecords(file, false);
+        EXPECT_EQ(quiet->project->getChannelsCount(), 1u);
+        EXPECT_EQ(quiet->errors.size(), 0);
+    }
+}
+
+// Values a hostile or broken file may carry: each must be made safe, and the user told.
+TEST(ProjectFileLoadSave, InvalidMusicalSettingsAreReplacedAndReported) {
+    QvpProjectFile file;
+    file.header.formatVersion = 2;
+    file.header.tempo = 0;
+    file.header.ppq = 0;
+    file.header.beatsPerBar = 0;
+    file.header.stepsPerBar = 0;
+    file.header.scale = 0;
+    auto* marker = new QvpProjectFile::BPMAndTimeSignatureMarker();
+    marker->hasBpm = 1;
+    marker->tempo = 0;
+    marker->hasTimeSignature = 1;
+    marker->beatsPerBar = -3;
+    marker->stepsPerBar = 32767;
+    file.timemarkers.append(marker);
+    auto* track = new QvpProjectFile::Track();
+    auto* note = new QvpProjectFile::Track::NoteEvent();
+    note->key = 200;
+    note->tick = -5;
+    note->length = 0x80000000u;
+    track->addEvent(note);
+    file.tracks.append(track);
+
+    auto loaded = loadRecords(file);
+    Project& project = *loaded->project;
+    EXPECT_EQ(project.getBpm(), 120.0f);
+    EXPECT_EQ(project.getPPQ(), 96);
+    EXPECT_EQ(project.getBeatsPerBar(), 1);
+    EXPECT_EQ(project.getStepsPerBar(), Qvk::ENoteType::Whole);
+    EXPECT_EQ(project.getScale(), 100000);
+    const auto* tempo = dynamic_cast<Project::BPMAndTimeSignatureMarker*>(project.getTimeMakers()[0]);
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_EQ(tempo->getBpm(), 120.0f);
+    EXPECT_EQ(tempo->getBeatsPerBar(), 1);
+    EXPECT_EQ(tempo->getStepsPerBar(), Qvk::ENoteType::SixtyFourth);
+    const auto notes = notesOf(*project.getTrack(1));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]->getKey().number(), 127);
+    EXPECT_EQ(notes[0]->getTick(), 0u);
+    EXPECT_EQ(notes[0]->getLength(), 0u);
+    EXPECT_EQ(loaded->notices.size(), 8) << ::testing::PrintToString(texts(loaded->notices));
+    EXPECT_FALSE(project.isModified());
+}
+
+TEST(ProjectFileLoadSave, SmallChannelFieldsAreCheckedBeforeUse) {
+    QvpProjectFile file;
+    file.header.formatVersion = 2;
+    file.header.tempo = 500000;
+    file.header.beatsPerBar = 4;
+    file.header.stepsPerBar = 4;
+    auto* main = new QvpProjectFile::Channel();
+    file.channels.append(main);
+    auto* record = new QvpProjectFile::Channel();
+    record->id = 1;
+    record->addMetadata("tp", 2, "\x05\x00");           // too short for an i32: ignored
+    record->addMetadata("pg", 0, nullptr);              // no byte: ignored
+    record->addMetadata("ntm", 1, "\x09");              // no such trigger mode: ignored
+    record->addMetadata("rg", 7, "\x3c\x02\xc8\x01\x7f\x01\x40"); // key 200 ignored, odd byte ignored
+    file.channels.append(record);
+    auto loaded = loadRecords(file);
+    Channel* channel = loaded->project->getChannel(1);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->getTranspose(), 0);
+    EXPECT_TRUE(channel->isParticipateGenerate());
+    EXPECT_EQ(channel->getNoteTriggerMode(), Qvk::ENoteTriggerMode::Inherit);
+    EXPECT_EQ(channel->getRange()[60], 2);
+    EXPECT_EQ(channel->getRange()[127], 1);
+    EXPECT_EQ(channel->getRange()[64], 0);
+    int sum = 0;
+    for (int key = 0; key < 128; ++key) {
+        sum += channel->getRange()[key];
+    }
+    EXPECT_EQ(sum, 3);
+}
+
+// Saving to disk: the flag, a failed save and oversized fields.
+class ProjectFileSaverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("qvk_saver_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string path(const char* name) const { return (m_folder / name).string(); }
+    static std::string contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    size_t fileCount() const {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_folder),
+                                                 std::filesystem::directory_iterator()));
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(ProjectFileSaverTest, NormalSaveClearsTheFlagAutosaveDoesNot) {
+    TestProject project;
+    fillProject(project);
+    ASSERT_TRUE(project.isModified());
+    Orv::SException error;
+    ASSERT_TRUE(Qvk::ProjectFileSaver::SaveProject(project, path("auto.qvp").c_str(),
+                                                   Qvk::ProjectFileSaver::SaveKind::Autosave, &error));
+    EXPECT_TRUE(project.isModified());
+    ASSERT_TRUE(Qvk::ProjectFileSaver::SaveProject(project, path("song.qvp").c_str(),
+                                                   Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_FALSE(project.isModified());
+    const std::string saved = contents(path("song.qvp"));
+    EXPECT_EQ(saved, contents(path("auto.qvp")));
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.end()), saveBytes(project));
+    EXPECT_EQ(fileCount(), 2u); // no temporary file stays behind
+}
+
+TEST_F(ProjectFileSaverTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
+    TestProject project;
+    fillProject(project);
+    const std::string target = path("song.qvp");
+    std::ofstream(target, std::ios::binary) << "old contents";
+
+    // The file system refuses the write part way (as a full disk does): RLIMIT_FSIZE makes write() fail.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    Orv::SException error;
+    const bool saved =
+        Qvk::ProjectFileSaver::SaveProject(project, target.c_str(), Qvk::ProjectFileSaver::SaveKind::Normal, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error.code(), Qvk::ProjectFileSaver::ErrorFileSystem);
+    EXPECT_NE(std::string(error.message()).find("writing failed"), std::string::npos) << error.message();
+    EXPECT_TRUE(project.isModified());
+    EXPECT_EQ(contents(target), "old contents");
+    EXPECT_EQ(fileCount(), 1u);
+
+    // A folder in the way, and a folder that does not exist.
+    std::filesystem::create_directory(path("folder.qvp"));
+    EXPECT_FALSE(Qvk::ProjectFileSaver::SaveProject(project, path("folder.qvp").c_str(),
+                                                    Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_EQ(error.code(), Qvk::ProjectFileSaver::ErrorFileSystem);
+    EXPECT_FALSE(Qvk::ProjectFileSaver::SaveProject(project, path("missing/song.qvp").c_str(),
+                                                    Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_EQ(error.code(), Qvk::ProjectFileSaver::ErrorFileSystem);
+    EXPECT_TRUE(project.isModified());
+    EXPECT_EQ(fileCount(), 2u);
+}
+
+TEST_F(ProjectFileSaverTest, OversizedFieldsAreRefusedWithAReason) {
+    TestProject project;
+    fillProject(project);
+    const std::string target = path("song.qvp");
+    std::ofstream(target, std::ios::binary) << "old contents";
+    project.getTrack(2)->setName(std::string(40000, 'x').c_str());
+    Orv::SException error;
+    EXPECT_FALSE(
+        Qvk::ProjectFileSaver::SaveProject(project, target.c_str(), Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_EQ(error.code(), QvpProjectFile::ErrorFieldTooLarge);
+    EXPECT_NE(std::string(error.message()).find("track name"), std::string::npos) << error.message();
+    EXPECT_TRUE(project.isModified());
+    EXPECT_EQ(contents(target), "old contents");
+
+    project.getTrack(2)->setName("fine");
+    project.setComments(std::string(0x1000000, 'c').c_str()); // 16 MiB and its zero byte
+    EXPECT_FALSE(
+        Qvk::ProjectFileSaver::SaveProject(project, target.c_str(), Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_EQ(error.code(), QvpProjectFile::ErrorFieldTooLarge);
+    EXPECT_EQ(contents(target), "old contents");
+}
+
+} // namespace
