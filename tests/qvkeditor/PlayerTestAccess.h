@@ -13,6 +13,11 @@ public:
     static bool AudioTickRan(const Player& player) { return player.m_exceptionArmed.load(); }
     static void NoteStarted(Player& player, Track::NoteEvent* note) { player.onNoteOn(note); }
     static const Orv::SList<Track::NoteEvent*>& StartedNotes(const Player& player) { return player.m_startedNotes; }
+    static void SetPlaying(Player& player, bool playing) { player.m_playing = playing; }
+    static void SetAudioTick(Player& player, double tick) { player.m_audioTick = tick; }
+    static void SetDisplayTick(Player& player, double tick) { player.setDisplayTick(tick); }
+    static void AnimationStep(Player& player, float seconds) { player.onAnimtionTick(seconds); }
+    static bool AudioException(const Player& player) { return player.m_audioException.load(); }
 };
 
 } // namespace Qvk

@@ -1,0 +1,241 @@
+#include "qvkeditor/audio/Audio.h"
+#include "qvkeditor/audio/Wave.h"
+#include "qvkeditor/player/ChannelMixer.h"
+#include "qvkeditor/player/MidiInput.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/platform/PlatformBeep.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+
+#include "PlayerTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Qvk;
+
+class TestProject : public Project {
+public:
+    TestProject() = default;
+    ~TestProject() = default;
+};
+
+TEST(PlayerTest, OnNoteOnAppendsEachStartedNoteAtTheEnd)
+{
+    Player player(nullptr);
+    const auto& started = PlayerTestAccess::StartedNotes(player);
+    EXPECT_EQ(started.size(), 0);
+    Track::NoteEvent first(60, 0, 10);
+    Track::NoteEvent second(62, 5, 10);
+    Track::NoteEvent third(64, 10, 0);
+    struct Step {
+        Track::NoteEvent* note;
+        std::vector<Track::NoteEvent*> expected;
+    };
+    const Step steps[] = {
+        {&first, {&first}},
+        {&second, {&first, &second}},
+        {&third, {&first, &second, &third}},
+        {&first, {&first, &second, &third, &first}}, // a note may start again before the tick takes it
+    };
+    for (const Step& step : steps) {
+        const int before = started.size();
+        PlayerTestAccess::NoteStarted(player, step.note);
+        EXPECT_EQ(started.size(), before + 1);
+        std::vector<Track::NoteEvent*> listed;
+        for (Track::NoteEvent* const note : started) {
+            listed.push_back(note);
+        }
+        EXPECT_EQ(listed, step.expected);
+        // Walking back from the tail sentinel finds the newest note first.
+        EXPECT_EQ(started.tail()->prev->value, step.note);
+    }
+    player.clearAnimNotes();
+    EXPECT_EQ(started.size(), 0);
+    EXPECT_FLOAT_EQ(first.getAnimTime(), 4.0f);
+}
+
+TEST(PlayerTest, DefaultsAndSettersThatDependOnTheTransport)
+{
+    Player player(nullptr);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.isRecording());
+    EXPECT_TRUE(player.isGlobalTransposeEnabled());
+    EXPECT_EQ(player.getTempTranspose(), 0);
+    EXPECT_FLOAT_EQ(player.getVolume(), 1.0f);
+    EXPECT_EQ(player.getTick(), 0u);
+    EXPECT_FALSE(player.getAudio()->isOpened());
+    EXPECT_FALSE(player.isAudioDeviceWorkNoraml());
+
+    player.setRecordEnabled(true);
+    EXPECT_TRUE(player.isRecordEnabled());
+    PlayerTestAccess::SetPlaying(player, true);
+    player.setRecordEnabled(false);
+    EXPECT_TRUE(player.isRecordEnabled()); // unchanged while playing
+    PlayerTestAccess::SetPlaying(player, false);
+    player.setRecordEnabled(false);
+    EXPECT_FALSE(player.isRecordEnabled());
+
+    // The tick is the whole part of the audio position.
+    PlayerTestAccess::SetAudioTick(player, 95.4);
+    EXPECT_EQ(player.getTick(), 95u);
+    PlayerTestAccess::SetAudioTick(player, 95.9);
+    EXPECT_EQ(player.getTick(), 95u);
+
+    player.setLoopArea(1920, 3840);
+    EXPECT_EQ(player.getLoopArea().start, 1920u);
+    EXPECT_EQ(player.getLoopArea().end, 3840u);
+    // Without a project the transport does nothing.
+    player.play();
+    EXPECT_FALSE(player.isPlaying());
+    player.reset();
+    EXPECT_EQ(player.getTick(), 0u);
+    EXPECT_EQ(player.getDisplayTick(), 0.0);
+}
+
+TEST(PlayerTest, AudioTickWithoutProjectIsSilentAndArmsTheDeviceWatch)
+{
+    Player player(nullptr);
+    std::vector<float> buffer(200, 0.7f);
+    player.audioTick(reinterpret_cast<uint8_t*>(buffer.data()), static_cast<unsigned int>(buffer.size() * 4));
+    for (const float sample : buffer) {
+        ASSERT_EQ(sample, 0.0f);
+    }
+    EXPECT_TRUE(PlayerTestAccess::AudioTickRan(player));
+    PlayerTestAccess::AnimationStep(player, 0.6f);
+    EXPECT_FALSE(PlayerTestAccess::AudioException(player));
+    PlayerTestAccess::AnimationStep(player, 0.5f);
+    EXPECT_TRUE(PlayerTestAccess::AudioException(player));
+    player.resetAudioExceptionState();
+    EXPECT_FALSE(PlayerTestAccess::AudioException(player));
+
+    player.setDisableAudioExceptionCheck(true);
+    player.audioTick(reinterpret_cast<uint8_t*>(buffer.data()), 8);
+    PlayerTestAccess::AnimationStep(player, 2.0f);
+    EXPECT_FALSE(PlayerTestAccess::AudioException(player));
+}
+
+TEST(PlayerTest, PressedKeysAndRecording)
+{
+    Player player(nullptr);
+    player.pressKey(nullptr, MidiKey(64), 0.5f, false);
+    player.pressKey(nullptr, MidiKey(60), 0.5f, false);
+    const Orv::SArray<MidiKey> pressed = player.getPressedNotes();
+    ASSERT_EQ(pressed.size(), 2);
+    EXPECT_EQ(pressed[0].number(), 60);
+    EXPECT_EQ(pressed[1].number(), 64);
+    player.releaseKey(nullptr, MidiKey(60), false, false);
+    EXPECT_EQ(player.getPressedNotes().size(), 1);
+
+    // Recording while "playing": a key pressed at tick 10 and released at tick 40.
+    player.setRecordEnabled(true);
+    PlayerTestAccess::SetPlaying(player, true);
+    PlayerTestAccess::SetDisplayTick(player, 10.2);
+    player.pressKey(nullptr, MidiKey(67), 0.75f, true);
+    PlayerTestAccess::SetDisplayTick(player, 40.9);
+    player.releaseKey(nullptr, MidiKey(67), true, false);
+    // The same tick: length 0.
+    player.pressKey(nullptr, MidiKey(69), 1.0f, true);
+    player.releaseKey(nullptr, MidiKey(69), true, false);
+    Orv::SArray<Track::RawNoteData>& notes = player.lockRecordingNotes();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0].tick, 10u);
+    EXPECT_EQ(notes[0].length, 30u);
+    EXPECT_EQ(notes[0].key, 67);
+    EXPECT_FLOAT_EQ(notes[0].velocity, 0.75f);
+    EXPECT_EQ(notes[1].tick, 40u);
+    EXPECT_EQ(notes[1].length, 0u);
+    player.unlockRecordingNotes();
+    PlayerTestAccess::SetPlaying(player, false);
+}
+
+TEST(PlayerTest, MixerPassesClicksThroughTheMainChannel)
+{
+    // Built in memory, the wave has length 0: each click sounds for its first frame only.
+    Wave click;
+    Orv::SArray<float> left;
+    Orv::SArray<float> right;
+    for (int i = 0; i < 100; ++i) {
+        left.append(0.5f);
+        right.append(0.25f);
+    }
+    click.getData().append(left);
+    click.getData().append(right);
+
+    TestProject project;
+    ChannelMixer mixer;
+    mixer.setLimiterEnabled(false);
+    mixer.queueClick(&click, 1.0f);
+    std::vector<float> out(2 * 64, 0.0f);
+    EXPECT_FALSE(mixer.render(&project, out.data(), 64, 44100));
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[1], 0.25f);
+    EXPECT_FLOAT_EQ(mixer.getPeakLeft(), 0.5f);
+
+    // Pan 0.25 keeps the left side and halves the right.
+    project.getMainChannel()->setPan(0.25f);
+    mixer.queueClick(&click, 1.0f);
+    std::fill(out.begin(), out.end(), 0.0f);
+    mixer.render(&project, out.data(), 8, 44100);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[1], 0.125f);
+
+    // A muted main channel silences the clicks too.
+    project.getMainChannel()->setMute(true);
+    mixer.queueClick(&click, 1.0f);
+    std::fill(out.begin(), out.end(), 0.0f);
+    mixer.render(&project, out.data(), 8, 44100);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.0f);
+}
+
+TEST(PlayerTest, MixerReportsDangerousOutput)
+{
+    Wave loud;
+    Orv::SArray<float> samples;
+    for (int i = 0; i < 100; ++i) {
+        samples.append(6.5f);
+    }
+    loud.getData().append(samples);
+    TestProject project;
+    ChannelMixer mixer;
+    mixer.queueClick(&loud, 1.0f);
+    std::vector<float> out(2 * 16, 0.0f);
+    EXPECT_TRUE(mixer.render(&project, out.data(), 16, 44100));
+    // The protective limiter still kept the output within full scale.
+    for (const float sample : out) {
+        EXPECT_LE(std::fabs(sample), 1.0f);
+    }
+    mixer.setMasterVolume(0.0f);
+    std::fill(out.begin(), out.end(), 0.3f);
+    EXPECT_FALSE(mixer.render(&project, out.data(), 16, 44100));
+    for (const float sample : out) {
+        EXPECT_EQ(sample, 0.0f);
+    }
+}
+
+TEST(PlayerTest, MidiInputBaseAndBeepHook)
+{
+    std::unique_ptr<MidiInput> input(MidiInput::Create(nullptr));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->getDevicesCount(), 0);
+    EXPECT_FALSE(input->open(0));
+    EXPECT_FALSE(input->isOpened());
+    input->close();
+    input->close();
+
+    static int beeps = 0;
+    PlatformBeep::MessageBeep(); // no hook: nothing
+    PlatformBeep::SetHook([] { ++beeps; });
+    PlatformBeep::MessageBeep();
+    PlatformBeep::SetHook(nullptr);
+    PlatformBeep::MessageBeep();
+    EXPECT_EQ(beeps, 1);
+}
+
+} // namespace
