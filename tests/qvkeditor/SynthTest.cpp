@@ -1,0 +1,158 @@
+#include "qvkeditor/synth/SoundFont.h"
+#include "qvkeditor/synth/SoundFontManager.h"
+#include "qvkeditor/synth/SoundFontRef.h"
+#include "qvkeditor/synth/Synthesizer.h"
+
+#include "SF2TestBank.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace Qvk;
+using SF2Test::Bank;
+using SF2Test::Bytes;
+
+// Presets "Z" (bank 0, program 0), "A" (0, 5), "A2" (0, 5), "Drums" (128, 0), all playing a looped sine.
+Bytes TestBank()
+{
+    Bank bank;
+    SF2Test::Sample sample;
+    sample.data = SF2Test::sine(441.0, 4410);
+    sample.loopStart = 100;
+    sample.loopEnd = 4400;
+    bank.samples.push_back(sample);
+    bank.instruments.push_back({"inst", {{{{53, 0}}}}});
+    const SF2Test::Zone zone{{{41, 0}}};
+    bank.presets = {{"A", 5, 0, {zone}}, {"Drums", 0, 128, {zone}}, {"A2", 5, 0, {zone}}, {"Z", 0, 0, {zone}}};
+    return bank.bytes();
+}
+
+std::string WriteTemporary(const Bytes& bytes)
+{
+    char path[] = "/tmp/qvk-sf2-XXXXXX.sf2";
+    const int fd = mkstemps(path, 4);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    return path;
+}
+
+double Energy(Synthesizer& synthesizer, int frames)
+{
+    std::vector<float> buffer(static_cast<size_t>(frames) * 2, 0.0f);
+    synthesizer.render(buffer.data(), frames);
+    double energy = 0.0;
+    for (const float sample : buffer) {
+        energy += static_cast<double>(sample) * sample;
+    }
+    return energy;
+}
+
+TEST(SynthTest, SoundFontListsSortedPresetsAndInfo)
+{
+    const Bytes bytes = TestBank();
+    SoundFont font;
+    ASSERT_TRUE(font.loadMemory(bytes.data(), bytes.size(), Orv::U8String("memory.sf2")));
+    ASSERT_EQ(font.getPresets().size(), 4);
+    const char* const names[] = {"Z", "A", "A2", "Drums"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(font.getPresets()[static_cast<unsigned int>(i)].getName(), Orv::U8String(names[i]));
+        EXPECT_EQ(font.getPresets()[static_cast<unsigned int>(i)].getId(), i);
+    }
+    EXPECT_EQ(font.getInfo().bankName, Orv::U8String("Test"));
+    EXPECT_TRUE(font.getInfo().comments.empty());
+    EXPECT_EQ(font.getSize(), bytes.size());
+    EXPECT_NE(font.getData(), nullptr);
+
+    ASSERT_NE(font.getPresetIndex(0, 5), nullptr);
+    EXPECT_EQ(font.getPresetIndex(0, 5)->getName(), Orv::U8String("A")); // the first of two
+    ASSERT_NE(font.getPresetIndex(128, 0), nullptr);
+    EXPECT_EQ(font.getPresetIndex(128, 0)->getId(), 3);
+    EXPECT_EQ(font.getPresetIndex(1, 0), nullptr);
+
+    SoundFont broken;
+    const Bytes truncated(bytes.begin(), bytes.begin() + 40);
+    EXPECT_FALSE(broken.loadMemory(truncated.data(), truncated.size(), Orv::U8String("cut.sf2")));
+    EXPECT_TRUE(broken.getPresets().empty());
+}
+
+TEST(SynthTest, ManagerFilesFontsByNameAndReferencesExpire)
+{
+    SoundFontManager* const manager = SoundFontManager::Get();
+    ASSERT_EQ(manager, SoundFontManager::Get());
+    const std::string path = WriteTemporary(TestBank());
+    const std::string name = "qvk-synth-test-" + std::to_string(getpid());
+
+    EXPECT_FALSE(static_cast<bool>(manager->getSoundFont(name.c_str())));
+    ASSERT_TRUE(manager->loadSoundFont(path.c_str(), name.c_str()));
+    // A second font under the same name: reported as loaded, the first stays.
+    const SoundFontRef first = manager->getSoundFont(name.c_str());
+    ASSERT_TRUE(static_cast<bool>(first));
+    EXPECT_TRUE(manager->loadSoundFont(path.c_str(), name.c_str()));
+    EXPECT_EQ(manager->getSoundFont(name.c_str()), first);
+    EXPECT_EQ(first->getIdName(), Orv::U8String(name.c_str()));
+    EXPECT_EQ(first->getSrc(), Orv::U8String(path.c_str()));
+
+    EXPECT_FALSE(manager->loadSoundFont("/nonexistent/qvk.sf2", "qvk-missing"));
+    EXPECT_FALSE(static_cast<bool>(manager->getSoundFont("qvk-missing")));
+
+    const SoundFontRef copy = first;
+    EXPECT_TRUE(manager->unloadSoundFont(name.c_str()));
+    EXPECT_FALSE(manager->unloadSoundFont(name.c_str()));
+    EXPECT_FALSE(static_cast<bool>(first));
+    EXPECT_EQ(copy.operator->(), nullptr);
+    EXPECT_EQ(first, SoundFontRef());
+    std::remove(path.c_str());
+}
+
+TEST(SynthTest, SynthesizerPlaysTheLinkedPresetAndHonoursPizzicato)
+{
+    SoundFontManager* const manager = SoundFontManager::Get();
+    const std::string path = WriteTemporary(TestBank());
+    const std::string name = "qvk-synth-play-" + std::to_string(getpid());
+    ASSERT_TRUE(manager->loadSoundFont(path.c_str(), name.c_str()));
+    std::remove(path.c_str());
+
+    Synthesizer synthesizer;
+    // Unlinked: silent, neutral answers.
+    synthesizer.noteOn(MidiKey(60), 0, 1.0f);
+    EXPECT_EQ(Energy(synthesizer, 256), 0.0);
+    EXPECT_EQ(synthesizer.getPresetIndex(0), 0);
+    EXPECT_TRUE(synthesizer.getPreset(0).getName().empty());
+
+    synthesizer.linkSoundFont(manager->getSoundFont(name.c_str()));
+    synthesizer.setSampleRare(44100);
+    for (signed char channel = 0; channel < 16; ++channel) {
+        synthesizer.setPresetIndex(channel, 1);
+    }
+    EXPECT_EQ(synthesizer.getPresetIndex(3), 1);
+    EXPECT_EQ(synthesizer.getPreset(3).getName(), Orv::U8String("A"));
+
+    synthesizer.noteOn(MidiKey(60), 0, 1.0f);
+    EXPECT_GT(Energy(synthesizer, 2048), 0.0);
+
+    // Pizzicato: the score's note-off is ignored, a forced one releases.
+    synthesizer.setPizzicatoMode(true);
+    synthesizer.noteOff(MidiKey(60), 0, false);
+    const double held = Energy(synthesizer, 4410);
+    synthesizer.noteOff(MidiKey(60), 0, true);
+    Energy(synthesizer, 44100);
+    const double released = Energy(synthesizer, 4410);
+    EXPECT_GT(held, 0.0);
+    EXPECT_LT(released, held * 0.01);
+
+    synthesizer.setPizzicatoMode(false);
+    synthesizer.noteOn(MidiKey(60), 0, 1.0f);
+    ASSERT_TRUE(manager->unloadSoundFont(name.c_str()));
+    // The font is gone: the synthesizer is silent without touching it.
+    EXPECT_EQ(Energy(synthesizer, 256), 0.0);
+    EXPECT_EQ(synthesizer.getPresetIndex(0), 0);
+}
+
+} // namespace
