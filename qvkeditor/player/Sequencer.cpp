@@ -252,6 +252,11 @@ void Sequencer::clear()
     }
 }
 
+void Sequencer::ClearLastActiveNote(Channel* channel)
+{
+    channel->clearLastActiveNotes();
+}
+
 void Sequencer::rewindCursors()
 {
     for (PlayingTrack& playing : m_playingTracks) {

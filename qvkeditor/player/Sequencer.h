@@ -74,6 +74,8 @@ protected:
     void clear();
     // Moves every playing track's cursor back to its track's first event.
     void rewindCursors();
+    // Forgets the note the channel last started (the channel lets the sequencer family do this).
+    static void ClearLastActiveNote(Channel* channel);
 
     static double detailTickToTime(float bpm, double ticks, short ppq);
     static double detailTimeToTick(float bpm, double seconds, short ppq);

@@ -1,0 +1,104 @@
+#include "qvkeditor/player/ProductAudioRender.h"
+
+#include "qvkeditor/player/ChannelMixer.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/synth/Synthesizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Qvk {
+
+namespace {
+
+constexpr unsigned int BlockFrames = 64;
+
+} // namespace
+
+ProductAudioRender::ProductAudioRender(Editor* editor) : Sequencer(editor), m_mixer(std::make_unique<ChannelMixer>())
+{
+    m_mixer->setLimiterEnabled(false);
+}
+
+ProductAudioRender::~ProductAudioRender() = default;
+
+void ProductAudioRender::clear()
+{
+    if (Project* const project = getProject()) {
+        for (Channel* const channel : project->getChannels()) {
+            ClearLastActiveNote(channel);
+        }
+    }
+    m_progress = 0;
+    m_renderTick = 0.0;
+}
+
+int ProductAudioRender::soundingKey(Channel* channel, MidiKey key) const
+{
+    // The channel's transposition always applies; the player's temporary transposition does not.
+    return std::clamp(key.number() + channel->getActualTranspose(false, 0), 0, 127);
+}
+
+void ProductAudioRender::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool)
+{
+    Synthesizer& synthesizer = channel->getSynthesizer();
+    synthesizer.setSampleRare(m_sampleRate);
+    synthesizer.setPizzicatoMode(channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato);
+    synthesizer.noteOn(MidiKey(static_cast<uint8_t>(soundingKey(channel, key))), duplicateId, velocity);
+}
+
+void ProductAudioRender::onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force)
+{
+    channel->getSynthesizer().noteOff(MidiKey(static_cast<uint8_t>(soundingKey(channel, key))), duplicateId, force);
+}
+
+void ProductAudioRender::onNoteOffAll(Channel* channel)
+{
+    const auto silence = [](Channel* target) {
+        for (signed char engineChannel = 0; engineChannel < 16; ++engineChannel) {
+            target->getSynthesizer().noteOffAll(engineChannel);
+        }
+    };
+    if (channel != nullptr) {
+        silence(channel);
+        return;
+    }
+    if (Project* const project = getProject()) {
+        for (Channel* const each : project->getChannels()) {
+            silence(each);
+        }
+    }
+}
+
+void ProductAudioRender::render(float* out, unsigned int frames)
+{
+    Project* const project = getProject();
+    if (project == nullptr || out == nullptr) {
+        return;
+    }
+    const uint32_t end = project->getEndTick(false);
+    const double secondsPerSample = 1.0 / m_sampleRate;
+    const short ppq = project->getPPQ();
+    for (unsigned int done = 0; done < frames; done += BlockFrames) {
+        const unsigned int block = std::min(BlockFrames, frames - done);
+        for (unsigned int frame = 0; frame < block; ++frame) {
+            Project::BPMAndTimeSignatureMarker* tempo = nullptr;
+            Project::BPMAndTimeSignatureMarker* signature = nullptr;
+            getPreviousBPMAndTimeSignatureMarker(m_renderTick, tempo, signature);
+            const float bpm = tempo != nullptr ? tempo->getBpm() : project->getBpm();
+            const double ticksPerSample = static_cast<double>(bpm / 60.0f) * ppq * secondsPerSample;
+            const auto whole = static_cast<uint32_t>(std::floor(m_renderTick));
+            if (whole != m_lastWholeTick) {
+                m_lastWholeTick = whole;
+                if (whole <= end) {
+                    Sequencer::tick(m_renderTick);
+                }
+            }
+            m_renderTick += ticksPerSample;
+        }
+        m_mixer->render(project, out + static_cast<size_t>(done) * 2, block, m_sampleRate);
+        m_progress += block;
+    }
+}
+
+} // namespace Qvk
