@@ -538,45 +538,8 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
          m_instrument->getClass() == Instrument_Preset_PaperStripMusicBox_15Note::StaticClass());
     const int keyShift = octaveUpgrade ? -12 : 0;
 
-    // Tracks.
-    bool keysClamped = false;
-    for (const QvpProjectFile::Track* record : file->tracks) {
-        auto* track = new Track();
-        track->setName(record->name);
-        track->setColorId(static_cast<uint8_t>(record->colorId));
-        track->setArrangeId(record->arrangeId);
-        track->setChannelID(record->channelId);
-        track->setMute(record->mute != 0);
-        for (const QvpProjectFile::Track::Event* event : record->events) {
-            const auto* saved = dynamic_cast<const QvpProjectFile::Track::NoteEvent*>(event);
-            if (saved == nullptr) {
-                continue;
-            }
-            int key = saved->key + keyShift;
-            if (key > 127) {
-                keysClamped = true;
-            }
-            key = clampKey(key);
-            const auto noteLength = static_cast<int32_t>(saved->length);
-            auto* note = new Track::NoteEvent(static_cast<uint32_t>(key), saved->tick < 0 ? 0 : saved->tick,
-                                              noteLength < 0 ? 0u : static_cast<uint32_t>(noteLength));
-            note->setVelocity(static_cast<float>(saved->velocity) / 255.0f);
-            if (track->addEvent(note) == 0xFFFFFFFFu) {
-                delete note;
-            }
-        }
-        if (addTrack(track) == AutoId) {
-            delete track;
-        }
-    }
-    if (keysClamped) {
-        notice(notices, "Some notes of the file lie above the highest MIDI key (127) and were moved down to it.");
-    }
-    if (octaveUpgrade) {
-        notice(notices, UpgradeNotice);
-    }
-
-    // Channels; in files of format 1 and later the first record is the main channel.
+    // Channels; in files of format 1 and later the first record is the main channel. They come before the
+    // tracks so that the note checks that adding a channel runs have no notes to go through yet.
     const FixedInstrument* fixed = dynamic_cast<const FixedInstrument*>(m_instrument);
     for (unsigned index = 0; index < static_cast<unsigned>(file->channels.size()); ++index) {
         const QvpProjectFile::Channel& record = *file->channels[index];
@@ -669,6 +632,46 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
         if (formatVersion == 0) {
             loadOldReverb(*channel, record);
         }
+    }
+
+    // Tracks. Each is added to the project before its notes: adding a track re-checks every note of the project,
+    // so the checks on the way stay empty and the one full check is that of the final reorder.
+    bool keysClamped = false;
+    for (const QvpProjectFile::Track* record : file->tracks) {
+        auto* track = new Track();
+        track->setName(record->name);
+        track->setColorId(static_cast<uint8_t>(record->colorId));
+        track->setArrangeId(record->arrangeId);
+        track->setChannelID(record->channelId);
+        track->setMute(record->mute != 0);
+        if (addTrack(track) == AutoId) {
+            delete track;
+            continue;
+        }
+        for (const QvpProjectFile::Track::Event* event : record->events) {
+            const auto* saved = dynamic_cast<const QvpProjectFile::Track::NoteEvent*>(event);
+            if (saved == nullptr) {
+                continue;
+            }
+            int key = saved->key + keyShift;
+            if (key > 127) {
+                keysClamped = true;
+            }
+            key = clampKey(key);
+            const auto noteLength = static_cast<int32_t>(saved->length);
+            auto* note = new Track::NoteEvent(static_cast<uint32_t>(key), saved->tick < 0 ? 0 : saved->tick,
+                                              noteLength < 0 ? 0u : static_cast<uint32_t>(noteLength));
+            note->setVelocity(static_cast<float>(saved->velocity) / 255.0f);
+            if (track->addEvent(note) == 0xFFFFFFFFu) {
+                delete note;
+            }
+        }
+    }
+    if (keysClamped) {
+        notice(notices, "Some notes of the file lie above the highest MIDI key (127) and were moved down to it.");
+    }
+    if (octaveUpgrade) {
+        notice(notices, UpgradeNotice);
     }
 
     if (formatVersion == 0) {
