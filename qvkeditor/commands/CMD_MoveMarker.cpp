@@ -1,0 +1,42 @@
+#include "qvkeditor/commands/CMD_MoveMarker.h"
+
+#include "qvkeditor/commands/CommandTargets.h"
+#include "qvkeditor/editor/EditorCommandHandler.h"
+#include "qvkeditor/player/Player.h"
+
+#include <mutex>
+
+namespace Qvk {
+
+CMD_MoveMarker::CMD_MoveMarker(Project::TimeMarker* marker, unsigned int newTick)
+    : m_markerId(marker->getId()), m_newTick(newTick)
+{
+}
+
+CommandResult CMD_MoveMarker::execute(EditorCommandHandler* handler)
+{
+    Project::TimeMarker* const marker = CommandTargets::FindMarker(handler, m_markerId);
+    if (marker == nullptr) {
+        CommandTargets::LogMissing("time marker", m_markerId);
+        return CommandResult();
+    }
+    const std::lock_guard<Player> guard(*handler->getPlayer());
+    m_oldTick = marker->getTick();
+    marker->setTick(m_newTick);
+    handler->getProject()->reorder();
+    return CommandResult();
+}
+
+void CMD_MoveMarker::undo(EditorCommandHandler* handler)
+{
+    Project::TimeMarker* const marker = CommandTargets::FindMarker(handler, m_markerId);
+    if (marker == nullptr) {
+        CommandTargets::LogMissing("time marker", m_markerId);
+        return;
+    }
+    const std::lock_guard<Player> guard(*handler->getPlayer());
+    marker->setTick(m_oldTick);
+    handler->getProject()->reorder();
+}
+
+} // namespace Qvk

@@ -1,0 +1,65 @@
+#include "qvkeditor/commands/CMD_NewChannel.h"
+
+#include "qvkeditor/editor/EditorCommandHandler.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+
+#include <mutex>
+
+namespace Qvk {
+
+CMD_NewChannel::CMD_NewChannel() = default;
+
+CMD_NewChannel::CMD_NewChannel(const CMD_NewChannel& other) : Command(other), m_channelId(other.m_channelId) {}
+
+CMD_NewChannel& CMD_NewChannel::operator=(const CMD_NewChannel& other)
+{
+    if (this != &other) {
+        m_channelId = other.m_channelId;
+        m_held.reset();
+    }
+    return *this;
+}
+
+CMD_NewChannel::~CMD_NewChannel() = default;
+
+CommandResult CMD_NewChannel::execute(EditorCommandHandler* handler)
+{
+    Project* const project = handler->getProject();
+    if (project == nullptr) {
+        return CommandResult();
+    }
+    Channel* added = nullptr;
+    {
+        const std::lock_guard<Player> guard(*handler->getPlayer());
+        if (m_held != nullptr) {
+            if (project->addChannel(m_held.get(), m_channelId) != Project::AutoId) {
+                added = m_held.release();
+            }
+        } else {
+            auto channel = std::make_unique<Channel>();
+            const uint32_t id = project->addChannel(channel.get(), m_channelId);
+            if (id != Project::AutoId) {
+                m_channelId = id;
+                added = channel.release();
+            }
+        }
+    }
+    return CommandResult(new RetrunValue(added));
+}
+
+void CMD_NewChannel::undo(EditorCommandHandler* handler)
+{
+    Project* const project = handler->getProject();
+    if (project == nullptr) {
+        return;
+    }
+    const std::lock_guard<Player> guard(*handler->getPlayer());
+    Channel* const channel = project->removeChannel(static_cast<int>(m_channelId));
+    if (channel != nullptr) {
+        m_held.reset(channel);
+    }
+}
+
+} // namespace Qvk

@@ -1,0 +1,65 @@
+#include "qvkeditor/commands/CMD_NewTrack.h"
+
+#include "qvkeditor/editor/EditorCommandHandler.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+
+#include <mutex>
+
+namespace Qvk {
+
+CMD_NewTrack::CMD_NewTrack() = default;
+
+CMD_NewTrack::CMD_NewTrack(const CMD_NewTrack& other) : Command(other), m_trackId(other.m_trackId) {}
+
+CMD_NewTrack& CMD_NewTrack::operator=(const CMD_NewTrack& other)
+{
+    if (this != &other) {
+        m_trackId = other.m_trackId;
+        m_held.reset();
+    }
+    return *this;
+}
+
+CMD_NewTrack::~CMD_NewTrack() = default;
+
+CommandResult CMD_NewTrack::execute(EditorCommandHandler* handler)
+{
+    Project* const project = handler->getProject();
+    if (project == nullptr) {
+        return CommandResult();
+    }
+    Track* added = nullptr;
+    {
+        const std::lock_guard<Player> guard(*handler->getPlayer());
+        std::unique_ptr<Track> track = m_held != nullptr ? std::move(m_held) : std::make_unique<Track>();
+        const uint32_t id = project->addTrack(track.get(), m_trackId);
+        if (id != Project::AutoId) {
+            m_trackId = id;
+            added = track.release();
+        } else if (m_trackId != Project::AutoId) {
+            // The id is taken: keep the track for a later attempt rather than lose it.
+            m_held = std::move(track);
+        }
+    }
+    return CommandResult(new RetrunValue(added));
+}
+
+void CMD_NewTrack::undo(EditorCommandHandler* handler)
+{
+    Project* const project = handler->getProject();
+    if (project == nullptr) {
+        return;
+    }
+    Player* const player = handler->getPlayer();
+    const std::lock_guard<Player> guard(*player);
+    Track* const track = project->removeTrack(static_cast<int>(m_trackId));
+    if (track != nullptr) {
+        handler->dropFromSelection(track);
+        m_held.reset(track);
+    }
+    player->clearPlayingData(false);
+}
+
+} // namespace Qvk

@@ -1,0 +1,94 @@
+#include "qvkeditor/commands/CMD_RemoveNotes.h"
+
+#include "orvcore/log/SConsole.h"
+#include "qvkeditor/commands/CommandTargets.h"
+#include "qvkeditor/editor/EditorCommandHandler.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Project.h"
+
+#include <mutex>
+
+namespace Qvk {
+
+CMD_RemoveNotes::CMD_RemoveNotes(const Orv::SArray<Track::NoteEvent*>& notes)
+{
+    for (const Track::NoteEvent* note : notes) {
+        m_notes.append(NoteInfo{note->getTrack()->getId(), static_cast<uint32_t>(note->getId())});
+    }
+}
+
+CMD_RemoveNotes::CMD_RemoveNotes(const CMD_RemoveNotes& other) : Command(other), m_notes(other.m_notes) {}
+
+CMD_RemoveNotes& CMD_RemoveNotes::operator=(const CMD_RemoveNotes& other)
+{
+    if (this != &other) {
+        destroyHeld();
+        m_notes = other.m_notes;
+    }
+    return *this;
+}
+
+CMD_RemoveNotes::~CMD_RemoveNotes()
+{
+    destroyHeld();
+}
+
+void CMD_RemoveNotes::destroyHeld()
+{
+    for (const TransferInfo& transfer : m_transfers) {
+        delete transfer.note;
+    }
+    m_transfers.clear();
+}
+
+CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler)
+{
+    Project* const project = handler->getProject();
+    if (project == nullptr) {
+        return CommandResult();
+    }
+    Player* const player = handler->getPlayer();
+    const std::lock_guard<Player> guard(*player);
+    player->clearPlayingData(false);
+    for (const NoteInfo& info : m_notes) {
+        Track::NoteEvent* const note = CommandTargets::FindNote(handler, info.trackId, info.eventId);
+        if (note == nullptr) {
+            CommandTargets::LogMissing("note", info.eventId);
+            continue;
+        }
+        m_transfers.append(TransferInfo{info.trackId, note});
+        // The selection must not keep a note the project no longer holds.
+        handler->dropFromSelection(note);
+        note->getTrack()->removeEvent(note);
+    }
+    project->reorder();
+    player->rewind(false);
+    return CommandResult();
+}
+
+void CMD_RemoveNotes::undo(EditorCommandHandler* handler)
+{
+    Project* const project = handler->getProject();
+    if (project == nullptr) {
+        return;
+    }
+    Player* const player = handler->getPlayer();
+    const std::lock_guard<Player> guard(*player);
+    for (const TransferInfo& transfer : m_transfers) {
+        Track* const track = project->getTrack(transfer.trackId);
+        const uint32_t id = static_cast<uint32_t>(transfer.note->getId());
+        if (track == nullptr || track->addEvent(transfer.note, id) != id) {
+            // Nowhere to go back to: the note cannot be restored.
+            Orv::SConsole::Get()->log(
+                Orv::U8String::Format("CMD_RemoveNotes::undo() Note [%u] of track [%u] cannot be restored", id,
+                                      transfer.trackId),
+                Orv::ELogType::Error);
+            delete transfer.note;
+        }
+    }
+    m_transfers.clear();
+    project->reorder();
+    player->rewind(false);
+}
+
+} // namespace Qvk

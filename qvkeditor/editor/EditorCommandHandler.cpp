@@ -1,0 +1,119 @@
+#include "qvkeditor/editor/EditorCommandHandler.h"
+
+#include "qvkeditor/editor/Editor.h"
+
+#include <functional>
+
+namespace Qvk {
+
+namespace {
+
+// Removes every occurrence of `item`, keeping the order of the rest.
+template <typename T>
+void RemoveAll(Orv::SArray<T*>& list, const T* item)
+{
+    T** kept = list.begin();
+    for (T* entry : list) {
+        if (entry != item) {
+            *kept++ = entry;
+        }
+    }
+    list.erase(kept, list.end());
+}
+
+void NotifySelected(Track* track)
+{
+    // A copy: the callback may replace itself.
+    const std::function<void()> callback = track->getSelectedCallBack();
+    if (callback) {
+        callback();
+    }
+}
+
+} // namespace
+
+Project* EditorCommandHandler::getProject() const
+{
+    return m_editor->getProject();
+}
+
+Player* EditorCommandHandler::getPlayer() const
+{
+    return m_editor->getPlayer();
+}
+
+void EditorCommandHandler::selectNote(Track::NoteEvent* note)
+{
+    if (note == nullptr) {
+        return;
+    }
+    note->setSelected(true);
+    m_editor->m_selectedNotes.append(note);
+}
+
+void EditorCommandHandler::unselectNote(Track::NoteEvent* note)
+{
+    if (note == nullptr) {
+        return;
+    }
+    note->setSelected(false);
+    RemoveAll(m_editor->m_selectedNotes, note);
+}
+
+void EditorCommandHandler::unselectAllNotes()
+{
+    for (Track::NoteEvent* note : m_editor->m_selectedNotes) {
+        note->setSelected(false);
+    }
+    m_editor->m_selectedNotes.clear();
+}
+
+void EditorCommandHandler::selectTrack(Track* track)
+{
+    if (track == nullptr) {
+        return;
+    }
+    track->setSelected(true);
+    m_editor->m_selectedTracks.append(track);
+    NotifySelected(track);
+}
+
+void EditorCommandHandler::unselectTrack(Track* track)
+{
+    if (track == nullptr) {
+        return;
+    }
+    track->setSelected(false);
+    RemoveAll(m_editor->m_selectedTracks, track);
+    NotifySelected(track);
+}
+
+void EditorCommandHandler::dropFromSelection(Track::NoteEvent* note)
+{
+    if (note == nullptr) {
+        return;
+    }
+    note->setSelected(false);
+    RemoveAll(m_editor->m_selectedNotes, note);
+}
+
+void EditorCommandHandler::dropFromSelection(Track* track)
+{
+    if (track == nullptr) {
+        return;
+    }
+    track->setSelected(false);
+    RemoveAll(m_editor->m_selectedTracks, track);
+    Orv::SArray<Track::NoteEvent*>& notes = m_editor->m_selectedNotes;
+    Track::NoteEvent** kept = notes.begin();
+    for (Track::NoteEvent* note : notes) {
+        if (note->getTrack() == track) {
+            note->setSelected(false);
+        } else {
+            *kept++ = note;
+        }
+    }
+    notes.erase(kept, notes.end());
+}
+
+} // namespace Qvk
