@@ -16,8 +16,7 @@ constexpr int Seconds = 3;
 constexpr int Block = 64;
 
 // A looped sine instrument; `gens` adds modulation.
-SF2Test::SynthPtr toneBank(std::vector<SF2Test::Gen> gens)
-{
+SF2Test::SynthPtr toneBank(std::vector<SF2Test::Gen> gens) {
     SF2Test::Bank bank;
     SF2Test::Sample sample;
     sample.data = SF2Test::sine(441.0, 4400);
@@ -30,8 +29,7 @@ SF2Test::SynthPtr toneBank(std::vector<SF2Test::Gen> gens)
     return SF2Test::loadBytes(bank.bytes());
 }
 
-void renderSeconds(benchmark::State& state, const SF2Synth& bank, int preset)
-{
+void renderSeconds(benchmark::State& state, const SF2Synth& bank, int preset) {
     SF2Synth engine;
     engine.setOutput(0, Rate, 0.0f);
     engine.linkBank(&bank);
@@ -60,16 +58,14 @@ void renderSeconds(benchmark::State& state, const SF2Synth& bank, int preset)
 } // namespace
 
 // Static pitch and gain; the filter at its default cut-off, which is active at 44.1 kHz.
-static void BM_SF2RenderStatic(benchmark::State& state)
-{
+static void BM_SF2RenderStatic(benchmark::State& state) {
     const SF2Test::SynthPtr bank = toneBank({});
     renderSeconds(state, *bank, 0);
 }
 BENCHMARK(BM_SF2RenderStatic)->Unit(benchmark::kMillisecond);
 
 // Vibrato, tremolo and a filter swept by the modulation envelope: the control-rate path every block.
-static void BM_SF2RenderModulated(benchmark::State& state)
-{
+static void BM_SF2RenderModulated(benchmark::State& state) {
     const SF2Test::SynthPtr bank =
         toneBank({{6, 50}, {24, SF2Test::amount(-851)}, {13, 60}, {22, 0}, {8, 6000}, {11, 3000}, {28, 0}, {29, 500}});
     renderSeconds(state, *bank, 0);
@@ -77,8 +73,7 @@ static void BM_SF2RenderModulated(benchmark::State& state)
 BENCHMARK(BM_SF2RenderModulated)->Unit(benchmark::kMillisecond);
 
 // The Debian General MIDI bank's string ensemble (program 48), two regions per key.
-static void BM_SF2RenderDebianStrings(benchmark::State& state)
-{
+static void BM_SF2RenderDebianStrings(benchmark::State& state) {
     const char* const path = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     if (!std::filesystem::exists(path)) {
         state.SkipWithError("timgm6mb-soundfont is not installed");

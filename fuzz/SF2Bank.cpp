@@ -19,8 +19,7 @@ struct Memory {
     size_t position;
 };
 
-uint32_t readMemory(void* data, void* buffer, uint32_t size)
-{
+uint32_t readMemory(void* data, void* buffer, uint32_t size) {
     auto& m = *static_cast<Memory*>(data);
     const size_t n = std::min<size_t>(size, m.size - m.position);
     if (n > 0) {
@@ -30,8 +29,7 @@ uint32_t readMemory(void* data, void* buffer, uint32_t size)
     return static_cast<uint32_t>(n);
 }
 
-bool skipMemory(void* data, uint32_t count)
-{
+bool skipMemory(void* data, uint32_t count) {
     auto& m = *static_cast<Memory*>(data);
     if (count > m.size - m.position) {
         m.position = m.size;
@@ -41,8 +39,7 @@ bool skipMemory(void* data, uint32_t count)
     return true;
 }
 
-SF2Synth* loadFrom(const uint8_t* data, size_t size, bool sizeKnown)
-{
+SF2Synth* loadFrom(const uint8_t* data, size_t size, bool sizeKnown) {
     Memory memory{data, size, 0};
     SF2Stream stream;
     stream.data = &memory;
@@ -52,8 +49,7 @@ SF2Synth* loadFrom(const uint8_t* data, size_t size, bool sizeKnown)
     return SF2Synth::load(&stream);
 }
 
-void play(const SF2Synth& bank)
-{
+void play(const SF2Synth& bank) {
     SF2Synth engine;
     engine.setOutput(0, 44100, 0.0f);
     engine.linkBank(&bank);
@@ -82,8 +78,7 @@ void play(const SF2Synth& bank)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool sizeKnown : {true, false}) {
         SF2Synth* const bank = loadFrom(data, size, sizeKnown);
         if (bank != nullptr) {

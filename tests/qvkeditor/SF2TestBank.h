@@ -17,27 +17,23 @@ namespace SF2Test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void put16(Bytes& out, uint32_t v)
-{
+inline void put16(Bytes& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-inline void put32(Bytes& out, uint32_t v)
-{
+inline void put32(Bytes& out, uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
 
-inline void putName(Bytes& out, const std::string& name)
-{
+inline void putName(Bytes& out, const std::string& name) {
     char field[20] = {};
     std::memcpy(field, name.data(), std::min<size_t>(name.size(), 20));
     out.insert(out.end(), field, field + 20);
 }
 
-inline Bytes chunk(const std::string& id, const Bytes& data)
-{
+inline Bytes chunk(const std::string& id, const Bytes& data) {
     Bytes out(id.begin(), id.end());
     put32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
@@ -45,8 +41,7 @@ inline Bytes chunk(const std::string& id, const Bytes& data)
 }
 
 // A LIST (or RIFF) chunk of the given form type holding the given chunks.
-inline Bytes list(const std::string& form, const std::vector<Bytes>& chunks, const std::string& id = "LIST")
-{
+inline Bytes list(const std::string& form, const std::vector<Bytes>& chunks, const std::string& id = "LIST") {
     Bytes data(form.begin(), form.end());
     for (const Bytes& c : chunks) {
         data.insert(data.end(), c.begin(), c.end());
@@ -59,13 +54,11 @@ struct Gen {
     uint16_t amount;
 };
 
-inline uint16_t range(int lo, int hi)
-{
+inline uint16_t range(int lo, int hi) {
     return static_cast<uint16_t>(lo | (hi << 8));
 }
 
-inline uint16_t amount(int value)
-{
+inline uint16_t amount(int value) {
     return static_cast<uint16_t>(static_cast<int16_t>(value));
 }
 
@@ -99,8 +92,7 @@ struct RawBank {
     std::vector<std::pair<std::string, Bytes>> pdta; // hydra chunks in file order
     Bytes smpl;
 
-    Bytes& hydra(const std::string& id)
-    {
+    Bytes& hydra(const std::string& id) {
         for (auto& [name, bytes] : pdta) {
             if (name == id) {
                 return bytes;
@@ -110,8 +102,7 @@ struct RawBank {
         return pdta.back().second;
     }
 
-    Bytes bytes() const
-    {
+    Bytes bytes() const {
         std::vector<Bytes> hydraChunks;
         for (const auto& [name, data] : pdta) {
             hydraChunks.push_back(chunk(name, data));
@@ -126,8 +117,7 @@ struct Bank {
     std::vector<Instrument> instruments;
     std::vector<Sample> samples;
 
-    RawBank raw() const
-    {
+    RawBank raw() const {
         RawBank raw;
         for (const char* id : {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"}) {
             raw.pdta.emplace_back(id, Bytes());
@@ -232,8 +222,7 @@ struct MemoryStream {
     const Bytes& bytes;
     size_t position = 0;
 
-    static uint32_t read(void* data, void* buffer, uint32_t size)
-    {
+    static uint32_t read(void* data, void* buffer, uint32_t size) {
         auto& self = *static_cast<MemoryStream*>(data);
         const size_t n = std::min<size_t>(size, self.bytes.size() - self.position);
         if (n == 0) {
@@ -243,8 +232,7 @@ struct MemoryStream {
         self.position += n;
         return static_cast<uint32_t>(n);
     }
-    static bool skip(void* data, uint32_t count)
-    {
+    static bool skip(void* data, uint32_t count) {
         auto& self = *static_cast<MemoryStream*>(data);
         if (count > self.bytes.size() - self.position) {
             self.position = self.bytes.size();
@@ -260,8 +248,7 @@ struct SynthDeleter {
 };
 using SynthPtr = std::unique_ptr<SF2Synth, SynthDeleter>;
 
-inline SynthPtr loadBytes(const Bytes& bytes, bool sizeKnown = true)
-{
+inline SynthPtr loadBytes(const Bytes& bytes, bool sizeKnown = true) {
     MemoryStream memory{bytes};
     SF2Stream stream;
     stream.data = &memory;
@@ -272,8 +259,7 @@ inline SynthPtr loadBytes(const Bytes& bytes, bool sizeKnown = true)
 }
 
 // A sine of the given frequency at 44100 Hz, full scale * level.
-inline std::vector<int16_t> sine(double hz, size_t length, double level = 0.8)
-{
+inline std::vector<int16_t> sine(double hz, size_t length, double level = 0.8) {
     std::vector<int16_t> data(length);
     for (size_t i = 0; i < length; ++i) {
         data[i] = static_cast<int16_t>(std::lround(32767.0 * level * std::sin(2.0 * M_PI * hz * i / 44100.0)));
@@ -282,8 +268,7 @@ inline std::vector<int16_t> sine(double hz, size_t length, double level = 0.8)
 }
 
 // Renders frames frames and returns the left channel.
-inline std::vector<float> renderLeft(SF2Synth& synth, int frames)
-{
+inline std::vector<float> renderLeft(SF2Synth& synth, int frames) {
     std::vector<float> stereo(static_cast<size_t>(frames) * 2);
     synth.renderFloat(stereo.data(), frames, 0);
     std::vector<float> left(static_cast<size_t>(frames));
@@ -293,8 +278,7 @@ inline std::vector<float> renderLeft(SF2Synth& synth, int frames)
     return left;
 }
 
-inline double rms(const std::vector<float>& x, size_t from, size_t to)
-{
+inline double rms(const std::vector<float>& x, size_t from, size_t to) {
     to = std::min(to, x.size());
     if (from >= to) {
         return 0.0;
@@ -306,8 +290,7 @@ inline double rms(const std::vector<float>& x, size_t from, size_t to)
     return std::sqrt(sum / double(to - from));
 }
 
-inline double peak(const std::vector<float>& x, size_t from, size_t to)
-{
+inline double peak(const std::vector<float>& x, size_t from, size_t to) {
     double p = 0.0;
     for (size_t i = from; i < std::min(to, x.size()); ++i) {
         p = std::max(p, std::fabs(double(x[i])));
@@ -316,8 +299,7 @@ inline double peak(const std::vector<float>& x, size_t from, size_t to)
 }
 
 // Power of one frequency (Goertzel), normalised by length.
-inline double goertzel(const std::vector<float>& x, size_t from, size_t to, double hz, double rate = 44100.0)
-{
+inline double goertzel(const std::vector<float>& x, size_t from, size_t to, double hz, double rate = 44100.0) {
     const double w = 2.0 * M_PI * hz / rate;
     const double c = 2.0 * std::cos(w);
     double s1 = 0.0, s2 = 0.0;
@@ -332,8 +314,7 @@ inline double goertzel(const std::vector<float>& x, size_t from, size_t to, doub
 
 // The frequency of the strongest component between lo and hi Hz, scanned in steps of step Hz.
 inline double dominantFrequency(const std::vector<float>& x, size_t from, size_t to, double lo, double hi,
-                                double step)
-{
+                                double step) {
     double best = lo;
     double bestPower = -1.0;
     for (double f = lo; f <= hi; f += step) {

@@ -9,8 +9,7 @@
 
 // A growable block of plain values on the shared heap that reports running out of memory instead of
 // stopping the program, so that a bank too large for the machine fails to load cleanly. Used by the loader.
-template <typename T>
-class SF2Block {
+template <typename T> class SF2Block {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
@@ -27,8 +26,7 @@ public:
     const T& operator[](size_t index) const { return m_data[index]; }
 
     // Makes room for at least count values; false when memory runs out (the block is unchanged then).
-    bool reserve(size_t count)
-    {
+    bool reserve(size_t count) {
         if (count <= m_capacity) {
             return true;
         }
@@ -47,8 +45,7 @@ public:
     }
 
     // count values; new ones are value-initialised. False when memory runs out.
-    bool resize(size_t count)
-    {
+    bool resize(size_t count) {
         if (!reserve(count)) {
             return false;
         }
@@ -59,8 +56,7 @@ public:
         return true;
     }
 
-    bool append(const T& value)
-    {
+    bool append(const T& value) {
         if (m_size == m_capacity && !reserve(m_capacity < 8 ? 8 : m_capacity * 2)) {
             return false;
         }
@@ -70,8 +66,7 @@ public:
     }
 
     // Hands the block over to the caller, who frees it with Orv::SMemory::Free.
-    T* release()
-    {
+    T* release() {
         T* const block = m_data;
         m_data = nullptr;
         m_size = m_capacity = 0;

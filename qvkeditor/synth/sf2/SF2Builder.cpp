@@ -78,14 +78,12 @@ struct Zone {
 };
 
 // Preset zones start from zero (their values are added to the instrument's).
-Zone relativeDefault()
-{
+Zone relativeDefault() {
     return Zone();
 }
 
 // Instrument zones start from the SoundFont 2.04 defaults.
-Zone absoluteDefault()
-{
+Zone absoluteDefault() {
     Zone zone;
     zone.keyCenter = -1; // taken from the sample unless a zone overrides it
     zone.keyTrack = 100;
@@ -100,32 +98,73 @@ Zone absoluteDefault()
     return zone;
 }
 
-void applyGenerator(Zone& zone, uint16_t oper, uint16_t amount)
-{
+void applyGenerator(Zone& zone, uint16_t oper, uint16_t amount) {
     const int32_t value = static_cast<int16_t>(amount);
     const int64_t coarse = static_cast<int64_t>(value) * 32768;
     switch (oper) {
-    case StartAddrsOffset: zone.offset += value; break;
-    case EndAddrsOffset: zone.end += value; break;
-    case StartloopAddrsOffset: zone.loopStart += value; break;
-    case EndloopAddrsOffset: zone.loopEnd += value; break;
-    case StartAddrsCoarseOffset: zone.offset += coarse; break;
-    case EndAddrsCoarseOffset: zone.end += coarse; break;
-    case StartloopAddrsCoarseOffset: zone.loopStart += coarse; break;
-    case EndloopAddrsCoarseOffset: zone.loopEnd += coarse; break;
-    case ModLfoToPitch: zone.modLfoToPitch = value; break;
-    case VibLfoToPitch: zone.vibLfoToPitch = value; break;
-    case ModEnvToPitch: zone.modEnvToPitch = value; break;
-    case InitialFilterFc: zone.initialFilterFc = value; break;
-    case InitialFilterQ: zone.initialFilterQ = value; break;
-    case ModLfoToFilterFc: zone.modLfoToFilterFc = value; break;
-    case ModEnvToFilterFc: zone.modEnvToFilterFc = value; break;
-    case ModLfoToVolume: zone.modLfoToVolume = value; break;
-    case Pan: zone.pan = value; break;
-    case DelayModLFO: zone.delayModLFO = value; break;
-    case FreqModLFO: zone.freqModLFO = value; break;
-    case DelayVibLFO: zone.delayVibLFO = value; break;
-    case FreqVibLFO: zone.freqVibLFO = value; break;
+    case StartAddrsOffset:
+        zone.offset += value;
+        break;
+    case EndAddrsOffset:
+        zone.end += value;
+        break;
+    case StartloopAddrsOffset:
+        zone.loopStart += value;
+        break;
+    case EndloopAddrsOffset:
+        zone.loopEnd += value;
+        break;
+    case StartAddrsCoarseOffset:
+        zone.offset += coarse;
+        break;
+    case EndAddrsCoarseOffset:
+        zone.end += coarse;
+        break;
+    case StartloopAddrsCoarseOffset:
+        zone.loopStart += coarse;
+        break;
+    case EndloopAddrsCoarseOffset:
+        zone.loopEnd += coarse;
+        break;
+    case ModLfoToPitch:
+        zone.modLfoToPitch = value;
+        break;
+    case VibLfoToPitch:
+        zone.vibLfoToPitch = value;
+        break;
+    case ModEnvToPitch:
+        zone.modEnvToPitch = value;
+        break;
+    case InitialFilterFc:
+        zone.initialFilterFc = value;
+        break;
+    case InitialFilterQ:
+        zone.initialFilterQ = value;
+        break;
+    case ModLfoToFilterFc:
+        zone.modLfoToFilterFc = value;
+        break;
+    case ModEnvToFilterFc:
+        zone.modEnvToFilterFc = value;
+        break;
+    case ModLfoToVolume:
+        zone.modLfoToVolume = value;
+        break;
+    case Pan:
+        zone.pan = value;
+        break;
+    case DelayModLFO:
+        zone.delayModLFO = value;
+        break;
+    case FreqModLFO:
+        zone.freqModLFO = value;
+        break;
+    case DelayVibLFO:
+        zone.delayVibLFO = value;
+        break;
+    case FreqVibLFO:
+        zone.freqVibLFO = value;
+        break;
     case KeyRange:
         zone.loKey = amount & 0xFF;
         zone.hiKey = amount >> 8;
@@ -134,15 +173,27 @@ void applyGenerator(Zone& zone, uint16_t oper, uint16_t amount)
         zone.loVel = amount & 0xFF;
         zone.hiVel = amount >> 8;
         break;
-    case InitialAttenuation: zone.attenuation = value; break;
-    case CoarseTune: zone.transpose = value; break;
-    case FineTune: zone.tune = value; break;
+    case InitialAttenuation:
+        zone.attenuation = value;
+        break;
+    case CoarseTune:
+        zone.transpose = value;
+        break;
+    case FineTune:
+        zone.tune = value;
+        break;
     case SampleModes:
         zone.loopMode = (amount & 3) == 3 ? SF2LoopSustain : ((amount & 3) == 1 ? SF2LoopContinuous : SF2LoopNone);
         break;
-    case ScaleTuning: zone.keyTrack = value; break;
-    case ExclusiveClass: zone.group = amount; break;
-    case OverridingRootKey: zone.keyCenter = value; break;
+    case ScaleTuning:
+        zone.keyTrack = value;
+        break;
+    case ExclusiveClass:
+        zone.group = amount;
+        break;
+    case OverridingRootKey:
+        zone.keyCenter = value;
+        break;
     default:
         if (oper >= DelayModEnv && oper < DelayModEnv + 8) {
             zone.mod.values[oper - DelayModEnv] = value;
@@ -154,19 +205,16 @@ void applyGenerator(Zone& zone, uint16_t oper, uint16_t amount)
     }
 }
 
-int32_t clampSum(int32_t a, int32_t b, int32_t lo, int32_t hi)
-{
+int32_t clampSum(int32_t a, int32_t b, int32_t lo, int32_t hi) {
     return std::clamp(a + b, lo, hi);
 }
 
 // Timecents to seconds; the shortest times count as none.
-float timecentsToSeconds(int32_t timecents)
-{
+float timecentsToSeconds(int32_t timecents) {
     return timecents <= -11950 ? 0.0f : static_cast<float>(SF2Units::timecentsToFactor(timecents));
 }
 
-SF2EnvelopeParams convertEnvelope(const Envelope& zone, const Envelope& preset, bool isAmp)
-{
+SF2EnvelopeParams convertEnvelope(const Envelope& zone, const Envelope& preset, bool isAmp) {
     int32_t v[8];
     v[Delay] = clampSum(zone.values[Delay], preset.values[Delay], -12000, 5000);
     v[Hold] = clampSum(zone.values[Hold], preset.values[Hold], -12000, 5000);
@@ -209,8 +257,7 @@ private:
     // The generators [first, last) of a bag; false (with the fault set) when they lie outside the lists.
     bool bagGenerators(const SF2Block<Bag>& bags, size_t generatorCount, uint32_t bag, const char* what,
                        uint32_t& first, uint32_t& last);
-    bool outOfMemory()
-    {
+    bool outOfMemory() {
         m_fault = U8String("out of memory building the presets");
         return false;
     }
@@ -224,8 +271,7 @@ private:
 };
 
 bool Builder::bagGenerators(const SF2Block<Bag>& bags, size_t generatorCount, uint32_t bag, const char* what,
-                            uint32_t& first, uint32_t& last)
-{
+                            uint32_t& first, uint32_t& last) {
     // A zone's generators run to the next zone's first one, so the zone after it must exist.
     if (size_t(bag) + 1 >= bags.size()) {
         m_fault = U8String::Format("%s zone %u has no closing record in the %u-record bag list", what, bag,
@@ -235,16 +281,14 @@ bool Builder::bagGenerators(const SF2Block<Bag>& bags, size_t generatorCount, ui
     first = bags[bag].generatorIndex;
     last = bags[bag + 1].generatorIndex;
     if (first > last || last > generatorCount) {
-        m_fault = U8String::Format("%s zone %u names generators %u to %u, outside its %u-record generator list",
-                                   what, bag, first, last, static_cast<unsigned>(generatorCount));
+        m_fault = U8String::Format("%s zone %u names generators %u to %u, outside its %u-record generator list", what,
+                                   bag, first, last, static_cast<unsigned>(generatorCount));
         return false;
     }
     return true;
 }
 
-bool Builder::emit(const Zone& zone, const Zone& presetZone, const SampleHeader& sample,
-                   SF2Block<SF2Region>& regions)
-{
+bool Builder::emit(const Zone& zone, const Zone& presetZone, const SampleHeader& sample, SF2Block<SF2Region>& regions) {
     if (zone.loKey > presetZone.hiKey || zone.hiKey < presetZone.loKey || zone.loVel > presetZone.hiVel ||
         zone.hiVel < presetZone.loVel) {
         return true;
@@ -301,16 +345,16 @@ bool Builder::emit(const Zone& zone, const Zone& presetZone, const SampleHeader&
         loopEnd -= 1; // the header's loop end is exclusive, the region's inclusive
     }
     r.end = static_cast<uint32_t>(end);
-    r.offset = static_cast<uint32_t>(std::clamp<int64_t>(int64_t(sample.start) + zone.offset + presetZone.offset, 0, end));
-    r.loopStart =
-        static_cast<uint32_t>(std::clamp<int64_t>(int64_t(sample.startLoop) + zone.loopStart + presetZone.loopStart, 0, end));
+    r.offset =
+        static_cast<uint32_t>(std::clamp<int64_t>(int64_t(sample.start) + zone.offset + presetZone.offset, 0, end));
+    r.loopStart = static_cast<uint32_t>(
+        std::clamp<int64_t>(int64_t(sample.startLoop) + zone.loopStart + presetZone.loopStart, 0, end));
     r.loopEnd = static_cast<uint32_t>(std::clamp<int64_t>(loopEnd, 0, end));
 
     return regions.append(r) || outOfMemory();
 }
 
-bool Builder::processInstrument(uint32_t index, const Zone& presetZone, SF2Block<SF2Region>& regions)
-{
+bool Builder::processInstrument(uint32_t index, const Zone& presetZone, SF2Block<SF2Region>& regions) {
     const uint32_t firstBag = m_hydra.inst[index].bagIndex;
     const uint32_t endBag = m_hydra.inst[index + 1].bagIndex;
     if (firstBag > endBag) {
@@ -350,8 +394,7 @@ bool Builder::processInstrument(uint32_t index, const Zone& presetZone, SF2Block
     return true;
 }
 
-bool Builder::buildPreset(size_t index, SF2Preset& preset)
-{
+bool Builder::buildPreset(size_t index, SF2Preset& preset) {
     const PresetHeader& header = m_hydra.phdr[index];
     std::memcpy(preset.name, header.name, 20);
     preset.name[19] = 0;
@@ -361,8 +404,8 @@ bool Builder::buildPreset(size_t index, SF2Preset& preset)
     const uint32_t firstBag = header.bagIndex;
     const uint32_t endBag = m_hydra.phdr[index + 1].bagIndex;
     if (firstBag > endBag) {
-        m_fault = U8String::Format("preset \"%s\": zone indexes run backwards (%u to %u)", preset.name, firstBag,
-                                   endBag);
+        m_fault =
+            U8String::Format("preset \"%s\": zone indexes run backwards (%u to %u)", preset.name, firstBag, endBag);
         return false;
     }
     SF2Block<SF2Region> regions;
@@ -401,8 +444,7 @@ bool Builder::buildPreset(size_t index, SF2Preset& preset)
     return true;
 }
 
-bool Builder::build(SF2Synth& bank, U8String& fault)
-{
+bool Builder::build(SF2Synth& bank, U8String& fault) {
     if (m_hydra.phdr.size() == 0) {
         fault = U8String("the 'phdr' list is empty (not even its closing record)");
         return false;
@@ -441,13 +483,15 @@ bool Builder::build(SF2Synth& bank, U8String& fault)
     if (m_badInstruments != 0) {
         Orv::SConsole::Get()->log(
             U8String::Format("SoundFont 2: %u preset zones name an instrument past the %u instruments; ignored",
-                             m_badInstruments, static_cast<unsigned>(m_hydra.inst.size() > 0 ? m_hydra.inst.size() - 1 : 0)),
+                             m_badInstruments,
+                             static_cast<unsigned>(m_hydra.inst.size() > 0 ? m_hydra.inst.size() - 1 : 0)),
             Orv::ELogType::Warning);
     }
     if (m_badSamples != 0) {
         Orv::SConsole::Get()->log(
             U8String::Format("SoundFont 2: %u instrument zones name a sample past the %u samples; ignored",
-                             m_badSamples, static_cast<unsigned>(m_hydra.shdr.size() > 0 ? m_hydra.shdr.size() - 1 : 0)),
+                             m_badSamples,
+                             static_cast<unsigned>(m_hydra.shdr.size() > 0 ? m_hydra.shdr.size() - 1 : 0)),
             Orv::ELogType::Warning);
     }
     bank.presetCount = static_cast<int32_t>(presetCount);
@@ -457,8 +501,7 @@ bool Builder::build(SF2Synth& bank, U8String& fault)
 
 } // namespace
 
-bool buildPresets(const Hydra& hydra, uint32_t sampleCount, SF2Synth& bank, Orv::U8String& fault)
-{
+bool buildPresets(const Hydra& hydra, uint32_t sampleCount, SF2Synth& bank, Orv::U8String& fault) {
     Builder builder(hydra, sampleCount);
     return builder.build(bank, fault);
 }

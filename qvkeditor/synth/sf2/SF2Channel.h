@@ -5,7 +5,7 @@
 // MIDI-like state of one engine channel, applied to every voice the channel starts. The system changes only
 // presetIndex; the rest keeps its initial value but still enters the voice setup.
 struct SF2Channel {
-    uint16_t presetIndex = 0;   // index into the bank's sorted presets
+    uint16_t presetIndex = 0; // index into the bank's sorted presets
     uint16_t bank = 0;
     uint16_t pitchWheel = 8192; // 0..16383, 8192 centre
     uint16_t midiPan = 8192;

@@ -47,8 +47,8 @@ struct HydraKindInfo {
 };
 
 inline constexpr HydraKindInfo HydraKindInfos[HydraKinds] = {
-    {"phdr", 38}, {"pbag", 4}, {"pmod", 10}, {"pgen", 4}, {"inst", 22},
-    {"ibag", 4},  {"imod", 10}, {"igen", 4}, {"shdr", 46},
+    {"phdr", 38}, {"pbag", 4},  {"pmod", 10}, {"pgen", 4},  {"inst", 22},
+    {"ibag", 4},  {"imod", 10}, {"igen", 4},  {"shdr", 46},
 };
 
 struct Hydra {

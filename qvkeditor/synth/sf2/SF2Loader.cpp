@@ -20,31 +20,25 @@ namespace {
 using Orv::U8String;
 using namespace SF2Hydra;
 
-
-void logLine(const U8String& text, Orv::ELogType type)
-{
+void logLine(const U8String& text, Orv::ELogType type) {
     Orv::SConsole::Get()->log(U8String("SoundFont 2: ") + text, type);
 }
 
-uint16_t le16(const uint8_t* p)
-{
+uint16_t le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t le32(const uint8_t* p)
-{
+uint32_t le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool idIs(const char* id, const char* name)
-{
+bool idIs(const char* id, const char* name) {
     return std::memcmp(id, name, 4) == 0;
 }
 
 // A chunk id fit for a log line.
-U8String idText(const char* id)
-{
+U8String idText(const char* id) {
     char text[5];
     for (int i = 0; i < 4; ++i) {
         const auto c = static_cast<unsigned char>(id[i]);
@@ -55,8 +49,7 @@ U8String idText(const char* id)
 }
 
 // RIFF ids start with a printable character from '!' to 'y'.
-bool validId(const char* id)
-{
+bool validId(const char* id) {
     const auto first = static_cast<unsigned char>(id[0]);
     return first >= 33 && first <= 121;
 }
@@ -69,8 +62,7 @@ class Source {
 public:
     explicit Source(SF2Stream& stream) : m_stream(stream) {}
 
-    bool read(void* buffer, uint32_t size)
-    {
+    bool read(void* buffer, uint32_t size) {
         if (m_failed) {
             return false;
         }
@@ -79,8 +71,7 @@ public:
         }
         return !m_failed;
     }
-    bool skip(uint64_t count)
-    {
+    bool skip(uint64_t count) {
         while (!m_failed && count > 0) {
             const auto step = static_cast<uint32_t>(std::min<uint64_t>(count, 0x40000000u));
             if (!m_stream.skip(m_stream.data, step)) {
@@ -108,8 +99,7 @@ enum class Next { Chunk, EndOfList, Malformed, ShortRead };
 // Reads the next chunk header inside a list that has `left` bytes. On Chunk every byte of the chunk is
 // already taken from `left`, so the caller must read or skip exactly chunk.size bytes. On Malformed the
 // list ends there and `fault` says why.
-Next readChunk(Source& source, uint64_t& left, Chunk& chunk, U8String& fault)
-{
+Next readChunk(Source& source, uint64_t& left, Chunk& chunk, U8String& fault) {
     if (left < 8) {
         return Next::EndOfList;
     }
@@ -159,8 +149,7 @@ Next readChunk(Source& source, uint64_t& left, Chunk& chunk, U8String& fault)
 // Hydra records
 
 // Decodes count records of one kind from bytes. False when memory runs out.
-bool decodeRecords(Hydra& hydra, int kind, const uint8_t* bytes, size_t count)
-{
+bool decodeRecords(Hydra& hydra, int kind, const uint8_t* bytes, size_t count) {
     const uint32_t recordSize = HydraKindInfos[kind].recordSize;
     switch (kind) {
     case Phdr:
@@ -245,16 +234,13 @@ private:
     Result readSdta(uint64_t left);
     Result readSamples(uint32_t size);
     // Reads the chunks of a list; each is handed to visit(chunk, which reads or skips its bytes) .
-    template <typename Visit>
-    Result walkList(const char* listName, uint64_t left, Visit visit);
+    template <typename Visit> Result walkList(const char* listName, uint64_t left, Visit visit);
 
-    SF2Synth* fail(const U8String& fault)
-    {
+    SF2Synth* fail(const U8String& fault) {
         logLine(fault, Orv::ELogType::Error);
         return nullptr;
     }
-    Result shortRead()
-    {
+    Result shortRead() {
         m_fault = U8String("the file ends early (a chunk is cut short)");
         return Result::Fail;
     }
@@ -267,9 +253,7 @@ private:
     U8String m_fault;
 };
 
-template <typename Visit>
-Result Loader::walkList(const char* listName, uint64_t left, Visit visit)
-{
+template <typename Visit> Result Loader::walkList(const char* listName, uint64_t left, Visit visit) {
     for (;;) {
         Chunk chunk;
         U8String fault;
@@ -292,8 +276,7 @@ Result Loader::walkList(const char* listName, uint64_t left, Visit visit)
     }
 }
 
-Result Loader::readPdta(uint64_t left)
-{
+Result Loader::readPdta(uint64_t left) {
     return walkList("pdta", left, [this](const Chunk& chunk) {
         int kind = 0;
         while (kind < HydraKinds && !(idIs(chunk.id, HydraKindInfos[kind].id) && !chunk.isList)) {
@@ -326,8 +309,7 @@ Result Loader::readPdta(uint64_t left)
     });
 }
 
-Result Loader::readSamples(uint32_t size)
-{
+Result Loader::readSamples(uint32_t size) {
     const uint32_t count = size / 2;
     // Grown as the data arrives, so a stream of unknown length cannot make the loader reserve more than it
     // really holds. One extra zero value past the end lets interpolation read sample[i + 1] at the last i.
@@ -360,8 +342,7 @@ Result Loader::readSamples(uint32_t size)
     return m_source.skip(size % 2) ? Result::Ok : shortRead();
 }
 
-Result Loader::readSdta(uint64_t left)
-{
+Result Loader::readSdta(uint64_t left) {
     return walkList("sdta", left, [this](const Chunk& chunk) {
         if (!m_haveSamples && !chunk.isList && idIs(chunk.id, "smpl") && chunk.size >= 2) {
             return readSamples(chunk.size);
@@ -371,8 +352,7 @@ Result Loader::readSdta(uint64_t left)
     });
 }
 
-Result Loader::readRoot(uint64_t& left)
-{
+Result Loader::readRoot(uint64_t& left) {
     uint8_t header[12];
     if (!m_source.read(header, 12)) {
         m_fault = U8String("not a SoundFont 2 file (shorter than a RIFF header)");
@@ -393,16 +373,15 @@ Result Loader::readRoot(uint64_t& left)
     left = size - 4;
     if (m_size >= 12 && static_cast<uint64_t>(m_size - 12) < left) {
         // The RIFF size claims more than the file holds: the file's end bounds every chunk.
-        logLine(U8String::Format("RIFF size %u is larger than the file (%lld bytes)", size,
-                                 static_cast<long long>(m_size)),
-                Orv::ELogType::Warning);
+        logLine(
+            U8String::Format("RIFF size %u is larger than the file (%lld bytes)", size, static_cast<long long>(m_size)),
+            Orv::ELogType::Warning);
         left = static_cast<uint64_t>(m_size - 12);
     }
     return Result::Ok;
 }
 
-SF2Synth* Loader::load()
-{
+SF2Synth* Loader::load() {
     uint64_t left = 0;
     if (readRoot(left) == Result::Fail) {
         return fail(m_fault);
@@ -448,8 +427,7 @@ SF2Synth* Loader::load()
 
 } // namespace
 
-SF2Synth* SF2Synth::load(SF2Stream* stream)
-{
+SF2Synth* SF2Synth::load(SF2Stream* stream) {
     if (stream == nullptr || stream->read == nullptr || stream->skip == nullptr) {
         return nullptr;
     }
@@ -457,8 +435,7 @@ SF2Synth* SF2Synth::load(SF2Stream* stream)
     return loader.load();
 }
 
-SF2Synth* SF2Synth::loadFile(const char* path)
-{
+SF2Synth* SF2Synth::loadFile(const char* path) {
     if (path == nullptr) {
         return nullptr;
     }

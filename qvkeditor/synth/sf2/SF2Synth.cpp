@@ -18,8 +18,7 @@ constexpr int MaxChannels = 0x10000;
 
 } // namespace
 
-SF2Synth::~SF2Synth()
-{
+SF2Synth::~SF2Synth() {
     freeChannels();
     Orv::SMemory::Free(voices);
     voices = nullptr;
@@ -29,13 +28,11 @@ SF2Synth::~SF2Synth()
     }
 }
 
-void SF2Synth::close(SF2Synth* synth)
-{
+void SF2Synth::close(SF2Synth* synth) {
     delete synth;
 }
 
-void SF2Synth::freeBank()
-{
+void SF2Synth::freeBank() {
     for (int32_t i = 0; i < presetCount; ++i) {
         Orv::SMemory::Free(presets[i].regions);
     }
@@ -48,8 +45,7 @@ void SF2Synth::freeBank()
     ownsBank = false;
 }
 
-void SF2Synth::freeChannels()
-{
+void SF2Synth::freeChannels() {
     if (channels == nullptr) {
         return;
     }
@@ -58,23 +54,19 @@ void SF2Synth::freeChannels()
     channels = nullptr;
 }
 
-const char* SF2Synth::getPresetName(int index) const
-{
+const char* SF2Synth::getPresetName(int index) const {
     return index >= 0 && index < presetCount ? presets[index].name : nullptr;
 }
 
-int SF2Synth::getPresetBank(int index) const
-{
+int SF2Synth::getPresetBank(int index) const {
     return index >= 0 && index < presetCount ? presets[index].bank : 0;
 }
 
-int SF2Synth::getPresetNumber(int index) const
-{
+int SF2Synth::getPresetNumber(int index) const {
     return index >= 0 && index < presetCount ? presets[index].presetNumber : 0;
 }
 
-SF2Channel* SF2Synth::channelInit(int channel)
-{
+SF2Channel* SF2Synth::channelInit(int channel) {
     if (channel < 0 || channel >= MaxChannels) {
         return nullptr;
     }
@@ -103,8 +95,7 @@ SF2Channel* SF2Synth::channelInit(int channel)
     return &grown[channel];
 }
 
-int SF2Synth::channelSetPresetIndex(int channel, int presetIndex)
-{
+int SF2Synth::channelSetPresetIndex(int channel, int presetIndex) {
     SF2Channel* const c = channelInit(channel);
     if (c == nullptr) {
         return 0;
@@ -113,16 +104,14 @@ int SF2Synth::channelSetPresetIndex(int channel, int presetIndex)
     return 1;
 }
 
-int SF2Synth::channelGetPresetIndex(int channel) const
-{
+int SF2Synth::channelGetPresetIndex(int channel) const {
     if (channels == nullptr || channel < 0 || channel >= channels->channelCount) {
         return 0;
     }
     return channels->channels[channel].presetIndex;
 }
 
-int SF2Synth::channelNoteOn(int channel, int key, float velocity)
-{
+int SF2Synth::channelNoteOn(int channel, int key, float velocity) {
     if (channels == nullptr || channel < 0 || channel >= channels->channelCount) {
         return 1;
     }
@@ -130,8 +119,7 @@ int SF2Synth::channelNoteOn(int channel, int key, float velocity)
     return noteOn(channels->channels[channel].presetIndex, key, velocity);
 }
 
-SF2Voice* SF2Synth::takeVoice(int presetIndex, uint32_t group)
-{
+SF2Voice* SF2Synth::takeVoice(int presetIndex, uint32_t group) {
     SF2Voice* chosen = nullptr;
     for (int32_t i = 0; i < voiceCount; ++i) {
         SF2Voice& voice = voices[i];
@@ -166,8 +154,7 @@ SF2Voice* SF2Synth::takeVoice(int presetIndex, uint32_t group)
     return chosen;
 }
 
-int SF2Synth::noteOn(int presetIndex, int key, float velocity)
-{
+int SF2Synth::noteOn(int presetIndex, int key, float velocity) {
     if (presetIndex < 0 || presetIndex >= presetCount) {
         return 1;
     }
@@ -200,9 +187,8 @@ int SF2Synth::noteOn(int presetIndex, int key, float velocity)
             const SF2Channel& c = channels->channels[channels->activeChannel];
             voice->playingChannel = channels->activeChannel;
             voice->noteGainDB += c.gainDB;
-            pitchShift = c.pitchWheel == 8192
-                             ? c.tuning
-                             : c.pitchWheel / 16383.0f * c.pitchRange * 2.0f - c.pitchRange + c.tuning;
+            pitchShift = c.pitchWheel == 8192 ? c.tuning
+                                              : c.pitchWheel / 16383.0f * c.pitchRange * 2.0f - c.pitchRange + c.tuning;
             pan += c.panOffset;
         } else {
             voice->playingChannel = -1;
@@ -233,9 +219,8 @@ int SF2Synth::noteOn(int presetIndex, int key, float velocity)
         voice->modEnv.setup(region.modEnv, key, midiVelocity, false, outputRate);
 
         SF2Lowpass& lowpass = voice->lowpass;
-        const double fc = region.initialFilterFc > 13500
-                              ? 1.0
-                              : SF2Units::centsToHertz(region.initialFilterFc) / outputRate;
+        const double fc =
+            region.initialFilterFc > 13500 ? 1.0 : SF2Units::centsToHertz(region.initialFilterFc) / outputRate;
         lowpass.QInv = 1.0 / std::pow(10.0, (region.initialFilterQ / 10.0) / 20.0);
         lowpass.z1 = 0.0;
         lowpass.z2 = 0.0;
@@ -250,8 +235,7 @@ int SF2Synth::noteOn(int presetIndex, int key, float velocity)
     return 1;
 }
 
-void SF2Synth::releaseOldest(int presetIndex, int channel, int key)
-{
+void SF2Synth::releaseOldest(int presetIndex, int channel, int key) {
     // One note-off releases the oldest still-held note-on of the key, with all the regions it started.
     const auto matches = [&](const SF2Voice& voice) {
         return voice.playingPreset != -1 && voice.playingKey == key && voice.ampEnv.segment < SF2SegmentRelease &&
@@ -275,32 +259,27 @@ void SF2Synth::releaseOldest(int presetIndex, int channel, int key)
     }
 }
 
-void SF2Synth::noteOff(int presetIndex, int key)
-{
+void SF2Synth::noteOff(int presetIndex, int key) {
     releaseOldest(presetIndex, -1, key);
 }
 
-void SF2Synth::channelNoteOff(int channel, int key)
-{
+void SF2Synth::channelNoteOff(int channel, int key) {
     if (channel < 0) {
         return;
     }
     releaseOldest(-1, channel, key);
 }
 
-void SF2Synth::channelNoteOffAll(int channel)
-{
+void SF2Synth::channelNoteOffAll(int channel) {
     for (int32_t i = 0; i < voiceCount; ++i) {
         SF2Voice& voice = voices[i];
-        if (voice.playingPreset != -1 && voice.playingChannel == channel &&
-            voice.ampEnv.segment < SF2SegmentRelease) {
+        if (voice.playingPreset != -1 && voice.playingChannel == channel && voice.ampEnv.segment < SF2SegmentRelease) {
             voice.end(outputRate);
         }
     }
 }
 
-void SF2Synth::renderFloat(float* buffer, int frames, int mix)
-{
+void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
     if (buffer == nullptr || frames <= 0) {
         return;
     }
@@ -315,15 +294,13 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix)
     }
 }
 
-void SF2Synth::setOutput(int mode, int rate, float gainDB)
-{
+void SF2Synth::setOutput(int mode, int rate, float gainDB) {
     outputMode = mode;
     outputRate = rate < 1 ? 44100.0f : static_cast<float>(rate);
     globalGainDB = gainDB;
 }
 
-void SF2Synth::reset()
-{
+void SF2Synth::reset() {
     for (int32_t i = 0; i < voiceCount; ++i) {
         SF2Voice& voice = voices[i];
         if (voice.playingPreset != -1 &&
@@ -334,8 +311,7 @@ void SF2Synth::reset()
     freeChannels();
 }
 
-void SF2Synth::linkBank(const SF2Synth* bank)
-{
+void SF2Synth::linkBank(const SF2Synth* bank) {
     Orv::SMemory::Free(voices);
     voices = nullptr;
     voiceCount = 0;

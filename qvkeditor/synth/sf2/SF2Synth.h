@@ -72,18 +72,18 @@ struct SF2Synth {
     void linkBank(const SF2Synth* bank);
 
     // --- fields ---
-    SF2Preset* presets = nullptr;       // sorted by bank, then program, then file order
-    float* samples = nullptr;           // sampleCount values, then one zero guard value
-    SF2Voice* voices = nullptr;         // voiceCount voices; playingPreset -1 is free
+    SF2Preset* presets = nullptr;        // sorted by bank, then program, then file order
+    float* samples = nullptr;            // sampleCount values, then one zero guard value
+    SF2Voice* voices = nullptr;          // voiceCount voices; playingPreset -1 is free
     SF2ChannelTable* channels = nullptr; // null until a channel is set up
     int32_t presetCount = 0;
     int32_t voiceCount = 0;
-    uint32_t playIndex = 0;             // note-on counter
+    uint32_t playIndex = 0; // note-on counter
     int32_t outputMode = 0;
-    float outputRate = 0.0f;            // Hz
+    float outputRate = 0.0f; // Hz
     float globalGainDB = 0.0f;
     uint32_t sampleCount = 0;
-    bool ownsBank = false;              // true for a loaded bank: presets and samples are freed with it
+    bool ownsBank = false; // true for a loaded bank: presets and samples are freed with it
 
 private:
     void freeBank();

@@ -8,13 +8,12 @@
 
 namespace {
 
-constexpr int BlockFrames = 64; // control-rate period: modulation is updated once per block
+constexpr int BlockFrames = 64;        // control-rate period: modulation is updated once per block
 constexpr float DecayFactor = -9.226f; // ln(0.0001): exponential segments fall by 80 dB over their length
 constexpr float QuickRelease = 0.01f;  // seconds
 
 // seconds * rate as a sample count, truncated and kept inside the 32-bit range.
-int32_t toSamples(double seconds, double rate)
-{
+int32_t toSamples(double seconds, double rate) {
     const double count = seconds * rate;
     if (!(count > 0.0)) {
         return 0;
@@ -22,8 +21,7 @@ int32_t toSamples(double seconds, double rate)
     return count >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int32_t>(count);
 }
 
-float keyScaledTime(float timecents, float perKey, int key)
-{
+float keyScaledTime(float timecents, float perKey, int key) {
     const float cents = timecents + perKey * static_cast<float>(60 - key);
     return cents < -10000.0f ? 0.0f : static_cast<float>(SF2Units::timecentsToFactor(cents));
 }
@@ -31,8 +29,7 @@ float keyScaledTime(float timecents, float perKey, int key)
 // How many frames from pos can be read without meeting limit (a loop end or the sample end): every read
 // position pos + k * ratio of the run stays below limit. The margin absorbs the rounding of the repeated
 // additions; the frame at the boundary itself goes through the checked path.
-int safeRun(double pos, double limit, double ratio, int frames)
-{
+int safeRun(double pos, double limit, double ratio, int frames) {
     const double room = limit - pos - 1.0 / 1024.0;
     if (room <= 0.0) {
         return 0;
@@ -47,8 +44,7 @@ int safeRun(double pos, double limit, double ratio, int frames)
 // The check-free inner loop: linear interpolation, optional filter and two multiply-adds per frame.
 template <bool Filtered>
 double mixRun(const float* samples, double pos, double ratio, int frames, float gainLeft, float gainRight,
-              SF2Lowpass& lowpass, float* out)
-{
+              SF2Lowpass& lowpass, float* out) {
     double z1 = lowpass.z1;
     double z2 = lowpass.z2;
     const double a0 = lowpass.a0, a1 = lowpass.a1, b1 = lowpass.b1, b2 = lowpass.b2;
@@ -76,8 +72,7 @@ double mixRun(const float* samples, double pos, double ratio, int frames, float 
 
 } // namespace
 
-void SF2Envelope::setup(const SF2EnvelopeParams& params, int key, int velocity, bool isAmp, float rate)
-{
+void SF2Envelope::setup(const SF2EnvelopeParams& params, int key, int velocity, bool isAmp, float rate) {
     parameters = params;
     if (parameters.keynumToHold != 0.0f) {
         parameters.hold = keyScaledTime(parameters.hold, parameters.keynumToHold, key);
@@ -90,8 +85,7 @@ void SF2Envelope::setup(const SF2EnvelopeParams& params, int key, int velocity, 
     nextSegment(SF2SegmentNone, rate);
 }
 
-void SF2Envelope::nextSegment(uint16_t from, float rate)
-{
+void SF2Envelope::nextSegment(uint16_t from, float rate) {
     switch (from) {
     case SF2SegmentNone:
         samplesUntilNextSegment = toSamples(parameters.delay, rate);
@@ -182,8 +176,7 @@ void SF2Envelope::nextSegment(uint16_t from, float rate)
     }
 }
 
-void SF2Envelope::process(int count, float rate)
-{
+void SF2Envelope::process(int count, float rate) {
     if (slope != 0.0f) {
         if (segmentIsExponential) {
             level *= std::pow(slope, static_cast<float>(count));
@@ -197,8 +190,7 @@ void SF2Envelope::process(int count, float rate)
     }
 }
 
-void SF2Lowpass::setup(double fc)
-{
+void SF2Lowpass::setup(double fc) {
     const double k = std::tan(M_PI * fc);
     const double kk = k * k;
     const double norm = 1.0 / (1.0 + k * QInv + kk);
@@ -208,15 +200,13 @@ void SF2Lowpass::setup(double fc)
     b2 = (1.0 - k * QInv + kk) * norm;
 }
 
-void SF2Lfo::setup(float delaySeconds, int32_t freqCents, float rate)
-{
+void SF2Lfo::setup(float delaySeconds, int32_t freqCents, float rate) {
     samplesUntil = toSamples(delaySeconds, rate);
     delta = static_cast<float>(4.0 * SF2Units::centsToHertz(freqCents) / rate);
     level = 0.0f;
 }
 
-void SF2Lfo::process(int count)
-{
+void SF2Lfo::process(int count) {
     if (samplesUntil > count) {
         samplesUntil -= count;
         return;
@@ -231,8 +221,7 @@ void SF2Lfo::process(int count)
     }
 }
 
-void SF2Voice::calcPitchRatio(float pitchShift, float rate)
-{
+void SF2Voice::calcPitchRatio(float pitchShift, float rate) {
     const SF2Region& r = *region;
     const double note = playingKey + r.transpose + r.tune / 100.0;
     double adjusted = r.keyCenter + (note - r.keyCenter) * (r.keyTrack / 100.0);
@@ -243,8 +232,7 @@ void SF2Voice::calcPitchRatio(float pitchShift, float rate)
     pitchOutputFactor = r.sampleRate / (SF2Units::timecentsToFactor(r.keyCenter * 100.0) * rate);
 }
 
-void SF2Voice::end(float rate)
-{
+void SF2Voice::end(float rate) {
     ampEnv.nextSegment(SF2SegmentSustain, rate);
     modEnv.nextSegment(SF2SegmentSustain, rate);
     if (region->loopMode == SF2LoopSustain) {
@@ -253,15 +241,13 @@ void SF2Voice::end(float rate)
     }
 }
 
-void SF2Voice::endQuick(float rate)
-{
+void SF2Voice::endQuick(float rate) {
     ampEnv.parameters.release = 0.0f;
     modEnv.parameters.release = 0.0f;
     end(rate);
 }
 
-void SF2Voice::render(const float* samples, float rate, float* out, int frames)
-{
+void SF2Voice::render(const float* samples, float rate, float* out, int frames) {
     const SF2Region& r = *region;
     const bool looping = loopStart < loopEnd;
     const uint32_t voiceLoopStart = loopStart;
@@ -291,8 +277,8 @@ void SF2Voice::render(const float* samples, float rate, float* out, int frames)
 
         // Control rate: modulation, gain and envelopes once per block.
         if (dynamicLowpass) {
-            const double cents = r.initialFilterFc + modLfo.level * r.modLfoToFilterFc +
-                                 modEnv.level * r.modEnvToFilterFc;
+            const double cents =
+                r.initialFilterFc + modLfo.level * r.modLfoToFilterFc + modEnv.level * r.modEnvToFilterFc;
             const double fc = cents > 13500.0 ? 1.0 : SF2Units::centsToHertz(cents) / rate;
             filter.active = fc < 0.499;
             if (filter.active) {
@@ -300,8 +286,8 @@ void SF2Voice::render(const float* samples, float rate, float* out, int frames)
             }
         }
         if (dynamicPitch) {
-            const double cents = pitchInputTimecents + modLfo.level * r.modLfoToPitch +
-                                 vibLfo.level * r.vibLfoToPitch + modEnv.level * r.modEnvToPitch;
+            const double cents = pitchInputTimecents + modLfo.level * r.modLfoToPitch + vibLfo.level * r.vibLfoToPitch +
+                                 modEnv.level * r.modEnvToPitch;
             ratio = SF2Units::timecentsToFactor(cents) * pitchOutputFactor;
         }
         if (dynamicGain) {

@@ -23,7 +23,7 @@ struct SF2Envelope {
     float slope = 0.0f; // per sample: a factor when exponential, else an increment
     int32_t samplesUntilNextSegment = 0;
     uint16_t segment = SF2SegmentNone;
-    uint16_t midiVelocity = 0;  // 0..127
+    uint16_t midiVelocity = 0; // 0..127
     SF2EnvelopeParams parameters;
     bool segmentIsExponential = false;
     bool isAmpEnv = false;
