@@ -5,10 +5,9 @@
 #include "orvcore/reflect/RtLog.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
-#include "orvcore/reflect/SDynamicValueObject.h"
 #include "orvcore/reflect/SResetFilter.h"
 #include "orvcore/reflect/SSelfField.h"
-#include "orvcore/reflect/SValueClass.h"
+#include "orvcore/string/U16String.h"
 #include "orvcore/string/U8String.h"
 
 #include <cstdarg>
@@ -94,16 +93,6 @@ SClass* RecordOfType(const EFieldType& type)
               type.type_name() != nullptr ? type.type_name() : "");
     }
     return record;
-}
-
-// The two string classes are copied and compared as whole texts, not field by field.
-SDynamicValueObject* AsText(const SClass* record, SDynamicObject* object)
-{
-    if (dynamic_cast<const SValueClass*>(record) == nullptr ||
-        (std::strcmp(record->getName(), "U8String") != 0 && std::strcmp(record->getName(), "U16String") != 0)) {
-        return nullptr;
-    }
-    return dynamic_cast<SDynamicValueObject*>(object);
 }
 
 bool PassesFilter(const SField* field, const SResetFilter* filter)
@@ -194,10 +183,13 @@ void CopyValue(const EFieldType& type, void* destination, void* origin, bool own
             target = targetPointer;
             source = sourcePointer;
         }
-        SDynamicValueObject* targetText = AsText(record, target);
-        SDynamicValueObject* sourceText = AsText(record, source);
-        if (targetText != nullptr && sourceText != nullptr) {
-            targetText->fromString(sourceText->toString());
+        // The strings are copied as whole texts, not field by field.
+        if (record == U8String::StaticClass()) {
+            *static_cast<U8String*>(target) = *static_cast<const U8String*>(source);
+            return;
+        }
+        if (record == U16String::StaticClass()) {
+            *static_cast<U16String*>(target) = *static_cast<const U16String*>(source);
             return;
         }
         for (SField* field : record->getFields()) {
@@ -279,10 +271,11 @@ bool ValueDiffers(const EFieldType& type, void* current, void* def)
                 return false;
             }
         }
-        SDynamicValueObject* text = AsText(record, object);
-        SDynamicValueObject* defaultText = AsText(record, defaultObject);
-        if (text != nullptr && defaultText != nullptr) {
-            return text->toString() != defaultText->toString();
+        if (record == U8String::StaticClass()) {
+            return *static_cast<const U8String*>(object) != *static_cast<const U8String*>(defaultObject);
+        }
+        if (record == U16String::StaticClass()) {
+            return *static_cast<const U16String*>(object) != *static_cast<const U16String*>(defaultObject);
         }
         for (SField* field : record->getFields()) {
             if (ValueDiffers(field->type(), field->getAddr(object), field->getAddr(defaultObject))) {

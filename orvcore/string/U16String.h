@@ -2,6 +2,9 @@
 
 #include "orvcore/string/U8String.h"
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflectBody.h"
+
 #include <cstdint>
 
 namespace Orv {
@@ -49,13 +52,15 @@ template <typename T> struct _Reverse_Iterator {
 // paths, window titles, clipboard text. Every index and length counts code units; a surrogate pair is two
 // units and is never joined. Capacities count units including the terminating zero's slot; a block grows
 // to trunc(needed units * 1.1 + 1). Not thread-safe: one thread at a time.
-class U16String {
+class U16String : public SDynamicValueObject {
+    ORV_REFLECT_BODY(U16String);
+
 public:
     U16String();
     U16String(const char16_t* text);   // zero-terminated; null gives the empty string
     explicit U16String(char16_t unit); // one unit; the unit 0 gives the empty string
     U16String(const U16String& other);
-    ~U16String();
+    ~U16String() override;
 
     U16String& operator=(const U16String& other);
 
@@ -155,9 +160,9 @@ public:
     double toDouble() const;
 
     // Text form of the value class: the UTF-8 form, unit by unit (a surrogate unit gives three bytes).
-    U8String toString() const;
+    U8String toString() const override;
     // Assigns the UTF-16 form of a UTF-8 text (up to its first invalid byte); always true.
-    bool fromString(const U8String& text);
+    bool fromString(const U8String& text) override;
 
 private:
     // A string of `count` units of text (no zero among them needed), in a block of exactly count + 1.

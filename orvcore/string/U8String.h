@@ -1,5 +1,8 @@
 #pragma once
 
+#include "orvcore/reflect/SDynamicValueObject.h"
+#include "orvcore/reflect/SReflectBody.h"
+
 #include <cstdint>
 
 namespace Orv {
@@ -54,7 +57,9 @@ extern template struct _u8_iterator<1>;
 // points while data() stays a zero-terminated C string. Text that is not valid UTF-8 is kept as it is,
 // with len() 0, and is stepped through byte by byte.
 // Capacities grow to trunc(needed bytes * 1.1 + 1). Not thread-safe: one thread at a time.
-class U8String {
+class U8String : public SDynamicValueObject {
+    ORV_REFLECT_BODY(U8String);
+
 public:
     using iterator = _u8_iterator<0>;
     using reverse_iterator = _u8_iterator<1>;
@@ -64,7 +69,7 @@ public:
     U8String(const U8String& other);
     explicit U8String(const u8char_ptr& character);
     explicit U8String(char16_t unit); // UTF-8 of one UTF-16 unit (a lone surrogate gives 3 bytes); 0 gives ""
-    ~U8String();
+    ~U8String() override;
 
     U8String& operator=(const U8String& other);
 
@@ -153,8 +158,8 @@ public:
     double toDouble() const;
 
     // Text form of the value class: the text itself.
-    U8String toString() const { return *this; }
-    bool fromString(const U8String& text) {
+    U8String toString() const override { return *this; }
+    bool fromString(const U8String& text) override {
         *this = text;
         return true;
     }
