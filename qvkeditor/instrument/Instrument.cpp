@@ -7,9 +7,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_ENUM(ENoteTriggerMode, {ENoteTriggerMode::Pizzicato, "Pizzicato"},
-                 {ENoteTriggerMode::Sustain, "Sustain"});
-
+// The ENoteTriggerMode enumeration is registered by the engine's class list (registration/EngineClasses.cpp).
 ORV_REFLECT_CLASS(Instrument, Orv::SDynamicObject);
 ORV_REFLECT_FIELDS(Instrument)
 {
