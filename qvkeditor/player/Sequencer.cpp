@@ -1,11 +1,7 @@
 #include "qvkeditor/player/Sequencer.h"
 
-#include "qvkeditor/project/Channel.h"
-
-#if __has_include("qvkeditor/editor/Editor.h")
 #include "qvkeditor/editor/Editor.h"
-#define QVK_SEQUENCER_HAS_EDITOR 1
-#endif
+#include "qvkeditor/project/Channel.h"
 
 #include <cmath>
 
@@ -47,12 +43,7 @@ void Sequencer::copyPlayingTracks(const Sequencer& other)
 
 Project* Sequencer::getProject() const
 {
-#ifdef QVK_SEQUENCER_HAS_EDITOR
     return m_editor != nullptr ? m_editor->getProject() : nullptr;
-#else
-    // FIXME: Editor::getProject once the editor class is in the engine.
-    return nullptr;
-#endif
 }
 
 void Sequencer::onNoteOn(Channel*, MidiKey, signed char, float, bool) {}
