@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Qvk::SampleFileCodec codec;
     codec.setLogErrors(false);
     if (codec.decode(data, size)) {

@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Qvk::SoundFont font;
     if (font.loadMemory(data, size, Orv::U8String("fuzz.sf2"))) {
         font.getPresetIndex(0, 0);

@@ -14,15 +14,13 @@ namespace {
 
 std::atomic<bool> GAsioDisabled{false};
 
-void LogLine(const Orv::U8String& text, Orv::ELogType type)
-{
+void LogLine(const Orv::U8String& text, Orv::ELogType type) {
     Orv::SConsole::Get()->log(text, type);
 }
 
 } // namespace
 
-Audio::Audio(Player* player) : m_player(player)
-{
+Audio::Audio(Player* player) : m_player(player) {
     // Stock PortAudio has no ASIO driver filter hook; ASIO does not exist here anyway.
     const PaError result = Pa_Initialize();
     m_initialized = result == paNoError;
@@ -32,26 +30,22 @@ Audio::Audio(Player* player) : m_player(player)
     }
 }
 
-Audio::~Audio()
-{
+Audio::~Audio() {
     close();
     if (m_initialized) {
         Pa_Terminate();
     }
 }
 
-void Audio::Init_DisableAsio()
-{
+void Audio::Init_DisableAsio() {
     GAsioDisabled = true;
 }
 
-bool Audio::IsAsioDisabled()
-{
+bool Audio::IsAsioDisabled() {
     return GAsioDisabled;
 }
 
-int Audio::AsioDeviceFilter(const char* driverName)
-{
+int Audio::AsioDeviceFilter(const char* driverName) {
     if (GAsioDisabled) {
         return 1;
     }
@@ -62,13 +56,11 @@ int Audio::AsioDeviceFilter(const char* driverName)
     return 0;
 }
 
-void Audio::ShowASIOControlPanel(int, void*)
-{
+void Audio::ShowASIOControlPanel(int, void*) {
     LogLine(Orv::U8String("Audio: there is no ASIO control panel on this system"), Orv::ELogType::Log);
 }
 
-int Audio::ToHostApiType(EAudioSystem system)
-{
+int Audio::ToHostApiType(EAudioSystem system) {
     switch (system) {
     case EAudioSystem_MME:
         return paMME;
@@ -87,8 +79,7 @@ int Audio::ToHostApiType(EAudioSystem system)
     }
 }
 
-EAudioSystem Audio::FromHostApiType(int hostApiType)
-{
+EAudioSystem Audio::FromHostApiType(int hostApiType) {
     switch (hostApiType) {
     case paDirectSound:
         return EAudioSystem_DirectSound;
@@ -107,8 +98,7 @@ EAudioSystem Audio::FromHostApiType(int hostApiType)
     }
 }
 
-Orv::SArray<AudioDeviceInfo> Audio::GetAudioDevices(EAudioSystem system)
-{
+Orv::SArray<AudioDeviceInfo> Audio::GetAudioDevices(EAudioSystem system) {
     Orv::SArray<AudioDeviceInfo> devices;
     if (system == EAudioSystem_ASIO && GAsioDisabled) {
         return devices;
@@ -136,13 +126,11 @@ Orv::SArray<AudioDeviceInfo> Audio::GetAudioDevices(EAudioSystem system)
     return devices;
 }
 
-int Audio::GetDefaultDevice()
-{
+int Audio::GetDefaultDevice() {
     return Pa_GetDefaultOutputDevice();
 }
 
-bool Audio::open(int device, int sampleRate, int bufferSize)
-{
+bool Audio::open(int device, int sampleRate, int bufferSize) {
     if (m_stream != nullptr) {
         return false;
     }
@@ -196,8 +184,7 @@ bool Audio::open(int device, int sampleRate, int bufferSize)
     return true;
 }
 
-void Audio::close()
-{
+void Audio::close() {
     if (m_stream == nullptr) {
         return;
     }
@@ -207,8 +194,7 @@ void Audio::close()
     m_stream = nullptr;
 }
 
-AudioDeviceInfo Audio::getDeviceInfo() const
-{
+AudioDeviceInfo Audio::getDeviceInfo() const {
     AudioDeviceInfo result;
     result.index = m_device;
     const PaDeviceInfo* const info = Pa_GetDeviceInfo(m_device);
@@ -222,8 +208,7 @@ AudioDeviceInfo Audio::getDeviceInfo() const
 }
 
 int Audio::AudioCallback(const void*, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo*,
-                         unsigned long, void* userData)
-{
+                         unsigned long, void* userData) {
     auto* const player = static_cast<Player*>(userData);
     if (player != nullptr && output != nullptr) {
         // Two 32-bit floats per stereo frame.

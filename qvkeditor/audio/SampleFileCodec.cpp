@@ -13,8 +13,7 @@ namespace {
 using Extended = std::array<uint8_t, 10>;
 
 // The 80-bit IEEE 754 extended (big-endian) form of a whole positive number, as AIFF stores rates.
-Extended EncodeExtended(uint32_t value)
-{
+Extended EncodeExtended(uint32_t value) {
     Extended bytes{};
     int exponent = 31;
     while (exponent > 0 && (value & (1u << exponent)) == 0) {
@@ -46,33 +45,27 @@ const std::vector<RateEntry> GAiffRates = [] {
     return table;
 }();
 
-uint16_t Le16(const uint8_t* p)
-{
+uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-uint32_t Le32(const uint8_t* p)
-{
+uint32_t Le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
-uint16_t Be16(const uint8_t* p)
-{
+uint16_t Be16(const uint8_t* p) {
     return static_cast<uint16_t>((p[0] << 8) | p[1]);
 }
-uint32_t Be32(const uint8_t* p)
-{
+uint32_t Be32(const uint8_t* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
            (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
 }
 
-bool IdAt(const uint8_t* data, size_t size, size_t position, const char* id)
-{
+bool IdAt(const uint8_t* data, size_t size, size_t position, const char* id) {
     return position <= size && size - position >= 4 && std::memcmp(data + position, id, 4) == 0;
 }
 
 // Position of the chunk identifier `id` from byte 12 on, or -1. Chunks are not padded.
-long FindChunk(const uint8_t* data, size_t size, const char* id, bool bigEndian)
-{
+long FindChunk(const uint8_t* data, size_t size, const char* id, bool bigEndian) {
     size_t position = 12;
     while (position <= size && size - position >= 4) {
         if (std::memcmp(data + position, id, 4) == 0) {
@@ -87,8 +80,7 @@ long FindChunk(const uint8_t* data, size_t size, const char* id, bool bigEndian)
     return -1;
 }
 
-int32_t SignExtend24(uint32_t value)
-{
+int32_t SignExtend24(uint32_t value) {
     return static_cast<int32_t>(value << 8) >> 8;
 }
 
@@ -96,28 +88,24 @@ int32_t SignExtend24(uint32_t value)
 
 SampleFileCodec::SampleFileCodec() : m_samples(1) {}
 
-void SampleFileCodec::reportError(const std::string& message) const
-{
+void SampleFileCodec::reportError(const std::string& message) const {
     if (m_logErrors) {
         std::printf("%s\n", message.c_str());
     }
 }
 
-void SampleFileCodec::setChannelCount(int channels)
-{
+void SampleFileCodec::setChannelCount(int channels) {
     m_samples.resize(static_cast<size_t>(std::max(channels, 0)));
 }
 
-void SampleFileCodec::setBufferSize(int channels, int samplesPerChannel)
-{
+void SampleFileCodec::setBufferSize(int channels, int samplesPerChannel) {
     setChannelCount(channels);
     for (auto& channel : m_samples) {
         channel.assign(static_cast<size_t>(std::max(samplesPerChannel, 0)), 0.0f);
     }
 }
 
-bool SampleFileCodec::load(const Orv::U8String& path)
-{
+bool SampleFileCodec::load(const Orv::U8String& path) {
     std::FILE* const file = std::fopen(path.data(), "rb");
     if (file == nullptr) {
         reportError(std::string("ERROR: File doesn't exist or otherwise can't load file\n") + path.data());
@@ -138,8 +126,7 @@ bool SampleFileCodec::load(const Orv::U8String& path)
     return decode(content.data(), content.size());
 }
 
-bool SampleFileCodec::decode(const uint8_t* data, size_t size)
-{
+bool SampleFileCodec::decode(const uint8_t* data, size_t size) {
     if (data != nullptr && IdAt(data, size, 0, "RIFF")) {
         m_fileFormat = FileFormat::Wave;
         return decodeWave(data, size);
@@ -153,8 +140,7 @@ bool SampleFileCodec::decode(const uint8_t* data, size_t size)
     return false;
 }
 
-bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size)
-{
+bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size) {
     const long dataChunk = FindChunk(data, size, "data", false);
     const long formatChunk = FindChunk(data, size, "fmt ", false);
     if (!IdAt(data, size, 8, "WAVE") || dataChunk < 0 || formatChunk < 0 ||
@@ -238,8 +224,7 @@ bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size)
     return true;
 }
 
-bool SampleFileCodec::decodeAiff(const uint8_t* data, size_t size)
-{
+bool SampleFileCodec::decodeAiff(const uint8_t* data, size_t size) {
     const bool plain = IdAt(data, size, 8, "AIFF");
     const bool compressed = IdAt(data, size, 8, "AIFC");
     const long common = FindChunk(data, size, "COMM", true);
@@ -318,8 +303,7 @@ bool SampleFileCodec::decodeAiff(const uint8_t* data, size_t size)
     return true;
 }
 
-bool SampleFileCodec::encode(std::vector<uint8_t>& bytes) const
-{
+bool SampleFileCodec::encode(std::vector<uint8_t>& bytes) const {
     if (m_bitDepth != 8 && m_bitDepth != 16 && m_bitDepth != 24 && m_bitDepth != 32) {
         return false;
     }
@@ -399,8 +383,7 @@ bool SampleFileCodec::encode(std::vector<uint8_t>& bytes) const
     return true;
 }
 
-bool SampleFileCodec::save(const Orv::U8String& path)
-{
+bool SampleFileCodec::save(const Orv::U8String& path) {
     std::vector<uint8_t> bytes;
     if (!encode(bytes)) {
         return false;

@@ -8,8 +8,7 @@ namespace Qvk {
 
 Wave::Wave() = default;
 
-bool Wave::load(const Orv::U8String& path)
-{
+bool Wave::load(const Orv::U8String& path) {
     SampleFileCodec codec;
     if (!codec.load(path)) {
         return false;
@@ -28,8 +27,7 @@ bool Wave::load(const Orv::U8String& path)
     return true;
 }
 
-bool Wave::write(const Orv::U8String& path) const
-{
+bool Wave::write(const Orv::U8String& path) const {
     SampleFileCodec codec;
     const int frames = m_channels.empty() ? 0 : m_channels[0].size();
     codec.setBufferSize(m_channelCount, frames);
@@ -43,8 +41,7 @@ bool Wave::write(const Orv::U8String& path) const
     return codec.save(path);
 }
 
-float Wave::linearSample(unsigned short channel, double seconds) const
-{
+float Wave::linearSample(unsigned short channel, double seconds) const {
     if (channel >= m_channels.size() || !(seconds >= 0.0)) {
         return 0.0f;
     }

@@ -2,8 +2,7 @@
 
 namespace Qvk {
 
-WaveTrack::WaveTrack()
-{
+WaveTrack::WaveTrack() {
     setType(Type::Audio);
 }
 

@@ -4,8 +4,7 @@
 
 namespace Qvk {
 
-void ChorusVoice::init(float sampleRate)
-{
+void ChorusVoice::init(float sampleRate) {
     for (int k = 0; k < 2; ++k) {
         Line& line = m_lines[k];
         line.sampleRate = sampleRate;
@@ -29,8 +28,7 @@ void ChorusVoice::init(float sampleRate)
     m_outRight = 0.0f;
 }
 
-float ChorusVoice::process(float input)
-{
+float ChorusVoice::process(float input) {
     float accLeft = 0.0f;
     float accRight = 0.0f;
     for (int k = 0; k < 2; ++k) {

@@ -4,15 +4,13 @@
 
 namespace Qvk {
 
-void CompressorChannel::setSampleRate(float rate)
-{
+void CompressorChannel::setSampleRate(float rate) {
     sampleRate = rate;
     inverseRate = 1.0f / rate;
     updateCoefficients();
 }
 
-void CompressorChannel::updateCoefficients()
-{
+void CompressorChannel::updateCoefficients() {
     // 10 % to 90 % of a step within the attack or release time.
     const float ln9 = std::log(9.0f);
     attackCoeff = std::exp(-ln9 / (attackSec * sampleRate));
@@ -22,8 +20,7 @@ void CompressorChannel::updateCoefficients()
     }
 }
 
-float CompressorChannel::process(float input)
-{
+float CompressorChannel::process(float input) {
     const float level = input == 0.0f ? -140.0f : 20.0f * std::log10(std::fabs(input));
     const float halfKnee = kneeWidth / 2.0f;
     float curve = level;

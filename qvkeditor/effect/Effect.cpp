@@ -15,13 +15,11 @@ ORV_REFLECT_FIELDS(Effect) {}
 
 void Effect::process(float*, float*, int) {}
 
-Orv::U8String Effect::getDisplayName() const
-{
+Orv::U8String Effect::getDisplayName() const {
     return Orv::U8String("Effect");
 }
 
-void Effect::clearVoltageVisualization()
-{
+void Effect::clearVoltageVisualization() {
     m_inputVoltageLeft = 0.0f;
     m_inputVoltageRight = 0.0f;
     m_outputVoltageLeft = 0.0f;
@@ -34,8 +32,7 @@ void Effect::saveParameters(Orv::SJson*) {}
 
 void Effect::onSampleFreqChanged(int) {}
 
-void Effect::setSampleFreq(int sampleFreq)
-{
+void Effect::setSampleFreq(int sampleFreq) {
     m_sampleFreq = sampleFreq;
     if (sampleFreq != m_appliedSampleFreq) {
         onSampleFreqChanged(sampleFreq);
@@ -43,39 +40,33 @@ void Effect::setSampleFreq(int sampleFreq)
     }
 }
 
-void Effect::setEnabled(bool enabled)
-{
+void Effect::setEnabled(bool enabled) {
     markModified();
     m_enabled = enabled;
 }
 
-void Effect::setMix(float mix)
-{
+void Effect::setMix(float mix) {
     m_mix = mix;
     markModified();
 }
 
-void Effect::markModified()
-{
+void Effect::markModified() {
     if (m_channel != nullptr && m_channel->getProject() != nullptr) {
         m_channel->getProject()->markModified();
     }
 }
 
-void Effect::raiseInputVoltage(float left, float right)
-{
+void Effect::raiseInputVoltage(float left, float right) {
     m_inputVoltageLeft = std::max(m_inputVoltageLeft, std::fabs(left));
     m_inputVoltageRight = std::max(m_inputVoltageRight, std::fabs(right));
 }
 
-void Effect::raiseOutputVoltage(float left, float right)
-{
+void Effect::raiseOutputVoltage(float left, float right) {
     m_outputVoltageLeft = std::max(m_outputVoltageLeft, std::fabs(left));
     m_outputVoltageRight = std::max(m_outputVoltageRight, std::fabs(right));
 }
 
-bool Effect::ReadFloat(Orv::SJson* json, const char* key, float& value)
-{
+bool Effect::ReadFloat(Orv::SJson* json, const char* key, float& value) {
     if (json == nullptr) {
         return false;
     }
@@ -87,8 +78,7 @@ bool Effect::ReadFloat(Orv::SJson* json, const char* key, float& value)
     return true;
 }
 
-void Effect::WriteFloat(Orv::SJson* json, const char* key, float value)
-{
+void Effect::WriteFloat(Orv::SJson* json, const char* key, float value) {
     if (json == nullptr) {
         return;
     }

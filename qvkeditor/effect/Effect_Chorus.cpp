@@ -5,14 +5,12 @@ namespace Qvk {
 ORV_REFLECT_CLASS(Effect_Chorus, Effect);
 ORV_REFLECT_FIELDS(Effect_Chorus) {}
 
-Effect_Chorus::Effect_Chorus()
-{
+Effect_Chorus::Effect_Chorus() {
     m_leftVoice.init(44100.0f);
     m_rightVoice.init(44100.0f);
 }
 
-void Effect_Chorus::process(float* left, float* right, int frames)
-{
+void Effect_Chorus::process(float* left, float* right, int frames) {
     for (int i = 0; i < frames; ++i) {
         m_leftVoice.process(left[i]);
         m_rightVoice.process(right[i]);
@@ -21,8 +19,7 @@ void Effect_Chorus::process(float* left, float* right, int frames)
     }
 }
 
-Orv::U8String Effect_Chorus::getDisplayName() const
-{
+Orv::U8String Effect_Chorus::getDisplayName() const {
     return Orv::U8String("合唱");
 }
 

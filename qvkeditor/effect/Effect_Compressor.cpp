@@ -7,9 +7,7 @@ namespace Qvk {
 ORV_REFLECT_CLASS(Effect_Compressor, Effect);
 ORV_REFLECT_FIELDS(Effect_Compressor) {}
 
-template <typename Change>
-void Effect_Compressor::apply(Change change, bool recompute)
-{
+template <typename Change> void Effect_Compressor::apply(Change change, bool recompute) {
     for (CompressorChannel* channel : {&m_left, &m_right}) {
         change(*channel);
         if (recompute) {
@@ -19,49 +17,40 @@ void Effect_Compressor::apply(Change change, bool recompute)
     markModified();
 }
 
-void Effect_Compressor::setThreshold(float decibels)
-{
+void Effect_Compressor::setThreshold(float decibels) {
     apply([decibels](CompressorChannel& c) { c.threshold = decibels; }, true);
 }
 
-void Effect_Compressor::setRatio(float ratio)
-{
+void Effect_Compressor::setRatio(float ratio) {
     apply([ratio](CompressorChannel& c) { c.ratio = ratio; }, true);
 }
 
-void Effect_Compressor::setAttackSec(float seconds)
-{
+void Effect_Compressor::setAttackSec(float seconds) {
     apply([seconds](CompressorChannel& c) { c.attackSec = seconds; }, true);
 }
 
-void Effect_Compressor::setReleaseSec(float seconds)
-{
+void Effect_Compressor::setReleaseSec(float seconds) {
     apply([seconds](CompressorChannel& c) { c.releaseSec = seconds; }, true);
 }
 
-void Effect_Compressor::setAutoMakeupGain(bool automatic)
-{
+void Effect_Compressor::setAutoMakeupGain(bool automatic) {
     apply([automatic](CompressorChannel& c) { c.autoMakeup = automatic; }, true);
 }
 
-void Effect_Compressor::setKneeWidth(float decibels)
-{
+void Effect_Compressor::setKneeWidth(float decibels) {
     apply([decibels](CompressorChannel& c) { c.kneeWidth = decibels; }, false);
 }
 
-void Effect_Compressor::setMakeupGain(float decibels)
-{
+void Effect_Compressor::setMakeupGain(float decibels) {
     apply([decibels](CompressorChannel& c) { c.makeupGain = decibels; }, false);
 }
 
-void Effect_Compressor::onSampleFreqChanged(int sampleFreq)
-{
+void Effect_Compressor::onSampleFreqChanged(int sampleFreq) {
     m_left.setSampleRate(static_cast<float>(sampleFreq));
     m_right.setSampleRate(static_cast<float>(sampleFreq));
 }
 
-void Effect_Compressor::process(float* left, float* right, int frames)
-{
+void Effect_Compressor::process(float* left, float* right, int frames) {
     for (int i = 0; i < frames; ++i) {
         raiseInputVoltage(left[i], right[i]);
         left[i] = m_left.process(left[i]);
@@ -70,18 +59,15 @@ void Effect_Compressor::process(float* left, float* right, int frames)
     }
 }
 
-Orv::U8String Effect_Compressor::getDisplayName() const
-{
+Orv::U8String Effect_Compressor::getDisplayName() const {
     return Orv::U8String("压缩器");
 }
 
-bool Effect_Compressor::volumeSafetyCheck() const
-{
+bool Effect_Compressor::volumeSafetyCheck() const {
     return m_left.makeupGain > 8.0f;
 }
 
-void Effect_Compressor::loadParameters(Orv::SJson* json)
-{
+void Effect_Compressor::loadParameters(Orv::SJson* json) {
     float value = 0.0f;
     if (ReadFloat(json, "threshold", value)) {
         setThreshold(value);
@@ -103,8 +89,7 @@ void Effect_Compressor::loadParameters(Orv::SJson* json)
     }
 }
 
-void Effect_Compressor::saveParameters(Orv::SJson* json)
-{
+void Effect_Compressor::saveParameters(Orv::SJson* json) {
     WriteFloat(json, "threshold", getThreshold());
     WriteFloat(json, "ratio", getRatio());
     WriteFloat(json, "gain", getMakeupGain());

@@ -44,8 +44,7 @@ protected:
     void onSampleFreqChanged(int sampleFreq) override;
 
 private:
-    template <typename Change>
-    void apply(Change change, bool recompute);
+    template <typename Change> void apply(Change change, bool recompute);
 
     CompressorChannel m_left;
     CompressorChannel m_right;

@@ -9,31 +9,26 @@ namespace Qvk {
 ORV_REFLECT_CLASS(Effect_Equalizer, Effect);
 ORV_REFLECT_FIELDS(Effect_Equalizer) {}
 
-void Effect_Equalizer::setFreqBandGain(int band, float gainDb)
-{
+void Effect_Equalizer::setFreqBandGain(int band, float gainDb) {
     m_bank.setGain(band, gainDb);
     markModified();
 }
 
-void Effect_Equalizer::onSampleFreqChanged(int sampleFreq)
-{
+void Effect_Equalizer::onSampleFreqChanged(int sampleFreq) {
     m_bank.setSampleRate(sampleFreq);
 }
 
-void Effect_Equalizer::process(float* left, float* right, int frames)
-{
+void Effect_Equalizer::process(float* left, float* right, int frames) {
     for (int i = 0; i < frames; ++i) {
         m_bank.process(left[i], right[i]);
     }
 }
 
-Orv::U8String Effect_Equalizer::getDisplayName() const
-{
+Orv::U8String Effect_Equalizer::getDisplayName() const {
     return Orv::U8String("均衡器");
 }
 
-bool Effect_Equalizer::volumeSafetyCheck() const
-{
+bool Effect_Equalizer::volumeSafetyCheck() const {
     int raised = 0;
     for (int band = 0; band <= 6; ++band) {
         if (m_bank.getGain(band) > 10.0f) {
@@ -43,8 +38,7 @@ bool Effect_Equalizer::volumeSafetyCheck() const
     return raised >= 3;
 }
 
-void Effect_Equalizer::loadParameters(Orv::SJson* json)
-{
+void Effect_Equalizer::loadParameters(Orv::SJson* json) {
     if (json == nullptr) {
         return;
     }
@@ -64,8 +58,7 @@ void Effect_Equalizer::loadParameters(Orv::SJson* json)
     }
 }
 
-void Effect_Equalizer::saveParameters(Orv::SJson* json)
-{
+void Effect_Equalizer::saveParameters(Orv::SJson* json) {
     if (json == nullptr) {
         return;
     }

@@ -9,80 +9,67 @@ ORV_REFLECT_FIELDS(Effect_Limiter) {}
 
 namespace {
 
-float DecibelsToLinear(float decibels)
-{
+float DecibelsToLinear(float decibels) {
     return std::pow(10.0f, decibels / 20.0f);
 }
 
-float LinearToDecibels(float linear)
-{
+float LinearToDecibels(float linear) {
     return 20.0f * std::log10(linear);
 }
 
 } // namespace
 
-Effect_Limiter::Effect_Limiter()
-{
+Effect_Limiter::Effect_Limiter() {
     updateParameters();
 }
 
-void Effect_Limiter::updateParameters()
-{
+void Effect_Limiter::updateParameters() {
     m_left.configure(getSampleFreq(), m_attackSec, m_sustainSec, m_releaseSec, m_threshold);
     m_right.configure(getSampleFreq(), m_attackSec, m_sustainSec, m_releaseSec, m_threshold);
 }
 
-void Effect_Limiter::setThreshold(float decibels)
-{
+void Effect_Limiter::setThreshold(float decibels) {
     m_threshold = DecibelsToLinear(decibels);
     updateParameters();
     markModified();
 }
 
-float Effect_Limiter::getThreshold() const
-{
+float Effect_Limiter::getThreshold() const {
     return LinearToDecibels(m_threshold);
 }
 
-void Effect_Limiter::setCeiling(float decibels)
-{
+void Effect_Limiter::setCeiling(float decibels) {
     m_ceiling = DecibelsToLinear(decibels);
     markModified();
 }
 
-float Effect_Limiter::getCeiling() const
-{
+float Effect_Limiter::getCeiling() const {
     return LinearToDecibels(m_ceiling);
 }
 
-void Effect_Limiter::setAttackSec(float seconds)
-{
+void Effect_Limiter::setAttackSec(float seconds) {
     m_attackSec = seconds;
     updateParameters();
     markModified();
 }
 
-void Effect_Limiter::setSustainSec(float seconds)
-{
+void Effect_Limiter::setSustainSec(float seconds) {
     m_sustainSec = seconds;
     updateParameters();
     markModified();
 }
 
-void Effect_Limiter::setReleaseSec(float seconds)
-{
+void Effect_Limiter::setReleaseSec(float seconds) {
     m_releaseSec = seconds;
     updateParameters();
     markModified();
 }
 
-void Effect_Limiter::onSampleFreqChanged(int)
-{
+void Effect_Limiter::onSampleFreqChanged(int) {
     updateParameters();
 }
 
-void Effect_Limiter::process(float* left, float* right, int frames)
-{
+void Effect_Limiter::process(float* left, float* right, int frames) {
     for (int i = 0; i < frames; ++i) {
         raiseInputVoltage(left[i], right[i]);
         left[i] = m_left.process(left[i], m_ceiling, m_threshold);
@@ -91,18 +78,15 @@ void Effect_Limiter::process(float* left, float* right, int frames)
     }
 }
 
-Orv::U8String Effect_Limiter::getDisplayName() const
-{
+Orv::U8String Effect_Limiter::getDisplayName() const {
     return Orv::U8String("限幅器");
 }
 
-bool Effect_Limiter::volumeSafetyCheck() const
-{
+bool Effect_Limiter::volumeSafetyCheck() const {
     return LinearToDecibels(m_threshold) < -10.0f;
 }
 
-void Effect_Limiter::loadParameters(Orv::SJson* json)
-{
+void Effect_Limiter::loadParameters(Orv::SJson* json) {
     float value = 0.0f;
     if (ReadFloat(json, "threshold", value)) {
         setThreshold(value);
@@ -115,8 +99,7 @@ void Effect_Limiter::loadParameters(Orv::SJson* json)
     }
 }
 
-void Effect_Limiter::saveParameters(Orv::SJson* json)
-{
+void Effect_Limiter::saveParameters(Orv::SJson* json) {
     WriteFloat(json, "threshold", getThreshold());
     WriteFloat(json, "ceiling", getCeiling());
     WriteFloat(json, "release", m_releaseSec);

@@ -7,8 +7,7 @@ namespace Qvk {
 ORV_REFLECT_CLASS(Effect_Reverb, Effect);
 ORV_REFLECT_FIELDS(Effect_Reverb) {}
 
-Effect_Reverb::Effect_Reverb()
-{
+Effect_Reverb::Effect_Reverb() {
     m_model.setRoomSize(0.28f * 0.75f + 0.7f);
     m_model.setDamp(0.4f * 0.7f);
     m_model.setWidth(1.0f);
@@ -16,74 +15,62 @@ Effect_Reverb::Effect_Reverb()
     updateWetDry();
 }
 
-void Effect_Reverb::updateWetDry()
-{
+void Effect_Reverb::updateWetDry() {
     const float wetShare = 3.0f * m_effectMix;
     const float dryShare = 2.0f * (1.0f - m_effectMix);
     m_model.setWet(wetShare / (dryShare + wetShare));
     m_model.setDry(std::min(dryShare / (dryShare + m_model.getWet()) + m_dry, 1.0f));
 }
 
-void Effect_Reverb::setEffectMix(float mix)
-{
+void Effect_Reverb::setEffectMix(float mix) {
     m_effectMix = mix;
     updateWetDry();
     markModified();
 }
 
-void Effect_Reverb::setDry(float dry)
-{
+void Effect_Reverb::setDry(float dry) {
     m_dry = dry;
     updateWetDry();
     markModified();
 }
 
-void Effect_Reverb::setRoomSize(float room)
-{
+void Effect_Reverb::setRoomSize(float room) {
     m_model.setRoomSize(0.28f * room + 0.7f);
     markModified();
 }
 
-float Effect_Reverb::getRoomSize() const
-{
+float Effect_Reverb::getRoomSize() const {
     return (m_model.getRoomSize() - 0.7f) / 0.28f;
 }
 
-void Effect_Reverb::setDamping(float damping)
-{
+void Effect_Reverb::setDamping(float damping) {
     m_model.setDamp(0.4f * damping);
     markModified();
 }
 
-float Effect_Reverb::getDamping() const
-{
+float Effect_Reverb::getDamping() const {
     return m_model.getDamp() / 0.4f;
 }
 
-void Effect_Reverb::setWidth(float width)
-{
+void Effect_Reverb::setWidth(float width) {
     m_model.setWidth(width);
     markModified();
 }
 
-float Effect_Reverb::getWidth() const
-{
+float Effect_Reverb::getWidth() const {
     return m_model.getWidth();
 }
 
-void Effect_Reverb::setHCut(float highCut)
-{
+void Effect_Reverb::setHCut(float highCut) {
     m_model.setHighCut(highCut);
     markModified();
 }
 
-float Effect_Reverb::getHCut() const
-{
+float Effect_Reverb::getHCut() const {
     return m_model.getHighCut();
 }
 
-void Effect_Reverb::onSampleFreqChanged(int sampleFreq)
-{
+void Effect_Reverb::onSampleFreqChanged(int sampleFreq) {
     const float room = m_model.getRoomSize();
     const float damp = m_model.getDamp();
     const float width = m_model.getWidth();
@@ -96,20 +83,17 @@ void Effect_Reverb::onSampleFreqChanged(int sampleFreq)
     updateWetDry();
 }
 
-void Effect_Reverb::process(float* left, float* right, int frames)
-{
+void Effect_Reverb::process(float* left, float* right, int frames) {
     for (int i = 0; i < frames; ++i) {
         m_model.process(left[i], right[i]);
     }
 }
 
-Orv::U8String Effect_Reverb::getDisplayName() const
-{
+Orv::U8String Effect_Reverb::getDisplayName() const {
     return Orv::U8String("混响");
 }
 
-void Effect_Reverb::loadParameters(Orv::SJson* json)
-{
+void Effect_Reverb::loadParameters(Orv::SJson* json) {
     float value = 0.0f;
     if (ReadFloat(json, "_mix", value)) {
         setEffectMix(value);
@@ -131,8 +115,7 @@ void Effect_Reverb::loadParameters(Orv::SJson* json)
     }
 }
 
-void Effect_Reverb::saveParameters(Orv::SJson* json)
-{
+void Effect_Reverb::saveParameters(Orv::SJson* json) {
     WriteFloat(json, "_mix", getEffectMix());
     WriteFloat(json, "room_size", getRoomSize());
     WriteFloat(json, "damping", getDamping());

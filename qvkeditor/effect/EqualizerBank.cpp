@@ -2,8 +2,7 @@
 
 namespace Qvk {
 
-EqualizerBank::EqualizerBank()
-{
+EqualizerBank::EqualizerBank() {
     constexpr float Frequencies[10] = {32, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
     for (int band = 0; band < 10; ++band) {
         m_bands[band].hz = Frequencies[band];
@@ -11,8 +10,7 @@ EqualizerBank::EqualizerBank()
     }
 }
 
-void EqualizerBank::setupBand(int band)
-{
+void EqualizerBank::setupBand(int band) {
     const Band& settings = m_bands[band];
     // The peak sits at half the band's table frequency, as the existing projects' settings were tuned.
     for (RbjBandShelf& filter : m_filters[band]) {
@@ -20,8 +18,7 @@ void EqualizerBank::setupBand(int band)
     }
 }
 
-void EqualizerBank::setGain(int band, float gainDb)
-{
+void EqualizerBank::setGain(int band, float gainDb) {
     if (band < 0 || band >= m_bandCount) {
         return;
     }
@@ -29,26 +26,22 @@ void EqualizerBank::setGain(int band, float gainDb)
     setupBand(band);
 }
 
-float EqualizerBank::getGain(int band) const
-{
+float EqualizerBank::getGain(int band) const {
     return band >= 0 && band < 10 ? m_bands[band].gain : 0.0f;
 }
 
-float EqualizerBank::getHz(int band) const
-{
+float EqualizerBank::getHz(int band) const {
     return band >= 0 && band < 10 ? m_bands[band].hz : 0.0f;
 }
 
-void EqualizerBank::setSampleRate(int sampleRate)
-{
+void EqualizerBank::setSampleRate(int sampleRate) {
     m_sampleRate = sampleRate;
     for (int band = 0; band < 10; ++band) {
         setupBand(band);
     }
 }
 
-void EqualizerBank::process(float& left, float& right)
-{
+void EqualizerBank::process(float& left, float& right) {
     double l = left;
     double r = right;
     for (int band = 0; band < m_bandCount; ++band) {

@@ -10,8 +10,7 @@ namespace {
 
 // a + b with the smaller addend first cut (toward zero) to a whole multiple of the larger's last bit, so
 // that every addition is exact and subtracting the same values later returns the sum to exactly 0.
-double ExactAdd(double a, double b)
-{
+double ExactAdd(double a, double b) {
     const bool aLarger = std::fabs(a) >= std::fabs(b);
     const double larger = aLarger ? a : b;
     const double smaller = aLarger ? b : a;
@@ -24,16 +23,14 @@ double ExactAdd(double a, double b)
     return larger + std::trunc(smaller / quantum) * quantum;
 }
 
-int Wrap(int index, int size)
-{
+int Wrap(int index, int size) {
     index %= size;
     return index < 0 ? index + size : index;
 }
 
 } // namespace
 
-double LimiterChannel::MovingSum::push(double value)
-{
+double LimiterChannel::MovingSum::push(double value) {
     const int size = static_cast<int>(buffer.size());
     const double leaving = buffer[static_cast<size_t>(read)];
     const double before = sum;
@@ -47,14 +44,12 @@ double LimiterChannel::MovingSum::push(double value)
 }
 
 LimiterChannel::LimiterChannel()
-    : m_history(HistorySize, 0.0f), m_queue(BufferSize + 2, 0.0f), m_delay(BufferSize, 0.0f)
-{
+    : m_history(HistorySize, 0.0f), m_queue(BufferSize + 2, 0.0f), m_delay(BufferSize, 0.0f) {
     m_sum1.buffer.assign(BufferSize, 0.0);
     m_sum2.buffer.assign(BufferSize, 0.0);
 }
 
-void LimiterChannel::restart()
-{
+void LimiterChannel::restart() {
     std::fill(m_history.begin(), m_history.end(), 0.0f);
     m_queueFront = 0;
     m_queueCount = 0;
@@ -66,8 +61,7 @@ void LimiterChannel::restart()
     std::fill(m_delay.begin(), m_delay.end(), 0.0f);
 }
 
-void LimiterChannel::configure(int rate, float attack, float hold, float release, float threshold)
-{
+void LimiterChannel::configure(int rate, float attack, float hold, float release, float threshold) {
     int attackSamples = static_cast<int>(static_cast<float>(rate) * attack);
     if (attackSamples % 2 != 0) {
         ++attackSamples;
@@ -103,14 +97,14 @@ void LimiterChannel::configure(int rate, float attack, float hold, float release
     m_delayRead = Wrap(m_delayWrite - m_delayLength, BufferSize);
 }
 
-float LimiterChannel::process(float input, float ceiling, float threshold)
-{
+float LimiterChannel::process(float input, float ceiling, float threshold) {
     // Sliding-window maximum of |input| over the attack and hold time.
     const float level = std::fabs(input);
     float peak = level;
     if (m_windowLength > 0) {
         const int queueSize = static_cast<int>(m_queue.size());
-        while (m_queueCount > 0 && m_queue[static_cast<size_t>((m_queueFront + m_queueCount - 1) % queueSize)] < level) {
+        while (m_queueCount > 0 &&
+               m_queue[static_cast<size_t>((m_queueFront + m_queueCount - 1) % queueSize)] < level) {
             --m_queueCount;
         }
         m_queue[static_cast<size_t>((m_queueFront + m_queueCount) % queueSize)] = level;

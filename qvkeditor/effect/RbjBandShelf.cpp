@@ -5,8 +5,7 @@
 
 namespace Qvk {
 
-void RbjBandShelf::setup(double sampleRate, double centreHz, double gainDb, double bandwidth)
-{
+void RbjBandShelf::setup(double sampleRate, double centreHz, double gainDb, double bandwidth) {
     const double amplitude = std::pow(10.0, gainDb / 40.0);
     const double w0 = 2.0 * std::numbers::pi * centreHz / sampleRate;
     const double cs = std::cos(w0);
@@ -23,8 +22,7 @@ void RbjBandShelf::setup(double sampleRate, double centreHz, double gainDb, doub
     m_a2 = (1.0 - alpha / amplitude) / a0;
 }
 
-double RbjBandShelf::filter(double input)
-{
+double RbjBandShelf::filter(double input) {
     const double output = m_b0 * input + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
     m_x2 = m_x1;
     m_x1 = input;
@@ -33,8 +31,7 @@ double RbjBandShelf::filter(double input)
     return output;
 }
 
-void RbjBandShelf::reset()
-{
+void RbjBandShelf::reset() {
     m_x1 = m_x2 = m_y1 = m_y2 = 0.0;
 }
 

@@ -15,16 +15,14 @@ constexpr unsigned long CombTunings[8] = {1116, 1188, 1277, 1356, 1422, 1491, 15
 constexpr unsigned long AllPassTunings[4] = {556, 441, 341, 225};
 constexpr unsigned long StereoSpread = 23;
 
-unsigned long Scaled(unsigned long tuning, int side, int rate)
-{
+unsigned long Scaled(unsigned long tuning, int side, int rate) {
     const double scale = static_cast<double>(rate) / 44100.0;
     return static_cast<unsigned long>(std::floor(static_cast<double>(tuning + (side == 1 ? StereoSpread : 0)) * scale));
 }
 
 } // namespace
 
-ReverbModel::ReverbModel(int rate) : m_sampleRate(rate)
-{
+ReverbModel::ReverbModel(int rate) : m_sampleRate(rate) {
     for (int s = 0; s < 2; ++s) {
         Side& side = m_sides[s];
         for (int i = 0; i < Combs; ++i) {
@@ -61,21 +59,18 @@ ReverbModel::ReverbModel(int rate) : m_sampleRate(rate)
 
 ReverbModel::~ReverbModel() = default;
 
-ReverbModel::ReverbModel(const ReverbModel& other)
-{
+ReverbModel::ReverbModel(const ReverbModel& other) {
     copyFrom(other);
 }
 
-ReverbModel& ReverbModel::operator=(const ReverbModel& other)
-{
+ReverbModel& ReverbModel::operator=(const ReverbModel& other) {
     if (this != &other) {
         copyFrom(other);
     }
     return *this;
 }
 
-void ReverbModel::copyFrom(const ReverbModel& other)
-{
+void ReverbModel::copyFrom(const ReverbModel& other) {
     m_gain = other.m_gain;
     m_roomSize = other.m_roomSize;
     m_damp = other.m_damp;
@@ -111,8 +106,7 @@ void ReverbModel::copyFrom(const ReverbModel& other)
     m_highCutActive = other.m_highCutActive;
 }
 
-void ReverbModel::update()
-{
+void ReverbModel::update() {
     m_wet1 = m_wet * (m_width / 2.0f + 0.5f);
     m_wet2 = m_wet * (1.0f - m_width) / 2.0f;
     for (Side& side : m_sides) {
@@ -122,38 +116,32 @@ void ReverbModel::update()
     }
 }
 
-void ReverbModel::setRoomSize(float roomSize)
-{
+void ReverbModel::setRoomSize(float roomSize) {
     m_roomSize = roomSize;
     update();
 }
 
-void ReverbModel::setDamp(float damp)
-{
+void ReverbModel::setDamp(float damp) {
     m_damp = damp;
     update();
 }
 
-void ReverbModel::setWet(float wet)
-{
+void ReverbModel::setWet(float wet) {
     m_wet = wet;
     update();
 }
 
-void ReverbModel::setWidth(float width)
-{
+void ReverbModel::setWidth(float width) {
     m_width = width;
     update();
 }
 
-void ReverbModel::setHighCut(float highCut)
-{
+void ReverbModel::setHighCut(float highCut) {
     m_highCut = highCut;
     setHighCutCents(13500.0 - 6500.0 * static_cast<double>(highCut));
 }
 
-void ReverbModel::setHighCutCents(double cents)
-{
+void ReverbModel::setHighCutCents(double cents) {
     const double cutoff = cents > 13500.0 ? 1.0 : 8.176 * std::pow(2.0, cents / 1200.0) / m_sampleRate;
     m_highCutActive = cutoff < 0.499;
     if (!m_highCutActive) {
@@ -168,8 +156,7 @@ void ReverbModel::setHighCutCents(double cents)
     m_b2 = (1.0 - k + kk) * norm;
 }
 
-unsigned long ReverbModel::getDelayLength(int side, int index) const
-{
+unsigned long ReverbModel::getDelayLength(int side, int index) const {
     const Side& lines = m_sides[side & 1];
     if (index >= 0 && index < Combs) {
         return lines.combDelays[static_cast<size_t>(index)]->getDelay();
@@ -180,8 +167,7 @@ unsigned long ReverbModel::getDelayLength(int side, int index) const
     return 0;
 }
 
-float ReverbModel::processSide(Side& side, double input)
-{
+float ReverbModel::processSide(Side& side, double input) {
     float sum = 0.0f;
     for (int i = 0; i < Combs; ++i) {
         stk::Delay& delay = *side.combDelays[static_cast<size_t>(i)];
@@ -199,8 +185,7 @@ float ReverbModel::processSide(Side& side, double input)
     return sum;
 }
 
-void ReverbModel::process(float& left, float& right)
-{
+void ReverbModel::process(float& left, float& right) {
     double x = (static_cast<double>(left) + static_cast<double>(right)) * static_cast<double>(m_gain);
     if (m_highCutActive) {
         const double out = x * m_a0 + m_z1;

@@ -46,11 +46,16 @@ constexpr int16_t LargestNoteType = 64;
 
 // Tempo in microseconds per quarter note from a BPM, rounded to the nearest microsecond: loading divides the
 // stored tempo back into a BPM, and rounding (unlike truncation) gives the same tempo again on the next save,
-// so a saved file stays byte for byte the same. A BPM without a finite tempo gives 0, which loading refuses.
-uint32_t tempoOfBpm(double bpm) {
+// so a saved file stays byte for byte the same. Tempos too slow for the field are stored as its largest value
+// (`largest`: the header's field is unsigned, the markers' is read as signed); a BPM of 0 or below has no
+// tempo and gives 0, which loading refuses.
+uint32_t tempoOfBpm(double bpm, uint32_t largest) {
     const double microseconds = 60.0 / bpm * 1000000.0;
-    if (!(microseconds >= 0.0 && microseconds < 4294967295.5)) {
+    if (!(microseconds >= 0.0)) {
         return 0;
+    }
+    if (microseconds >= static_cast<double>(largest)) {
+        return largest;
     }
     return static_cast<uint32_t>(microseconds + 0.5);
 }
@@ -255,7 +260,7 @@ void Project::writeProjectFile(QvpProjectFile* file, bool autosave) {
     header.minimumVersion[0] = 3;
     header.minimumVersion[1] = 1;
     header.minimumVersion[2] = 2;
-    header.tempo = tempoOfBpm(static_cast<double>(m_bpm));
+    header.tempo = tempoOfBpm(static_cast<double>(m_bpm), UINT32_MAX);
     header.ppq = m_ppq;
     header.scale = m_scale;
     header.beatsPerBar = m_beatsPerBar;
@@ -311,7 +316,7 @@ void Project::writeProjectFile(QvpProjectFile* file, bool autosave) {
             auto* record = new QvpProjectFile::BPMAndTimeSignatureMarker();
             record->tick = static_cast<int32_t>(tempo->getTick());
             record->hasBpm = tempo->hasBpm() ? 1 : 0;
-            record->tempo = tempoOfBpm(static_cast<double>(tempo->getBpm()));
+            record->tempo = tempoOfBpm(static_cast<double>(tempo->getBpm()), INT32_MAX);
             record->hasTimeSignature = tempo->hasTimeSignature() ? 1 : 0;
             record->beatsPerBar = tempo->getBeatsPerBar();
             record->stepsPerBar = static_cast<int16_t>(tempo->getStepsPerBar());

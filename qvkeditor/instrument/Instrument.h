@@ -28,9 +28,9 @@ public:
     struct Issue {
         Orv::U8String caption;
         Orv::U8String description;
-        int32_t ignorable = 0;  // 1: the user may hide it (tempo issues)
-        uint8_t noteFlag = 0;   // the NoteEvent::IssueFlag it counts; 0 for tempo issues
-        Orv::U8String id;       // key for the project's ignore list; empty for note issues
+        int32_t ignorable = 0; // 1: the user may hide it (tempo issues)
+        uint8_t noteFlag = 0;  // the NoteEvent::IssueFlag it counts; 0 for tempo issues
+        Orv::U8String id;      // key for the project's ignore list; empty for note issues
     };
 
     // Tracks and channels of a new project for this instrument.
@@ -41,7 +41,7 @@ public:
             Orv::U8String name;
         };
         struct Channel {
-            Timbre timbre;          // empty name: the instrument's default timbre
+            Timbre timbre; // empty name: the instrument's default timbre
             Orv::U8String name;
             uint32_t channelId = 0; // id under which the channel is added
         };
@@ -109,8 +109,7 @@ protected:
     // pointer, all null when a channel's table is first touched.
     class NoteTable {
     public:
-        Track::NoteEvent*& at(uint32_t channelId, int duplicateId, int key)
-        {
+        Track::NoteEvent*& at(uint32_t channelId, int duplicateId, int key) {
             std::vector<Track::NoteEvent*>& table = m_tables[channelId];
             if (table.empty()) {
                 table.assign(16 * 128, nullptr);

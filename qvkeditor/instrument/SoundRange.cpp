@@ -12,30 +12,25 @@ namespace Qvk {
 ORV_REFLECT_VALUE_CLASS(SoundRange, Orv::SDynamicValueObject);
 ORV_REFLECT_FIELDS(SoundRange) {}
 
-SoundRange::SoundRange()
-{
+SoundRange::SoundRange() {
     std::memset(m_keys, 1, sizeof(m_keys));
 }
 
-SoundRange::SoundRange(const int8_t* keys)
-{
+SoundRange::SoundRange(const int8_t* keys) {
     std::memcpy(m_keys, keys, sizeof(m_keys));
 }
 
-SoundRange::SoundRange(const Orv::SArray<IDV>& keys) : SoundRange()
-{
+SoundRange::SoundRange(const Orv::SArray<IDV>& keys) : SoundRange() {
     setValue(keys);
 }
 
-void SoundRange::markOwnerModified()
-{
+void SoundRange::markOwnerModified() {
     if (m_owner != nullptr && m_owner->getProject() != nullptr) {
         m_owner->getProject()->markModified();
     }
 }
 
-void SoundRange::setValue(const Orv::SArray<IDV>& keys)
-{
+void SoundRange::setValue(const Orv::SArray<IDV>& keys) {
     std::memset(m_keys, 0, sizeof(m_keys));
     for (const IDV& entry : keys) {
         const int key = entry.key();
@@ -46,19 +41,16 @@ void SoundRange::setValue(const Orv::SArray<IDV>& keys)
     markOwnerModified();
 }
 
-void SoundRange::setValue(const int8_t* keys)
-{
+void SoundRange::setValue(const int8_t* keys) {
     markOwnerModified();
     std::memcpy(m_keys, keys, sizeof(m_keys));
 }
 
-bool SoundRange::operator==(const SoundRange& other) const
-{
+bool SoundRange::operator==(const SoundRange& other) const {
     return std::memcmp(m_keys, other.m_keys, sizeof(m_keys)) == 0;
 }
 
-Orv::U8String SoundRange::toString() const
-{
+Orv::U8String SoundRange::toString() const {
     Orv::SArray<Orv::SStringifyUtil::Value> values;
     for (int key = 0; key < 128; ++key) {
         const int value = m_keys[key];
@@ -74,8 +66,7 @@ Orv::U8String SoundRange::toString() const
     return Orv::SStringifyUtil::ComboValue2D(values);
 }
 
-bool SoundRange::fromString(const Orv::U8String& text)
-{
+bool SoundRange::fromString(const Orv::U8String& text) {
     std::memset(m_keys, 0, sizeof(m_keys));
     Orv::SArray<Orv::SStringifyUtil::Value> values;
     if (!Orv::SStringifyUtil::ParseValue2D(text, values, nullptr)) {

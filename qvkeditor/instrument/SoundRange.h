@@ -26,9 +26,7 @@ public:
         IDV() = default;
         IDV(uint16_t value) : raw(value) {}
         IDV(int8_t key, int8_t value)
-            : raw(static_cast<uint16_t>(static_cast<uint8_t>(key) | (static_cast<uint8_t>(value) << 8)))
-        {
-        }
+            : raw(static_cast<uint16_t>(static_cast<uint8_t>(key) | (static_cast<uint8_t>(value) << 8))) {}
         int8_t key() const { return static_cast<int8_t>(raw & 0xFF); }
         int8_t value() const { return static_cast<int8_t>(raw >> 8); }
     };

@@ -7,16 +7,14 @@ namespace Qvk {
 ORV_REFLECT_VALUE_CLASS(Timbre, Orv::SDynamicValueObject);
 ORV_REFLECT_FIELDS(Timbre) {}
 
-Orv::U8String Timbre::toString() const
-{
+Orv::U8String Timbre::toString() const {
     Orv::SArray<Orv::SStringifyUtil::Value> values;
     values.append(Orv::SStringifyUtil::Value(name));
     values.append(Orv::SStringifyUtil::Value(Orv::U8String::FromInt32(presetIndex)));
     return Orv::SStringifyUtil::ComboValue2D(values);
 }
 
-bool Timbre::fromString(const Orv::U8String& text)
-{
+bool Timbre::fromString(const Orv::U8String& text) {
     Orv::SArray<Orv::SStringifyUtil::Value> values;
     if (!Orv::SStringifyUtil::ParseValue2D(text, values, nullptr)) {
         name = Orv::U8String();

@@ -10,15 +10,13 @@ std::atomic<PlatformBeep::Hook> GHook{nullptr};
 
 } // namespace
 
-void PlatformBeep::MessageBeep()
-{
+void PlatformBeep::MessageBeep() {
     if (const Hook hook = GHook.load()) {
         hook();
     }
 }
 
-void PlatformBeep::SetHook(Hook hook)
-{
+void PlatformBeep::SetHook(Hook hook) {
     GHook.store(hook);
 }
 

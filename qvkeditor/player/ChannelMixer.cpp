@@ -13,8 +13,7 @@ namespace Qvk {
 namespace {
 
 // Runs the enabled effects of a channel on one frame, each blended by its mix.
-void ApplyEffects(const Channel& channel, int sampleRate, float& left, float& right)
-{
+void ApplyEffects(const Channel& channel, int sampleRate, float& left, float& right) {
     for (Effect* const effect : channel.getEffects()) {
         if (!effect->isEnabled()) {
             continue;
@@ -30,21 +29,18 @@ void ApplyEffects(const Channel& channel, int sampleRate, float& left, float& ri
 
 } // namespace
 
-ChannelMixer::ChannelMixer()
-{
+ChannelMixer::ChannelMixer() {
     m_limiter.setCeiling(0.0f);
     m_limiter.setThreshold(5.0f);
 }
 
 ChannelMixer::~ChannelMixer() = default;
 
-void ChannelMixer::queueClick(const Wave* wave, float speed)
-{
+void ChannelMixer::queueClick(const Wave* wave, float speed) {
     m_clicks.push_back({wave, speed, 0.0});
 }
 
-bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int sampleRate)
-{
+bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int sampleRate) {
     const size_t floats = static_cast<size_t>(frames) * 2;
     if (m_clickBuffer.size() < floats) {
         m_clickBuffer.assign(floats, 0.0f);

@@ -28,8 +28,7 @@ namespace {
 constexpr uint32_t NoTick = 0xFFFFFFFFu;
 constexpr unsigned int BlockFrames = 64;
 
-int64_t NowMicroseconds()
-{
+int64_t NowMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -38,8 +37,7 @@ int64_t NowMicroseconds()
 
 Player::Player(Editor* editor)
     : Sequencer(editor), m_mixer(std::make_unique<ChannelMixer>()), m_audio(std::make_unique<Audio>(this)),
-      m_metronome(std::make_unique<Wave>())
-{
+      m_metronome(std::make_unique<Wave>()) {
     std::fill(std::begin(m_heldNotes), std::end(m_heldNotes), -1);
     // A missing click file leaves the wave empty: the metronome is silent.
     m_metronome->load(Config::ProgramFolder() + Orv::U8String("/resources/sound_metronome.wav"));
@@ -68,8 +66,7 @@ Player::Player(Editor* editor)
     });
 }
 
-Player::~Player()
-{
+Player::~Player() {
     {
         std::lock_guard<Mutex> guard(m_animation->mutex);
         m_animation->player = nullptr;
@@ -83,54 +80,45 @@ Player::~Player()
     m_metronome.reset();
 }
 
-uint32_t Player::getTick() const
-{
+uint32_t Player::getTick() const {
     return static_cast<uint32_t>(std::floor(m_audioTick));
 }
 
-void Player::setDisplayTick(double tick)
-{
+void Player::setDisplayTick(double tick) {
     m_displayTick.store(tick, std::memory_order_seq_cst);
 }
 
-float Player::getKeyboardAnimtionTime(signed char key) const
-{
+float Player::getKeyboardAnimtionTime(signed char key) const {
     if (key < 0) {
         return 0.0f;
     }
     return m_keyboard[static_cast<int>(key)].glow;
 }
 
-void Player::setRecordEnabled(bool enabled)
-{
+void Player::setRecordEnabled(bool enabled) {
     if (m_playing) {
         return;
     }
     m_recordEnabled = enabled;
 }
 
-float Player::getVolume() const
-{
+float Player::getVolume() const {
     return m_mixer->getMasterVolume();
 }
 
-void Player::setVolume(float volume)
-{
+void Player::setVolume(float volume) {
     m_mixer->setMasterVolume(volume);
 }
 
-float& Player::getMainVoltageLeft()
-{
+float& Player::getMainVoltageLeft() {
     return m_mixer->getPeakLeft();
 }
 
-float& Player::getMainVoltageRight()
-{
+float& Player::getMainVoltageRight() {
     return m_mixer->getPeakRight();
 }
 
-void Player::clearVoltageVisualization()
-{
+void Player::clearVoltageVisualization() {
     m_mixer->getPeakLeft() = 0.0f;
     m_mixer->getPeakRight() = 0.0f;
     Project* const project = getProject();
@@ -148,38 +136,32 @@ void Player::clearVoltageVisualization()
     }
 }
 
-bool Player::isAudioDeviceWorkNoraml() const
-{
+bool Player::isAudioDeviceWorkNoraml() const {
     return m_audio->isOpened() && !m_audioException;
 }
 
-void Player::resetAudioExceptionState()
-{
+void Player::resetAudioExceptionState() {
     m_audioException = false;
     m_exceptionArmed = false;
 }
 
-void Player::setDisableAudioExceptionCheck(bool disable)
-{
+void Player::setDisableAudioExceptionCheck(bool disable) {
     m_audioException = false;
     m_exceptionArmed = false;
     m_disableExceptionCheck = disable;
 }
 
-Orv::SArray<Track::RawNoteData>& Player::lockRecordingNotes()
-{
+Orv::SArray<Track::RawNoteData>& Player::lockRecordingNotes() {
     m_recordingMutex.lock();
     return m_recordedNotes;
 }
 
-void Player::clearRecordingData()
-{
+void Player::clearRecordingData() {
     m_recordedNotes.clear();
     std::fill(std::begin(m_heldNotes), std::end(m_heldNotes), -1);
 }
 
-void Player::finishRecording()
-{
+void Player::finishRecording() {
     std::lock_guard<Mutex> guard(m_recordingMutex);
     if (m_confirmRecording) {
         m_confirmRecording(m_recordedNotes);
@@ -189,14 +171,12 @@ void Player::finishRecording()
 
 // Note callbacks: called with the player's lock held.
 
-int Player::soundingKey(Channel* channel, MidiKey key) const
-{
+int Player::soundingKey(Channel* channel, MidiKey key) const {
     const int transpose = m_globalTransposeEnabled ? m_tempTranspose : 0;
     return std::clamp(transpose + channel->getActualTranspose(!m_globalTransposeEnabled, 0) + key.number(), 0, 127);
 }
 
-void Player::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool pizzicato)
-{
+void Player::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool pizzicato) {
     KeyState& state = m_keyStates[key.number() & 127];
     state.lit = true;
     state.pizzicato = pizzicato;
@@ -208,13 +188,11 @@ void Player::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, fl
     synthesizer.noteOn(MidiKey(static_cast<uint8_t>(soundingKey(channel, key))), duplicateId, velocity);
 }
 
-void Player::onNoteOn(Track::NoteEvent* note)
-{
+void Player::onNoteOn(Track::NoteEvent* note) {
     m_startedNotes.append(note);
 }
 
-void Player::onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force)
-{
+void Player::onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force) {
     m_keyStates[key.number() & 127].lit = false;
     if (!m_audio->isOpened() || m_audioException || channel == nullptr) {
         return;
@@ -222,8 +200,7 @@ void Player::onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, b
     channel->getSynthesizer().noteOff(MidiKey(static_cast<uint8_t>(soundingKey(channel, key))), duplicateId, force);
 }
 
-void Player::onNoteOffAll(Channel* channel)
-{
+void Player::onNoteOffAll(Channel* channel) {
     for (int key = 0; key < 128; ++key) {
         m_keyStates[key].lit = false;
         m_pressed[key] = false;
@@ -246,8 +223,7 @@ void Player::onNoteOffAll(Channel* channel)
 
 // Transport.
 
-void Player::play()
-{
+void Player::play() {
     if (getProject() == nullptr || m_timelineDragging) {
         return;
     }
@@ -271,8 +247,7 @@ void Player::play()
     m_lastWholeTick = NoTick;
 }
 
-void Player::pause()
-{
+void Player::pause() {
     if (getProject() == nullptr) {
         return;
     }
@@ -287,8 +262,7 @@ void Player::pause()
     }
 }
 
-void Player::stop()
-{
+void Player::stop() {
     if (getProject() == nullptr) {
         return;
     }
@@ -313,8 +287,7 @@ void Player::stop()
     }
 }
 
-void Player::setTick(uint32_t tick)
-{
+void Player::setTick(uint32_t tick) {
     std::lock_guard<Mutex> guard(m_mutex);
     m_audioTick = tick;
     m_playStartTick = tick;
@@ -325,8 +298,7 @@ void Player::setTick(uint32_t tick)
     }
 }
 
-void Player::rewind(bool lock)
-{
+void Player::rewind(bool lock) {
     if (lock) {
         std::lock_guard<Mutex> guard(m_mutex);
         rewindCursors();
@@ -335,8 +307,7 @@ void Player::rewind(bool lock)
     rewindCursors();
 }
 
-void Player::reset()
-{
+void Player::reset() {
     std::lock_guard<Mutex> guard(m_mutex);
     if (getProject() != nullptr) {
         onNoteOffAll(nullptr);
@@ -352,8 +323,7 @@ void Player::reset()
     m_lastWholeTick = NoTick;
 }
 
-void Player::clearPlayingData(bool lock)
-{
+void Player::clearPlayingData(bool lock) {
     const auto clearAll = [this] {
         Sequencer::clear();
         clearAnimNotes();
@@ -366,16 +336,14 @@ void Player::clearPlayingData(bool lock)
     clearAll();
 }
 
-void Player::releaseAllKey(Channel* channel)
-{
+void Player::releaseAllKey(Channel* channel) {
     std::lock_guard<Mutex> guard(m_mutex);
     onNoteOffAll(channel);
 }
 
 // Live keys.
 
-void Player::pressKey(Channel* channel, MidiKey key, float velocity, bool record)
-{
+void Player::pressKey(Channel* channel, MidiKey key, float velocity, bool record) {
     bool startPlaying = false;
     {
         std::lock_guard<Mutex> guard(m_mutex);
@@ -399,8 +367,7 @@ void Player::pressKey(Channel* channel, MidiKey key, float velocity, bool record
     }
 }
 
-void Player::releaseKey(Channel* channel, MidiKey key, bool record, bool force)
-{
+void Player::releaseKey(Channel* channel, MidiKey key, bool record, bool force) {
     std::lock_guard<Mutex> guard(m_mutex);
     onNoteOff(channel, key, 0, force);
     const int index = key.number() & 127;
@@ -425,8 +392,7 @@ void Player::releaseKey(Channel* channel, MidiKey key, bool record, bool force)
     m_heldNotes[index] = -1;
 }
 
-Orv::SArray<MidiKey> Player::getPressedNotes() const
-{
+Orv::SArray<MidiKey> Player::getPressedNotes() const {
     Orv::SArray<MidiKey> keys;
     for (int key = 0; key < 128; ++key) {
         if (m_pressed[key]) {
@@ -438,8 +404,7 @@ Orv::SArray<MidiKey> Player::getPressedNotes() const
 
 // Display animation.
 
-void Player::clearAnimNotes()
-{
+void Player::clearAnimNotes() {
     std::lock_guard<Mutex> guard(m_animationMutex);
     for (Track::NoteEvent* const note : m_animatedNotes) {
         note->stopAnim();
@@ -451,8 +416,7 @@ void Player::clearAnimNotes()
     m_startedNotes.clear();
 }
 
-void Player::takeStartedNotes()
-{
+void Player::takeStartedNotes() {
     std::lock_guard<Mutex> guard(m_animationMutex);
     if (m_startedNotes.empty()) {
         return;
@@ -480,8 +444,7 @@ void Player::takeStartedNotes()
     }
 }
 
-void Player::onAnimtionTick(float dt)
-{
+void Player::onAnimtionTick(float dt) {
     if (m_exceptionArmed && !m_disableExceptionCheck) {
         m_sinceLastCallback += dt;
         if (m_sinceLastCallback > 1.0f) {
@@ -543,13 +506,11 @@ void Player::onAnimtionTick(float dt)
 
 // The audio tick.
 
-void Player::queueClick(float speed)
-{
+void Player::queueClick(float speed) {
     m_mixer->queueClick(m_metronome.get(), speed);
 }
 
-bool Player::frameStep(Project& project, double secondsPerSample, double& ticksPerSample)
-{
+bool Player::frameStep(Project& project, double secondsPerSample, double& ticksPerSample) {
     const short ppq = project.getPPQ();
     short ticksPerBeat = project.getNoteTicks(project.getStepsPerBar());
     uint32_t ticksPerBar = static_cast<uint32_t>(project.getBeatsPerBar()) * static_cast<uint32_t>(ticksPerBeat);
@@ -633,8 +594,7 @@ bool Player::frameStep(Project& project, double secondsPerSample, double& ticksP
     return true;
 }
 
-void Player::audioTick(uint8_t* buffer, unsigned int byteCount)
-{
+void Player::audioTick(uint8_t* buffer, unsigned int byteCount) {
     std::lock_guard<Mutex> playerGuard(m_mutex);
     std::memset(buffer, 0, byteCount);
     const unsigned int frames = byteCount / 8;

@@ -15,15 +15,13 @@ constexpr unsigned int BlockFrames = 64;
 
 } // namespace
 
-ProductAudioRender::ProductAudioRender(Editor* editor) : Sequencer(editor), m_mixer(std::make_unique<ChannelMixer>())
-{
+ProductAudioRender::ProductAudioRender(Editor* editor) : Sequencer(editor), m_mixer(std::make_unique<ChannelMixer>()) {
     m_mixer->setLimiterEnabled(false);
 }
 
 ProductAudioRender::~ProductAudioRender() = default;
 
-void ProductAudioRender::clear()
-{
+void ProductAudioRender::clear() {
     if (Project* const project = getProject()) {
         for (Channel* const channel : project->getChannels()) {
             ClearLastActiveNote(channel);
@@ -33,27 +31,23 @@ void ProductAudioRender::clear()
     m_renderTick = 0.0;
 }
 
-int ProductAudioRender::soundingKey(Channel* channel, MidiKey key) const
-{
+int ProductAudioRender::soundingKey(Channel* channel, MidiKey key) const {
     // The channel's transposition always applies; the player's temporary transposition does not.
     return std::clamp(key.number() + channel->getActualTranspose(false, 0), 0, 127);
 }
 
-void ProductAudioRender::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool)
-{
+void ProductAudioRender::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool) {
     Synthesizer& synthesizer = channel->getSynthesizer();
     synthesizer.setSampleRare(m_sampleRate);
     synthesizer.setPizzicatoMode(channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato);
     synthesizer.noteOn(MidiKey(static_cast<uint8_t>(soundingKey(channel, key))), duplicateId, velocity);
 }
 
-void ProductAudioRender::onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force)
-{
+void ProductAudioRender::onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force) {
     channel->getSynthesizer().noteOff(MidiKey(static_cast<uint8_t>(soundingKey(channel, key))), duplicateId, force);
 }
 
-void ProductAudioRender::onNoteOffAll(Channel* channel)
-{
+void ProductAudioRender::onNoteOffAll(Channel* channel) {
     const auto silence = [](Channel* target) {
         for (signed char engineChannel = 0; engineChannel < 16; ++engineChannel) {
             target->getSynthesizer().noteOffAll(engineChannel);
@@ -70,8 +64,7 @@ void ProductAudioRender::onNoteOffAll(Channel* channel)
     }
 }
 
-void ProductAudioRender::render(float* out, unsigned int frames)
-{
+void ProductAudioRender::render(float* out, unsigned int frames) {
     Project* const project = getProject();
     if (project == nullptr || out == nullptr) {
         return;

@@ -12,13 +12,11 @@ Sequencer::Sequencer(Editor* editor) : m_editor(editor) {}
 Sequencer::Sequencer(const Sequencer& other)
     : m_skipNearlyNotes(other.m_skipNearlyNotes), m_skipOverlappedNotes(other.m_skipOverlappedNotes),
       m_editor(other.m_editor), m_nonVocalizableCheck(other.m_nonVocalizableCheck),
-      m_outOfRangeNoteCanVocal(other.m_outOfRangeNoteCanVocal)
-{
+      m_outOfRangeNoteCanVocal(other.m_outOfRangeNoteCanVocal) {
     copyPlayingTracks(other);
 }
 
-Sequencer& Sequencer::operator=(const Sequencer& other)
-{
+Sequencer& Sequencer::operator=(const Sequencer& other) {
     if (this == &other) {
         return *this;
     }
@@ -34,15 +32,13 @@ Sequencer& Sequencer::operator=(const Sequencer& other)
 
 Sequencer::~Sequencer() = default;
 
-void Sequencer::copyPlayingTracks(const Sequencer& other)
-{
+void Sequencer::copyPlayingTracks(const Sequencer& other) {
     for (const PlayingTrack& track : other.m_playingTracks) {
         m_playingTracks.append(track);
     }
 }
 
-Project* Sequencer::getProject() const
-{
+Project* Sequencer::getProject() const {
     return m_editor != nullptr ? m_editor->getProject() : nullptr;
 }
 
@@ -54,20 +50,17 @@ void Sequencer::onNoteOff(Channel*, MidiKey, signed char, bool) {}
 
 void Sequencer::onNoteOffAll(Channel*) {}
 
-double Sequencer::detailTickToTime(float bpm, double ticks, short ppq)
-{
+double Sequencer::detailTickToTime(float bpm, double ticks, short ppq) {
     const float beatsPerSecond = bpm / 60.0f;
     return ticks / (static_cast<double>(ppq) * static_cast<double>(beatsPerSecond));
 }
 
-double Sequencer::detailTimeToTick(float bpm, double seconds, short ppq)
-{
+double Sequencer::detailTimeToTick(float bpm, double seconds, short ppq) {
     const float beatsPerSecond = bpm / 60.0f;
     return static_cast<double>(ppq) * static_cast<double>(beatsPerSecond) * seconds;
 }
 
-double Sequencer::tickToTime(double tick) const
-{
+double Sequencer::tickToTime(double tick) const {
     const Project* const project = getProject();
     if (project == nullptr) {
         return 0.0;
@@ -89,8 +82,7 @@ double Sequencer::tickToTime(double tick) const
     return detailTickToTime(bpm, tick - previous, ppq) + sum;
 }
 
-double Sequencer::timeToTick(double seconds) const
-{
+double Sequencer::timeToTick(double seconds) const {
     const Project* const project = getProject();
     if (project == nullptr) {
         return 0.0;
@@ -117,8 +109,7 @@ double Sequencer::timeToTick(double seconds) const
 }
 
 void Sequencer::getPreviousBPMAndTimeSignatureMarker(double tick, Project::BPMAndTimeSignatureMarker*& tempo,
-                                                     Project::BPMAndTimeSignatureMarker*& signature) const
-{
+                                                     Project::BPMAndTimeSignatureMarker*& signature) const {
     const Project* const project = getProject();
     if (project == nullptr) {
         return;
@@ -138,8 +129,7 @@ void Sequencer::getPreviousBPMAndTimeSignatureMarker(double tick, Project::BPMAn
     }
 }
 
-void Sequencer::tick(double position)
-{
+void Sequencer::tick(double position) {
     Project* const project = getProject();
     if (project == nullptr) {
         return;
@@ -160,8 +150,7 @@ void Sequencer::tick(double position)
     }
 }
 
-void Sequencer::tickTrack(uint32_t tick, PlayingTrack* playing)
-{
+void Sequencer::tickTrack(uint32_t tick, PlayingTrack* playing) {
     Channel* const channel = playing->m_track->getChannel();
 
     // End the notes that no longer cover the tick.
@@ -215,8 +204,7 @@ void Sequencer::tickTrack(uint32_t tick, PlayingTrack* playing)
     }
 }
 
-void Sequencer::clear()
-{
+void Sequencer::clear() {
     for (PlayingTrack& playing : m_playingTracks) {
         Channel* const channel = playing.m_track->getChannel();
         for (const PlayingTrack::SoundingNote& entry : playing.m_soundingNotes) {
@@ -243,13 +231,11 @@ void Sequencer::clear()
     }
 }
 
-void Sequencer::ClearLastActiveNote(Channel* channel)
-{
+void Sequencer::ClearLastActiveNote(Channel* channel) {
     channel->clearLastActiveNotes();
 }
 
-void Sequencer::rewindCursors()
-{
+void Sequencer::rewindCursors() {
     for (PlayingTrack& playing : m_playingTracks) {
         playing.m_cursor = playing.m_track->getSortedFirstEvent();
     }

@@ -15,8 +15,7 @@ SoundFont::SoundFont() = default;
 
 SoundFont::~SoundFont() = default;
 
-void SoundFont::BankCloser::operator()(SF2Synth* bank) const
-{
+void SoundFont::BankCloser::operator()(SF2Synth* bank) const {
     SF2Synth::close(bank);
 }
 
@@ -28,8 +27,7 @@ struct MemorySource {
     size_t size = 0;
     size_t position = 0;
 
-    static uint32_t Read(void* self, void* buffer, uint32_t count)
-    {
+    static uint32_t Read(void* self, void* buffer, uint32_t count) {
         auto* const source = static_cast<MemorySource*>(self);
         const size_t available = source->size - source->position;
         const size_t taken = count < available ? count : available;
@@ -38,8 +36,7 @@ struct MemorySource {
         return static_cast<uint32_t>(taken);
     }
 
-    static bool Skip(void* self, uint32_t count)
-    {
+    static bool Skip(void* self, uint32_t count) {
         auto* const source = static_cast<MemorySource*>(self);
         if (count > source->size - source->position) {
             return false;
@@ -49,8 +46,7 @@ struct MemorySource {
     }
 };
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& content)
-{
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& content) {
     std::FILE* const file = std::fopen(path, "rb");
     if (file == nullptr) {
         return false;
@@ -67,22 +63,21 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& content)
 
 } // namespace
 
-bool SoundFont::takeBank(SF2Synth* bank)
-{
+bool SoundFont::takeBank(SF2Synth* bank) {
     m_data.reset(bank);
     m_presets.clear();
     if (bank == nullptr) {
         return false;
     }
     for (int i = 0; i < bank->getPresetCount(); ++i) {
-        m_presets.append(Preset(Orv::U8String(bank->getPresetName(i)), i, static_cast<uint8_t>(bank->getPresetNumber(i)),
+        m_presets.append(Preset(Orv::U8String(bank->getPresetName(i)), i,
+                                static_cast<uint8_t>(bank->getPresetNumber(i)),
                                 static_cast<uint8_t>(bank->getPresetBank(i))));
     }
     return true;
 }
 
-bool SoundFont::load(const Orv::U8String& path)
-{
+bool SoundFont::load(const Orv::U8String& path) {
     m_src = path;
     if (!takeBank(SF2Synth::loadFile(path.data()))) {
         return false;
@@ -98,8 +93,7 @@ bool SoundFont::load(const Orv::U8String& path)
     return readInfo(content.data(), content.size());
 }
 
-bool SoundFont::loadMemory(const uint8_t* data, size_t size, const Orv::U8String& path)
-{
+bool SoundFont::loadMemory(const uint8_t* data, size_t size, const Orv::U8String& path) {
     m_src = path;
     MemorySource source{data, data != nullptr ? size : 0, 0};
     SF2Stream stream;
@@ -114,8 +108,7 @@ bool SoundFont::loadMemory(const uint8_t* data, size_t size, const Orv::U8String
     return readInfo(data, size);
 }
 
-bool SoundFont::readInfo(const uint8_t* data, size_t size)
-{
+bool SoundFont::readInfo(const uint8_t* data, size_t size) {
     size_t position = 0;
     const auto remaining = [&]() { return size - position; };
     const auto tag = [&](std::string_view expected) {
@@ -126,9 +119,9 @@ bool SoundFont::readInfo(const uint8_t* data, size_t size)
         return true;
     };
     const auto u32 = [&]() {
-        const uint32_t value = static_cast<uint32_t>(data[position]) | (static_cast<uint32_t>(data[position + 1]) << 8) |
-                               (static_cast<uint32_t>(data[position + 2]) << 16) |
-                               (static_cast<uint32_t>(data[position + 3]) << 24);
+        const uint32_t value =
+            static_cast<uint32_t>(data[position]) | (static_cast<uint32_t>(data[position + 1]) << 8) |
+            (static_cast<uint32_t>(data[position + 2]) << 16) | (static_cast<uint32_t>(data[position + 3]) << 24);
         position += 4;
         return value;
     };
@@ -152,7 +145,7 @@ bool SoundFont::readInfo(const uint8_t* data, size_t size)
         Orv::U8String Info::*member;
     };
     static constexpr Text Texts[] = {
-        {"isng", &Info::soundEngine}, {"INAM", &Info::bankName},  {"irom", &Info::romName},
+        {"isng", &Info::soundEngine},  {"INAM", &Info::bankName},  {"irom", &Info::romName},
         {"ICRD", &Info::creationDate}, {"IENG", &Info::engineers}, {"IPRD", &Info::product},
         {"ICOP", &Info::rights},       {"ICMT", &Info::comments},  {"ISFT", &Info::software},
     };
@@ -184,8 +177,7 @@ bool SoundFont::readInfo(const uint8_t* data, size_t size)
     return true;
 }
 
-SoundFont::Preset* SoundFont::getPresetIndex(unsigned char bankId, unsigned char presetId)
-{
+SoundFont::Preset* SoundFont::getPresetIndex(unsigned char bankId, unsigned char presetId) {
     for (Preset& preset : m_presets) {
         if (preset.getBankId() == bankId && preset.getPresetId() == presetId) {
             return &preset;

@@ -20,9 +20,7 @@ public:
     public:
         Preset() = default;
         Preset(const Orv::U8String& name, int32_t id, uint8_t presetId, uint8_t bankId)
-            : m_name(name), m_id(id), m_presetId(presetId), m_bankId(bankId)
-        {
-        }
+            : m_name(name), m_id(id), m_presetId(presetId), m_bankId(bankId) {}
 
         const Orv::U8String& getName() const { return m_name; }
         // The preset's position in the sorted list: the preset index channel synthesizers select it by.

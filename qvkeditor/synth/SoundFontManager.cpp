@@ -9,8 +9,7 @@
 
 namespace Qvk {
 
-SoundFontManager* SoundFontManager::Get()
-{
+SoundFontManager* SoundFontManager::Get() {
     static SoundFontManager* const manager = [] {
         static SoundFontManager instance;
         // Run-time data lies beside the program, not in the working directory.
@@ -23,8 +22,7 @@ SoundFontManager* SoundFontManager::Get()
 
 SoundFontManager::~SoundFontManager() = default;
 
-void SoundFontManager::loadFolder(const char* folder)
-{
+void SoundFontManager::loadFolder(const char* folder) {
     Orv::U16String folderText;
     folderText.fromString(Orv::U8String(folder));
     Orv::U16String extensions;
@@ -38,8 +36,7 @@ void SoundFontManager::loadFolder(const char* folder)
     }
 }
 
-bool SoundFontManager::loadSoundFont(const char* src, const char* name)
-{
+bool SoundFontManager::loadSoundFont(const char* src, const char* name) {
     auto font = std::make_shared<SoundFont>();
     if (src == nullptr || name == nullptr || !font->load(Orv::U8String(src))) {
         Orv::SConsole::Get()->log(Orv::U8String::Format("SoundFont: \"%s\" load failed!", src != nullptr ? src : ""),
@@ -53,8 +50,7 @@ bool SoundFontManager::loadSoundFont(const char* src, const char* name)
     return true;
 }
 
-bool SoundFontManager::unloadSoundFont(const char* name)
-{
+bool SoundFontManager::unloadSoundFont(const char* name) {
     if (name == nullptr) {
         return false;
     }
@@ -69,8 +65,7 @@ bool SoundFontManager::unloadSoundFont(const char* name)
     return true;
 }
 
-SoundFontRef SoundFontManager::getSoundFont(const char* name) const
-{
+SoundFontRef SoundFontManager::getSoundFont(const char* name) const {
     if (name == nullptr) {
         return SoundFontRef();
     }
@@ -78,8 +73,7 @@ SoundFontRef SoundFontManager::getSoundFont(const char* name) const
     return found != m_soundFonts.end() ? SoundFontRef(found->second) : SoundFontRef();
 }
 
-Orv::SArray<SoundFontRef> SoundFontManager::getSoundFonts() const
-{
+Orv::SArray<SoundFontRef> SoundFontManager::getSoundFonts() const {
     Orv::SArray<SoundFontRef> fonts;
     for (const auto& [name, font] : m_soundFonts) {
         fonts.append(SoundFontRef(font));

@@ -4,24 +4,20 @@
 
 namespace Qvk {
 
-void Synthesizer::EngineCloser::operator()(SF2Synth* engine) const
-{
+void Synthesizer::EngineCloser::operator()(SF2Synth* engine) const {
     // The engine borrows its bank's presets and samples; closing it leaves them alone.
     SF2Synth::close(engine);
 }
 
-Synthesizer::Synthesizer() : m_engine(new SF2Synth())
-{
+Synthesizer::Synthesizer() : m_engine(new SF2Synth()) {
     m_engine->channelSetPresetIndex(0, 0);
 }
 
-Synthesizer::Synthesizer(const Synthesizer& other) : Synthesizer()
-{
+Synthesizer::Synthesizer(const Synthesizer& other) : Synthesizer() {
     *this = other;
 }
 
-Synthesizer& Synthesizer::operator=(const Synthesizer& other)
-{
+Synthesizer& Synthesizer::operator=(const Synthesizer& other) {
     if (this == &other) {
         return *this;
     }
@@ -35,8 +31,7 @@ Synthesizer& Synthesizer::operator=(const Synthesizer& other)
 
 Synthesizer::~Synthesizer() = default;
 
-void Synthesizer::linkSoundFont(const SoundFontRef& soundFont)
-{
+void Synthesizer::linkSoundFont(const SoundFontRef& soundFont) {
     SoundFont* const font = soundFont.get();
     if (font != nullptr) {
         m_soundFont = soundFont;
@@ -47,24 +42,21 @@ void Synthesizer::linkSoundFont(const SoundFontRef& soundFont)
     }
 }
 
-void Synthesizer::setPresetIndex(signed char channel, int presetIndex)
-{
+void Synthesizer::setPresetIndex(signed char channel, int presetIndex) {
     if (!isLinked()) {
         return;
     }
     m_engine->channelSetPresetIndex(channel, presetIndex);
 }
 
-int Synthesizer::getPresetIndex(signed char channel) const
-{
+int Synthesizer::getPresetIndex(signed char channel) const {
     if (!isLinked()) {
         return 0;
     }
     return m_engine->channelGetPresetIndex(channel);
 }
 
-SoundFont::Preset Synthesizer::getPreset(signed char channel) const
-{
+SoundFont::Preset Synthesizer::getPreset(signed char channel) const {
     const SoundFont* const font = m_soundFont.get();
     if (font == nullptr) {
         return SoundFont::Preset();
@@ -76,8 +68,7 @@ SoundFont::Preset Synthesizer::getPreset(signed char channel) const
     return font->getPresets()[static_cast<unsigned int>(index)];
 }
 
-void Synthesizer::noteOn(const MidiKey& key, signed char channel, float velocity)
-{
+void Synthesizer::noteOn(const MidiKey& key, signed char channel, float velocity) {
     if (!isLinked()) {
         return;
     }
@@ -87,37 +78,32 @@ void Synthesizer::noteOn(const MidiKey& key, signed char channel, float velocity
     m_engine->channelNoteOn(channel, key.number(), velocity);
 }
 
-void Synthesizer::noteOff(const MidiKey& key, signed char channel, bool force)
-{
+void Synthesizer::noteOff(const MidiKey& key, signed char channel, bool force) {
     if (!isLinked() || (m_pizzicatoMode && !force)) {
         return;
     }
     m_engine->channelNoteOff(channel, key.number());
 }
 
-void Synthesizer::noteOffAll(signed char channel)
-{
+void Synthesizer::noteOffAll(signed char channel) {
     if (!isLinked()) {
         return;
     }
     m_engine->channelNoteOffAll(channel);
 }
 
-void Synthesizer::render(float* buffer, int frames)
-{
+void Synthesizer::render(float* buffer, int frames) {
     if (!isLinked()) {
         return;
     }
     m_engine->renderFloat(buffer, frames, 1);
 }
 
-void Synthesizer::reset()
-{
+void Synthesizer::reset() {
     m_engine->reset();
 }
 
-void Synthesizer::setSampleRare(int sampleRate)
-{
+void Synthesizer::setSampleRare(int sampleRate) {
     if (!isLinked()) {
         return;
     }

@@ -28,8 +28,7 @@ using Qvk::Audio;
 
 // Runs a program with extra environment entries; returns its pid, or -1.
 pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-            const char* outputFile = nullptr)
-{
+            const char* outputFile = nullptr) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);
@@ -57,8 +56,7 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     return result == 0 ? pid : -1;
 }
 
-int WaitExit(pid_t pid)
-{
+int WaitExit(pid_t pid) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) {
         return -1;
@@ -66,8 +64,7 @@ int WaitExit(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -75,8 +72,7 @@ std::string ReadFile(const std::string& path)
 // A JACK server with its dummy driver under a name of its own, stopped when the object goes.
 class DummyJackServer {
 public:
-    DummyJackServer() : m_name("qvk-test-" + std::to_string(getpid()))
-    {
+    DummyJackServer() : m_name("qvk-test-" + std::to_string(getpid())) {
         m_pid = Spawn({"jackd", "-d", "dummy", "-r", "44100", "-p", "256"}, {"JACK_DEFAULT_SERVER=" + m_name});
         if (m_pid < 0) {
             m_problem = "jackd could not be started";
@@ -89,8 +85,7 @@ public:
         }
     }
 
-    ~DummyJackServer()
-    {
+    ~DummyJackServer() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             WaitExit(m_pid);
@@ -109,13 +104,11 @@ private:
 // Points PortAudio's JACK client at one server and keeps it from starting servers of its own.
 class JackEnvironment {
 public:
-    explicit JackEnvironment(const std::string& server)
-    {
+    explicit JackEnvironment(const std::string& server) {
         Save("JACK_DEFAULT_SERVER", server);
         Save("JACK_NO_START_SERVER", "1");
     }
-    ~JackEnvironment()
-    {
+    ~JackEnvironment() {
         for (const auto& [name, value, had] : m_saved) {
             if (had) {
                 setenv(name.c_str(), value.c_str(), 1);
@@ -126,8 +119,7 @@ public:
     }
 
 private:
-    void Save(const char* name, const std::string& value)
-    {
+    void Save(const char* name, const std::string& value) {
         const char* const old = std::getenv(name);
         m_saved.push_back({name, old != nullptr ? old : "", old != nullptr});
         setenv(name, value.c_str(), 1);
@@ -141,8 +133,7 @@ private:
     std::vector<Saved> m_saved;
 };
 
-TEST(AudioDeviceTest, JackDeviceIsListedAndItsCallbackReachesThePlayer)
-{
+TEST(AudioDeviceTest, JackDeviceIsListedAndItsCallbackReachesThePlayer) {
     DummyJackServer server;
     if (!server.problem().empty()) {
         GTEST_SKIP() << server.problem();
@@ -184,8 +175,7 @@ TEST(AudioDeviceTest, JackDeviceIsListedAndItsCallbackReachesThePlayer)
 
 // The child half of the no-device test runs in a fresh process (ALSA reads its configuration once per
 // process), before the test framework starts. Exit code 0 means every check held.
-int RunNoDeviceChild()
-{
+int RunNoDeviceChild() {
     Audio audio(nullptr);
     for (int system = 0; system <= 13; ++system) {
         if (!Audio::GetAudioDevices(static_cast<EAudioSystem>(system)).empty()) {
@@ -221,8 +211,7 @@ const bool GNoDeviceChild = [] {
     return false;
 }();
 
-TEST(AudioDeviceTest, WithoutAnyDeviceListingIsEmptyAndOpenFailsWithALogLine)
-{
+TEST(AudioDeviceTest, WithoutAnyDeviceListingIsEmptyAndOpenFailsWithALogLine) {
     // No sound card here and a JACK server name that nobody serves. (An emptied ALSA configuration would
     // be the surer way to hide cards, but Debian's PortAudio asserts on it.)
     char directory[] = "/tmp/qvk-audio-XXXXXX";
@@ -244,14 +233,13 @@ TEST(AudioDeviceTest, WithoutAnyDeviceListingIsEmptyAndOpenFailsWithALogLine)
     EXPECT_NE(log.find("Error: Audio Stream Open Failed!"), std::string::npos) << log;
 }
 
-TEST(AudioDeviceTest, SystemsMapToPortAudioHostApisAndBack)
-{
+TEST(AudioDeviceTest, SystemsMapToPortAudioHostApisAndBack) {
     struct Case {
         EAudioSystem system;
         int hostApi;
     };
     const Case cases[] = {
-        {EAudioSystem_MME, 2},  {EAudioSystem_ASIO, 3},  {EAudioSystem_WASAPI, 13},
+        {EAudioSystem_MME, 2},         {EAudioSystem_ASIO, 3}, {EAudioSystem_WASAPI, 13},
         {EAudioSystem_DirectSound, 1}, {EAudioSystem_ALSA, 8}, {EAudioSystem_JACK, 12},
     };
     for (const Case& c : cases) {
@@ -264,17 +252,16 @@ TEST(AudioDeviceTest, SystemsMapToPortAudioHostApisAndBack)
     EXPECT_EQ(Audio::FromHostApiType(0), EAudioSystem_Other);
 }
 
-TEST(AudioDeviceTest, WindowsSystemsListNothingHere)
-{
+TEST(AudioDeviceTest, WindowsSystemsListNothingHere) {
     const Audio audio(nullptr);
-    for (const EAudioSystem system : {EAudioSystem_MME, EAudioSystem_ASIO, EAudioSystem_WASAPI, EAudioSystem_DirectSound}) {
+    for (const EAudioSystem system :
+         {EAudioSystem_MME, EAudioSystem_ASIO, EAudioSystem_WASAPI, EAudioSystem_DirectSound}) {
         EXPECT_TRUE(Audio::GetAudioDevices(system).empty()) << system;
     }
 }
 
 // Kept last in this file: disabling ASIO is process-wide and cannot be undone.
-TEST(AudioDeviceTest, AsioDriverFilterSkipsTheTranscoderAndEverythingOnceDisabled)
-{
+TEST(AudioDeviceTest, AsioDriverFilterSkipsTheTranscoderAndEverythingOnceDisabled) {
     EXPECT_EQ(Audio::AsioDeviceFilter("DSDTranscoder"), 1);
     EXPECT_EQ(Audio::AsioDeviceFilter("DSDTranscoder2"), 0);
     EXPECT_EQ(Audio::AsioDeviceFilter("dSDTranscoder"), 0);

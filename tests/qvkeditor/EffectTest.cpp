@@ -1,8 +1,8 @@
+#include "qvkeditor/effect/Effect.h"
 #include "orvcore/json/SJson.h"
 #include "orvcore/json/SJsonObject.h"
 #include "orvcore/json/SJsonValue.h"
 #include "orvcore/reflect/SClassFactory.h"
-#include "qvkeditor/effect/Effect.h"
 #include "qvkeditor/effect/Effect_Chorus.h"
 #include "qvkeditor/effect/Effect_Compressor.h"
 #include "qvkeditor/effect/Effect_Equalizer.h"
@@ -31,8 +31,7 @@ protected:
     void onSampleFreqChanged(int) override { ++rebuilds; }
 };
 
-TEST(EffectTest, BaseDefaultsAndMeters)
-{
+TEST(EffectTest, BaseDefaultsAndMeters) {
     RateCountingEffect effect;
     EXPECT_TRUE(effect.isEnabled());
     EXPECT_FLOAT_EQ(effect.getMix(), 1.0f);
@@ -67,14 +66,13 @@ TEST(EffectTest, BaseDefaultsAndMeters)
     EXPECT_EQ(limiter.getOutputVoltageRight(), 0.0f);
 }
 
-TEST(EffectTest, KindsAreCreatedByClassNameWithTheirDisplayNames)
-{
+TEST(EffectTest, KindsAreCreatedByClassNameWithTheirDisplayNames) {
     struct Case {
         const char* className;
         const char* displayName;
     };
     const Case cases[] = {
-        {"Effect_Chorus", "合唱"},   {"Effect_Compressor", "压缩器"}, {"Effect_Equalizer", "均衡器"},
+        {"Effect_Chorus", "合唱"},    {"Effect_Compressor", "压缩器"}, {"Effect_Equalizer", "均衡器"},
         {"Effect_Limiter", "限幅器"}, {"Effect_Reverb", "混响"},
     };
     for (const Case& c : cases) {
@@ -89,8 +87,7 @@ TEST(EffectTest, KindsAreCreatedByClassNameWithTheirDisplayNames)
     }
 }
 
-TEST(EffectTest, VolumeSafetyCheckAnswersEachKind)
-{
+TEST(EffectTest, VolumeSafetyCheckAnswersEachKind) {
     struct Case {
         const char* name;
         std::function<std::unique_ptr<Effect>()> make;
@@ -126,10 +123,26 @@ TEST(EffectTest, VolumeSafetyCheckAnswersEachKind)
         {"compressor make-up 8 dB", [&] { return compressor(false, -10.0f, 10.0f, 8.0f); }, false},
         {"compressor make-up 8.5 dB", [&] { return compressor(false, -10.0f, 10.0f, 8.5f); }, true},
         {"equalizer flat", [&] { return equalizer({}); }, false},
-        {"equalizer 3 low bands +10.5", [&] { return equalizer({{0, 10.5f}, {3, 10.5f}, {6, 10.5f}}); }, true},
-        {"equalizer 2 low bands +12", [&] { return equalizer({{0, 12.0f}, {1, 12.0f}}); }, false},
-        {"equalizer 3 bands at +10", [&] { return equalizer({{0, 10.0f}, {1, 10.0f}, {2, 10.0f}}); }, false},
-        {"equalizer high bands", [&] { return equalizer({{7, 12.0f}, {8, 12.0f}, {9, 12.0f}}); }, false},
+        {"equalizer 3 low bands +10.5",
+         [&] {
+             return equalizer({{0, 10.5f}, {3, 10.5f}, {6, 10.5f}});
+         },
+         true},
+        {"equalizer 2 low bands +12",
+         [&] {
+             return equalizer({{0, 12.0f}, {1, 12.0f}});
+         },
+         false},
+        {"equalizer 3 bands at +10",
+         [&] {
+             return equalizer({{0, 10.0f}, {1, 10.0f}, {2, 10.0f}});
+         },
+         false},
+        {"equalizer high bands",
+         [&] {
+             return equalizer({{7, 12.0f}, {8, 12.0f}, {9, 12.0f}});
+         },
+         false},
         {"reverb", [] { return std::make_unique<Effect_Reverb>(); }, false},
         {"chorus", [] { return std::make_unique<Effect_Chorus>(); }, false},
     };
@@ -138,8 +151,7 @@ TEST(EffectTest, VolumeSafetyCheckAnswersEachKind)
     }
 }
 
-TEST(EffectTest, LimiterDelaysByTheAttackAndScalesToTheCeiling)
-{
+TEST(EffectTest, LimiterDelaysByTheAttackAndScalesToTheCeiling) {
     Effect_Limiter limiter;
     EXPECT_FLOAT_EQ(limiter.getAttackSec(), 0.001f);
     std::vector<float> out;
@@ -165,8 +177,7 @@ TEST(EffectTest, LimiterDelaysByTheAttackAndScalesToTheCeiling)
     }
 }
 
-TEST(EffectTest, LimiterParametersRoundTripThroughJson)
-{
+TEST(EffectTest, LimiterParametersRoundTripThroughJson) {
     Effect_Limiter limiter;
     Orv::SJsonObject* const json = Orv::SJsonObject::Create(Orv::U8String());
     json->add(Orv::SJsonValue::Create(Orv::U8String("threshold"))->setFloat(-6.0f));
@@ -190,8 +201,7 @@ TEST(EffectTest, LimiterParametersRoundTripThroughJson)
     EXPECT_FLOAT_EQ(copy.getReleaseSec(), 0.25f);
 }
 
-TEST(EffectTest, ReverbWetDryRule)
-{
+TEST(EffectTest, ReverbWetDryRule) {
     Effect_Reverb reverb;
     EXPECT_FLOAT_EQ(reverb.getEffectMix(), 0.2f);
     EXPECT_NEAR(reverb.getModel().getWet(), 0.6f / 2.2f, 1e-6);
@@ -218,8 +228,7 @@ TEST(EffectTest, ReverbWetDryRule)
     }
 }
 
-TEST(EffectTest, ReverbSpreadsALeftImpulseToBothSidesAndFollowsTheRate)
-{
+TEST(EffectTest, ReverbSpreadsALeftImpulseToBothSidesAndFollowsTheRate) {
     Effect_Reverb reverb;
     reverb.setEffectMix(1.0f);
     reverb.setDry(0.0f);
@@ -245,18 +254,17 @@ TEST(EffectTest, ReverbSpreadsALeftImpulseToBothSidesAndFollowsTheRate)
     EXPECT_EQ(reverb.getModel().getDelayLength(0, 11), 450u);
 }
 
-TEST(EffectTest, CompressorSettlesOnItsStaticCurve)
-{
+TEST(EffectTest, CompressorSettlesOnItsStaticCurve) {
     struct Case {
         float inputDb;
         float kneeWidth;
         float expectedChangeDb;
     };
     const Case cases[] = {
-        {-2.0f, 1.0f, -7.2f},      // above the knee: -10 + 8 / 10 = -9.2
-        {-10.0f, 1.0f, -0.1125f},  // inside the knee
-        {-11.0f, 1.0f, 0.0f},      // below it
-        {-10.0f, 0.0f, 0.0f},      // hard knee: nothing at the threshold
+        {-2.0f, 1.0f, -7.2f},     // above the knee: -10 + 8 / 10 = -9.2
+        {-10.0f, 1.0f, -0.1125f}, // inside the knee
+        {-11.0f, 1.0f, 0.0f},     // below it
+        {-10.0f, 0.0f, 0.0f},     // hard knee: nothing at the threshold
     };
     for (const Case& c : cases) {
         Effect_Compressor compressor;
@@ -272,8 +280,7 @@ TEST(EffectTest, CompressorSettlesOnItsStaticCurve)
     }
 }
 
-TEST(EffectTest, ChorusSettlesAtNineEighthsOfAConstant)
-{
+TEST(EffectTest, ChorusSettlesAtNineEighthsOfAConstant) {
     Effect_Chorus chorus;
     float left = 0.0f;
     float right = 0.0f;
@@ -297,8 +304,7 @@ TEST(EffectTest, ChorusSettlesAtNineEighthsOfAConstant)
     EXPECT_GT(rightEnergy, 0.0);
 }
 
-double SineGainDb(Effect_Equalizer& equalizer, double hz)
-{
+double SineGainDb(Effect_Equalizer& equalizer, double hz) {
     double inEnergy = 0.0;
     double outEnergy = 0.0;
     for (int i = 0; i < 44100; ++i) {
@@ -314,8 +320,7 @@ double SineGainDb(Effect_Equalizer& equalizer, double hz)
     return 10.0 * std::log10(outEnergy / inEnergy);
 }
 
-TEST(EffectTest, EqualizerBandsPeakAtHalfTheirFrequency)
-{
+TEST(EffectTest, EqualizerBandsPeakAtHalfTheirFrequency) {
     Effect_Equalizer flat;
     EXPECT_NEAR(SineGainDb(flat, 1000.0), 0.0, 0.01);
     EXPECT_FLOAT_EQ(flat.getFreqBandHz(5), 1000.0f);

@@ -1,10 +1,10 @@
+#include "qvkeditor/instrument/Instrument.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SEnumClass.h"
 #include "orvcore/reflect/SEnumItem.h"
 #include "qvkeditor/instrument/FixedInstrument.h"
 #include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/instrument/GeneralInstrument.h"
-#include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/instrument/Instrument_PaperStripMusicBox.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_15Note.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_20Note.h"
@@ -30,23 +30,20 @@ public:
     ~TestProject() = default;
 };
 
-Track* AddTrack(Project& project, uint32_t channelId)
-{
+Track* AddTrack(Project& project, uint32_t channelId) {
     auto* const track = new Track();
     track->setChannelID(channelId);
     EXPECT_NE(project.addTrack(track), Project::AutoId);
     return track;
 }
 
-Track::NoteEvent* AddNote(Track* track, uint32_t key, int tick, uint32_t length = 0)
-{
+Track::NoteEvent* AddNote(Track* track, uint32_t key, int tick, uint32_t length = 0) {
     auto* const note = new Track::NoteEvent(key, tick, length);
     EXPECT_NE(track->addEvent(note), 0xFFFFFFFFu);
     return note;
 }
 
-TEST(InstrumentTest, TimbreTextFormAndEquality)
-{
+TEST(InstrumentTest, TimbreTextFormAndEquality) {
     EXPECT_EQ(Timbre(Orv::U8String("GMBank"), 3).toString(), Orv::U8String("GMBank,3"));
     Timbre timbre;
     EXPECT_TRUE(timbre.fromString(Orv::U8String("Piano,12")));
@@ -59,8 +56,7 @@ TEST(InstrumentTest, TimbreTextFormAndEquality)
     EXPECT_EQ(timbre.presetIndex, 0);
 }
 
-TEST(InstrumentTest, SoundRangeTextForms)
-{
+TEST(InstrumentTest, SoundRangeTextForms) {
     const SoundRange all;
     std::string expected;
     for (int key = 0; key < 128; ++key) {
@@ -88,8 +84,7 @@ TEST(InstrumentTest, SoundRangeTextForms)
     }
 }
 
-TEST(InstrumentTest, SoundRangeFromKeyListsAndBytes)
-{
+TEST(InstrumentTest, SoundRangeFromKeyListsAndBytes) {
     const SoundRange listed(Orv::SArray<SoundRange::IDV>{SoundRange::IDV(0x0100), SoundRange::IDV(0x013C)});
     for (int key = 0; key < 128; ++key) {
         EXPECT_EQ(listed.get(key), key == 60 ? 1 : 0) << key;
@@ -103,8 +98,7 @@ TEST(InstrumentTest, SoundRangeFromKeyListsAndBytes)
     EXPECT_EQ(copied.getOwner(), nullptr);
 }
 
-TEST(InstrumentTest, RangeChangesMarkTheOwnersProjectModified)
-{
+TEST(InstrumentTest, RangeChangesMarkTheOwnersProjectModified) {
     TestProject project;
     auto* const instrument = new GeneralInstrument();
     project.setInstrument(instrument);
@@ -121,8 +115,7 @@ TEST(InstrumentTest, RangeChangesMarkTheOwnersProjectModified)
     EXPECT_EQ(instrument->getTranspose(), -3);
 }
 
-TEST(InstrumentTest, DefaultsAndCreationByClassName)
-{
+TEST(InstrumentTest, DefaultsAndCreationByClassName) {
     const FreeInstrument plain;
     EXPECT_EQ(plain.getNoteTriggerMode(), ENoteTriggerMode::Sustain);
     EXPECT_TRUE(plain.isMidiImportAllowAssignChannels());
@@ -168,8 +161,7 @@ TEST(InstrumentTest, DefaultsAndCreationByClassName)
     EXPECT_EQ(modes->getItemByValue(0), nullptr);
 }
 
-TEST(InstrumentTest, PaperStripPresets)
-{
+TEST(InstrumentTest, PaperStripPresets) {
     const Instrument_PaperStripMusicBox custom;
     EXPECT_FLOAT_EQ(custom.getRatchetSpacing(), 2.0f);
     EXPECT_FLOAT_EQ(custom.effective_trigger_spacing, 7.0f);
@@ -204,8 +196,7 @@ TEST(InstrumentTest, PaperStripPresets)
     EXPECT_EQ(fifteen.getTranspose(), 8);
 }
 
-TEST(InstrumentTest, BaseCheckFlagsOverlapsPerChannelAndLayerAndOutOfRangeNotes)
-{
+TEST(InstrumentTest, BaseCheckFlagsOverlapsPerChannelAndLayerAndOutOfRangeNotes) {
     TestProject project;
     int8_t range[128] = {};
     for (int key = 48; key <= 72; ++key) {
@@ -257,16 +248,15 @@ TEST(InstrumentTest, BaseCheckFlagsOverlapsPerChannelAndLayerAndOutOfRangeNotes)
     EXPECT_EQ(instrument->getIssuesHash(), hashBefore + 1);
 }
 
-TEST(InstrumentTest, PaperStripFlagsNotesTooCloseOnTheStrip)
-{
+TEST(InstrumentTest, PaperStripFlagsNotesTooCloseOnTheStrip) {
     struct Case {
         std::vector<int> ticks;
         std::vector<bool> nearly;
     };
     const Case cases[] = {
-        {{0, 80}, {false, true}},             // 6.67 mm apart
-        {{0, 84}, {false, false}},            // 7.0 mm
-        {{0, 40, 80}, {false, true, true}},   // 80 is measured from 0
+        {{0, 80}, {false, true}},           // 6.67 mm apart
+        {{0, 84}, {false, false}},          // 7.0 mm
+        {{0, 40, 80}, {false, true, true}}, // 80 is measured from 0
         {{0, 40, 84}, {false, true, false}},
     };
     for (const Case& c : cases) {
@@ -287,8 +277,7 @@ TEST(InstrumentTest, PaperStripFlagsNotesTooCloseOnTheStrip)
     }
 }
 
-TEST(InstrumentTest, PaperStripTempoLimits)
-{
+TEST(InstrumentTest, PaperStripTempoLimits) {
     struct Case {
         float bpm;
         int scale;
@@ -297,7 +286,8 @@ TEST(InstrumentTest, PaperStripTempoLimits)
     };
     const Case cases[] = {
         {120.0f, 100000, nullptr, nullptr},
-        {240.0f, 100000, "BPM过高", "对于当前乐器 [手摇纸带音乐盒]，BPM值：240 过高，超过了大多数人的手速极限！( > 225 ) "},
+        {240.0f, 100000, "BPM过高",
+         "对于当前乐器 [手摇纸带音乐盒]，BPM值：240 过高，超过了大多数人的手速极限！( > 225 ) "},
         {100.0f, 50000, "BPM过低", "对于当前乐器 [手摇纸带音乐盒]，BPM值：100 * 0.5 倍（50）过低，速度过慢！( < 70 ) "},
     };
     for (const Case& c : cases) {
@@ -320,8 +310,7 @@ TEST(InstrumentTest, PaperStripTempoLimits)
     }
 }
 
-TEST(InstrumentTest, PaperStripDisplayInfoAndTickLength)
-{
+TEST(InstrumentTest, PaperStripDisplayInfoAndTickLength) {
     TestProject project;
     auto* const instrument = new Instrument_PaperStripMusicBox();
     project.setInstrument(instrument);
@@ -338,8 +327,7 @@ TEST(InstrumentTest, PaperStripDisplayInfoAndTickLength)
     EXPECT_EQ(instrument->getDisplayInfo(), Orv::U8String("有效音符数量：12  长度：8.00cm"));
 }
 
-TEST(InstrumentTest, CopiesKeepTheirOwnRangeAndNoGenerator)
-{
+TEST(InstrumentTest, CopiesKeepTheirOwnRangeAndNoGenerator) {
     GeneralInstrument original;
     original.setTranspose(4);
     const GeneralInstrument copy(original);

@@ -21,21 +21,19 @@ using namespace Qvk;
 // Records the note callbacks.
 class RecordingSequencer : public Sequencer {
 public:
-    using Sequencer::Sequencer;
     using Sequencer::clear;
+    using Sequencer::Sequencer;
     using Sequencer::tick;
 
     std::vector<std::string> calls;
 
 protected:
-    void onNoteOn(Channel*, MidiKey key, signed char duplicateId, float, bool pizzicato) override
-    {
+    void onNoteOn(Channel*, MidiKey key, signed char duplicateId, float, bool pizzicato) override {
         calls.push_back("on " + std::to_string(key.number()) + "/" + std::to_string(duplicateId) +
                         (pizzicato ? " pizz" : ""));
     }
     void onNoteOn(Track::NoteEvent* note) override { calls.push_back("note " + std::to_string(note->getTick())); }
-    void onNoteOff(Channel*, MidiKey key, signed char duplicateId, bool) override
-    {
+    void onNoteOff(Channel*, MidiKey key, signed char duplicateId, bool) override {
         calls.push_back("off " + std::to_string(key.number()) + "/" + std::to_string(duplicateId));
     }
 };
@@ -43,8 +41,7 @@ protected:
 // An editor with a project of a plain (Sustain) instrument: channel 0 and one track on it.
 class SequencerFixture : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         project = editor.newProject(new FreeInstrument());
         ASSERT_NE(project, nullptr);
         track = project->getTracks()[0];
@@ -52,15 +49,13 @@ protected:
         ASSERT_NE(channel, nullptr);
     }
 
-    Track::NoteEvent* addNote(uint32_t key, int tick, uint32_t length, Track* into = nullptr)
-    {
+    Track::NoteEvent* addNote(uint32_t key, int tick, uint32_t length, Track* into = nullptr) {
         auto* const note = new Track::NoteEvent(key, tick, length);
         EXPECT_NE((into != nullptr ? into : track)->addEvent(note), 0xFFFFFFFFu);
         return note;
     }
 
-    void addTempo(uint32_t tick, float bpm)
-    {
+    void addTempo(uint32_t tick, float bpm) {
         auto* const marker = new Project::BPMAndTimeSignatureMarker();
         marker->setTick(tick);
         marker->setBpm(bpm);
@@ -73,8 +68,7 @@ protected:
     Channel* channel = nullptr;
 };
 
-TEST_F(SequencerFixture, TicksAndSecondsFollowTheTempoMarkers)
-{
+TEST_F(SequencerFixture, TicksAndSecondsFollowTheTempoMarkers) {
     RecordingSequencer sequencer(&editor);
     EXPECT_DOUBLE_EQ(sequencer.tickToTime(192.0), 1.0);
     EXPECT_DOUBLE_EQ(sequencer.timeToTick(1.0), 192.0);
@@ -98,8 +92,7 @@ TEST_F(SequencerFixture, TicksAndSecondsFollowTheTempoMarkers)
     EXPECT_DOUBLE_EQ(sequencer.timeToTick(0.5), 192.0);
 }
 
-TEST_F(SequencerFixture, SustainedNotesStartOnceAndEndWhenTheyNoLongerCoverTheTick)
-{
+TEST_F(SequencerFixture, SustainedNotesStartOnceAndEndWhenTheyNoLongerCoverTheTick) {
     addNote(60, 100, 50);
     project->reorder();
     RecordingSequencer sequencer(&editor);
@@ -114,8 +107,7 @@ TEST_F(SequencerFixture, SustainedNotesStartOnceAndEndWhenTheyNoLongerCoverTheTi
     EXPECT_EQ(sequencer.calls.size(), 3u);
 }
 
-TEST_F(SequencerFixture, PizzicatoNotesSoundOnlyAtTheirOwnTick)
-{
+TEST_F(SequencerFixture, PizzicatoNotesSoundOnlyAtTheirOwnTick) {
     channel->setNoteTriggerMode(ENoteTriggerMode::Pizzicato);
     addNote(62, 200, 30);
     project->reorder();
@@ -132,20 +124,17 @@ TEST_F(SequencerFixture, PizzicatoNotesSoundOnlyAtTheirOwnTick)
     EXPECT_TRUE(missed.calls.empty());
 }
 
-TEST_F(SequencerFixture, ZeroLengthNoteRingsUntilTheNextNoteOnTheChannel)
-{
+TEST_F(SequencerFixture, ZeroLengthNoteRingsUntilTheNextNoteOnTheChannel) {
     addNote(60, 0, 0);
     addNote(64, 10, 5);
     project->reorder();
     RecordingSequencer sequencer(&editor);
     sequencer.tick(0.0);
     sequencer.tick(10.0);
-    EXPECT_EQ(sequencer.calls,
-              (std::vector<std::string>{"note 0", "on 60/0 pizz", "off 60/0", "note 10", "on 64/0"}));
+    EXPECT_EQ(sequencer.calls, (std::vector<std::string>{"note 0", "on 60/0 pizz", "off 60/0", "note 10", "on 64/0"}));
 }
 
-TEST_F(SequencerFixture, SilencingRules)
-{
+TEST_F(SequencerFixture, SilencingRules) {
     // Two notes of one key at one tick: the second is overlapped and stays silent by default.
     addNote(60, 0, 10);
     Track::NoteEvent* const twin = addNote(60, 0, 10);
@@ -171,8 +160,7 @@ TEST_F(SequencerFixture, SilencingRules)
     EXPECT_FALSE(twin->isPlaying());
 }
 
-TEST_F(SequencerFixture, PlayerStopsAtTheFirstBarAfterTheLastNoteAndReturnsToTheStart)
-{
+TEST_F(SequencerFixture, PlayerStopsAtTheFirstBarAfterTheLastNoteAndReturnsToTheStart) {
     addNote(60, 0, 100); // ends at tick 99; the bar after it starts at 384
     project->reorder();
     Player* const player = editor.getPlayer();
@@ -197,8 +185,7 @@ TEST_F(SequencerFixture, PlayerStopsAtTheFirstBarAfterTheLastNoteAndReturnsToThe
     EXPECT_DOUBLE_EQ(player->getTime(), 0.0);
 }
 
-TEST_F(SequencerFixture, PlayerLoopsInsideItsLoopArea)
-{
+TEST_F(SequencerFixture, PlayerLoopsInsideItsLoopArea) {
     addNote(60, 0, 2000);
     project->reorder();
     Player* const player = editor.getPlayer();
@@ -224,15 +211,13 @@ public:
     std::vector<int> keys;
 
 protected:
-    void onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool pizzicato) override
-    {
+    void onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, float velocity, bool pizzicato) override {
         keys.push_back(key.number());
         ProductAudioRender::onNoteOn(channel, key, duplicateId, velocity, pizzicato);
     }
 };
 
-TEST_F(SequencerFixture, OfflineRendererWalksTheProjectUpToItsEnd)
-{
+TEST_F(SequencerFixture, OfflineRendererWalksTheProjectUpToItsEnd) {
     channel->setNoteTriggerMode(ENoteTriggerMode::Pizzicato);
     addNote(60, 0, 0);
     addNote(62, 96, 0);

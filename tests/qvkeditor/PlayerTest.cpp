@@ -1,9 +1,9 @@
+#include "qvkeditor/player/Player.h"
 #include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/audio/Wave.h"
+#include "qvkeditor/platform/PlatformBeep.h"
 #include "qvkeditor/player/ChannelMixer.h"
 #include "qvkeditor/player/MidiInput.h"
-#include "qvkeditor/player/Player.h"
-#include "qvkeditor/platform/PlatformBeep.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 
@@ -25,8 +25,7 @@ public:
     ~TestProject() = default;
 };
 
-TEST(PlayerTest, OnNoteOnAppendsEachStartedNoteAtTheEnd)
-{
+TEST(PlayerTest, OnNoteOnAppendsEachStartedNoteAtTheEnd) {
     Player player(nullptr);
     const auto& started = PlayerTestAccess::StartedNotes(player);
     EXPECT_EQ(started.size(), 0);
@@ -60,8 +59,7 @@ TEST(PlayerTest, OnNoteOnAppendsEachStartedNoteAtTheEnd)
     EXPECT_FLOAT_EQ(first.getAnimTime(), 4.0f);
 }
 
-TEST(PlayerTest, DefaultsAndSettersThatDependOnTheTransport)
-{
+TEST(PlayerTest, DefaultsAndSettersThatDependOnTheTransport) {
     Player player(nullptr);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_FALSE(player.isRecording());
@@ -98,8 +96,7 @@ TEST(PlayerTest, DefaultsAndSettersThatDependOnTheTransport)
     EXPECT_EQ(player.getDisplayTick(), 0.0);
 }
 
-TEST(PlayerTest, AudioTickWithoutProjectIsSilentAndArmsTheDeviceWatch)
-{
+TEST(PlayerTest, AudioTickWithoutProjectIsSilentAndArmsTheDeviceWatch) {
     Player player(nullptr);
     std::vector<float> buffer(200, 0.7f);
     player.audioTick(reinterpret_cast<uint8_t*>(buffer.data()), static_cast<unsigned int>(buffer.size() * 4));
@@ -120,8 +117,7 @@ TEST(PlayerTest, AudioTickWithoutProjectIsSilentAndArmsTheDeviceWatch)
     EXPECT_FALSE(PlayerTestAccess::AudioException(player));
 }
 
-TEST(PlayerTest, PressedKeysAndRecording)
-{
+TEST(PlayerTest, PressedKeysAndRecording) {
     Player player(nullptr);
     player.pressKey(nullptr, MidiKey(64), 0.5f, false);
     player.pressKey(nullptr, MidiKey(60), 0.5f, false);
@@ -154,8 +150,7 @@ TEST(PlayerTest, PressedKeysAndRecording)
     PlayerTestAccess::SetPlaying(player, false);
 }
 
-TEST(PlayerTest, MixerPassesClicksThroughTheMainChannel)
-{
+TEST(PlayerTest, MixerPassesClicksThroughTheMainChannel) {
     // Built in memory, the wave has length 0: each click sounds for its first frame only.
     Wave click;
     Orv::SArray<float> left;
@@ -194,8 +189,7 @@ TEST(PlayerTest, MixerPassesClicksThroughTheMainChannel)
     EXPECT_EQ(out[1], 0.0f);
 }
 
-TEST(PlayerTest, MixerReportsDangerousOutput)
-{
+TEST(PlayerTest, MixerReportsDangerousOutput) {
     Wave loud;
     Orv::SArray<float> samples;
     for (int i = 0; i < 100; ++i) {
@@ -219,8 +213,7 @@ TEST(PlayerTest, MixerReportsDangerousOutput)
     }
 }
 
-TEST(PlayerTest, MidiInputBaseAndBeepHook)
-{
+TEST(PlayerTest, MidiInputBaseAndBeepHook) {
     std::unique_ptr<MidiInput> input(MidiInput::Create(nullptr));
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->getDevicesCount(), 0);

@@ -19,8 +19,7 @@ using SF2Test::Bank;
 using SF2Test::Bytes;
 
 // Presets "Z" (bank 0, program 0), "A" (0, 5), "A2" (0, 5), "Drums" (128, 0), all playing a looped sine.
-Bytes TestBank()
-{
+Bytes TestBank() {
     Bank bank;
     SF2Test::Sample sample;
     sample.data = SF2Test::sine(441.0, 4410);
@@ -33,8 +32,7 @@ Bytes TestBank()
     return bank.bytes();
 }
 
-std::string WriteTemporary(const Bytes& bytes)
-{
+std::string WriteTemporary(const Bytes& bytes) {
     char path[] = "/tmp/qvk-sf2-XXXXXX.sf2";
     const int fd = mkstemps(path, 4);
     EXPECT_GE(fd, 0);
@@ -43,8 +41,7 @@ std::string WriteTemporary(const Bytes& bytes)
     return path;
 }
 
-double Energy(Synthesizer& synthesizer, int frames)
-{
+double Energy(Synthesizer& synthesizer, int frames) {
     std::vector<float> buffer(static_cast<size_t>(frames) * 2, 0.0f);
     synthesizer.render(buffer.data(), frames);
     double energy = 0.0;
@@ -54,8 +51,7 @@ double Energy(Synthesizer& synthesizer, int frames)
     return energy;
 }
 
-TEST(SynthTest, SoundFontListsSortedPresetsAndInfo)
-{
+TEST(SynthTest, SoundFontListsSortedPresetsAndInfo) {
     const Bytes bytes = TestBank();
     SoundFont font;
     ASSERT_TRUE(font.loadMemory(bytes.data(), bytes.size(), Orv::U8String("memory.sf2")));
@@ -82,8 +78,7 @@ TEST(SynthTest, SoundFontListsSortedPresetsAndInfo)
     EXPECT_TRUE(broken.getPresets().empty());
 }
 
-TEST(SynthTest, ManagerFilesFontsByNameAndReferencesExpire)
-{
+TEST(SynthTest, ManagerFilesFontsByNameAndReferencesExpire) {
     SoundFontManager* const manager = SoundFontManager::Get();
     ASSERT_EQ(manager, SoundFontManager::Get());
     const std::string path = WriteTemporary(TestBank());
@@ -111,8 +106,7 @@ TEST(SynthTest, ManagerFilesFontsByNameAndReferencesExpire)
     std::remove(path.c_str());
 }
 
-TEST(SynthTest, SynthesizerPlaysTheLinkedPresetAndHonoursPizzicato)
-{
+TEST(SynthTest, SynthesizerPlaysTheLinkedPresetAndHonoursPizzicato) {
     SoundFontManager* const manager = SoundFontManager::Get();
     const std::string path = WriteTemporary(TestBank());
     const std::string name = "qvk-synth-play-" + std::to_string(getpid());

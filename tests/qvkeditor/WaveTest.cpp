@@ -1,5 +1,5 @@
-#include "qvkeditor/audio/SampleFileCodec.h"
 #include "qvkeditor/audio/Wave.h"
+#include "qvkeditor/audio/SampleFileCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,23 @@ using Bytes = std::vector<uint8_t>;
 using Qvk::SampleFileCodec;
 using Qvk::Wave;
 
-void Le16(Bytes& b, uint32_t v)
-{
+void Le16(Bytes& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v));
     b.push_back(static_cast<uint8_t>(v >> 8));
 }
-void Le32(Bytes& b, uint32_t v)
-{
+void Le32(Bytes& b, uint32_t v) {
     Le16(b, v & 0xFFFF);
     Le16(b, v >> 16);
 }
-void Be16(Bytes& b, uint32_t v)
-{
+void Be16(Bytes& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v >> 8));
     b.push_back(static_cast<uint8_t>(v));
 }
-void Be32(Bytes& b, uint32_t v)
-{
+void Be32(Bytes& b, uint32_t v) {
     Be16(b, v >> 16);
     Be16(b, v & 0xFFFF);
 }
-void Id(Bytes& b, const char* id)
-{
+void Id(Bytes& b, const char* id) {
     b.insert(b.end(), id, id + 4);
 }
 
@@ -50,8 +45,7 @@ struct WavSpec {
     int dataSizeDelta = 0;
 };
 
-Bytes MakeWav(const WavSpec& spec)
-{
+Bytes MakeWav(const WavSpec& spec) {
     Bytes b;
     Id(b, "RIFF");
     Le32(b, static_cast<uint32_t>(36 + spec.data.size()));
@@ -78,8 +72,7 @@ struct AiffSpec {
     Bytes data;
 };
 
-Bytes MakeAiff(const AiffSpec& spec)
-{
+Bytes MakeAiff(const AiffSpec& spec) {
     const uint32_t frames = static_cast<uint32_t>(spec.data.size() / (spec.channels * (spec.bits / 8)));
     Bytes b;
     Id(b, "FORM");
@@ -107,15 +100,13 @@ Bytes MakeAiff(const AiffSpec& spec)
     return b;
 }
 
-SampleFileCodec Quiet()
-{
+SampleFileCodec Quiet() {
     SampleFileCodec codec;
     codec.setLogErrors(false);
     return codec;
 }
 
-TEST(WaveTest, DecodesPcmSamplesOfEveryDepth)
-{
+TEST(WaveTest, DecodesPcmSamplesOfEveryDepth) {
     SampleFileCodec codec = Quiet();
     WavSpec stereo16;
     Le16(stereo16.data, 0x8000);
@@ -166,8 +157,7 @@ TEST(WaveTest, DecodesPcmSamplesOfEveryDepth)
     EXPECT_EQ(codec.getSampleRate(), 44100u);
 }
 
-TEST(WaveTest, RejectsMalformedFilesWithTheirMessage)
-{
+TEST(WaveTest, RejectsMalformedFilesWithTheirMessage) {
     WavSpec badAlign;
     badAlign.blockAlignDelta = 1;
     Le32(badAlign.data, 0);
@@ -201,7 +191,8 @@ TEST(WaveTest, RejectsMalformedFilesWithTheirMessage)
         const char* message;
     };
     const Case cases[] = {
-        {"inconsistent block align", MakeWav(badAlign), "ERROR: the header data in this WAV file seems to be inconsistent"},
+        {"inconsistent block align", MakeWav(badAlign),
+         "ERROR: the header data in this WAV file seems to be inconsistent"},
         {"12-bit", MakeWav(badDepth), "ERROR: this file has a bit depth that is not 8, 16, 24 or 32 bits"},
         {"ADPCM", MakeWav(badTag),
          "ERROR: this .WAV file is encoded in a format that this library does not support at present"},
@@ -216,7 +207,8 @@ TEST(WaveTest, RejectsMalformedFilesWithTheirMessage)
          "ERROR: this AIFF file seems to be neither mono nor stereo (perhaps multi-track, or corrupted?)"},
         {"bad AIFF form", MakeAiff(badForm), "ERROR: this doesn't seem to be a valid AIFF file"},
         {"truncated AIFF", truncatedAiff, "ERROR: the metadatafor this file doesn't seem right"},
-        {"RIFF without WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, "ERROR: this doesn't seem to be a valid .WAV file"},
+        {"RIFF without WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0},
+         "ERROR: this doesn't seem to be a valid .WAV file"},
         {"unknown type", Bytes{'O', 'g', 'g', 'S'}, "Audio File Type: Error"},
         {"empty", Bytes{}, "Audio File Type: Error"},
     };
@@ -229,8 +221,7 @@ TEST(WaveTest, RejectsMalformedFilesWithTheirMessage)
     }
 }
 
-TEST(WaveTest, ThreeChannelWavLoads)
-{
+TEST(WaveTest, ThreeChannelWavLoads) {
     WavSpec three;
     three.channels = 3;
     Le16(three.data, 1);
@@ -242,8 +233,7 @@ TEST(WaveTest, ThreeChannelWavLoads)
     EXPECT_EQ(codec.getChannelCount(), 3);
 }
 
-TEST(WaveTest, EncodesClampedSixteenBitAndUnclampedTwentyFourBit)
-{
+TEST(WaveTest, EncodesClampedSixteenBitAndUnclampedTwentyFourBit) {
     SampleFileCodec codec = Quiet();
     codec.setBufferSize(1, 2);
     codec.samples()[0] = {1.5f, -0.5f};
@@ -264,8 +254,7 @@ TEST(WaveTest, EncodesClampedSixteenBitAndUnclampedTwentyFourBit)
     EXPECT_FALSE(codec.encode(bytes));
 }
 
-TEST(WaveTest, WriteThenLoadKeepsTheSound)
-{
+TEST(WaveTest, WriteThenLoadKeepsTheSound) {
     Wave wave;
     EXPECT_EQ(wave.getChannelCount(), 2);
     EXPECT_EQ(wave.getSampleRate(), 44100u);
@@ -298,8 +287,7 @@ TEST(WaveTest, WriteThenLoadKeepsTheSound)
     EXPECT_TRUE(missing.getData().empty());
 }
 
-TEST(WaveTest, LinearSampleInterpolatesBetweenNeighboursAndIsSilentPastTheEnd)
-{
+TEST(WaveTest, LinearSampleInterpolatesBetweenNeighboursAndIsSilentPastTheEnd) {
     // One second at 44100 Hz whose sample i is i / 44100.
     Wave wave;
     Orv::SArray<float> samples;
@@ -314,11 +302,11 @@ TEST(WaveTest, LinearSampleInterpolatesBetweenNeighboursAndIsSilentPastTheEnd)
     };
     const Case cases[] = {
         {0.0, 0.0f},
-        {0.5, 22050.0f / 44100.0f},                     // exactly sample 22050
-        {10.25 / 44100.0, 10.25f / 44100.0f},           // a quarter of the way from 10 to 11
-        {10.5 / 44100.0, 10.5f / 44100.0f},             // halfway: the mean
-        {44099.0 / 44100.0, 44099.0f / 44100.0f},       // the last sample
-        {44099.5 / 44100.0, 0.0f},                      // its upper neighbour is past the end
+        {0.5, 22050.0f / 44100.0f},               // exactly sample 22050
+        {10.25 / 44100.0, 10.25f / 44100.0f},     // a quarter of the way from 10 to 11
+        {10.5 / 44100.0, 10.5f / 44100.0f},       // halfway: the mean
+        {44099.0 / 44100.0, 44099.0f / 44100.0f}, // the last sample
+        {44099.5 / 44100.0, 0.0f},                // its upper neighbour is past the end
         {1.0, 0.0f},
         {2.0, 0.0f},
     };
