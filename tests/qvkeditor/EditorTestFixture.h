@@ -1,0 +1,139 @@
+#pragma once
+
+#include "orvcore/container/SArray.h"
+#include "orvcore/error/SException.h"
+#include "qvkeditor/commands/CMD_NewChannel.h"
+#include "qvkeditor/commands/CMD_NewNote.h"
+#include "qvkeditor/commands/CMD_NewTrack.h"
+#include "qvkeditor/editor/CommandHistory.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/files/ByteArrayWriteStream.h"
+#include "qvkeditor/files/QvpProjectFile.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace EditorTesting {
+
+using namespace Qvk;
+
+inline Track::RawNoteData Raw(uint32_t tick, uint32_t length, uint8_t key, float velocity = 0.5f)
+{
+    Track::RawNoteData data{};
+    data.tick = tick;
+    data.length = length;
+    data.key = key;
+    data.velocity = velocity;
+    return data;
+}
+
+inline bool SameData(const Track::NoteEvent* note, const Track::RawNoteData& data)
+{
+    return note->getTick() == data.tick && note->getLength() == data.length && note->getKey().number() == data.key &&
+           note->getVelocity() == data.velocity;
+}
+
+inline std::string CapturedLog(const std::function<void()>& action)
+{
+    testing::internal::CaptureStdout();
+    action();
+    return testing::internal::GetCapturedStdout();
+}
+
+// Runs `action` on another thread while this thread holds the player's lock. True when the action ran to
+// its end before the lock was released, i.e. it changed what it changes without taking the lock.
+inline bool FinishesWhileLockHeld(Player& player, const std::function<void()>& action)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    player.lock();
+    std::thread worker([&] {
+        started = true;
+        action();
+        finished = true;
+    });
+    while (!started) {
+        std::this_thread::yield();
+    }
+    for (int i = 0; i < 20000 && !finished; ++i) {
+        std::this_thread::yield();
+    }
+    const bool early = finished.load();
+    player.unlock();
+    worker.join();
+    return early;
+}
+
+// An editor with an open project of a plain instrument without initial tracks or channels.
+class EditorFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        project = editor.newProject(nullptr);
+        ASSERT_NE(project, nullptr);
+    }
+
+    Track* newTrack()
+    {
+        const CommandResult result = editor.executeCommand(CMD_NewTrack(), true);
+        auto* const value = dynamic_cast<CMD_NewTrack::RetrunValue*>(result.get());
+        return value != nullptr ? value->track : nullptr;
+    }
+
+    Channel* newChannel()
+    {
+        const CommandResult result = editor.executeCommand(CMD_NewChannel(), true);
+        auto* const value = dynamic_cast<CMD_NewChannel::RetrunValue*>(result.get());
+        return value != nullptr ? value->channel : nullptr;
+    }
+
+    std::vector<Track::NoteEvent*> newNotes(Track* track, std::initializer_list<Track::RawNoteData> notes,
+                                            bool record = true)
+    {
+        Orv::SArray<Track::RawNoteData> data;
+        for (const Track::RawNoteData& note : notes) {
+            data.append(note);
+        }
+        const CommandResult result = editor.executeCommand(CMD_NewNote(track, data), record);
+        std::vector<Track::NoteEvent*> created;
+        if (auto* const value = dynamic_cast<CMD_NewNote::ReturnValue*>(result.get())) {
+            for (Track::NoteEvent* note : value->notes) {
+                created.push_back(note);
+            }
+        }
+        return created;
+    }
+
+    Track::NoteEvent* note(const Track* track, uint32_t eventId) const
+    {
+        return dynamic_cast<Track::NoteEvent*>(track->getEvent(eventId));
+    }
+
+    int undoCount() const { return editor.getHistory().getUndoList().size(); }
+    int redoCount() const { return editor.getHistory().getRedoList().size(); }
+
+    // The project as the binary project file writes it.
+    std::vector<uint8_t> saveBytes()
+    {
+        QvpProjectFile file;
+        editor.getProject()->writeProjectFile(&file, false);
+        ByteArrayWriteStream stream;
+        Orv::SException error;
+        EXPECT_TRUE(file.write(&stream, &error));
+        return stream.bytes();
+    }
+
+    Editor editor;
+    Project* project = nullptr;
+};
+
+} // namespace EditorTesting
