@@ -9,12 +9,9 @@
 namespace Qvk {
 
 CMD_MoveMarker::CMD_MoveMarker(Project::TimeMarker* marker, unsigned int newTick)
-    : m_markerId(marker->getId()), m_newTick(newTick)
-{
-}
+    : m_markerId(marker->getId()), m_newTick(newTick) {}
 
-CommandResult CMD_MoveMarker::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_MoveMarker::execute(EditorCommandHandler* handler) {
     Project::TimeMarker* const marker = CommandTargets::FindMarker(handler, m_markerId);
     if (marker == nullptr) {
         CommandTargets::LogMissing("time marker", m_markerId);
@@ -27,8 +24,7 @@ CommandResult CMD_MoveMarker::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_MoveMarker::undo(EditorCommandHandler* handler)
-{
+void CMD_MoveMarker::undo(EditorCommandHandler* handler) {
     Project::TimeMarker* const marker = CommandTargets::FindMarker(handler, m_markerId);
     if (marker == nullptr) {
         CommandTargets::LogMissing("time marker", m_markerId);

@@ -9,8 +9,7 @@
 
 namespace Qvk {
 
-CMD_MoveNote::CMD_MoveNote(const Orv::SArray<MoveInfo>& moves)
-{
+CMD_MoveNote::CMD_MoveNote(const Orv::SArray<MoveInfo>& moves) {
     for (const MoveInfo& move : moves) {
         Info info;
         info.trackId = move.note->getTrack()->getId();
@@ -21,19 +20,16 @@ CMD_MoveNote::CMD_MoveNote(const Orv::SArray<MoveInfo>& moves)
     }
 }
 
-CommandResult CMD_MoveNote::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_MoveNote::execute(EditorCommandHandler* handler) {
     apply(handler, Direction::Forward);
     return CommandResult();
 }
 
-void CMD_MoveNote::undo(EditorCommandHandler* handler)
-{
+void CMD_MoveNote::undo(EditorCommandHandler* handler) {
     apply(handler, Direction::Back);
 }
 
-void CMD_MoveNote::apply(EditorCommandHandler* handler, Direction direction)
-{
+void CMD_MoveNote::apply(EditorCommandHandler* handler, Direction direction) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

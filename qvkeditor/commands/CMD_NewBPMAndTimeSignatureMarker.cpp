@@ -12,13 +12,10 @@ namespace Qvk {
 CMD_NewBPMAndTimeSignatureMarker::CMD_NewBPMAndTimeSignatureMarker(unsigned int tick, bool hasBpm, float bpm,
                                                                    bool hasTimeSignature, short beatsPerBar,
                                                                    ENoteType stepsPerBar, bool leaveUnsorted)
-    : m_leaveUnsorted(leaveUnsorted), m_tick(tick), m_hasBpm(hasBpm), m_bpm(bpm),
-      m_hasTimeSignature(hasTimeSignature), m_beatsPerBar(beatsPerBar), m_stepsPerBar(stepsPerBar)
-{
-}
+    : m_leaveUnsorted(leaveUnsorted), m_tick(tick), m_hasBpm(hasBpm), m_bpm(bpm), m_hasTimeSignature(hasTimeSignature),
+      m_beatsPerBar(beatsPerBar), m_stepsPerBar(stepsPerBar) {}
 
-CommandResult CMD_NewBPMAndTimeSignatureMarker::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_NewBPMAndTimeSignatureMarker::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -41,8 +38,7 @@ CommandResult CMD_NewBPMAndTimeSignatureMarker::execute(EditorCommandHandler* ha
     return CommandResult(new ReturnValue(added));
 }
 
-void CMD_NewBPMAndTimeSignatureMarker::undo(EditorCommandHandler* handler)
-{
+void CMD_NewBPMAndTimeSignatureMarker::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

@@ -13,8 +13,7 @@ CMD_NewChannel::CMD_NewChannel() = default;
 
 CMD_NewChannel::CMD_NewChannel(const CMD_NewChannel& other) : Command(other), m_channelId(other.m_channelId) {}
 
-CMD_NewChannel& CMD_NewChannel::operator=(const CMD_NewChannel& other)
-{
+CMD_NewChannel& CMD_NewChannel::operator=(const CMD_NewChannel& other) {
     if (this != &other) {
         m_channelId = other.m_channelId;
         m_held.reset();
@@ -24,8 +23,7 @@ CMD_NewChannel& CMD_NewChannel::operator=(const CMD_NewChannel& other)
 
 CMD_NewChannel::~CMD_NewChannel() = default;
 
-CommandResult CMD_NewChannel::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_NewChannel::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -49,8 +47,7 @@ CommandResult CMD_NewChannel::execute(EditorCommandHandler* handler)
     return CommandResult(new RetrunValue(added));
 }
 
-void CMD_NewChannel::undo(EditorCommandHandler* handler)
-{
+void CMD_NewChannel::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

@@ -9,12 +9,9 @@
 
 namespace Qvk {
 
-CMD_NewCommentMarker::CMD_NewCommentMarker(unsigned int tick, const Orv::U8String& text) : m_tick(tick), m_text(text)
-{
-}
+CMD_NewCommentMarker::CMD_NewCommentMarker(unsigned int tick, const Orv::U8String& text) : m_tick(tick), m_text(text) {}
 
-CommandResult CMD_NewCommentMarker::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_NewCommentMarker::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -30,8 +27,7 @@ CommandResult CMD_NewCommentMarker::execute(EditorCommandHandler* handler)
     return CommandResult(new ReturnValue(added));
 }
 
-void CMD_NewCommentMarker::undo(EditorCommandHandler* handler)
-{
+void CMD_NewCommentMarker::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

@@ -11,8 +11,7 @@ namespace Qvk {
 
 CMD_NewEndMarker::CMD_NewEndMarker(unsigned int tick) : m_tick(tick) {}
 
-CommandResult CMD_NewEndMarker::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_NewEndMarker::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -27,8 +26,7 @@ CommandResult CMD_NewEndMarker::execute(EditorCommandHandler* handler)
     return CommandResult(new ReturnValue(added));
 }
 
-void CMD_NewEndMarker::undo(EditorCommandHandler* handler)
-{
+void CMD_NewEndMarker::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

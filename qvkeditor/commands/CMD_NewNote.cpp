@@ -10,8 +10,7 @@
 
 namespace Qvk {
 
-CMD_NewNote::CMD_NewNote(Track* track, const Orv::SArray<Track::RawNoteData>& notes) : m_trackId(track->getId())
-{
+CMD_NewNote::CMD_NewNote(Track* track, const Orv::SArray<Track::RawNoteData>& notes) : m_trackId(track->getId()) {
     for (const Track::RawNoteData& data : notes) {
         Info info;
         info.data = data;
@@ -19,8 +18,7 @@ CMD_NewNote::CMD_NewNote(Track* track, const Orv::SArray<Track::RawNoteData>& no
     }
 }
 
-void CMD_NewNote::updateInfo(Editor* editor)
-{
+void CMD_NewNote::updateInfo(Editor* editor) {
     Project* const project = editor->getProject();
     Track* const track = project != nullptr ? project->getTrack(m_trackId) : nullptr;
     if (track == nullptr) {
@@ -34,8 +32,7 @@ void CMD_NewNote::updateInfo(Editor* editor)
     }
 }
 
-CommandResult CMD_NewNote::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_NewNote::execute(EditorCommandHandler* handler) {
     auto* const created = new ReturnValue();
     CommandResult result(created);
     Track* const track = CommandTargets::FindTrack(handler, m_trackId);
@@ -65,8 +62,7 @@ CommandResult CMD_NewNote::execute(EditorCommandHandler* handler)
     return result;
 }
 
-void CMD_NewNote::undo(EditorCommandHandler* handler)
-{
+void CMD_NewNote::undo(EditorCommandHandler* handler) {
     Track* const track = CommandTargets::FindTrack(handler, m_trackId);
     if (track == nullptr) {
         CommandTargets::LogMissing("track", m_trackId);

@@ -13,8 +13,7 @@ CMD_NewTrack::CMD_NewTrack() = default;
 
 CMD_NewTrack::CMD_NewTrack(const CMD_NewTrack& other) : Command(other), m_trackId(other.m_trackId) {}
 
-CMD_NewTrack& CMD_NewTrack::operator=(const CMD_NewTrack& other)
-{
+CMD_NewTrack& CMD_NewTrack::operator=(const CMD_NewTrack& other) {
     if (this != &other) {
         m_trackId = other.m_trackId;
         m_held.reset();
@@ -24,8 +23,7 @@ CMD_NewTrack& CMD_NewTrack::operator=(const CMD_NewTrack& other)
 
 CMD_NewTrack::~CMD_NewTrack() = default;
 
-CommandResult CMD_NewTrack::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_NewTrack::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -46,8 +44,7 @@ CommandResult CMD_NewTrack::execute(EditorCommandHandler* handler)
     return CommandResult(new RetrunValue(added));
 }
 
-void CMD_NewTrack::undo(EditorCommandHandler* handler)
-{
+void CMD_NewTrack::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

@@ -5,15 +5,13 @@
 
 namespace Qvk {
 
-CMD_NoteSelectOperation::CMD_NoteSelectOperation(Track::NoteEvent** notes, int count, Type type) : m_type(type)
-{
+CMD_NoteSelectOperation::CMD_NoteSelectOperation(Track::NoteEvent** notes, int count, Type type) : m_type(type) {
     for (int i = 0; i < count; ++i) {
         m_notes.append(NoteInfo{static_cast<uint32_t>(notes[i]->getId()), notes[i]->getTrack()->getId()});
     }
 }
 
-void CMD_NoteSelectOperation::apply(EditorCommandHandler* handler, bool select)
-{
+void CMD_NoteSelectOperation::apply(EditorCommandHandler* handler, bool select) {
     for (const NoteInfo& info : m_notes) {
         Track::NoteEvent* const note = CommandTargets::FindNote(handler, info.trackId, info.eventId);
         if (select) {
@@ -24,16 +22,14 @@ void CMD_NoteSelectOperation::apply(EditorCommandHandler* handler, bool select)
     }
 }
 
-CommandResult CMD_NoteSelectOperation::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_NoteSelectOperation::execute(EditorCommandHandler* handler) {
     if (m_type == Select || m_type == Unselect) {
         apply(handler, m_type == Select);
     }
     return CommandResult();
 }
 
-void CMD_NoteSelectOperation::undo(EditorCommandHandler* handler)
-{
+void CMD_NoteSelectOperation::undo(EditorCommandHandler* handler) {
     if (m_type == Select || m_type == Unselect) {
         apply(handler, m_type != Select);
     }

@@ -11,12 +11,9 @@ namespace Qvk {
 
 CMD_RemoveChannel::CMD_RemoveChannel(Channel* channel) : m_channelId(channel->getId()) {}
 
-CMD_RemoveChannel::CMD_RemoveChannel(const CMD_RemoveChannel& other) : Command(other), m_channelId(other.m_channelId)
-{
-}
+CMD_RemoveChannel::CMD_RemoveChannel(const CMD_RemoveChannel& other) : Command(other), m_channelId(other.m_channelId) {}
 
-CMD_RemoveChannel& CMD_RemoveChannel::operator=(const CMD_RemoveChannel& other)
-{
+CMD_RemoveChannel& CMD_RemoveChannel::operator=(const CMD_RemoveChannel& other) {
     if (this != &other) {
         m_channelId = other.m_channelId;
         m_held.reset();
@@ -26,8 +23,7 @@ CMD_RemoveChannel& CMD_RemoveChannel::operator=(const CMD_RemoveChannel& other)
 
 CMD_RemoveChannel::~CMD_RemoveChannel() = default;
 
-CommandResult CMD_RemoveChannel::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_RemoveChannel::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -41,8 +37,7 @@ CommandResult CMD_RemoveChannel::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_RemoveChannel::undo(EditorCommandHandler* handler)
-{
+void CMD_RemoveChannel::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

@@ -10,8 +10,7 @@
 
 namespace Qvk {
 
-CMD_RemoveNotes::CMD_RemoveNotes(const Orv::SArray<Track::NoteEvent*>& notes)
-{
+CMD_RemoveNotes::CMD_RemoveNotes(const Orv::SArray<Track::NoteEvent*>& notes) {
     for (const Track::NoteEvent* note : notes) {
         m_notes.append(NoteInfo{note->getTrack()->getId(), static_cast<uint32_t>(note->getId())});
     }
@@ -19,8 +18,7 @@ CMD_RemoveNotes::CMD_RemoveNotes(const Orv::SArray<Track::NoteEvent*>& notes)
 
 CMD_RemoveNotes::CMD_RemoveNotes(const CMD_RemoveNotes& other) : Command(other), m_notes(other.m_notes) {}
 
-CMD_RemoveNotes& CMD_RemoveNotes::operator=(const CMD_RemoveNotes& other)
-{
+CMD_RemoveNotes& CMD_RemoveNotes::operator=(const CMD_RemoveNotes& other) {
     if (this != &other) {
         destroyHeld();
         m_notes = other.m_notes;
@@ -28,21 +26,18 @@ CMD_RemoveNotes& CMD_RemoveNotes::operator=(const CMD_RemoveNotes& other)
     return *this;
 }
 
-CMD_RemoveNotes::~CMD_RemoveNotes()
-{
+CMD_RemoveNotes::~CMD_RemoveNotes() {
     destroyHeld();
 }
 
-void CMD_RemoveNotes::destroyHeld()
-{
+void CMD_RemoveNotes::destroyHeld() {
     for (const TransferInfo& transfer : m_transfers) {
         delete transfer.note;
     }
     m_transfers.clear();
 }
 
-CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -66,8 +61,7 @@ CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_RemoveNotes::undo(EditorCommandHandler* handler)
-{
+void CMD_RemoveNotes::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

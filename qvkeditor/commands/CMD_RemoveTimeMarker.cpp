@@ -10,12 +10,9 @@ namespace Qvk {
 CMD_RemoveTimeMarker::CMD_RemoveTimeMarker(Project::TimeMarker* marker) : m_markerId(marker->getId()) {}
 
 CMD_RemoveTimeMarker::CMD_RemoveTimeMarker(const CMD_RemoveTimeMarker& other)
-    : Command(other), m_markerId(other.m_markerId)
-{
-}
+    : Command(other), m_markerId(other.m_markerId) {}
 
-CMD_RemoveTimeMarker& CMD_RemoveTimeMarker::operator=(const CMD_RemoveTimeMarker& other)
-{
+CMD_RemoveTimeMarker& CMD_RemoveTimeMarker::operator=(const CMD_RemoveTimeMarker& other) {
     if (this != &other) {
         m_markerId = other.m_markerId;
         m_held.reset();
@@ -25,8 +22,7 @@ CMD_RemoveTimeMarker& CMD_RemoveTimeMarker::operator=(const CMD_RemoveTimeMarker
 
 CMD_RemoveTimeMarker::~CMD_RemoveTimeMarker() = default;
 
-CommandResult CMD_RemoveTimeMarker::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_RemoveTimeMarker::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -39,8 +35,7 @@ CommandResult CMD_RemoveTimeMarker::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_RemoveTimeMarker::undo(EditorCommandHandler* handler)
-{
+void CMD_RemoveTimeMarker::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

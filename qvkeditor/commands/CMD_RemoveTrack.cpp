@@ -13,8 +13,7 @@ CMD_RemoveTrack::CMD_RemoveTrack(Track* track) : m_trackId(track->getId()) {}
 
 CMD_RemoveTrack::CMD_RemoveTrack(const CMD_RemoveTrack& other) : Command(other), m_trackId(other.m_trackId) {}
 
-CMD_RemoveTrack& CMD_RemoveTrack::operator=(const CMD_RemoveTrack& other)
-{
+CMD_RemoveTrack& CMD_RemoveTrack::operator=(const CMD_RemoveTrack& other) {
     if (this != &other) {
         m_trackId = other.m_trackId;
         m_held.reset();
@@ -24,8 +23,7 @@ CMD_RemoveTrack& CMD_RemoveTrack::operator=(const CMD_RemoveTrack& other)
 
 CMD_RemoveTrack::~CMD_RemoveTrack() = default;
 
-CommandResult CMD_RemoveTrack::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_RemoveTrack::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -44,8 +42,7 @@ CommandResult CMD_RemoveTrack::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_RemoveTrack::undo(EditorCommandHandler* handler)
-{
+void CMD_RemoveTrack::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

@@ -8,8 +8,7 @@
 
 namespace Qvk {
 
-CommandResult CMD_SetBPM::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_SetBPM::execute(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return CommandResult();
@@ -20,8 +19,7 @@ CommandResult CMD_SetBPM::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_SetBPM::undo(EditorCommandHandler* handler)
-{
+void CMD_SetBPM::undo(EditorCommandHandler* handler) {
     Project* const project = handler->getProject();
     if (project == nullptr) {
         return;

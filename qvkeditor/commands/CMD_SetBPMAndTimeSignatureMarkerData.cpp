@@ -10,8 +10,7 @@ namespace Qvk {
 
 namespace {
 
-Project::BPMAndTimeSignatureMarker* FindTempoMarker(const EditorCommandHandler* handler, uint32_t markerId)
-{
+Project::BPMAndTimeSignatureMarker* FindTempoMarker(const EditorCommandHandler* handler, uint32_t markerId) {
     Project::TimeMarker* const marker = CommandTargets::FindMarker(handler, markerId);
     if (marker == nullptr || marker->getType() != Project::TimeMarker::Type::BPMAndTimeSignature) {
         CommandTargets::LogMissing("tempo marker", markerId);
@@ -24,12 +23,9 @@ Project::BPMAndTimeSignatureMarker* FindTempoMarker(const EditorCommandHandler* 
 
 CMD_SetBPMAndTimeSignatureMarkerData::CMD_SetBPMAndTimeSignatureMarkerData(
     Project::BPMAndTimeSignatureMarker* marker, Project::RawBPMAndTimeSignatureMarkerData data)
-    : m_newData(data), m_markerId(marker->getId())
-{
-}
+    : m_newData(data), m_markerId(marker->getId()) {}
 
-CommandResult CMD_SetBPMAndTimeSignatureMarkerData::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_SetBPMAndTimeSignatureMarkerData::execute(EditorCommandHandler* handler) {
     Project::BPMAndTimeSignatureMarker* const marker = FindTempoMarker(handler, m_markerId);
     if (marker == nullptr) {
         return CommandResult();
@@ -44,8 +40,7 @@ CommandResult CMD_SetBPMAndTimeSignatureMarkerData::execute(EditorCommandHandler
     return CommandResult();
 }
 
-void CMD_SetBPMAndTimeSignatureMarkerData::undo(EditorCommandHandler* handler)
-{
+void CMD_SetBPMAndTimeSignatureMarkerData::undo(EditorCommandHandler* handler) {
     Project::BPMAndTimeSignatureMarker* const marker = FindTempoMarker(handler, m_markerId);
     if (marker == nullptr) {
         return;

@@ -10,8 +10,7 @@ namespace Qvk {
 
 namespace {
 
-Project::CommentMarker* FindCommentMarker(const EditorCommandHandler* handler, uint32_t markerId)
-{
+Project::CommentMarker* FindCommentMarker(const EditorCommandHandler* handler, uint32_t markerId) {
     Project::TimeMarker* const marker = CommandTargets::FindMarker(handler, markerId);
     if (marker == nullptr || marker->getType() != Project::TimeMarker::Type::Comment) {
         CommandTargets::LogMissing("comment marker", markerId);
@@ -23,12 +22,9 @@ Project::CommentMarker* FindCommentMarker(const EditorCommandHandler* handler, u
 } // namespace
 
 CMD_SetCommentMarkerData::CMD_SetCommentMarkerData(Project::CommentMarker* marker, const Orv::U8String& text)
-    : m_newText(text), m_markerId(marker->getId())
-{
-}
+    : m_newText(text), m_markerId(marker->getId()) {}
 
-CommandResult CMD_SetCommentMarkerData::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_SetCommentMarkerData::execute(EditorCommandHandler* handler) {
     Project::CommentMarker* const marker = FindCommentMarker(handler, m_markerId);
     if (marker == nullptr) {
         return CommandResult();
@@ -43,8 +39,7 @@ CommandResult CMD_SetCommentMarkerData::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_SetCommentMarkerData::undo(EditorCommandHandler* handler)
-{
+void CMD_SetCommentMarkerData::undo(EditorCommandHandler* handler) {
     Project::CommentMarker* const marker = FindCommentMarker(handler, m_markerId);
     if (marker == nullptr) {
         return;

@@ -12,8 +12,7 @@ namespace Qvk {
 
 namespace {
 
-int32_t CurrentValue(const Track* track, CMD_SetTrackConfig::Type type)
-{
+int32_t CurrentValue(const Track* track, CMD_SetTrackConfig::Type type) {
     switch (type) {
     case CMD_SetTrackConfig::Mute:
         return track->isMute() ? 1 : 0;
@@ -29,26 +28,22 @@ int32_t CurrentValue(const Track* track, CMD_SetTrackConfig::Type type)
 
 } // namespace
 
-CMD_SetTrackConfig::CMD_SetTrackConfig(Orv::SArray<Info> infos, Type type) : m_type(type)
-{
+CMD_SetTrackConfig::CMD_SetTrackConfig(Orv::SArray<Info> infos, Type type) : m_type(type) {
     for (const Info& info : infos) {
         m_tracks.append(TrackInfo{info.track->getId(), CurrentValue(info.track, type), info.value});
     }
 }
 
-CommandResult CMD_SetTrackConfig::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_SetTrackConfig::execute(EditorCommandHandler* handler) {
     apply(handler, Direction::Forward);
     return CommandResult();
 }
 
-void CMD_SetTrackConfig::undo(EditorCommandHandler* handler)
-{
+void CMD_SetTrackConfig::undo(EditorCommandHandler* handler) {
     apply(handler, Direction::Back);
 }
 
-void CMD_SetTrackConfig::apply(EditorCommandHandler* handler, Direction direction)
-{
+void CMD_SetTrackConfig::apply(EditorCommandHandler* handler, Direction direction) {
     Player* const player = handler->getPlayer();
     for (const TrackInfo& info : m_tracks) {
         Track* const track = CommandTargets::FindTrack(handler, info.trackId);

@@ -6,12 +6,9 @@
 namespace Qvk {
 
 CMD_SetTrackName::CMD_SetTrackName(Track* track, const Orv::U8String& name)
-    : m_trackId(track->getId()), m_newName(name), m_oldName(track->getName())
-{
-}
+    : m_trackId(track->getId()), m_newName(name), m_oldName(track->getName()) {}
 
-CommandResult CMD_SetTrackName::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_SetTrackName::execute(EditorCommandHandler* handler) {
     if (Track* const track = CommandTargets::FindTrack(handler, m_trackId)) {
         track->setName(m_newName);
     } else {
@@ -20,8 +17,7 @@ CommandResult CMD_SetTrackName::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_SetTrackName::undo(EditorCommandHandler* handler)
-{
+void CMD_SetTrackName::undo(EditorCommandHandler* handler) {
     if (Track* const track = CommandTargets::FindTrack(handler, m_trackId)) {
         track->setName(m_oldName);
     } else {

@@ -6,12 +6,9 @@
 
 namespace Qvk {
 
-CMD_TrackSelectOperation::CMD_TrackSelectOperation(Track* track, Type type) : m_trackId(track->getId()), m_type(type)
-{
-}
+CMD_TrackSelectOperation::CMD_TrackSelectOperation(Track* track, Type type) : m_trackId(track->getId()), m_type(type) {}
 
-void CMD_TrackSelectOperation::apply(EditorCommandHandler* handler, bool select)
-{
+void CMD_TrackSelectOperation::apply(EditorCommandHandler* handler, bool select) {
     Track* const track = CommandTargets::FindTrack(handler, m_trackId);
     if (select) {
         handler->selectTrack(track);
@@ -20,14 +17,12 @@ void CMD_TrackSelectOperation::apply(EditorCommandHandler* handler, bool select)
     }
 }
 
-CommandResult CMD_TrackSelectOperation::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_TrackSelectOperation::execute(EditorCommandHandler* handler) {
     apply(handler, m_type == Select);
     return CommandResult();
 }
 
-void CMD_TrackSelectOperation::undo(EditorCommandHandler* handler)
-{
+void CMD_TrackSelectOperation::undo(EditorCommandHandler* handler) {
     apply(handler, m_type != Select);
 }
 

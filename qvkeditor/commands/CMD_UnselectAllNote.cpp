@@ -6,8 +6,7 @@
 
 namespace Qvk {
 
-CommandResult CMD_UnselectAllNote::execute(EditorCommandHandler* handler)
-{
+CommandResult CMD_UnselectAllNote::execute(EditorCommandHandler* handler) {
     const Orv::SArray<Track::NoteEvent*>& selected = handler->getEditor()->getSelectedNotes();
     if (selected.empty()) {
         return CommandResult();
@@ -23,8 +22,7 @@ CommandResult CMD_UnselectAllNote::execute(EditorCommandHandler* handler)
     return CommandResult();
 }
 
-void CMD_UnselectAllNote::undo(EditorCommandHandler* handler)
-{
+void CMD_UnselectAllNote::undo(EditorCommandHandler* handler) {
     for (const NoteInfo& info : m_notes) {
         handler->selectNote(CommandTargets::FindNote(handler, info.trackId, info.eventId));
     }

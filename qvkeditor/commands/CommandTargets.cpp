@@ -5,15 +5,12 @@
 
 namespace Qvk {
 
-Track* CommandTargets::FindTrack(const EditorCommandHandler* handler, uint32_t trackId)
-{
+Track* CommandTargets::FindTrack(const EditorCommandHandler* handler, uint32_t trackId) {
     Project* const project = handler->getProject();
     return project != nullptr ? project->getTrack(trackId) : nullptr;
 }
 
-Track::NoteEvent* CommandTargets::FindNote(const EditorCommandHandler* handler, uint32_t trackId,
-                                           uint32_t eventId)
-{
+Track::NoteEvent* CommandTargets::FindNote(const EditorCommandHandler* handler, uint32_t trackId, uint32_t eventId) {
     Track* const track = FindTrack(handler, trackId);
     if (track == nullptr) {
         return nullptr;
@@ -25,16 +22,13 @@ Track::NoteEvent* CommandTargets::FindNote(const EditorCommandHandler* handler, 
     return static_cast<Track::NoteEvent*>(event);
 }
 
-Project::TimeMarker* CommandTargets::FindMarker(const EditorCommandHandler* handler, uint32_t markerId)
-{
+Project::TimeMarker* CommandTargets::FindMarker(const EditorCommandHandler* handler, uint32_t markerId) {
     Project* const project = handler->getProject();
     return project != nullptr ? project->getTimeMaker(markerId) : nullptr;
 }
 
-void CommandTargets::LogMissing(const char* what, uint32_t id)
-{
-    Orv::SConsole::Get()->log(Orv::U8String::Format("Command: %s [%u] not found", what, id),
-                              Orv::ELogType::Warning);
+void CommandTargets::LogMissing(const char* what, uint32_t id) {
+    Orv::SConsole::Get()->log(Orv::U8String::Format("Command: %s [%u] not found", what, id), Orv::ELogType::Warning);
 }
 
 } // namespace Qvk

@@ -16,9 +16,7 @@ public:
     // marker, now owned by the project; null when the project refused it (the id is taken by a marker the
     // command does not own): the marker is destroyed and `id` becomes -1, so that an undo removes nothing
     // and a redo asks for a fresh id.
-    template <typename T>
-    static T* Add(Project* project, std::unique_ptr<T> marker, uint32_t& id)
-    {
+    template <typename T> static T* Add(Project* project, std::unique_ptr<T> marker, uint32_t& id) {
         const uint32_t used = project->addTimeMaker(marker.get(), id);
         if (marker->getProject() != project) {
             id = Project::AutoId;

@@ -5,27 +5,23 @@
 
 namespace Qvk {
 
-CommandHistory::~CommandHistory()
-{
+CommandHistory::~CommandHistory() {
     clear();
 }
 
-void CommandHistory::DestroyFromEnd(Orv::SArray<Command*>& list)
-{
+void CommandHistory::DestroyFromEnd(Orv::SArray<Command*>& list) {
     for (int i = list.size() - 1; i >= 0; --i) {
         delete list[static_cast<unsigned int>(i)];
     }
     list.clear();
 }
 
-void CommandHistory::clear()
-{
+void CommandHistory::clear() {
     DestroyFromEnd(m_undoList);
     DestroyFromEnd(m_redoList);
 }
 
-void CommandHistory::push(Command* command)
-{
+void CommandHistory::push(Command* command) {
     m_undoList.append(command);
     if (static_cast<uint32_t>(m_undoList.size()) > m_editor->getMaxUndoLevels()) {
         // One entry per push: after lowering the maximum the list shrinks step by step.

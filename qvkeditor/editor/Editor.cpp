@@ -22,8 +22,7 @@ namespace Qvk {
 
 namespace {
 
-void LogLine(const Orv::U8String& text, Orv::ELogType type)
-{
+void LogLine(const Orv::U8String& text, Orv::ELogType type) {
     Orv::SConsole::Get()->log(text, type);
 }
 
@@ -31,14 +30,12 @@ void LogLine(const Orv::U8String& text, Orv::ELogType type)
 
 Editor::Editor()
     : m_commandHandler(std::make_unique<EditorCommandHandler>(this)),
-      m_history(std::make_unique<CommandHistory>(this))
-{
+      m_history(std::make_unique<CommandHistory>(this)) {
     m_player = std::make_unique<Player>(this);
     m_midiInput.reset(MidiInput::Create(this));
 }
 
-Editor::~Editor()
-{
+Editor::~Editor() {
     // The MIDI driver may still press keys on the player: it goes first.
     m_midiInput.reset();
     m_player->reset();
@@ -54,27 +51,23 @@ Editor::~Editor()
     m_player.reset();
 }
 
-Track* Editor::getEditTrack() const
-{
+Track* Editor::getEditTrack() const {
     if (m_selectedTracks.empty()) {
         return nullptr;
     }
     return m_selectedTracks[static_cast<unsigned int>(m_selectedTracks.size() - 1)];
 }
 
-void Editor::setProjectChangedCallBack(const ProjectChangedCallBack& callback)
-{
+void Editor::setProjectChangedCallBack(const ProjectChangedCallBack& callback) {
     m_projectChangedCallBack = callback;
 }
 
-void Editor::beginProjectChange()
-{
+void Editor::beginProjectChange() {
     m_player->setTempTranspose(0);
     m_player->setGlobalTransposeEnabled(true);
 }
 
-Project* Editor::newProject(Instrument* instrument)
-{
+Project* Editor::newProject(Instrument* instrument) {
     if (m_project != nullptr) {
         closePorject();
     }
@@ -120,8 +113,7 @@ Project* Editor::newProject(Instrument* instrument)
     return m_project;
 }
 
-Project* Editor::newProjectFromInstrumnetClass(Orv::SClass* cls)
-{
+Project* Editor::newProjectFromInstrumnetClass(Orv::SClass* cls) {
     if (cls == nullptr || !cls->isDescendantOf(Instrument::StaticClass())) {
         LogLine(Orv::U8String("Editor::newProjectFromInstrumnetClass() ") +
                     Orv::U8String(cls != nullptr ? cls->getName() : "(null)") +
@@ -145,8 +137,7 @@ Project* Editor::newProjectFromInstrumnetClass(Orv::SClass* cls)
 }
 
 Project* Editor::loadProject(ProjectFile* file, Orv::SArray<Orv::U8String>* errors,
-                             Orv::SArray<Orv::U8String>* notices)
-{
+                             Orv::SArray<Orv::U8String>* notices) {
     if (m_project != nullptr) {
         closePorject();
     }
@@ -172,8 +163,7 @@ Project* Editor::loadProject(ProjectFile* file, Orv::SArray<Orv::U8String>* erro
     return m_project;
 }
 
-void Editor::selectFirstArrangedTrack()
-{
+void Editor::selectFirstArrangedTrack() {
     Track* first = nullptr;
     for (Track* track : m_project->getTracks()) {
         if (first == nullptr || track->getArrangeId() < first->getArrangeId()) {
@@ -185,8 +175,7 @@ void Editor::selectFirstArrangedTrack()
     }
 }
 
-void Editor::closePorject()
-{
+void Editor::closePorject() {
     m_player->reset();
     const std::lock_guard<Player> guard(*m_player);
     delete m_project;
@@ -201,8 +190,7 @@ void Editor::closePorject()
     }
 }
 
-CommandResult Editor::executeCommandPtr(Command* command, bool record)
-{
+CommandResult Editor::executeCommandPtr(Command* command, bool record) {
     if (command == nullptr) {
         return CommandResult();
     }
@@ -217,8 +205,7 @@ CommandResult Editor::executeCommandPtr(Command* command, bool record)
     return result;
 }
 
-bool Editor::undo()
-{
+bool Editor::undo() {
     Orv::SArray<Command*>& undoList = m_history->m_undoList;
     if (undoList.empty()) {
         PlatformBeep::MessageBeep();
@@ -232,8 +219,7 @@ bool Editor::undo()
     return true;
 }
 
-bool Editor::redo()
-{
+bool Editor::redo() {
     Orv::SArray<Command*>& redoList = m_history->m_redoList;
     if (redoList.empty()) {
         PlatformBeep::MessageBeep();
@@ -247,8 +233,7 @@ bool Editor::redo()
     return true;
 }
 
-void Editor::beginCommandBatch()
-{
+void Editor::beginCommandBatch() {
     if (m_batch != nullptr) {
         LogLine(Orv::U8String("Editor::beginCommandBatch() Previous CommandBatch not finished!"),
                 Orv::ELogType::Warning);
@@ -256,8 +241,7 @@ void Editor::beginCommandBatch()
     m_batch.reset(new CommandBatch());
 }
 
-void Editor::endCommandBatch()
-{
+void Editor::endCommandBatch() {
     if (m_batch == nullptr) {
         return;
     }

@@ -63,8 +63,7 @@ public:
     Project* newProjectFromInstrumnetClass(Orv::SClass* cls);
     // Closes the open project and builds one from a binary or old text project file. Problems go to
     // `errors` and `notices` (binary files only; either may be null).
-    Project* loadProject(ProjectFile* file, Orv::SArray<Orv::U8String>* errors,
-                         Orv::SArray<Orv::U8String>* notices);
+    Project* loadProject(ProjectFile* file, Orv::SArray<Orv::U8String>* errors, Orv::SArray<Orv::U8String>* notices);
     // Destroys the open project and empties the selection and the history.
     void closePorject();
 
@@ -72,9 +71,7 @@ public:
     // when there is one); otherwise it is destroyed at once and its change cannot be undone.
     CommandResult executeCommandPtr(Command* command, bool record);
     // Executes a heap copy of a command built as a value.
-    template <typename T>
-    CommandResult executeCommand(const T& command, bool record)
-    {
+    template <typename T> CommandResult executeCommand(const T& command, bool record) {
         return executeCommandPtr(new T(command), record);
     }
     // False (and the warning beep) when there is nothing to undo or redo.

@@ -9,9 +9,7 @@ namespace Qvk {
 namespace {
 
 // Removes every occurrence of `item`, keeping the order of the rest.
-template <typename T>
-void RemoveAll(Orv::SArray<T*>& list, const T* item)
-{
+template <typename T> void RemoveAll(Orv::SArray<T*>& list, const T* item) {
     T** kept = list.begin();
     for (T* entry : list) {
         if (entry != item) {
@@ -21,8 +19,7 @@ void RemoveAll(Orv::SArray<T*>& list, const T* item)
     list.erase(kept, list.end());
 }
 
-void NotifySelected(Track* track)
-{
+void NotifySelected(Track* track) {
     // A copy: the callback may replace itself.
     const std::function<void()> callback = track->getSelectedCallBack();
     if (callback) {
@@ -32,18 +29,15 @@ void NotifySelected(Track* track)
 
 } // namespace
 
-Project* EditorCommandHandler::getProject() const
-{
+Project* EditorCommandHandler::getProject() const {
     return m_editor->getProject();
 }
 
-Player* EditorCommandHandler::getPlayer() const
-{
+Player* EditorCommandHandler::getPlayer() const {
     return m_editor->getPlayer();
 }
 
-void EditorCommandHandler::selectNote(Track::NoteEvent* note)
-{
+void EditorCommandHandler::selectNote(Track::NoteEvent* note) {
     if (note == nullptr) {
         return;
     }
@@ -51,8 +45,7 @@ void EditorCommandHandler::selectNote(Track::NoteEvent* note)
     m_editor->m_selectedNotes.append(note);
 }
 
-void EditorCommandHandler::unselectNote(Track::NoteEvent* note)
-{
+void EditorCommandHandler::unselectNote(Track::NoteEvent* note) {
     if (note == nullptr) {
         return;
     }
@@ -60,16 +53,14 @@ void EditorCommandHandler::unselectNote(Track::NoteEvent* note)
     RemoveAll(m_editor->m_selectedNotes, note);
 }
 
-void EditorCommandHandler::unselectAllNotes()
-{
+void EditorCommandHandler::unselectAllNotes() {
     for (Track::NoteEvent* note : m_editor->m_selectedNotes) {
         note->setSelected(false);
     }
     m_editor->m_selectedNotes.clear();
 }
 
-void EditorCommandHandler::selectTrack(Track* track)
-{
+void EditorCommandHandler::selectTrack(Track* track) {
     if (track == nullptr) {
         return;
     }
@@ -78,8 +69,7 @@ void EditorCommandHandler::selectTrack(Track* track)
     NotifySelected(track);
 }
 
-void EditorCommandHandler::unselectTrack(Track* track)
-{
+void EditorCommandHandler::unselectTrack(Track* track) {
     if (track == nullptr) {
         return;
     }
@@ -88,8 +78,7 @@ void EditorCommandHandler::unselectTrack(Track* track)
     NotifySelected(track);
 }
 
-void EditorCommandHandler::dropFromSelection(Track::NoteEvent* note)
-{
+void EditorCommandHandler::dropFromSelection(Track::NoteEvent* note) {
     if (note == nullptr) {
         return;
     }
@@ -97,8 +86,7 @@ void EditorCommandHandler::dropFromSelection(Track::NoteEvent* note)
     RemoveAll(m_editor->m_selectedNotes, note);
 }
 
-void EditorCommandHandler::dropFromSelection(Track* track)
-{
+void EditorCommandHandler::dropFromSelection(Track* track) {
     if (track == nullptr) {
         return;
     }

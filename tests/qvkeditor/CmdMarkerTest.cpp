@@ -19,24 +19,21 @@ using namespace EditorTesting;
 
 class CmdMarkerTest : public EditorFixture {
 protected:
-    Project::BPMAndTimeSignatureMarker* newTempo(uint32_t tick, float bpm, bool leaveUnsorted = false)
-    {
+    Project::BPMAndTimeSignatureMarker* newTempo(uint32_t tick, float bpm, bool leaveUnsorted = false) {
         const CommandResult result = editor.executeCommand(
             CMD_NewBPMAndTimeSignatureMarker(tick, true, bpm, false, 4, ENoteType::Quarter, leaveUnsorted), true);
         auto* const value = dynamic_cast<CMD_NewBPMAndTimeSignatureMarker::ReturnValue*>(result.get());
         return value != nullptr ? value->marker : nullptr;
     }
 
-    Project::CommentMarker* newComment(uint32_t tick, const char* text)
-    {
+    Project::CommentMarker* newComment(uint32_t tick, const char* text) {
         const CommandResult result = editor.executeCommand(CMD_NewCommentMarker(tick, Orv::U8String(text)), true);
         auto* const value = dynamic_cast<CMD_NewCommentMarker::ReturnValue*>(result.get());
         return value != nullptr ? value->marker : nullptr;
     }
 
     // Marker ids along the tick chain.
-    std::vector<uint32_t> chain() const
-    {
+    std::vector<uint32_t> chain() const {
         std::vector<uint32_t> ids;
         for (auto* marker = project->getSortedFirstTimeMarker(); marker != nullptr; marker = marker->getNext()) {
             ids.push_back(marker->getId());
@@ -45,8 +42,7 @@ protected:
     }
 };
 
-TEST_F(CmdMarkerTest, TempoMarkerTakesTheGivenSettings)
-{
+TEST_F(CmdMarkerTest, TempoMarkerTakesTheGivenSettings) {
     const CommandResult result = editor.executeCommand(
         CMD_NewBPMAndTimeSignatureMarker(96, false, 200.0f, true, 3, ENoteType::Eighth, false), true);
     auto* const marker = dynamic_cast<CMD_NewBPMAndTimeSignatureMarker::ReturnValue*>(result.get())->marker;
@@ -61,8 +57,7 @@ TEST_F(CmdMarkerTest, TempoMarkerTakesTheGivenSettings)
     EXPECT_EQ(chain(), (std::vector<uint32_t>{0}));
 }
 
-TEST_F(CmdMarkerTest, UnsortedTempoMarkersWaitForTheNextSortingCommand)
-{
+TEST_F(CmdMarkerTest, UnsortedTempoMarkersWaitForTheNextSortingCommand) {
     newTempo(960, 100.0f);
     newTempo(0, 90.0f, true);
     newTempo(480, 80.0f, true);
@@ -82,8 +77,7 @@ TEST_F(CmdMarkerTest, UnsortedTempoMarkersWaitForTheNextSortingCommand)
     EXPECT_EQ(chain(), (std::vector<uint32_t>{1, 2, 0, 3}));
 }
 
-TEST_F(CmdMarkerTest, RedoneCommentMarkerIsANewObjectWithTheSameIdAndText)
-{
+TEST_F(CmdMarkerTest, RedoneCommentMarkerIsANewObjectWithTheSameIdAndText) {
     newTempo(0, 120.0f);
     Project::CommentMarker* const first = newComment(48, "verse");
     ASSERT_NE(first, nullptr);
@@ -97,8 +91,7 @@ TEST_F(CmdMarkerTest, RedoneCommentMarkerIsANewObjectWithTheSameIdAndText)
     EXPECT_EQ(again->getTick(), 48u);
 }
 
-TEST_F(CmdMarkerTest, EndMarkerFixesTheEndTickUntilUndone)
-{
+TEST_F(CmdMarkerTest, EndMarkerFixesTheEndTickUntilUndone) {
     newNotes(newTrack(), {Raw(0, 100, 60)});
     EXPECT_EQ(project->getEndTick(false), 100u);
     editor.executeCommand(CMD_NewEndMarker(960), true);
@@ -110,8 +103,7 @@ TEST_F(CmdMarkerTest, EndMarkerFixesTheEndTickUntilUndone)
     EXPECT_EQ(project->getEndTick(false), 100u);
 }
 
-TEST_F(CmdMarkerTest, RemovedMarkerComesBackAndIsFoundByIdLater)
-{
+TEST_F(CmdMarkerTest, RemovedMarkerComesBackAndIsFoundByIdLater) {
     Project::CommentMarker* const comment = newComment(10, "a");
     newTempo(5, 100.0f);
     editor.executeCommand(CMD_RemoveTimeMarker(comment), true);
@@ -131,8 +123,7 @@ TEST_F(CmdMarkerTest, RemovedMarkerComesBackAndIsFoundByIdLater)
     editor.executeCommand(CMD_RemoveTimeMarker(comment), true);
 }
 
-TEST_F(CmdMarkerTest, MovingAMarkerToItsOwnTickStillSorts)
-{
+TEST_F(CmdMarkerTest, MovingAMarkerToItsOwnTickStillSorts) {
     Project::CommentMarker* const comment = newComment(10, "a");
     newTempo(10, 100.0f, true); // unsorted
     EXPECT_EQ(chain(), (std::vector<uint32_t>{0}));
@@ -141,8 +132,7 @@ TEST_F(CmdMarkerTest, MovingAMarkerToItsOwnTickStillSorts)
     EXPECT_EQ(comment->getTick(), 10u);
 }
 
-TEST_F(CmdMarkerTest, MarkerDataRoundTripsExactly)
-{
+TEST_F(CmdMarkerTest, MarkerDataRoundTripsExactly) {
     Project::BPMAndTimeSignatureMarker* const marker = newTempo(0, 133.5f);
     Project::RawBPMAndTimeSignatureMarkerData data;
     data.hasBpm = false;
@@ -169,8 +159,7 @@ TEST_F(CmdMarkerTest, MarkerDataRoundTripsExactly)
     EXPECT_EQ(comment->getText(), Orv::U8String("new"));
 }
 
-TEST_F(CmdMarkerTest, SetBpmExecuteUndoRedoUndoEndsWhereItStarted)
-{
+TEST_F(CmdMarkerTest, SetBpmExecuteUndoRedoUndoEndsWhereItStarted) {
     project->setBpm(111.0f);
     editor.executeCommand(CMD_SetBPM(60.0f), true);
     EXPECT_EQ(project->getBpm(), 60.0f);
@@ -183,8 +172,7 @@ TEST_F(CmdMarkerTest, SetBpmExecuteUndoRedoUndoEndsWhereItStarted)
 }
 
 // Tempo and marker positions are read by the audio thread: these changes wait for the player's lock.
-TEST_F(CmdMarkerTest, TempoAndMarkerChangesWaitForThePlayersLock)
-{
+TEST_F(CmdMarkerTest, TempoAndMarkerChangesWaitForThePlayersLock) {
     Project::BPMAndTimeSignatureMarker* const marker = newTempo(0, 100.0f);
     Project::CommentMarker* const comment = newComment(0, "x");
     Project::RawBPMAndTimeSignatureMarkerData data;

@@ -16,8 +16,7 @@ using namespace EditorTesting;
 
 class CmdNoteTest : public EditorFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EditorFixture::SetUp();
         track = newTrack();
         other = newTrack();
@@ -25,15 +24,13 @@ protected:
         ASSERT_NE(other, nullptr);
     }
 
-    void select(std::vector<Track::NoteEvent*> notes, bool record = true)
-    {
+    void select(std::vector<Track::NoteEvent*> notes, bool record = true) {
         editor.executeCommand(
             CMD_NoteSelectOperation(notes.data(), static_cast<int>(notes.size()), CMD_NoteSelectOperation::Select),
             record);
     }
 
-    std::vector<Track::NoteEvent*> selection() const
-    {
+    std::vector<Track::NoteEvent*> selection() const {
         return std::vector<Track::NoteEvent*>(editor.getSelectedNotes().begin(), editor.getSelectedNotes().end());
     }
 
@@ -41,8 +38,7 @@ protected:
     Track* other = nullptr;
 };
 
-TEST_F(CmdNoteTest, NewNotesKeepTheirIdsAcrossUndoAndRedo)
-{
+TEST_F(CmdNoteTest, NewNotesKeepTheirIdsAcrossUndoAndRedo) {
     const Track::RawNoteData data[3] = {Raw(96, 48, 60), Raw(0, 96, 64), Raw(0, 0, 67, 0.25f)};
     std::vector<Track::NoteEvent*> notes = newNotes(track, {data[0], data[1], data[2]});
     ASSERT_EQ(notes.size(), 3u);
@@ -70,8 +66,7 @@ TEST_F(CmdNoteTest, NewNotesKeepTheirIdsAcrossUndoAndRedo)
     EXPECT_EQ(newNotes(track, {Raw(500, 1, 70)})[0]->getId(), 3);
 }
 
-TEST_F(CmdNoteTest, UpdateInfoMakesRedoRecreateTheNotesAsTheyAreNow)
-{
+TEST_F(CmdNoteTest, UpdateInfoMakesRedoRecreateTheNotesAsTheyAreNow) {
     Orv::SArray<Track::RawNoteData> data;
     data.append(Raw(0, 10, 60));
     data.append(Raw(20, 10, 62));
@@ -88,8 +83,7 @@ TEST_F(CmdNoteTest, UpdateInfoMakesRedoRecreateTheNotesAsTheyAreNow)
     EXPECT_TRUE(SameData(note(track, 1), Raw(20, 10, 62)));
 }
 
-TEST_F(CmdNoteTest, MoveNoteOverTwoTracksRestoresAndReappliesTheData)
-{
+TEST_F(CmdNoteTest, MoveNoteOverTwoTracksRestoresAndReappliesTheData) {
     Track::NoteEvent* const a = newNotes(track, {Raw(0, 96, 60)})[0];
     Track::NoteEvent* const b = newNotes(other, {Raw(96, 48, 64)})[0];
     Orv::SArray<CMD_MoveNote::MoveInfo> moves;
@@ -111,8 +105,7 @@ TEST_F(CmdNoteTest, MoveNoteOverTwoTracksRestoresAndReappliesTheData)
     EXPECT_EQ(b->getId(), 0);
 }
 
-TEST_F(CmdNoteTest, MovingNotesWaitsForThePlayersLock)
-{
+TEST_F(CmdNoteTest, MovingNotesWaitsForThePlayersLock) {
     Track::NoteEvent* const a = newNotes(track, {Raw(0, 96, 60)})[0];
     Orv::SArray<CMD_MoveNote::MoveInfo> moves;
     moves.append(CMD_MoveNote::MoveInfo{a, Raw(96, 96, 62)});
@@ -123,8 +116,7 @@ TEST_F(CmdNoteTest, MovingNotesWaitsForThePlayersLock)
     EXPECT_TRUE(SameData(a, Raw(0, 96, 60)));
 }
 
-TEST_F(CmdNoteTest, RemovedNotesComeBackIntoTheirOwnTracksUnderTheirIds)
-{
+TEST_F(CmdNoteTest, RemovedNotesComeBackIntoTheirOwnTracksUnderTheirIds) {
     std::vector<Track::NoteEvent*> mine = newNotes(track, {Raw(0, 10, 60), Raw(10, 10, 61), Raw(20, 10, 62)});
     Track::NoteEvent* const theirs = newNotes(other, {Raw(5, 10, 70)})[0];
     select({mine[1], theirs});
@@ -156,16 +148,14 @@ TEST_F(CmdNoteTest, RemovedNotesComeBackIntoTheirOwnTracksUnderTheirIds)
     editor.closePorject();
 }
 
-TEST_F(CmdNoteTest, UndoingNewNotesDropsThemFromTheSelection)
-{
+TEST_F(CmdNoteTest, UndoingNewNotesDropsThemFromTheSelection) {
     std::vector<Track::NoteEvent*> notes = newNotes(track, {Raw(0, 10, 60), Raw(10, 10, 61)});
     select({notes[0]}, false);
     ASSERT_TRUE(editor.undo());
     EXPECT_TRUE(editor.getSelectedNotes().empty());
 }
 
-TEST_F(CmdNoteTest, UnselectAllRestoresTheSelectionInItsOrder)
-{
+TEST_F(CmdNoteTest, UnselectAllRestoresTheSelectionInItsOrder) {
     std::vector<Track::NoteEvent*> notes = newNotes(track, {Raw(0, 10, 60), Raw(10, 10, 61)});
     Track::NoteEvent* const third = newNotes(other, {Raw(0, 10, 70)})[0];
     select({third, notes[1]});
@@ -185,8 +175,7 @@ TEST_F(CmdNoteTest, UnselectAllRestoresTheSelectionInItsOrder)
     EXPECT_TRUE(editor.getSelectedNotes().empty());
 }
 
-TEST_F(CmdNoteTest, SelectOperationOfAnUnknownTypeDoesNothing)
-{
+TEST_F(CmdNoteTest, SelectOperationOfAnUnknownTypeDoesNothing) {
     std::vector<Track::NoteEvent*> notes = newNotes(track, {Raw(0, 10, 60)});
     editor.executeCommand(CMD_NoteSelectOperation(notes.data(), 1, static_cast<CMD_NoteSelectOperation::Type>(2)),
                           true);

@@ -1,9 +1,9 @@
+#include "qvkeditor/commands/CMD_NoteSelectOperation.h"
 #include "qvkeditor/commands/CMD_RemoveChannel.h"
 #include "qvkeditor/commands/CMD_RemoveTrack.h"
 #include "qvkeditor/commands/CMD_SetTrackConfig.h"
 #include "qvkeditor/commands/CMD_SetTrackName.h"
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"
-#include "qvkeditor/commands/CMD_NoteSelectOperation.h"
 #include "qvkeditor/effect/Effect_Reverb.h"
 
 #include "EditorTestFixture.h"
@@ -18,8 +18,7 @@ using namespace EditorTesting;
 
 using CmdTrackTest = EditorFixture;
 
-Orv::SArray<CMD_SetTrackConfig::Info> Infos(std::initializer_list<CMD_SetTrackConfig::Info> infos)
-{
+Orv::SArray<CMD_SetTrackConfig::Info> Infos(std::initializer_list<CMD_SetTrackConfig::Info> infos) {
     Orv::SArray<CMD_SetTrackConfig::Info> list;
     for (const CMD_SetTrackConfig::Info& info : infos) {
         list.append(info);
@@ -27,8 +26,7 @@ Orv::SArray<CMD_SetTrackConfig::Info> Infos(std::initializer_list<CMD_SetTrackCo
     return list;
 }
 
-TEST_F(CmdTrackTest, NewChannelUndoRedoReturnsTheSameChannelUnderItsId)
-{
+TEST_F(CmdTrackTest, NewChannelUndoRedoReturnsTheSameChannelUnderItsId) {
     auto* const command = new CMD_NewChannel();
     CommandResult first = editor.executeCommandPtr(command, true);
     Channel* const channel = dynamic_cast<CMD_NewChannel::RetrunValue*>(first.get())->channel;
@@ -45,8 +43,7 @@ TEST_F(CmdTrackTest, NewChannelUndoRedoReturnsTheSameChannelUnderItsId)
     EXPECT_EQ(channel->getProject(), project);
 }
 
-TEST_F(CmdTrackTest, RemovedChannelComesBackWithItsIdAndEffects)
-{
+TEST_F(CmdTrackTest, RemovedChannelComesBackWithItsIdAndEffects) {
     Channel* const keep = newChannel();
     Channel* const channel = newChannel();
     channel->addEffect(new Effect_Reverb(), -1);
@@ -71,8 +68,7 @@ TEST_F(CmdTrackTest, RemovedChannelComesBackWithItsIdAndEffects)
     editor.executeCommand(CMD_RemoveChannel(channel), true);
 }
 
-TEST_F(CmdTrackTest, UndoneNewTrackIsDestroyedWithTheRedoList)
-{
+TEST_F(CmdTrackTest, UndoneNewTrackIsDestroyedWithTheRedoList) {
     Track* const track = newTrack();
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->getId(), 1u);
@@ -87,8 +83,7 @@ TEST_F(CmdTrackTest, UndoneNewTrackIsDestroyedWithTheRedoList)
     EXPECT_EQ(project->getTracksCount(), 0u);
 }
 
-TEST_F(CmdTrackTest, RemovedTrackComesBackWithItsNotesAndLeavesTheSelectionMeanwhile)
-{
+TEST_F(CmdTrackTest, RemovedTrackComesBackWithItsNotesAndLeavesTheSelectionMeanwhile) {
     Track* const track = newTrack();
     Track* const other = newTrack();
     std::vector<Track::NoteEvent*> notes = newNotes(track, {Raw(0, 10, 60), Raw(10, 10, 61)});
@@ -111,8 +106,7 @@ TEST_F(CmdTrackTest, RemovedTrackComesBackWithItsNotesAndLeavesTheSelectionMeanw
     EXPECT_EQ(project->getTrack(1), nullptr);
 }
 
-TEST_F(CmdTrackTest, MuteTakesEachTracksOwnValueAndUndoRestoresEach)
-{
+TEST_F(CmdTrackTest, MuteTakesEachTracksOwnValueAndUndoRestoresEach) {
     Track* const a = newTrack();
     Track* const b = newTrack();
     editor.executeCommand(CMD_SetTrackConfig(Infos({{b, 1}}), CMD_SetTrackConfig::Mute), true);
@@ -125,8 +119,7 @@ TEST_F(CmdTrackTest, MuteTakesEachTracksOwnValueAndUndoRestoresEach)
     EXPECT_TRUE(b->isMute());
 }
 
-TEST_F(CmdTrackTest, ColourAndArrangeChangesRunTheTracksChangedCallbackOncePerStep)
-{
+TEST_F(CmdTrackTest, ColourAndArrangeChangesRunTheTracksChangedCallbackOncePerStep) {
     Track* const a = newTrack();
     Track* const b = newTrack();
     int changed = 0;
@@ -146,18 +139,17 @@ TEST_F(CmdTrackTest, ColourAndArrangeChangesRunTheTracksChangedCallbackOncePerSt
     EXPECT_EQ(changed, 2);
 }
 
-TEST_F(CmdTrackTest, ChannelChangeMovesTheTrackAndUndoMovesItBack)
-{
+TEST_F(CmdTrackTest, ChannelChangeMovesTheTrackAndUndoMovesItBack) {
     Channel* const first = newChannel();
     Channel* const second = newChannel();
     Track* const track = newTrack();
     newNotes(track, {Raw(0, 10, 60)});
-    editor.executeCommand(CMD_SetTrackConfig(Infos({{track, static_cast<int32_t>(first->getId())}}),
-                                             CMD_SetTrackConfig::ChannelId),
-                          true);
-    editor.executeCommand(CMD_SetTrackConfig(Infos({{track, static_cast<int32_t>(second->getId())}}),
-                                             CMD_SetTrackConfig::ChannelId),
-                          true);
+    editor.executeCommand(
+        CMD_SetTrackConfig(Infos({{track, static_cast<int32_t>(first->getId())}}), CMD_SetTrackConfig::ChannelId),
+        true);
+    editor.executeCommand(
+        CMD_SetTrackConfig(Infos({{track, static_cast<int32_t>(second->getId())}}), CMD_SetTrackConfig::ChannelId),
+        true);
     EXPECT_EQ(track->getChannel(), second);
     ASSERT_TRUE(editor.undo());
     EXPECT_EQ(track->getChannel(), first);
@@ -165,16 +157,14 @@ TEST_F(CmdTrackTest, ChannelChangeMovesTheTrackAndUndoMovesItBack)
     EXPECT_EQ(track->getChannelID(), second->getId());
 }
 
-TEST_F(CmdTrackTest, MutingWaitsForThePlayersLock)
-{
+TEST_F(CmdTrackTest, MutingWaitsForThePlayersLock) {
     Track* const track = newTrack();
     const CMD_SetTrackConfig mute(Infos({{track, 1}}), CMD_SetTrackConfig::Mute);
     EXPECT_FALSE(FinishesWhileLockHeld(*editor.getPlayer(), [&] { editor.executeCommand(mute, true); }));
     EXPECT_TRUE(track->isMute());
 }
 
-TEST_F(CmdTrackTest, RenameRecordsTheCurrentNameAsTheOldOne)
-{
+TEST_F(CmdTrackTest, RenameRecordsTheCurrentNameAsTheOldOne) {
     Track* const track = newTrack();
     editor.executeCommand(CMD_SetTrackName(track, Orv::U8String("Bass")), true);
     editor.executeCommand(CMD_SetTrackName(track, Orv::U8String("Bass")), true);
@@ -186,8 +176,7 @@ TEST_F(CmdTrackTest, RenameRecordsTheCurrentNameAsTheOldOne)
     EXPECT_EQ(track->getName(), Orv::U8String("Bass"));
 }
 
-TEST_F(CmdTrackTest, UnselectingAnUnselectedTrackStillRunsItsCallback)
-{
+TEST_F(CmdTrackTest, UnselectingAnUnselectedTrackStillRunsItsCallback) {
     Track* const track = newTrack();
     int callbacks = 0;
     track->setSelectedCallBack([&] { ++callbacks; });
@@ -200,8 +189,7 @@ TEST_F(CmdTrackTest, UnselectingAnUnselectedTrackStillRunsItsCallback)
     EXPECT_EQ(callbacks, 2);
 }
 
-TEST_F(CmdTrackTest, CommandsFindTheirTracksByIdAfterRemovalAndUndo)
-{
+TEST_F(CmdTrackTest, CommandsFindTheirTracksByIdAfterRemovalAndUndo) {
     Track* const track = newTrack();
     editor.executeCommand(CMD_SetTrackName(track, Orv::U8String("Lead")), true);
     editor.executeCommand(CMD_RemoveTrack(track), true);

@@ -18,8 +18,7 @@ struct Counted : CommandReturnValueObj {
     int* deleted;
 };
 
-TEST(SharedPtrTest, TwoWordsEmptyOrCountedAndTheLastCopyDeletesTheObject)
-{
+TEST(SharedPtrTest, TwoWordsEmptyOrCountedAndTheLastCopyDeletesTheObject) {
     static_assert(sizeof(orvtrd::shared_ptr<CommandReturnValueObj>) == 2 * sizeof(void*));
 
     const orvtrd::shared_ptr<CommandReturnValueObj> empty;
@@ -62,8 +61,7 @@ public:
     ~ProbeCommand() override { m_log->push_back("destroy " + m_tag); }
 
 protected:
-    CommandResult execute(EditorCommandHandler*) override
-    {
+    CommandResult execute(EditorCommandHandler*) override {
         m_log->push_back("do " + m_tag);
         return CommandResult();
     }
@@ -85,8 +83,7 @@ protected:
     void run(const char* tag) { editor.executeCommandPtr(new ProbeCommand(&log, tag), true); }
 };
 
-TEST_F(CommandBatchTest, UndoesLastToFirstAndRedoesFirstToLastAsOneEntry)
-{
+TEST_F(CommandBatchTest, UndoesLastToFirstAndRedoesFirstToLastAsOneEntry) {
     editor.beginCommandBatch();
     run("1");
     run("2");
@@ -108,8 +105,7 @@ TEST_F(CommandBatchTest, UndoesLastToFirstAndRedoesFirstToLastAsOneEntry)
     EXPECT_EQ(log, (std::vector<std::string>{"destroy 1", "destroy 2", "destroy 3"}));
 }
 
-TEST_F(CommandBatchTest, EmptyBatchLeavesTheHistoryAndAnUnfinishedOneIsDiscarded)
-{
+TEST_F(CommandBatchTest, EmptyBatchLeavesTheHistoryAndAnUnfinishedOneIsDiscarded) {
     run("before");
     editor.beginCommandBatch();
     editor.endCommandBatch();
@@ -129,8 +125,7 @@ TEST_F(CommandBatchTest, EmptyBatchLeavesTheHistoryAndAnUnfinishedOneIsDiscarded
     EXPECT_EQ(undoCount(), 2);
 }
 
-TEST_F(CommandBatchTest, RecordingInsideABatchEmptiesTheRedoListOnlyWhenTheBatchEnds)
-{
+TEST_F(CommandBatchTest, RecordingInsideABatchEmptiesTheRedoListOnlyWhenTheBatchEnds) {
     run("a");
     ASSERT_TRUE(editor.undo());
     ASSERT_EQ(redoCount(), 1);
@@ -142,8 +137,7 @@ TEST_F(CommandBatchTest, RecordingInsideABatchEmptiesTheRedoListOnlyWhenTheBatch
     EXPECT_EQ(undoCount(), 1);
 }
 
-TEST_F(CommandBatchTest, ResultOutlivesNothingItPointsAt)
-{
+TEST_F(CommandBatchTest, ResultOutlivesNothingItPointsAt) {
     Track* const track = newTrack();
     ASSERT_NE(track, nullptr);
     {

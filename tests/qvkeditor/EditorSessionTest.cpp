@@ -31,8 +31,7 @@ using namespace EditorTesting;
 // A project of the base instrument (one channel, one track) that already holds notes and markers.
 class EditorSessionTest : public EditorFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(editor.newProjectFromInstrumnetClass(Instrument::StaticClass()), nullptr);
         project = editor.getProject();
         first = project->getTracks()[0];
@@ -45,15 +44,14 @@ protected:
     }
 
     // Uses every command, recorded.
-    void editEverything()
-    {
+    void editEverything() {
         // Tracks and channels.
         Track* const melody = newTrack();
         editor.executeCommand(CMD_SetTrackName(melody, Orv::U8String("Melody")), true);
         Channel* const lead = newChannel();
-        editor.executeCommand(CMD_SetTrackConfig(infos({{melody, static_cast<int32_t>(lead->getId())}}),
-                                                 CMD_SetTrackConfig::ChannelId),
-                              true);
+        editor.executeCommand(
+            CMD_SetTrackConfig(infos({{melody, static_cast<int32_t>(lead->getId())}}), CMD_SetTrackConfig::ChannelId),
+            true);
         editor.executeCommand(CMD_SetTrackConfig(infos({{first, 1}, {melody, 0}}), CMD_SetTrackConfig::Mute), true);
         editor.executeCommand(CMD_SetTrackConfig(infos({{melody, 11}}), CMD_SetTrackConfig::ColorId), true);
         editor.executeCommand(CMD_SetTrackConfig(infos({{first, 2}, {melody, 1}}), CMD_SetTrackConfig::ArrangeId),
@@ -116,8 +114,7 @@ protected:
         editor.executeCommand(CMD_RemoveTrack(melody), true);
     }
 
-    static Orv::SArray<CMD_SetTrackConfig::Info> infos(std::initializer_list<CMD_SetTrackConfig::Info> list)
-    {
+    static Orv::SArray<CMD_SetTrackConfig::Info> infos(std::initializer_list<CMD_SetTrackConfig::Info> list) {
         Orv::SArray<CMD_SetTrackConfig::Info> result;
         for (const CMD_SetTrackConfig::Info& info : list) {
             result.append(info);
@@ -125,16 +122,14 @@ protected:
         return result;
     }
 
-    int undoAll()
-    {
+    int undoAll() {
         int steps = 0;
         while (editor.undo()) {
             ++steps;
         }
         return steps;
     }
-    int redoAll()
-    {
+    int redoAll() {
         int steps = 0;
         while (editor.redo()) {
             ++steps;
@@ -145,8 +140,7 @@ protected:
     Track* first = nullptr;
 };
 
-TEST_F(EditorSessionTest, UndoneToTheStartAndRedoneToTheEndTheProjectSavesByteForByte)
-{
+TEST_F(EditorSessionTest, UndoneToTheStartAndRedoneToTheEndTheProjectSavesByteForByte) {
     const std::vector<uint8_t> before = saveBytes();
     editEverything();
     const int steps = undoCount();
@@ -166,8 +160,7 @@ TEST_F(EditorSessionTest, UndoneToTheStartAndRedoneToTheEndTheProjectSavesByteFo
     EXPECT_EQ(saveBytes(), after);
 }
 
-TEST_F(EditorSessionTest, DerivedFiguresFollowUndoAndRedo)
-{
+TEST_F(EditorSessionTest, DerivedFiguresFollowUndoAndRedo) {
     project->reorder();
     const uint32_t notes = project->getNoteCount();
     const uint32_t endTick = project->getEndTick(false);

@@ -26,8 +26,7 @@ int g_beeps = 0;
 // Counts warning beeps while it lives.
 class BeepCounter {
 public:
-    BeepCounter()
-    {
+    BeepCounter() {
         g_beeps = 0;
         PlatformBeep::SetHook([] { ++g_beeps; });
     }
@@ -41,8 +40,7 @@ public:
     ~ProbeCommand() override { m_log->push_back("destroy " + m_tag); }
 
 protected:
-    CommandResult execute(EditorCommandHandler*) override
-    {
+    CommandResult execute(EditorCommandHandler*) override {
         m_log->push_back("do " + m_tag);
         return CommandResult();
     }
@@ -60,14 +58,12 @@ struct ProbeLog {
 
 class EditorHistoryTest : public ProbeLog, public EditorFixture {
 protected:
-    void run(const std::string& tag, bool record = true)
-    {
+    void run(const std::string& tag, bool record = true) {
         editor.executeCommandPtr(new ProbeCommand(&log, tag), record);
     }
 };
 
-TEST_F(EditorHistoryTest, TheHundredAndFirstPushDropsTheOldest)
-{
+TEST_F(EditorHistoryTest, TheHundredAndFirstPushDropsTheOldest) {
     for (int i = 0; i < 101; ++i) {
         run(std::to_string(i));
     }
@@ -86,8 +82,7 @@ TEST_F(EditorHistoryTest, TheHundredAndFirstPushDropsTheOldest)
     EXPECT_EQ(log.back(), "destroy 2");
 }
 
-TEST_F(EditorHistoryTest, UnrecordedCommandsRunOnceAndLeaveBothLists)
-{
+TEST_F(EditorHistoryTest, UnrecordedCommandsRunOnceAndLeaveBothLists) {
     run("a");
     run("b");
     ASSERT_TRUE(editor.undo());
@@ -98,8 +93,7 @@ TEST_F(EditorHistoryTest, UnrecordedCommandsRunOnceAndLeaveBothLists)
     EXPECT_EQ(redoCount(), 1);
 }
 
-TEST_F(EditorHistoryTest, UndoAndRedoMoveCommandsBetweenTheLists)
-{
+TEST_F(EditorHistoryTest, UndoAndRedoMoveCommandsBetweenTheLists) {
     BeepCounter beeps;
     run("a");
     run("b");
@@ -123,8 +117,7 @@ TEST_F(EditorHistoryTest, UndoAndRedoMoveCommandsBetweenTheLists)
     EXPECT_EQ(beeps.count(), 2);
 }
 
-TEST_F(EditorHistoryTest, UndoLogsTheCommandName)
-{
+TEST_F(EditorHistoryTest, UndoLogsTheCommandName) {
     Channel* const channel = newChannel();
     ASSERT_NE(channel, nullptr);
     editor.executeCommand(CMD_RemoveChannel(channel), true);
@@ -135,8 +128,7 @@ TEST_F(EditorHistoryTest, UndoLogsTheCommandName)
     EXPECT_EQ(CapturedLog([&] { editor.redo(); }).find("undo"), std::string::npos);
 }
 
-TEST_F(EditorHistoryTest, ClosingDestroysTheHistoryButNotAnOpenBatch)
-{
+TEST_F(EditorHistoryTest, ClosingDestroysTheHistoryButNotAnOpenBatch) {
     std::vector<Project*> changes;
     editor.setProjectChangedCallBack([&](Project* changed) { changes.push_back(changed); });
     run("a");
@@ -162,8 +154,7 @@ TEST_F(EditorHistoryTest, ClosingDestroysTheHistoryButNotAnOpenBatch)
 // An instrument whose new projects start with two channels and two tracks.
 class TwoTrackInstrument : public Instrument {
 public:
-    TwoTrackInstrument()
-    {
+    TwoTrackInstrument() {
         Orv::SArray<InitCofing::Channel> channels;
         InitCofing::Channel plain;
         plain.name = "Plain";
@@ -191,8 +182,7 @@ public:
     }
 };
 
-TEST_F(EditorFixture, NewProjectWithoutInstrumentHasOnlyTheLimiterOnTheMainChannel)
-{
+TEST_F(EditorFixture, NewProjectWithoutInstrumentHasOnlyTheLimiterOnTheMainChannel) {
     EXPECT_EQ(project->getTracksCount(), 0u);
     EXPECT_EQ(project->getChannelsCount(), 0u);
     ASSERT_EQ(project->getMainChannel()->getEffects().size(), 1);
@@ -201,8 +191,7 @@ TEST_F(EditorFixture, NewProjectWithoutInstrumentHasOnlyTheLimiterOnTheMainChann
     EXPECT_EQ(editor.getEditTrack(), nullptr);
 }
 
-TEST(EditorProjectTest, NewProjectBuildsTheInstrumentsChannelsAndTracksAndSelectsTheFirstTrack)
-{
+TEST(EditorProjectTest, NewProjectBuildsTheInstrumentsChannelsAndTracksAndSelectsTheFirstTrack) {
     Editor editor;
     std::vector<Project*> changes;
     editor.setProjectChangedCallBack([&](Project* changed) { changes.push_back(changed); });
@@ -240,12 +229,12 @@ TEST(EditorProjectTest, NewProjectBuildsTheInstrumentsChannelsAndTracksAndSelect
     EXPECT_TRUE(editor.getSelectedTracks().empty());
 }
 
-TEST(EditorProjectTest, InstrumentClassMustDescendFromTheInstrumentBase)
-{
+TEST(EditorProjectTest, InstrumentClassMustDescendFromTheInstrumentBase) {
     Editor editor;
     Project* const open = editor.newProject(nullptr);
     Project* refused = open;
-    const std::string log = CapturedLog([&] { refused = editor.newProjectFromInstrumnetClass(Effect_Limiter::StaticClass()); });
+    const std::string log =
+        CapturedLog([&] { refused = editor.newProjectFromInstrumnetClass(Effect_Limiter::StaticClass()); });
     EXPECT_EQ(refused, nullptr);
     EXPECT_NE(log.find("Editor::newProjectFromInstrumnetClass() Effect_Limiteris not a instrument class!"),
               std::string::npos)
@@ -259,8 +248,7 @@ TEST(EditorProjectTest, InstrumentClassMustDescendFromTheInstrumentBase)
     EXPECT_EQ(made->getTracksCount(), 1u); // the base instrument's one initial track
 }
 
-TEST_F(EditorFixture, LoadProjectSelectsTheFirstTrackOfTheSmallestArrangeId)
-{
+TEST_F(EditorFixture, LoadProjectSelectsTheFirstTrackOfTheSmallestArrangeId) {
     Track* const tracks[3] = {newTrack(), newTrack(), newTrack()};
     Orv::SArray<CMD_SetTrackConfig::Info> arrange;
     const int ids[3] = {3, 1, 1};
@@ -285,8 +273,7 @@ TEST_F(EditorFixture, LoadProjectSelectsTheFirstTrackOfTheSmallestArrangeId)
     EXPECT_EQ(editor.getSelectedTracks().size(), 1);
 }
 
-TEST_F(EditorFixture, LoadProjectReadsTheOldTextFormat)
-{
+TEST_F(EditorFixture, LoadProjectReadsTheOldTextFormat) {
     VizaProjectFile file;
     const std::string text = "24,0,0#14,4,1&8*0,1";
     ByteArrayReadStream stream(text.data(), text.size());
@@ -298,8 +285,7 @@ TEST_F(EditorFixture, LoadProjectReadsTheOldTextFormat)
     EXPECT_NE(editor.getEditTrack(), nullptr);
 }
 
-TEST_F(EditorFixture, EditTrackIsTheMostRecentlySelected)
-{
+TEST_F(EditorFixture, EditTrackIsTheMostRecentlySelected) {
     Track* const a = newTrack();
     Track* const b = newTrack();
     int callbacks = 0;
@@ -313,8 +299,7 @@ TEST_F(EditorFixture, EditTrackIsTheMostRecentlySelected)
     EXPECT_EQ(callbacks, 2);
 }
 
-TEST_F(EditorFixture, SelectingANoteTwiceListsItTwiceAndOneUnselectRemovesBoth)
-{
+TEST_F(EditorFixture, SelectingANoteTwiceListsItTwiceAndOneUnselectRemovesBoth) {
     Track* const track = newTrack();
     std::vector<Track::NoteEvent*> notes = newNotes(track, {Raw(0, 10, 60), Raw(10, 10, 62)});
     ASSERT_EQ(notes.size(), 2u);
@@ -333,8 +318,7 @@ TEST_F(EditorFixture, SelectingANoteTwiceListsItTwiceAndOneUnselectRemovesBoth)
     EXPECT_TRUE(notes[1]->isSelected());
 }
 
-TEST(EditorLifetimeTest, DestroyingTheEditorReleasesEverythingItHolds)
-{
+TEST(EditorLifetimeTest, DestroyingTheEditorReleasesEverythingItHolds) {
     auto editor = std::make_unique<Editor>();
     EXPECT_NE(editor->getMidiInput(), nullptr);
     editor->newProject(new TwoTrackInstrument());

@@ -26,8 +26,7 @@ namespace EditorTesting {
 
 using namespace Qvk;
 
-inline Track::RawNoteData Raw(uint32_t tick, uint32_t length, uint8_t key, float velocity = 0.5f)
-{
+inline Track::RawNoteData Raw(uint32_t tick, uint32_t length, uint8_t key, float velocity = 0.5f) {
     Track::RawNoteData data{};
     data.tick = tick;
     data.length = length;
@@ -36,14 +35,12 @@ inline Track::RawNoteData Raw(uint32_t tick, uint32_t length, uint8_t key, float
     return data;
 }
 
-inline bool SameData(const Track::NoteEvent* note, const Track::RawNoteData& data)
-{
+inline bool SameData(const Track::NoteEvent* note, const Track::RawNoteData& data) {
     return note->getTick() == data.tick && note->getLength() == data.length && note->getKey().number() == data.key &&
            note->getVelocity() == data.velocity;
 }
 
-inline std::string CapturedLog(const std::function<void()>& action)
-{
+inline std::string CapturedLog(const std::function<void()>& action) {
     testing::internal::CaptureStdout();
     action();
     return testing::internal::GetCapturedStdout();
@@ -51,8 +48,7 @@ inline std::string CapturedLog(const std::function<void()>& action)
 
 // Runs `action` on another thread while this thread holds the player's lock. True when the action ran to
 // its end before the lock was released, i.e. it changed what it changes without taking the lock.
-inline bool FinishesWhileLockHeld(Player& player, const std::function<void()>& action)
-{
+inline bool FinishesWhileLockHeld(Player& player, const std::function<void()>& action) {
     std::atomic<bool> started{false};
     std::atomic<bool> finished{false};
     player.lock();
@@ -76,29 +72,25 @@ inline bool FinishesWhileLockHeld(Player& player, const std::function<void()>& a
 // An editor with an open project of a plain instrument without initial tracks or channels.
 class EditorFixture : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         project = editor.newProject(nullptr);
         ASSERT_NE(project, nullptr);
     }
 
-    Track* newTrack()
-    {
+    Track* newTrack() {
         const CommandResult result = editor.executeCommand(CMD_NewTrack(), true);
         auto* const value = dynamic_cast<CMD_NewTrack::RetrunValue*>(result.get());
         return value != nullptr ? value->track : nullptr;
     }
 
-    Channel* newChannel()
-    {
+    Channel* newChannel() {
         const CommandResult result = editor.executeCommand(CMD_NewChannel(), true);
         auto* const value = dynamic_cast<CMD_NewChannel::RetrunValue*>(result.get());
         return value != nullptr ? value->channel : nullptr;
     }
 
     std::vector<Track::NoteEvent*> newNotes(Track* track, std::initializer_list<Track::RawNoteData> notes,
-                                            bool record = true)
-    {
+                                            bool record = true) {
         Orv::SArray<Track::RawNoteData> data;
         for (const Track::RawNoteData& note : notes) {
             data.append(note);
@@ -113,8 +105,7 @@ protected:
         return created;
     }
 
-    Track::NoteEvent* note(const Track* track, uint32_t eventId) const
-    {
+    Track::NoteEvent* note(const Track* track, uint32_t eventId) const {
         return dynamic_cast<Track::NoteEvent*>(track->getEvent(eventId));
     }
 
@@ -122,8 +113,7 @@ protected:
     int redoCount() const { return editor.getHistory().getRedoList().size(); }
 
     // The project as the binary project file writes it.
-    std::vector<uint8_t> saveBytes()
-    {
+    std::vector<uint8_t> saveBytes() {
         QvpProjectFile file;
         editor.getProject()->writeProjectFile(&file, false);
         ByteArrayWriteStream stream;
