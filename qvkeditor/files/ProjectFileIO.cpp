@@ -44,12 +44,15 @@ constexpr int16_t DefaultPPQ = 96;
 constexpr int32_t DefaultScale = 100000;
 constexpr int16_t LargestNoteType = 64;
 
-// Tempo in microseconds per quarter note from a BPM, rounded to the nearest microsecond: loading divides the
-// stored tempo back into a BPM, and rounding (unlike truncation) gives the same tempo again on the next save,
-// so a saved file stays byte for byte the same. Tempos too slow for the field are stored as its largest value
-// (`largest`: the header's field is unsigned, the markers' is read as signed); a BPM of 0 or below has no
-// tempo and gives 0, which loading refuses.
-uint32_t tempoOfBpm(double bpm, uint32_t largest) {
+// BPM of a stored tempo (microseconds per quarter note), in single precision as the project keeps it.
+float bpmOfTempo(uint32_t microseconds) {
+    return 60000000.0f / static_cast<float>(microseconds);
+}
+
+// Tempo in microseconds per quarter note from a BPM, rounded to the nearest microsecond; tempos too slow for
+// the field are stored as its largest value (`largest`: the header's field is unsigned, the markers' is read as
+// signed); a BPM of 0 or below has no tempo and gives 0, which loading refuses.
+uint32_t roundedTempo(double bpm, uint32_t largest) {
     const double microseconds = 60.0 / bpm * 1000000.0;
     if (!(microseconds >= 0.0)) {
         return 0;
@@ -58,6 +61,21 @@ uint32_t tempoOfBpm(double bpm, uint32_t largest) {
         return largest;
     }
     return static_cast<uint32_t>(microseconds + 0.5);
+}
+
+// The stored tempo for a BPM. Loading turns it back into a single-precision BPM, so the tempo chosen is one that
+// the next save gives again: an unchanged project saves to the same bytes. Below about 7 BPM a float BPM cannot
+// tell neighbouring tempos apart, and the rounded tempo is moved to the one its own BPM leads back to.
+uint32_t tempoOfBpm(double bpm, uint32_t largest) {
+    uint32_t tempo = roundedTempo(bpm, largest);
+    for (int step = 0; step < 16 && tempo != 0; ++step) {
+        const uint32_t again = roundedTempo(static_cast<double>(bpmOfTempo(tempo)), largest);
+        if (again == tempo) {
+            break;
+        }
+        tempo = again;
+    }
+    return tempo;
 }
 
 // value x factor truncated into an integer field, saturating at the field's limits. A product that misses the
@@ -412,10 +430,10 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
     // Musical settings. Values that would divide by zero (or run time backwards) in the player and the views
     // are replaced by the nearest valid ones, and the user is told.
     if (header.tempo == 0) {
-        m_bpm = 60000000.0f / static_cast<float>(DefaultTempo);
+        m_bpm = bpmOfTempo(DefaultTempo);
         notice(notices, "The file's tempo is 0, which cannot be played; 120 BPM is used instead.");
     } else {
-        m_bpm = 60000000.0f / static_cast<float>(header.tempo);
+        m_bpm = bpmOfTempo(header.tempo);
     }
     if (header.ppq < 1) {
         m_ppq = DefaultPPQ;
@@ -511,7 +529,7 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
                                                       tempo->tick, microseconds));
                 microseconds = static_cast<int32_t>(DefaultTempo);
             }
-            values.bpm = 60000000.0f / static_cast<float>(microseconds);
+            values.bpm = bpmOfTempo(static_cast<uint32_t>(microseconds));
             values.hasTimeSignature = tempo->hasTimeSignature != 0;
             values.beatsPerBar = tempo->beatsPerBar < 1 ? 1 : tempo->beatsPerBar;
             const int16_t markerType = nearestNoteType(tempo->stepsPerBar, m_ppq);

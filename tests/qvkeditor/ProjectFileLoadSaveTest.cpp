@@ -281,7 +281,7 @@ TEST(ProjectFileLoadSave, SaveLoadSaveIsByteIdenticalAndKeepsEveryField) {
 // Values that pass through float conversions (tempo, velocity, volume, pan) must come back to the same stored
 // integers, or every save of an unchanged project would differ from the last.
 TEST(ProjectFileLoadSave, RepeatedSavesOfAnyValuesAreStable) {
-    const float bpms[] = {120.0f, 90.0f, 133.3f, 7.5f, 59.99f, 300.0f, 1000.0f, 212.7f, 0.5f};
+    const float bpms[] = {120.0f, 90.0f, 133.3f, 7.5f, 59.99f, 300.0f, 1000.0f, 212.7f, 0.5f, 0.02f, 0.001f, 3e7f};
     for (float bpm : bpms) {
         TestProject project;
         project.setBpm(bpm);
@@ -302,6 +302,34 @@ TEST(ProjectFileLoadSave, RepeatedSavesOfAnyValuesAreStable) {
         const std::vector<uint8_t> second = saveBytes(*loaded->project);
         auto reloaded = loadBytes(second);
         EXPECT_EQ(saveBytes(*reloaded->project), second) << bpm;
+    }
+    // Stored tempos from 1 us to the largest the fields hold, including those slower than a float BPM can
+    // tell apart: the first save may move them, every later one keeps them.
+    for (double tempo = 1.0; tempo < 4294967295.0; tempo *= 1.37) {
+        for (uint32_t stored : {static_cast<uint32_t>(tempo), 4294967295u, 2147483647u}) {
+            QvpProjectFile file;
+            file.header.formatVersion = 2;
+            file.header.tempo = stored;
+            file.header.beatsPerBar = 4;
+            file.header.stepsPerBar = 4;
+            auto* marker = new QvpProjectFile::BPMAndTimeSignatureMarker();
+            marker->hasBpm = 1;
+            marker->tempo = stored > 2147483647u ? 2147483647u : stored;
+            file.timemarkers.append(marker);
+            auto loaded = loadRecords(file);
+            QvpProjectFile first;
+            loaded->project->writeProjectFile(&first, false);
+            if (stored < 8000000u) {
+                EXPECT_EQ(first.header.tempo, stored); // ordinary tempos are kept exactly
+            }
+            auto again = loadRecords(first);
+            QvpProjectFile second;
+            again->project->writeProjectFile(&second, false);
+            ASSERT_EQ(second.header.tempo, first.header.tempo) << stored;
+            ASSERT_EQ(dynamic_cast<QvpProjectFile::BPMAndTimeSignatureMarker*>(second.timemarkers[0])->tempo,
+                      dynamic_cast<QvpProjectFile::BPMAndTimeSignatureMarker*>(first.timemarkers[0])->tempo)
+                << stored;
+        }
     }
     for (int k = -32768; k <= 32767; k += 7) {
         QvpProjectFile file;
