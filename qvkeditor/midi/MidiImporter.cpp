@@ -1,0 +1,424 @@
+#include "qvkeditor/midi/MidiImporter.h"
+
+#include "orvcore/container/SArray.h"
+#include "orvcore/log/SConsole.h"
+#include "qvkcore/midi/MetaMessage.h"
+#include "qvkcore/midi/MidiFile.h"
+#include "qvkcore/midi/MidiMessage.h"
+#include "qvkcore/midi/TrackChunk.h"
+#include "qvkcore/util/Util.h"
+#include "qvkeditor/commands/CMD_NewBPMAndTimeSignatureMarker.h"
+#include "qvkeditor/commands/CMD_NewChannel.h"
+#include "qvkeditor/commands/CMD_NewNote.h"
+#include "qvkeditor/commands/CMD_NewTrack.h"
+#include "qvkeditor/commands/CMD_RemoveTimeMarker.h"
+#include "qvkeditor/commands/CMD_RemoveTrack.h"
+#include "qvkeditor/commands/CMD_TrackSelectOperation.h"
+#include "qvkeditor/commands/CMD_UnselectAllNote.h"
+#include "qvkeditor/config/Config.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/instrument/FixedInstrument.h"
+#include "qvkeditor/instrument/Timbre.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+#include "qvkeditor/synth/SoundFont.h"
+#include "qvkeditor/synth/Synthesizer.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
+
+namespace Qvk {
+
+namespace {
+
+const char* const OpenFailed = "MID文件打开失败！";
+const char* const NoDivision = "MID文件的时间分辨率为0，无法导入！";
+const char* const TimeCodeDivision = "不支持以SMPTE时间码计时的MID文件！";
+
+// The largest tick a note event can hold (a tick with the top bit set is stored as 0).
+constexpr uint32_t MaxTick = 0x7FFFFFFFu;
+constexpr uint8_t FirstColorId = 7;
+
+struct TmpBpmMarker {
+    uint32_t tick = 0; // project ticks
+    float bpm = 0.0f;
+};
+
+struct TmpChannel {
+    bool existing = false; // already in the project
+    uint32_t channelId = 0;
+    uint8_t bank = 0;      // always 0
+    uint8_t program = 0;
+    uint32_t colorId = 0;
+};
+
+struct TmpTrack {
+    uint32_t channelId = 0;
+    Orv::U8String name;
+    Orv::SArray<Track::RawNoteData> notes;
+    std::array<int32_t, 128> openNotes; // per key: the index in `notes` of the note still sounding, or -1
+
+    TmpTrack() { openNotes.fill(-1); }
+};
+
+// What the file holds, in project terms.
+struct ImportData {
+    std::vector<TmpBpmMarker> markers;
+    std::vector<TmpChannel> channels;
+    std::vector<TmpTrack> tracks;
+};
+
+// A file tick as a project tick: tick / division * PPQ in single precision, truncated, and kept to what
+// a note event can hold.
+uint32_t ProjectTick(uint32_t tick, uint16_t division, short ppq)
+{
+    const float converted = static_cast<float>(tick) / static_cast<float>(division) * static_cast<float>(ppq);
+    if (!(converted > 0.0f)) {
+        return 0;
+    }
+    if (converted >= static_cast<float>(MaxTick)) {
+        return MaxTick;
+    }
+    return static_cast<uint32_t>(converted);
+}
+
+void LogError(const Orv::U8String& message)
+{
+    Orv::SConsole::Get()->log(message, Orv::ELogType::Error);
+}
+
+FixedInstrument* FixedInstrumentOf(const Project& project)
+{
+    return dynamic_cast<FixedInstrument*>(project.getInstrument());
+}
+
+// The channel id of `program` (bank 0), adding a channel to the table when none has it yet.
+uint32_t ChannelForProgram(std::vector<TmpChannel>& channels, uint8_t program, uint32_t& nextChannelId,
+                           uint32_t& colorCounter)
+{
+    for (const TmpChannel& channel : channels) {
+        if (channel.bank == 0 && channel.program == program) {
+            return channel.channelId;
+        }
+    }
+    TmpChannel channel;
+    channel.channelId = nextChannelId++;
+    channel.program = program;
+    channel.colorId = colorCounter++ % 16;
+    channels.push_back(channel);
+    return channel.channelId;
+}
+
+// The automatic shift: none when every note is playable; else the one that cancels a fixed instrument's
+// transposition when that makes every note playable; else the usable shift under which the most notes
+// are playable (the highest among equals). Usable: every shifted key stays inside 0-127.
+int32_t AutomaticTranspose(const Project& project, const std::vector<TmpTrack>& tracks)
+{
+    std::array<uint32_t, 128> keyCounts{};
+    uint32_t total = 0;
+    int lowest = 127;
+    int highest = 0;
+    for (const TmpTrack& track : tracks) {
+        for (const Track::RawNoteData& note : track.notes) {
+            ++keyCounts[note.key & 0x7F];
+            ++total;
+            lowest = std::min<int>(lowest, note.key);
+            highest = std::max<int>(highest, note.key);
+        }
+    }
+    const FixedInstrument* const fixed = FixedInstrumentOf(project);
+    const auto usable = [&](int shift) { return total == 0 || (lowest + shift >= 0 && highest + shift <= 127); };
+    const auto playable = [&](int shift) {
+        uint32_t count = 0;
+        for (int key = 0; key < 128; ++key) {
+            if (keyCounts[key] != 0 && (fixed == nullptr || fixed->isVisibleNote(static_cast<signed char>(key + shift)) != 0)) {
+                count += keyCounts[key];
+            }
+        }
+        return count;
+    };
+
+    if (playable(0) == total) {
+        return 0;
+    }
+    const int cancel = -(fixed != nullptr ? fixed->getTranspose() : 0);
+    if (usable(cancel) && playable(cancel) == total) {
+        return cancel;
+    }
+    int32_t best = 0;
+    bool found = false;
+    uint32_t bestCount = 0;
+    for (int shift = -127; shift <= 127; ++shift) {
+        if (!usable(shift)) {
+            continue;
+        }
+        const uint32_t count = playable(shift);
+        if (!found || count >= bestCount) {
+            best = shift;
+            bestCount = count;
+            found = true;
+        }
+    }
+    return best;
+}
+
+// The track or channel a command added (owned by the project), or null.
+Track* NewTrack(Editor& editor)
+{
+    const CommandResult result = editor.executeCommand(CMD_NewTrack(), true);
+    const auto* added = dynamic_cast<const CMD_NewTrack::RetrunValue*>(result.get());
+    return added != nullptr ? added->track : nullptr;
+}
+
+Channel* NewChannel(Editor& editor)
+{
+    const CommandResult result = editor.executeCommand(CMD_NewChannel(), true);
+    const auto* added = dynamic_cast<const CMD_NewChannel::RetrunValue*>(result.get());
+    return added != nullptr ? added->channel : nullptr;
+}
+
+} // namespace
+
+MidiImporter::MidiImporter(Editor* editor_) : editor(editor_) {}
+
+Orv::SException MidiImporter::execute()
+{
+    Project* const project = editor != nullptr ? editor->getProject() : nullptr;
+    if (project == nullptr) {
+        return Orv::SException(1, OpenFailed);
+    }
+
+    Midi::MidiFile file;
+    try {
+        if (!file.read(filePath)) {
+            LogError(Orv::U8String("MidiImporter::execute() file: \"") + filePath +
+                     Orv::U8String("\" openProject failed!"));
+            return Orv::SException(1, OpenFailed);
+        }
+    } catch (const char* text) {
+        LogError(Orv::U8String(text));
+        return Orv::SException(1, text);
+    }
+
+    // Ticks per quarter note; a zero division or an SMPTE time code cannot be placed on the time line.
+    const uint16_t division = file.getHeader()->getDivision();
+    if (division == 0 || (division & 0x8000) != 0) {
+        const char* const message = division == 0 ? NoDivision : TimeCodeDivision;
+        LogError(Orv::U8String("MidiImporter::execute() file: \"") + filePath + Orv::U8String("\" ") +
+                 Orv::U8String(message));
+        return Orv::SException(1, message);
+    }
+    const short ppq = project->getPPQ();
+    const Orv::U8String fileName = Util::ExtractFileNameFromPath(filePath, false);
+
+    ImportData data;
+    uint32_t nextChannelId = project->getMaxChannelID() + 1;
+    uint32_t colorCounter = FirstColorId;
+    for (Channel* const channel : project->getChannels()) {
+        TmpChannel entry;
+        entry.existing = true;
+        entry.channelId = channel->getId();
+        entry.program = channel->getSynthesizer().getPreset(0).getPresetId();
+        entry.colorId = colorCounter++ % 16;
+        data.channels.push_back(entry);
+    }
+    const Channel* const firstChannel = project->getFirstChannel();
+    const uint32_t firstChannelId = firstChannel != nullptr ? firstChannel->getId() : 0;
+
+    bool firstTempo = true;
+    float lastBpm = 0.0f;
+    uint32_t trackNumber = 0;
+    for (const Midi::TrackChunk* chunk : file.getTracks()) {
+        TmpTrack& track = data.tracks.emplace_back();
+        track.channelId = firstChannelId;
+        track.name = Orv::U8String::FromUInt32(++trackNumber) + Orv::U8String(" ") + fileName;
+        if (chunk == nullptr) {
+            continue;
+        }
+        for (const Midi::Message* message : chunk->getMessages()) {
+            const uint32_t tick = ProjectTick(message->getTick(), division, ppq);
+            if (const auto* meta = dynamic_cast<const Midi::MetaMessage*>(message)) {
+                // Set Tempo carries 3 bytes; a shorter one or a tempo of 0 has no meaning.
+                if (meta->getStatus() != Midi::MetaMessage::Status::SetTempo || meta->getLength() < 3) {
+                    continue;
+                }
+                const uint8_t* const bytes = meta->getData();
+                const uint32_t tempo = static_cast<uint32_t>(bytes[0]) << 16 | static_cast<uint32_t>(bytes[1]) << 8 |
+                                       bytes[2];
+                if (tempo == 0) {
+                    continue;
+                }
+                const float bpm = 60000000.0f / static_cast<float>(tempo);
+                if (firstTempo) {
+                    firstTempo = false;
+                    if (overwrite) {
+                        project->setBpm(bpm);
+                        lastBpm = project->getBpm();
+                    }
+                } else if (importTimeMarkers && static_cast<int>(bpm) != static_cast<int>(lastBpm)) {
+                    data.markers.push_back({tick, bpm});
+                    lastBpm = bpm;
+                }
+                continue;
+            }
+            const auto* midi = dynamic_cast<const Midi::MidiMessage*>(message);
+            if (midi == nullptr) {
+                continue;
+            }
+            const Midi::MidiMessage::Status status = midi->getStatus();
+            if (status == Midi::MidiMessage::Status::ProgramChange) {
+                if (assignChannels) {
+                    track.channelId = ChannelForProgram(data.channels, midi->getByte2() & 0x7F, nextChannelId,
+                                                        colorCounter);
+                }
+                continue;
+            }
+            if (status != Midi::MidiMessage::Status::NoteOn && status != Midi::MidiMessage::Status::NoteOff) {
+                continue;
+            }
+            // Data bytes are 7-bit; a key byte with the top bit set names no key.
+            const uint8_t key = midi->getNote();
+            if (key > 127) {
+                continue;
+            }
+            const uint8_t velocity = midi->getVelocity() & 0x7F;
+            int32_t& open = track.openNotes[key];
+            if (status == Midi::MidiMessage::Status::NoteOn && velocity > 0) {
+                Track::RawNoteData note{};
+                note.tick = tick;
+                note.length = 10;
+                note.key = key;
+                note.velocity = static_cast<float>(velocity) / 127.0f;
+                open = track.notes.size();
+                track.notes.append(note);
+            } else if (open >= 0) {
+                Track::RawNoteData& note = track.notes[static_cast<unsigned>(open)];
+                note.length = tick - note.tick;
+                open = -1;
+            }
+        }
+    }
+
+    // Every change to the content from here on is undone in one step.
+    editor->beginCommandBatch();
+    editor->executeCommand(CMD_UnselectAllNote(), true);
+
+    if (overwrite) {
+        const Orv::SArray<Track*> tracks = project->getTracks();
+        for (Track* const track : tracks) {
+            editor->executeCommand(CMD_TrackSelectOperation(track, CMD_TrackSelectOperation::Unselect), true);
+        }
+        for (Track* const track : tracks) {
+            editor->executeCommand(CMD_RemoveTrack(track), true);
+        }
+        for (Project::TimeMarker* const marker : project->getTimeMakers()) {
+            editor->executeCommand(CMD_RemoveTimeMarker(marker), true);
+        }
+    }
+
+    // The channel ids the new channels really got (the reserved ones, unless the project thought otherwise).
+    std::map<uint32_t, uint32_t> channelIds;
+    if (assignChannels) {
+        const char* const fontName = Config::Get()->getConfig("Default", "midi_import_assign_channels_timbre");
+        for (TmpChannel& entry : data.channels) {
+            if (entry.existing) {
+                continue;
+            }
+            Channel* const channel = NewChannel(*editor);
+            if (channel == nullptr) {
+                continue;
+            }
+            channelIds[entry.channelId] = channel->getId();
+            Timbre timbre(Orv::U8String(fontName), 0);
+            channel->setTimbre(timbre);
+            const SoundFontRef font = channel->getSynthesizer().getSoundFont();
+            if (font) {
+                if (const SoundFont::Preset* preset = font->getPresetIndex(0, entry.program)) {
+                    timbre.presetIndex = preset->getId();
+                    channel->setTimbre(timbre);
+                }
+            }
+        }
+    }
+    const auto actualChannelId = [&channelIds](uint32_t id) {
+        const auto found = channelIds.find(id);
+        return found != channelIds.end() ? found->second : id;
+    };
+
+    const FixedInstrument* const fixed = FixedInstrumentOf(*project);
+    if (transposeMode == 2) {
+        appliedTranspose = AutomaticTranspose(*project, data.tracks);
+    }
+    int shift = 0;
+    if (transposeMode == 0) {
+        shift = customTranspose;
+    } else if (transposeMode == 1) {
+        shift = -(fixed != nullptr ? fixed->getTranspose() : 0);
+    } else if (transposeMode == 2) {
+        shift = appliedTranspose;
+    }
+
+    Track* merged = nullptr;
+    if (mergeTracks) {
+        merged = NewTrack(*editor);
+        if (merged != nullptr) {
+            merged->setColorId(FirstColorId);
+            merged->setName(fileName);
+            merged->setChannelID(firstChannelId);
+        }
+    }
+
+    Track* firstFilled = nullptr;
+    for (TmpTrack& entry : data.tracks) {
+        if (entry.notes.empty()) {
+            continue;
+        }
+        Track* target = merged;
+        if (target == nullptr && !mergeTracks) {
+            target = NewTrack(*editor);
+            if (target != nullptr) {
+                uint8_t colorId = FirstColorId;
+                if (assignChannels) {
+                    for (const TmpChannel& channel : data.channels) {
+                        if (channel.channelId == entry.channelId) {
+                            colorId = static_cast<uint8_t>(channel.colorId);
+                            break;
+                        }
+                    }
+                }
+                target->setColorId(colorId);
+                target->setName(entry.name);
+                target->setChannelID(actualChannelId(entry.channelId));
+            }
+        }
+        if (target == nullptr) {
+            continue;
+        }
+        for (Track::RawNoteData& note : entry.notes) {
+            note.key = static_cast<uint8_t>(std::clamp(note.key + shift, 0, 127));
+        }
+        editor->executeCommand(CMD_NewNote(target, entry.notes), true);
+        if (firstFilled == nullptr) {
+            firstFilled = target;
+        }
+    }
+
+    // Only the first and the last marker sort the project and rewind the player.
+    for (size_t i = 0; i < data.markers.size(); ++i) {
+        const bool leaveUnsorted = i != 0 && i + 1 != data.markers.size();
+        editor->executeCommand(CMD_NewBPMAndTimeSignatureMarker(data.markers[i].tick, true, data.markers[i].bpm,
+                                                                false, 4, ENoteType::Quarter, leaveUnsorted),
+                               true);
+    }
+
+    if (editor->getSelectedTracks().empty() && firstFilled != nullptr) {
+        editor->executeCommand(CMD_TrackSelectOperation(firstFilled, CMD_TrackSelectOperation::Select), true);
+    }
+    editor->endCommandBatch();
+    return Orv::SException();
+}
+
+} // namespace Qvk
