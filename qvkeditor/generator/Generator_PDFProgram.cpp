@@ -1,9 +1,365 @@
 #include "qvkeditor/generator/Generator_PDFProgram.h"
 
+#include "orvapp/image/SImage.h"
+#include "orvcore/io/SFileReadStream.h"
+#include "orvcore/io/SFileWriteStream.h"
+#include "orvcore/log/SConsole.h"
+#include "qvkeditor/config/Config.h"
+#include "qvkeditor/generator/DrawingGenerator.h"
+
+#include <hpdf.h>
+#include <hpdf_font.h>
+#include <hpdf_fontdef.h>
+#include <hpdf_pages.h>
+#include <hpdf_streams.h>
+#include <hpdf_version.h>
+
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace Qvk {
 
 ORV_REFLECT_CLASS(Generator_PDFProgram, GeneratorProgram)
 ORV_REFLECT_FIELDS(Generator_PDFProgram) {}
+
+namespace {
+
+constexpr float PointsPerMm = 2.8346457f; // 72 / 25.4
+constexpr const char* BundledFont = "/resources/NotoSansSC-Regular.ttf";
+constexpr const char* SystemFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+// Latin letters and digits for a main font that has none (Droid Sans Fallback holds CJK only).
+constexpr const char* CompanionFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+using Shape = GeneratorGraph::Shape;
+
+void LogError(const Orv::U8String& message)
+{
+    Orv::SConsole::Get()->log(message, Orv::ELogType::Error);
+}
+
+bool Finite(const Orv::SVec2& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// One document being written: the libharu handles and the conversions made so far.
+struct PdfDocument {
+    HPDF_Doc doc = nullptr;
+    HPDF_Font font = nullptr;
+    HPDF_Font companion = nullptr; // loaded on the first character that `font` lacks
+    bool companionTried = false;
+    std::vector<std::pair<const Orv::SImage*, HPDF_Image>> images; // null handle: conversion failed
+    std::map<std::pair<bool, float>, HPDF_ExtGState> alphaStates;  // (stroke, alpha)
+
+    PdfDocument() = default;
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+    ~PdfDocument()
+    {
+        if (doc != nullptr) {
+            HPDF_Free(doc);
+        }
+    }
+};
+
+// libharu reports every error here. The document's error state is cleared again so that the rest of the
+// document is still built: the failed operation simply has no effect in the output.
+void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* userData)
+{
+    LogError(Orv::U8String::Format("HPDF ERROR: error_no=%04X, detail_no=%u", static_cast<unsigned>(error),
+                                   static_cast<unsigned>(detail)));
+    auto* const document = static_cast<PdfDocument*>(userData);
+    if (document != nullptr && document->doc != nullptr) {
+        HPDF_ResetError(document->doc);
+    }
+}
+
+// Shapes with the same opacity share one graphics state; the drawing is the same as with one per shape.
+void SetAlpha(PdfDocument& document, HPDF_Page page, bool stroke, float alpha)
+{
+    HPDF_ExtGState& state = document.alphaStates[{stroke, alpha}];
+    if (state == nullptr) {
+        state = HPDF_CreateExtGState(document.doc);
+        if (state == nullptr) {
+            return;
+        }
+        if (stroke) {
+            HPDF_ExtGState_SetAlphaStroke(state, alpha);
+        } else {
+            HPDF_ExtGState_SetAlphaFill(state, alpha);
+        }
+    }
+    HPDF_Page_SetExtGState(page, state);
+}
+
+void SetSolid(HPDF_Page page)
+{
+    HPDF_Page_SetDash(page, nullptr, 0, 0);
+}
+
+// Dash and gap in points. libharu before 2.4 takes whole points only, which would put cut lines off by up
+// to a third of a millimetre, so the operator is written directly there.
+void SetDash(HPDF_Page page, float dash, float gap)
+{
+#if HPDF_MAJOR_VERSION > 2 || (HPDF_MAJOR_VERSION == 2 && HPDF_MINOR_VERSION >= 4)
+    const HPDF_REAL pattern[2] = {dash, gap};
+    HPDF_Page_SetDash(page, pattern, 2, 0);
+#else
+    const auto attr = static_cast<HPDF_PageAttr>(page->attr);
+    if (attr == nullptr || attr->gmode != HPDF_GMODE_PAGE_DESCRIPTION) {
+        const HPDF_UINT16 pattern[2] = {static_cast<HPDF_UINT16>(std::lround(dash)),
+                                        static_cast<HPDF_UINT16>(std::lround(gap))};
+        HPDF_Page_SetDash(page, pattern, 2, 0);
+        return;
+    }
+    HPDF_Stream_WriteChar(attr->stream, '[');
+    HPDF_Stream_WriteReal(attr->stream, dash);
+    HPDF_Stream_WriteChar(attr->stream, ' ');
+    HPDF_Stream_WriteReal(attr->stream, gap);
+    HPDF_Stream_WriteStr(attr->stream, "] 0 d\012");
+#endif
+}
+
+HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source)
+{
+    for (const auto& [image, handle] : document.images) {
+        if (image == source) {
+            return handle;
+        }
+    }
+    HPDF_Image handle = nullptr;
+    const unsigned width = source != nullptr ? source->getWidth() : 0;
+    const unsigned height = source != nullptr ? source->getHeight() : 0;
+    if (width > 0 && height > 0 && source->data() != nullptr) {
+        const size_t pixels = static_cast<size_t>(width) * height;
+        std::vector<HPDF_BYTE> rgb;
+        std::vector<HPDF_BYTE> alpha;
+        try {
+            rgb.resize(pixels * 3);
+            alpha.resize(pixels);
+        } catch (const std::bad_alloc&) {
+            LogError(Orv::U8String("Not enough memory to create RGB buffer"));
+        }
+        if (rgb.size() == pixels * 3 && alpha.size() == pixels) {
+            const unsigned char* in = source->data();
+            for (size_t i = 0; i < pixels; ++i, in += 4) {
+                rgb[i * 3] = in[0];
+                rgb[i * 3 + 1] = in[1];
+                rgb[i * 3 + 2] = in[2];
+                alpha[i] = in[3];
+            }
+            HPDF_Image mask = HPDF_LoadRawImageFromMem(document.doc, alpha.data(), width, height, HPDF_CS_DEVICE_GRAY, 8);
+            HPDF_Image colour = HPDF_LoadRawImageFromMem(document.doc, rgb.data(), width, height, HPDF_CS_DEVICE_RGB, 8);
+            if (mask != nullptr && colour != nullptr && HPDF_Image_AddSMask(colour, mask) == HPDF_OK) {
+                handle = colour;
+            }
+        }
+    }
+    document.images.emplace_back(source, handle);
+    return handle;
+}
+
+HPDF_FontDef FontDefinition(HPDF_Font font)
+{
+    const auto attr = font != nullptr ? static_cast<HPDF_FontAttr>(font->attr) : nullptr;
+    return attr != nullptr ? attr->fontdef : nullptr;
+}
+
+bool HasGlyph(HPDF_Font font, char16_t character)
+{
+    const HPDF_FontDef definition = FontDefinition(font);
+    return definition != nullptr && definition->type == HPDF_FONTDEF_TYPE_TRUETYPE &&
+           HPDF_TTFontDef_GetGlyphid(definition, character) != 0;
+}
+
+HPDF_Font Companion(PdfDocument& document)
+{
+    if (!document.companionTried) {
+        document.companionTried = true;
+        Orv::SFileReadStream probe;
+        if (probe.open(Orv::U8String(CompanionFont))) {
+            if (const char* const name = HPDF_LoadTTFontFromFile(document.doc, CompanionFont, HPDF_TRUE)) {
+                document.companion = HPDF_GetFont(document.doc, name, "UTF-8");
+            }
+        }
+    }
+    return document.companion;
+}
+
+// A piece of a line set in one font.
+struct TextRun {
+    HPDF_Font font;
+    std::string text;
+};
+
+// Splits a line into runs: the main font wherever it has the glyph, the companion font where only that has it.
+std::vector<TextRun> SplitRuns(PdfDocument& document, const Orv::U8String& line)
+{
+    std::vector<TextRun> runs;
+    for (const auto character : line) {
+        const char16_t code = character.to_char16();
+        HPDF_Font font = document.font;
+        if (code > 0x20 && !HasGlyph(document.font, code)) {
+            HPDF_Font const companion = Companion(document);
+            if (HasGlyph(companion, code)) {
+                font = companion;
+            }
+        }
+        if (runs.empty() || runs.back().font != font) {
+            runs.push_back({font, std::string()});
+        }
+        runs.back().text.append(character.ptr, character.size);
+    }
+    return runs;
+}
+
+// One text shape: lines of `size` points placed by `anchor` around `position` (points, y downward from the
+// page's top), rotated clockwise by `degrees`, each line on an optional background band.
+void DrawText(PdfDocument& document, HPDF_Page page, float pageHeight, const GeneratorGraph::Shape_Text& text,
+              float size, const Orv::SVec2& position)
+{
+    HPDF_Page_SetFontAndSize(page, document.font, size);
+    Orv::SArray<Orv::U8String> lines;
+    text.text.split(lines, Orv::U8String("\n"));
+    const int count = lines.size();
+    if (count == 0) {
+        return;
+    }
+    std::vector<std::vector<TextRun>> runs;
+    std::vector<float> widths;
+    for (const Orv::U8String& line : lines) {
+        runs.push_back(SplitRuns(document, line));
+        float width = 0.0f;
+        for (const TextRun& run : runs.back()) {
+            HPDF_Page_SetFontAndSize(page, run.font, size);
+            HPDF_REAL runWidth = 0.0f;
+            HPDF_Page_MeasureText(page, run.text.c_str(), FLT_MAX, HPDF_FALSE, &runWidth);
+            width += runWidth;
+        }
+        widths.push_back(width);
+    }
+    const int ascent = HPDF_Font_GetAscent(document.font);
+    const int descent = HPDF_Font_GetDescent(document.font);
+    const float lineHeight = size * static_cast<float>((ascent - descent) / 1000);
+    const float blockHeight = static_cast<float>(count) * lineHeight * 1.5f;
+    const float radians = text.rotation * 3.14159265f / 180.0f;
+    const float cosine = std::cos(radians), sine = std::sin(radians);
+    // A point of the text's own frame (x right, y down from the position, turned with the text) in PDF space.
+    const auto toPdf = [&](float u, float v) {
+        return Orv::SVec2(position.x + u * cosine - v * sine, pageHeight - position.y - u * sine - v * cosine);
+    };
+    const Orv::SColorF& background = text.background;
+    if (background.a > 0.0f) {
+        SetAlpha(document, page, false, background.a);
+        HPDF_Page_SetRGBFill(page, background.r, background.g, background.b);
+        for (int i = 0; i < count; ++i) {
+            const float width = widths[static_cast<size_t>(i)];
+            const float left = -width * text.anchor.x;
+            const float top = static_cast<float>(i) * lineHeight - blockHeight * text.anchor.y;
+            const Orv::SVec2 corners[4] = {toPdf(left, top + 1.2f * lineHeight),
+                                           toPdf(left + width, top + 1.2f * lineHeight), toPdf(left + width, top),
+                                           toPdf(left, top)};
+            HPDF_Page_MoveTo(page, corners[0].x, corners[0].y);
+            for (int c = 1; c < 4; ++c) {
+                HPDF_Page_LineTo(page, corners[c].x, corners[c].y);
+            }
+            HPDF_Page_Fill(page);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const float width = widths[static_cast<size_t>(i)];
+        const Orv::SVec2 baseline = toPdf(-width * text.anchor.x, static_cast<float>(i) * lineHeight -
+                                                                      blockHeight * text.anchor.y + 1.2f * lineHeight);
+        SetAlpha(document, page, false, text.color.a);
+        HPDF_Page_BeginText(page);
+        HPDF_Page_SetRGBFill(page, text.color.r, text.color.g, text.color.b);
+        HPDF_Page_SetTextMatrix(page, cosine, -sine, sine, cosine, baseline.x, baseline.y);
+        for (const TextRun& run : runs[static_cast<size_t>(i)]) {
+            // Each run continues where the previous one ended.
+            HPDF_Page_SetFontAndSize(page, run.font, size);
+            HPDF_Page_ShowText(page, run.text.c_str());
+        }
+        HPDF_Page_EndText(page);
+    }
+}
+
+void DrawShape(PdfDocument& document, HPDF_Page page, float pageHeight, const Shape* shape)
+{
+    const float k = PointsPerMm;
+    const auto toPdf = [&](const Orv::SVec2& v) { return Orv::SVec2(v.x * k, pageHeight - v.y * k); };
+    const Orv::SColorF& color = shape->color;
+    if (const auto* line = dynamic_cast<const GeneratorGraph::Shape_Line*>(shape)) {
+        if (!Finite(line->from) || !Finite(line->to) || !std::isfinite(line->width)) {
+            return;
+        }
+        if (line->dashLength > 0.0f && line->gapLength > 0.0f) {
+            SetDash(page, line->dashLength * k, line->gapLength * k);
+        } else {
+            SetSolid(page);
+        }
+        SetAlpha(document, page, true, color.a);
+        HPDF_Page_SetRGBStroke(page, color.r, color.g, color.b);
+        HPDF_Page_SetLineWidth(page, line->width * k);
+        const Orv::SVec2 from = toPdf(line->from), to = toPdf(line->to);
+        HPDF_Page_MoveTo(page, from.x, from.y);
+        HPDF_Page_LineTo(page, to.x, to.y);
+        HPDF_Page_Stroke(page);
+    } else if (const auto* rect = dynamic_cast<const GeneratorGraph::Shape_Rect*>(shape)) {
+        if (!Finite(rect->position) || !Finite(rect->size) || !std::isfinite(rect->width)) {
+            return;
+        }
+        SetSolid(page);
+        SetAlpha(document, page, false, color.a);
+        HPDF_Page_SetRGBFill(page, color.r, color.g, color.b);
+        HPDF_Page_SetRGBStroke(page, color.r, color.g, color.b);
+        HPDF_Page_SetLineWidth(page, rect->width * k);
+        HPDF_Page_Rectangle(page, rect->position.x * k, pageHeight - rect->size.y * k - rect->position.y * k,
+                            rect->size.x * k, rect->size.y * k);
+        if (rect->filled) {
+            HPDF_Page_Fill(page);
+        } else {
+            HPDF_Page_Stroke(page);
+        }
+    } else if (const auto* ellipse = dynamic_cast<const GeneratorGraph::Shape_Ellipse*>(shape)) {
+        if (!Finite(ellipse->position) || !Finite(ellipse->size)) {
+            return;
+        }
+        SetSolid(page);
+        const Orv::SVec2 radius = ellipse->size * Orv::SVec2(0.5f);
+        const Orv::SVec2 centre = toPdf(ellipse->position + radius);
+        SetAlpha(document, page, false, color.a);
+        HPDF_Page_SetRGBFill(page, color.r, color.g, color.b);
+        HPDF_Page_Ellipse(page, centre.x, centre.y, radius.x * k, radius.y * k);
+        HPDF_Page_Fill(page);
+    } else if (dynamic_cast<const GeneratorGraph::Shape_Svg*>(shape) != nullptr) {
+        // No program puts SVG images on PDF pages; the preview alone draws them.
+    } else if (const auto* text = dynamic_cast<const GeneratorGraph::Shape_Text*>(shape)) {
+        if (!Finite(text->position) || !std::isfinite(text->fontSize) || !std::isfinite(text->rotation) ||
+            !Finite(text->anchor)) {
+            return;
+        }
+        SetSolid(page);
+        if (document.font != nullptr) {
+            DrawText(document, page, pageHeight, *text, text->fontSize * k, text->position * Orv::SVec2(k));
+        }
+    } else if (const auto* image = dynamic_cast<const GeneratorGraph::Shape_Image*>(shape)) {
+        if (!Finite(image->position) || !Finite(image->size)) {
+            return;
+        }
+        SetAlpha(document, page, false, color.a);
+        if (HPDF_Image handle = ConvertImage(document, image->image)) {
+            HPDF_Page_DrawImage(page, handle, image->position.x * k, pageHeight - (image->position.y + image->size.y) * k,
+                                image->size.x * k, image->size.y * k);
+        }
+    }
+}
+
+} // namespace
 
 Generator_PDFProgram::Generator_PDFProgram(DrawingGenerator* drawingGenerator) : GeneratorProgram(drawingGenerator)
 {
@@ -45,6 +401,89 @@ Generator_PDFProgram::Page* Generator_PDFProgram::newPage(const Orv::SVec2& size
     auto* page = new Page(size);
     m_pages.append(page);
     return page;
+}
+
+Orv::U8String Generator_PDFProgram::FontFile()
+{
+    const Orv::U8String bundled = Config::ProgramFolder() + Orv::U8String(BundledFont);
+    Orv::SFileReadStream probe;
+    if (probe.open(bundled)) {
+        return bundled;
+    }
+    return Orv::U8String(SystemFont);
+}
+
+bool Generator_PDFProgram::save(const Orv::U8String& path)
+{
+    generator();
+
+    PdfDocument document;
+    document.doc = HPDF_New(OnHpdfError, &document);
+    if (document.doc == nullptr) {
+        LogError(Orv::U8String("HPDF ERROR: cannot create PdfDoc object"));
+        return false;
+    }
+    HPDF_SetInfoAttr(document.doc, HPDF_INFO_PRODUCER, "Quavertonwick");
+    if (DrawingGenerator::GGuidCallback != nullptr) {
+        const Orv::U8String author = DrawingGenerator::GGuidCallback();
+        HPDF_SetInfoAttr(document.doc, HPDF_INFO_AUTHOR, author.data());
+    }
+    HPDF_SetCompressionMode(document.doc, HPDF_COMP_ALL);
+    HPDF_UseUTFEncodings(document.doc);
+    HPDF_SetCurrentEncoder(document.doc, "UTF-8");
+    if (const char* const fontName = HPDF_LoadTTFontFromFile(document.doc, FontFile().data(), HPDF_TRUE)) {
+        document.font = HPDF_GetFont(document.doc, fontName, "UTF-8");
+    }
+
+    const float k = PointsPerMm;
+    for (const Page* const source : m_pages) {
+        HPDF_Page page = HPDF_AddPage(document.doc);
+        if (page == nullptr) {
+            continue;
+        }
+        HPDF_Page_SetWidth(page, source->size.x * k);
+        HPDF_Page_SetHeight(page, source->size.y * k);
+        const float height = HPDF_Page_GetHeight(page);
+        for (const Shape* const shape : source->getShapes()) {
+            if (shape != nullptr) {
+                DrawShape(document, page, height, shape);
+            }
+        }
+    }
+
+    Orv::SFileWriteStream file;
+    if (!file.open(path)) {
+        return false;
+    }
+    if (HPDF_SaveToStream(document.doc) != HPDF_OK) {
+        LogError(Orv::U8String("PDF: the document could not be assembled for ") + path);
+        file.close();
+        return false;
+    }
+    HPDF_ResetStream(document.doc);
+    bool written = true;
+    HPDF_BYTE buffer[4096];
+    for (;;) {
+        HPDF_UINT32 size = sizeof(buffer);
+        const HPDF_STATUS status = HPDF_ReadFromStream(document.doc, buffer, &size);
+        if (size == 0) {
+            break;
+        }
+        if (file.write(buffer, size) != size) {
+            written = false;
+            break;
+        }
+        if (status != HPDF_OK) {
+            break; // the end of the stream
+        }
+    }
+    if (!file.close()) {
+        written = false;
+    }
+    if (!written) {
+        LogError(Orv::U8String("PDF: writing ") + path + Orv::U8String(" failed (disk full or not writable)"));
+    }
+    return written;
 }
 
 } // namespace Qvk

@@ -27,6 +27,14 @@ public:
     void generator() override;
     Orv::U8String getDisplayName() override; // "PDF"
     Orv::U8String getSuffix() override;      // "pdf"
+    // Runs generator, then writes the pages as a PDF document to `path` (UTF-8), one PDF page per page,
+    // millimetres converted to points. False when the document cannot be made, the file cannot be
+    // opened, or writing or closing it fails (a failed write is logged; the file may be left partial).
+    bool save(const Orv::U8String& path) override;
+
+    // The TrueType font every PDF text is set in: "resources/NotoSansSC-Regular.ttf" in the program's
+    // folder when it is there, else the system's Droid Sans Fallback (Debian package fonts-droid-fallback).
+    static Orv::U8String FontFile();
 
     Orv::SArray<Page*>& getPages() { return m_pages; }
     const Orv::SArray<Page*>& getPages() const { return m_pages; }

@@ -1,5 +1,6 @@
 #include "qvkeditor/instrument/Instrument_PaperStripMusicBox.h"
 
+#include "qvkeditor/generator/DG_PaperStripMusicBox.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
@@ -21,8 +22,10 @@ ORV_REFLECT_FIELDS(Instrument_PaperStripMusicBox)
 
 Instrument_PaperStripMusicBox::Instrument_PaperStripMusicBox()
 {
-    // FIXME: create the paper-strip drawing generator with its PDF program (program 0 selected) and hand
-    // it over with SetupDrawingGenerator once the paper-strip generator classes exist.
+    // Selected before the generator knows this instrument, so no project is marked modified.
+    auto* const generator = new DG_PaperStripMusicBox();
+    generator->setProgram(0);
+    SetupDrawingGenerator(generator);
     SetupDefaultTimbre(ConfigTimbre("Default.Instrument.PaperStripMusicBox"));
     NoteTriggerMode(ENoteTriggerMode::Pizzicato);
     InitCofing::Track track;

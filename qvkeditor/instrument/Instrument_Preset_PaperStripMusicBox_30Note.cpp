@@ -1,5 +1,8 @@
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 
+#include "qvkeditor/generator/DG_PaperStripMusicBox.h"
+#include "qvkeditor/generator/GS_PaperStripMusicBox_Style.h"
+
 namespace Qvk {
 
 ORV_REFLECT_CLASS(Instrument_Preset_PaperStripMusicBox_30Note, Instrument_PaperStripMusicBox,
@@ -9,8 +12,12 @@ ORV_REFLECT_FIELDS(Instrument_Preset_PaperStripMusicBox_30Note) {}
 Instrument_Preset_PaperStripMusicBox_30Note::Instrument_Preset_PaperStripMusicBox_30Note()
 {
     SetupPreset(5, 7.0f, 8.0f, 2.0f, {48, 50, 55, 57, 59, 60, 62, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 86, 88});
-    // FIXME: set this preset's changes on the default style of generator program 0 and reset the program's
-    // style once the paper-strip generator classes exist.
+    // This box's strip style; the current style starts as a copy of it.
+    auto* const generator = dynamic_cast<DG_PaperStripMusicBox*>(getDrawingGenerator());
+    if (GS_PaperStripMusicBox_Style* const style = generator != nullptr ? generator->getDefaultStyle() : nullptr) {
+        style->group_lines = Orv::U8String("6,12,18,24");
+        generator->resetStyle();
+    }
 }
 
 } // namespace Qvk

@@ -11,7 +11,10 @@
 #include "qvkeditor/effect/Effect_Equalizer.h"
 #include "qvkeditor/effect/Effect_Limiter.h"
 #include "qvkeditor/effect/Effect_Reverb.h"
+#include "qvkeditor/generator/DG_PaperStripMusicBox.h"
 #include "qvkeditor/generator/DrawingGenerator.h"
+#include "qvkeditor/generator/GP_PaperStripMusicBox_PDFProgram.h"
+#include "qvkeditor/generator/GS_PaperStripMusicBox_Style.h"
 #include "qvkeditor/generator/GeneratorProgram.h"
 #include "qvkeditor/generator/GeneratorStyle.h"
 #include "qvkeditor/generator/Generator_PDFProgram.h"
@@ -108,12 +111,12 @@ constexpr Entry Entries[] = {
     ClassEntry<Effect_Equalizer, Effect>("Effect_Equalizer"),
     ClassEntry<Effect_Limiter, Effect>("Effect_Limiter"),
     ClassEntry<Effect_Reverb, Effect>("Effect_Reverb"),
-    // FIXME: DG_PaperStripMusicBox (parent DrawingGenerator) goes here once the paper-strip generator lands.
+    ClassEntry<DG_PaperStripMusicBox, DrawingGenerator>("DG_PaperStripMusicBox"),
     EnumEntry("EDG_InteriorTitle", &EDG_InteriorTitleRecord),
     EnumEntry("EDG_LineStyle", &EDG_LineStyleRecord),
     EnumEntry("EDG_SplicingType", &EDG_SplicingTypeRecord),
-    // FIXME: GP_PaperStripMusicBox_PDFProgram (parent Generator_PDFProgram) and GS_PaperStripMusicBox_Style
-    // (parent GeneratorStyle) go here once the paper-strip generator lands.
+    ClassEntry<GP_PaperStripMusicBox_PDFProgram, Generator_PDFProgram>("GP_PaperStripMusicBox_PDFProgram"),
+    ClassEntry<GS_PaperStripMusicBox_Style, GeneratorStyle>("GS_PaperStripMusicBox_Style"),
     EnumEntry("ENoteTriggerMode", &ENoteTriggerModeRecord),
     ClassEntry<Instrument, Orv::SDynamicObject>("Instrument"),
     ClassEntry<Timbre, Orv::SDynamicValueObject>("Timbre"),

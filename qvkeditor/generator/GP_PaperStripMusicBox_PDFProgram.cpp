@@ -1,0 +1,926 @@
+#include "qvkeditor/generator/GP_PaperStripMusicBox_PDFProgram.h"
+
+#include "orvapp/image/SImage.h"
+#include "orvcore/log/SConsole.h"
+#include "orvcore/math/SColorF.h"
+#include "qvkcore/util/Util.h"
+#include "qvkeditor/config/Config.h"
+#include "qvkeditor/generator/DrawingGenerator.h"
+#include "qvkeditor/generator/GS_PaperStripMusicBox_Style.h"
+#include "qvkeditor/instrument/Instrument_PaperStripMusicBox.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+#include "qvkeditor/resource/EmbedRes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <vector>
+
+namespace Qvk {
+
+ORV_REFLECT_CLASS(GP_PaperStripMusicBox_PDFProgram, Generator_PDFProgram)
+ORV_REFLECT_FIELDS(GP_PaperStripMusicBox_PDFProgram)
+{
+    ORV_FIELD(title, 0, "group=通用,display-name=重写标题");
+    ORV_FIELD(subtitle, 0, "group=通用,display-name=重写副标题,hint=支持多行,multi-line=true");
+}
+
+namespace {
+
+using Marker = Project::TimeMarker;
+using Program = GP_PaperStripMusicBox_PDFProgram;
+
+const Orv::SVec2 TopLeft(0.0f, 0.0f);
+const Orv::SVec2 TopCentre(0.5f, 0.0f);
+const Orv::SVec2 BottomLeft(0.0f, 1.0f);
+
+void LogError(const Orv::U8String& message)
+{
+    Orv::SConsole::Get()->log(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + message, Orv::ELogType::Error);
+}
+
+bool Within(float value)
+{
+    return std::isfinite(value) && std::fabs(value) <= Program::MaxLength;
+}
+
+// Truncation toward zero that stays defined for any float (NaN gives 0).
+int TruncateToInt(float value)
+{
+    if (!(value == value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= -2147483648.0f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+bool IsTimeSignature(const Marker* marker)
+{
+    if (marker->getType() != Marker::Type::BPMAndTimeSignature) {
+        return false;
+    }
+    return static_cast<const Project::BPMAndTimeSignatureMarker*>(marker)->hasTimeSignature();
+}
+
+// Ticks between two beat lines (mode 2) or two bar lines (mode 1); 0 or less when the values give none.
+int64_t LineStepTicks(const Project& project, ENoteType noteValue, int beatsPerBar, int mode)
+{
+    const int64_t noteTicks = project.getNoteTicks(noteValue);
+    return mode == 1 ? noteTicks * beatsPerBar : noteTicks;
+}
+
+// A failure text when a value of the project, the instrument or the style cannot be laid out; empty when
+// all can.
+Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMusicBox& instrument,
+                          const GS_PaperStripMusicBox_Style& style)
+{
+    if (project.getPPQ() <= 0) {
+        return Orv::U8String::Format("the project's PPQ %d is not positive", project.getPPQ());
+    }
+    if (project.getNoteTicks(ENoteType::Eighth) <= 0) {
+        return Orv::U8String::Format("the project's PPQ %d is too small for an eighth-note grid", project.getPPQ());
+    }
+    if (project.getScale() <= 0) {
+        return Orv::U8String::Format("the project's scale %d is not positive", project.getScale());
+    }
+    const float unit = instrument.getQuarterNoteUnitLength();
+    if (!(unit > 0.0f) || !Within(unit)) {
+        return Orv::U8String("the quarter-note unit length must be a length above 0 mm");
+    }
+    if (!Within(instrument.getRatchetSpacing())) {
+        return Orv::U8String("the ratchet spacing is too large");
+    }
+    const float maxSide = Program::MaxLength;
+    if (static_cast<float>(style.page_size.width) > maxSide || static_cast<float>(style.page_size.height) > maxSide) {
+        return Orv::U8String::Format("the page size %d x %d mm is too large", style.page_size.width,
+                                     style.page_size.height);
+    }
+    const float lengths[] = {style.header_height,
+                             style.title_offset,
+                             style.header_cut_line_margin,
+                             style.strip_top_bottom_margin,
+                             style.strip_left_right_margin,
+                             style.page_margin.left,
+                             style.page_margin.top,
+                             style.page_margin.right,
+                             style.page_margin.bottom,
+                             style.note_size,
+                             style.v_line_thickness,
+                             style.grid_line_thickness,
+                             style.beat_line_thickness,
+                             style.group_line_thickness,
+                             style.section_line_thickness,
+                             style.bpm_and_time_signature_thickness,
+                             style.comment_thickness,
+                             style.cut_line_thickness};
+    for (const float length : lengths) {
+        if (!Within(length)) {
+            return Orv::U8String("a length of the drawing style is not a number or too large");
+        }
+    }
+    return Orv::U8String();
+}
+
+// Resumes a walk along the strip: the last recorded loop state at or before `start`, else `initial`.
+// Walks replayed from such a state draw exactly what a walk from the strip's start would draw from `start` on.
+template <typename State>
+State ResumeAt(const std::vector<State>& history, float start, const State& initial)
+{
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        if (it->u <= start) {
+            return *it;
+        }
+    }
+    return initial;
+}
+
+} // namespace
+
+// The quantities of one channel's strip and the walk states carried from one piece to the next.
+struct GP_PaperStripMusicBox_PDFProgram::Strip {
+    // The grid walk at the top of its loop.
+    struct GridState {
+        float u = 0.0f;  // strip position of the grid line
+        int index = 0;   // grid lines from the strip's start
+        const Marker* marker = nullptr;
+    };
+    // The beat or bar walk at the top of its loop.
+    struct LineState {
+        int64_t tick = 0;
+        float u = 0.0f;
+        int bar = 1;
+        int64_t step = 0; // ticks to the next line
+        const Marker* marker = nullptr;
+    };
+
+    const GS_PaperStripMusicBox_Style* style = nullptr;
+    Project* project = nullptr;
+    Instrument_PaperStripMusicBox* instrument = nullptr;
+    Channel* channel = nullptr;
+    const Orv::SArray<Track*>* tracks = nullptr;
+
+    float s = 1.0f;  // project scale
+    float t = 0.0f;  // unscaled mm per tick
+    float T = 0.0f;  // mm per tick along the strip
+    int e = 0;       // ticks of an eighth note
+    float g = 0.0f;  // grid step, mm
+    float p = 0.0f;  // hole pitch, mm
+    int columns = 0; // hole columns
+    float K = 0.0f;  // key span, mm
+    float lrM = 0.0f;
+    float W = 0.0f; // strip width, mm
+    float L = 0.0f; // strip length, mm
+    float O = 0.0f; // splice overlap, mm
+    float l = 0.0f, t0 = 0.0f, r = 0.0f, b = 0.0f, m = 0.0f;
+
+    int8_t counts[128] = {};     // hole columns per key
+    int firstColumn[128] = {};   // 0-based column of each key's first hole
+    std::set<uint32_t> tempoMarkerTicks; // ticks of tempo/time-signature markers
+
+    std::vector<GridState> gridHistory;
+    std::vector<LineState> lineHistory[2]; // [0] bars, [1] beats
+    int lineCount[2] = {};
+    bool linesStopped[2] = {};
+    int gridSteps = 0;
+    const Marker* markerCursor = nullptr;      // first marker not before the current piece
+    std::vector<Track::Event*> eventCursors;   // per track: first event not before the current piece
+
+    double unitPerTick = 0.0;   // t in double precision
+    double scaledPerTick = 0.0; // T in double precision
+
+    // Strip position of a tick, or length of a number of ticks, in mm.
+    float position(int64_t ticks) const { return static_cast<float>(static_cast<double>(ticks) * scaledPerTick); }
+};
+
+GP_PaperStripMusicBox_PDFProgram::GP_PaperStripMusicBox_PDFProgram(DrawingGenerator* drawingGenerator)
+    : Generator_PDFProgram(drawingGenerator)
+{
+}
+
+GP_PaperStripMusicBox_PDFProgram::~GP_PaperStripMusicBox_PDFProgram() = default;
+
+GeneratorStyle* GP_PaperStripMusicBox_PDFProgram::onCreateStyle()
+{
+    return new GS_PaperStripMusicBox_Style();
+}
+
+float GP_PaperStripMusicBox_PDFProgram::getKeySpan(const Channel* channel) const
+{
+    const Project* const project = getProject();
+    const auto* const instrument =
+        project != nullptr ? dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) : nullptr;
+    if (instrument == nullptr || channel == nullptr) {
+        return 0.0f;
+    }
+    int columns = 0;
+    for (int key = 0; key < 128; ++key) {
+        columns += std::clamp<int>(channel->isVisibleNote(key), 0, 16);
+    }
+    return static_cast<float>(columns - 1) * instrument->getRatchetSpacing();
+}
+
+void GP_PaperStripMusicBox_PDFProgram::onGenerator()
+{
+    m_multiChannel = false;
+    m_finishedShapes = 0;
+    Project* const project = getProject();
+    if (project == nullptr) {
+        return;
+    }
+    auto* const instrument = dynamic_cast<Instrument_PaperStripMusicBox*>(project->getInstrument());
+    if (instrument == nullptr || !(instrument->getRatchetSpacing() > 0.0f)) {
+        return;
+    }
+    const auto* const style = dynamic_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
+    if (style == nullptr || style->page_size.width <= 0 || style->page_size.height <= 0) {
+        return;
+    }
+    const Orv::U8String fault = CheckInputs(*project, *instrument, *style);
+    if (!fault.empty()) {
+        LogError(fault + Orv::U8String("; no pages generated"));
+        return;
+    }
+
+    struct ChannelTrack {
+        Channel* channel = nullptr;
+        Orv::SArray<Track*> tracks;
+    };
+    std::vector<ChannelTrack> records;
+    for (Track* const track : project->getTracks()) {
+        Channel* const channel = track->getChannel();
+        if (channel == nullptr || !channel->isParticipateGenerate()) {
+            continue;
+        }
+        auto record = std::find_if(records.begin(), records.end(),
+                                   [channel](const ChannelTrack& r) { return r.channel == channel; });
+        if (record == records.end()) {
+            records.push_back(ChannelTrack{channel, {}});
+            record = records.end() - 1;
+        }
+        record->tracks.append(track);
+    }
+    m_multiChannel = records.size() > 1;
+    for (const ChannelTrack& record : records) {
+        if (getPages().size() >= MaxPages || m_finishedShapes > MaxShapes) {
+            LogError(Orv::U8String("the drawing is too large; the remaining channels were left out"));
+            break;
+        }
+        generateChannel(record.channel, record.tracks);
+    }
+}
+
+void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const Orv::SArray<Track*>& tracks)
+{
+    Strip strip;
+    strip.style = static_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
+    strip.project = getProject();
+    strip.instrument = static_cast<Instrument_PaperStripMusicBox*>(strip.project->getInstrument());
+    strip.channel = channel;
+    strip.tracks = &tracks;
+    const GS_PaperStripMusicBox_Style& style = *strip.style;
+    const Project& project = *strip.project;
+
+    // Positions are worked out in double precision from whole ticks, so that a note, beat or grid line that
+    // falls on a whole millimetre lands on it exactly.
+    const double scale = static_cast<double>(project.getScale()) / 100000.0;
+    strip.unitPerTick = static_cast<double>(strip.instrument->getQuarterNoteUnitLength()) / project.getPPQ();
+    strip.scaledPerTick = strip.unitPerTick * scale;
+    strip.s = static_cast<float>(scale);
+    strip.t = static_cast<float>(strip.unitPerTick);
+    strip.T = static_cast<float>(strip.scaledPerTick);
+    strip.e = project.getNoteTicks(ENoteType::Eighth);
+    strip.g = static_cast<float>(strip.e * strip.unitPerTick);
+    for (int key = 0; key < 128; ++key) {
+        strip.counts[key] = static_cast<int8_t>(std::clamp<int>(channel->isVisibleNote(key), 0, 16));
+        strip.firstColumn[key] = strip.columns;
+        strip.columns += strip.counts[key];
+    }
+    strip.p = strip.instrument->getRatchetSpacing();
+    strip.K = static_cast<float>(strip.columns - 1) * strip.p;
+    strip.lrM = style.strip_left_right_margin;
+    strip.W = strip.K + 2.0f * strip.lrM;
+    strip.L = static_cast<float>((static_cast<double>(style.extend_grids) * strip.e / scale +
+                                  static_cast<double>(project.getEndTick(false))) *
+                                 strip.scaledPerTick);
+    strip.O = static_cast<float>(style.overlap_height_grid) * strip.g;
+    strip.l = style.page_margin.left;
+    strip.t0 = style.page_margin.top;
+    strip.r = style.page_margin.right;
+    strip.b = style.page_margin.bottom;
+    strip.m = style.strip_top_bottom_margin;
+    if (!(strip.g > 0.0f) || !Within(strip.g) || !Within(strip.W) || !Within(strip.L) || !Within(strip.O) ||
+        strip.L / strip.g > static_cast<float>(MaxGridSteps)) {
+        LogError(Orv::U8String::Format("the strip of channel %d is too long or too wide to lay out (%.0f x %.0f mm)",
+                                       static_cast<int>(channel->getId()), static_cast<double>(strip.W),
+                                       static_cast<double>(strip.L)));
+        return;
+    }
+    for (const Marker* marker = project.getSortedFirstTimeMarker(); marker != nullptr; marker = marker->getNext()) {
+        if (marker->getType() == Marker::Type::BPMAndTimeSignature) {
+            strip.tempoMarkerTicks.insert(marker->getTick());
+        }
+    }
+    strip.markerCursor = project.getSortedFirstTimeMarker();
+    for (const Track* const track : tracks) {
+        strip.eventCursors.push_back(track->getSortedFirstEvent());
+    }
+
+    const float l = strip.l, t0 = strip.t0, r = strip.r, b = strip.b, m = strip.m, W = strip.W;
+    Orv::SSize pageSize(style.page_size.width, style.page_size.height);
+    Page* page = newPage(pageSize.toVec2());
+    if (style.auto_size) {
+        pageSize.width = TruncateToInt(l + W + r);
+        pageSize.height = TruncateToInt(2.0f * m + strip.L + t0 + b + style.header_height + t0 + b);
+        page->size = pageSize.toVec2();
+    }
+    drawCropMarks(page, pageSize);
+    page->addSolidRect(style.background_color, Orv::SVec2(0.0f, 0.0f), pageSize.toVec2());
+
+    Orv::SVec2 q(l, t0 + m);
+    float position = 0.0f;
+    int piece = 0;
+    while (position < strip.L) {
+        if (q.x + W > static_cast<float>(pageSize.width) - r && piece > 0) {
+            drawPageDecorations(strip, page, pageSize);
+            if (getPages().size() >= MaxPages) {
+                LogError(Orv::U8String::Format("more than %d pages; the strip was cut short", MaxPages));
+                return;
+            }
+            m_finishedShapes += page->getShapes().size() + page->getDebugShapes().size();
+            page = newPage(pageSize.toVec2());
+            drawCropMarks(page, pageSize);
+            page->addSolidRect(style.background_color, Orv::SVec2(0.0f, 0.0f), pageSize.toVec2());
+            q = Orv::SVec2(l, t0 + m);
+        }
+        float avail = static_cast<float>(pageSize.height) - q.y - b - m;
+        if (avail < 0.0f) {
+            return;
+        }
+        if (!style.auto_size || l > 0.0f || r > 0.0f) {
+            addCutLine(strip, page, q + Orv::SVec2(W, -m), q + Orv::SVec2(W, avail + m));
+            if (piece > 0 || l > 0.0f) {
+                addCutLine(strip, page, q + Orv::SVec2(0.0f, -m), q + Orv::SVec2(0.0f, avail + m));
+            }
+        }
+        if (piece == 0 && style.big_header) {
+            // The leading end is tapered so that it slides into the box.
+            const Orv::SVec2 p1 = q + Orv::SVec2(W - W * 0.2142857f, 0.0f);
+            const Orv::SVec2 p2 = q + Orv::SVec2(W, 0.0f);
+            const Orv::SVec2 p3 = q + Orv::SVec2(0.0f, std::min(style.header_cut_line_margin, style.header_height));
+            addCutLine(strip, page, p1, p2);
+            addCutLine(strip, page, p3, p1);
+            q.y += style.header_height;
+            avail -= style.header_height;
+        }
+        if (strip.O > avail) {
+            return;
+        }
+        const float before = position;
+        const bool spliced = style.splicing_type != EDG_SplicingType::Flat;
+        if (spliced && piece > 0) {
+            position -= strip.O;
+        }
+        const float drawn = drawColumn(strip, page, q, avail, position, piece);
+        if (spliced) {
+            if (piece > 0) {
+                const Orv::SVec2 a = q, bTop = q + Orv::SVec2(W, 0.0f);
+                const Orv::SVec2 c = q + Orv::SVec2(0.0f, strip.O), d = q + Orv::SVec2(W, strip.O);
+                if (style.splicing_type == EDG_SplicingType::Bevel) {
+                    addCutLine(strip, page, c, bTop);
+                } else if (style.splicing_type == EDG_SplicingType::Arrow) {
+                    const Orv::SVec2 mid = (a + bTop) * Orv::SVec2(0.5f);
+                    addCutLine(strip, page, c, mid);
+                    addCutLine(strip, page, d, mid);
+                }
+            }
+            if (position < strip.L) {
+                const Orv::SVec2 eP = q + Orv::SVec2(0.0f, drawn - strip.O), f = q + Orv::SVec2(W, drawn - strip.O);
+                const Orv::SVec2 gP = q + Orv::SVec2(0.0f, drawn), h = q + Orv::SVec2(W, drawn);
+                if (style.splicing_type == EDG_SplicingType::Bevel) {
+                    addCutLine(strip, page, gP, f);
+                } else if (style.splicing_type == EDG_SplicingType::Arrow) {
+                    const Orv::SVec2 mid = (eP + f) * Orv::SVec2(0.5f);
+                    addCutLine(strip, page, gP, mid);
+                    addCutLine(strip, page, h, mid);
+                }
+            }
+        }
+        if (style.auto_size) {
+            break;
+        }
+        if (!(position > before)) {
+            // A piece that does not advance the strip would repeat forever.
+            LogError(Orv::U8String::Format("the page is too short for a piece of the strip of channel %d; the "
+                                           "strip was cut short",
+                                           static_cast<int>(channel->getId())));
+            break;
+        }
+        if (m_finishedShapes + page->getShapes().size() > MaxShapes) {
+            LogError(Orv::U8String::Format("more than %d shapes; the strip was cut short", MaxShapes));
+            break;
+        }
+        q.x += W;
+        q.y = t0 + m;
+        ++piece;
+    }
+    drawPageDecorations(strip, page, pageSize);
+    m_finishedShapes += page->getShapes().size() + page->getDebugShapes().size();
+}
+
+void GP_PaperStripMusicBox_PDFProgram::addCutLine(const Strip& strip, Page* page, const Orv::SVec2& from,
+                                                  const Orv::SVec2& to) const
+{
+    page->addLine(strip.style->cut_line_color, strip.style->cut_line_thickness, from, to, m_cutDashLength,
+                  m_cutGapLength);
+}
+
+void GP_PaperStripMusicBox_PDFProgram::drawCropMarks(Page* page, const Orv::SSize& size) const
+{
+    const auto& style = *static_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
+    const float l = style.page_margin.left, t0 = style.page_margin.top;
+    const float right = static_cast<float>(size.width) - style.page_margin.right;
+    const float bottom = static_cast<float>(size.height) - style.page_margin.bottom;
+    const struct {
+        float x, y, dx, dy;
+    } corners[] = {{l, t0, -10.0f, -10.0f}, {right, t0, 10.0f, -10.0f}, {l, bottom, -10.0f, 10.0f},
+                   {right, bottom, 10.0f, 10.0f}};
+    for (const auto& corner : corners) {
+        const Orv::SVec2 at(corner.x, corner.y);
+        page->addDebugLine(Orv::SColorF::DarkGray, 0.5f, at, at + Orv::SVec2(0.0f, corner.dy), 0.0f, 0.0f);
+        page->addDebugLine(Orv::SColorF::DarkGray, 0.5f, at, at + Orv::SVec2(corner.dx, 0.0f), 0.0f, 0.0f);
+    }
+}
+
+void GP_PaperStripMusicBox_PDFProgram::drawPageDecorations(const Strip& strip, Page* page,
+                                                           const Orv::SSize& size) const
+{
+    const auto& style = *strip.style;
+    const float width = static_cast<float>(size.width), height = static_cast<float>(size.height);
+    const float centre = static_cast<float>(size.width / 2);
+    const Orv::U8String web(WebAddress);
+    const Orv::SColorF& none = Orv::SColorF::Transparent;
+    if (style.auto_size) {
+        page->addText(Orv::SColorF::Gray, none, web, 3, Orv::SVec2(centre, height - strip.b - 5.0f), 0.0f, TopCentre);
+    } else {
+        page->addText(Orv::SColorF::Black, none, Orv::U8String("▍") + web, 3,
+                      Orv::SVec2(strip.l + 4.0f, strip.t0 + 2.5f), 0.0f, TopLeft);
+    }
+    // One quarter note at scale 1, to check the printer's scaling against a ruler.
+    const float unit = strip.instrument->getQuarterNoteUnitLength();
+    const float barRight = (width - 4.0f) - strip.r;
+    page->addText(Orv::SColorF::Black, none, Orv::U8String::Format("%.fmm", static_cast<double>(unit)), 2,
+                  Orv::SVec2(barRight, strip.t0 + 2.0f), 0.0f, Orv::SVec2(1.0f, 0.0f));
+    page->addLine(Orv::SColorF::Black, 1.0f, Orv::SVec2(barRight, strip.t0 + 5.0f),
+                  Orv::SVec2(barRight - unit, strip.t0 + 5.0f), 0.0f, 0.0f);
+
+    Orv::U8String spaced;
+    for (const auto character : web) {
+        if (!spaced.empty()) {
+            spaced += ' ';
+        }
+        spaced += character;
+    }
+    page->addText(none, none, spaced, 4, Orv::SVec2(centre, -10.0f), 0.0f, TopCentre);
+    page->addText(none, none, spaced, 4, Orv::SVec2(centre, height + 2.0f), 0.0f, TopCentre);
+    page->addText(none, none, spaced, 4, Orv::SVec2(-1000.0f, -1000.0f), 0.0f, TopCentre);
+    if (DrawingGenerator::GGuidCallback != nullptr) {
+        page->addText(none, none, DrawingGenerator::GGuidCallback(), 4, Orv::SVec2(1000.0f, -1000.0f), 0.0f,
+                      TopCentre);
+    }
+}
+
+Orv::U8String GP_PaperStripMusicBox_PDFProgram::getTitleText() const
+{
+    if (!title.empty()) {
+        return title;
+    }
+    const Project* const project = getProject();
+    const Orv::U8String projectTitle = project->getTitle();
+    if (!projectTitle.empty()) {
+        return projectTitle;
+    }
+    if (project->getStr().empty()) {
+        return Orv::U8String("未命名");
+    }
+    return Util::ExtractFileNameFromPath(project->getStr(), false);
+}
+
+Orv::U8String GP_PaperStripMusicBox_PDFProgram::getSubtitleText(const GS_PaperStripMusicBox_Style& style) const
+{
+    Orv::U8String text = !subtitle.empty() ? subtitle : getProject()->getSubtitle();
+    if (!style.append_subtitle.empty()) {
+        text += Orv::U8String("\n");
+        text += style.append_subtitle;
+    }
+    return text;
+}
+
+Orv::SImage* GP_PaperStripMusicBox_PDFProgram::getArrowImage()
+{
+    if (!m_arrowImage) {
+        // A missing file leaves the image empty: the header then shows no arrow.
+        m_arrowImage = std::make_unique<Orv::SImage>();
+        m_arrowImage->loadFromFile(Config::ProgramFolder() + Orv::U8String("/resources/texture_arrow_up.png"));
+        m_arrowImage->updateTexture();
+    }
+    return m_arrowImage.get();
+}
+
+float GP_PaperStripMusicBox_PDFProgram::drawColumn(Strip& strip, Page* page, const Orv::SVec2& origin, float avail,
+                                                   float& position, int piece)
+{
+    const auto& style = *strip.style;
+    const Orv::SVec2 q = origin;
+    const float start = position;
+    const bool flat = style.splicing_type == EDG_SplicingType::Flat;
+    if (piece > 0 && flat) {
+        addCutLine(strip, page, q, q + Orv::SVec2(strip.W, 0.0f));
+    }
+    const Orv::U8String titleText = getTitleText();
+    const Orv::U8String subtitleText = getSubtitleText(style);
+    if (piece == 0 && style.big_header) {
+        drawHeader(strip, page, q, titleText, subtitleText);
+    }
+    const float length = drawGrid(strip, page, q, avail, start);
+
+    // Pitch lines along the hole columns; the listed columns (counted from 1) stand out as group lines.
+    Orv::SArray<Orv::U8String> items;
+    style.group_lines.split(items, Orv::U8String(","));
+    std::set<int> groups;
+    for (const Orv::U8String& item : items) {
+        groups.insert(item.toInt32());
+    }
+    for (int column = 1; column <= strip.columns; ++column) {
+        const float x = strip.lrM + static_cast<float>(column - 1) * strip.p;
+        const bool group = groups.count(column) != 0;
+        page->addLine(group ? style.group_line_color : style.v_line_color,
+                      group ? style.group_line_thickness : style.v_line_thickness, q + Orv::SVec2(x, 0.0f),
+                      q + Orv::SVec2(x, length), 0.0f, 0.0f);
+    }
+
+    drawBeatAndBarLines(strip, 2, page, q, avail, start);
+    if (style.include_section_line) {
+        drawBeatAndBarLines(strip, 1, page, q, avail, start);
+    }
+    drawTimeMarkers(strip, page, q, avail, start);
+
+    const float y = 2.0f + (!flat && piece > 0 ? strip.O : 0.0f);
+    if (style.include_big_page_number && !style.auto_size) {
+        page->addText(style.big_page_number_color, Orv::SColorF::Transparent,
+                      Orv::U8String::Format("第 %d 页", piece + 1), 8, q + Orv::SVec2(strip.lrM, y), 90.0f,
+                      BottomLeft);
+    }
+    if (style.interior_title == EDG_InteriorTitle::EveryPage ||
+        (style.interior_title == EDG_InteriorTitle::OnlyFirstPage && piece == 0)) {
+        const Orv::U8String interiorSubtitle =
+            subtitleText + Orv::U8String::Format("\nBPM=%d", TruncateToInt(strip.project->getBpm()));
+        page->addText(style.interior_title_color, Orv::SColorF::Transparent, titleText, 8,
+                      q + Orv::SVec2(strip.lrM + strip.K + 1.0f, y), 90.0f, TopLeft);
+        page->addText(style.interior_subtitle_color, Orv::SColorF::Transparent, interiorSubtitle, 4,
+                      q + Orv::SVec2(strip.lrM + strip.K - 10.0f, y), 90.0f, TopLeft);
+    }
+
+    position += length;
+    if (position < strip.L) {
+        if (flat) {
+            addCutLine(strip, page, q + Orv::SVec2(0.0f, length), q + Orv::SVec2(strip.W, length));
+        }
+        page->addText(Orv::SColorF::Black, Orv::SColorF::Transparent, Orv::U8String::FromInt32(piece + 1), 3,
+                      q + Orv::SVec2(strip.lrM + 2.0f, length + 1.0f), 0.0f, TopCentre);
+    }
+    drawHoles(strip, page, q, start, position);
+    return length;
+}
+
+void GP_PaperStripMusicBox_PDFProgram::drawHoles(Strip& strip, Page* page, const Orv::SVec2& q, float start,
+                                                 float end) const
+{
+    const auto& style = *strip.style;
+    const float d = style.note_size;
+    for (size_t index = 0; index < strip.eventCursors.size(); ++index) {
+        // Pieces start further along the strip each time, so events before this piece are never needed again.
+        Track::Event*& cursor = strip.eventCursors[index];
+        while (cursor != nullptr && strip.position(cursor->getTick()) < start) {
+            cursor = cursor->getNextEvent();
+        }
+        for (const Track::Event* event = cursor; event != nullptr; event = event->getNextEvent()) {
+            const float y = strip.position(event->getTick());
+            if (y > end) {
+                break;
+            }
+            if (event->getType() != Track::Event::Type::Note) {
+                continue;
+            }
+            const auto* const note = static_cast<const Track::NoteEvent*>(event);
+            const int key = note->getKey().number() & 127;
+            const int layer = note->getDuplicateID();
+            if (layer < 0 || layer >= strip.counts[key]) {
+                continue; // no hole column for this note on this channel
+            }
+            const float x = static_cast<float>(strip.firstColumn[key] + layer) * strip.p;
+            const Orv::SVec2 c = q + Orv::SVec2(strip.lrM + x, y - start);
+            if (!note->isOverlapped() && !note->isNearly()) {
+                page->addSolidEllipse(strip.counts[key] > 1 ? style.duplicate_note_color : style.note_color,
+                                      c - Orv::SVec2(d / 2.0f), Orv::SVec2(d));
+            } else {
+                // The box cannot play this note: mark it instead of punching it.
+                const float h = d / 1.2f / 2.0f;
+                page->addLine(Orv::SColorF::Red, 0.4f, c - Orv::SVec2(h), c + Orv::SVec2(h), 0.0f, 0.0f);
+                page->addLine(Orv::SColorF::Red, 0.4f, c + Orv::SVec2(-h, h), c + Orv::SVec2(h, -h), 0.0f, 0.0f);
+            }
+        }
+    }
+}
+
+float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const Orv::SVec2& q, float avail,
+                                                 float start) const
+{
+    const auto& style = *strip.style;
+    const float lrM = strip.lrM, K = strip.K;
+    const float vth = style.v_line_thickness, gth = style.grid_line_thickness;
+    const bool dashed = style.grid_line_style == EDG_LineStyle::Dashed;
+
+    Strip::GridState initial;
+    initial.marker = strip.project->getSortedFirstTimeMarker();
+    Strip::GridState state = ResumeAt(strip.gridHistory, start, initial);
+    strip.gridHistory.clear();
+    for (;;) {
+        strip.gridHistory.push_back(state);
+        if (++strip.gridSteps > 4 * MaxGridSteps) {
+            LogError(Orv::U8String("too many grid lines; the grid was cut short"));
+            break;
+        }
+        // The grid restarts at every time signature.
+        float next = state.u + strip.g;
+        while (state.marker != nullptr && !(next < strip.position(state.marker->getTick()))) {
+            if (IsTimeSignature(state.marker)) {
+                next = strip.position(state.marker->getTick());
+            }
+            state.marker = state.marker->getNext();
+        }
+        if (!(state.u < start)) {
+            const float z = state.index == 63 ? 1.0f : 0.0f;
+            page->addLine(style.grid_line_color, gth, q + Orv::SVec2(lrM - vth / 2.0f, state.u - start),
+                          q + Orv::SVec2(lrM + K + vth / 2.0f - z, state.u - start), dashed ? 4.0f : 0.0f,
+                          dashed ? 1.0f : 0.0f);
+        }
+        if (!style.auto_size && next > start + avail) {
+            break; // the piece ends at the last grid line that fits
+        }
+        state.u = next;
+        ++state.index;
+        if (next < strip.L) {
+            continue;
+        }
+        const bool odd = (state.index % 2) != 0;
+        page->addLine(style.grid_line_color, gth, q + Orv::SVec2(lrM - gth / 2.0f, next - start),
+                      q + Orv::SVec2(lrM + K + gth / 2.0f, next - start), odd ? 4.0f : 0.0f, odd ? 1.5f : 0.0f);
+        break;
+    }
+
+    // The faint logo, once per 100 mm of available length.
+    Orv::SImage* const logo = EmbedRes::Get()->stripLogoImage;
+    const float w = K < 50.0f ? std::min(K, 70.0f) - 2.0f : std::min(K, 70.0f) - 14.0f;
+    Orv::SVec2 size(w, 0.0f);
+    const bool hasLogo = logo != nullptr && logo->getWidth() > 0 && logo->getHeight() > 0;
+    if (hasLogo) {
+        size.y = w * static_cast<float>(logo->getHeight()) / static_cast<float>(logo->getWidth());
+    }
+    const int logos = TruncateToInt(avail / 100.0f);
+    if (hasLogo && w > 0.0f) {
+        for (int k = 0; k < logos; ++k) {
+            const float segment = avail / static_cast<float>(logos);
+            page->addImage(logo, 0.18f,
+                           Orv::SVec2(q.x + lrM + K / 2.0f - w / 2.0f - 1.0f,
+                                      q.y + static_cast<float>(k) * segment + segment / 2.0f - size.y / 2.0f),
+                           size);
+        }
+    }
+    if (style.custom_watermark_enabled) {
+        const int marks = TruncateToInt(avail / 80.0f);
+        const Orv::SColorF grey(0.7f, 0.7f, 0.7f);
+        const Orv::SVec2 middle(0.5f, 0.5f);
+        for (int k = 0; k < marks; ++k) {
+            const float segment = avail / static_cast<float>(marks);
+            const float y = q.y + static_cast<float>(k) * segment + segment / 2.0f - size.y / 2.0f;
+            page->addText(grey, Orv::SColorF::Transparent, style.custom_watermark, 7,
+                          Orv::SVec2(q.x + lrM + K / 2.0f + 2.0f, y), 45.0f, middle);
+            page->addText(grey, Orv::SColorF::Transparent, Orv::U8String("Powered by Quavertonwick"), 3,
+                          Orv::SVec2(q.x + lrM + K / 2.0f, y + 7.0f), 45.0f, middle);
+        }
+    }
+    return state.u - start;
+}
+
+void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mode, Page* page,
+                                                           const Orv::SVec2& q, float avail, float start) const
+{
+    const int slot = mode == 1 ? 0 : 1;
+    if (strip.linesStopped[slot]) {
+        return;
+    }
+    const auto& style = *strip.style;
+    const Project& project = *strip.project;
+    const float lrM = strip.lrM, K = strip.K, vth = style.v_line_thickness;
+    const Orv::SColorF& color = mode == 1 ? style.section_line_color : style.beat_line_color;
+    const float thickness = mode == 1 ? style.section_line_thickness : style.beat_line_thickness;
+    const bool wideBorder = lrM >= 5.5f;
+
+    Strip::LineState initial;
+    initial.step = LineStepTicks(project, project.getStepsPerBar(), project.getBeatsPerBar(), mode);
+    initial.marker = project.getSortedFirstTimeMarker();
+    Strip::LineState state = ResumeAt(strip.lineHistory[slot], start, initial);
+    std::vector<Strip::LineState>& history = strip.lineHistory[slot];
+    history.clear();
+    for (;;) {
+        history.push_back(state);
+        if (state.step <= 0) {
+            break; // a time signature without length: no further lines
+        }
+        int64_t nextTick = state.tick + state.step;
+        float next = state.u + strip.position(state.step);
+        while (state.marker != nullptr && !(nextTick < static_cast<int64_t>(state.marker->getTick()))) {
+            if (IsTimeSignature(state.marker)) {
+                const auto* const signature = static_cast<const Project::BPMAndTimeSignatureMarker*>(state.marker);
+                state.step =
+                    LineStepTicks(project, signature->getStepsPerBar(), signature->getBeatsPerBar(), mode);
+                nextTick = signature->getTick();
+                next = strip.position(signature->getTick());
+            }
+            state.marker = state.marker->getNext();
+        }
+        if (nextTick > state.tick && !(next > state.u)) {
+            break; // steps too small to move along the strip in single precision
+        }
+        if (!(state.u < start)) {
+            page->addLine(color, thickness, q + Orv::SVec2(lrM - vth / 2.0f, state.u - start),
+                          q + Orv::SVec2(lrM + K + vth / 2.0f, state.u - start), 0.0f, 0.0f);
+            if (mode == 1 && lrM > 2.8f) {
+                const bool mark = strip.tempoMarkerTicks.count(static_cast<uint32_t>(state.tick)) != 0 ||
+                                  (!style.big_header && state.tick == 0);
+                const Orv::SVec2 offset(wideBorder ? -1.0f : 0.0f, mark ? 1.0f : 0.0f);
+                page->addText(style.section_line_font_color, Orv::SColorF::Transparent,
+                              Orv::U8String::FromInt32(state.bar), wideBorder ? 3 : 2,
+                              q + Orv::SVec2(lrM, state.u - start) + offset, 90.0f, mark ? TopLeft : TopCentre);
+            }
+        }
+        if (!style.auto_size && next > start + avail) {
+            break;
+        }
+        if (mode == 1) {
+            ++state.bar;
+        }
+        state.tick = nextTick;
+        state.u = next;
+        if (++strip.lineCount[slot] > MaxLinesPerKind) {
+            LogError(Orv::U8String::Format("more than %d %s lines; they were cut short", MaxLinesPerKind,
+                                           mode == 1 ? "bar" : "beat"));
+            strip.linesStopped[slot] = true;
+            break;
+        }
+        if (!(next < strip.L)) {
+            break;
+        }
+    }
+}
+
+void GP_PaperStripMusicBox_PDFProgram::drawTimeMarkers(Strip& strip, Page* page, const Orv::SVec2& q, float avail,
+                                                       float start) const
+{
+    const auto& style = *strip.style;
+    while (strip.markerCursor != nullptr && strip.position(strip.markerCursor->getTick()) < start) {
+        strip.markerCursor = strip.markerCursor->getNext();
+    }
+    for (const Marker* marker = strip.markerCursor; marker != nullptr; marker = marker->getNext()) {
+        const float y = strip.position(marker->getTick());
+        if (!style.auto_size && y > start + avail) {
+            break;
+        }
+        const Orv::SVec2 p1 = q + Orv::SVec2(0.0f, y - start);
+        const Orv::SVec2 p2 = q + Orv::SVec2(strip.W, y - start);
+        const Orv::SVec2 label = q + Orv::SVec2(strip.W, y - start + 1.0f);
+        if (marker->getType() == Marker::Type::BPMAndTimeSignature) {
+            page->addLine(style.bpm_and_time_signature_color, style.bpm_and_time_signature_thickness, p1, p2, 0.0f,
+                          0.0f);
+            page->addText(style.bpm_and_time_signature_color, Orv::SColorF::White, marker->getDisplayName(), 4,
+                          label, 90.0f, TopLeft);
+        } else if (marker->getType() == Marker::Type::Comment && style.include_notes) {
+            page->addLine(style.comment_color, style.comment_thickness, q + Orv::SVec2(strip.lrM, y - start), p2,
+                          0.0f, 0.0f);
+            page->addText(style.comment_color, Orv::SColorF::White,
+                          static_cast<const Project::CommentMarker*>(marker)->getText(), 4, label, 90.0f, TopLeft);
+        }
+    }
+}
+
+void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, const Orv::SVec2& q,
+                                                  const Orv::U8String& titleText, const Orv::U8String& subtitleText)
+{
+    const auto& style = *strip.style;
+    const Project& project = *strip.project;
+    const float K = strip.K, W = strip.W, p = strip.p;
+    const Orv::SColorF& none = Orv::SColorF::Transparent;
+    Orv::SVec2 a = q + Orv::SVec2(strip.lrM, -1.0f); // first hole column, just above the first content row
+
+    if (style.include_arrow) {
+        page->addImage(getArrowImage(), 1.0f, Orv::SVec2(q.x + W - 3.73f - 2.0f, strip.t0 + strip.m + 3.0f),
+                       Orv::SVec2(3.73f, 8.13f));
+    }
+    const bool names = style.include_note_names;
+    const float ty = style.title_offset + (names ? 0.0f : 2.0f);
+    page->addText(style.title_color, none, titleText, K >= 50.0f ? 5 : 4,
+                  q + Orv::SVec2(W * 0.5f, ty - style.header_height), 0.0f, TopCentre);
+    page->addText(style.subtitle_color, none, subtitleText, 3,
+                  q + Orv::SVec2(W * 0.5f, ty + 6.5f - style.header_height), 0.0f, TopCentre);
+
+    const float len = strip.position(project.getEndTick(false)) / 10.0f; // cm
+    const Orv::U8String lengthText = len > 100.0f
+                                         ? Orv::U8String::Format("%.2f m", static_cast<double>(len / 100.0f))
+                                         : Orv::U8String::Format("%.2f cm", static_cast<double>(len));
+    const int bpm = TruncateToInt(project.getBpm());
+    const int validNotes = static_cast<int>(project.getValidNoteCount());
+    const int channelId = static_cast<int>(strip.channel->getId());
+    const Orv::U8String scaleText = Orv::U8String::Format("%.1fx (%d)", static_cast<double>(strip.s),
+                                                          TruncateToInt(strip.s * project.getBpm()));
+    const float xS = Orv::U8String::FromInt32(bpm).len() > 2 ? -13.8f : -12.0f;
+    const bool scaled = project.getScale() != 100000;
+    const bool wideNames = names && p >= 3.0f; // names in one row leave the facts 5 mm lower
+    const Orv::SColorF& info = style.header_info_color;
+
+    if (K < 50.0f) {
+        Orv::U8String text = m_multiChannel
+                                 ? Orv::U8String::Format("Channel %d\nBPM=%d\n%d Notes / ", channelId, bpm, validNotes)
+                                 : Orv::U8String::Format("BPM=%d\n%d Notes / ", bpm, validNotes);
+        text += lengthText;
+        float y0 = m_multiChannel ? (names ? 6.5f : -2.85f) : (names ? 7.8f : -1.5f);
+        float yS = names ? 12.6f : 3.3f;
+        if (wideNames) {
+            yS = 7.6f;
+            y0 -= 5.0f;
+        }
+        if (scaled) {
+            page->addText(info, none, scaleText, 2, a - Orv::SVec2(xS, yS), 0.0f, BottomLeft);
+        }
+        page->addText(info, none, text, 3, a - Orv::SVec2(0.0f, y0), 0.0f, BottomLeft);
+    } else {
+        const Orv::U8String text = m_multiChannel ? Orv::U8String::Format("Channel %d\nBPM=%d", channelId, bpm)
+                                                  : Orv::U8String::Format("BPM=%d", bpm);
+        float y1 = m_multiChannel ? (names ? 8.65f : -1.5f) : (names ? 10.0f : 0.0f);
+        float yS = names ? 10.4f : 0.4f;
+        float yR = names ? 10.0f : 0.0f;
+        if (wideNames) {
+            y1 -= 5.0f;
+            yS = 5.4f;
+            yR = 5.0f;
+        }
+        page->addText(info, none, text, 3, a - Orv::SVec2(0.0f, y1), 0.0f, BottomLeft);
+        if (scaled) {
+            page->addText(info, none, scaleText, 2, a - Orv::SVec2(xS, yS), 0.0f, BottomLeft);
+        }
+        page->addText(info, none, Orv::U8String::Format("%d Notes / ", validNotes) + lengthText, 3,
+                      a + Orv::SVec2(K, -yR), 0.0f, Orv::SVec2(1.0f, 1.0f));
+    }
+
+    if (!names) {
+        return;
+    }
+    static const struct {
+        const char* letter;
+        bool sharp;
+    } pitchNames[12] = {{"C", false}, {"C", true},  {"D", false}, {"D", true},  {"E", false}, {"F", false},
+                        {"F", true},  {"G", false}, {"G", true},  {"A", false}, {"A", true},  {"B", false}};
+    const int firstOctave = strip.channel->getFirstVisibleNote() / 12;
+    int column = 0;
+    for (int key = 0; key < 128; ++key) {
+        const int count = strip.counts[key];
+        for (int copy = 0; copy < count; ++copy) {
+            const auto& name = pitchNames[key % 12];
+            const int octave = key / 12 - firstOctave;
+            const Orv::SColorF& color = count > 1 ? style.duplicate_notename_color : style.notename_color;
+            // Under a 3 mm pitch every second name stands higher so that neighbours do not overlap.
+            const Orv::SVec2 at = (column % 2 == 1 && p < 3.0f) ? a - Orv::SVec2(0.0f, 10.0f)
+                                                                 : a - Orv::SVec2(0.0f, 5.0f);
+            if (name.sharp) {
+                page->addText(color, none, Orv::U8String("#"), 2, at - Orv::SVec2(1.2f, 0.5f), 0.0f, TopCentre);
+            }
+            page->addText(color, none, Orv::U8String(name.letter), 4, at, 0.0f, TopCentre);
+            if (octave > 0) {
+                page->addText(color, none, Orv::U8String::FromInt32(octave), 2, at + Orv::SVec2(1.7f, 2.8f), 0.0f,
+                              TopCentre);
+            }
+            a.x += p;
+            ++column;
+        }
+    }
+}
+
+} // namespace Qvk
