@@ -34,10 +34,11 @@ namespace {
 
 constexpr char Banner[] = " [ **** This file created by Quavertonwick - quavertonwick.example **** ] ";
 
-constexpr char UpgradeNotice[] =
-    "您打开的为3.0.0版本的工程文件\n3.1.0版本后，由于进行了移调预览功能强化，\n为了更合理，已经对30音以及15音纸带音乐盒的原调"
-    "音域进行了下调八度的优化，因此已经对所有音符也进行了下调八度的兼容处理！（听起来不会有变化，请放心）\n但是如果您的工程中"
-    "存在位于域外的过低音符，可能会被裁剪，注意检查！\n重新保存后，该提示会消失。";
+constexpr char UpgradeNotice[] = "您打开的为3.0.0版本的工程文件\n3.1."
+                                 "0版本后，由于进行了移调预览功能强化，\n为了更合理，已经对30音以及15音纸带音乐盒的原调"
+                                 "音域进行了下调八度的优化，因此已经对所有音符也进行了下调八度的兼容处理！（听起来不会"
+                                 "有变化，请放心）\n但是如果您的工程中"
+                                 "存在位于域外的过低音符，可能会被裁剪，注意检查！\n重新保存后，该提示会消失。";
 
 constexpr uint32_t DefaultTempo = 500000; // 120 BPM
 constexpr int16_t DefaultPPQ = 96;
@@ -459,8 +460,8 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
     m_stepsPerBar = static_cast<ENoteType>(noteType);
     if (header.scale < 1) {
         m_scale = DefaultScale;
-        notice(notices, Orv::U8String::Format("The file's tempo scale of %d is invalid; 1.0 is used instead.",
-                                              header.scale));
+        notice(notices,
+               Orv::U8String::Format("The file's tempo scale of %d is invalid; 1.0 is used instead.", header.scale));
     } else {
         m_scale = header.scale;
     }
@@ -598,10 +599,9 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
             channel->setParticipateGenerate(bytes[0] != 0);
         }
         if ((bytes = metadataBytes(record, "tp", 4, length)) != nullptr) {
-            const auto transpose = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) |
-                                                        (static_cast<uint32_t>(bytes[1]) << 8) |
-                                                        (static_cast<uint32_t>(bytes[2]) << 16) |
-                                                        (static_cast<uint32_t>(bytes[3]) << 24));
+            const auto transpose =
+                static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                     (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
             channel->setTranspose(static_cast<int16_t>(transpose));
         }
         // A trigger mode this program does not know leaves the channel inheriting the instrument's.

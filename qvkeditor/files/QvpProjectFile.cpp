@@ -15,7 +15,8 @@ namespace Qvk {
 
 namespace {
 
-constexpr char MessageVersion[] = "抱歉，该工程由 Quavertonwick %d.%d.%d 版本创建，最小兼容版本为 %d.%d.%d 请更新至最新版本打开。";
+constexpr char MessageVersion[] =
+    "抱歉，该工程由 Quavertonwick %d.%d.%d 版本创建，最小兼容版本为 %d.%d.%d 请更新至最新版本打开。";
 constexpr char MessageNotProjectFile[] = "无法识别的工程文件";
 constexpr char MessageHeaderMetadata[] = "元信息读取失败！";
 constexpr char MessageTrackName[] = "轨道信息读取错误-2";
@@ -132,8 +133,7 @@ QvpProjectFile::MetaData::MetaData(const MetaData& other) : length(0), key(other
     }
 }
 
-QvpProjectFile::MetaData::MetaData(MetaData&& other) noexcept
-    : length(other.length), key(other.key), data(other.data) {
+QvpProjectFile::MetaData::MetaData(MetaData&& other) noexcept : length(other.length), key(other.key), data(other.data) {
     other.data = nullptr;
     other.length = 0;
 }
@@ -304,10 +304,9 @@ bool QvpProjectFile::Header::read(QvpReadCursor& cursor, Orv::SException* except
     if (!cursor.read(magic, 3) || std::memcmp(magic, "QVP", 3) != 0) {
         return fail(exception, ErrorNotProjectFile, MessageNotProjectFile);
     }
-    if (!cursor.readI16(formatVersion) || !cursor.readI16(creatingVersion[0]) ||
-        !cursor.readI16(creatingVersion[1]) || !cursor.readI16(creatingVersion[2]) ||
-        !cursor.readI16(minimumVersion[0]) || !cursor.readI16(minimumVersion[1]) ||
-        !cursor.readI16(minimumVersion[2])) {
+    if (!cursor.readI16(formatVersion) || !cursor.readI16(creatingVersion[0]) || !cursor.readI16(creatingVersion[1]) ||
+        !cursor.readI16(creatingVersion[2]) || !cursor.readI16(minimumVersion[0]) ||
+        !cursor.readI16(minimumVersion[1]) || !cursor.readI16(minimumVersion[2])) {
         return fail(exception, ErrorMetadata, MessageHeaderMetadata);
     }
     const Version minimum(minimumVersion[0], minimumVersion[1], minimumVersion[2]);
@@ -324,8 +323,8 @@ bool QvpProjectFile::Header::read(QvpReadCursor& cursor, Orv::SException* except
         return fail(exception, ErrorMetadata, MessageHeaderMetadata);
     }
     uint32_t chunks = 0;
-    bool ok = cursor.readI32(reserved) && cursor.readU32(tempo) && cursor.readI16(beatsPerBar) &&
-              cursor.readI16(stepsPerBar);
+    bool ok =
+        cursor.readI32(reserved) && cursor.readU32(tempo) && cursor.readI16(beatsPerBar) && cursor.readI16(stepsPerBar);
     if (ok && formatVersion > 0) {
         ok = cursor.readI32(scale);
     }
@@ -425,8 +424,8 @@ bool QvpProjectFile::Track::read(QvpReadCursor& cursor, Orv::SException* excepti
     if (!Read16String(cursor, name)) {
         return fail(exception, ErrorTrack, MessageTrackName);
     }
-    if (!cursor.readU32(channelId) || !cursor.readI32(arrangeId) || !cursor.readU32(colorId) ||
-        !cursor.readU8(mute) || !cursor.seekTo(cursor.limit())) {
+    if (!cursor.readU32(channelId) || !cursor.readI32(arrangeId) || !cursor.readU32(colorId) || !cursor.readU8(mute) ||
+        !cursor.seekTo(cursor.limit())) {
         return fail(exception, ErrorTrack, MessageTrack);
     }
     cursor.leave(outer);
@@ -493,9 +492,9 @@ bool QvpProjectFile::Track::read(QvpReadCursor& cursor, Orv::SException* excepti
                 return fail(exception, ErrorTrack, MessageTrack);
             }
             auto* note = new NoteEvent();
-            note->tick = static_cast<int32_t>(static_cast<uint32_t>(body[0]) | (static_cast<uint32_t>(body[1]) << 8) |
-                                              (static_cast<uint32_t>(body[2]) << 16) |
-                                              (static_cast<uint32_t>(body[3]) << 24));
+            note->tick =
+                static_cast<int32_t>(static_cast<uint32_t>(body[0]) | (static_cast<uint32_t>(body[1]) << 8) |
+                                     (static_cast<uint32_t>(body[2]) << 16) | (static_cast<uint32_t>(body[3]) << 24));
             note->key = body[4];
             note->length = static_cast<uint32_t>(body[5]) | (static_cast<uint32_t>(body[6]) << 8) |
                            (static_cast<uint32_t>(body[7]) << 16) | (static_cast<uint32_t>(body[8]) << 24);
@@ -589,10 +588,10 @@ bool QvpProjectFile::Channel::read(QvpReadCursor& cursor, Orv::SException* excep
     const unsigned fixedPosition = cursor.position();
     uint32_t fixedSize = 0;
     unsigned outer = 0;
-    if (!cursor.readU32(fixedSize) || !cursor.enter(fixedPosition, fixedSize, outer) ||
-        !Read16String(cursor, name) || !cursor.readU32(id) || !cursor.readI16(volume) || !cursor.readI16(pan) ||
-        !cursor.readU8(solo) || !cursor.readU8(mute) || !Read16String(cursor, timbreSoundFont) ||
-        !cursor.readI32(timbrePreset) || !cursor.seekTo(cursor.limit())) {
+    if (!cursor.readU32(fixedSize) || !cursor.enter(fixedPosition, fixedSize, outer) || !Read16String(cursor, name) ||
+        !cursor.readU32(id) || !cursor.readI16(volume) || !cursor.readI16(pan) || !cursor.readU8(solo) ||
+        !cursor.readU8(mute) || !Read16String(cursor, timbreSoundFont) || !cursor.readI32(timbrePreset) ||
+        !cursor.seekTo(cursor.limit())) {
         return fail(exception, ErrorChannel, MessageChannel);
     }
     cursor.leave(outer);
@@ -808,7 +807,8 @@ bool QvpProjectFile::validate(Orv::SException* exception) const {
         return false;
     }
     for (const Track* track : tracks) {
-        if (!checkShort(track->name, "a track name", exception) || !checkMetadata(track->metadata, "a track", exception)) {
+        if (!checkShort(track->name, "a track name", exception) ||
+            !checkMetadata(track->metadata, "a track", exception)) {
             return false;
         }
     }
@@ -858,7 +858,8 @@ bool QvpProjectFile::write(Orv::SWriteStream* stream, Orv::SException* exception
     uint32_t markerCount = 0;
     for (const Timemarker* marker : timemarkers) {
         if (dynamic_cast<const BPMAndTimeSignatureMarker*>(marker) != nullptr ||
-            dynamic_cast<const CommentMarker*>(marker) != nullptr || dynamic_cast<const EndMarker*>(marker) != nullptr) {
+            dynamic_cast<const CommentMarker*>(marker) != nullptr ||
+            dynamic_cast<const EndMarker*>(marker) != nullptr) {
             ++markerCount;
         }
     }

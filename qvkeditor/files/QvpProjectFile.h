@@ -100,8 +100,8 @@ public:
         };
         struct NoteEvent : Event {
             NoteEvent() : Event(1) {}
-            uint8_t key = 0;     // MIDI key number
-            uint32_t length = 0; // ticks
+            uint8_t key = 0;      // MIDI key number
+            uint32_t length = 0;  // ticks
             uint8_t velocity = 0; // 0 to 255
         };
 
@@ -114,7 +114,7 @@ public:
         uint8_t mute = 0;
         uint32_t channelId = 0;
         int32_t arrangeId = 0;
-        uint32_t colorId = 0; // an 8-bit colour index
+        uint32_t colorId = 0;       // an 8-bit colour index
         Orv::SArray<Event*> events; // owned; note events only
         MetaDataList metadata;
 

@@ -93,8 +93,8 @@ void QvpWriteCursor::endSize32(unsigned position) {
     if (m_failed) {
         return;
     }
-    if (end < position || !QvpProjectFile::SeekbackWriteSize(m_stream, static_cast<int>(position),
-                                                             static_cast<int>(end - position))) {
+    if (end < position ||
+        !QvpProjectFile::SeekbackWriteSize(m_stream, static_cast<int>(position), static_cast<int>(end - position))) {
         m_failed = true;
     }
 }

@@ -20,9 +20,9 @@ namespace Qvk {
 class VizaProjectFile : public ProjectFile {
 public:
     enum ErrorCode : short {
-        ErrorBadNote = 1,     // a note with fewer than two values
+        ErrorBadNote = 1,      // a note with fewer than two values
         ErrorMissingTrack = 2, // a note names a track that the trailer does not list
-        ErrorWrite = 7,       // the stream did not take every byte
+        ErrorWrite = 7,        // the stream did not take every byte
     };
 
     struct Track {

@@ -139,8 +139,7 @@ void fillProject(Project& project) {
 
     project.getMainChannel()->setVolume(0.5f);
     project.getMainChannel()->setPan(0.75f);
-    project.getMainChannel()->addEffect(
-        dynamic_cast<Qvk::Effect*>(Qvk::Effect_Limiter::StaticClass()->newInstance()));
+    project.getMainChannel()->addEffect(dynamic_cast<Qvk::Effect*>(Qvk::Effect_Limiter::StaticClass()->newInstance()));
 
     // Ids 5 and 2, arrange ids the other way round.
     auto* later = new Track();
@@ -563,9 +562,9 @@ TEST(ProjectFileLoadSave, SmallChannelFieldsAreCheckedBeforeUse) {
     file.channels.append(main);
     auto* record = new QvpProjectFile::Channel();
     record->id = 1;
-    record->addMetadata("tp", 2, "\x05\x00");           // too short for an i32: ignored
-    record->addMetadata("pg", 0, nullptr);              // no byte: ignored
-    record->addMetadata("ntm", 1, "\x09");              // no such trigger mode: ignored
+    record->addMetadata("tp", 2, "\x05\x00");                     // too short for an i32: ignored
+    record->addMetadata("pg", 0, nullptr);                        // no byte: ignored
+    record->addMetadata("ntm", 1, "\x09");                        // no such trigger mode: ignored
     record->addMetadata("rg", 7, "\x3c\x02\xc8\x01\x7f\x01\x40"); // key 200 ignored, odd byte ignored
     file.channels.append(record);
     auto loaded = loadRecords(file);
@@ -588,9 +587,9 @@ TEST(ProjectFileLoadSave, SmallChannelFieldsAreCheckedBeforeUse) {
 class ProjectFileSaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("qvk_saver_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            std::filesystem::temp_directory_path() / ("qvk_saver_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
@@ -602,8 +601,8 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     size_t fileCount() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(m_folder),
-                                                 std::filesystem::directory_iterator()));
+        return static_cast<size_t>(
+            std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()));
     }
 
     std::filesystem::path m_folder;

@@ -219,11 +219,11 @@ TEST(QvpProjectFile, WritesTheDocumentedLayout) {
     expected.raw("QVP").i16(2).i16(3).i16(1).i16(3).i16(3).i16(1).i16(2);
     expected.u32(4 + 4 + 4 + 2 + 2 + 4 + 2 + 4 + 2 + 2 + 4);
     expected.i32(0).u32(500000).i16(4).i16(4).i32(100000).i16(96).i32(0).str16("Ab").u32(3);
-    expected.u32(0);                                    // header metadata
-    expected.raw("TRK").u32(8).u32(0);                  // no tracks
-    expected.raw("TMK").u32(8).u32(0);                  // no markers
-    expected.raw("CNL").u32(8).u32(0);                  // no channels
-    expected.u32(0);                                    // file metadata
+    expected.u32(0);                   // header metadata
+    expected.raw("TRK").u32(8).u32(0); // no tracks
+    expected.raw("TMK").u32(8).u32(0); // no markers
+    expected.raw("CNL").u32(8).u32(0); // no channels
+    expected.u32(0);                   // file metadata
     EXPECT_EQ(bytes, expected.data);
 
     // A note record: kind byte, sizes, the one-entry size table and the 0x10 0x00 event header.
@@ -262,7 +262,8 @@ TEST(QvpProjectFile, RefusesForeignFilesAndNewerMinimumVersions) {
     QvpProjectFile tooNew;
     EXPECT_FALSE(readBytes(newer.data, tooNew, error));
     EXPECT_EQ(error.code(), 1);
-    EXPECT_STREQ(error.message(), "抱歉，该工程由 Quavertonwick 3.0.0 版本创建，最小兼容版本为 3.1.4 请更新至最新版本打开。");
+    EXPECT_STREQ(error.message(),
+                 "抱歉，该工程由 Quavertonwick 3.0.0 版本创建，最小兼容版本为 3.1.4 请更新至最新版本打开。");
 
     Bytes equal = header(2, 0, 3, 1, 3);
     equal.append(metadata());
@@ -296,8 +297,8 @@ TEST(QvpProjectFile, SkipsWhatItDoesNotKnowBySize) {
     sizeTable14.u8(1).u8(14).u8(2).u8(0);
     Bytes events;
     events.append(note(10, 60, 96, 200)).raw(std::string("\xAA\xBB\xCC\xDD", 4)); // 4 extra bytes per note
-    events.u8(0xF5).u8(0).u8(9).i16(3).raw("xyz");                               // skipped with its length
-    events.u8(0x20).u8(0);                                                         // type 2, size 0
+    events.u8(0xF5).u8(0).u8(9).i16(3).raw("xyz");                                // skipped with its length
+    events.u8(0x20).u8(0);                                                        // type 2, size 0
     events.append(note(20, 62, 48, 100)).raw(std::string(4, '\0'));
 
     Bytes tracks;
@@ -311,7 +312,7 @@ TEST(QvpProjectFile, SkipsWhatItDoesNotKnowBySize) {
 
     Bytes markers;
     markers.u32(3);
-    markers.u8(7).i16(3).raw("abc");                    // unknown marker type
+    markers.u8(7).i16(3).raw("abc");                                  // unknown marker type
     markers.u8(2).i16(4 + 2 + 2 + 5).i32(9).str16("hi").raw("extra"); // body larger than its text
     markers.u8(3).i16(4).i32(77);
 
@@ -465,30 +466,30 @@ TEST(QvpProjectFile, HostileFilesFailWithTheirPartsCode) {
     {
         Bytes table;
         table.u8(1).u8(4); // a note body smaller than a note
-        cases.push_back({"short note size", trackFile(trackRecord("T", table, 1, 1, note(0, 60, 1, 1))), 2,
-                         "轨道信息读取错误"});
+        cases.push_back(
+            {"short note size", trackFile(trackRecord("T", table, 1, 1, note(0, 60, 1, 1))), 2, "轨道信息读取错误"});
     }
     {
         Bytes table;
         table.u8(1).u8(0x90); // negative as a signed byte
-        cases.push_back({"negative note size", trackFile(trackRecord("T", table, 1, 1, note(0, 60, 1, 1))), 2,
-                         "轨道信息读取错误"});
+        cases.push_back(
+            {"negative note size", trackFile(trackRecord("T", table, 1, 1, note(0, 60, 1, 1))), 2, "轨道信息读取错误"});
     }
     {
         Bytes table;
         table.u8(1).u8(255);
-        cases.push_back({"size 255", trackFile(trackRecord("T", table, 1, 1, note(0, 60, 1, 1))), 2,
-                         "轨道信息读取错误"});
+        cases.push_back(
+            {"size 255", trackFile(trackRecord("T", table, 1, 1, note(0, 60, 1, 1))), 2, "轨道信息读取错误"});
     }
     {
         Bytes table;
         table.u8(17).u8(10);
         cases.push_back({"table type 17", trackFile(trackRecord("T", table, 1, 0, Bytes())), 2, "轨道信息读取错误-1"});
     }
-    cases.push_back({"negative table count", trackFile(trackRecord("T", noteTable, -1, 0, Bytes())), 2,
-                     "轨道信息读取错误-1"});
-    cases.push_back({"huge table count", trackFile(trackRecord("T", noteTable, 0x7FFF, 0, Bytes())), 2,
-                     "轨道信息读取错误"});
+    cases.push_back(
+        {"negative table count", trackFile(trackRecord("T", noteTable, -1, 0, Bytes())), 2, "轨道信息读取错误-1"});
+    cases.push_back(
+        {"huge table count", trackFile(trackRecord("T", noteTable, 0x7FFF, 0, Bytes())), 2, "轨道信息读取错误"});
     {
         Bytes events;
         events.u8(0x30).u8(0); // type 3 has no size entry
@@ -622,15 +623,18 @@ TEST(QvpProjectFile, RefusesToWriteFieldsTheFormatCannotHold) {
         {"track name", [](QvpProjectFile& f) { f.tracks[0]->name = Orv::U8String(std::string(32768, 'n').c_str()); }},
         {"channel name",
          [](QvpProjectFile& f) { f.channels[0]->name = Orv::U8String(std::string(40000, 'c').c_str()); }},
-        {"effect class", [](QvpProjectFile& f) {
+        {"effect class",
+         [](QvpProjectFile& f) {
              f.channels[0]->effects[0].className = Orv::U8String(std::string(32768, 'e').c_str());
          }},
-        {"comment", [](QvpProjectFile& f) {
+        {"comment",
+         [](QvpProjectFile& f) {
              dynamic_cast<QvpProjectFile::CommentMarker*>(f.timemarkers[1])->text =
                  Orv::U8String(std::string(QvpProjectFile::MaxCommentBytes + 1, 't').c_str());
          }},
         {"key", [](QvpProjectFile& f) { f.addMetadata(std::string(256, 'k').c_str(), 1, "x"); }},
-        {"data", [](QvpProjectFile& f) {
+        {"data",
+         [](QvpProjectFile& f) {
              const std::vector<uint8_t> big(0x1000000);
              f.header.addMetadata("big", static_cast<int>(big.size()), big.data());
          }},

@@ -123,8 +123,7 @@ TEST(VizaProjectLoadSave, ExportToDiskReportsFailures) {
     Orv::SException error;
     ASSERT_TRUE(Qvk::ProjectFileSaver::ExportViza(project, path.c_str(), &error));
     std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-              "24,4.000000,0&5*0");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "24,4.000000,0&5*0");
     EXPECT_TRUE(project.isModified());
     EXPECT_FALSE(Qvk::ProjectFileSaver::ExportViza(project, (folder / "none" / "x.viza").string().c_str(), &error));
     EXPECT_EQ(error.code(), Qvk::ProjectFileSaver::ErrorFileSystem);
