@@ -26,6 +26,9 @@ public:
     int getFreq() const { return m_sampleRate; }
     // Frames rendered so far.
     unsigned int getProgress() const { return m_progress; }
+    // Silencing of flagged notes (with the non-vocalizable check on).
+    void setSkipNearlyNotes(bool skip) { m_skipNearlyNotes = skip; }
+    void setSkipOverlappedNotes(bool skip) { m_skipOverlappedNotes = skip; }
     // Forgets every channel's last active note and starts again at tick 0 (the playing tracks stay).
     void clear();
     // Adds `frames` frames of interleaved stereo into `out` (zeroed by the caller).
