@@ -581,6 +581,21 @@ TEST(ProjectFileLoadSave, SmallChannelFieldsAreCheckedBeforeUse) {
         sum += channel->getRange()[key];
     }
     EXPECT_EQ(sum, 3);
+
+    // Format 1 keeps a plain key list: each key gets one layer, keys past 127 are ignored.
+    file.header.formatVersion = 1;
+    file.channels[1]->metadata.clear();
+    file.channels[1]->addMetadata("rg", 3, "\x3c\xc8\x7f");
+    auto old = loadRecords(file);
+    Channel* oldChannel = old->project->getChannel(1);
+    ASSERT_NE(oldChannel, nullptr);
+    sum = 0;
+    for (int key = 0; key < 128; ++key) {
+        sum += oldChannel->getRange()[key];
+    }
+    EXPECT_EQ(sum, 2);
+    EXPECT_EQ(oldChannel->getRange()[60], 1);
+    EXPECT_EQ(oldChannel->getRange()[127], 1);
 }
 
 // Saving to disk: the flag, a failed save and oversized fields.
