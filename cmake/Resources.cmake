@@ -1,6 +1,7 @@
 # Lays the run-time data out beside the built program, which finds it from its own folder:
 #   resources/config.ini  -> ${CMAKE_BINARY_DIR}/bin/config.ini
 #   resources/presets/    -> ${CMAKE_BINARY_DIR}/bin/presets/
+#   resources/soundfonts/ -> ${CMAKE_BINARY_DIR}/bin/soundfonts/
 #   resources/<the rest>  -> ${CMAKE_BINARY_DIR}/bin/resources/<the rest>
 #   Debian's TimGM6mb.sf2 -> ${CMAKE_BINARY_DIR}/bin/soundfonts/GMBank.sf2
 # resources/embedded/ holds the sources of the pictures compiled into the engine library and is not copied.
@@ -16,7 +17,7 @@ function(qvk_copy_resources)
         endif()
         if(file STREQUAL "config.ini")
             set(output ${target_dir}/config.ini)
-        elseif(file MATCHES "^presets/")
+        elseif(file MATCHES "^presets/" OR file MATCHES "^soundfonts/")
             set(output ${target_dir}/${file})
         else()
             set(output ${target_dir}/resources/${file})
