@@ -319,9 +319,11 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
     strip.m = style.strip_top_bottom_margin;
     if (!(strip.g > 0.0f) || !Within(strip.g) || !Within(strip.W) || !Within(strip.L) || !Within(strip.O) ||
         strip.L / strip.g > static_cast<float>(MaxGridSteps)) {
-        LogError(Orv::U8String::Format("the strip of channel %d is too long or too wide to lay out (%.0f x %.0f mm)",
-                                       static_cast<int>(channel->getId()), static_cast<double>(strip.W),
-                                       static_cast<double>(strip.L)));
+        LogError(Orv::U8String::Format(
+            "the strip of channel %d cannot be laid out: %.0f mm wide, %.0f mm long, grid step %.3f mm, splice "
+            "overlap %.0f mm (at most %d grid steps and %.0f mm)",
+            static_cast<int>(channel->getId()), static_cast<double>(strip.W), static_cast<double>(strip.L),
+            static_cast<double>(strip.g), static_cast<double>(strip.O), MaxGridSteps, static_cast<double>(MaxLength)));
         return;
     }
     for (const Marker* marker = project.getSortedFirstTimeMarker(); marker != nullptr; marker = marker->getNext()) {
@@ -419,8 +421,9 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
         }
         if (!(position > before)) {
             // A piece that does not advance the strip would repeat forever.
-            LogError(Orv::U8String::Format("the page is too short for a piece of the strip of channel %d; the "
-                                           "strip was cut short",
+            LogError(Orv::U8String::Format("a piece of the strip of channel %d gets no further than its splice "
+                                           "overlap, or the page is too short for one grid step; the strip was cut "
+                                           "short",
                                            static_cast<int>(channel->getId())));
             break;
         }

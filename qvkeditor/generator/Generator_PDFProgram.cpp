@@ -30,6 +30,7 @@ ORV_REFLECT_FIELDS(Generator_PDFProgram) {}
 namespace {
 
 constexpr float PointsPerMm = 2.8346457f; // 72 / 25.4
+constexpr float MaxPageSide = 14400.0f;    // points; libharu refuses larger pages (200 inches)
 constexpr const char* BundledFont = "/resources/NotoSansSC-Regular.ttf";
 constexpr const char* SystemFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 // Latin letters and digits for a main font that has none (Droid Sans Fallback holds CJK only).
@@ -440,6 +441,11 @@ bool Generator_PDFProgram::save(const Orv::U8String& path)
         HPDF_Page page = HPDF_AddPage(document.doc);
         if (page == nullptr) {
             continue;
+        }
+        if (!(source->size.x * k <= MaxPageSide && source->size.y * k <= MaxPageSide)) {
+            LogError(Orv::U8String::Format("PDF: a page of %.0f x %.0f mm is larger than PDF allows (%.0f mm a side)",
+                                           static_cast<double>(source->size.x), static_cast<double>(source->size.y),
+                                           static_cast<double>(MaxPageSide / k)));
         }
         HPDF_Page_SetWidth(page, source->size.x * k);
         HPDF_Page_SetHeight(page, source->size.y * k);
