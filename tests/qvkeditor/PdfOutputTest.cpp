@@ -221,9 +221,13 @@ TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators)
         p.addPage(100.0f, 50.0f);
     };
     const std::string path = TempPath("geometry.pdf");
-    ASSERT_TRUE(program.save(Orv::U8String(path.c_str())));
+    DrawingGenerator::GGuidCallback = [] { return Orv::U8String("author-id-7"); };
+    const bool saved = program.save(Orv::U8String(path.c_str()));
+    DrawingGenerator::GGuidCallback = nullptr;
+    ASSERT_TRUE(saved);
     EXPECT_EQ(RunTool("qpdf --check " + Quoted(path)).status, 0);
     const Output info = RunTool("pdfinfo -f 1 -l 2 " + Quoted(path));
+    EXPECT_TRUE(std::regex_search(info.text, std::regex(R"(Author:\s+author-id-7)"))) << info.text;
     EXPECT_TRUE(std::regex_search(info.text, std::regex(R"(Page\s+1 size:\s+595\.276 x 841\.89 pts)"))) << info.text;
     EXPECT_TRUE(std::regex_search(info.text, std::regex(R"(Page\s+2 size:\s+283\.465 x 141\.732 pts)"))) << info.text;
 
