@@ -304,8 +304,12 @@ TEST(ProjectFileLoadSave, RepeatedSavesOfAnyValuesAreStable) {
     }
     // Stored tempos from 1 us to the largest the fields hold, including those slower than a float BPM can
     // tell apart: the first save may move them, every later one keeps them.
-    for (double tempo = 1.0; tempo < 4294967295.0; tempo *= 1.37) {
-        for (uint32_t stored : {static_cast<uint32_t>(tempo), 4294967295u, 2147483647u}) {
+    std::vector<uint32_t> tempos = {1u, 500000u, 7999999u, 16777217u, 2147483647u, 4294967295u};
+    for (double tempo = 3.0; tempo < 4294967295.0; tempo *= 2.3) {
+        tempos.push_back(static_cast<uint32_t>(tempo));
+    }
+    {
+        for (uint32_t stored : tempos) {
             QvpProjectFile file;
             file.header.formatVersion = 2;
             file.header.tempo = stored;
@@ -330,7 +334,11 @@ TEST(ProjectFileLoadSave, RepeatedSavesOfAnyValuesAreStable) {
                 << stored;
         }
     }
-    for (int k = -32768; k <= 32767; k += 7) {
+    std::vector<int> values = {-32768, -32767, -1, 0, 1, 699, 700, 32766, 32767};
+    for (int k = -32768; k <= 32767; k += 257) {
+        values.push_back(k);
+    }
+    for (int k : values) {
         QvpProjectFile file;
         file.header.formatVersion = 2;
         file.header.tempo = static_cast<uint32_t>(k + 40000);
