@@ -768,7 +768,9 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
             page->addLine(color, thickness, q + Orv::SVec2(lrM - vth / 2.0f, state.u - start),
                           q + Orv::SVec2(lrM + K + vth / 2.0f, state.u - start), 0.0f, 0.0f);
             if (mode == 1 && lrM > 2.8f) {
-                const bool mark = strip.tempoMarkerTicks.count(static_cast<uint32_t>(state.tick)) != 0 ||
+                const bool atMarker = state.tick <= static_cast<int64_t>(UINT32_MAX) &&
+                                      strip.tempoMarkerTicks.count(static_cast<uint32_t>(state.tick)) != 0;
+                const bool mark = atMarker ||
                                   (!style.big_header && state.tick == 0);
                 const Orv::SVec2 offset(wideBorder ? -1.0f : 0.0f, mark ? 1.0f : 0.0f);
                 page->addText(style.section_line_font_color, Orv::SColorF::Transparent,
