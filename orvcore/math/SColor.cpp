@@ -1,7 +1,7 @@
 #include "orvcore/math/SColor.h"
 
 #include "orvcore/math/SColorF.h"
-#include "orvcore/math/SStringifyUtil.h"
+#include "orvcore/math/SColorText.h"
 
 #include <cassert>
 #include <cmath>
@@ -127,27 +127,6 @@ SColor& SColor::operator/=(const SColor& o) {
     return *this = *this / o;
 }
 
-namespace {
-
-struct NamedColor {
-    const char* name;
-    const SColor* color;
-};
-
-// toString tests the names in this order; Transparent is never written or read by name.
-const NamedColor NamedColors[] = {
-    {"DarkRed", &SColor::DarkRed},     {"Red", &SColor::Red},
-    {"Yellow", &SColor::Yellow},       {"Gold", &SColor::Gold},
-    {"DarkGreen", &SColor::DarkGreen}, {"Green", &SColor::Green},
-    {"Aqua", &SColor::Aqua},           {"DarkAqua", &SColor::DarkAqua},
-    {"DarkBlue", &SColor::DarkBlue},   {"Blue", &SColor::Blue},
-    {"Purple", &SColor::Purple},       {"DarkPurple", &SColor::DarkPurple},
-    {"White", &SColor::White},         {"Gray", &SColor::Gray},
-    {"DarkGray", &SColor::DarkGray},   {"Black", &SColor::Black},
-};
-
-} // namespace
-
 ORV_REFLECT_VALUE_CLASS(SColor, SDynamicValueObject);
 ORV_REFLECT_FIELDS(SColor) {
     ORV_FIELD(r);
@@ -157,18 +136,7 @@ ORV_REFLECT_FIELDS(SColor) {
 }
 
 U8String SColor::toString() const {
-    for (const NamedColor& named : NamedColors) {
-        if (*this == *named.color)
-            return U8String(named.name);
-    }
-    SArray<SStringifyUtil::Value> list;
-    SStringifyUtil::Value group;
-    group.group = true;
-    group.name = "rgba8";
-    for (uint8_t component : {r, g, b, a})
-        group.strings.append(U8String::FromInt32(component));
-    list.append(group);
-    return SStringifyUtil::ComboValue2D(list);
+    return ColorText::Write(*this, "rgba8", [](uint8_t component) { return U8String::FromInt32(component); });
 }
 
 namespace {
@@ -188,48 +156,9 @@ uint8_t LowByte(int16_t v) {
 } // namespace
 
 bool SColor::fromString(const U8String& text) {
-    *this = SColor();
-    if (text.empty())
-        return false;
-    if (text.data()[0] == '#') {
-        *this = SColor(text.data());
-        return true;
-    }
-    for (const NamedColor& named : NamedColors) {
-        if (text.equals(U8String(named.name), true)) {
-            *this = *named.color;
-            return true;
-        }
-    }
-    SArray<SStringifyUtil::Value> items;
-    if (!SStringifyUtil::ParseValue2D(text, items, nullptr) || items.empty())
-        return false;
-    const SStringifyUtil::Value& first = items[0];
-    const SArray<U8String>& args = first.strings;
-    const int n = args.size();
-    if (first.name.equals("rgba32", true)) {
-        if (n < 4)
-            return false;
-        *this = SColor(UnitToByte(args[0].toFloat()), UnitToByte(args[1].toFloat()), UnitToByte(args[2].toFloat()),
-                       UnitToByte(args[3].toFloat()));
-    } else if (first.name.equals("rgb32", true)) {
-        if (n < 3)
-            return false;
-        *this =
-            SColor(UnitToByte(args[0].toFloat()), UnitToByte(args[1].toFloat()), UnitToByte(args[2].toFloat()), 255);
-    } else if (first.name.equals("rgba8", true)) {
-        if (n < 4)
-            return false;
-        *this = SColor(LowByte(args[0].toInt16()), LowByte(args[1].toInt16()), LowByte(args[2].toInt16()),
-                       LowByte(args[3].toInt16()));
-    } else if (first.name.equals("rgb8", true)) {
-        if (n < 3)
-            return false;
-        *this = SColor(LowByte(args[0].toInt16()), LowByte(args[1].toInt16()), LowByte(args[2].toInt16()), 255);
-    } else {
-        return false;
-    }
-    return true;
+    return ColorText::Read(
+        *this, text, [](const U8String& arg) { return UnitToByte(arg.toFloat()); },
+        [](const U8String& arg) { return LowByte(arg.toInt16()); }, uint8_t{255});
 }
 
 } // namespace Orv

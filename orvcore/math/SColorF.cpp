@@ -2,7 +2,7 @@
 
 #include "orvcore/math/HSV.h"
 #include "orvcore/math/SColor.h"
-#include "orvcore/math/SStringifyUtil.h"
+#include "orvcore/math/SColorText.h"
 
 #include <cmath>
 #include <limits>
@@ -119,27 +119,6 @@ SColorF& SColorF::operator/=(float v) {
     return *this = *this / v;
 }
 
-namespace {
-
-struct NamedColor {
-    const char* name;
-    const SColorF* color;
-};
-
-// toString tests the names in this order; Transparent is never written or read by name.
-const NamedColor NamedColors[] = {
-    {"DarkRed", &SColorF::DarkRed},     {"Red", &SColorF::Red},
-    {"Yellow", &SColorF::Yellow},       {"Gold", &SColorF::Gold},
-    {"DarkGreen", &SColorF::DarkGreen}, {"Green", &SColorF::Green},
-    {"Aqua", &SColorF::Aqua},           {"DarkAqua", &SColorF::DarkAqua},
-    {"DarkBlue", &SColorF::DarkBlue},   {"Blue", &SColorF::Blue},
-    {"Purple", &SColorF::Purple},       {"DarkPurple", &SColorF::DarkPurple},
-    {"White", &SColorF::White},         {"Gray", &SColorF::Gray},
-    {"DarkGray", &SColorF::DarkGray},   {"Black", &SColorF::Black},
-};
-
-} // namespace
-
 ORV_REFLECT_VALUE_CLASS(SColorF, SDynamicValueObject);
 ORV_REFLECT_FIELDS(SColorF) {
     ORV_FIELD(r);
@@ -149,18 +128,8 @@ ORV_REFLECT_FIELDS(SColorF) {
 }
 
 U8String SColorF::toString() const {
-    for (const NamedColor& named : NamedColors) {
-        if (*this == *named.color)
-            return U8String(named.name);
-    }
-    SArray<SStringifyUtil::Value> list;
-    SStringifyUtil::Value group;
-    group.group = true;
-    group.name = "rgba32";
-    for (float component : {r, g, b, a})
-        group.strings.append(U8String::FromFloat(component, FloatSerializeDecimals));
-    list.append(group);
-    return SStringifyUtil::ComboValue2D(list);
+    return ColorText::Write(*this, "rgba32",
+                            [](float component) { return U8String::FromFloat(component, FloatSerializeDecimals); });
 }
 
 namespace {
@@ -176,47 +145,9 @@ float ByteToUnit(float v) {
 } // namespace
 
 bool SColorF::fromString(const U8String& text) {
-    *this = SColorF();
-    if (text.empty())
-        return false;
-    if (text.data()[0] == '#') {
-        *this = SColorF(text.data());
-        return true;
-    }
-    for (const NamedColor& named : NamedColors) {
-        if (text.equals(U8String(named.name), true)) {
-            *this = *named.color;
-            return true;
-        }
-    }
-    SArray<SStringifyUtil::Value> items;
-    if (!SStringifyUtil::ParseValue2D(text, items, nullptr) || items.empty())
-        return false;
-    const SStringifyUtil::Value& first = items[0];
-    const SArray<U8String>& args = first.strings;
-    const int n = args.size();
-    if (first.name.equals("rgba32", true)) {
-        if (n < 4)
-            return false;
-        *this = SColorF(args[0].toFloat(), args[1].toFloat(), args[2].toFloat(), args[3].toFloat());
-    } else if (first.name.equals("rgb32", true)) {
-        if (n < 3)
-            return false;
-        *this = SColorF(args[0].toFloat(), args[1].toFloat(), args[2].toFloat(), 1.0f);
-    } else if (first.name.equals("rgba8", true)) {
-        if (n < 4)
-            return false;
-        *this = SColorF(ByteToUnit(args[0].toFloat()), ByteToUnit(args[1].toFloat()), ByteToUnit(args[2].toFloat()),
-                        ByteToUnit(args[3].toFloat()));
-    } else if (first.name.equals("rgb8", true)) {
-        if (n < 3)
-            return false;
-        *this =
-            SColorF(ByteToUnit(args[0].toFloat()), ByteToUnit(args[1].toFloat()), ByteToUnit(args[2].toFloat()), 1.0f);
-    } else {
-        return false;
-    }
-    return true;
+    return ColorText::Read(
+        *this, text, [](const U8String& arg) { return arg.toFloat(); },
+        [](const U8String& arg) { return ByteToUnit(arg.toFloat()); }, 1.0f);
 }
 
 } // namespace Orv
