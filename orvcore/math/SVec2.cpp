@@ -61,19 +61,7 @@ U8String SVec2::toString() const {
 }
 
 bool SVec2::fromString(const U8String& text) {
-    ValueText::Items items;
-    if (!ValueText::Read(text, items)) {
-        *this = SVec2();
-        return false;
-    }
-    const int n = items.size();
-    if (n == 1) {
-        x = y = ValueText::Float(items, 0);
-    } else if (n >= 2) {
-        x = ValueText::Float(items, 0);
-        y = ValueText::Float(items, 1);
-    }
-    return true;
+    return ValueText::ReadFloatPair(text, x, y);
 }
 
 } // namespace Orv

@@ -38,4 +38,20 @@ int32_t ValueText::Int(const Items& items, int k) {
     return FirstString(items, k).toInt32();
 }
 
+bool ValueText::ReadFloatPair(const U8String& text, float& x, float& y) {
+    Items items;
+    if (!Read(text, items)) {
+        x = y = 0.0f;
+        return false;
+    }
+    const int n = items.size();
+    if (n == 1) {
+        x = y = Float(items, 0);
+    } else if (n >= 2) {
+        x = Float(items, 0);
+        y = Float(items, 1);
+    }
+    return true;
+}
+
 } // namespace Orv

@@ -22,6 +22,9 @@ public:
     // The first string of item k (a group's first argument) as a number.
     static float Float(const Items& items, int k);
     static int32_t Int(const Items& items, int k);
+    // A two-float value's text: one item sets both, two or more set x and y from the first two, an empty
+    // list leaves them. A syntax error sets both to 0 and gives false.
+    static bool ReadFloatPair(const U8String& text, float& x, float& y);
 };
 
 } // namespace Orv
