@@ -15,8 +15,7 @@
 
 namespace {
 
-const std::string& ScratchPath()
-{
+const std::string& ScratchPath() {
     static const std::string path = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "qvk-fuzz-midi-XXXXXX").string();
         const int fd = mkstemp(pattern.data());
@@ -30,15 +29,13 @@ const std::string& ScratchPath()
     return path;
 }
 
-void Check(bool condition)
-{
+void Check(bool condition) {
     if (!condition) {
         std::abort();
     }
 }
 
-Qvk::Editor& TheEditor()
-{
+Qvk::Editor& TheEditor() {
     static Qvk::Editor* const editor = [] {
         auto* made = new Qvk::Editor();
         made->newProject(nullptr);
@@ -49,8 +46,7 @@ Qvk::Editor& TheEditor()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) {
         return 0;
     }

@@ -12,8 +12,7 @@
 namespace {
 
 // One scratch file per process, reused for every input.
-const std::string& ScratchPath()
-{
+const std::string& ScratchPath() {
     static const std::string path = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "qvk-fuzz-preset-XXXXXX").string();
         const int fd = mkstemp(pattern.data());
@@ -27,8 +26,7 @@ const std::string& ScratchPath()
     return path;
 }
 
-void Check(bool condition)
-{
+void Check(bool condition) {
     if (!condition) {
         std::abort();
     }
@@ -36,8 +34,7 @@ void Check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) {
         return 0;
     }

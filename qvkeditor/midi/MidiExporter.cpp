@@ -32,8 +32,7 @@ using ProgramSlots = std::pair<uint8_t, uint8_t>[16];
 
 // The MIDI channel for a preset: the slot already holding it, else the first free slot (which takes it),
 // else 0. A (0, 0) preset takes the first free slot without filling it.
-uint8_t SlotFor(ProgramSlots& slots, uint8_t bank, uint8_t program)
-{
+uint8_t SlotFor(ProgramSlots& slots, uint8_t bank, uint8_t program) {
     const std::pair<uint8_t, uint8_t> wanted(bank, program);
     for (uint8_t i = 0; i < 16; ++i) {
         if (slots[i] == wanted) {
@@ -51,8 +50,7 @@ uint8_t SlotFor(ProgramSlots& slots, uint8_t bank, uint8_t program)
 
 // End tick of a written note, as tick + length summed in single precision; never before the note nor
 // past the last tick a file can hold.
-uint32_t EndTick(uint32_t tick, float length)
-{
+uint32_t EndTick(uint32_t tick, float length) {
     const float end = static_cast<float>(tick) + length;
     if (!(end >= static_cast<float>(tick))) {
         return tick;
@@ -63,8 +61,7 @@ uint32_t EndTick(uint32_t tick, float length)
     return std::max(tick, static_cast<uint32_t>(end));
 }
 
-uint8_t VelocityByte(float velocity)
-{
+uint8_t VelocityByte(float velocity) {
     const float scaled = velocity * 127.0f;
     if (!(scaled > 0.0f)) {
         return 0;
@@ -72,16 +69,14 @@ uint8_t VelocityByte(float velocity)
     return static_cast<uint8_t>(std::min(scaled, 127.0f));
 }
 
-void AddMessage(Midi::TrackChunk& track, Midi::Message* message, uint32_t delta)
-{
+void AddMessage(Midi::TrackChunk& track, Midi::Message* message, uint32_t delta) {
     message->setDeltaTick(delta);
     track.addMessage(message);
 }
 
 // One project track as a MIDI track.
 Midi::TrackChunk* BuildTrack(const MidiExporter& options, const Project& project, const Track& track,
-                             ProgramSlots& slots)
-{
+                             ProgramSlots& slots) {
     Channel* const channel = track.getChannel();
     const int transpose = options.applyTranspose && channel != nullptr ? channel->getActualTranspose() : 0;
 
@@ -144,8 +139,7 @@ Midi::TrackChunk* BuildTrack(const MidiExporter& options, const Project& project
 
 MidiExporter::MidiExporter(Editor* editor_) : editor(editor_) {}
 
-int32_t MidiExporter::TempoFromBpm(double bpm)
-{
+int32_t MidiExporter::TempoFromBpm(double bpm) {
     if (!(bpm > 0.0)) {
         return static_cast<int32_t>(MaxTempo);
     }
@@ -153,8 +147,7 @@ int32_t MidiExporter::TempoFromBpm(double bpm)
     return static_cast<int32_t>(std::clamp(tempo, 1.0, MaxTempo));
 }
 
-Orv::SException MidiExporter::execute()
-{
+Orv::SException MidiExporter::execute() {
     Project* const project = editor != nullptr ? editor->getProject() : nullptr;
     if (project == nullptr) {
         return Orv::SException(1, WriteFailed);

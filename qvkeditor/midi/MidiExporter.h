@@ -17,9 +17,9 @@ class MidiExporter {
 public:
     // One note boundary of a written track.
     struct KeyEvent {
-        uint32_t type = 0;      // 0 note on, 1 note off
-        uint8_t key = 0;        // MIDI key, transposed and clamped to 0-127
-        float velocity = 0.0f;  // 0.0 to 1.0
+        uint32_t type = 0;     // 0 note on, 1 note off
+        uint8_t key = 0;       // MIDI key, transposed and clamped to 0-127
+        float velocity = 0.0f; // 0.0 to 1.0
     };
 
     explicit MidiExporter(Editor* editor_);

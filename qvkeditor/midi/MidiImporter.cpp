@@ -50,7 +50,7 @@ struct TmpBpmMarker {
 struct TmpChannel {
     bool existing = false; // already in the project
     uint32_t channelId = 0;
-    uint8_t bank = 0;      // always 0
+    uint8_t bank = 0; // always 0
     uint8_t program = 0;
     uint32_t colorId = 0;
 };
@@ -73,8 +73,7 @@ struct ImportData {
 
 // A file tick as a project tick: tick / division * PPQ in single precision, truncated, and kept to what
 // a note event can hold.
-uint32_t ProjectTick(uint32_t tick, uint16_t division, short ppq)
-{
+uint32_t ProjectTick(uint32_t tick, uint16_t division, short ppq) {
     const float converted = static_cast<float>(tick) / static_cast<float>(division) * static_cast<float>(ppq);
     if (!(converted > 0.0f)) {
         return 0;
@@ -85,20 +84,17 @@ uint32_t ProjectTick(uint32_t tick, uint16_t division, short ppq)
     return static_cast<uint32_t>(converted);
 }
 
-void LogError(const Orv::U8String& message)
-{
+void LogError(const Orv::U8String& message) {
     Orv::SConsole::Get()->log(message, Orv::ELogType::Error);
 }
 
-FixedInstrument* FixedInstrumentOf(const Project& project)
-{
+FixedInstrument* FixedInstrumentOf(const Project& project) {
     return dynamic_cast<FixedInstrument*>(project.getInstrument());
 }
 
 // The channel id of `program` (bank 0), adding a channel to the table when none has it yet.
 uint32_t ChannelForProgram(std::vector<TmpChannel>& channels, uint8_t program, uint32_t& nextChannelId,
-                           uint32_t& colorCounter)
-{
+                           uint32_t& colorCounter) {
     for (const TmpChannel& channel : channels) {
         if (channel.bank == 0 && channel.program == program) {
             return channel.channelId;
@@ -115,8 +111,7 @@ uint32_t ChannelForProgram(std::vector<TmpChannel>& channels, uint8_t program, u
 // The automatic shift: none when every note is playable; else the one that cancels a fixed instrument's
 // transposition when that makes every note playable; else the usable shift under which the most notes
 // are playable (the highest among equals). Usable: every shifted key stays inside 0-127.
-int32_t AutomaticTranspose(const Project& project, const std::vector<TmpTrack>& tracks)
-{
+int32_t AutomaticTranspose(const Project& project, const std::vector<TmpTrack>& tracks) {
     std::array<uint32_t, 128> keyCounts{};
     uint32_t total = 0;
     int lowest = 127;
@@ -134,7 +129,8 @@ int32_t AutomaticTranspose(const Project& project, const std::vector<TmpTrack>& 
     const auto playable = [&](int shift) {
         uint32_t count = 0;
         for (int key = 0; key < 128; ++key) {
-            if (keyCounts[key] != 0 && (fixed == nullptr || fixed->isVisibleNote(static_cast<signed char>(key + shift)) != 0)) {
+            if (keyCounts[key] != 0 &&
+                (fixed == nullptr || fixed->isVisibleNote(static_cast<signed char>(key + shift)) != 0)) {
                 count += keyCounts[key];
             }
         }
@@ -166,15 +162,13 @@ int32_t AutomaticTranspose(const Project& project, const std::vector<TmpTrack>& 
 }
 
 // The track or channel a command added (owned by the project), or null.
-Track* NewTrack(Editor& editor)
-{
+Track* NewTrack(Editor& editor) {
     const CommandResult result = editor.executeCommand(CMD_NewTrack(), true);
     const auto* added = dynamic_cast<const CMD_NewTrack::RetrunValue*>(result.get());
     return added != nullptr ? added->track : nullptr;
 }
 
-Channel* NewChannel(Editor& editor)
-{
+Channel* NewChannel(Editor& editor) {
     const CommandResult result = editor.executeCommand(CMD_NewChannel(), true);
     const auto* added = dynamic_cast<const CMD_NewChannel::RetrunValue*>(result.get());
     return added != nullptr ? added->channel : nullptr;
@@ -184,8 +178,7 @@ Channel* NewChannel(Editor& editor)
 
 MidiImporter::MidiImporter(Editor* editor_) : editor(editor_) {}
 
-Orv::SException MidiImporter::execute()
-{
+Orv::SException MidiImporter::execute() {
     Project* const project = editor != nullptr ? editor->getProject() : nullptr;
     if (project == nullptr) {
         return Orv::SException(1, OpenFailed);
@@ -246,8 +239,8 @@ Orv::SException MidiImporter::execute()
                     continue;
                 }
                 const uint8_t* const bytes = meta->getData();
-                const uint32_t tempo = static_cast<uint32_t>(bytes[0]) << 16 | static_cast<uint32_t>(bytes[1]) << 8 |
-                                       bytes[2];
+                const uint32_t tempo =
+                    static_cast<uint32_t>(bytes[0]) << 16 | static_cast<uint32_t>(bytes[1]) << 8 | bytes[2];
                 if (tempo == 0) {
                     continue;
                 }
@@ -271,8 +264,8 @@ Orv::SException MidiImporter::execute()
             const Midi::MidiMessage::Status status = midi->getStatus();
             if (status == Midi::MidiMessage::Status::ProgramChange) {
                 if (assignChannels) {
-                    track.channelId = ChannelForProgram(data.channels, midi->getByte2() & 0x7F, nextChannelId,
-                                                        colorCounter);
+                    track.channelId =
+                        ChannelForProgram(data.channels, midi->getByte2() & 0x7F, nextChannelId, colorCounter);
                 }
                 continue;
             }
@@ -409,8 +402,8 @@ Orv::SException MidiImporter::execute()
     // Only the first and the last marker sort the project and rewind the player.
     for (size_t i = 0; i < data.markers.size(); ++i) {
         const bool leaveUnsorted = i != 0 && i + 1 != data.markers.size();
-        editor->executeCommand(CMD_NewBPMAndTimeSignatureMarker(data.markers[i].tick, true, data.markers[i].bpm,
-                                                                false, 4, ENoteType::Quarter, leaveUnsorted),
+        editor->executeCommand(CMD_NewBPMAndTimeSignatureMarker(data.markers[i].tick, true, data.markers[i].bpm, false,
+                                                                4, ENoteType::Quarter, leaveUnsorted),
                                true);
     }
 

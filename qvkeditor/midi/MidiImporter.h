@@ -24,15 +24,15 @@ public:
     // Code 0 on success; code 1 and a message when the file cannot be read (the project is then unchanged).
     Orv::SException execute();
 
-    SoundFontRef soundFont;         // not used by the import
-    Orv::U8String filePath;         // UTF-8
-    bool overwrite = true;          // replace tracks and markers; the file's first tempo becomes the BPM
-    int32_t customTranspose = 0;    // semitones, for transposeMode 0
-    bool importTimeMarkers = true;  // later tempo changes become tempo markers
-    bool assignChannels = false;    // each MIDI program gets its own project channel
-    bool mergeTracks = false;       // all notes go into one new track
-    int32_t transposeMode = 2;      // 0 customTranspose, 1 cancel the instrument's transposition, 2 automatic
-    int32_t appliedTranspose = 0;   // result: the shift the automatic mode chose, semitones
+    SoundFontRef soundFont;        // not used by the import
+    Orv::U8String filePath;        // UTF-8
+    bool overwrite = true;         // replace tracks and markers; the file's first tempo becomes the BPM
+    int32_t customTranspose = 0;   // semitones, for transposeMode 0
+    bool importTimeMarkers = true; // later tempo changes become tempo markers
+    bool assignChannels = false;   // each MIDI program gets its own project channel
+    bool mergeTracks = false;      // all notes go into one new track
+    int32_t transposeMode = 2;     // 0 customTranspose, 1 cancel the instrument's transposition, 2 automatic
+    int32_t appliedTranspose = 0;  // result: the shift the automatic mode chose, semitones
     Editor* editor = nullptr;
 };
 

@@ -4,8 +4,7 @@
 
 namespace Qvk {
 
-ProjectPreset::InstrumentConfig::InstrumentConfig()
-{
+ProjectPreset::InstrumentConfig::InstrumentConfig() {
     std::memset(range, 1, sizeof(range));
 }
 

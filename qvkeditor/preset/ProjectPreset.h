@@ -16,14 +16,14 @@ public:
         // Sustain, no transposition, 8 mm per quarter note, every key playable.
         InstrumentConfig();
 
-        Orv::U8String timbreName;       // sound-font name of the timbre; empty: none
-        Orv::U8String drawingGenerator; // class name of the drawing generator; empty: none
-        int32_t timbrePresetIndex = 0;  // preset index in that sound font
-        uint8_t noteTriggerMode = 2;    // ENoteTriggerMode: 1 Pizzicato, 2 Sustain
-        int16_t transpose = 0;          // semitones
-        float unitLength = 8.0f;        // millimetres per quarter note
+        Orv::U8String timbreName;                 // sound-font name of the timbre; empty: none
+        Orv::U8String drawingGenerator;           // class name of the drawing generator; empty: none
+        int32_t timbrePresetIndex = 0;            // preset index in that sound font
+        uint8_t noteTriggerMode = 2;              // ENoteTriggerMode: 1 Pizzicato, 2 Sustain
+        int16_t transpose = 0;                    // semitones
+        float unitLength = 8.0f;                  // millimetres per quarter note
         float noteEffectiveTriggerSpacing = 0.0f; // millimetres
-        uint8_t range[128];             // one per MIDI key: 1 playable, 0 not
+        uint8_t range[128];                       // one per MIDI key: 1 playable, 0 not
     };
 
     Orv::U8String title;

@@ -25,20 +25,16 @@ struct JsonTreeDeleter {
 };
 
 // The scalar under `key` of `node`; null when the key is absent or holds an object or array.
-const Orv::SJsonValue* ValueOf(const Orv::SJson* node, const char* key)
-{
+const Orv::SJsonValue* ValueOf(const Orv::SJson* node, const char* key) {
     return dynamic_cast<const Orv::SJsonValue*>(node->getKey(key));
 }
 
-template <typename T>
-T Clamp(int64_t value, T low, T high)
-{
+template <typename T> T Clamp(int64_t value, T low, T high) {
     return static_cast<T>(std::clamp<int64_t>(value, low, high));
 }
 
 // The whole file as text; false when it cannot be opened or read, or is too large to be a preset.
-bool ReadText(const Orv::U8String& path, Orv::U8String& text)
-{
+bool ReadText(const Orv::U8String& path, Orv::U8String& text) {
     Orv::SFileReadStream stream;
     if (!stream.open(path)) {
         return false;
@@ -56,8 +52,7 @@ bool ReadText(const Orv::U8String& path, Orv::U8String& text)
     return true;
 }
 
-void ReadInstrument(const Orv::SJson* node, ProjectPreset::InstrumentConfig& instrument)
-{
+void ReadInstrument(const Orv::SJson* node, ProjectPreset::InstrumentConfig& instrument) {
     if (const auto* timbre = ValueOf(node, "timbre")) {
         const Orv::U8String text = timbre->getString();
         if (text != Orv::U8String("null")) {
@@ -96,15 +91,13 @@ void ReadInstrument(const Orv::SJson* node, ProjectPreset::InstrumentConfig& ins
 
 } // namespace
 
-ProjectPresetManager* ProjectPresetManager::Get()
-{
+ProjectPresetManager* ProjectPresetManager::Get() {
     // Run-time data lies beside the program, not in the working directory.
     static ProjectPresetManager manager(Config::ProgramFolder() + Orv::U8String("/presets"));
     return &manager;
 }
 
-ProjectPresetManager::ProjectPresetManager(const Orv::U8String& folder)
-{
+ProjectPresetManager::ProjectPresetManager(const Orv::U8String& folder) {
     Orv::U16String folderText;
     folderText.fromString(folder);
     Orv::U16String extensions;
@@ -116,8 +109,7 @@ ProjectPresetManager::ProjectPresetManager(const Orv::U8String& folder)
     }
 }
 
-const ProjectPreset* ProjectPresetManager::getProjectPreset(const Orv::U8String& id) const
-{
+const ProjectPreset* ProjectPresetManager::getProjectPreset(const Orv::U8String& id) const {
     if (id.empty()) {
         return nullptr;
     }
@@ -129,16 +121,14 @@ const ProjectPreset* ProjectPresetManager::getProjectPreset(const Orv::U8String&
     return nullptr;
 }
 
-void ProjectPresetManager::load(const Orv::U8String& path)
-{
+void ProjectPresetManager::load(const Orv::U8String& path) {
     ProjectPreset preset;
     if (parse(preset, path)) {
         m_presets.append(preset);
     }
 }
 
-bool ProjectPresetManager::parse(ProjectPreset& preset, const Orv::U8String& path)
-{
+bool ProjectPresetManager::parse(ProjectPreset& preset, const Orv::U8String& path) {
     const Orv::U8String name = Util::ExtractFileNameFromPath(path, false);
     Orv::U8String text;
     if (!ReadText(path, text)) {

@@ -22,10 +22,10 @@ public:
     };
 
     struct Entry {
-        const char* name;            // the registered name: the class name without namespace
+        const char* name; // the registered name: the class name without namespace
         Kind kind;
-        Orv::SClass* (*record)();    // the record, built on first call
-        Orv::SClass* (*parent)();    // the reflection parent's record; null for enumerations
+        Orv::SClass* (*record)(); // the record, built on first call
+        Orv::SClass* (*parent)(); // the reflection parent's record; null for enumerations
     };
 
     EngineClasses() = delete;

@@ -25,8 +25,7 @@ using Qvk::Track;
 // Flags notes by key so that every filter can be exercised: 61 overlapped, 62 too close, 63 both.
 class FlaggingInstrument : public Qvk::Instrument {
 protected:
-    void onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes) override
-    {
+    void onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes) override {
         for (Track::NoteEvent* note : notes) {
             note->clearIssueFlags();
             const int key = note->getKey().number();
@@ -42,8 +41,7 @@ protected:
 
 class MidiExportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // One channel (id 0) and one track on it, from the instrument's initial configuration.
         project = editor.newProject(new FlaggingInstrument());
         ASSERT_NE(project, nullptr);
@@ -52,27 +50,23 @@ protected:
         m_midicsv = FindTool("midicsv");
     }
 
-    Track* addTrack(uint32_t channelId)
-    {
+    Track* addTrack(uint32_t channelId) {
         auto* track = new Track();
         track->setChannelID(channelId);
         EXPECT_NE(project->addTrack(track), Project::AutoId);
         return track;
     }
-    Channel* addChannel()
-    {
+    Channel* addChannel() {
         auto* channel = new Channel();
         EXPECT_NE(project->addChannel(channel), Project::AutoId);
         return channel;
     }
-    static void addNote(Track* track, uint8_t key, uint32_t tick, uint32_t length, float velocity = 1.0f)
-    {
+    static void addNote(Track* track, uint8_t key, uint32_t tick, uint32_t length, float velocity = 1.0f) {
         auto* note = new Track::NoteEvent(key, static_cast<int>(tick), length);
         note->setVelocity(velocity);
         EXPECT_NE(track->addEvent(note), 0xFFFFFFFFu);
     }
-    void addTempoMarker(uint32_t tick, float bpm)
-    {
+    void addTempoMarker(uint32_t tick, float bpm) {
         auto* marker = new Project::BPMAndTimeSignatureMarker();
         marker->setTick(tick);
         marker->setBpm(bpm);
@@ -80,8 +74,7 @@ protected:
     }
 
     // The exported file as midicsv prints it.
-    std::vector<std::string> exportCsv(MidiExporter exporter)
-    {
+    std::vector<std::string> exportCsv(MidiExporter exporter) {
         if (m_midicsv.empty()) {
             ADD_FAILURE() << "midicsv (Debian package midicsv) is not installed";
             return {};
@@ -95,8 +88,7 @@ protected:
     std::vector<std::string> exportCsv() { return exportCsv(MidiExporter(&editor)); }
 
     // The lines of one track (1 = the conductor track) without its Start_track line.
-    static std::vector<std::string> trackLines(const std::vector<std::string>& csv, int track)
-    {
+    static std::vector<std::string> trackLines(const std::vector<std::string>& csv, int track) {
         std::vector<std::string> lines;
         const std::string prefix = std::to_string(track) + ", ";
         for (const std::string& line : csv) {
@@ -116,8 +108,7 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-TEST_F(MidiExportTest, HeaderTempoTrackAndOneTrackPerProjectTrack)
-{
+TEST_F(MidiExportTest, HeaderTempoTrackAndOneTrackPerProjectTrack) {
     project->setPPQ(480);
     addNote(firstTrack, 60, 0, 480);
     addNote(firstTrack, 64, 960, 240, 0.5f);
@@ -125,14 +116,13 @@ TEST_F(MidiExportTest, HeaderTempoTrackAndOneTrackPerProjectTrack)
     ASSERT_FALSE(csv.empty());
     EXPECT_EQ(csv.front(), "0, 0, Header, 1, 2, 480");
     EXPECT_EQ(trackLines(csv, 1), (Lines{"0, Tempo, 500000", "0, End_track"}));
-    EXPECT_EQ(trackLines(csv, 2), (Lines{"0, Note_on_c, 0, 60, 127", "480, Note_off_c, 0, 60, 0",
-                                         "960, Note_on_c, 0, 64, 63", "1200, Note_off_c, 0, 64, 0",
-                                         "1200, End_track"}));
+    EXPECT_EQ(trackLines(csv, 2),
+              (Lines{"0, Note_on_c, 0, 60, 127", "480, Note_off_c, 0, 60, 0", "960, Note_on_c, 0, 64, 63",
+                     "1200, Note_off_c, 0, 64, 0", "1200, End_track"}));
     EXPECT_EQ(csv.back(), "0, 0, End_of_file");
 }
 
-TEST_F(MidiExportTest, TempoMapInTimeLineOrderWithTheBpmClamped)
-{
+TEST_F(MidiExportTest, TempoMapInTimeLineOrderWithTheBpmClamped) {
     project->setBpm(0.0f); // a tempo of 0 would be an endless quarter note
     addTempoMarker(960, 90.0f);
     addTempoMarker(480, 150.0f); // made later, placed earlier
@@ -151,24 +141,22 @@ TEST_F(MidiExportTest, TempoMapInTimeLineOrderWithTheBpmClamped)
                                          "1200, Tempo, 1", "1300, Tempo, 16777215", "1300, End_track"}));
 }
 
-TEST(MidiExportTempo, BpmToMicrosecondsPerQuarterNote)
-{
+TEST(MidiExportTempo, BpmToMicrosecondsPerQuarterNote) {
     struct Case {
         double bpm;
         int32_t tempo;
     };
     const Case cases[] = {
-        {120.0, 500000},   {90.0, 666667},     {60.0, 1000000},  {3.6, 16666667},  {3.57, 0xFFFFFF},
-        {3.58, 16759777},  {0.0, 0xFFFFFF},    {-5.0, 0xFFFFFF}, {std::nan(""), 0xFFFFFF},
-        {1.0e12, 1},       {HUGE_VAL, 1},
+        {120.0, 500000},          {90.0, 666667},   {60.0, 1000000}, {3.6, 16666667},
+        {3.57, 0xFFFFFF},         {3.58, 16759777}, {0.0, 0xFFFFFF}, {-5.0, 0xFFFFFF},
+        {std::nan(""), 0xFFFFFF}, {1.0e12, 1},      {HUGE_VAL, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MidiExporter::TempoFromBpm(c.bpm), c.tempo) << c.bpm;
     }
 }
 
-TEST_F(MidiExportTest, TransposeClampPizzicatoAndVelocity)
-{
+TEST_F(MidiExportTest, TransposeClampPizzicatoAndVelocity) {
     Channel* const channel = project->getChannel(0);
     ASSERT_NE(channel, nullptr);
     channel->setTranspose(5);
@@ -196,8 +184,7 @@ TEST_F(MidiExportTest, TransposeClampPizzicatoAndVelocity)
     EXPECT_EQ(trackLines(exportCsv(plain), 2)[1], "48, Note_off_c, 0, 126, 0");
 }
 
-TEST_F(MidiExportTest, IssueFiltersDropFlaggedAndOutOfRangeNotes)
-{
+TEST_F(MidiExportTest, IssueFiltersDropFlaggedAndOutOfRangeNotes) {
     Channel* const channel = project->getChannel(0);
     int8_t range[128];
     std::fill(range, range + 128, int8_t{1});
@@ -212,12 +199,8 @@ TEST_F(MidiExportTest, IssueFiltersDropFlaggedAndOutOfRangeNotes)
         std::vector<int> keys;
     };
     const Case cases[] = {
-        {false, false, false, {60}},
-        {true, false, false, {60, 61}},
-        {false, true, false, {60, 62}},
-        {true, true, false, {60, 61, 62, 63}},
-        {false, false, true, {60, 64}},
-        {true, true, true, {60, 61, 62, 63, 64}},
+        {false, false, false, {60}},           {true, false, false, {60, 61}}, {false, true, false, {60, 62}},
+        {true, true, false, {60, 61, 62, 63}}, {false, false, true, {60, 64}}, {true, true, true, {60, 61, 62, 63, 64}},
     };
     for (const Case& c : cases) {
         MidiExporter exporter(&editor);
@@ -235,8 +218,7 @@ TEST_F(MidiExportTest, IssueFiltersDropFlaggedAndOutOfRangeNotes)
     }
 }
 
-TEST_F(MidiExportTest, ProgramSlotsAreSharedByPreset)
-{
+TEST_F(MidiExportTest, ProgramSlotsAreSharedByPreset) {
     Qvk::SoundFont* const font = GmBank("ExportTestBank");
     if (font == nullptr) {
         GTEST_SKIP() << DebianGmBank << " (Debian package timgm6mb-soundfont) is not installed";
@@ -270,21 +252,20 @@ TEST_F(MidiExportTest, ProgramSlotsAreSharedByPreset)
     addNote(addTrack(999), 75, 0, 10); // names no channel
 
     const Lines csv = exportCsv();
-    EXPECT_EQ(trackLines(csv, 2), (Lines{"0, Program_c, 0, 0", "0, Note_on_c, 0, 70, 127",
-                                         "10, Note_off_c, 0, 70, 0", "10, End_track"}));
-    EXPECT_EQ(trackLines(csv, 3), (Lines{"0, Program_c, 0, 10", "0, Note_on_c, 0, 71, 127",
-                                         "10, Note_off_c, 0, 71, 0", "10, End_track"}));
+    EXPECT_EQ(trackLines(csv, 2),
+              (Lines{"0, Program_c, 0, 0", "0, Note_on_c, 0, 70, 127", "10, Note_off_c, 0, 70, 0", "10, End_track"}));
+    EXPECT_EQ(trackLines(csv, 3),
+              (Lines{"0, Program_c, 0, 10", "0, Note_on_c, 0, 71, 127", "10, Note_off_c, 0, 71, 0", "10, End_track"}));
     EXPECT_EQ(trackLines(csv, 4), (Lines{"0, Program_c, 0, 10", "0, End_track"}));
-    EXPECT_EQ(trackLines(csv, 5), (Lines{"0, Program_c, 1, 73", "0, Note_on_c, 1, 72, 127",
-                                         "10, Note_off_c, 1, 72, 0", "10, End_track"}));
+    EXPECT_EQ(trackLines(csv, 5),
+              (Lines{"0, Program_c, 1, 73", "0, Note_on_c, 1, 72, 127", "10, Note_off_c, 1, 72, 0", "10, End_track"}));
     // A preset index past the font's list and a missing font: no Program Change, MIDI channel 0.
     EXPECT_EQ(trackLines(csv, 6), (Lines{"0, Note_on_c, 0, 73, 127", "10, Note_off_c, 0, 73, 0", "10, End_track"}));
     EXPECT_EQ(trackLines(csv, 7), (Lines{"0, Note_on_c, 0, 74, 127", "10, Note_off_c, 0, 74, 0", "10, End_track"}));
     EXPECT_EQ(trackLines(csv, 8), (Lines{"0, Note_on_c, 0, 75, 127", "10, Note_off_c, 0, 75, 0", "10, End_track"}));
 }
 
-TEST_F(MidiExportTest, WriteFailuresAreReported)
-{
+TEST_F(MidiExportTest, WriteFailuresAreReported) {
     addNote(firstTrack, 60, 0, 96);
     for (const std::string& path : {m_dir.file("no/such/folder/out.mid"), std::string("/dev/full")}) {
         MidiExporter exporter(&editor);
@@ -300,8 +281,7 @@ TEST_F(MidiExportTest, WriteFailuresAreReported)
     EXPECT_EQ(noProject.execute().code(), 1);
 }
 
-TEST_F(MidiExportTest, FluidsynthRendersTheExportedSong)
-{
+TEST_F(MidiExportTest, FluidsynthRendersTheExportedSong) {
     const std::string fluidsynth = FindTool("fluidsynth");
     if (fluidsynth.empty() || access(DebianGmBank, R_OK) != 0) {
         GTEST_SKIP() << "fluidsynth and timgm6mb-soundfont are needed";
@@ -313,9 +293,9 @@ TEST_F(MidiExportTest, FluidsynthRendersTheExportedSong)
     MidiExporter exporter(&editor);
     exporter.filePath = Orv::U8String(m_dir.file("song.mid").c_str());
     ASSERT_EQ(exporter.execute().code(), 0);
-    ASSERT_EQ(RunTool({fluidsynth, "-ni", "-F", m_dir.file("song.wav"), "-r", "44100", DebianGmBank,
-                       m_dir.file("song.mid")}),
-              0);
+    ASSERT_EQ(
+        RunTool({fluidsynth, "-ni", "-F", m_dir.file("song.wav"), "-r", "44100", DebianGmBank, m_dir.file("song.mid")}),
+        0);
 
     Qvk::Wave wave;
     ASSERT_TRUE(wave.load(Orv::U8String(m_dir.file("song.wav").c_str())));

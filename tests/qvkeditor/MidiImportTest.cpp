@@ -28,21 +28,18 @@ using Qvk::Track;
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Text(const Orv::U8String& text)
-{
+std::string Text(const Orv::U8String& text) {
     return text.data();
 }
 
-std::string CapturedLog(const std::function<void()>& action)
-{
+std::string CapturedLog(const std::function<void()>& action) {
     testing::internal::CaptureStdout();
     action();
     return testing::internal::GetCapturedStdout();
 }
 
 // A Standard MIDI File of format 1 from raw track event bytes (each track gets its chunk header).
-Bytes Smf(uint16_t division, const std::vector<Bytes>& tracks)
-{
+Bytes Smf(uint16_t division, const std::vector<Bytes>& tracks) {
     Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     file.push_back(static_cast<uint8_t>(tracks.size() >> 8));
     file.push_back(static_cast<uint8_t>(tracks.size()));
@@ -60,8 +57,7 @@ Bytes Smf(uint16_t division, const std::vector<Bytes>& tracks)
 // A fixed instrument with a chosen range and transposition (and the base's one channel and track).
 class TestFixedInstrument : public Qvk::FixedInstrument {
 public:
-    TestFixedInstrument(int lowest, int highest, short transpose)
-    {
+    TestFixedInstrument(int lowest, int highest, short transpose) {
         int8_t keys[128] = {};
         for (int key = lowest; key <= highest; ++key) {
             keys[key] = 1;
@@ -79,8 +75,7 @@ struct Note {
     bool operator==(const Note&) const = default;
 };
 
-void PrintTo(const Note& note, std::ostream* out)
-{
+void PrintTo(const Note& note, std::ostream* out) {
     *out << "{" << note.tick << ", " << note.length << ", " << note.key << ", " << note.velocity << "}";
 }
 
@@ -88,22 +83,19 @@ class MidiImportTest : public ::testing::Test {
 protected:
     void SetUp() override { project = editor.newProject(nullptr); }
 
-    void open(Qvk::Instrument* instrument)
-    {
+    void open(Qvk::Instrument* instrument) {
         project = editor.newProject(instrument);
         ASSERT_NE(project, nullptr);
     }
 
-    std::string writeBytes(const std::string& name, const Bytes& bytes)
-    {
+    std::string writeBytes(const std::string& name, const Bytes& bytes) {
         const std::string path = m_dir.file(name);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     // A file written by csvmidi from midicsv's text form; "" (and a failure) when the tool is missing.
-    std::string fromCsv(const std::string& name, const std::string& csv)
-    {
+    std::string fromCsv(const std::string& name, const std::string& csv) {
         const std::string csvmidi = FindTool("csvmidi");
         if (csvmidi.empty()) {
             ADD_FAILURE() << "csvmidi (Debian package midicsv) is not installed";
@@ -114,19 +106,16 @@ protected:
         return m_dir.file(name + ".mid");
     }
 
-    Orv::SException import(MidiImporter& importer, const std::string& path)
-    {
+    Orv::SException import(MidiImporter& importer, const std::string& path) {
         importer.filePath = Orv::U8String(path.c_str());
         return importer.execute();
     }
-    Orv::SException import(const std::string& path)
-    {
+    Orv::SException import(const std::string& path) {
         MidiImporter importer(&editor);
         return import(importer, path);
     }
 
-    static std::vector<Note> notesOf(const Track* track)
-    {
+    static std::vector<Note> notesOf(const Track* track) {
         std::vector<Note> notes;
         for (Track::Event* event : track->getEvents()) {
             if (const auto* note = dynamic_cast<const Track::NoteEvent*>(event)) {
@@ -136,16 +125,14 @@ protected:
         }
         return notes;
     }
-    std::vector<std::string> trackNames() const
-    {
+    std::vector<std::string> trackNames() const {
         std::vector<std::string> names;
         for (const Track* track : project->getTracks()) {
             names.push_back(Text(track->getName()));
         }
         return names;
     }
-    std::vector<float> markerBpms() const
-    {
+    std::vector<float> markerBpms() const {
         std::vector<float> bpms;
         for (Project::TimeMarker* marker : project->getTimeMakers()) {
             if (const auto* tempo = dynamic_cast<const Project::BPMAndTimeSignatureMarker*>(marker)) {
@@ -160,8 +147,7 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(MidiImportTest, ScaleFromAbc2midiBecomesOneTrackOfNotes)
-{
+TEST_F(MidiImportTest, ScaleFromAbc2midiBecomesOneTrackOfNotes) {
     const std::string abc2midi = FindTool("abc2midi");
     if (abc2midi.empty()) {
         GTEST_SKIP() << "abc2midi (Debian package abcmidi) is not installed";
@@ -186,32 +172,28 @@ TEST_F(MidiImportTest, ScaleFromAbc2midiBecomesOneTrackOfNotes)
     EXPECT_EQ(editor.getEditTrack(), track);
 }
 
-TEST_F(MidiImportTest, TicksLengthsAndOpenNotes)
-{
+TEST_F(MidiImportTest, TicksLengthsAndOpenNotes) {
     const std::string path = fromCsv("notes", "0, 0, Header, 1, 2, 480\n"
                                               "1, 0, Start_track\n1, 0, End_track\n"
                                               "2, 0, Start_track\n"
-                                              "2, 0, Note_off_c, 0, 50, 0\n"        // stray
-                                              "2, 960, Note_on_c, 0, 60, 127\n"     // tick 192
-                                              "2, 1200, Note_on_c, 0, 60, 64\n"     // replaces the open 60
-                                              "2, 1440, Note_on_c, 9, 62, 100\n"    // drums join the track
-                                              "2, 1680, Note_on_c, 9, 62, 0\n"      // velocity 0 ends it
+                                              "2, 0, Note_off_c, 0, 50, 0\n"     // stray
+                                              "2, 960, Note_on_c, 0, 60, 127\n"  // tick 192
+                                              "2, 1200, Note_on_c, 0, 60, 64\n"  // replaces the open 60
+                                              "2, 1440, Note_on_c, 9, 62, 100\n" // drums join the track
+                                              "2, 1680, Note_on_c, 9, 62, 0\n"   // velocity 0 ends it
                                               "2, 1920, Note_off_c, 0, 60, 0\n"
-                                              "2, 2400, Note_on_c, 3, 64, 1\n"      // never ended
+                                              "2, 2400, Note_on_c, 3, 64, 1\n" // never ended
                                               "2, 2880, Control_c, 0, 7, 100\n"
                                               "2, 2880, Pitch_bend_c, 0, 100\n"
                                               "2, 2880, End_track\n"
                                               "0, 0, End_of_file\n");
     ASSERT_EQ(import(path).code(), 0);
     ASSERT_EQ(project->getTracksCount(), 1u);
-    EXPECT_EQ(notesOf(project->getTracks()[0]), (std::vector<Note>{{192, 10, 60, 127},
-                                                                   {240, 144, 60, 64},
-                                                                   {288, 48, 62, 100},
-                                                                   {480, 10, 64, 1}}));
+    EXPECT_EQ(notesOf(project->getTracks()[0]),
+              (std::vector<Note>{{192, 10, 60, 127}, {240, 144, 60, 64}, {288, 48, 62, 100}, {480, 10, 64, 1}}));
 }
 
-TEST_F(MidiImportTest, FirstTempoSetsTheBpmAndLaterOnesBecomeMarkers)
-{
+TEST_F(MidiImportTest, FirstTempoSetsTheBpmAndLaterOnesBecomeMarkers) {
     const std::string csv = "0, 0, Header, 1, 2, 96\n"
                             "1, 0, Start_track\n"
                             "1, 0, Tempo, 500000\n"   // 120
@@ -254,8 +236,7 @@ TEST_F(MidiImportTest, FirstTempoSetsTheBpmAndLaterOnesBecomeMarkers)
     EXPECT_TRUE(markerBpms().empty());
 }
 
-TEST_F(MidiImportTest, OneUndoTakesTheWholeImportBack)
-{
+TEST_F(MidiImportTest, OneUndoTakesTheWholeImportBack) {
     open(new Qvk::Instrument()); // one channel and one track
     Track* const old = project->getTracks()[0];
     const uint32_t oldId = old->getId();
@@ -296,8 +277,7 @@ TEST_F(MidiImportTest, OneUndoTakesTheWholeImportBack)
     EXPECT_EQ(trackNames(), (std::vector<std::string>{"2 three", "3 three"}));
 }
 
-TEST_F(MidiImportTest, ProgramsShareChannelsAndReuseExistingOnes)
-{
+TEST_F(MidiImportTest, ProgramsShareChannelsAndReuseExistingOnes) {
     Qvk::SoundFont* const font = GmBank("GMBank");
     if (font == nullptr) {
         GTEST_SKIP() << DebianGmBank << " (Debian package timgm6mb-soundfont) is not installed";
@@ -355,8 +335,7 @@ TEST_F(MidiImportTest, ProgramsShareChannelsAndReuseExistingOnes)
     }
 }
 
-TEST_F(MidiImportTest, MergedTracksAndTransposeModes)
-{
+TEST_F(MidiImportTest, MergedTracksAndTransposeModes) {
     const std::string path = fromCsv("song", "0, 0, Header, 1, 3, 96\n"
                                              "1, 0, Start_track\n1, 0, Note_on_c, 0, 72, 100\n"
                                              "1, 10, Note_off_c, 0, 72, 0\n1, 10, End_track\n"
@@ -400,20 +379,19 @@ TEST_F(MidiImportTest, MergedTracksAndTransposeModes)
     }
 }
 
-TEST_F(MidiImportTest, AutomaticTransposeChoosesTheShiftWithTheMostPlayableNotes)
-{
+TEST_F(MidiImportTest, AutomaticTransposeChoosesTheShiftWithTheMostPlayableNotes) {
     struct Case {
         int lowest, highest, transpose;
         std::vector<int> keys;
         int expected;
     };
     const Case cases[] = {
-        {60, 72, 0, {60, 72}, 0},              // all playable
-        {48, 60, 12, {60, 72}, -12},           // the instrument's own transposition undone
-        {60, 61, 0, {70, 71, 75}, -10},        // only -10 fits two of the three
-        {60, 60, 0, {50, 70}, 10},             // -10 and +10 fit one each: the highest wins
-        {60, 62, 5, {0, 127}, 0},              // no shift keeps both keys inside 0-127 but 0
-        {0, 127, 0, {}, 0},                    // no notes
+        {60, 72, 0, {60, 72}, 0},       // all playable
+        {48, 60, 12, {60, 72}, -12},    // the instrument's own transposition undone
+        {60, 61, 0, {70, 71, 75}, -10}, // only -10 fits two of the three
+        {60, 60, 0, {50, 70}, 10},      // -10 and +10 fit one each: the highest wins
+        {60, 62, 5, {0, 127}, 0},       // no shift keeps both keys inside 0-127 but 0
+        {0, 127, 0, {}, 0},             // no notes
     };
     for (const Case& c : cases) {
         open(new TestFixedInstrument(c.lowest, c.highest, static_cast<short>(c.transpose)));
@@ -430,8 +408,7 @@ TEST_F(MidiImportTest, AutomaticTransposeChoosesTheShiftWithTheMostPlayableNotes
     }
 }
 
-TEST_F(MidiImportTest, FileWithoutNotesStillReplacesTheTracks)
-{
+TEST_F(MidiImportTest, FileWithoutNotesStillReplacesTheTracks) {
     open(new Qvk::Instrument());
     ASSERT_EQ(project->getTracksCount(), 1u);
     const std::string path = fromCsv("empty", "0, 0, Header, 1, 1, 96\n1, 0, Start_track\n1, 0, End_track\n"
@@ -443,8 +420,7 @@ TEST_F(MidiImportTest, FileWithoutNotesStillReplacesTheTracks)
     EXPECT_EQ(project->getTracksCount(), 1u);
 }
 
-TEST_F(MidiImportTest, UnreadableFilesLeaveTheProjectUnchanged)
-{
+TEST_F(MidiImportTest, UnreadableFilesLeaveTheProjectUnchanged) {
     open(new Qvk::Instrument());
     project->setBpm(90.0f);
     const int undoBefore = editor.getHistory().getUndoList().size();
@@ -465,8 +441,8 @@ TEST_F(MidiImportTest, UnreadableFilesLeaveTheProjectUnchanged)
         {"time_code_division", Smf(0xE728, {tempoThenNote}), "不支持以SMPTE时间码计时的MID文件！"},
     };
     for (const Case& c : cases) {
-        const std::string path =
-            c.bytes.empty() ? m_dir.file(std::string(c.name) + ".mid") : writeBytes(std::string(c.name) + ".mid", c.bytes);
+        const std::string path = c.bytes.empty() ? m_dir.file(std::string(c.name) + ".mid")
+                                                 : writeBytes(std::string(c.name) + ".mid", c.bytes);
         Orv::SException result;
         const std::string log = CapturedLog([&] { result = import(path); });
         EXPECT_EQ(result.code(), 1) << c.name;
@@ -482,23 +458,21 @@ TEST_F(MidiImportTest, UnreadableFilesLeaveTheProjectUnchanged)
         << log;
 }
 
-TEST_F(MidiImportTest, HostileDataBytesAndTempoEventsAreSkipped)
-{
+TEST_F(MidiImportTest, HostileDataBytesAndTempoEventsAreSkipped) {
     const Bytes conductor = {
-        0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1,       // too short to be a tempo
-        0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, // tempo 0
-        0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0, // 100 BPM: the first real tempo
-        0x10, 0xFF, 0x51, 0x00,                   // empty
+        0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1,             // too short to be a tempo
+        0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00,       // tempo 0
+        0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0,       // 100 BPM: the first real tempo
+        0x10, 0xFF, 0x51, 0x00,                         // empty
         0x10, 0xFF, 0x51, 0x04, 0x07, 0xA1, 0x20, 0x55, // 120 BPM with one byte too many
         0x00, 0xFF, 0x2F, 0x00,
     };
     const Bytes notes = {
-        0x00, 0x90, 0xC8, 0x40,       // key 200: no key
-        0x00, 0x90, 60, 0xE4,         // velocity 228 -> 100
-        0x00, 0x90, 61, 0x80,         // velocity 128 -> 0: a note off for a key without a note
-        0x10, 0x80, 0xC8, 0x00,       // key 200 off
-        0x10, 0x80, 60, 0x00,
-        0x00, 0xC0, 0xC5,             // program 197 -> 69
+        0x00, 0x90, 0xC8, 0x40,                   // key 200: no key
+        0x00, 0x90, 60,   0xE4,                   // velocity 228 -> 100
+        0x00, 0x90, 61,   0x80,                   // velocity 128 -> 0: a note off for a key without a note
+        0x10, 0x80, 0xC8, 0x00,                   // key 200 off
+        0x10, 0x80, 60,   0x00, 0x00, 0xC0, 0xC5, // program 197 -> 69
         0x00, 0xFF, 0x2F, 0x00,
     };
     MidiImporter importer(&editor);

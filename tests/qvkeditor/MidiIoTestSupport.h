@@ -28,16 +28,14 @@ constexpr const char* DebianGmBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // A fresh folder, removed with everything in it.
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "qvk-midiio-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "cannot create a folder from " << pattern;
         }
         m_path = pattern;
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
@@ -50,8 +48,7 @@ private:
     std::filesystem::path m_path;
 };
 
-inline std::string FindTool(const std::string& name)
-{
+inline std::string FindTool(const std::string& name) {
     const char* variable = std::getenv("PATH");
     std::stringstream folders(variable != nullptr ? variable : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
@@ -65,8 +62,7 @@ inline std::string FindTool(const std::string& name)
 
 // Runs argv[0] with the arguments (no shell), standard output to `output` (or discarded), standard error
 // discarded. The exit status, or -1.
-inline int RunTool(const std::vector<std::string>& argv, const std::string& output = "/dev/null")
-{
+inline int RunTool(const std::vector<std::string>& argv, const std::string& output = "/dev/null") {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -90,8 +86,7 @@ inline int RunTool(const std::vector<std::string>& argv, const std::string& outp
     return WEXITSTATUS(status);
 }
 
-inline std::vector<std::string> ReadLines(const std::string& path)
-{
+inline std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
@@ -103,15 +98,13 @@ inline std::vector<std::string> ReadLines(const std::string& path)
     return lines;
 }
 
-inline void WriteText(const std::string& path, const std::string& text)
-{
+inline void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 // The General MIDI bank under `name` in the sound-font manager; null (and the test skipped by the caller)
 // when Debian's bank is not installed.
-inline Qvk::SoundFont* GmBank(const char* name)
-{
+inline Qvk::SoundFont* GmBank(const char* name) {
     Qvk::SoundFontManager* const manager = Qvk::SoundFontManager::Get();
     if (!manager->getSoundFont(name) && access(DebianGmBank, R_OK) == 0) {
         manager->loadSoundFont(DebianGmBank, name);
@@ -120,8 +113,7 @@ inline Qvk::SoundFont* GmBank(const char* name)
 }
 
 // The preset index (position in the font's sorted list) of a bank and program; -1 when absent.
-inline int PresetIndex(Qvk::SoundFont& font, int bank, int program)
-{
+inline int PresetIndex(Qvk::SoundFont& font, int bank, int program) {
     const Qvk::SoundFont::Preset* preset =
         font.getPresetIndex(static_cast<unsigned char>(bank), static_cast<unsigned char>(program));
     return preset != nullptr ? preset->getId() : -1;

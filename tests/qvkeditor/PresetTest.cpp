@@ -18,13 +18,11 @@ namespace fs = std::filesystem;
 using Qvk::ProjectPreset;
 using Qvk::ProjectPresetManager;
 
-std::string Text(const Orv::U8String& text)
-{
+std::string Text(const Orv::U8String& text) {
     return text.data();
 }
 
-std::string CapturedLog(const std::function<void()>& action)
-{
+std::string CapturedLog(const std::function<void()>& action) {
     testing::internal::CaptureStdout();
     action();
     return testing::internal::GetCapturedStdout();
@@ -33,28 +31,24 @@ std::string CapturedLog(const std::function<void()>& action)
 // A fresh folder of preset files, removed with the fixture.
 class PresetFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "qvk-presets-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }
 
-    void write(const std::string& name, const std::string& content) const
-    {
+    void write(const std::string& name, const std::string& content) const {
         std::ofstream(m_folder / name, std::ios::binary) << content;
     }
     Orv::U8String folder() const { return Orv::U8String(m_folder.c_str()); }
     Orv::U8String path(const std::string& name) const { return Orv::U8String((m_folder / name).c_str()); }
 
     // The preset read from one file with this content.
-    ProjectPreset readOne(const std::string& content)
-    {
+    ProjectPreset readOne(const std::string& content) {
         write("one.json", content);
         const ProjectPresetManager manager(folder());
         EXPECT_EQ(manager.getPresets().size(), 1);
@@ -64,8 +58,7 @@ protected:
     fs::path m_folder;
 };
 
-std::vector<int> PlayableKeys(const ProjectPreset::InstrumentConfig& instrument)
-{
+std::vector<int> PlayableKeys(const ProjectPreset::InstrumentConfig& instrument) {
     std::vector<int> keys;
     for (int key = 0; key < 128; ++key) {
         if (instrument.range[key] != 0) {
@@ -76,8 +69,7 @@ std::vector<int> PlayableKeys(const ProjectPreset::InstrumentConfig& instrument)
     return keys;
 }
 
-void ExpectDefaultInstrument(const ProjectPreset::InstrumentConfig& instrument)
-{
+void ExpectDefaultInstrument(const ProjectPreset::InstrumentConfig& instrument) {
     EXPECT_EQ(Text(instrument.timbreName), "");
     EXPECT_EQ(Text(instrument.drawingGenerator), "");
     EXPECT_EQ(instrument.timbrePresetIndex, 0);
@@ -88,8 +80,7 @@ void ExpectDefaultInstrument(const ProjectPreset::InstrumentConfig& instrument)
     EXPECT_EQ(PlayableKeys(instrument).size(), 128u);
 }
 
-TEST_F(PresetFolder, FullPresetReadsEveryKey)
-{
+TEST_F(PresetFolder, FullPresetReadsEveryKey) {
     const ProjectPreset preset = readOne(R"({
         "title": "Paper strip, 30 notes", "id": "strip30",
         "instrument": {"timbre": "MusicBox:3", "transpose": -12, "range": [60, 62, 200, -5],
@@ -110,8 +101,7 @@ TEST_F(PresetFolder, FullPresetReadsEveryKey)
     EXPECT_EQ(preset.initialChannelCount, 2);
 }
 
-TEST_F(PresetFolder, PresetWithoutInstrumentKeepsTheDefaults)
-{
+TEST_F(PresetFolder, PresetWithoutInstrumentKeepsTheDefaults) {
     const ProjectPreset preset = readOne(R"({"title": "Plain", "id": "plain"})");
     EXPECT_EQ(Text(preset.title), "Plain");
     ExpectDefaultInstrument(preset.instrument);
@@ -119,17 +109,16 @@ TEST_F(PresetFolder, PresetWithoutInstrumentKeepsTheDefaults)
     EXPECT_EQ(preset.initialChannelCount, 1);
 }
 
-TEST_F(PresetFolder, TimbreForms)
-{
+TEST_F(PresetFolder, TimbreForms) {
     struct Case {
         const char* json;
         const char* name;
         int index;
     };
     const Case cases[] = {
-        {R"("Piano:3")", "Piano", 3},     {R"("null")", "", 0},        {"null", "", 0},
-        {R"("Piano")", "Piano", 0},       {R"("A:B:7")", "A", 0},     {R"(":5")", "", 5},
-        {R"("Piano:x")", "Piano", 0},     {R"("Piano:-2")", "Piano", -2},
+        {R"("Piano:3")", "Piano", 3}, {R"("null")", "", 0},           {"null", "", 0},
+        {R"("Piano")", "Piano", 0},   {R"("A:B:7")", "A", 0},         {R"(":5")", "", 5},
+        {R"("Piano:x")", "Piano", 0}, {R"("Piano:-2")", "Piano", -2},
     };
     for (const Case& c : cases) {
         const ProjectPreset preset = readOne(std::string(R"({"instrument": {"timbre": )") + c.json + "}}");
@@ -138,8 +127,7 @@ TEST_F(PresetFolder, TimbreForms)
     }
 }
 
-TEST_F(PresetFolder, TriggerModeGeneratorAndCountsClamp)
-{
+TEST_F(PresetFolder, TriggerModeGeneratorAndCountsClamp) {
     struct Case {
         const char* json;
         int mode;
@@ -149,12 +137,12 @@ TEST_F(PresetFolder, TriggerModeGeneratorAndCountsClamp)
     };
     const Case cases[] = {
         {R"({"instrument": {"note_trigger_mode": "pizzicato", "drawing_generator": "null"}})", 1, "", 1, 1},
-        {R"({"instrument": {"note_trigger_mode": "sustain"}, "initial_config": {"tracks": 100, "channels": -3}})",
-         2, "", 64, 0},
-        {R"({"instrument": {"note_trigger_mode": "Pizzicato"}, "initial_config": {"tracks": -1, "channels": 17}})",
-         2, "", 0, 16},
-        {R"({"instrument": {"note_trigger_mode": "harp", "drawing_generator": "X"}, "initial_config": {}})", 2, "X",
-         1, 1},
+        {R"({"instrument": {"note_trigger_mode": "sustain"}, "initial_config": {"tracks": 100, "channels": -3}})", 2,
+         "", 64, 0},
+        {R"({"instrument": {"note_trigger_mode": "Pizzicato"}, "initial_config": {"tracks": -1, "channels": 17}})", 2,
+         "", 0, 16},
+        {R"({"instrument": {"note_trigger_mode": "harp", "drawing_generator": "X"}, "initial_config": {}})", 2, "X", 1,
+         1},
     };
     for (const Case& c : cases) {
         const ProjectPreset preset = readOne(c.json);
@@ -165,8 +153,7 @@ TEST_F(PresetFolder, TriggerModeGeneratorAndCountsClamp)
     }
 }
 
-TEST_F(PresetFolder, RangeAndTransposeEdges)
-{
+TEST_F(PresetFolder, RangeAndTransposeEdges) {
     // An empty range array leaves no key playable; a range that is no array clears them too; a nested
     // element is not a key.
     EXPECT_TRUE(PlayableKeys(readOne(R"({"instrument": {"range": []}})").instrument).empty());
@@ -182,8 +169,7 @@ TEST_F(PresetFolder, RangeAndTransposeEdges)
     EXPECT_EQ(preset.initialTrackCount, 1);
 }
 
-TEST_F(PresetFolder, BrokenJsonKeepsWhatWasReadBeforeTheBreak)
-{
+TEST_F(PresetFolder, BrokenJsonKeepsWhatWasReadBeforeTheBreak) {
     write("broken.json", R"({"title": "Half", "instrument": {"transpose": )");
     std::vector<ProjectPreset> presets;
     const std::string log = CapturedLog([&] {
@@ -198,8 +184,7 @@ TEST_F(PresetFolder, BrokenJsonKeepsWhatWasReadBeforeTheBreak)
     EXPECT_NE(log.find("Error"), std::string::npos) << "the parser's fault is logged: " << log;
 }
 
-TEST_F(PresetFolder, FolderOrderDuplicatesAndLookup)
-{
+TEST_F(PresetFolder, FolderOrderDuplicatesAndLookup) {
     write("b.json", R"({"title": "second", "id": "same"})");
     write("a.json", R"({"title": "first", "id": "same"})");
     write("c.json", R"({"title": "no id"})");
@@ -225,8 +210,7 @@ TEST_F(PresetFolder, FolderOrderDuplicatesAndLookup)
     EXPECT_EQ(manager.getProjectPreset(Orv::U8String("SAME")), nullptr);
 }
 
-TEST_F(PresetFolder, UnreadableFilesAreLeftOutWithALogLine)
-{
+TEST_F(PresetFolder, UnreadableFilesAreLeftOutWithALogLine) {
     write("good.json", R"({"id": "good"})");
     // A folder named like a preset cannot be read as one; neither can a file far too large to be one.
     fs::create_directory(m_folder / "dir.json");
@@ -244,14 +228,12 @@ TEST_F(PresetFolder, UnreadableFilesAreLeftOutWithALogLine)
     EXPECT_NE(log.find("Read preset.. good"), std::string::npos) << log;
 }
 
-TEST_F(PresetFolder, MissingFolderGivesNoPresets)
-{
+TEST_F(PresetFolder, MissingFolderGivesNoPresets) {
     const ProjectPresetManager manager(Orv::U8String((m_folder / "absent").c_str()));
     EXPECT_TRUE(manager.getPresets().empty());
 }
 
-TEST(PresetManager, ProcessCatalogueIsTheProgramFoldersAndMadeOnce)
-{
+TEST(PresetManager, ProcessCatalogueIsTheProgramFoldersAndMadeOnce) {
     ProjectPresetManager* const manager = ProjectPresetManager::Get();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(ProjectPresetManager::Get(), manager);

@@ -58,14 +58,12 @@ const Expected Order[] = {
 };
 
 // The paper-strip generator's classes are not part of the engine yet.
-bool NotBuiltYet(const std::string& name)
-{
+bool NotBuiltYet(const std::string& name) {
     return name == "DG_PaperStripMusicBox" || name == "GP_PaperStripMusicBox_PDFProgram" ||
            name == "GS_PaperStripMusicBox_Style";
 }
 
-TEST(EngineRegistration, ListFollowsTheRegistrationOrder)
-{
+TEST(EngineRegistration, ListFollowsTheRegistrationOrder) {
     std::vector<std::string> listed;
     for (const auto& entry : Qvk::EngineClasses::List()) {
         listed.emplace_back(entry.name);
@@ -79,8 +77,7 @@ TEST(EngineRegistration, ListFollowsTheRegistrationOrder)
     EXPECT_EQ(listed, expected);
 }
 
-TEST(EngineRegistration, EveryEntryIsRegisteredOnceWithItsParentAndKind)
-{
+TEST(EngineRegistration, EveryEntryIsRegisteredOnceWithItsParentAndKind) {
     for (const auto& entry : Qvk::EngineClasses::List()) {
         SCOPED_TRACE(entry.name);
         const Expected* expected = nullptr;
@@ -114,8 +111,7 @@ TEST(EngineRegistration, EveryEntryIsRegisteredOnceWithItsParentAndKind)
     }
 }
 
-TEST(EngineRegistration, ConcreteClassesAreCreatedByName)
-{
+TEST(EngineRegistration, ConcreteClassesAreCreatedByName) {
     int created = 0;
     for (const auto& entry : Qvk::EngineClasses::List()) {
         SCOPED_TRACE(entry.name);
@@ -132,7 +128,8 @@ TEST(EngineRegistration, ConcreteClassesAreCreatedByName)
     }
     EXPECT_GE(created, 15);
 
-    Orv::SDynamicObject* const box = Orv::SClassFactory::GetClass("Instrument_Preset_PaperStripMusicBox_20Note")->newInstance();
+    Orv::SDynamicObject* const box =
+        Orv::SClassFactory::GetClass("Instrument_Preset_PaperStripMusicBox_20Note")->newInstance();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->getClass()->isDescendantOf(Qvk::Instrument::StaticClass()));
     EXPECT_NE(dynamic_cast<Qvk::Instrument*>(box), nullptr);
@@ -159,8 +156,7 @@ const Item Items[] = {
     {"ENoteTriggerMode", 2, "Sustain", nullptr},
 };
 
-TEST(EngineRegistration, EnumerationItemsInOrderWithTheirDisplayNames)
-{
+TEST(EngineRegistration, EnumerationItemsInOrderWithTheirDisplayNames) {
     for (const char* name : {"EDG_InteriorTitle", "EDG_LineStyle", "EDG_SplicingType", "ENoteTriggerMode"}) {
         SCOPED_TRACE(name);
         const auto* record = dynamic_cast<Orv::SEnumClass*>(Orv::SClassFactory::GetClass(name));
