@@ -1,12 +1,24 @@
 // Reads arbitrary bytes as an old text project file. A file that reads is written again, and that text must
-// read back with the same tracks and note counts.
+// read back with the same tracks and note counts. The file is then loaded into a project and exported again.
 #include "orvcore/error/SException.h"
 #include "qvkeditor/files/ByteArrayReadStream.h"
 #include "qvkeditor/files/ByteArrayWriteStream.h"
 #include "qvkeditor/files/VizaProjectFile.h"
+#include "qvkeditor/project/Project.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+
+namespace {
+
+class FuzzProject : public Qvk::Project {
+public:
+    FuzzProject() = default;
+    ~FuzzProject() = default;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Qvk::ByteArrayReadStream input(data, size);
@@ -38,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
             }
         }
+    }
+
+    auto project = std::make_unique<FuzzProject>();
+    project->loadFromVizaProjectFile(&file);
+    Qvk::VizaProjectFile exported;
+    project->writeVizaProjectFile(&exported);
+    Qvk::ByteArrayWriteStream exportedText;
+    if (!exported.write(&exportedText, &error)) {
+        std::abort();
     }
     return 0;
 }

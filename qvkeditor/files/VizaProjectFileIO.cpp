@@ -66,6 +66,12 @@ void Project::loadFromVizaProjectFile(VizaProjectFile* file) {
         track->setName(Orv::U8String::Format("轨道 %d", record.number));
         track->setColorId(7);
         track->setChannelID(channelId);
+        // Added before its notes: adding a track re-checks every note of the project, and the one full check
+        // is that of the final reorder.
+        if (addTrack(track) == AutoId) {
+            delete track;
+            continue;
+        }
         for (const VizaProjectFile::Track::Note& saved : record.notes) {
             const int32_t tick = truncateToInt32(saved.time * 0.125f * static_cast<float>(m_ppq));
             const uint32_t length = m_ppq < 0 ? 0u : static_cast<uint32_t>(m_ppq);
@@ -74,9 +80,6 @@ void Project::loadFromVizaProjectFile(VizaProjectFile* file) {
             if (track->addEvent(note) == 0xFFFFFFFFu) {
                 delete note;
             }
-        }
-        if (addTrack(track) == AutoId) {
-            delete track;
         }
     }
     auto* limiter = dynamic_cast<Effect*>(Effect_Limiter::StaticClass()->newInstance());
