@@ -19,6 +19,7 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/FixedInstrument.h"
 #include "qvkeditor/instrument/Timbre.h"
+#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace Qvk {
@@ -248,6 +250,8 @@ Orv::SException MidiImporter::execute() {
                 if (firstTempo) {
                     firstTempo = false;
                     if (overwrite) {
+                        // Outside the batch, but under the player's lock like every tempo change.
+                        const std::lock_guard<Player> guard(*editor->getPlayer());
                         project->setBpm(bpm);
                         lastBpm = project->getBpm();
                     }
