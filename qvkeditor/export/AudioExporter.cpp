@@ -29,7 +29,9 @@ constexpr unsigned int RenderChunkFrames = 4096;
 constexpr unsigned int EncodeChunkFrames = 8192;
 constexpr int Mp3BufferBytes = 32768;
 
-void LogError(const char* text) { Orv::SConsole::Get()->log(Orv::U8String(text), Orv::ELogType::Error); }
+void LogError(const char* text) {
+    Orv::SConsole::Get()->log(Orv::U8String(text), Orv::ELogType::Error);
+}
 
 // A target that could not be written completely must not look like a finished file. Only plain files are
 // removed (never a device or what a symbolic link points to).
@@ -58,9 +60,12 @@ struct LameDeleter {
 
 } // namespace
 
-AudioExporter::AudioExporter(Editor* editor) : m_renderer(std::make_unique<ProductAudioRender>(editor)), m_editor(editor) {}
+AudioExporter::AudioExporter(Editor* editor)
+    : m_renderer(std::make_unique<ProductAudioRender>(editor)), m_editor(editor) {}
 
-AudioExporter::~AudioExporter() { joinThread(); }
+AudioExporter::~AudioExporter() {
+    joinThread();
+}
 
 void AudioExporter::joinThread() {
     if (m_thread.joinable()) {
@@ -94,9 +99,8 @@ void AudioExporter::beginRender() {
     const double endSeconds = project != nullptr ? m_renderer->tickToTime(project->getEndTick(false)) : 0.0;
     const double frames = static_cast<double>(static_cast<float>(m_sampleRate)) * (endSeconds + m_tailSeconds);
     // A negative or absurd length (bad rate or tail) renders nothing rather than overflowing.
-    const unsigned int total = frames > 0.0 && frames < std::numeric_limits<unsigned int>::max()
-                                   ? static_cast<unsigned int>(frames)
-                                   : 0u;
+    const unsigned int total =
+        frames > 0.0 && frames < std::numeric_limits<unsigned int>::max() ? static_cast<unsigned int>(frames) : 0u;
     m_totalFrames = m_sampleRate > 0 ? total : 0u;
 
     try {

@@ -45,7 +45,9 @@ void PutU32(uint8_t* p, uint32_t v) {
     }
 }
 
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t GetU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint32_t GetU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -59,9 +61,13 @@ bool IsSupportedTag(uint16_t tag) {
 
 } // namespace
 
-const WavFile::Error& WavFile::lastError() { return t_lastError; }
+const WavFile::Error& WavFile::lastError() {
+    return t_lastError;
+}
 
-void WavFile::clearLastError() { t_lastError = Error{}; }
+void WavFile::clearLastError() {
+    t_lastError = Error{};
+}
 
 void WavFile::fail(int code, std::string message) {
     // Refused arguments change nothing; a failed file operation may leave the file behind its header.
@@ -191,8 +197,7 @@ bool WavFile::seekTo(int64_t position) {
 bool WavFile::writeBytes(const void* bytes, size_t count) {
     if (std::fwrite(bytes, 1, count, m_file) != count) {
         const int error = errno;
-        fail(ErrorOs,
-             Format("Error while writing to %s [errno %d: %s]", m_path.c_str(), error, std::strerror(error)));
+        fail(ErrorOs, Format("Error while writing to %s [errno %d: %s]", m_path.c_str(), error, std::strerror(error)));
         return false;
     }
     return true;
@@ -478,11 +483,10 @@ size_t WavFile::write(const void* frames, size_t count) {
     if ((m_mode & (ModeRead | ModeWrite)) == 0 && seek(0, 2) != 0) {
         return 0;
     }
-    const int64_t start = (m_mode & (ModeRead | ModeWrite)) == 0 ? m_dataBodyPos + m_dataSize
-                                                                  : m_dataBodyPos + frame * m_blockAlign;
+    const int64_t start =
+        (m_mode & (ModeRead | ModeWrite)) == 0 ? m_dataBodyPos + m_dataSize : m_dataBodyPos + frame * m_blockAlign;
     const uint64_t limit = std::numeric_limits<uint32_t>::max() - (m_riffSize - m_dataSize);
-    if (count > limit / m_blockAlign ||
-        static_cast<uint64_t>(start - m_dataBodyPos) + count * m_blockAlign > limit) {
+    if (count > limit / m_blockAlign || static_cast<uint64_t>(start - m_dataBodyPos) + count * m_blockAlign > limit) {
         fail(ErrorInvalidArgument, "Data too large for a WAV file");
         return 0;
     }

@@ -212,8 +212,8 @@ TEST_F(AudioExportTest, WavHoldsTheOfflineRenderBitForBit) {
     const std::vector<float> written = WavFloats(bytes);
     const std::vector<float> expected = offlineRender(frames);
     EXPECT_TRUE(written == expected) << "the file differs from the offline render";
-    const float peak = *std::max_element(written.begin(), written.end(),
-                                         [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    const float peak =
+        *std::max_element(written.begin(), written.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_GT(std::fabs(peak), 0.01f) << "the project rendered silence";
 
     exporter.reset();
@@ -228,7 +228,7 @@ TEST_F(AudioExportTest, Mp3CarriesTheTagAndTheRenderedLevel) {
     AudioExporter exporter(&editor);
     exporter.m_format = 1;
     exporter.m_outputPath = path.c_str();
-    exporter.m_title = "Sp\xC3\xA4t \xF0\x9F\x8E\xB5";  // "Spät" and a note outside the BMP
+    exporter.m_title = "Sp\xC3\xA4t \xF0\x9F\x8E\xB5"; // "Spät" and a note outside the BMP
     exporter.m_artist = "";
     exporter.beginRender();
     WaitUntilFinished(exporter);
@@ -364,11 +364,8 @@ TEST_F(AudioExportTest, BadRateOrAbsurdLengthRendersNothing) {
         float tail;
     };
     const Case cases[] = {
-        {"zero rate", 0, 3.0f},
-        {"negative rate", -44100, 3.0f},
-        {"negative length", 44100, -1.0e6f},
-        {"absurd length", 44100, 1.0e9f},
-        {"not a number", 44100, NAN},
+        {"zero rate", 0, 3.0f},           {"negative rate", -44100, 3.0f}, {"negative length", 44100, -1.0e6f},
+        {"absurd length", 44100, 1.0e9f}, {"not a number", 44100, NAN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,9 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
            (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 
 void PutU32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) {
@@ -37,15 +39,16 @@ void PutU32(std::vector<uint8_t>& b, uint32_t v) {
     }
 }
 
-void PutText(std::vector<uint8_t>& b, const char* text) { b.insert(b.end(), text, text + 4); }
+void PutText(std::vector<uint8_t>& b, const char* text) {
+    b.insert(b.end(), text, text + 4);
+}
 
 class WavWriterTest : public testing::Test {
 protected:
     void SetUp() override {
         WavFile::clearLastError();
-        dir = std::filesystem::temp_directory_path() /
-              ("qvk_wav_" + std::to_string(getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() / ("qvk_wav_" + std::to_string(getpid()) + "_" +
+                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -197,8 +200,22 @@ TEST_F(WavWriterTest, MalformedHeadersAreRefusedWithTheirFault) {
     const auto fmt = [](std::vector<uint8_t> b, uint16_t tag) {
         PutText(b, "fmt ");
         PutU32(b, 16);
-        const uint8_t body[16] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8), 2, 0, 0x44, 0xAC, 0, 0,
-                                  0x10, 0xB1, 0x02, 0, 4, 0, 16, 0};
+        const uint8_t body[16] = {static_cast<uint8_t>(tag),
+                                  static_cast<uint8_t>(tag >> 8),
+                                  2,
+                                  0,
+                                  0x44,
+                                  0xAC,
+                                  0,
+                                  0,
+                                  0x10,
+                                  0xB1,
+                                  0x02,
+                                  0,
+                                  4,
+                                  0,
+                                  16,
+                                  0};
         b.insert(b.end(), body, body + 16);
         return b;
     };
