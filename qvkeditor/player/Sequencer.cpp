@@ -52,7 +52,8 @@ void Sequencer::onNoteOffAll(Channel*) {}
 
 double Sequencer::detailTickToTime(float bpm, double ticks, short ppq) {
     const float beatsPerSecond = bpm / 60.0f;
-    return ticks / (static_cast<double>(ppq) * static_cast<double>(beatsPerSecond));
+    const double ticksPerSecond = static_cast<double>(ppq) * static_cast<double>(beatsPerSecond);
+    return ticksPerSecond > 0.0 ? ticks / ticksPerSecond : 0.0;
 }
 
 double Sequencer::detailTimeToTick(float bpm, double seconds, short ppq) {
@@ -60,19 +61,39 @@ double Sequencer::detailTimeToTick(float bpm, double seconds, short ppq) {
     return static_cast<double>(ppq) * static_cast<double>(beatsPerSecond) * seconds;
 }
 
+namespace {
+
+// A tempo of 0 (or less, or not a number) would stop time: such a marker counts as one without a tempo,
+// and such a project tempo as the default 120.
+bool IsUsableBpm(float bpm) {
+    return bpm > 0.0f && std::isfinite(bpm);
+}
+
+float ProjectBpm(const Project& project) {
+    const float bpm = project.getBpm();
+    return IsUsableBpm(bpm) ? bpm : 120.0f;
+}
+
+const Project::BPMAndTimeSignatureMarker* TempoOf(const Project::TimeMarker* marker) {
+    const auto* const tempo = dynamic_cast<const Project::BPMAndTimeSignatureMarker*>(marker);
+    return tempo != nullptr && tempo->hasBpm() && IsUsableBpm(tempo->getBpm()) ? tempo : nullptr;
+}
+
+} // namespace
+
 double Sequencer::tickToTime(double tick) const {
     const Project* const project = getProject();
-    if (project == nullptr) {
+    if (project == nullptr || project->getPPQ() <= 0) {
         return 0.0;
     }
     const short ppq = project->getPPQ();
     double previous = 0.0;
     double sum = 0.0;
-    float bpm = project->getBpm();
+    float bpm = ProjectBpm(*project);
     for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker();
          marker != nullptr && tick >= marker->getTick(); marker = marker->getNext()) {
-        const auto* const tempo = dynamic_cast<const Project::BPMAndTimeSignatureMarker*>(marker);
-        if (tempo == nullptr || !tempo->hasBpm()) {
+        const auto* const tempo = TempoOf(marker);
+        if (tempo == nullptr) {
             continue;
         }
         sum += detailTickToTime(bpm, marker->getTick() - previous, ppq);
@@ -84,21 +105,21 @@ double Sequencer::tickToTime(double tick) const {
 
 double Sequencer::timeToTick(double seconds) const {
     const Project* const project = getProject();
-    if (project == nullptr) {
+    if (project == nullptr || project->getPPQ() <= 0) {
         return 0.0;
     }
     const short ppq = project->getPPQ();
     double sum = 0.0;
     double offset = 0.0;
-    float bpm = project->getBpm();
+    float bpm = ProjectBpm(*project);
     for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
          marker = marker->getNext()) {
         const double markerTime = tickToTime(marker->getTick());
         if (!(seconds >= markerTime)) {
             break;
         }
-        const auto* const tempo = dynamic_cast<const Project::BPMAndTimeSignatureMarker*>(marker);
-        if (tempo == nullptr || !tempo->hasBpm()) {
+        const auto* const tempo = TempoOf(marker);
+        if (tempo == nullptr) {
             continue;
         }
         sum += detailTimeToTick(bpm, markerTime, ppq) - offset;
@@ -120,10 +141,11 @@ void Sequencer::getPreviousBPMAndTimeSignatureMarker(double tick, Project::BPMAn
         if (data == nullptr) {
             continue;
         }
-        if (data->hasBpm()) {
+        // Markers with a tempo or a time signature of 0 are passed over: callers divide by them.
+        if (data->hasBpm() && IsUsableBpm(data->getBpm())) {
             tempo = data;
         }
-        if (data->hasTimeSignature()) {
+        if (data->hasTimeSignature() && data->getBeatsPerBar() > 0 && static_cast<int>(data->getStepsPerBar()) > 0) {
             signature = data;
         }
     }

@@ -4,6 +4,7 @@
 #include "qvkeditor/synth/sf2/SF2Stream.h"
 #include "qvkeditor/synth/sf2/SF2Synth.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -137,8 +138,9 @@ bool SoundFont::readInfo(const uint8_t* data, size_t size) {
     if (!tag("INFO")) {
         return false;
     }
+    // Every sub-chunk must lie inside the list, and the list inside the file.
     const size_t start = position;
-    const size_t end = listSize >= 4 ? start + listSize - 4 : start;
+    const size_t end = listSize >= 4 ? std::min<size_t>(size, start + (size_t(listSize) - 4)) : start;
 
     struct Text {
         std::string_view id;
@@ -150,21 +152,15 @@ bool SoundFont::readInfo(const uint8_t* data, size_t size) {
         {"ICOP", &Info::rights},       {"ICMT", &Info::comments},  {"ISFT", &Info::software},
     };
 
-    while (position < end && remaining() >= 8) {
+    while (end - position >= 8) {
         const std::string_view id(reinterpret_cast<const char*>(data + position), 4);
         position += 4;
         const uint32_t chunkSize = u32();
-        if (id == "ifil" || id == "iver") {
-            // The version: two 16-bit words, not used.
-            if (remaining() < 4) {
-                break;
-            }
-            position += 4;
-            continue;
+        if (chunkSize > end - position) {
+            break; // a sub-chunk that claims more than its list holds ends the list
         }
-        if (chunkSize > remaining()) {
-            break; // a text that claims more than the file holds ends the list
-        }
+        // ifil and iver (the version, two 16-bit words) are not used: skipped by their declared size like
+        // any other sub-chunk.
         for (const Text& text : Texts) {
             if (id == text.id) {
                 const auto* const begin = reinterpret_cast<const char*>(data + position);

@@ -7,6 +7,8 @@
 #include "qvkeditor/config/Config.h"
 #include "qvkeditor/synth/SoundFont.h"
 
+#include <cstring>
+
 namespace Qvk {
 
 SoundFontManager* SoundFontManager::Get() {
@@ -32,6 +34,14 @@ void SoundFontManager::loadFolder(const char* folder) {
     for (const Orv::SFileInfo& file : files) {
         const Orv::U8String path = file.path.toString();
         const Orv::U8String name = Util::ExtractFileNameFromPath(path, false);
+        // A timbre is stored as "name,preset" text: a name with a comma could not be read back.
+        if (std::strchr(name.data(), ',') != nullptr) {
+            Orv::SConsole::Get()->log(
+                Orv::U8String::Format("SoundFont: \"%s\" skipped: a sound-font file name may not contain \",\"",
+                                      path.data()),
+                Orv::ELogType::Warning);
+            continue;
+        }
         loadSoundFont(path.data(), name.data());
     }
 }

@@ -227,8 +227,8 @@ TEST(SF2Load, GeneratorsAreResolvedClampedAndConverted)
          {{0, 1}}, [](const SF2Region& r) {
              EXPECT_EQ(r.offset, 16u); EXPECT_EQ(r.end, 4401u); EXPECT_EQ(r.loopStart, 120u); EXPECT_EQ(r.loopEnd, 4349u);
          }},
-        {"coarse offsets are clamped inside the sample array", {{4, 1000}, {45, amount(-1)}, {50, 1}}, {}, [](const SF2Region& r) {
-             EXPECT_EQ(r.offset, r.end); EXPECT_EQ(r.loopStart, 0u); EXPECT_EQ(r.loopEnd, r.end);
+        {"coarse loop offsets are clamped inside the played part", {{45, amount(-1)}, {50, 1}}, {}, [](const SF2Region& r) {
+             EXPECT_EQ(r.loopStart, r.offset); EXPECT_EQ(r.loopEnd, r.end - 1);
          }},
         {"a coarse end past the array plays to the array's end", {{12, 10}}, {}, [](const SF2Region& r) {
              EXPECT_EQ(r.end, 4410u + 46u);
@@ -247,6 +247,10 @@ TEST(SF2Load, GeneratorsAreResolvedClampedAndConverted)
         ASSERT_EQ(bank->presets[0].regionCount, 1);
         c.check(bank->presets[0].regions[0]);
     }
+    // A start offset past the sample's end leaves nothing to play: the region is dropped.
+    SynthPtr empty = loadBytes(oneRegionBank({{4, 1000}}, {}).bytes());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->presets[0].regionCount, 0);
 }
 
 TEST(SF2Load, GlobalZonesApplyToTheZonesAfterThem)

@@ -106,10 +106,15 @@ void expectInside(const SF2Synth& bank)
     for (int p = 0; p < bank.presetCount; ++p) {
         for (int r = 0; r < bank.presets[p].regionCount; ++r) {
             const SF2Region& region = bank.presets[p].regions[r];
+            // offset <= loop start <= loop end < end <= sample count; a looping region loops over something.
             EXPECT_LE(region.end, bank.sampleCount);
-            EXPECT_LE(region.offset, region.end);
-            EXPECT_LE(region.loopStart, region.end);
-            EXPECT_LE(region.loopEnd, region.end);
+            EXPECT_LT(region.offset, region.end);
+            EXPECT_LE(region.offset, region.loopStart);
+            EXPECT_LE(region.loopStart, region.loopEnd);
+            EXPECT_LT(region.loopEnd, region.end);
+            if (region.loopMode != SF2LoopNone) {
+                EXPECT_LT(region.loopStart, region.loopEnd);
+            }
         }
     }
 }
@@ -188,11 +193,36 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
              bank.instruments[0].zones[1].gens.back().amount = 2; // the closing header
              bank.instruments[0].zones[2].gens.back().amount = 40000;
          }), Expect::Loads, [](const SF2Synth& bank) { EXPECT_EQ(bank.presets[0].regionCount, 0); }},
-        {"sample end before start", withRaw([](RawBank& raw) { patch32(raw.hydra("shdr"), 46 + 24, 10); }),
-         Expect::Loads, [](const SF2Synth& bank) {
-             const SF2Region& r = bank.presets[0].regions[1];
-             EXPECT_EQ(r.end, 11u);
-             EXPECT_EQ(r.offset, r.end); // plays nothing
+        {"sample end before start: the region is dropped",
+         withRaw([](RawBank& raw) { patch32(raw.hydra("shdr"), 46 + 24, 10); }), Expect::Loads,
+         [](const SF2Synth& bank) { EXPECT_EQ(bank.presets[0].regionCount, 1); }},
+        {"loop end before loop start: played unlooped", withRaw([](RawBank& raw) {
+             patch32(raw.hydra("shdr"), 28, 350); // sample 0 loops 350..199
+             patch32(raw.hydra("shdr"), 32, 200);
+         }), Expect::Loads, [](const SF2Synth& bank) {
+             const SF2Region& r = bank.presets[0].regions[0];
+             EXPECT_EQ(r.loopMode, SF2LoopNone);
+             EXPECT_EQ(r.offset, 0u);
+             EXPECT_EQ(r.end, 401u); // the header end plus one, as every region
+         }},
+        {"loop starting before the zone's start offset is clamped to it", withBank([](Bank& bank) {
+             auto& gens = bank.instruments[0].zones[1].gens;
+             gens.insert(gens.begin(), {0, 150}); // start at 150, the loop is 100..299
+         }), Expect::Loads, [](const SF2Synth& bank) {
+             const SF2Region& r = bank.presets[0].regions[0];
+             EXPECT_EQ(r.offset, 150u);
+             EXPECT_EQ(r.loopStart, 150u);
+             EXPECT_EQ(r.loopEnd, 299u);
+             EXPECT_EQ(r.loopMode, SF2LoopContinuous);
+         }},
+        {"loop ending past the zone's end is clamped to it", withBank([](Bank& bank) {
+             auto& gens = bank.instruments[0].zones[1].gens;
+             gens.insert(gens.begin(), {1, amount(-200)}); // end at 200, the loop is 100..299
+         }), Expect::Loads, [](const SF2Synth& bank) {
+             const SF2Region& r = bank.presets[0].regions[0];
+             EXPECT_EQ(r.end, 201u);
+             EXPECT_EQ(r.loopStart, 100u);
+             EXPECT_EQ(r.loopEnd, 200u);
          }},
         {"loop points outside the sample array",
          withRaw([](RawBank& raw) {

@@ -555,14 +555,16 @@ TEST(SF2Render, OutOfRangeRequestsAndExtremePitchesStaySafe)
         EXPECT_EQ(low.voicesInUse(), 1);
         EXPECT_TRUE(std::isfinite(rms(x, 0, x.size())));
     }
-    // An engine whose output rate was never set cannot play: the note ends without output.
+    // An engine whose output rate was never set plays at 44100 Hz once linked: a note-on before the first
+    // block divides by nothing.
     {
-        SF2Synth silent;
-        silent.linkBank(player.bank.get());
-        silent.noteOn(0, 60, 1.0f);
+        SF2Synth unset;
+        unset.linkBank(player.bank.get());
+        EXPECT_EQ(unset.outputRate, 44100.0f);
+        unset.noteOn(0, 60, 1.0f);
         std::vector<float> x(128, 0.0f);
-        silent.renderFloat(x.data(), 64, 1);
-        EXPECT_EQ(peak(x, 0, x.size()), 0.0);
-        EXPECT_EQ(silent.voices[0].playingPreset, -1);
+        unset.renderFloat(x.data(), 64, 1);
+        EXPECT_GT(peak(x, 0, x.size()), 0.0);
+        EXPECT_EQ(unset.voices[0].playingPreset, 0);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -39,6 +40,24 @@ std::string WriteTemporary(const Bytes& bytes) {
     EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fd);
     return path;
+}
+
+// The test bank with its INFO list replaced by `info` (a whole LIST chunk).
+Bytes WithInfo(const Bytes& info) {
+    const Bytes bytes = TestBank();
+    const uint32_t oldSize = static_cast<uint32_t>(bytes[16] | (bytes[17] << 8) | (bytes[18] << 16) | (bytes[19] << 24));
+    Bytes out(bytes.begin(), bytes.begin() + 12);
+    out.insert(out.end(), info.begin(), info.end());
+    out.insert(out.end(), bytes.begin() + 12 + 8 + oldSize, bytes.end());
+    const auto riffSize = static_cast<uint32_t>(out.size() - 8);
+    for (int i = 0; i < 4; ++i) {
+        out[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
+    }
+    return out;
+}
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
 }
 
 double Energy(Synthesizer& synthesizer, int frames) {
@@ -147,6 +166,95 @@ TEST(SynthTest, SynthesizerPlaysTheLinkedPresetAndHonoursPizzicato) {
     // The font is gone: the synthesizer is silent without touching it.
     EXPECT_EQ(Energy(synthesizer, 256), 0.0);
     EXPECT_EQ(synthesizer.getPresetIndex(0), 0);
+}
+
+TEST(SynthTest, InfoSubChunksAreReadInsideTheirListByTheirDeclaredSizes) {
+    using SF2Test::chunk;
+    using SF2Test::list;
+    struct Case {
+        const char* name;
+        Bytes info;
+        const char* bankName;
+        const char* comments;
+    };
+    Bytes tooLong = chunk("ICMT", Text("outside"));
+    tooLong[4] = 200; // claims more than the list holds: the bytes after the list are not its text
+    Bytes listTooLong = list("INFO", {chunk("INAM", Text("Name"))});
+    listTooLong[4] = 0xF0; // the list claims more than the file
+    listTooLong[5] = 0xFF;
+    const Case cases[] = {
+        {"version of 4 bytes", list("INFO", {chunk("ifil", {2, 0, 4, 0}), chunk("INAM", Text("Name"))}), "Name", ""},
+        {"version of 2 bytes", list("INFO", {chunk("ifil", {2, 0}), chunk("INAM", Text("Name"))}), "Name", ""},
+        {"version of 6 bytes", list("INFO", {chunk("iver", {2, 0, 4, 0, 'x', 'y'}), chunk("INAM", Text("Name"))}),
+         "Name", ""},
+        {"empty version", list("INFO", {chunk("ifil", {}), chunk("ICMT", Text("c"))}), "", "c"},
+        {"text without a zero byte ends with its sub-chunk",
+         list("INFO", {chunk("INAM", Text("Full")), chunk("ICMT", Text("Next"))}), "Full", "Next"},
+        {"sub-chunk running past its list", list("INFO", {chunk("INAM", Text("Name")), tooLong}), "Name", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = WithInfo(c.info);
+        SoundFont font;
+        ASSERT_TRUE(font.loadMemory(bytes.data(), bytes.size(), Orv::U8String("info.sf2")));
+        EXPECT_EQ(font.getInfo().bankName, Orv::U8String(c.bankName));
+        EXPECT_EQ(font.getInfo().comments, Orv::U8String(c.comments));
+    }
+    // An INFO list that claims more than the file: refused by the bank reader, nothing read past the end.
+    const Bytes bytes = WithInfo(listTooLong);
+    SoundFont font;
+    EXPECT_FALSE(font.loadMemory(bytes.data(), bytes.size(), Orv::U8String("info.sf2")));
+}
+
+TEST(SynthTest, ANoteBeforeTheFirstBlockPlaysAt44100) {
+    SoundFont font;
+    const Bytes bytes = TestBank();
+    ASSERT_TRUE(font.loadMemory(bytes.data(), bytes.size(), Orv::U8String("memory.sf2")));
+    SF2Synth engine;
+    EXPECT_EQ(engine.outputRate, 0.0f);
+    engine.linkBank(font.getData());
+    EXPECT_EQ(engine.outputRate, 44100.0f);
+    engine.noteOn(0, 60, 1.0f);
+    std::vector<float> buffer(2 * 1024);
+    engine.renderFloat(buffer.data(), 1024, 0);
+    double energy = 0.0;
+    for (const float v : buffer) {
+        ASSERT_TRUE(std::isfinite(v));
+        energy += static_cast<double>(v) * v;
+    }
+    EXPECT_GT(energy, 0.0);
+    // A rate set before linking is kept.
+    SF2Synth other;
+    other.setOutput(0, 48000, 0.0f);
+    other.linkBank(font.getData());
+    EXPECT_EQ(other.outputRate, 48000.0f);
+}
+
+TEST(SynthTest, FolderScanRefusesFileNamesWithAComma) {
+    char folder[] = "/tmp/qvk-sf2-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string tag = std::to_string(getpid());
+    const std::string good = "qvk-scan-" + tag;
+    const std::string bad = "qvk-scan," + tag;
+    const Bytes bytes = TestBank();
+    for (const std::string& name : {good, bad}) {
+        std::FILE* const file = std::fopen((std::string(folder) + "/" + name + ".sf2").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        ASSERT_EQ(std::fclose(file), 0);
+    }
+    SoundFontManager* const manager = SoundFontManager::Get();
+    testing::internal::CaptureStdout();
+    manager->loadFolder(folder);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(static_cast<bool>(manager->getSoundFont(good.c_str())));
+    EXPECT_FALSE(static_cast<bool>(manager->getSoundFont(bad.c_str())));
+    EXPECT_NE(log.find(bad + ".sf2\" skipped"), std::string::npos) << log;
+    manager->unloadSoundFont(good.c_str());
+    for (const std::string& name : {good, bad}) {
+        std::remove((std::string(folder) + "/" + name + ".sf2").c_str());
+    }
+    rmdir(folder);
 }
 
 } // namespace

@@ -268,6 +268,8 @@ private:
     size_t m_regionTotal = 0;
     uint32_t m_badInstruments = 0;
     uint32_t m_badSamples = 0;
+    uint32_t m_emptyRegions = 0;
+    uint32_t m_brokenLoops = 0;
 };
 
 bool Builder::bagGenerators(const SF2Block<Bag>& bags, size_t generatorCount, uint32_t bag, const char* what,
@@ -340,16 +342,31 @@ bool Builder::emit(const Zone& zone, const Zone& presetZone, const SampleHeader&
     } else {
         end += 1;
     }
+    const int64_t offset = std::clamp<int64_t>(int64_t(sample.start) + zone.offset + presetZone.offset, 0, end);
+    if (offset >= end) {
+        ++m_emptyRegions; // nothing to play
+        return true;
+    }
     int64_t loopEnd = int64_t(sample.endLoop) + zone.loopEnd + presetZone.loopEnd;
     if (sample.endLoop != 0) {
         loopEnd -= 1; // the header's loop end is exclusive, the region's inclusive
     }
+    // offset <= loopStart < loopEnd < end: the loop lies inside what is played.
+    int64_t loopStart = std::clamp<int64_t>(int64_t(sample.startLoop) + zone.loopStart + presetZone.loopStart,
+                                            offset, end - 1);
+    loopEnd = std::clamp<int64_t>(loopEnd, offset, end - 1);
+    if (loopStart >= loopEnd) {
+        if (r.loopMode != SF2LoopNone) {
+            ++m_brokenLoops; // plays once through instead
+        }
+        r.loopMode = SF2LoopNone;
+        loopStart = offset;
+        loopEnd = offset;
+    }
     r.end = static_cast<uint32_t>(end);
-    r.offset =
-        static_cast<uint32_t>(std::clamp<int64_t>(int64_t(sample.start) + zone.offset + presetZone.offset, 0, end));
-    r.loopStart = static_cast<uint32_t>(
-        std::clamp<int64_t>(int64_t(sample.startLoop) + zone.loopStart + presetZone.loopStart, 0, end));
-    r.loopEnd = static_cast<uint32_t>(std::clamp<int64_t>(loopEnd, 0, end));
+    r.offset = static_cast<uint32_t>(offset);
+    r.loopStart = static_cast<uint32_t>(loopStart);
+    r.loopEnd = static_cast<uint32_t>(loopEnd);
 
     return regions.append(r) || outOfMemory();
 }
@@ -492,6 +509,18 @@ bool Builder::build(SF2Synth& bank, U8String& fault) {
             U8String::Format("SoundFont 2: %u instrument zones name a sample past the %u samples; ignored",
                              m_badSamples,
                              static_cast<unsigned>(m_hydra.shdr.size() > 0 ? m_hydra.shdr.size() - 1 : 0)),
+            Orv::ELogType::Warning);
+    }
+    if (m_emptyRegions != 0) {
+        Orv::SConsole::Get()->log(
+            U8String::Format("SoundFont 2: %u zones play no sample frame (start at or past end); dropped",
+                             m_emptyRegions),
+            Orv::ELogType::Warning);
+    }
+    if (m_brokenLoops != 0) {
+        Orv::SConsole::Get()->log(
+            U8String::Format("SoundFont 2: %u zones loop outside their sample or over nothing; played unlooped",
+                             m_brokenLoops),
             Orv::ELogType::Warning);
     }
     bank.presetCount = static_cast<int32_t>(presetCount);

@@ -30,8 +30,9 @@ struct SF2Region {
     uint32_t sampleRate = 0;                                // Hz
     uint8_t loKey = 0, hiKey = 127, loVel = 0, hiVel = 127; // inclusive ranges
     uint32_t group = 0;                                     // exclusive class, 0 for none
-    // Positions in the bank's sample array, always within it: 0 <= offset, loopStart, loopEnd <= end <= the
-    // sample count. Playing starts at offset and stops at end; the loop runs from loopStart to loopEnd inclusive.
+    // Positions in the bank's sample array, always within it: offset <= loopStart <= loopEnd < end <= the
+    // sample count, and offset < end; a looping region has loopStart < loopEnd.
+    // Playing starts at offset and stops at end; the loop runs from loopStart to loopEnd inclusive.
     uint32_t offset = 0, end = 0, loopStart = 0, loopEnd = 0;
     int32_t transpose = 0;    // semitones
     int32_t tune = 0;         // cents

@@ -315,6 +315,10 @@ void SF2Synth::linkBank(const SF2Synth* bank) {
     Orv::SMemory::Free(voices);
     voices = nullptr;
     voiceCount = 0;
+    // A note-on may come before the owner sets the rate: never leave it 0 (pitch and envelopes divide by it).
+    if (!(outputRate >= 1.0f)) {
+        outputRate = 44100.0f;
+    }
     if (bank == this) {
         return;
     }
