@@ -66,8 +66,8 @@ std::vector<Event> MakePiece() {
             for (const uint8_t interval : {0, 4, 7}) {
                 events.push_back({start, static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(root + interval),
                                   static_cast<uint8_t>(50 + next(60))});
-                events.push_back({start + length, static_cast<uint8_t>(0x80 | channel),
-                                  static_cast<uint8_t>(root + interval), 0});
+                events.push_back(
+                    {start + length, static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(root + interval), 0});
             }
         }
     }
