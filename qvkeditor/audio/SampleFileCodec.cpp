@@ -64,18 +64,17 @@ bool IdAt(const uint8_t* data, size_t size, size_t position, const char* id) {
     return position <= size && size - position >= 4 && std::memcmp(data + position, id, 4) == 0;
 }
 
-// Position of the chunk identifier `id` from byte 12 on, or -1. Chunks are not padded.
+// Position of the chunk identifier `id` from byte 12 on, or -1. Only whole 8-byte chunk headers count;
+// an odd-sized chunk is followed by a pad byte (RIFF and IFF both require it). The walk uses 64-bit
+// positions, so a hostile size cannot wrap it around.
 long FindChunk(const uint8_t* data, size_t size, const char* id, bool bigEndian) {
-    size_t position = 12;
-    while (position <= size && size - position >= 4) {
+    uint64_t position = 12;
+    while (position <= size && size - position >= 8) {
         if (std::memcmp(data + position, id, 4) == 0) {
             return static_cast<long>(position);
         }
-        if (size - position < 8) {
-            return -1;
-        }
         const uint32_t chunkSize = bigEndian ? Be32(data + position + 4) : Le32(data + position + 4);
-        position += 8 + static_cast<size_t>(chunkSize);
+        position += 8 + static_cast<uint64_t>(chunkSize) + (chunkSize & 1u);
     }
     return -1;
 }
@@ -358,9 +357,9 @@ bool SampleFileCodec::encode(std::vector<uint8_t>& bytes) const {
                 put16(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)));
                 break;
             case 24: {
-                // Not clamped: out-of-range values keep their lowest three bytes.
-                const double scaled = static_cast<double>(sample) * 8388608.0;
-                const auto value = static_cast<uint32_t>(static_cast<int64_t>(scaled));
+                // Clamped like 16 bits: an unclamped 1.5 would wrap round to -0.5.
+                const double scaled = static_cast<double>(std::clamp(sample, -1.0f, 1.0f)) * 8388607.0;
+                const auto value = static_cast<uint32_t>(static_cast<int32_t>(scaled));
                 bytes.push_back(static_cast<uint8_t>(value & 0xFF));
                 bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
                 bytes.push_back(static_cast<uint8_t>((value >> 16) & 0xFF));

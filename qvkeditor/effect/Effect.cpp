@@ -13,6 +13,28 @@ namespace Qvk {
 ORV_REFLECT_CLASS(Effect, Orv::SDynamicObject);
 ORV_REFLECT_FIELDS(Effect) {}
 
+Effect::Effect(const Effect& other)
+    : Orv::SDynamicObject(other), m_inputVoltageLeft(other.m_inputVoltageLeft),
+      m_inputVoltageRight(other.m_inputVoltageRight), m_outputVoltageLeft(other.m_outputVoltageLeft),
+      m_outputVoltageRight(other.m_outputVoltageRight), m_enabled(other.m_enabled), m_mix(other.m_mix),
+      m_sampleFreq(other.m_sampleFreq), m_appliedSampleFreq(other.m_appliedSampleFreq), m_channel(other.m_channel) {}
+
+Effect& Effect::operator=(const Effect& other) {
+    if (this != &other) {
+        Orv::SDynamicObject::operator=(other);
+        m_inputVoltageLeft = other.m_inputVoltageLeft;
+        m_inputVoltageRight = other.m_inputVoltageRight;
+        m_outputVoltageLeft = other.m_outputVoltageLeft;
+        m_outputVoltageRight = other.m_outputVoltageRight;
+        m_enabled = other.m_enabled;
+        m_mix = other.m_mix;
+        m_sampleFreq = other.m_sampleFreq;
+        m_appliedSampleFreq = other.m_appliedSampleFreq;
+        m_channel = other.m_channel;
+    }
+    return *this;
+}
+
 void Effect::process(float*, float*, int) {}
 
 Orv::U8String Effect::getDisplayName() const {
@@ -42,11 +64,15 @@ void Effect::setSampleFreq(int sampleFreq) {
 
 void Effect::setEnabled(bool enabled) {
     markModified();
+    const auto guard = lockParameters();
     m_enabled = enabled;
 }
 
 void Effect::setMix(float mix) {
-    m_mix = mix;
+    {
+        const auto guard = lockParameters();
+        m_mix = mix;
+    }
     markModified();
 }
 

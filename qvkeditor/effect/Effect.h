@@ -4,6 +4,7 @@
 #include "orvcore/string/U8String.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace Orv {
 class SJson;
@@ -18,16 +19,18 @@ class Channel;
 // by pointer in their channel's effect list and process one stereo frame at a time.
 //
 // Threads: process and setSampleFreq run on the audio thread (or the export worker); the setters run on
-// the UI thread without a lock, each writing a few scalars.
+// the UI thread. The mixer holds lockParameters() while it runs an effect over a block, and every setter
+// takes it too, so a change lands between two blocks, never inside one, and never while the audio thread
+// reads the state a setter rebuilds.
 class Effect : public Orv::SDynamicObject {
     ORV_REFLECT_BODY(Effect);
 
 public:
     // Enabled, mix 1.0, 44100 Hz, meters 0, no channel.
     Effect() = default;
-    // Copies every field, the channel link included.
-    Effect(const Effect&) = default;
-    Effect& operator=(const Effect&) = default;
+    // Copies every field, the channel link included (not the lock).
+    Effect(const Effect& other);
+    Effect& operator=(const Effect& other);
     ~Effect() override = default;
 
     // Processes `frames` samples of each side in place (the mixer passes one frame). Base: nothing.
@@ -62,6 +65,12 @@ public:
     // Marks the project of the effect's channel modified, when there is one.
     void markModified();
 
+    // The block lock: the mixer holds it while it processes a block; setters hold it while they change
+    // parameters. Not recursive: never call a setter while holding it.
+    [[nodiscard]] std::unique_lock<std::mutex> lockParameters() const {
+        return std::unique_lock<std::mutex>(m_parameterMutex);
+    }
+
     // Peak meters: the largest absolute input and output samples since the last clearing.
     float getInputVoltageLeft() const { return m_inputVoltageLeft; }
     float getInputVoltageRight() const { return m_inputVoltageRight; }
@@ -91,6 +100,7 @@ private:
     int32_t m_sampleFreq = 44100;
     int32_t m_appliedSampleFreq = 44100;
     Channel* m_channel = nullptr;
+    mutable std::mutex m_parameterMutex;
 };
 
 } // namespace Qvk

@@ -29,8 +29,11 @@ void Effect_Limiter::updateParameters() {
 }
 
 void Effect_Limiter::setThreshold(float decibels) {
-    m_threshold = DecibelsToLinear(decibels);
-    updateParameters();
+    {
+        const auto guard = lockParameters();
+        m_threshold = DecibelsToLinear(decibels);
+        updateParameters();
+    }
     markModified();
 }
 
@@ -39,7 +42,10 @@ float Effect_Limiter::getThreshold() const {
 }
 
 void Effect_Limiter::setCeiling(float decibels) {
-    m_ceiling = DecibelsToLinear(decibels);
+    {
+        const auto guard = lockParameters();
+        m_ceiling = DecibelsToLinear(decibels);
+    }
     markModified();
 }
 
@@ -48,23 +54,33 @@ float Effect_Limiter::getCeiling() const {
 }
 
 void Effect_Limiter::setAttackSec(float seconds) {
-    m_attackSec = seconds;
-    updateParameters();
+    {
+        const auto guard = lockParameters();
+        m_attackSec = seconds;
+        updateParameters();
+    }
     markModified();
 }
 
 void Effect_Limiter::setSustainSec(float seconds) {
-    m_sustainSec = seconds;
-    updateParameters();
+    {
+        const auto guard = lockParameters();
+        m_sustainSec = seconds;
+        updateParameters();
+    }
     markModified();
 }
 
 void Effect_Limiter::setReleaseSec(float seconds) {
-    m_releaseSec = seconds;
-    updateParameters();
+    {
+        const auto guard = lockParameters();
+        m_releaseSec = seconds;
+        updateParameters();
+    }
     markModified();
 }
 
+// Called from setSampleFreq on the audio thread, inside the mixer's block lock.
 void Effect_Limiter::onSampleFreqChanged(int) {
     updateParameters();
 }

@@ -12,18 +12,27 @@ namespace Qvk {
 
 namespace {
 
-// Runs the enabled effects of a channel on one frame, each blended by its mix.
-void ApplyEffects(const Channel& channel, int sampleRate, float& left, float& right) {
+// Runs the enabled effects of a channel over one block of interleaved stereo, one frame per call, each
+// blended by its mix. Effect by effect is the same as frame by frame (each effect only sees its own
+// input stream), and it lets each effect hold its parameter lock for the whole block, so a change from
+// the user interface lands between blocks.
+void ApplyEffects(const Channel& channel, int sampleRate, float* buffer, unsigned int frames) {
     for (Effect* const effect : channel.getEffects()) {
+        const auto guard = effect->lockParameters();
         if (!effect->isEnabled()) {
             continue;
         }
         effect->setSampleFreq(sampleRate);
-        float l = left;
-        float r = right;
-        effect->process(&l, &r, 1);
-        left += (l - left) * effect->getMix();
-        right += (r - right) * effect->getMix();
+        const float mix = effect->getMix();
+        for (unsigned int i = 0; i < frames; ++i) {
+            float& left = buffer[2 * i];
+            float& right = buffer[2 * i + 1];
+            float l = left;
+            float r = right;
+            effect->process(&l, &r, 1);
+            left += (l - left) * mix;
+            right += (r - right) * mix;
+        }
     }
 }
 
@@ -84,10 +93,10 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         const float rightGain = std::min(2.0f * pan, 1.0f);
         const float volume = channel->getVolume();
         Channel::RealtimeInfo& levels = channel->getRealtimeInfo();
+        ApplyEffects(*channel, sampleRate, m_channelBuffer.data(), frames);
         for (unsigned int i = 0; i < frames; ++i) {
-            float left = m_channelBuffer[2 * i];
-            float right = m_channelBuffer[2 * i + 1];
-            ApplyEffects(*channel, sampleRate, left, right);
+            const float left = m_channelBuffer[2 * i];
+            const float right = m_channelBuffer[2 * i + 1];
             const float outLeft = leftGain * left * volume;
             const float outRight = rightGain * right * volume;
             levels.left = std::max(levels.left, std::fabs(outLeft));
@@ -101,16 +110,21 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
     const float mainVolume = main != nullptr ? main->getVolume() : 1.0f;
     const float mainPan = main != nullptr ? main->getPan() : 0.5f;
     const bool mainSilent = main != nullptr && (main->isMute() || main->isSolo());
+    // The clicks bypass the channels but pass through the main channel.
+    for (size_t i = 0; i < floats; ++i) {
+        m_busBuffer[i] += m_clickBuffer[i];
+    }
+    if (!mainSilent && main != nullptr) {
+        ApplyEffects(*main, sampleRate, m_busBuffer.data(), frames);
+    }
     bool dangerous = false;
+    const auto limiterGuard = m_limiter.lockParameters();
     for (unsigned int i = 0; i < frames; ++i) {
-        float left = m_clickBuffer[2 * i] + m_busBuffer[2 * i];
-        float right = m_clickBuffer[2 * i + 1] + m_busBuffer[2 * i + 1];
+        const float left = m_busBuffer[2 * i];
+        const float right = m_busBuffer[2 * i + 1];
         float outLeft = 0.0f;
         float outRight = 0.0f;
         if (!mainSilent) {
-            if (main != nullptr) {
-                ApplyEffects(*main, sampleRate, left, right);
-            }
             const float l = std::min(2.0f * (1.0f - mainPan), 1.0f) * (left * mainVolume);
             const float r = std::min(2.0f * mainPan, 1.0f) * (right * mainVolume);
             if (main != nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -233,25 +234,77 @@ TEST(WaveTest, ThreeChannelWavLoads) {
     EXPECT_EQ(codec.getChannelCount(), 3);
 }
 
-TEST(WaveTest, EncodesClampedSixteenBitAndUnclampedTwentyFourBit) {
+TEST(WaveTest, EncodesClampedSixteenAndTwentyFourBit) {
     SampleFileCodec codec = Quiet();
-    codec.setBufferSize(1, 2);
-    codec.samples()[0] = {1.5f, -0.5f};
+    codec.setBufferSize(1, 3);
+    codec.samples()[0] = {1.5f, -0.5f, -1.5f};
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(codec.encode(bytes));
-    ASSERT_EQ(bytes.size(), 44u + 4u);
+    ASSERT_EQ(bytes.size(), 44u + 6u);
     EXPECT_EQ(bytes[44] | (bytes[45] << 8), 32767);
     EXPECT_EQ(static_cast<int16_t>(bytes[46] | (bytes[47] << 8)), -16383);
+    EXPECT_EQ(static_cast<int16_t>(bytes[48] | (bytes[49] << 8)), -32767);
 
+    // 1.5 must not wrap round to a negative sample.
     codec.setBitDepth(24);
     ASSERT_TRUE(codec.encode(bytes));
-    const auto expected = static_cast<uint32_t>(static_cast<int64_t>(1.5 * 8388608.0));
-    EXPECT_EQ(bytes[44], expected & 0xFF);
-    EXPECT_EQ(bytes[45], (expected >> 8) & 0xFF);
-    EXPECT_EQ(bytes[46], (expected >> 16) & 0xFF);
+    const auto sample24 = [&bytes](size_t i) {
+        const size_t at = 44 + 3 * i;
+        const uint32_t raw = bytes[at] | (bytes[at + 1] << 8) | (static_cast<uint32_t>(bytes[at + 2]) << 16);
+        return static_cast<int32_t>(raw << 8) >> 8;
+    };
+    EXPECT_EQ(sample24(0), 8388607);
+    EXPECT_EQ(sample24(1), -4194303);
+    EXPECT_EQ(sample24(2), -8388607);
 
     codec.setBitDepth(20);
     EXPECT_FALSE(codec.encode(bytes));
+}
+
+TEST(WaveTest, ChunkWalkSkipsPadBytesAndSurvivesHostileSizes) {
+    WavSpec plain;
+    plain.channels = 1;
+    Le16(plain.data, 0x4000);
+    const Bytes base = MakeWav(plain);
+
+    // An odd-sized chunk before "fmt " is followed by its pad byte.
+    Bytes padded(base.begin(), base.begin() + 12);
+    Id(padded, "LIST");
+    Le32(padded, 3);
+    padded.insert(padded.end(), {'a', 'b', 'c', 0});
+    padded.insert(padded.end(), base.begin() + 12, base.end());
+    SampleFileCodec codec = Quiet();
+    ASSERT_TRUE(codec.decode(padded.data(), padded.size()));
+    EXPECT_FLOAT_EQ(codec.samples()[0][0], 0.5f);
+
+    // Chunk sizes that would wrap a 32-bit walk, or point far past the end, end the walk cleanly.
+    for (const uint32_t size : {0xFFFFFFF8u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+        Bytes hostile(base.begin(), base.begin() + 12);
+        Id(hostile, "JUNK");
+        Le32(hostile, size);
+        hostile.insert(hostile.end(), base.begin() + 12, base.end());
+        SampleFileCodec quiet = Quiet();
+        EXPECT_FALSE(quiet.decode(hostile.data(), hostile.size())) << size;
+    }
+
+    // A header cut after 4 bytes of a chunk is not read as a chunk.
+    Bytes tail = {'d', 'a', 't', 'a'};
+    Bytes shortHeader(base.begin(), base.begin() + 36);
+    shortHeader.insert(shortHeader.end(), tail.begin(), tail.end());
+    SampleFileCodec quiet = Quiet();
+    EXPECT_FALSE(quiet.decode(shortHeader.data(), shortHeader.size()));
+
+    // An AIFF with an odd chunk before COMM.
+    AiffSpec aiff8;
+    aiff8.data = {0x40};
+    const Bytes aiffBase = MakeAiff(aiff8);
+    Bytes aiffPadded(aiffBase.begin(), aiffBase.begin() + 12);
+    Id(aiffPadded, "NAME");
+    Be32(aiffPadded, 1);
+    aiffPadded.insert(aiffPadded.end(), {'x', 0});
+    aiffPadded.insert(aiffPadded.end(), aiffBase.begin() + 12, aiffBase.end());
+    ASSERT_TRUE(codec.decode(aiffPadded.data(), aiffPadded.size()));
+    EXPECT_FLOAT_EQ(codec.samples()[0][0], 0.5f);
 }
 
 TEST(WaveTest, WriteThenLoadKeepsTheSound) {
