@@ -1,6 +1,8 @@
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/audio/Wave.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/platform/PlatformBeep.h"
 #include "qvkeditor/player/ChannelMixer.h"
 #include "qvkeditor/player/MidiInput.h"
@@ -232,3 +234,27 @@ TEST(PlayerTest, MidiInputBaseAndBeepHook) {
 }
 
 } // namespace
+
+// A time signature of 0 beats or note value 0 must not divide by zero in the audio tick.
+TEST(PlayerTest, ZeroBeatOrZeroNoteValueSignatureDoesNotStopTheAudioTick) {
+    for (const bool zeroBeats : {true, false}) {
+        Editor editor;
+        Project* const project = editor.newProject(new FreeInstrument());
+        ASSERT_NE(project, nullptr);
+        if (zeroBeats) {
+            project->setBeatsPerBar(0);
+        } else {
+            project->setStepsPerBar(static_cast<ENoteType>(0));
+        }
+        Player* const player = editor.getPlayer();
+        player->setMetronomeEnabled(true);
+        player->setRecordEnabled(true); // the count-in divides by the bar and beat lengths too
+        player->play();
+        std::vector<float> buffer(2 * 4410);
+        for (int i = 0; i < 3; ++i) {
+            player->audioTick(reinterpret_cast<uint8_t*>(buffer.data()), static_cast<unsigned int>(buffer.size() * 4));
+        }
+        EXPECT_GT(player->getTick(), 0u) << zeroBeats;
+        player->stop();
+    }
+}
