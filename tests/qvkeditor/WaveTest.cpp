@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -369,6 +371,23 @@ TEST(WaveTest, LinearSampleInterpolatesBetweenNeighboursAndIsSilentPastTheEnd) {
     // A channel the wave lacks and a time before the start are silent.
     EXPECT_EQ(wave.linearSample(1, 0.5), 0.0f);
     EXPECT_EQ(wave.linearSample(0, -0.5), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveTest, ShippedMetronomeClickLoads) {
+    Wave click;
+    ASSERT_TRUE(click.load(Orv::U8String(QVK_TEST_DATA_DIR "/../../resources/sound_metronome.wav")));
+    EXPECT_EQ(click.getChannelCount(), 2);
+    EXPECT_EQ(click.getSampleRate(), 44100u);
+    EXPECT_NEAR(click.getLength(), 0.03, 0.001);
+    float peak = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        peak = std::max(peak, std::fabs(click.linearSample(1, i / 44100.0)));
+    }
+    EXPECT_GT(peak, 0.2f);
 }
 
 } // namespace
