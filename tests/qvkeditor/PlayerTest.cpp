@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -256,5 +257,36 @@ TEST(PlayerTest, ZeroBeatOrZeroNoteValueSignatureDoesNotStopTheAudioTick) {
         }
         EXPECT_GT(player->getTick(), 0u) << zeroBeats;
         player->stop();
+    }
+}
+
+// Without a device the player still plays offline: the metronome clicks on every beat of the bar, the
+// output is silent in between, and playback of an empty project stops at the first bar line.
+TEST(PlayerTest, OfflineMetronomeClicksOnTheBeatsAndNoDeviceIsOpen) {
+    Editor editor;
+    Project* const project = editor.newProject(new FreeInstrument());
+    ASSERT_NE(project, nullptr);
+    Player* const player = editor.getPlayer();
+    EXPECT_FALSE(player->getAudio()->isOpened());
+    player->setMetronomeEnabled(true);
+    player->play();
+    // 120 BPM at 44100 Hz: a beat every 22050 frames; bars of four beats.
+    std::vector<float> all;
+    std::vector<float> buffer(2 * 1000);
+    for (int i = 0; i < 120 && player->isPlaying(); ++i) {
+        player->audioTick(reinterpret_cast<uint8_t*>(buffer.data()), static_cast<unsigned int>(buffer.size() * 4));
+        all.insert(all.end(), buffer.begin(), buffer.end());
+    }
+    EXPECT_FALSE(player->isPlaying());
+    const auto energy = [&all](size_t from, size_t to) {
+        float peak = 0.0f;
+        for (size_t f = from; f < to && 2 * f < all.size(); ++f) {
+            peak = std::max(peak, std::fabs(all[2 * f]));
+        }
+        return peak;
+    };
+    for (size_t beat = 0; beat < 4; ++beat) {
+        EXPECT_GT(energy(beat * 22050, beat * 22050 + 1500), 0.1f) << "beat " << beat;
+        EXPECT_EQ(energy(beat * 22050 + 3000, beat * 22050 + 21000), 0.0f) << "after beat " << beat;
     }
 }
