@@ -1,11 +1,8 @@
 #include "qvkeditor/commands/CMD_NewBPMAndTimeSignatureMarker.h"
 
 #include "qvkeditor/commands/MarkerCommandUtil.h"
-#include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 
 #include <memory>
-#include <mutex>
 
 namespace Qvk {
 
@@ -16,40 +13,21 @@ CMD_NewBPMAndTimeSignatureMarker::CMD_NewBPMAndTimeSignatureMarker(unsigned int 
       m_beatsPerBar(beatsPerBar), m_stepsPerBar(stepsPerBar) {}
 
 CommandResult CMD_NewBPMAndTimeSignatureMarker::execute(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return CommandResult();
-    }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
-    auto marker = std::make_unique<Project::BPMAndTimeSignatureMarker>();
-    marker->setTick(m_tick);
-    if (m_hasBpm) {
-        marker->setBpm(m_bpm);
-    }
-    if (m_hasTimeSignature) {
-        marker->setTimeSignature(m_beatsPerBar, m_stepsPerBar);
-    }
-    Project::BPMAndTimeSignatureMarker* const added = MarkerCommandUtil::Add(project, std::move(marker), m_markerId);
-    if (!m_leaveUnsorted) {
-        project->reorder();
-        player->rewind(false);
-    }
-    return CommandResult(new ReturnValue(added));
+    return MarkerCommandUtil::AddNew<ReturnValue>(handler, m_markerId, m_leaveUnsorted, [this] {
+        auto marker = std::make_unique<Project::BPMAndTimeSignatureMarker>();
+        marker->setTick(m_tick);
+        if (m_hasBpm) {
+            marker->setBpm(m_bpm);
+        }
+        if (m_hasTimeSignature) {
+            marker->setTimeSignature(m_beatsPerBar, m_stepsPerBar);
+        }
+        return marker;
+    });
 }
 
 void CMD_NewBPMAndTimeSignatureMarker::undo(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return;
-    }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
-    delete project->removeTimeMaker(m_markerId);
-    if (!m_leaveUnsorted) {
-        project->reorder();
-        player->rewind(false);
-    }
+    MarkerCommandUtil::RemoveNew(handler, m_markerId, m_leaveUnsorted);
 }
 
 } // namespace Qvk

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "qvkeditor/commands/Command.h"
+#include "qvkeditor/editor/EditorCommandHandler.h"
+#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace Qvk {
 
-// Adding a new marker for the marker commands.
+// Adding and taking back a new marker for the marker commands.
 class MarkerCommandUtil {
 public:
     MarkerCommandUtil() = delete;
@@ -24,6 +28,41 @@ public:
         }
         id = used;
         return marker.release();
+    }
+
+    // A new-marker command's execute: with the player held, adds the marker that `make` builds (see Add),
+    // then re-sorts the project and rewinds the player unless `leaveUnsorted`. Gives a ReturnValue holding
+    // the added marker (null when refused), or nothing without a project.
+    template <typename ReturnValue, typename Make>
+    static CommandResult AddNew(EditorCommandHandler* handler, uint32_t& id, bool leaveUnsorted, Make make) {
+        Project* const project = handler->getProject();
+        if (project == nullptr) {
+            return CommandResult();
+        }
+        Player* const player = handler->getPlayer();
+        const std::lock_guard<Player> guard(*player);
+        auto* const added = Add(project, make(), id);
+        if (!leaveUnsorted) {
+            project->reorder();
+            player->rewind(false);
+        }
+        return CommandResult(new ReturnValue(added));
+    }
+
+    // A new-marker command's undo: removes and destroys the marker added under `id`, with the player held,
+    // then re-sorts and rewinds unless `leaveUnsorted`.
+    static void RemoveNew(EditorCommandHandler* handler, uint32_t id, bool leaveUnsorted) {
+        Project* const project = handler->getProject();
+        if (project == nullptr) {
+            return;
+        }
+        Player* const player = handler->getPlayer();
+        const std::lock_guard<Player> guard(*player);
+        delete project->removeTimeMaker(id);
+        if (!leaveUnsorted) {
+            project->reorder();
+            player->rewind(false);
+        }
     }
 };
 
