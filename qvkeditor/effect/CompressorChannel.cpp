@@ -27,7 +27,7 @@ float CompressorChannel::process(float input) {
     if (kneeWidth != 0.0f && threshold - halfKnee < level && level < threshold + halfKnee) {
         const float over = level - threshold + halfKnee;
         curve = level + (1.0f / ratio - 1.0f) * over * over / (2.0f * kneeWidth);
-    } else if (level > threshold + halfKnee) {
+    } else if (level >= threshold + halfKnee) { // the knee's top edge belongs to the straight part
         curve = threshold + (level - threshold) / ratio;
     }
     const float wanted = curve - level;
