@@ -217,8 +217,8 @@ TEST(PlayerTest, MixerReportsDangerousOutput) {
 }
 
 TEST(PlayerTest, MidiInputBaseAndBeepHook) {
-    std::unique_ptr<MidiInput> input(MidiInput::Create(nullptr));
-    ASSERT_NE(input, nullptr);
+    // The base interface, not Create: on a machine with an ALSA sequencer Create lists its ports.
+    auto input = std::make_unique<MidiInput>(nullptr);
     EXPECT_EQ(input->getDevicesCount(), 0);
     EXPECT_FALSE(input->open(0));
     EXPECT_FALSE(input->isOpened());
