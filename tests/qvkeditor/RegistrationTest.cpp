@@ -57,12 +57,6 @@ const Expected Order[] = {
     {"Effect_Compressor", "Effect", Kind::Object},
 };
 
-// The paper-strip generator's classes are not part of the engine yet.
-bool NotBuiltYet(const std::string& name) {
-    return name == "DG_PaperStripMusicBox" || name == "GP_PaperStripMusicBox_PDFProgram" ||
-           name == "GS_PaperStripMusicBox_Style";
-}
-
 TEST(EngineRegistration, ListFollowsTheRegistrationOrder) {
     std::vector<std::string> listed;
     for (const auto& entry : Qvk::EngineClasses::List()) {
@@ -70,9 +64,7 @@ TEST(EngineRegistration, ListFollowsTheRegistrationOrder) {
     }
     std::vector<std::string> expected;
     for (const Expected& e : Order) {
-        if (!NotBuiltYet(e.name) || std::find(listed.begin(), listed.end(), e.name) != listed.end()) {
-            expected.emplace_back(e.name);
-        }
+        expected.emplace_back(e.name);
     }
     EXPECT_EQ(listed, expected);
 }
