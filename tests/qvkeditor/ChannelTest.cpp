@@ -284,9 +284,10 @@ TEST_F(ChannelTest, TimbreLinksTheSoundFontOnEveryMidiChannel) {
         EXPECT_EQ(synthesizer.getPresetIndex(midiChannel), 5) << static_cast<int>(midiChannel);
     }
 
-    // The instrument's default timbre is empty here: back to it, the synthesizer lets the font go.
+    // Back to the instrument's default timbre: the synthesizer lets this font go (it may link a shipped
+    // default font found beside the program instead).
     channel->setTimbre(Qvk::Timbre());
-    EXPECT_FALSE(static_cast<bool>(synthesizer.getSoundFont()));
+    EXPECT_FALSE(synthesizer.getSoundFont() == font);
     manager->unloadSoundFont("ChannelTestFont");
 }
 

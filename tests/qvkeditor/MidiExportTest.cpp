@@ -47,6 +47,8 @@ protected:
         ASSERT_NE(project, nullptr);
         ASSERT_EQ(project->getTracksCount(), 1u);
         firstTrack = project->getTracks()[0];
+        // A font nobody loads: the shipped default fonts beside the program must not add Program Changes.
+        project->getChannel(0)->setTimbre(Qvk::Timbre("NoSuchBank", 0));
         m_midicsv = FindTool("midicsv");
     }
 
