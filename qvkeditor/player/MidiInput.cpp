@@ -88,14 +88,8 @@ void MidiInput::receiveShortMessage(uint8_t status, uint8_t data1, uint8_t data2
     if ((!press && !release) || m_editor == nullptr) {
         return;
     }
-    // The edit track may change on the UI thread meanwhile; the pointer is read once.
-    Track* const track = m_editor->getEditTrack();
-    if (track == nullptr) {
-        return;
-    }
-    Channel* const channel = track->getChannel();
     Player* const player = m_editor->getPlayer();
-    if (channel == nullptr || player == nullptr) {
+    if (player == nullptr) {
         return;
     }
     // 64 bits: any int the callback returns adds without overflow.
@@ -107,10 +101,16 @@ void MidiInput::receiveShortMessage(uint8_t status, uint8_t data1, uint8_t data2
         return;
     }
     const MidiKey midiKey(static_cast<uint8_t>(transposed));
+    // The edit track and its channel are looked up under the player's lock, which the commands that remove
+    // tracks and channels hold: this thread never plays on a removed one.
+    const auto resolve = [](void* context) -> Channel* {
+        Track* const track = static_cast<Editor*>(context)->getEditTrack();
+        return track != nullptr ? track->getChannel() : nullptr;
+    };
     if (press) {
-        player->pressKey(channel, midiKey, static_cast<float>(velocity) * 0.0078125f, true);
+        player->pressKey(resolve, m_editor, midiKey, static_cast<float>(velocity) * 0.0078125f, true);
     } else {
-        player->releaseKey(channel, midiKey, true, false);
+        player->releaseKey(resolve, m_editor, midiKey, true, false);
     }
 }
 

@@ -347,20 +347,22 @@ void Player::pressKey(Channel* channel, MidiKey key, float velocity, bool record
     bool startPlaying = false;
     {
         std::lock_guard<Mutex> guard(m_mutex);
-        m_pressed[key.number() & 127] = true;
-        const auto displayWhole = static_cast<uint32_t>(std::floor(getDisplayTick()));
-        if (m_recordEnabled && m_playing && record && displayWhole != m_recordStartTick) {
-            std::lock_guard<Mutex> recording(m_recordingMutex);
-            Track::RawNoteData note{};
-            note.tick = displayWhole;
-            note.length = 1;
-            note.key = key.number();
-            note.velocity = velocity;
-            m_recordedNotes.append(note);
-            m_heldNotes[key.number() & 127] = m_recordedNotes.size() - 1;
+        startPlaying = pressKeyLocked(channel, key, velocity, record);
+    }
+    if (startPlaying) {
+        play();
+    }
+}
+
+void Player::pressKey(ChannelResolver resolve, void* context, MidiKey key, float velocity, bool record) {
+    bool startPlaying = false;
+    {
+        std::lock_guard<Mutex> guard(m_mutex);
+        Channel* const channel = resolve(context);
+        if (channel == nullptr) {
+            return;
         }
-        onNoteOn(channel, key, 0, velocity, false);
-        startPlaying = m_recordEnabled && !m_playing && record;
+        startPlaying = pressKeyLocked(channel, key, velocity, record);
     }
     if (startPlaying) {
         play();
@@ -369,6 +371,35 @@ void Player::pressKey(Channel* channel, MidiKey key, float velocity, bool record
 
 void Player::releaseKey(Channel* channel, MidiKey key, bool record, bool force) {
     std::lock_guard<Mutex> guard(m_mutex);
+    releaseKeyLocked(channel, key, record, force);
+}
+
+void Player::releaseKey(ChannelResolver resolve, void* context, MidiKey key, bool record, bool force) {
+    std::lock_guard<Mutex> guard(m_mutex);
+    Channel* const channel = resolve(context);
+    if (channel != nullptr) {
+        releaseKeyLocked(channel, key, record, force);
+    }
+}
+
+bool Player::pressKeyLocked(Channel* channel, MidiKey key, float velocity, bool record) {
+    m_pressed[key.number() & 127] = true;
+    const auto displayWhole = static_cast<uint32_t>(std::floor(getDisplayTick()));
+    if (m_recordEnabled && m_playing && record && displayWhole != m_recordStartTick) {
+        std::lock_guard<Mutex> recording(m_recordingMutex);
+        Track::RawNoteData note{};
+        note.tick = displayWhole;
+        note.length = 1;
+        note.key = key.number();
+        note.velocity = velocity;
+        m_recordedNotes.append(note);
+        m_heldNotes[key.number() & 127] = m_recordedNotes.size() - 1;
+    }
+    onNoteOn(channel, key, 0, velocity, false);
+    return m_recordEnabled && !m_playing && record;
+}
+
+void Player::releaseKeyLocked(Channel* channel, MidiKey key, bool record, bool force) {
     onNoteOff(channel, key, 0, force);
     const int index = key.number() & 127;
     m_pressed[index] = false;

@@ -73,6 +73,11 @@ public:
     // Live keys. velocity 0 to 1; record: the key may be recorded; force: release even in pizzicato mode.
     void pressKey(Channel* channel, MidiKey key, float velocity, bool record);
     void releaseKey(Channel* channel, MidiKey key, bool record, bool force);
+    // The same for threads that don't own the model (live MIDI input): `resolve` picks the channel while the
+    // player's lock is held, so a track or channel removed meanwhile is never used; null plays nothing.
+    using ChannelResolver = Channel* (*)(void* context);
+    void pressKey(ChannelResolver resolve, void* context, MidiKey key, float velocity, bool record);
+    void releaseKey(ChannelResolver resolve, void* context, MidiKey key, bool record, bool force);
     // Keys held through pressKey, ascending.
     Orv::SArray<MidiKey> getPressedNotes() const;
 
@@ -124,6 +129,10 @@ public:
     void clearAnimNotes();
 
 private:
+    // The key calls with the player's lock held; pressKeyLocked tells whether recording should start playback.
+    bool pressKeyLocked(Channel* channel, MidiKey key, float velocity, bool record);
+    void releaseKeyLocked(Channel* channel, MidiKey key, bool record, bool force);
+
     friend class PlayerTestAccess;
 
     struct KeyState {
