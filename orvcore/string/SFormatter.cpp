@@ -16,7 +16,7 @@ enum class Length { None, Char, Short, Long, LongLong, IntMax, Size, PtrDiff, Lo
 
 enum class Kind { Percent, Character, String, Signed, Binary, Octal, Hex, Unsigned, Pointer, Count, Float };
 
-struct Spec {
+struct Directive {
     char sign = 0; // 0, ' ' or '+'
     bool alternate = false;
     bool left = false;
@@ -67,10 +67,10 @@ struct Field {
     void addPrefix(char c) { prefix[prefixLength++] = c; }
 };
 
-void emitField(Output& out, const Spec& spec, const Field& field) {
+void emitField(Output& out, const Directive& directive, const Field& field) {
     const size_t length = field.prefixLength + field.leadingZeros + field.bodyLength + field.trailingZeros;
-    const size_t pad = spec.width > length ? spec.width - length : 0;
-    if (spec.left) {
+    const size_t pad = directive.width > length ? directive.width - length : 0;
+    if (directive.left) {
         out.text(field.prefix, field.prefixLength);
         out.fill('0', field.leadingZeros);
         out.text(field.body, field.bodyLength);
@@ -78,7 +78,7 @@ void emitField(Output& out, const Spec& spec, const Field& field) {
         out.fill(' ', pad);
         return;
     }
-    const bool zeros = spec.zeroPad && field.zeroPadAllowed;
+    const bool zeros = directive.zeroPad && field.zeroPadAllowed;
     if (!zeros)
         out.fill(' ', pad);
     out.text(field.prefix, field.prefixLength);
@@ -103,81 +103,81 @@ const char* parseNumber(const char* p, size_t& value) {
 }
 
 // Parses the sequence after '%'. Returns the position after the conversion letter, or nullptr when the
-// sequence is not a valid specification. Never reads past the format's terminating zero: every test below
+// sequence is not a valid conversion. Never reads past the format's terminating zero: every test below
 // fails on '\0'.
-const char* parseSpec(const char* p, Spec& spec) {
+const char* parseDirective(const char* p, Directive& directive) {
     for (;; ++p) {
         const char c = *p;
         if (c == ' ') {
-            if (spec.sign != '+')
-                spec.sign = ' ';
+            if (directive.sign != '+')
+                directive.sign = ' ';
         } else if (c == '+') {
-            spec.sign = '+';
+            directive.sign = '+';
         } else if (c == '#') {
-            spec.alternate = true;
+            directive.alternate = true;
         } else if (c == '-') {
-            spec.left = true;
-            spec.zeroPad = false;
+            directive.left = true;
+            directive.zeroPad = false;
         } else if (c == '0') {
-            if (!spec.left)
-                spec.zeroPad = true;
+            if (!directive.left)
+                directive.zeroPad = true;
         } else {
             break;
         }
     }
 
     if (*p == '*') {
-        spec.widthPresence = Presence::FromArgument;
+        directive.widthPresence = Presence::FromArgument;
         ++p;
     } else if (isDigit(*p)) {
-        spec.widthPresence = Presence::Given;
-        p = parseNumber(p, spec.width);
+        directive.widthPresence = Presence::Given;
+        p = parseNumber(p, directive.width);
     }
 
     if (*p == '.') {
         ++p;
         if (*p == '*') {
-            spec.precisionPresence = Presence::FromArgument;
+            directive.precisionPresence = Presence::FromArgument;
             ++p;
         } else if (*p == '-') {
             size_t ignored = 0;
             p = parseNumber(p + 1, ignored);
         } else {
-            spec.precisionPresence = Presence::Given;
-            p = parseNumber(p, spec.precision);
+            directive.precisionPresence = Presence::Given;
+            p = parseNumber(p, directive.precision);
         }
     }
 
     switch (*p) {
     case 'L':
-        spec.length = Length::LongDouble;
+        directive.length = Length::LongDouble;
         ++p;
         break;
     case 'j':
-        spec.length = Length::IntMax;
+        directive.length = Length::IntMax;
         ++p;
         break;
     case 'z':
-        spec.length = Length::Size;
+        directive.length = Length::Size;
         ++p;
         break;
     case 't':
-        spec.length = Length::PtrDiff;
+        directive.length = Length::PtrDiff;
         ++p;
         break;
     case 'h':
         ++p;
-        spec.length = Length::Short;
+        directive.length = Length::Short;
         if (*p == 'h') {
-            spec.length = Length::Char;
+            directive.length = Length::Char;
             ++p;
         }
         break;
     case 'l':
         ++p;
-        spec.length = Length::Long;
+        directive.length = Length::Long;
         if (*p == 'l') {
-            spec.length = Length::LongLong;
+            directive.length = Length::LongLong;
             ++p;
         }
         break;
@@ -187,40 +187,40 @@ const char* parseSpec(const char* p, Spec& spec) {
 
     const char letter = *p;
     if (letter >= 'A' && letter <= 'Z')
-        spec.caseOffset = 0;
+        directive.caseOffset = 0;
     switch (letter) {
     case '%':
-        spec.kind = Kind::Percent;
+        directive.kind = Kind::Percent;
         break;
     case 'c':
-        spec.kind = Kind::Character;
+        directive.kind = Kind::Character;
         break;
     case 's':
-        spec.kind = Kind::String;
+        directive.kind = Kind::String;
         break;
     case 'd':
     case 'i':
-        spec.kind = Kind::Signed;
+        directive.kind = Kind::Signed;
         break;
     case 'b':
     case 'B':
-        spec.kind = Kind::Binary;
+        directive.kind = Kind::Binary;
         break;
     case 'o':
-        spec.kind = Kind::Octal;
+        directive.kind = Kind::Octal;
         break;
     case 'x':
     case 'X':
-        spec.kind = Kind::Hex;
+        directive.kind = Kind::Hex;
         break;
     case 'u':
-        spec.kind = Kind::Unsigned;
+        directive.kind = Kind::Unsigned;
         break;
     case 'p':
-        spec.kind = Kind::Pointer;
+        directive.kind = Kind::Pointer;
         break;
     case 'n':
-        spec.kind = Kind::Count;
+        directive.kind = Kind::Count;
         break;
     case 'f':
     case 'F':
@@ -230,7 +230,7 @@ const char* parseSpec(const char* p, Spec& spec) {
     case 'G':
     case 'a':
     case 'A':
-        spec.kind = Kind::Float;
+        directive.kind = Kind::Float;
         break;
     default:
         return nullptr;
@@ -239,53 +239,53 @@ const char* parseSpec(const char* p, Spec& spec) {
 }
 
 // Fetches '*' width and precision, then settles the rules that depend on the final values.
-void completeSpec(Spec& spec, va_list* args) {
-    if (spec.widthPresence == Presence::FromArgument) {
+void completeSpec(Directive& directive, va_list* args) {
+    if (directive.widthPresence == Presence::FromArgument) {
         const long long width = va_arg(*args, int);
         if (width < 0) {
-            spec.left = true;
-            spec.zeroPad = false;
+            directive.left = true;
+            directive.zeroPad = false;
         }
-        spec.width = static_cast<size_t>(width < 0 ? -width : width);
+        directive.width = static_cast<size_t>(width < 0 ? -width : width);
     }
-    if (spec.precisionPresence == Presence::FromArgument) {
+    if (directive.precisionPresence == Presence::FromArgument) {
         const int precision = va_arg(*args, int);
         if (precision < 0)
-            spec.precisionPresence = Presence::None;
+            directive.precisionPresence = Presence::None;
         else
-            spec.precision = static_cast<size_t>(precision);
+            directive.precision = static_cast<size_t>(precision);
     }
-    const bool hasPrecision = spec.precisionPresence != Presence::None;
+    const bool hasPrecision = directive.precisionPresence != Presence::None;
 
-    switch (spec.kind) {
+    switch (directive.kind) {
     case Kind::Signed:
     case Kind::Binary:
     case Kind::Octal:
     case Kind::Hex:
     case Kind::Unsigned:
         if (hasPrecision)
-            spec.zeroPad = false;
+            directive.zeroPad = false;
         break;
     case Kind::Float:
         if (!hasPrecision) {
-            spec.precisionPresence = Presence::Given;
-            spec.precision = 6;
+            directive.precisionPresence = Presence::Given;
+            directive.precision = 6;
         }
         break;
     case Kind::String:
-        spec.zeroPad = false;
+        directive.zeroPad = false;
         break;
     case Kind::Percent:
     case Kind::Character:
     case Kind::Count:
     case Kind::Pointer:
-        spec.precisionPresence = Presence::None;
+        directive.precisionPresence = Presence::None;
         break;
     }
 }
 
-long long readSigned(const Spec& spec, va_list* args) {
-    switch (spec.length) {
+long long readSigned(const Directive& directive, va_list* args) {
+    switch (directive.length) {
     case Length::Char:
         return static_cast<signed char>(va_arg(*args, int));
     case Length::Short:
@@ -307,8 +307,8 @@ long long readSigned(const Spec& spec, va_list* args) {
     return va_arg(*args, int);
 }
 
-unsigned long long readUnsigned(const Spec& spec, va_list* args) {
-    switch (spec.length) {
+unsigned long long readUnsigned(const Directive& directive, va_list* args) {
+    switch (directive.length) {
     case Length::Char:
         return static_cast<unsigned char>(va_arg(*args, unsigned int));
     case Length::Short:
@@ -341,30 +341,30 @@ char* digitsOf(unsigned long long value, unsigned base, int caseOffset, char* en
     return p;
 }
 
-void formatInteger(Output& out, const Spec& spec, va_list* args) {
+void formatInteger(Output& out, const Directive& directive, va_list* args) {
     unsigned long long magnitude = 0;
     bool negative = false;
-    if (spec.kind == Kind::Signed) {
-        const long long value = readSigned(spec, args);
+    if (directive.kind == Kind::Signed) {
+        const long long value = readSigned(directive, args);
         negative = value < 0;
         magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     } else {
-        magnitude = readUnsigned(spec, args);
+        magnitude = readUnsigned(directive, args);
     }
 
     unsigned base = 10;
-    if (spec.kind == Kind::Binary)
+    if (directive.kind == Kind::Binary)
         base = 2;
-    else if (spec.kind == Kind::Octal)
+    else if (directive.kind == Kind::Octal)
         base = 8;
-    else if (spec.kind == Kind::Hex)
+    else if (directive.kind == Kind::Hex)
         base = 16;
 
     char buffer[64];
     char* const end = buffer + sizeof(buffer);
-    const char* digits = digitsOf(magnitude, base, spec.caseOffset, end);
+    const char* digits = digitsOf(magnitude, base, directive.caseOffset, end);
     size_t digitCount = static_cast<size_t>(end - digits);
-    if (digitCount == 0 && spec.precisionPresence == Presence::None) {
+    if (digitCount == 0 && directive.precisionPresence == Presence::None) {
         // Zero prints one digit unless a precision of 0 asks for none.
         digits = "0";
         digitCount = 1;
@@ -373,29 +373,29 @@ void formatInteger(Output& out, const Spec& spec, va_list* args) {
     Field field;
     field.body = digits;
     field.bodyLength = digitCount;
-    if (spec.precisionPresence != Presence::None && spec.precision > digitCount)
-        field.leadingZeros = spec.precision - digitCount;
+    if (directive.precisionPresence != Presence::None && directive.precision > digitCount)
+        field.leadingZeros = directive.precision - digitCount;
 
-    if (spec.kind == Kind::Signed) {
+    if (directive.kind == Kind::Signed) {
         if (negative)
             field.addPrefix('-');
-        else if (spec.sign != 0)
-            field.addPrefix(spec.sign);
+        else if (directive.sign != 0)
+            field.addPrefix(directive.sign);
     }
-    if (spec.alternate) {
-        if (spec.kind == Kind::Octal) {
+    if (directive.alternate) {
+        if (directive.kind == Kind::Octal) {
             // The first digit must be a zero; a precision may already have put one there.
             if (field.leadingZeros == 0 && (digitCount == 0 || digits[0] != '0'))
                 field.leadingZeros = 1;
-        } else if ((spec.kind == Kind::Hex || spec.kind == Kind::Binary) && magnitude != 0) {
+        } else if ((directive.kind == Kind::Hex || directive.kind == Kind::Binary) && magnitude != 0) {
             field.addPrefix('0');
-            field.addPrefix(static_cast<char>((spec.kind == Kind::Hex ? 'X' : 'B') + spec.caseOffset));
+            field.addPrefix(static_cast<char>((directive.kind == Kind::Hex ? 'X' : 'B') + directive.caseOffset));
         }
     }
-    emitField(out, spec, field);
+    emitField(out, directive, field);
 }
 
-void formatPointer(Output& out, const Spec& spec, va_list* args) {
+void formatPointer(Output& out, const Directive& directive, va_list* args) {
     const auto value = reinterpret_cast<uintptr_t>(va_arg(*args, void*));
     char buffer[32];
     char* const end = buffer + sizeof(buffer);
@@ -405,7 +405,7 @@ void formatPointer(Output& out, const Spec& spec, va_list* args) {
     field.addPrefix('x');
     field.body = value == 0 ? "0" : digits;
     field.bodyLength = value == 0 ? 1 : static_cast<size_t>(end - digits);
-    emitField(out, spec, field);
+    emitField(out, directive, field);
 }
 
 constexpr wchar_t kReplacementCharacter = 0xFFFD;
@@ -437,18 +437,18 @@ size_t encodeUtf8(wchar_t wide, char* out) {
     return 4;
 }
 
-void formatCharacter(Output& out, const Spec& spec, va_list* args) {
+void formatCharacter(Output& out, const Directive& directive, va_list* args) {
     char bytes[4];
     size_t count = 1;
-    if (spec.length == Length::Long)
+    if (directive.length == Length::Long)
         count = encodeUtf8(static_cast<wchar_t>(va_arg(*args, wint_t)), bytes);
     else
         bytes[0] = static_cast<char>(va_arg(*args, int));
     Field field;
     field.body = bytes;
     field.bodyLength = count;
-    Spec unpadded = spec;
-    if (spec.zeroPad)
+    Directive unpadded = directive;
+    if (directive.zeroPad)
         unpadded.width = 0; // zero-pad on a character drops the padding altogether
     emitField(out, unpadded, field);
 }
@@ -466,15 +466,15 @@ size_t wideTextLength(const wchar_t* text, size_t limit) {
     return length;
 }
 
-void formatString(Output& out, const Spec& spec, va_list* args) {
-    const size_t limit = spec.precisionPresence != Presence::None ? spec.precision : SIZE_MAX;
-    if (spec.length == Length::Long) {
+void formatString(Output& out, const Directive& directive, va_list* args) {
+    const size_t limit = directive.precisionPresence != Presence::None ? directive.precision : SIZE_MAX;
+    if (directive.length == Length::Long) {
         const wchar_t* text = va_arg(*args, const wchar_t*);
         if (text == nullptr)
             text = L"(null)";
         const size_t length = wideTextLength(text, limit);
-        const size_t pad = spec.width > length ? spec.width - length : 0;
-        if (!spec.left)
+        const size_t pad = directive.width > length ? directive.width - length : 0;
+        if (!directive.left)
             out.fill(' ', pad);
         char bytes[4];
         for (size_t written = 0; written < length; ++text) {
@@ -482,7 +482,7 @@ void formatString(Output& out, const Spec& spec, va_list* args) {
             out.text(bytes, n);
             written += n;
         }
-        if (spec.left)
+        if (directive.left)
             out.fill(' ', pad);
         return;
     }
@@ -496,15 +496,15 @@ void formatString(Output& out, const Spec& spec, va_list* args) {
     Field field;
     field.body = text;
     field.bodyLength = length;
-    emitField(out, spec, field);
+    emitField(out, directive, field);
 }
 
-void formatCount(const Output& out, const Spec& spec, va_list* args) {
+void formatCount(const Output& out, const Directive& directive, va_list* args) {
     const size_t count = out.count();
     void* target = va_arg(*args, void*);
     if (target == nullptr)
         return;
-    switch (spec.length) {
+    switch (directive.length) {
     case Length::Char:
         *static_cast<signed char*>(target) = static_cast<signed char>(count);
         break;
@@ -568,14 +568,14 @@ size_t fixedPointText(float magnitude, char* out, size_t& pointIndex) {
     return length;
 }
 
-void formatFloat(Output& out, const Spec& spec, va_list* args) {
-    const float value = spec.length == Length::LongDouble ? static_cast<float>(va_arg(*args, long double))
+void formatFloat(Output& out, const Directive& directive, va_list* args) {
+    const float value = directive.length == Length::LongDouble ? static_cast<float>(va_arg(*args, long double))
                                                           : static_cast<float>(va_arg(*args, double));
     Field field;
     if (value < 0)
         field.addPrefix('-');
-    else if (spec.sign != 0)
-        field.addPrefix(spec.sign);
+    else if (directive.sign != 0)
+        field.addPrefix(directive.sign);
 
     const float magnitude = std::fabs(value);
     const char* special = nullptr;
@@ -588,11 +588,11 @@ void formatFloat(Output& out, const Spec& spec, va_list* args) {
     if (special != nullptr) {
         char word[3];
         for (size_t i = 0; i < 3; ++i)
-            word[i] = static_cast<char>(special[i] + spec.caseOffset);
+            word[i] = static_cast<char>(special[i] + directive.caseOffset);
         field.body = word;
         field.bodyLength = 3;
         field.zeroPadAllowed = false;
-        emitField(out, spec, field);
+        emitField(out, directive, field);
         return;
     }
 
@@ -602,17 +602,17 @@ void formatFloat(Output& out, const Spec& spec, va_list* args) {
     const size_t textLength = fixedPointText(magnitude, text, pointIndex);
     const size_t fractionLength = textLength - pointIndex - 1;
     field.body = text;
-    if (spec.precision == 0) {
-        field.bodyLength = spec.alternate ? pointIndex + 1 : pointIndex;
+    if (directive.precision == 0) {
+        field.bodyLength = directive.alternate ? pointIndex + 1 : pointIndex;
         if (value == 0)
             field.zeroPadAllowed = false;
-    } else if (spec.precision <= fractionLength) {
-        field.bodyLength = pointIndex + 1 + spec.precision;
+    } else if (directive.precision <= fractionLength) {
+        field.bodyLength = pointIndex + 1 + directive.precision;
     } else {
         field.bodyLength = textLength;
-        field.trailingZeros = spec.precision - fractionLength;
+        field.trailingZeros = directive.precision - fractionLength;
     }
-    emitField(out, spec, field);
+    emitField(out, directive, field);
 }
 
 struct BufferSink {
@@ -640,19 +640,19 @@ size_t SFormatter::Format(CharSink sink, void* context, const char* format, va_l
             out.put(*p++);
             continue;
         }
-        Spec spec;
-        const char* next = parseSpec(p + 1, spec);
+        Directive directive;
+        const char* next = parseDirective(p + 1, directive);
         if (next == nullptr) {
-            // Not a specification: the '%' is plain text and so is what follows it.
+            // Not a conversion: the '%' is plain text and so is what follows it.
             out.put(*p++);
             continue;
         }
         p = next;
-        completeSpec(spec, &local);
-        switch (spec.kind) {
+        completeSpec(directive, &local);
+        switch (directive.kind) {
         case Kind::Percent: {
-            Spec unpadded = spec;
-            if (spec.zeroPad)
+            Directive unpadded = directive;
+            if (directive.zeroPad)
                 unpadded.width = 0;
             Field field;
             field.body = "%";
@@ -661,26 +661,26 @@ size_t SFormatter::Format(CharSink sink, void* context, const char* format, va_l
             break;
         }
         case Kind::Character:
-            formatCharacter(out, spec, &local);
+            formatCharacter(out, directive, &local);
             break;
         case Kind::String:
-            formatString(out, spec, &local);
+            formatString(out, directive, &local);
             break;
         case Kind::Signed:
         case Kind::Binary:
         case Kind::Octal:
         case Kind::Hex:
         case Kind::Unsigned:
-            formatInteger(out, spec, &local);
+            formatInteger(out, directive, &local);
             break;
         case Kind::Pointer:
-            formatPointer(out, spec, &local);
+            formatPointer(out, directive, &local);
             break;
         case Kind::Count:
-            formatCount(out, spec, &local);
+            formatCount(out, directive, &local);
             break;
         case Kind::Float:
-            formatFloat(out, spec, &local);
+            formatFloat(out, directive, &local);
             break;
         }
     }

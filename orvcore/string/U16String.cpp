@@ -219,7 +219,7 @@ int readDecimal(const char16_t*& p) {
     return value;
 }
 
-// Parses the specification after a '%'; false when it does not end in a known conversion letter.
+// Parses the conversion after a '%'; false when it does not end in a known conversion letter.
 bool parseConversion(const char16_t*& p, Conversion& conversion) {
     for (;; ++p) {
         if (*p == u'-') {

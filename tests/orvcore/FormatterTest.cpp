@@ -92,17 +92,17 @@ TEST(SFormatter, IntegersMatchTheCLibrary) {
             for (const char* precision : precisions)
                 for (const LengthCase& length : lengths)
                     for (const char* conversion : conversions) {
-                        const std::string spec =
+                        const std::string formatText =
                             std::string("<%") + flags + width + precision + length.modifier + conversion + ">";
                         for (const long long value : values) {
                             ++cases;
-                            const std::string mine = length.wide ? format(spec.c_str(), value)
-                                                                 : format(spec.c_str(), static_cast<int>(value));
+                            const std::string mine = length.wide ? format(formatText.c_str(), value)
+                                                                 : format(formatText.c_str(), static_cast<int>(value));
                             const std::string theirs =
-                                length.wide ? libc(spec.c_str(), value) : libc(spec.c_str(), static_cast<int>(value));
+                                length.wide ? libc(formatText.c_str(), value) : libc(formatText.c_str(), static_cast<int>(value));
                             if (mine != theirs && ++failures <= 20)
                                 ADD_FAILURE()
-                                    << spec << " of " << value << ": got \"" << mine << "\", libc \"" << theirs << "\"";
+                                    << formatText << " of " << value << ": got \"" << mine << "\", libc \"" << theirs << "\"";
                         }
                     }
     EXPECT_EQ(failures, 0u) << "of " << cases << " cases";
@@ -114,21 +114,21 @@ TEST(SFormatter, StarWidthAndPrecisionMatchTheCLibrary) {
     const int widths[] = {-12, -7, -1, 0, 3, 9};
     const int precisions[] = {-5, -1, 0, 2, 6};
     const int values[] = {0, 5, -5, 123456, INT_MIN};
-    for (const char* spec : specs) {
-        const bool twoStars = std::strstr(spec, "*.*") != nullptr;
-        const bool precisionStar = std::strstr(spec, ".*") != nullptr;
+    for (const char* formatText : specs) {
+        const bool twoStars = std::strstr(formatText, "*.*") != nullptr;
+        const bool precisionStar = std::strstr(formatText, ".*") != nullptr;
         for (const int width : widths)
             for (const int precision : precisions)
                 for (const int value : values) {
                     if (twoStars)
-                        EXPECT_EQ(format(spec, width, precision, value), libc(spec, width, precision, value))
-                            << spec << " " << width << " " << precision << " " << value;
+                        EXPECT_EQ(format(formatText, width, precision, value), libc(formatText, width, precision, value))
+                            << formatText << " " << width << " " << precision << " " << value;
                     else if (precisionStar)
-                        EXPECT_EQ(format(spec, precision, value), libc(spec, precision, value))
-                            << spec << " " << precision << " " << value;
+                        EXPECT_EQ(format(formatText, precision, value), libc(formatText, precision, value))
+                            << formatText << " " << precision << " " << value;
                     else
-                        EXPECT_EQ(format(spec, width, value), libc(spec, width, value))
-                            << spec << " " << width << " " << value;
+                        EXPECT_EQ(format(formatText, width, value), libc(formatText, width, value))
+                            << formatText << " " << width << " " << value;
                 }
     }
 }
@@ -260,7 +260,7 @@ TEST(SFormatter, BadSequencesPrintAsTextWithoutConsumingArguments) {
     }
 }
 
-// Every prefix of these formats, cut anywhere (in the middle of a specification too), is formatted from an
+// Every prefix of these formats, cut anywhere (in the middle of a conversion too), is formatted from an
 // allocation of exactly its size: AddressSanitizer reports any read past the end.
 TEST(SFormatter, TruncatedFormatsNeverReadPastTheEnd) {
     const std::string formats[] = {"a%-+ #012.*hhd|%*.*x%%%c%.-3i%", "%0*.5o%B%#lld", "%-08.3ls"};

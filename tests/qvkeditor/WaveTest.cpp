@@ -38,7 +38,7 @@ void Id(Bytes& b, const char* id) {
     b.insert(b.end(), id, id + 4);
 }
 
-struct WavSpec {
+struct WavFixture {
     uint16_t tag = 1;
     uint16_t channels = 2;
     uint32_t rate = 44100;
@@ -48,22 +48,22 @@ struct WavSpec {
     int dataSizeDelta = 0;
 };
 
-Bytes MakeWav(const WavSpec& spec) {
+Bytes MakeWav(const WavFixture& fixture) {
     Bytes b;
     Id(b, "RIFF");
-    Le32(b, static_cast<uint32_t>(36 + spec.data.size()));
+    Le32(b, static_cast<uint32_t>(36 + fixture.data.size()));
     Id(b, "WAVE");
     Id(b, "fmt ");
     Le32(b, 16);
-    Le16(b, spec.tag);
-    Le16(b, spec.channels);
-    Le32(b, spec.rate);
-    Le32(b, spec.rate * spec.channels * spec.bits / 8);
-    Le16(b, static_cast<uint32_t>(spec.channels * spec.bits / 8 + spec.blockAlignDelta));
-    Le16(b, spec.bits);
+    Le16(b, fixture.tag);
+    Le16(b, fixture.channels);
+    Le32(b, fixture.rate);
+    Le32(b, fixture.rate * fixture.channels * fixture.bits / 8);
+    Le16(b, static_cast<uint32_t>(fixture.channels * fixture.bits / 8 + fixture.blockAlignDelta));
+    Le16(b, fixture.bits);
     Id(b, "data");
-    Le32(b, static_cast<uint32_t>(static_cast<int>(spec.data.size()) + spec.dataSizeDelta));
-    b.insert(b.end(), spec.data.begin(), spec.data.end());
+    Le32(b, static_cast<uint32_t>(static_cast<int>(fixture.data.size()) + fixture.dataSizeDelta));
+    b.insert(b.end(), fixture.data.begin(), fixture.data.end());
     return b;
 }
 
@@ -75,31 +75,31 @@ struct AiffSpec {
     Bytes data;
 };
 
-Bytes MakeAiff(const AiffSpec& spec) {
-    const uint32_t frames = static_cast<uint32_t>(spec.data.size() / (spec.channels * (spec.bits / 8)));
+Bytes MakeAiff(const AiffSpec& fixture) {
+    const uint32_t frames = static_cast<uint32_t>(fixture.data.size() / (fixture.channels * (fixture.bits / 8)));
     Bytes b;
     Id(b, "FORM");
     Be32(b, 0);
-    Id(b, spec.form);
+    Id(b, fixture.form);
     Id(b, "COMM");
     Be32(b, 18);
-    Be16(b, spec.channels);
+    Be16(b, fixture.channels);
     Be32(b, frames);
-    Be16(b, spec.bits);
+    Be16(b, fixture.bits);
     // 80-bit extended rate: exponent then a 64-bit mantissa with the integer bit.
     int exponent = 31;
-    while (exponent > 0 && (spec.rate & (1u << exponent)) == 0) {
+    while (exponent > 0 && (fixture.rate & (1u << exponent)) == 0) {
         --exponent;
     }
     Be16(b, static_cast<uint32_t>(16383 + exponent));
-    const uint64_t mantissa = static_cast<uint64_t>(spec.rate) << (63 - exponent);
+    const uint64_t mantissa = static_cast<uint64_t>(fixture.rate) << (63 - exponent);
     Be32(b, static_cast<uint32_t>(mantissa >> 32));
     Be32(b, static_cast<uint32_t>(mantissa));
     Id(b, "SSND");
-    Be32(b, static_cast<uint32_t>(spec.data.size() + 8));
+    Be32(b, static_cast<uint32_t>(fixture.data.size() + 8));
     Be32(b, 0);
     Be32(b, 0);
-    b.insert(b.end(), spec.data.begin(), spec.data.end());
+    b.insert(b.end(), fixture.data.begin(), fixture.data.end());
     return b;
 }
 
@@ -111,7 +111,7 @@ SampleFileCodec Quiet() {
 
 TEST(WaveTest, DecodesPcmSamplesOfEveryDepth) {
     SampleFileCodec codec = Quiet();
-    WavSpec stereo16;
+    WavFixture stereo16;
     Le16(stereo16.data, 0x8000);
     Le16(stereo16.data, 0x7FFF);
     ASSERT_TRUE(codec.decode(MakeWav(stereo16).data(), MakeWav(stereo16).size()));
@@ -120,7 +120,7 @@ TEST(WaveTest, DecodesPcmSamplesOfEveryDepth) {
     EXPECT_FLOAT_EQ(codec.samples()[0][0], -1.0f);
     EXPECT_NEAR(codec.samples()[1][0], 0.999969f, 1e-6);
 
-    WavSpec mono8;
+    WavFixture mono8;
     mono8.channels = 1;
     mono8.bits = 8;
     mono8.data = {128, 0, 255};
@@ -129,7 +129,7 @@ TEST(WaveTest, DecodesPcmSamplesOfEveryDepth) {
     EXPECT_FLOAT_EQ(codec.samples()[0][0], 0.0f);
     EXPECT_FLOAT_EQ(codec.samples()[0][1], -1.0f);
 
-    WavSpec mono24;
+    WavFixture mono24;
     mono24.channels = 1;
     mono24.bits = 24;
     mono24.data = {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F};
@@ -138,7 +138,7 @@ TEST(WaveTest, DecodesPcmSamplesOfEveryDepth) {
     EXPECT_FLOAT_EQ(codec.samples()[0][0], -1.0f);
     EXPECT_NEAR(codec.samples()[0][1], 1.0f, 1e-6);
 
-    WavSpec float32;
+    WavFixture float32;
     float32.channels = 1;
     float32.bits = 32;
     float32.tag = 3;
@@ -161,20 +161,20 @@ TEST(WaveTest, DecodesPcmSamplesOfEveryDepth) {
 }
 
 TEST(WaveTest, RejectsMalformedFilesWithTheirMessage) {
-    WavSpec badAlign;
+    WavFixture badAlign;
     badAlign.blockAlignDelta = 1;
     Le32(badAlign.data, 0);
-    WavSpec badDepth;
+    WavFixture badDepth;
     badDepth.bits = 12;
     badDepth.channels = 1;
-    WavSpec badTag;
+    WavFixture badTag;
     badTag.tag = 2;
-    WavSpec noChannels;
+    WavFixture noChannels;
     noChannels.channels = 0;
-    WavSpec tooLong;
+    WavFixture tooLong;
     Le32(tooLong.data, 0);
     tooLong.dataSizeDelta = 4000; // claims more samples than the file holds
-    WavSpec huge;
+    WavFixture huge;
     huge.dataSizeDelta = 0x7FFFFFF0;
     AiffSpec oddRate;
     oddRate.rate = 12000;
@@ -225,7 +225,7 @@ TEST(WaveTest, RejectsMalformedFilesWithTheirMessage) {
 }
 
 TEST(WaveTest, ThreeChannelWavLoads) {
-    WavSpec three;
+    WavFixture three;
     three.channels = 3;
     Le16(three.data, 1);
     Le16(three.data, 2);
@@ -264,7 +264,7 @@ TEST(WaveTest, EncodesClampedSixteenAndTwentyFourBit) {
 }
 
 TEST(WaveTest, ChunkWalkSkipsPadBytesAndSurvivesHostileSizes) {
-    WavSpec plain;
+    WavFixture plain;
     plain.channels = 1;
     Le16(plain.data, 0x4000);
     const Bytes base = MakeWav(plain);
