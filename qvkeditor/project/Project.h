@@ -78,6 +78,12 @@ public:
     uint32_t addChannel(Channel* channel, uint32_t id = AutoId);
     Channel* getChannel(uint32_t id) const;
     Orv::SArray<Channel*> getChannels() const;
+    // Ascending id order without copying the list: the audio thread must not allocate.
+    template <typename Fn> void forEachChannel(Fn&& fn) const {
+        for (const auto& entry : m_channels) {
+            fn(entry.second);
+        }
+    }
     uint32_t getChannelsCount() const { return static_cast<uint32_t>(m_channels.size()); }
     // The channel with the lowest id, or null.
     Channel* getFirstChannel() const;
