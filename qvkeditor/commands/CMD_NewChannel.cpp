@@ -1,5 +1,6 @@
 #include "qvkeditor/commands/CMD_NewChannel.h"
 
+#include "qvkeditor/commands/ProjectItemCommandUtil.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
@@ -31,18 +32,8 @@ CommandResult CMD_NewChannel::execute(EditorCommandHandler* handler) {
     Channel* added = nullptr;
     {
         const std::lock_guard<Player> guard(*handler->getPlayer());
-        if (m_held != nullptr) {
-            if (project->addChannel(m_held.get(), m_channelId) != Project::AutoId) {
-                added = m_held.release();
-            }
-        } else {
-            auto channel = std::make_unique<Channel>();
-            const uint32_t id = project->addChannel(channel.get(), m_channelId);
-            if (id != Project::AutoId) {
-                m_channelId = id;
-                added = channel.release();
-            }
-        }
+        added = ProjectItemCommandUtil::AddHeldOrNew(
+            m_held, m_channelId, [project](Channel* channel, uint32_t id) { return project->addChannel(channel, id); });
     }
     return CommandResult(new RetrunValue(added));
 }

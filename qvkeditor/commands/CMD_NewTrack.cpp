@@ -1,5 +1,6 @@
 #include "qvkeditor/commands/CMD_NewTrack.h"
 
+#include "qvkeditor/commands/ProjectItemCommandUtil.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
@@ -31,15 +32,8 @@ CommandResult CMD_NewTrack::execute(EditorCommandHandler* handler) {
     Track* added = nullptr;
     {
         const std::lock_guard<Player> guard(*handler->getPlayer());
-        std::unique_ptr<Track> track = m_held != nullptr ? std::move(m_held) : std::make_unique<Track>();
-        const uint32_t id = project->addTrack(track.get(), m_trackId);
-        if (id != Project::AutoId) {
-            m_trackId = id;
-            added = track.release();
-        } else if (m_trackId != Project::AutoId) {
-            // The id is taken: keep the track for a later attempt rather than lose it.
-            m_held = std::move(track);
-        }
+        added = ProjectItemCommandUtil::AddHeldOrNew(
+            m_held, m_trackId, [project](Track* track, uint32_t id) { return project->addTrack(track, id); });
     }
     return CommandResult(new RetrunValue(added));
 }

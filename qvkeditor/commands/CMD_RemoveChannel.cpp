@@ -1,5 +1,6 @@
 #include "qvkeditor/commands/CMD_RemoveChannel.h"
 
+#include "qvkeditor/commands/ProjectItemCommandUtil.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
@@ -28,12 +29,8 @@ CommandResult CMD_RemoveChannel::execute(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return CommandResult();
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
-    player->clearPlayingData(false);
-    m_held.reset(project->removeChannel(static_cast<int>(m_channelId)));
-    project->reorder();
-    player->rewind(false);
+    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(
+        *handler->getPlayer(), *project, [&] { m_held.reset(project->removeChannel(static_cast<int>(m_channelId))); });
     return CommandResult();
 }
 
@@ -42,15 +39,11 @@ void CMD_RemoveChannel::undo(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return;
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
-    player->clearPlayingData(false);
-    if (m_held != nullptr && project->addChannel(m_held.get(), m_channelId) != Project::AutoId) {
-        static_cast<void>(m_held.release()); // the project owns it again
-    }
     // The channel's tracks leave the fallback channel: their layers and issue flags change back.
-    project->reorder();
-    player->rewind(false);
+    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler->getPlayer(), *project, [&] {
+        ProjectItemCommandUtil::Restore(
+            m_held, m_channelId, [project](Channel* channel, uint32_t id) { return project->addChannel(channel, id); });
+    });
 }
 
 } // namespace Qvk

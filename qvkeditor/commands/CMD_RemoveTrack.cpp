@@ -1,5 +1,6 @@
 #include "qvkeditor/commands/CMD_RemoveTrack.h"
 
+#include "qvkeditor/commands/ProjectItemCommandUtil.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
@@ -28,17 +29,14 @@ CommandResult CMD_RemoveTrack::execute(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return CommandResult();
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
-    player->clearPlayingData(false);
-    Track* const track = project->removeTrack(static_cast<int>(m_trackId));
-    if (track != nullptr) {
-        // The selection must not keep a track (or its notes) that the project no longer holds.
-        handler->dropFromSelection(track);
-        m_held.reset(track);
-    }
-    project->reorder();
-    player->rewind(false);
+    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler->getPlayer(), *project, [&] {
+        Track* const track = project->removeTrack(static_cast<int>(m_trackId));
+        if (track != nullptr) {
+            // The selection must not keep a track (or its notes) that the project no longer holds.
+            handler->dropFromSelection(track);
+            m_held.reset(track);
+        }
+    });
     return CommandResult();
 }
 
@@ -47,15 +45,10 @@ void CMD_RemoveTrack::undo(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return;
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
-    player->clearPlayingData(false);
-    if (m_held != nullptr && project->addTrack(m_held.get(), m_trackId) != Project::AutoId) {
-        static_cast<void>(m_held.release()); // the project owns it again
-    }
-    // The track's notes count again in the derived figures.
-    project->reorder();
-    player->rewind(false);
+    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler->getPlayer(), *project, [&] {
+        ProjectItemCommandUtil::Restore(m_held, m_trackId,
+                                        [project](Track* track, uint32_t id) { return project->addTrack(track, id); });
+    });
 }
 
 } // namespace Qvk
