@@ -1,6 +1,7 @@
 // Imports arbitrary bytes as a MIDI file into an open project, with options taken from the input's last
 // byte (a byte past the last track chunk, which the reader never looks at), checks the imported notes and
 // markers, then undoes the import and checks that the project is back as it was.
+#include "FuzzSupport.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/midi/MidiImporter.h"
 #include "qvkeditor/project/Project.h"
@@ -15,25 +16,7 @@
 
 namespace {
 
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvk-fuzz-midi-XXXXXX").string();
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) {
-            std::abort();
-        }
-        close(fd);
-        std::atexit([] { std::remove(ScratchPath().c_str()); });
-        return pattern;
-    }();
-    return path;
-}
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using FuzzSupport::Check;
 
 Qvk::Editor& TheEditor() {
     static Qvk::Editor* const editor = [] {
@@ -50,10 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) {
         return 0;
     }
-    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-    if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0) {
-        std::abort();
-    }
+    const std::string& path = FuzzSupport::WriteScratchFile("qvk-fuzz-midi", data, size);
 
     Qvk::Editor& editor = TheEditor();
     Qvk::Project* const project = editor.getProject();
@@ -61,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const uint8_t options = size > 0 ? data[size - 1] : 0;
     Qvk::MidiImporter importer(&editor);
-    importer.filePath = Orv::U8String(ScratchPath().c_str());
+    importer.filePath = Orv::U8String(path.c_str());
     importer.overwrite = (options & 1) != 0;
     importer.importTimeMarkers = (options & 2) != 0;
     importer.assignChannels = (options & 4) != 0;

@@ -2,6 +2,7 @@
 // send them. The first byte is the transposition (signed). Checks that every held key is a transposed
 // MIDI key, that the same bytes split into single-byte reads give the same held keys, and that a
 // note-off for every key releases everything whatever state the stream was left in.
+#include "FuzzSupport.h"
 #include "qvkeditor/commands/CMD_NewChannel.h"
 #include "qvkeditor/commands/CMD_NewTrack.h"
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using FuzzSupport::Check;
 
 Qvk::Editor& TheEditor() {
     static Qvk::Editor* const editor = [] {

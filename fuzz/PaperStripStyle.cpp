@@ -1,6 +1,7 @@
 // Reads a paper-strip drawing style from JSON (as a style preset or a project's "dgstyle_cfg" carries it),
 // with project settings from the first bytes, and lays a short strip out with it. Whatever the values, the
 // layout must finish with a bounded number of pages and shapes.
+#include "FuzzSupport.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/json/SJson.h"
 #include "orvcore/reflect/SReflectSystem.h"
@@ -19,23 +20,17 @@
 
 namespace {
 
+using FuzzSupport::Check;
+
 class FuzzProject : public Qvk::Project {
 public:
     FuzzProject() = default;
 };
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
 } // namespace
 
 // Input: PPQ (int16 LE), scale (int32 LE), end tick (uint16 LE, in eighths), then the style's JSON text.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool initialised = (Orv::SReflectSystem::Init(false), true);
     (void)initialised;
     constexpr size_t Head = 8;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the new-project preset reader as the content of one preset file and checks
 // that what it keeps lies inside the documented ranges.
+#include "FuzzSupport.h"
 #include "qvkeditor/preset/ProjectPresetManager.h"
 
 #include <cstdint>
@@ -11,26 +12,7 @@
 
 namespace {
 
-// One scratch file per process, reused for every input.
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvk-fuzz-preset-XXXXXX").string();
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) {
-            std::abort();
-        }
-        close(fd);
-        std::atexit([] { std::remove(ScratchPath().c_str()); });
-        return pattern;
-    }();
-    return path;
-}
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using FuzzSupport::Check;
 
 } // namespace
 
@@ -38,17 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) {
         return 0;
     }
-    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-    if (file == nullptr) {
-        std::abort();
-    }
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::abort();
-    }
-    std::fclose(file);
+    const std::string& path = FuzzSupport::WriteScratchFile("qvk-fuzz-preset", data, size);
 
     Qvk::ProjectPresetManager manager(Orv::U8String("/nonexistent-preset-folder"));
-    manager.load(Orv::U8String(ScratchPath().c_str()));
+    manager.load(Orv::U8String(path.c_str()));
     Check(manager.getPresets().size() == 1);
     const Qvk::ProjectPreset& preset = manager.getPresets()[0];
     Check(preset.initialTrackCount >= 0 && preset.initialTrackCount <= 64);

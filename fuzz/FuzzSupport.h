@@ -1,0 +1,39 @@
+#pragma once
+
+// Small helpers shared by the fuzz targets.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace FuzzSupport {
+
+// A failed check is a finding: abort so the fuzzer keeps the input.
+inline void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// Writes the input to one scratch file per process (reused for every input, removed at exit) for readers
+// that take a path, and returns that path. `stem` names the file; only the first call's stem counts.
+inline const std::string& WriteScratchFile(const char* stem, const uint8_t* data, size_t size) {
+    static const std::string path = [stem] {
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+        const int fd = mkstemp(pattern.data());
+        Check(fd >= 0);
+        close(fd);
+        std::atexit([] { std::remove(path.c_str()); });
+        return pattern;
+    }();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    Check(file != nullptr);
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    Check(std::fclose(file) == 0 && written);
+    return path;
+}
+
+} // namespace FuzzSupport
