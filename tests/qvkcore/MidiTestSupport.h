@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qvkcore/midi/MidiFile.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,33 +12,17 @@ namespace QvkTest {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh folder under the test temp folder, removed with everything in it on destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using TestSupport::FindTool;
+using TestSupport::ReadLines;
+using TestSupport::RunTool;
+using TestSupport::TempDir;
 
 void writeFile(const std::string& path, const Bytes& bytes);
 void writeText(const std::string& path, const std::string& text);
 Bytes readFile(const std::string& path);
-std::vector<std::string> readLines(const std::string& path);
 
 // Reads bytes as a MIDI file (through a file on disk) into file; returns the text thrown, "" when none.
 std::string readError(const Bytes& bytes, Qvk::Midi::MidiFile& file);
-
-// Full path of an installed program, "" when it is not on PATH.
-std::string findTool(const std::string& name);
-// Runs the program with arguments (no shell; output discarded) and returns its exit status, -1 on failure.
-int runTool(const std::vector<std::string>& argv);
 
 // The file in the CSV form the midicsv tool prints, line by line.
 std::vector<std::string> toMidiCsv(const Qvk::Midi::MidiFile& file);

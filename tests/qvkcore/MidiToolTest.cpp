@@ -19,9 +19,9 @@ using QvkTest::TempDir;
 class MidiTools : public testing::Test {
 protected:
     void SetUp() override {
-        m_midicsv = QvkTest::findTool("midicsv");
-        m_csvmidi = QvkTest::findTool("csvmidi");
-        m_abc2midi = QvkTest::findTool("abc2midi");
+        m_midicsv = QvkTest::FindTool("midicsv");
+        m_csvmidi = QvkTest::FindTool("csvmidi");
+        m_abc2midi = QvkTest::FindTool("abc2midi");
         if (m_midicsv.empty()) {
             GTEST_SKIP() << "midicsv (Debian package midicsv) is not installed";
         }
@@ -30,8 +30,8 @@ protected:
     // The tool's own dump of a MIDI file.
     std::vector<std::string> dump(const std::string& midiPath) {
         const std::string csvPath = midiPath + ".dump.csv";
-        EXPECT_EQ(QvkTest::runTool({m_midicsv, midiPath, csvPath}), 0) << "midicsv failed on " << midiPath;
-        return QvkTest::readLines(csvPath);
+        EXPECT_EQ(QvkTest::RunTool({m_midicsv, midiPath, csvPath}), 0) << "midicsv failed on " << midiPath;
+        return QvkTest::ReadLines(csvPath);
     }
 
     // Reads path with this library, checks it against the tool's dump, writes it again and checks that the
@@ -106,7 +106,7 @@ TEST_F(MidiTools, ReadsWhatCsvmidiWrites) {
     const std::string csvPath = m_dir.file("fixture.csv");
     const std::string midiPath = m_dir.file("fixture.mid");
     QvkTest::writeText(csvPath, csv);
-    ASSERT_EQ(QvkTest::runTool({m_csvmidi, csvPath, midiPath}), 0);
+    ASSERT_EQ(QvkTest::RunTool({m_csvmidi, csvPath, midiPath}), 0);
     checkReadAndRewrite(midiPath);
 }
 
@@ -133,7 +133,7 @@ D,3 A,,3|G,,2 B,,2 D,2|F,6|]
     const std::string abcPath = m_dir.file("tune.abc");
     const std::string midiPath = m_dir.file("tune.mid");
     QvkTest::writeText(abcPath, abc);
-    ASSERT_EQ(QvkTest::runTool({m_abc2midi, abcPath, "-o", midiPath}), 0);
+    ASSERT_EQ(QvkTest::RunTool({m_abc2midi, abcPath, "-o", midiPath}), 0);
     checkReadAndRewrite(midiPath);
 
     // The tune really has notes on two voices.
