@@ -8,13 +8,21 @@ ORV_REFLECT_CLASS(Effect_Compressor, Effect);
 ORV_REFLECT_FIELDS(Effect_Compressor) {}
 
 template <typename Change> void Effect_Compressor::apply(Change change, bool recompute) {
-    for (CompressorChannel* channel : {&m_left, &m_right}) {
-        change(*channel);
-        if (recompute) {
-            channel->updateCoefficients();
+    {
+        const auto guard = lockParameters();
+        for (CompressorChannel* channel : {&m_left, &m_right}) {
+            change(*channel);
+            if (recompute) {
+                channel->updateCoefficients();
+            }
         }
     }
     markModified();
+}
+
+float Effect_Compressor::getMakeupGain() const {
+    const auto guard = lockParameters();
+    return m_left.makeupGain;
 }
 
 void Effect_Compressor::setThreshold(float decibels) {
@@ -45,6 +53,7 @@ void Effect_Compressor::setMakeupGain(float decibels) {
     apply([decibels](CompressorChannel& c) { c.makeupGain = decibels; }, false);
 }
 
+// Called from setSampleFreq on the audio thread, inside the mixer's block lock.
 void Effect_Compressor::onSampleFreqChanged(int sampleFreq) {
     m_left.setSampleRate(static_cast<float>(sampleFreq));
     m_right.setSampleRate(static_cast<float>(sampleFreq));
@@ -64,7 +73,7 @@ Orv::U8String Effect_Compressor::getDisplayName() const {
 }
 
 bool Effect_Compressor::volumeSafetyCheck() const {
-    return m_left.makeupGain > 8.0f;
+    return getMakeupGain() > 8.0f;
 }
 
 void Effect_Compressor::loadParameters(Orv::SJson* json) {

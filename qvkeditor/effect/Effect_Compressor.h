@@ -7,6 +7,9 @@ namespace Qvk {
 
 // Feed-forward soft-knee compressor ("压缩器") working in decibels, one engine per side with the same
 // settings. Setters apply to both sides; getters read the left one.
+//
+// Threads: setters and getters on the UI thread. Setters take the block lock; so does getMakeupGain, because
+// a change of rate recomputes the automatic make-up on the audio thread.
 class Effect_Compressor : public Effect {
     ORV_REFLECT_BODY(Effect_Compressor);
 
@@ -30,7 +33,7 @@ public:
     void setKneeWidth(float decibels);
     float getKneeWidth() const { return m_left.kneeWidth; }
     void setMakeupGain(float decibels);
-    float getMakeupGain() const { return m_left.makeupGain; }
+    float getMakeupGain() const;
 
     void process(float* left, float* right, int frames) override;
     Orv::U8String getDisplayName() const override;

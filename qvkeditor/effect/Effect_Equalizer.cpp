@@ -10,10 +10,14 @@ ORV_REFLECT_CLASS(Effect_Equalizer, Effect);
 ORV_REFLECT_FIELDS(Effect_Equalizer) {}
 
 void Effect_Equalizer::setFreqBandGain(int band, float gainDb) {
-    m_bank.setGain(band, gainDb);
+    {
+        const auto guard = lockParameters();
+        m_bank.setGain(band, gainDb);
+    }
     markModified();
 }
 
+// Called from setSampleFreq on the audio thread, inside the mixer's block lock.
 void Effect_Equalizer::onSampleFreqChanged(int sampleFreq) {
     m_bank.setSampleRate(sampleFreq);
 }

@@ -6,6 +6,9 @@
 namespace Qvk {
 
 // Ten-band graphic equalizer ("均衡器").
+//
+// Threads: setFreqBandGain on the UI thread takes the block lock, so a band's coefficients never change
+// inside a block; the stored gains are only written there, so the getters read them without it.
 class Effect_Equalizer : public Effect {
     ORV_REFLECT_BODY(Effect_Equalizer);
 

@@ -23,59 +23,82 @@ void Effect_Reverb::updateWetDry() {
 }
 
 void Effect_Reverb::setEffectMix(float mix) {
-    m_effectMix = mix;
-    updateWetDry();
+    {
+        const auto guard = lockParameters();
+        m_effectMix = mix;
+        updateWetDry();
+    }
     markModified();
 }
 
 void Effect_Reverb::setDry(float dry) {
-    m_dry = dry;
-    updateWetDry();
+    {
+        const auto guard = lockParameters();
+        m_dry = dry;
+        updateWetDry();
+    }
     markModified();
 }
 
 void Effect_Reverb::setRoomSize(float room) {
-    m_model.setRoomSize(0.28f * room + 0.7f);
+    {
+        const auto guard = lockParameters();
+        m_model.setRoomSize(0.28f * room + 0.7f);
+    }
     markModified();
 }
 
 float Effect_Reverb::getRoomSize() const {
+    const auto guard = lockParameters();
     return (m_model.getRoomSize() - 0.7f) / 0.28f;
 }
 
 void Effect_Reverb::setDamping(float damping) {
-    m_model.setDamp(0.4f * damping);
+    {
+        const auto guard = lockParameters();
+        m_model.setDamp(0.4f * damping);
+    }
     markModified();
 }
 
 float Effect_Reverb::getDamping() const {
+    const auto guard = lockParameters();
     return m_model.getDamp() / 0.4f;
 }
 
 void Effect_Reverb::setWidth(float width) {
-    m_model.setWidth(width);
+    {
+        const auto guard = lockParameters();
+        m_model.setWidth(width);
+    }
     markModified();
 }
 
 float Effect_Reverb::getWidth() const {
+    const auto guard = lockParameters();
     return m_model.getWidth();
 }
 
 void Effect_Reverb::setHCut(float highCut) {
-    m_model.setHighCut(highCut);
+    {
+        const auto guard = lockParameters();
+        m_model.setHighCut(highCut);
+    }
     markModified();
 }
 
 float Effect_Reverb::getHCut() const {
+    const auto guard = lockParameters();
     return m_model.getHighCut();
 }
 
+// Called from setSampleFreq on the audio thread, inside the mixer's block lock.
 void Effect_Reverb::onSampleFreqChanged(int sampleFreq) {
     const float room = m_model.getRoomSize();
     const float damp = m_model.getDamp();
     const float width = m_model.getWidth();
     const float highCut = m_model.getHighCut();
-    m_model = ReverbModel(sampleFreq);
+    m_model = ReverbModel(sampleFreq); // moved in: the old lines are freed, nothing is copied
     m_model.setRoomSize(room);
     m_model.setDamp(damp);
     m_model.setWidth(width);

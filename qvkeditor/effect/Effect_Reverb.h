@@ -7,6 +7,9 @@ namespace Qvk {
 
 // Stereo reverberator ("混响") with its own wet/dry balance, room size, damping, width and high cut.
 // Parameters are 0 to 1 unless noted.
+//
+// Threads: setters and getters on the UI thread; they take the block lock, since a change of rate replaces
+// the model on the audio thread.
 class Effect_Reverb : public Effect {
     ORV_REFLECT_BODY(Effect_Reverb);
 
@@ -32,6 +35,7 @@ public:
     void setHCut(float highCut);
     float getHCut() const;
 
+    // The engine, for inspection while no block runs.
     const ReverbModel& getModel() const { return m_model; }
 
     void process(float* left, float* right, int frames) override;

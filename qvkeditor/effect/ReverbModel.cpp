@@ -70,6 +70,9 @@ ReverbModel& ReverbModel::operator=(const ReverbModel& other) {
     return *this;
 }
 
+ReverbModel::ReverbModel(ReverbModel&& other) noexcept = default;
+ReverbModel& ReverbModel::operator=(ReverbModel&& other) noexcept = default;
+
 void ReverbModel::copyFrom(const ReverbModel& other) {
     m_gain = other.m_gain;
     m_roomSize = other.m_roomSize;

@@ -20,6 +20,8 @@ public:
     ~ReverbModel();
     ReverbModel(const ReverbModel& other);
     ReverbModel& operator=(const ReverbModel& other);
+    ReverbModel(ReverbModel&& other) noexcept;
+    ReverbModel& operator=(ReverbModel&& other) noexcept;
 
     // One frame in place.
     void process(float& left, float& right);

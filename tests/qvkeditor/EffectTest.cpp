@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -343,6 +345,100 @@ TEST(EffectTest, EqualizerBandsPeakAtHalfTheirFrequency) {
     saved->destroyTree();
     EXPECT_FLOAT_EQ(loaded.getFreqBandGain(5), 12.0f);
     EXPECT_FLOAT_EQ(loaded.getFreqBandGain(4), 0.0f);
+}
+
+// The editor panel changes parameters while the audio thread runs blocks, switching the stream's rate now and
+// then (which rebuilds the reverb's delay lines). Every block must see one whole parameter set: under the
+// sanitizers a setter that touched the state without the block lock shows up as a use after free.
+TEST(EffectTest, SettersOnAnotherThreadWaitForTheBlock) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Effect>()> make;
+        std::function<void(Effect&, int)> change; // the i-th change of the panel
+    };
+    const Case cases[] = {
+        {"equalizer", [] { return std::make_unique<Effect_Equalizer>(); },
+         [](Effect& e, int i) {
+             static_cast<Effect_Equalizer&>(e).setFreqBandGain(i % 10, static_cast<float>(i % 25 - 12));
+         }},
+        {"reverb", [] { return std::make_unique<Effect_Reverb>(); },
+         [](Effect& e, int i) {
+             auto& reverb = static_cast<Effect_Reverb&>(e);
+             const float value = static_cast<float>(i % 11) / 10.0f;
+             switch (i % 6) {
+             case 0: reverb.setRoomSize(value); break;
+             case 1: reverb.setDamping(value); break;
+             case 2: reverb.setWidth(value); break;
+             case 3: reverb.setHCut(value); break;
+             case 4: reverb.setEffectMix(value); break;
+             default: reverb.setDry(value); break;
+             }
+         }},
+        {"compressor", [] { return std::make_unique<Effect_Compressor>(); },
+         [](Effect& e, int i) {
+             auto& compressor = static_cast<Effect_Compressor&>(e);
+             const float value = static_cast<float>(i % 9 + 1);
+             switch (i % 7) {
+             case 0: compressor.setThreshold(-3.0f * value); break;
+             case 1: compressor.setRatio(value); break;
+             case 2: compressor.setAttackSec(0.001f * value); break;
+             case 3: compressor.setReleaseSec(0.02f * value); break;
+             case 4: compressor.setAutoMakeupGain(i % 2 == 0); break;
+             case 5: compressor.setKneeWidth(value); break;
+             default: compressor.setMakeupGain(value - 5.0f); break;
+             }
+         }},
+        {"limiter", [] { return std::make_unique<Effect_Limiter>(); },
+         [](Effect& e, int i) {
+             auto& limiter = static_cast<Effect_Limiter&>(e);
+             const float value = static_cast<float>(i % 5 + 1);
+             switch (i % 4) {
+             case 0: limiter.setThreshold(-2.0f * value); break;
+             case 1: limiter.setAttackSec(0.001f * value); break;
+             case 2: limiter.setReleaseSec(0.1f * value); break;
+             default: limiter.setCeiling(-value); break;
+             }
+         }},
+        {"chorus", [] { return std::make_unique<Effect_Chorus>(); },
+         [](Effect& e, int i) { e.setMix(static_cast<float>(i % 3) / 2.0f); }},
+    };
+    constexpr int MaxChanges = 1000000;
+    constexpr int Blocks = 300;
+    constexpr int BlockFrames = 32;
+    for (const Case& c : cases) {
+        const std::unique_ptr<Effect> effect = c.make();
+        std::atomic<int> ready{0};
+        std::atomic<bool> audioDone{false};
+        const auto startTogether = [&ready] {
+            ++ready;
+            while (ready.load() < 2) {
+                std::this_thread::yield();
+            }
+        };
+        std::thread panel([&] {
+            startTogether();
+            // Keeps changing for as long as the blocks run, so the two overlap.
+            for (int i = 0; i < MaxChanges && !audioDone; ++i) {
+                c.change(*effect, i);
+            }
+        });
+        startTogether();
+        bool finite = true;
+        for (int block = 0; block < Blocks; ++block) {
+            // As the mixer runs a block.
+            const auto guard = effect->lockParameters();
+            effect->setSampleFreq(block % 10 < 5 ? 44100 : 48000);
+            for (int i = 0; i < BlockFrames; ++i) {
+                float left = 0.5f * std::sin(static_cast<float>(block * BlockFrames + i) * 0.05f);
+                float right = -left;
+                effect->process(&left, &right, 1);
+                finite = finite && std::isfinite(left) && std::isfinite(right);
+            }
+        }
+        audioDone = true;
+        panel.join();
+        EXPECT_TRUE(finite) << c.name;
+    }
 }
 
 } // namespace
