@@ -9,6 +9,23 @@
 
 namespace Qvk {
 
+namespace {
+
+// The key of a range item, or -1 when the text holds no number: an empty item (as in "60,,62") must not
+// put key 0 into the range.
+int KeyOf(const Orv::U8String& text) {
+    const char* p = text.data();
+    while (*p == ' ' || *p == '\t') {
+        ++p;
+    }
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    return *p >= '0' && *p <= '9' ? text.toInt32() : -1;
+}
+
+} // namespace
+
 ORV_REFLECT_VALUE_CLASS(SoundRange, Orv::SDynamicValueObject);
 ORV_REFLECT_FIELDS(SoundRange) {}
 
@@ -22,6 +39,15 @@ SoundRange::SoundRange(const int8_t* keys) {
 
 SoundRange::SoundRange(const Orv::SArray<IDV>& keys) : SoundRange() {
     setValue(keys);
+}
+
+SoundRange::SoundRange(const SoundRange& other) : Orv::SDynamicValueObject(other) {
+    std::memcpy(m_keys, other.m_keys, sizeof(m_keys));
+}
+
+SoundRange& SoundRange::operator=(const SoundRange& other) {
+    std::memcpy(m_keys, other.m_keys, sizeof(m_keys));
+    return *this;
 }
 
 void SoundRange::markOwnerModified() {
@@ -81,12 +107,12 @@ bool SoundRange::fromString(const Orv::U8String& text) {
         Orv::U8String keyText;
         Orv::U8String layersText;
         if (item.cut(Orv::U8String(":"), &keyText, &layersText)) {
-            const int key = keyText.toInt32();
+            const int key = KeyOf(keyText);
             if (key >= 0 && key < 128) {
                 m_keys[key] = static_cast<int8_t>(std::clamp(layersText.toInt32(), 1, 16));
             }
         } else {
-            const int key = item.toInt32();
+            const int key = KeyOf(item);
             if (key >= 0 && key < 128) {
                 m_keys[key] = 1;
             }

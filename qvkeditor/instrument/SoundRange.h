@@ -37,8 +37,11 @@ public:
     explicit SoundRange(const int8_t* keys);
     // Only the listed keys (see setValue); no owner.
     explicit SoundRange(const Orv::SArray<IDV>& keys);
-    SoundRange(const SoundRange&) = default;
-    SoundRange& operator=(const SoundRange&) = default;
+    // A copy is a plain value: it takes the keys, not the owner, so it never marks the owner's project
+    // (which may be gone by then).
+    SoundRange(const SoundRange& other);
+    // Takes the keys; the range keeps its own owner.
+    SoundRange& operator=(const SoundRange& other);
     ~SoundRange() override = default;
 
     // Clears every key, then stores each entry's value for its key when the key lies in 1 to 127; then
@@ -58,8 +61,8 @@ public:
     bool operator!=(const SoundRange& other) const { return !(*this == other); }
 
     Orv::U8String toString() const override;
-    // Empties the range first; entries outside 0-127 are skipped, values clamped to 1-16. False (range
-    // empty) when the text does not parse.
+    // Empties the range first; entries outside 0-127 and entries without a key number ("", "x", ":3")
+    // are skipped, values clamped to 1-16. False (range empty) when the text does not parse.
     bool fromString(const Orv::U8String& text) override;
 
 private:

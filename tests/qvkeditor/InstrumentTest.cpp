@@ -1,7 +1,10 @@
 #include "qvkeditor/instrument/Instrument.h"
+#include "orvcore/json/SJson.h"
+#include "orvcore/json/SJsonValue.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SEnumClass.h"
 #include "orvcore/reflect/SEnumItem.h"
+#include "orvcore/reflect/SReflectSystem.h"
 #include "qvkeditor/instrument/FixedInstrument.h"
 #include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/instrument/GeneralInstrument.h"
@@ -14,9 +17,11 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
+#include "qvkeditor/registration/EngineClasses.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -334,6 +339,136 @@ TEST(InstrumentTest, CopiesKeepTheirOwnRangeAndNoGenerator) {
     EXPECT_EQ(copy.getTranspose(), 4);
     EXPECT_EQ(copy.getRange().getOwner(), &copy);
     EXPECT_EQ(copy.getDrawingGenerator(), nullptr);
+}
+
+// The JSON text of an instrument's fields, as the project file stores it.
+std::string JsonOf(Instrument& instrument) {
+    Orv::SJson* const tree = instrument.serialize(false);
+    const std::string text = tree->stringify(false, false, 0).data();
+    tree->destroyTree();
+    return text;
+}
+
+std::string JsonValue(const std::string& json, const char* key) {
+    Orv::SJson* const tree = Orv::SJson::CreateFromString(Orv::U8String(json.c_str()), nullptr);
+    const auto* const value = dynamic_cast<const Orv::SJsonValue*>(tree->getKey(key));
+    const std::string text = value != nullptr ? value->getString().data() : "<missing>";
+    tree->destroyTree();
+    return text;
+}
+
+TEST(InstrumentTest, EveryClassIsMadeByNameConfiguredHeldByAProjectAndReadBackFromJson) {
+    Orv::SReflectSystem::Init(false); // the program does this at start-up: fields are registered here
+    struct Case {
+        const char* className;
+        bool fixed;
+        bool paperStrip;
+        ENoteTriggerMode mode; // the class's own trigger mode
+    };
+    const Case cases[] = {
+        {"Instrument", false, false, ENoteTriggerMode::Sustain},
+        {"FreeInstrument", false, false, ENoteTriggerMode::Sustain},
+        {"FixedInstrument", true, false, ENoteTriggerMode::Sustain},
+        {"GeneralInstrument", true, false, ENoteTriggerMode::Sustain},
+        {"Instrument_PaperStripMusicBox", true, true, ENoteTriggerMode::Pizzicato},
+        {"Instrument_Preset_PaperStripMusicBox_15Note", true, true, ENoteTriggerMode::Pizzicato},
+        {"Instrument_Preset_PaperStripMusicBox_20Note", true, true, ENoteTriggerMode::Pizzicato},
+        {"Instrument_Preset_PaperStripMusicBox_30Note", true, true, ENoteTriggerMode::Pizzicato},
+    };
+    const auto engineList = EngineClasses::List();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        Orv::SClass* const record = Orv::SClassFactory::GetClass(c.className);
+        ASSERT_NE(record, nullptr);
+        const auto listed = std::find_if(engineList.begin(), engineList.end(),
+                                         [&](const auto& entry) { return std::string(entry.name) == c.className; });
+        ASSERT_NE(listed, engineList.end()) << "not in the engine's class list";
+        EXPECT_EQ(listed->record(), record);
+
+        // Held by a project, which made it from the class record.
+        TestProject project;
+        project.setInstrumentClass(record);
+        Instrument* const instrument = project.getInstrument();
+        ASSERT_NE(instrument, nullptr);
+        EXPECT_EQ(instrument->getClass(), record);
+        EXPECT_EQ(instrument->getProject(), &project);
+        EXPECT_EQ(instrument->getNoteTriggerMode(), c.mode);
+
+        // Configured through the public setters, each of which marks the project modified.
+        const ENoteTriggerMode otherMode =
+            c.mode == ENoteTriggerMode::Sustain ? ENoteTriggerMode::Pizzicato : ENoteTriggerMode::Sustain;
+        project.clearModified();
+        instrument->setDefaultTimbre(Timbre(Orv::U8String("Bank 7"), 42));
+        EXPECT_TRUE(project.isModified());
+        project.clearModified();
+        instrument->setNoteTriggerMode(otherMode);
+        EXPECT_TRUE(project.isModified());
+        auto* const fixed = dynamic_cast<FixedInstrument*>(instrument);
+        ASSERT_EQ(fixed != nullptr, c.fixed);
+        if (fixed != nullptr) {
+            fixed->setTranspose(-7);
+            fixed->getRange().setValue(
+                Orv::SArray<SoundRange::IDV>{SoundRange::IDV(60, 1), SoundRange::IDV(62, 3), SoundRange::IDV(127, 16)});
+        }
+        auto* const box = dynamic_cast<Instrument_PaperStripMusicBox*>(instrument);
+        ASSERT_EQ(box != nullptr, c.paperStrip);
+        if (box != nullptr) {
+            box->ratchet_spacing = 2.5f;
+            box->effective_trigger_spacing = 6.25f;
+            box->quarter_note_unit_length = 9.5f;
+            box->max_bpm = 180.0f;
+            box->min_bpm = 55.0f;
+        }
+
+        const std::string json = JsonOf(*instrument);
+        EXPECT_EQ(JsonValue(json, "default_timbre"), "Bank 7,42") << json;
+        EXPECT_EQ(JsonValue(json, "note_trigger_mode"),
+                  otherMode == ENoteTriggerMode::Sustain ? "Sustain" : "Pizzicato")
+            << json;
+        if (fixed != nullptr) {
+            EXPECT_EQ(JsonValue(json, "range"), "60,62:3,127:16") << json;
+        }
+
+        // A fresh object of the class reads it back.
+        Orv::SDynamicObject* const object = record->newInstance();
+        auto* const copy = dynamic_cast<Instrument*>(object);
+        ASSERT_NE(copy, nullptr);
+        Orv::SJson* const tree = Orv::SJson::CreateFromString(Orv::U8String(json.c_str()), nullptr);
+        copy->unserialize(tree);
+        tree->destroyTree();
+
+        EXPECT_EQ(copy->getDefaultTimbre(), Timbre(Orv::U8String("Bank 7"), 42));
+        EXPECT_EQ(copy->getNoteTriggerMode(), otherMode);
+        if (const auto* fixedCopy = dynamic_cast<const FixedInstrument*>(copy)) {
+            EXPECT_EQ(fixedCopy->getTranspose(), -7);
+            EXPECT_EQ(fixedCopy->getRange(), fixed->getRange());
+            EXPECT_EQ(fixedCopy->getRange().getOwner(), fixedCopy);
+        }
+        if (const auto* boxCopy = dynamic_cast<const Instrument_PaperStripMusicBox*>(copy)) {
+            EXPECT_EQ(boxCopy->getRatchetSpacing(), 2.5f);
+            EXPECT_EQ(boxCopy->effective_trigger_spacing, 6.25f);
+            EXPECT_EQ(boxCopy->getQuarterNoteUnitLength(), 9.5f);
+            EXPECT_EQ(boxCopy->getMaxBPM(), 180.0f);
+            EXPECT_EQ(boxCopy->getMinBPM(), 55.0f);
+        }
+        EXPECT_EQ(JsonOf(*copy), json);
+        object->destroy();
+    }
+}
+
+TEST(InstrumentTest, UnitLengthIsAlsoReadUnderItsOldMisspeltKey) {
+    Orv::SReflectSystem::Init(false);
+    Instrument_PaperStripMusicBox box;
+    Orv::SJson* const tree = Orv::SJson::CreateFromString(
+        Orv::U8String(R"({"quarter_note_unit_lenght": 5.5, "max_bpm": 300, "range": "60,61"})"), nullptr);
+    box.unserialize(tree);
+    tree->destroyTree();
+    EXPECT_EQ(box.getQuarterNoteUnitLength(), 5.5f);
+    EXPECT_EQ(box.getMaxBPM(), 300.0f);
+    EXPECT_EQ(std::string(box.getRange().toString().data()), "60,61");
+    // Fields the text does not name keep their values.
+    EXPECT_EQ(box.getRatchetSpacing(), 2.0f);
+    EXPECT_EQ(box.getNoteTriggerMode(), ENoteTriggerMode::Pizzicato);
 }
 
 } // namespace
