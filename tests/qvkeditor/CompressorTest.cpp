@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -100,6 +101,86 @@ TEST(CompressorTest, AttackTakesItsTimeFromTenToNinetyPercent) {
     ASSERT_GE(tenPercent, 0);
     ASSERT_GE(ninetyPercent, 0);
     EXPECT_NEAR(ninetyPercent - tenPercent, 0.05 * 44100, 3.0);
+}
+
+// Frames the gain change takes to cross from 10 % to 90 % of the way between `from` and `to` dB while a
+// constant `levelDb` tone plays; -1 when it does not get there within two seconds.
+int TenToNinetyFrames(Effect_Compressor& compressor, float levelDb, float from, float to, int rate) {
+    const float level = std::pow(10.0f, levelDb / 20.0f);
+    const float tenPercent = from + 0.1f * (to - from);
+    const float ninetyPercent = from + 0.9f * (to - from);
+    const auto reached = [&](float change, float mark) { return to < from ? change <= mark : change >= mark; };
+    int tenAt = -1;
+    for (int i = 0; i < 2 * rate; ++i) {
+        float left = level;
+        float right = level;
+        compressor.process(&left, &right, 1);
+        const float change = 20.0f * std::log10(left / level);
+        if (tenAt < 0 && reached(change, tenPercent)) {
+            tenAt = i;
+        }
+        if (reached(change, ninetyPercent)) {
+            return tenAt < 0 ? -1 : i - tenAt;
+        }
+    }
+    return -1;
+}
+
+TEST(CompressorTest, AttackAndReleaseTimesHoldAtEachRate) {
+    // Hard knee at -10 dB, ratio 10: 0 dBFS wants -9 dB; -40 dBFS wants nothing, so the gain recovers.
+    struct Case {
+        int rate;
+        float attack;
+        float release;
+    };
+    for (const Case c : {Case{44100, 0.01f, 0.2f}, Case{48000, 0.005f, 0.5f}, Case{96000, 0.02f, 0.1f}}) {
+        Effect_Compressor compressor;
+        compressor.setSampleFreq(c.rate);
+        compressor.setKneeWidth(0.0f);
+        compressor.setAttackSec(c.attack);
+        compressor.setReleaseSec(c.release);
+        const int attack = TenToNinetyFrames(compressor, 0.0f, 0.0f, -9.0f, c.rate);
+        // Let the attack finish before the level drops.
+        for (int i = 0; i < c.rate; ++i) {
+            float left = 1.0f;
+            float right = 1.0f;
+            compressor.process(&left, &right, 1);
+        }
+        const int release = TenToNinetyFrames(compressor, -40.0f, -9.0f, 0.0f, c.rate);
+        EXPECT_NEAR(attack, c.attack * static_cast<float>(c.rate), 3.0f) << c.rate;
+        EXPECT_NEAR(release, c.release * static_cast<float>(c.rate), 3.0f) << c.rate;
+    }
+}
+
+TEST(CompressorTest, AutomaticMakeupReplacesADirectOneAtTheNextRecomputation) {
+    struct Case {
+        const char* change;
+        std::function<void(Effect_Compressor&)> apply;
+        float makeup; // afterwards
+    };
+    const Case cases[] = {
+        {"threshold", [](Effect_Compressor& c) { c.setThreshold(-20.0f); }, 18.0f},
+        {"ratio", [](Effect_Compressor& c) { c.setRatio(2.0f); }, 5.0f},
+        {"attack", [](Effect_Compressor& c) { c.setAttackSec(0.02f); }, 9.0f},
+        {"release", [](Effect_Compressor& c) { c.setReleaseSec(0.3f); }, 9.0f},
+        {"sample rate", [](Effect_Compressor& c) { c.setSampleFreq(48000); }, 9.0f},
+        {"knee", [](Effect_Compressor& c) { c.setKneeWidth(3.0f); }, 2.0f},        // stores only
+        {"make-up", [](Effect_Compressor& c) { c.setMakeupGain(4.0f); }, 4.0f},    // stores only
+    };
+    for (const Case& c : cases) {
+        Effect_Compressor compressor;
+        compressor.setAutoMakeupGain(true);
+        compressor.setMakeupGain(2.0f);
+        EXPECT_FLOAT_EQ(compressor.getMakeupGain(), 2.0f) << c.change;
+        c.apply(compressor);
+        EXPECT_NEAR(compressor.getMakeupGain(), c.makeup, 1e-4f) << c.change;
+    }
+    // Switched off, a direct make-up gain stays whatever changes.
+    Effect_Compressor manual;
+    manual.setMakeupGain(2.0f);
+    manual.setThreshold(-20.0f);
+    manual.setRatio(4.0f);
+    EXPECT_FLOAT_EQ(manual.getMakeupGain(), 2.0f);
 }
 
 } // namespace

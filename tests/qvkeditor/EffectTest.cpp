@@ -8,12 +8,15 @@
 #include "qvkeditor/effect/Effect_Equalizer.h"
 #include "qvkeditor/effect/Effect_Limiter.h"
 #include "qvkeditor/effect/Effect_Reverb.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -438,6 +441,191 @@ TEST(EffectTest, SettersOnAnotherThreadWaitForTheBlock) {
         audioDone = true;
         panel.join();
         EXPECT_TRUE(finite) << c.name;
+    }
+}
+
+class EffectTestProject : public Project {};
+
+// Releases a parsed JSON tree at the end of the scope.
+struct JsonTree {
+    explicit JsonTree(const char* text) : root(Orv::SJson::CreateFromString(Orv::U8String(text), nullptr)) {}
+    ~JsonTree() { root->destroyTree(); }
+    JsonTree(const JsonTree&) = delete;
+    JsonTree& operator=(const JsonTree&) = delete;
+    Orv::SJson* root;
+};
+
+// The saved parameters as compact JSON text.
+std::string Saved(Effect& effect) {
+    Orv::SJsonObject* const json = Orv::SJsonObject::Create(Orv::U8String());
+    effect.saveParameters(json);
+    std::string text = json->stringify(false, false, 0).data();
+    json->destroyTree();
+    return text;
+}
+
+std::vector<std::string> SavedKeys(Effect& effect) {
+    Orv::SJsonObject* const json = Orv::SJsonObject::Create(Orv::U8String());
+    effect.saveParameters(json);
+    std::vector<std::string> keys;
+    for (const Orv::SJson* const child : json->getChildren()) {
+        keys.emplace_back(child->getKeyName().data());
+    }
+    json->destroyTree();
+    return keys;
+}
+
+TEST(EffectTest, ParametersLoadThePresentKeysAndSaveInOrder) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Effect>()> make;
+        const char* json;
+        std::vector<std::string> savedKeys;
+        std::function<void(const Effect&)> check; // after loading
+    };
+    const auto compressor = [](const Effect& e) -> const Effect_Compressor& {
+        return static_cast<const Effect_Compressor&>(e);
+    };
+    const auto reverb = [](const Effect& e) -> const Effect_Reverb& { return static_cast<const Effect_Reverb&>(e); };
+    const auto equalizer = [](const Effect& e) -> const Effect_Equalizer& {
+        return static_cast<const Effect_Equalizer&>(e);
+    };
+    const std::vector<std::string> compressorKeys = {"threshold", "ratio", "gain", "attack", "release", "knee_width"};
+    const std::vector<std::string> reverbKeys = {"_mix", "room_size", "damping", "width", "dry", "hcut"};
+    // An equalizer with band 9 raised, to see which bands a short list leaves alone.
+    const auto raisedEqualizer = [] {
+        auto effect = std::make_unique<Effect_Equalizer>();
+        effect->setFreqBandGain(9, 7.0f);
+        return effect;
+    };
+    const Case cases[] = {
+        {"compressor, every key", [] { return std::make_unique<Effect_Compressor>(); },
+         R"({"threshold": -20, "ratio": 4, "gain": 3, "attack": 0.05, "release": 0.3, "knee_width": 6})",
+         compressorKeys,
+         [&](const Effect& e) {
+             EXPECT_FLOAT_EQ(compressor(e).getThreshold(), -20.0f);
+             EXPECT_FLOAT_EQ(compressor(e).getRatio(), 4.0f);
+             EXPECT_FLOAT_EQ(compressor(e).getMakeupGain(), 3.0f);
+             EXPECT_FLOAT_EQ(compressor(e).getAttackSec(), 0.05f);
+             EXPECT_FLOAT_EQ(compressor(e).getReleaseSec(), 0.3f);
+             EXPECT_FLOAT_EQ(compressor(e).getKneeWidth(), 6.0f);
+         }},
+        {"compressor, one key", [] { return std::make_unique<Effect_Compressor>(); }, R"({"ratio": 2})",
+         compressorKeys,
+         [&](const Effect& e) {
+             EXPECT_FLOAT_EQ(compressor(e).getRatio(), 2.0f);
+             EXPECT_FLOAT_EQ(compressor(e).getThreshold(), -10.0f);
+             EXPECT_FLOAT_EQ(compressor(e).getKneeWidth(), 1.0f);
+         }},
+        {"reverb, every key", [] { return std::make_unique<Effect_Reverb>(); },
+         R"({"_mix": 0.5, "room_size": 0.3, "damping": 0.1, "width": 0.25, "dry": 0.2, "hcut": 0.8})", reverbKeys,
+         [&](const Effect& e) {
+             EXPECT_FLOAT_EQ(reverb(e).getEffectMix(), 0.5f);
+             EXPECT_NEAR(reverb(e).getRoomSize(), 0.3f, 1e-6f);
+             EXPECT_NEAR(reverb(e).getDamping(), 0.1f, 1e-6f);
+             EXPECT_FLOAT_EQ(reverb(e).getWidth(), 0.25f);
+             EXPECT_FLOAT_EQ(reverb(e).getDry(), 0.2f);
+             EXPECT_FLOAT_EQ(reverb(e).getHCut(), 0.8f);
+             // The balance follows: W = 1.5, D = 1, wet 0.6, dry min(1 / 1.6 + 0.2, 1).
+             EXPECT_NEAR(reverb(e).getModel().getWet(), 0.6f, 1e-6f);
+             EXPECT_NEAR(reverb(e).getModel().getDry(), 0.825f, 1e-6f);
+         }},
+        {"reverb, one key", [] { return std::make_unique<Effect_Reverb>(); }, R"({"width": 0})", reverbKeys,
+         [&](const Effect& e) {
+             EXPECT_FLOAT_EQ(reverb(e).getWidth(), 0.0f);
+             EXPECT_FLOAT_EQ(reverb(e).getEffectMix(), 0.2f);
+             EXPECT_NEAR(reverb(e).getRoomSize(), 0.75f, 1e-6f);
+         }},
+        {"equalizer, twelve values", raisedEqualizer, R"({"values": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]})",
+         {"values"},
+         [&](const Effect& e) {
+             for (int band = 0; band < 10; ++band) {
+                 EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(band), static_cast<float>(band + 1)) << band;
+             }
+         }},
+        {"equalizer, three values", raisedEqualizer, R"({"values": [3, -4.5, 5]})", {"values"},
+         [&](const Effect& e) {
+             EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(0), 3.0f);
+             EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(1), -4.5f);
+             EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(2), 5.0f);
+             EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(3), 0.0f);
+             EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(9), 7.0f);
+         }},
+        {"chorus", [] { return std::make_unique<Effect_Chorus>(); }, R"({"values": [3], "ratio": 2})", {},
+         [](const Effect&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectTestProject project;
+        auto* const channel = new Channel();
+        project.addChannel(channel, 1);
+        std::unique_ptr<Effect> owned = c.make();
+        Effect* const effect = owned.release();
+        channel->addEffect(effect);
+
+        // Nothing to apply: nothing changes and the project stays unmodified.
+        const std::string before = Saved(*effect);
+        project.clearModified();
+        effect->loadParameters(JsonTree("{}").root);
+        EXPECT_EQ(Saved(*effect), before);
+        EXPECT_FALSE(project.isModified());
+
+        effect->loadParameters(JsonTree(c.json).root);
+        c.check(*effect);
+        EXPECT_EQ(project.isModified(), !c.savedKeys.empty());
+        EXPECT_EQ(SavedKeys(*effect), c.savedKeys);
+
+        // What is saved loads back to the same settings.
+        const std::unique_ptr<Effect> copy = c.make();
+        {
+            Orv::SJsonObject* const json = Orv::SJsonObject::Create(Orv::U8String());
+            effect->saveParameters(json);
+            copy->loadParameters(json);
+            json->destroyTree();
+        }
+        EXPECT_EQ(Saved(*copy), Saved(*effect));
+    }
+}
+
+TEST(EffectTest, EverySetterMarksTheProjectModified) {
+    EffectTestProject project;
+    auto* const channel = new Channel();
+    project.addChannel(channel, 1);
+    auto* const equalizer = new Effect_Equalizer();
+    auto* const reverb = new Effect_Reverb();
+    auto* const compressor = new Effect_Compressor();
+    auto* const chorus = new Effect_Chorus();
+    for (Effect* const effect : std::initializer_list<Effect*>{equalizer, reverb, compressor, chorus}) {
+        channel->addEffect(effect);
+    }
+    const std::pair<const char*, std::function<void()>> setters[] = {
+        {"equalizer band", [&] { equalizer->setFreqBandGain(3, 4.0f); }},
+        {"equalizer band 10", [&] { equalizer->setFreqBandGain(10, 6.0f); }},
+        {"equalizer band -1", [&] { equalizer->setFreqBandGain(-1, 6.0f); }},
+        {"reverb mix", [&] { reverb->setEffectMix(0.4f); }},
+        {"reverb dry", [&] { reverb->setDry(0.3f); }},
+        {"reverb room", [&] { reverb->setRoomSize(0.2f); }},
+        {"reverb damping", [&] { reverb->setDamping(0.2f); }},
+        {"reverb width", [&] { reverb->setWidth(0.2f); }},
+        {"reverb high cut", [&] { reverb->setHCut(0.2f); }},
+        {"compressor threshold", [&] { compressor->setThreshold(-12.0f); }},
+        {"compressor ratio", [&] { compressor->setRatio(3.0f); }},
+        {"compressor attack", [&] { compressor->setAttackSec(0.02f); }},
+        {"compressor release", [&] { compressor->setReleaseSec(0.4f); }},
+        {"compressor auto make-up", [&] { compressor->setAutoMakeupGain(true); }},
+        {"compressor knee", [&] { compressor->setKneeWidth(2.0f); }},
+        {"compressor make-up", [&] { compressor->setMakeupGain(1.0f); }},
+        {"chorus mix", [&] { chorus->setMix(0.5f); }},
+        {"chorus enabled", [&] { chorus->setEnabled(false); }},
+    };
+    for (const auto& [name, set] : setters) {
+        project.clearModified();
+        set();
+        EXPECT_TRUE(project.isModified()) << name;
+    }
+    // Out-of-range bands changed nothing.
+    for (int band = 0; band < 10; ++band) {
+        EXPECT_FLOAT_EQ(equalizer->getFreqBandGain(band), band == 3 ? 4.0f : 0.0f) << band;
     }
 }
 
