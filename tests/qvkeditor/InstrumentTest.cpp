@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -469,6 +470,121 @@ TEST(InstrumentTest, UnitLengthIsAlsoReadUnderItsOldMisspeltKey) {
     // Fields the text does not name keep their values.
     EXPECT_EQ(box.getRatchetSpacing(), 2.0f);
     EXPECT_EQ(box.getNoteTriggerMode(), ENoteTriggerMode::Pizzicato);
+}
+
+TEST(InstrumentTest, RecordsCarryTheirMetadataAndFieldsInOrder) {
+    Orv::SReflectSystem::Init(false);
+    struct Field {
+        const char* name;
+        const char* displayName;
+        const char* suffix; // null: none
+    };
+    struct Case {
+        const char* className;
+        // group, display-name, sort-id, icon, switch_flag; null: the key is absent
+        const char* metadata[5];
+        std::vector<Field> fields; // the class's own fields
+    };
+    const Case cases[] = {
+        {"Instrument",
+         {nullptr, nullptr, nullptr, nullptr, nullptr},
+         {{"default_timbre", "默认音色", nullptr}, {"note_trigger_mode", "音符触发模式", nullptr}}},
+        {"FixedInstrument",
+         {nullptr, nullptr, nullptr, nullptr, nullptr},
+         {{"transpose", "移调", nullptr}, {"range", "音域", nullptr}}},
+        {"FreeInstrument", {nullptr, nullptr, nullptr, nullptr, nullptr}, {}},
+        {"GeneralInstrument", {"custom", "通用MIDI工程", nullptr, nullptr, nullptr}, {}},
+        {"Instrument_PaperStripMusicBox",
+         {"custom", "自定义纸带音乐盒", nullptr, "icon_paper_music_box.svg", nullptr},
+         {{"ratchet_spacing", "拨轮间距", "mm"},
+          {"effective_trigger_spacing", "有效触发间距", "mm"},
+          {"quarter_note_unit_length", "四分音符单位长度", "mm"},
+          {"max_bpm", "最大BPM", nullptr},
+          {"min_bpm", "最小BPM", nullptr}}},
+        {"Instrument_Preset_PaperStripMusicBox_15Note",
+         {"preset", "15音纸带音乐盒", "2", "icon_paper_music_box_15.svg", "PaperStripMusicBox"},
+         {}},
+        {"Instrument_Preset_PaperStripMusicBox_20Note",
+         {"preset", "20音纸带音乐盒", "1", "icon_paper_music_box_20.svg", "PaperStripMusicBox"},
+         {}},
+        {"Instrument_Preset_PaperStripMusicBox_30Note",
+         {"preset", "30音纸带音乐盒", "0", "icon_paper_music_box_30.svg", "PaperStripMusicBox"},
+         {}},
+    };
+    const char* const keys[] = {"group", "display-name", "sort-id", "icon", "switch_flag"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        const Orv::SClass* const record = Orv::SClassFactory::GetClass(c.className);
+        ASSERT_NE(record, nullptr);
+        for (int i = 0; i < 5; ++i) {
+            const char* const value = record->getMetadata(keys[i]);
+            EXPECT_EQ(std::string(value != nullptr ? value : "<none>"),
+                      std::string(c.metadata[i] != nullptr ? c.metadata[i] : "<none>"))
+                << keys[i];
+        }
+        const Orv::SArray<Orv::SField*>& fields = record->getDeclaredFields();
+        ASSERT_EQ(static_cast<size_t>(fields.size()), c.fields.size());
+        for (size_t i = 0; i < c.fields.size(); ++i) {
+            const Orv::SField* const field = fields[static_cast<unsigned>(i)];
+            EXPECT_STREQ(field->getName(), c.fields[i].name);
+            EXPECT_EQ(field->getIndex(), i) << c.fields[i].name;
+            EXPECT_STREQ(field->getMetadata("display-name"), c.fields[i].displayName);
+            if (c.fields[i].suffix == nullptr) {
+                EXPECT_EQ(field->getMetadata("suffix"), nullptr) << c.fields[i].name;
+            } else {
+                EXPECT_STREQ(field->getMetadata("suffix"), c.fields[i].suffix);
+            }
+        }
+    }
+    const Orv::SField* const unitLength =
+        Instrument_PaperStripMusicBox::StaticClass()->getField("quarter_note_unit_length");
+    ASSERT_NE(unitLength, nullptr);
+    ASSERT_EQ(unitLength->getAliasNameCount(), 1);
+    EXPECT_STREQ(unitLength->getAliasName(0), "quarter_note_unit_lenght");
+}
+
+TEST(InstrumentTest, EachBoxStartsWithItsKeysAndParameters) {
+    struct Case {
+        const char* className;
+        int transpose;
+        float triggerSpacing;
+        float unitLength;
+        float ratchetSpacing;
+        const char* keys;
+        bool preset;
+    };
+    std::string all;
+    for (int key = 0; key < 128; ++key) {
+        all += (key == 0 ? "" : ",") + std::to_string(key);
+    }
+    const Case cases[] = {
+        {"Instrument_PaperStripMusicBox", 0, 7.0f, 8.0f, 2.0f, all.c_str(), false},
+        {"Instrument_Preset_PaperStripMusicBox_15Note", 8, 7.0f, 8.0f, 2.0f,
+         "60,62,64,65,67,69,71,72,74,76,77,79,81,83,84", true},
+        {"Instrument_Preset_PaperStripMusicBox_20Note", 0, 6.3f, 7.5f, 3.0f,
+         "60,62,64,65,67,69,71,72,74,76,77,79,81,83,84,86,88,89,91,93", true},
+        {"Instrument_Preset_PaperStripMusicBox_30Note", 5, 7.0f, 8.0f, 2.0f,
+         "48,50,55,57,59,60,62,64,65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,86,88", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        Orv::SDynamicObject* const object = Orv::SClassFactory::GetClass(c.className)->newInstance();
+        const auto* const box = dynamic_cast<const Instrument_PaperStripMusicBox*>(object);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getTranspose(), c.transpose);
+        EXPECT_EQ(box->effective_trigger_spacing, c.triggerSpacing);
+        EXPECT_EQ(box->getQuarterNoteUnitLength(), c.unitLength);
+        EXPECT_EQ(box->getRatchetSpacing(), c.ratchetSpacing);
+        EXPECT_EQ(box->getMaxBPM(), 225.0f);
+        EXPECT_EQ(box->getMinBPM(), 70.0f);
+        EXPECT_EQ(std::string(box->getRange().toString().data()), c.keys);
+        EXPECT_EQ(box->getRange().getOwner(), box);
+        EXPECT_EQ(box->isPreset(), c.preset);
+        EXPECT_EQ(box->getNoteTriggerMode(), ENoteTriggerMode::Pizzicato);
+        EXPECT_FALSE(box->isMidiImportAllowAssignChannels());
+        EXPECT_EQ(box->getClass()->getSize(), sizeof(Instrument_PaperStripMusicBox));
+        object->destroy();
+    }
 }
 
 } // namespace
