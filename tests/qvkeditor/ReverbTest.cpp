@@ -114,4 +114,35 @@ TEST(ReverbTest, TailLengthInSecondsHoldsAtAnotherRate) {
     EXPECT_NEAR(rt96 / rt44, 1.0, 0.05);
 }
 
+TEST(ReverbTest, WidthSetsHowMuchOfEachSideCrossesOver) {
+    // Width w: each output takes (w / 2 + 0.5) of its own side's reverberation and (1 - w) / 2 of the other's.
+    // At 0 both outputs carry the same mix; at 1 each carries only its own, and the sides differ most.
+    double previousDifference = -1.0;
+    for (const float width : {0.0f, 0.5f, 1.0f}) {
+        Effect_Reverb reverb;
+        reverb.setWidth(width);
+        const ImpulseResponse response = RenderImpulse(reverb, 20000);
+        double difference = 0.0;
+        for (size_t i = 0; i < response.left.size(); ++i) {
+            const double d = static_cast<double>(response.left[i]) - response.right[i];
+            difference += d * d;
+        }
+        if (width == 0.0f) {
+            EXPECT_EQ(response.left, response.right);
+        }
+        EXPECT_GT(difference, previousDifference) << width;
+        previousDifference = difference;
+    }
+    // Width 1 gives each side's reverberation alone, so any other width is a blend of those two outputs.
+    Effect_Reverb full;
+    full.setWidth(1.0f);
+    Effect_Reverb half;
+    half.setWidth(0.5f);
+    const ImpulseResponse a = RenderImpulse(full, 5000);
+    const ImpulseResponse b = RenderImpulse(half, 5000);
+    for (size_t i = 0; i < a.left.size(); ++i) {
+        ASSERT_NEAR(b.left[i], 0.75f * a.left[i] + 0.25f * a.right[i], 1e-6f) << i;
+    }
+}
+
 } // namespace
