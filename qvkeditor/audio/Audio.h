@@ -56,6 +56,8 @@ public:
     int getBufferSize() const { return m_bufferSize; }
 
 private:
+    friend class PlayerTestAccess;
+
     static int AudioCallback(const void* input, void* output, unsigned long frameCount,
                              const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags, void* userData);
 

@@ -41,11 +41,19 @@ void ApplyEffects(const Channel& channel, int sampleRate, float* buffer, unsigne
 ChannelMixer::ChannelMixer() {
     m_limiter.setCeiling(0.0f);
     m_limiter.setThreshold(5.0f);
+    m_clicks.reserve(MaxClicks);
+    const size_t floats = static_cast<size_t>(ReservedBlockFrames) * 2;
+    m_clickBuffer.assign(floats, 0.0f);
+    m_channelBuffer.assign(floats, 0.0f);
+    m_busBuffer.assign(floats, 0.0f);
 }
 
 ChannelMixer::~ChannelMixer() = default;
 
 void ChannelMixer::queueClick(const Wave* wave, float speed) {
+    if (m_clicks.size() >= MaxClicks) {
+        return;
+    }
     m_clicks.push_back({wave, speed, 0.0});
 }
 
@@ -79,14 +87,14 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         return false;
     }
 
-    const Orv::SArray<Channel*> channels = project->getChannels();
-    const bool soloActive = std::any_of(channels.begin(), channels.end(), [](const Channel* c) { return c->isSolo(); });
-    for (Channel* const channel : channels) {
+    bool soloActive = false;
+    project->forEachChannel([&soloActive](const Channel* channel) { soloActive = soloActive || channel->isSolo(); });
+    project->forEachChannel([&](Channel* const channel) {
         std::fill(m_channelBuffer.begin(), m_channelBuffer.begin() + static_cast<std::ptrdiff_t>(floats), 0.0f);
         channel->getSynthesizer().setSampleRare(sampleRate);
         channel->getSynthesizer().render(m_channelBuffer.data(), static_cast<int>(frames));
         if (channel->isMute() || (soloActive && !channel->isSolo())) {
-            continue;
+            return;
         }
         const float pan = channel->getPan();
         const float leftGain = std::min(2.0f * (1.0f - pan), 1.0f);
@@ -104,7 +112,7 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
             m_busBuffer[2 * i] += outLeft;
             m_busBuffer[2 * i + 1] += outRight;
         }
-    }
+    });
 
     Channel* const main = project->getMainChannel();
     const float mainVolume = main != nullptr ? main->getVolume() : 1.0f;

@@ -2,6 +2,7 @@
 
 #include "qvkeditor/effect/Effect_Limiter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,8 +31,13 @@ public:
     // block; sampleRate: Hz. True when any output sample was dangerous (above 6.0 in magnitude or NaN).
     bool render(Project* project, float* out, unsigned int frames, int sampleRate);
 
-    // Starts a click of `wave` (not owned; must outlive the click) at `speed` times its rate.
+    // Starts a click of `wave` (not owned; must outlive the click) at `speed` times its rate. The voices
+    // live in storage reserved up front (the device thread must not allocate); with MaxClicks sounding, a
+    // further click is dropped.
     void queueClick(const Wave* wave, float speed);
+    static constexpr size_t MaxClicks = 64;
+    // Scratch storage is reserved for blocks up to this many frames; larger blocks grow it once.
+    static constexpr unsigned int ReservedBlockFrames = 64;
 
     float& getPeakLeft() { return m_peakLeft; }
     float& getPeakRight() { return m_peakRight; }

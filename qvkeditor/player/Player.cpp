@@ -39,6 +39,8 @@ Player::Player(Editor* editor)
     : Sequencer(editor), m_mixer(std::make_unique<ChannelMixer>()), m_audio(std::make_unique<Audio>(this)),
       m_metronome(std::make_unique<Wave>()) {
     std::fill(std::begin(m_heldNotes), std::end(m_heldNotes), -1);
+    m_startedNotes.reserve(MaxAnimatedNotes);
+    m_animatedNotes.reserve(MaxAnimatedNotes);
     // A missing click file leaves the wave empty: the metronome is silent.
     m_metronome->load(Config::ProgramFolder() + Orv::U8String("/resources/sound_metronome.wav"));
 
@@ -128,12 +130,12 @@ void Player::clearVoltageVisualization() {
     if (Channel* const main = project->getMainChannel()) {
         main->getRealtimeInfo() = Channel::RealtimeInfo();
     }
-    for (Channel* const channel : project->getChannels()) {
+    project->forEachChannel([](Channel* const channel) {
         channel->getRealtimeInfo() = Channel::RealtimeInfo();
         for (Effect* const effect : channel->getEffects()) {
             effect->clearVoltageVisualization();
         }
-    }
+    });
 }
 
 bool Player::isAudioDeviceWorkNoraml() const {
@@ -162,11 +164,17 @@ void Player::clearRecordingData() {
 }
 
 void Player::finishRecording() {
-    std::lock_guard<Mutex> guard(m_recordingMutex);
-    if (m_confirmRecording) {
-        m_confirmRecording(m_recordedNotes);
+    // The callback's command takes the player's lock, and key presses take the player's lock and then the
+    // recording lock: calling it under the recording lock could deadlock. Hand it a copy instead.
+    Orv::SArray<Track::RawNoteData> notes;
+    {
+        std::lock_guard<Mutex> guard(m_recordingMutex);
+        notes = m_recordedNotes;
+        clearRecordingData();
     }
-    clearRecordingData();
+    if (m_confirmRecording) {
+        m_confirmRecording(notes);
+    }
 }
 
 // Note callbacks: called with the player's lock held.
@@ -189,7 +197,9 @@ void Player::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, fl
 }
 
 void Player::onNoteOn(Track::NoteEvent* note) {
-    m_startedNotes.append(note);
+    if (m_startedNotes.size() < MaxAnimatedNotes) {
+        m_startedNotes.push_back(note);
+    }
 }
 
 void Player::onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force) {
@@ -215,9 +225,7 @@ void Player::onNoteOffAll(Channel* channel) {
         return;
     }
     if (Project* const project = getProject()) {
-        for (Channel* const each : project->getChannels()) {
-            silence(each);
-        }
+        project->forEachChannel(silence);
     }
 }
 
@@ -233,6 +241,7 @@ void Player::play() {
         clearRecordingData();
     }
     Sequencer::clear();
+    preparePlayingTracks();
     Project::BPMAndTimeSignatureMarker* tempo = nullptr;
     Project::BPMAndTimeSignatureMarker* signature = nullptr;
     getPreviousBPMAndTimeSignatureMarker(m_audioTick, tempo, signature);
@@ -327,6 +336,10 @@ void Player::clearPlayingData(bool lock) {
     const auto clearAll = [this] {
         Sequencer::clear();
         clearAnimNotes();
+        // Commands call this after changing the tracks: rebuild here rather than on the device thread.
+        if (m_playing) {
+            preparePlayingTracks();
+        }
     };
     if (lock) {
         std::lock_guard<Mutex> guard(m_mutex);
@@ -449,30 +462,23 @@ void Player::clearAnimNotes() {
 
 void Player::takeStartedNotes() {
     std::lock_guard<Mutex> guard(m_animationMutex);
-    if (m_startedNotes.empty()) {
-        return;
-    }
-    // The list has no removal in place: rebuild it with the notes that stay pending.
-    std::vector<Track::NoteEvent*> pending;
+    // Compacts the pending notes in place: the device thread must not allocate.
+    size_t kept = 0;
     for (Track::NoteEvent* const note : m_startedNotes) {
         if (QvkEditorUtil::IsPizzicatoNote(note)) {
             note->playAnim();
-            if (std::find(m_animatedNotes.begin(), m_animatedNotes.end(), note) == m_animatedNotes.end()) {
+            if (m_animatedNotes.size() < MaxAnimatedNotes &&
+                std::find(m_animatedNotes.begin(), m_animatedNotes.end(), note) == m_animatedNotes.end()) {
                 m_animatedNotes.push_back(note);
             }
         } else if (note->isPlaying()) {
             note->playAnim();
-            pending.push_back(note);
+            m_startedNotes[kept++] = note;
         } else {
             note->stopAnim();
         }
     }
-    if (pending.size() != static_cast<size_t>(m_startedNotes.size())) {
-        m_startedNotes.clear();
-        for (Track::NoteEvent* const note : pending) {
-            m_startedNotes.append(note);
-        }
-    }
+    m_startedNotes.resize(kept);
 }
 
 void Player::onAnimtionTick(float dt) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "orvcore/container/SArray.h"
-#include "orvcore/container/SList.h"
 #include "qvkcore/util/Mutex.h"
 #include "qvkeditor/player/Sequencer.h"
 #include "qvkeditor/project/Track.h"
@@ -11,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace Qvk {
 
@@ -68,6 +68,8 @@ public:
     // Locks the recorded-note list and hands it out; release with unlockRecordingNotes.
     Orv::SArray<Track::RawNoteData>& lockRecordingNotes();
     void unlockRecordingNotes() { m_recordingMutex.unlock(); }
+    // Called by pause and stop with the notes recorded (a copy), holding neither the player's nor the
+    // recording lock, so it may run commands that take the player's lock. UI thread.
     void setConfirmRecordingCallBack(const ConfirmRecordingCallBack& callback) { m_confirmRecording = callback; }
 
     // Live keys. velocity 0 to 1; record: the key may be recorded; force: release even in pizzicato mode.
@@ -191,7 +193,10 @@ private:
     KeyState m_keyStates[128];
     KeyDisplay m_keyboard[128];
     bool m_pressed[128] = {};
-    Orv::SList<Track::NoteEvent*> m_startedNotes;
+    // Both note lists live in storage reserved by the constructor: the device thread fills them and must not
+    // allocate. Past MaxAnimatedNotes a note simply does not glow.
+    static constexpr size_t MaxAnimatedNotes = 4096;
+    std::vector<Track::NoteEvent*> m_startedNotes;
     std::vector<Track::NoteEvent*> m_animatedNotes;
     Mutex m_animationMutex;
     std::atomic<double> m_displayTick{0.0};

@@ -23,9 +23,7 @@ ProductAudioRender::~ProductAudioRender() = default;
 
 void ProductAudioRender::clear() {
     if (Project* const project = getProject()) {
-        for (Channel* const channel : project->getChannels()) {
-            ClearLastActiveNote(channel);
-        }
+        project->forEachChannel([](Channel* channel) { ClearLastActiveNote(channel); });
     }
     m_progress = 0;
     m_renderTick = 0.0;
@@ -58,9 +56,7 @@ void ProductAudioRender::onNoteOffAll(Channel* channel) {
         return;
     }
     if (Project* const project = getProject()) {
-        for (Channel* const each : project->getChannels()) {
-            silence(each);
-        }
+        project->forEachChannel(silence);
     }
 }
 

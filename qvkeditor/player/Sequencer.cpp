@@ -11,7 +11,8 @@ Sequencer::Sequencer(Editor* editor) : m_editor(editor) {}
 
 Sequencer::Sequencer(const Sequencer& other)
     : m_skipNearlyNotes(other.m_skipNearlyNotes), m_skipOverlappedNotes(other.m_skipOverlappedNotes),
-      m_editor(other.m_editor), m_nonVocalizableCheck(other.m_nonVocalizableCheck),
+      m_editor(other.m_editor), m_playingTracksReady(other.m_playingTracksReady),
+      m_nonVocalizableCheck(other.m_nonVocalizableCheck),
       m_outOfRangeNoteCanVocal(other.m_outOfRangeNoteCanVocal) {
     copyPlayingTracks(other);
 }
@@ -23,6 +24,7 @@ Sequencer& Sequencer::operator=(const Sequencer& other) {
     m_skipNearlyNotes = other.m_skipNearlyNotes;
     m_skipOverlappedNotes = other.m_skipOverlappedNotes;
     m_editor = other.m_editor;
+    m_playingTracksReady = other.m_playingTracksReady;
     m_nonVocalizableCheck = other.m_nonVocalizableCheck;
     m_outOfRangeNoteCanVocal = other.m_outOfRangeNoteCanVocal;
     m_playingTracks.clear();
@@ -156,20 +158,33 @@ void Sequencer::tick(double position) {
     if (project == nullptr) {
         return;
     }
-    if (m_playingTracks.empty()) {
-        for (Track* const track : project->getTracks()) {
-            PlayingTrack playing;
-            playing.m_track = track;
-            playing.m_cursor = track->getSortedFirstEvent();
-            m_playingTracks.append(playing);
-        }
-    }
+    preparePlayingTracks();
     const auto whole = static_cast<uint32_t>(std::floor(position));
     for (PlayingTrack& playing : m_playingTracks) {
         if (playing.m_track->getChannel() != nullptr) {
             tickTrack(whole, &playing);
         }
     }
+}
+
+void Sequencer::preparePlayingTracks() {
+    if (m_playingTracksReady) {
+        return;
+    }
+    Project* const project = getProject();
+    if (project == nullptr) {
+        return;
+    }
+    for (Track* const track : project->getTracks()) {
+        PlayingTrack playing;
+        playing.m_track = track;
+        playing.m_cursor = track->getSortedFirstEvent();
+        m_playingTracks.append(playing);
+        // Room for a full keyboard of sounding notes, so starting one on the device thread does not allocate
+        // (reserved in place: a copied vector does not keep its capacity).
+        m_playingTracks.tail()->prev->value.m_soundingNotes.reserve(128);
+    }
+    m_playingTracksReady = true;
 }
 
 void Sequencer::tickTrack(uint32_t tick, PlayingTrack* playing) {
@@ -237,12 +252,13 @@ void Sequencer::clear() {
         }
     }
     m_playingTracks.clear();
+    m_playingTracksReady = false;
 
     Project* const project = getProject();
     if (project == nullptr) {
         return;
     }
-    for (Channel* const channel : project->getChannels()) {
+    project->forEachChannel([this](Channel* const channel) {
         Track::NoteEvent*& lastActive = channel->getLastActiveNote();
         if (lastActive != nullptr) {
             lastActive->setPlaying(false);
@@ -250,7 +266,7 @@ void Sequencer::clear() {
             lastActive = nullptr;
         }
         channel->clearLastActiveNotes();
-    }
+    });
 }
 
 void Sequencer::ClearLastActiveNote(Channel* channel) {

@@ -72,6 +72,9 @@ protected:
     void tickTrack(uint32_t tick, PlayingTrack* track);
     // Ends everything that sounds and forgets the playing tracks.
     void clear();
+    // Builds the playing tracks from the project's tracks unless built since the last clear. tick does it
+    // when needed; the player calls it on its own thread so the device thread does not allocate.
+    void preparePlayingTracks();
     // Moves every playing track's cursor back to its track's first event.
     void rewindCursors();
     // Forgets the note the channel last started (the channel lets the sequencer family do this).
@@ -88,6 +91,7 @@ protected:
     bool m_skipOverlappedNotes = true;
     Editor* m_editor = nullptr;
     Orv::SList<PlayingTrack> m_playingTracks;
+    bool m_playingTracksReady = false;
     bool m_nonVocalizableCheck = true;
     bool m_outOfRangeNoteCanVocal = true;
 

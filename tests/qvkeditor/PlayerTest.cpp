@@ -31,7 +31,7 @@ public:
 TEST(PlayerTest, OnNoteOnAppendsEachStartedNoteAtTheEnd) {
     Player player(nullptr);
     const auto& started = PlayerTestAccess::StartedNotes(player);
-    EXPECT_EQ(started.size(), 0);
+    EXPECT_EQ(started.size(), 0u);
     Track::NoteEvent first(60, 0, 10);
     Track::NoteEvent second(62, 5, 10);
     Track::NoteEvent third(64, 10, 0);
@@ -46,7 +46,7 @@ TEST(PlayerTest, OnNoteOnAppendsEachStartedNoteAtTheEnd) {
         {&first, {&first, &second, &third, &first}}, // a note may start again before the tick takes it
     };
     for (const Step& step : steps) {
-        const int before = started.size();
+        const size_t before = started.size();
         PlayerTestAccess::NoteStarted(player, step.note);
         EXPECT_EQ(started.size(), before + 1);
         std::vector<Track::NoteEvent*> listed;
@@ -54,11 +54,11 @@ TEST(PlayerTest, OnNoteOnAppendsEachStartedNoteAtTheEnd) {
             listed.push_back(note);
         }
         EXPECT_EQ(listed, step.expected);
-        // Walking back from the tail sentinel finds the newest note first.
-        EXPECT_EQ(started.tail()->prev->value, step.note);
+        // The newest note is the last.
+        EXPECT_EQ(started.back(), step.note);
     }
     player.clearAnimNotes();
-    EXPECT_EQ(started.size(), 0);
+    EXPECT_EQ(started.size(), 0u);
     EXPECT_FLOAT_EQ(first.getAnimTime(), 4.0f);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/player/Player.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Qvk {
 
@@ -12,12 +15,15 @@ public:
     // True once the device has called the audio tick (the audio-exception watch is armed by it).
     static bool AudioTickRan(const Player& player) { return player.m_exceptionArmed.load(); }
     static void NoteStarted(Player& player, Track::NoteEvent* note) { player.onNoteOn(note); }
-    static const Orv::SList<Track::NoteEvent*>& StartedNotes(const Player& player) { return player.m_startedNotes; }
+    static const std::vector<Track::NoteEvent*>& StartedNotes(const Player& player) { return player.m_startedNotes; }
+    static size_t StartedNotesCapacity(const Player& player) { return player.m_startedNotes.capacity(); }
     static void SetPlaying(Player& player, bool playing) { player.m_playing = playing; }
     static void SetAudioTick(Player& player, double tick) { player.m_audioTick = tick; }
     static void SetDisplayTick(Player& player, double tick) { player.setDisplayTick(tick); }
     static void AnimationStep(Player& player, float seconds) { player.onAnimtionTick(seconds); }
     static bool AudioException(const Player& player) { return player.m_audioException.load(); }
+    // Lets the note callbacks reach the synthesizers without a sound device (no stream is started).
+    static void SetDeviceOpened(Player& player, bool opened) { player.m_audio->m_opened = opened; }
 };
 
 } // namespace Qvk
