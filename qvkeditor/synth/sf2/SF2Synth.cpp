@@ -6,6 +6,7 @@
 
 #include "orvcore/memory/SMemory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -15,6 +16,17 @@ namespace {
 constexpr int VoiceGrowth = 4;
 // Channels are MIDI-like numbers; a larger one is a caller's mistake, not a reason to allocate gigabytes.
 constexpr int MaxChannels = 0x10000;
+
+// Voices rendered side by side within a block (their filters run in lanes of four).
+constexpr int RenderBatch = 8;
+
+// Adds one voice's block into interleaved stereo.
+void mixRow(float* out, const float* row, int frames, float gainLeft, float gainRight) {
+    for (int k = 0; k < frames; ++k) {
+        out[2 * k] += row[k] * gainLeft;
+        out[2 * k + 1] += row[k] * gainRight;
+    }
+}
 
 } // namespace
 
@@ -286,10 +298,47 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
     if (mix == 0) {
         std::memset(buffer, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
     }
-    for (int32_t i = 0; i < voiceCount; ++i) {
-        SF2Voice& voice = voices[i];
-        if (voice.playingPreset != -1) {
-            voice.render(samples, outputRate, buffer, frames);
+    // Block by block, a batch of voices at a time: each voice steps its control rate and interpolates into its
+    // row, the rows with an active filter are filtered side by side, then the rows are mixed in voice order.
+    constexpr int Block = SF2Voice::BlockFrames;
+    alignas(16) float rows[RenderBatch][Block];
+    for (int start = 0; start < frames; start += Block) {
+        const int block = std::min(Block, frames - start);
+        float* const out = buffer + 2 * static_cast<size_t>(start);
+        int32_t next = 0;
+        while (next < voiceCount) {
+            int written[RenderBatch];
+            float gainLeft[RenderBatch];
+            float gainRight[RenderBatch];
+            SF2Lowpass* filters[RenderBatch];
+            float* filtered[RenderBatch];
+            int count = 0;
+            int filterCount = 0;
+            for (; next < voiceCount && count < RenderBatch; ++next) {
+                SF2Voice& voice = voices[next];
+                if (voice.playingPreset == -1) {
+                    continue;
+                }
+                float* const row = rows[count];
+                const int n = voice.renderRaw(samples, outputRate, block, row, gainLeft[count], gainRight[count]);
+                if (n == 0) {
+                    continue;
+                }
+                written[count] = n;
+                if (voice.lowpass.active) {
+                    // A row cut short by the sample's end is filtered in full: the voice is over, so only the
+                    // values it wrote are mixed and its filter state no longer matters.
+                    std::fill(row + n, row + block, 0.0f);
+                    filters[filterCount] = &voice.lowpass;
+                    filtered[filterCount] = row;
+                    ++filterCount;
+                }
+                ++count;
+            }
+            SF2Lowpass::processVoices(filters, filtered, filterCount, block);
+            for (int j = 0; j < count; ++j) {
+                mixRow(out, rows[j], written[j], gainLeft[j], gainRight[j]);
+            }
         }
     }
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int BlockFrames = 64;        // control-rate period: modulation is updated once per block
 constexpr float DecayFactor = -9.226f; // ln(0.0001): exponential segments fall by 80 dB over their length
 constexpr float QuickRelease = 0.01f;  // seconds
 
@@ -41,33 +40,61 @@ int safeRun(double pos, double limit, double ratio, int frames) {
     return steps >= static_cast<double>(frames - 1) ? frames : static_cast<int>(steps) + 1;
 }
 
-// The check-free inner loop: linear interpolation, optional filter and two multiply-adds per frame.
-template <bool Filtered>
-double mixRun(const float* samples, double pos, double ratio, int frames, float gainLeft, float gainRight,
-              SF2Lowpass& lowpass, float* out) {
-    double z1 = lowpass.z1;
-    double z2 = lowpass.z2;
-    const double a0 = lowpass.a0, a1 = lowpass.a1, b1 = lowpass.b1, b2 = lowpass.b2;
+// The check-free inner loop: one linear interpolation per frame.
+double interpolateRun(const float* samples, double pos, double ratio, int frames, float* raw) {
     for (int k = 0; k < frames; ++k) {
         const auto i = static_cast<uint32_t>(pos);
         const auto alpha = static_cast<float>(pos - static_cast<double>(i));
-        float value = samples[i] * (1.0f - alpha) + samples[i + 1] * alpha;
-        if constexpr (Filtered) {
-            const double in = value;
-            const double filtered = in * a0 + z1;
-            z1 = in * a1 + z2 - b1 * filtered;
-            z2 = in * a0 - b2 * filtered;
-            value = static_cast<float>(filtered);
-        }
-        out[2 * k] += value * gainLeft;
-        out[2 * k + 1] += value * gainRight;
+        raw[k] = samples[i] * (1.0f - alpha) + samples[i + 1] * alpha;
         pos += ratio;
     }
-    if constexpr (Filtered) {
-        lowpass.z1 = z1;
-        lowpass.z2 = z2;
-    }
     return pos;
+}
+
+// Asks for the sample memory that the voice's next block will read. A dense piece streams from hundreds of
+// places in a bank far larger than the caches, more streams than the hardware prefetcher follows; the rest of
+// the voices render before this one comes back, which is time enough for the lines to arrive.
+void prefetchNextBlock(const float* samples, double pos, double ratio, double limit) {
+    constexpr int LineFloats = 64 / sizeof(float);
+    constexpr int MaxLines = 16;
+    const double last = std::min(pos + ratio * SF2Voice::BlockFrames + 1.0, limit);
+    if (!(last > pos)) {
+        return;
+    }
+    const auto first = static_cast<size_t>(pos);
+    const size_t lines = std::min<size_t>((static_cast<size_t>(last) - first) / LineFloats + 1, MaxLines);
+    for (size_t line = 0; line < lines; ++line) {
+        __builtin_prefetch(samples + first + line * LineFloats);
+    }
+}
+
+template <int Lanes>
+void filterLanes(SF2Lowpass* const* filters, float* const* data, int frames) {
+    double a0[Lanes], a1[Lanes], b1[Lanes], b2[Lanes], z1[Lanes], z2[Lanes];
+    float* d[Lanes];
+    for (int l = 0; l < Lanes; ++l) {
+        const SF2Lowpass& f = *filters[l];
+        a0[l] = f.a0;
+        a1[l] = f.a1;
+        b1[l] = f.b1;
+        b2[l] = f.b2;
+        z1[l] = f.z1;
+        z2[l] = f.z2;
+        d[l] = data[l];
+    }
+    for (int k = 0; k < frames; ++k) {
+        for (int l = 0; l < Lanes; ++l) {
+            const double in = d[l][k];
+            const double out = in * a0[l] + z1[l];
+            z1[l] = in * a1[l] + z2[l] - b1[l] * out;
+            z2[l] = in * a0[l] - b2[l] * out;
+            d[l][k] = static_cast<float>(out);
+        }
+    }
+    for (int l = 0; l < Lanes; ++l) {
+        filters[l]->z1 = z1[l];
+        filters[l]->z2 = z2[l];
+    }
 }
 
 } // namespace
@@ -200,6 +227,25 @@ void SF2Lowpass::setup(double fc) {
     b2 = (1.0 - k * QInv + kk) * norm;
 }
 
+void SF2Lowpass::processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames) {
+    for (; count >= 4; count -= 4, filters += 4, data += 4) {
+        filterLanes<4>(filters, data, frames);
+    }
+    switch (count) {
+    case 3:
+        filterLanes<3>(filters, data, frames);
+        break;
+    case 2:
+        filterLanes<2>(filters, data, frames);
+        break;
+    case 1:
+        filterLanes<1>(filters, data, frames);
+        break;
+    default:
+        break;
+    }
+}
+
 void SF2Lfo::setup(float delaySeconds, int32_t freqCents, float rate) {
     samplesUntil = toSamples(delaySeconds, rate);
     delta = static_cast<float>(4.0 * SF2Units::centsToHertz(freqCents) / rate);
@@ -247,113 +293,76 @@ void SF2Voice::endQuick(float rate) {
     end(rate);
 }
 
-void SF2Voice::render(const float* samples, float rate, float* out, int frames) {
+int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft,
+                        float& gainRight) {
     const SF2Region& r = *region;
+
+    // Control rate: modulation, gain and envelopes once per block.
+    if (r.modLfoToFilterFc != 0 || r.modEnvToFilterFc != 0) {
+        const double cents = r.initialFilterFc + modLfo.level * r.modLfoToFilterFc + modEnv.level * r.modEnvToFilterFc;
+        const double fc = cents > 13500.0 ? 1.0 : SF2Units::centsToHertz(cents) / rate;
+        lowpass.active = fc < 0.499;
+        if (lowpass.active) {
+            lowpass.setup(fc);
+        }
+    }
+    const double cents = r.modLfoToPitch != 0 || r.modEnvToPitch != 0 || r.vibLfoToPitch != 0
+                             ? pitchInputTimecents + modLfo.level * r.modLfoToPitch +
+                                   vibLfo.level * r.vibLfoToPitch + modEnv.level * r.modEnvToPitch
+                             : pitchInputTimecents;
+    const double ratio = SF2Units::timecentsToFactor(cents) * pitchOutputFactor;
+    const float noteGain = SF2Units::decibelsToGain(
+        r.modLfoToVolume != 0 ? noteGainDB + modLfo.level * r.modLfoToVolume * 0.1f : noteGainDB);
+    const float gain = noteGain * ampEnv.level;
+    ampEnv.process(frames, rate);
+    if (r.modEnvToPitch != 0 || r.modEnvToFilterFc != 0) {
+        modEnv.process(frames, rate);
+    }
+    if (modLfo.delta != 0.0f && (r.modLfoToPitch != 0 || r.modLfoToFilterFc != 0 || r.modLfoToVolume != 0)) {
+        modLfo.process(frames);
+    }
+    if (vibLfo.delta != 0.0f && r.vibLfoToPitch != 0) {
+        vibLfo.process(frames);
+    }
+    gainLeft = gain * panFactorLeft;
+    gainRight = gain * panFactorRight;
+    if (!(ratio >= 0.0) || std::isinf(ratio)) {
+        // No usable pitch (no output rate yet, or a modulation past all range): the note cannot play.
+        kill();
+        return 0;
+    }
+
+    // Audio rate.
     const bool looping = loopStart < loopEnd;
-    const uint32_t voiceLoopStart = loopStart;
-    const uint32_t voiceLoopEnd = loopEnd;
     const auto end = static_cast<double>(r.end);
-    const double wrapAt = voiceLoopEnd + 1.0;
-    const double loopLength = static_cast<double>(voiceLoopEnd) - voiceLoopStart + 1.0;
     // Below this position a frame needs neither the loop's wrap nor the end check.
-    const double runLimit = looping ? std::min(static_cast<double>(voiceLoopEnd), end) : end;
-
-    const bool dynamicLowpass = r.modLfoToFilterFc != 0 || r.modEnvToFilterFc != 0;
-    const bool dynamicPitch = r.modLfoToPitch != 0 || r.modEnvToPitch != 0 || r.vibLfoToPitch != 0;
-    const bool dynamicGain = r.modLfoToVolume != 0;
-    const bool updateModEnv = r.modEnvToPitch != 0 || r.modEnvToFilterFc != 0;
-    const bool updateModLfo =
-        modLfo.delta != 0.0f && (r.modLfoToPitch != 0 || r.modLfoToFilterFc != 0 || r.modLfoToVolume != 0);
-    const bool updateVibLfo = vibLfo.delta != 0.0f && r.vibLfoToPitch != 0;
-
-    SF2Lowpass filter = lowpass;
+    const double runLimit = looping ? std::min(static_cast<double>(loopEnd), end) : end;
     double pos = sourceSamplePosition;
-    double ratio = dynamicPitch ? 0.0 : SF2Units::timecentsToFactor(pitchInputTimecents) * pitchOutputFactor;
-    float noteGain = dynamicGain ? 0.0f : SF2Units::decibelsToGain(noteGainDB);
-
-    while (frames > 0) {
-        const int block = std::min(frames, BlockFrames);
-        frames -= block;
-
-        // Control rate: modulation, gain and envelopes once per block.
-        if (dynamicLowpass) {
-            const double cents =
-                r.initialFilterFc + modLfo.level * r.modLfoToFilterFc + modEnv.level * r.modEnvToFilterFc;
-            const double fc = cents > 13500.0 ? 1.0 : SF2Units::centsToHertz(cents) / rate;
-            filter.active = fc < 0.499;
-            if (filter.active) {
-                filter.setup(fc);
-            }
+    int done = 0;
+    while (done < frames && pos < end) {
+        const int run = safeRun(pos, runLimit, ratio, frames - done);
+        if (run > 0) {
+            pos = interpolateRun(samples, pos, ratio, run, raw + done);
+            done += run;
+        } else {
+            // The frame at a loop end or just before the sample's end: pos < end <= the sample count, and the
+            // bank keeps one guard value past its last sample.
+            const auto i = static_cast<uint32_t>(pos);
+            const uint32_t next = looping && i >= loopEnd ? loopStart : i + 1;
+            const auto alpha = static_cast<float>(pos - static_cast<double>(i));
+            raw[done] = samples[i] * (1.0f - alpha) + samples[next] * alpha;
+            pos += ratio;
+            ++done;
         }
-        if (dynamicPitch) {
-            const double cents = pitchInputTimecents + modLfo.level * r.modLfoToPitch + vibLfo.level * r.vibLfoToPitch +
-                                 modEnv.level * r.modEnvToPitch;
-            ratio = SF2Units::timecentsToFactor(cents) * pitchOutputFactor;
-        }
-        if (dynamicGain) {
-            noteGain = SF2Units::decibelsToGain(noteGainDB + modLfo.level * r.modLfoToVolume * 0.1f);
-        }
-        const float gain = noteGain * ampEnv.level;
-        ampEnv.process(block, rate);
-        if (updateModEnv) {
-            modEnv.process(block, rate);
-        }
-        if (updateModLfo) {
-            modLfo.process(block);
-        }
-        if (updateVibLfo) {
-            vibLfo.process(block);
-        }
-        if (!(ratio >= 0.0) || std::isinf(ratio)) {
-            // No usable pitch (no output rate yet, or a modulation past all range): the note cannot play.
-            kill();
-            return;
-        }
-
-        // Audio rate.
-        const float gainLeft = gain * panFactorLeft;
-        const float gainRight = gain * panFactorRight;
-        int done = 0;
-        while (done < block && pos < end) {
-            float* const target = out + 2 * done;
-            const int run = safeRun(pos, runLimit, ratio, block - done);
-            if (run > 0) {
-                pos = filter.active ? mixRun<true>(samples, pos, ratio, run, gainLeft, gainRight, filter, target)
-                                    : mixRun<false>(samples, pos, ratio, run, gainLeft, gainRight, filter, target);
-                done += run;
-            } else {
-                // The frame at a loop end or just before the sample's end: pos < end <= the sample count, and
-                // the bank keeps one guard value past its last sample.
-                const auto i = static_cast<uint32_t>(pos);
-                const uint32_t next = looping && i >= voiceLoopEnd ? voiceLoopStart : i + 1;
-                const auto alpha = static_cast<float>(pos - static_cast<double>(i));
-                float value = samples[i] * (1.0f - alpha) + samples[next] * alpha;
-                if (filter.active) {
-                    const double in = value;
-                    const double filtered = in * filter.a0 + filter.z1;
-                    filter.z1 = in * filter.a1 + filter.z2 - filter.b1 * filtered;
-                    filter.z2 = in * filter.a0 - filter.b2 * filtered;
-                    value = static_cast<float>(filtered);
-                }
-                target[0] += value * gainLeft;
-                target[1] += value * gainRight;
-                pos += ratio;
-                ++done;
-            }
-            if (looping && pos >= wrapAt) {
-                pos -= loopLength;
-            }
-        }
-        out += 2 * block;
-
-        if (pos >= end || ampEnv.segment == SF2SegmentDone) {
-            kill();
-            return;
+        if (looping && pos >= loopEnd + 1.0) {
+            pos -= static_cast<double>(loopEnd) - loopStart + 1.0;
         }
     }
-
     sourceSamplePosition = pos;
-    if (filter.active || dynamicLowpass) {
-        lowpass = filter;
+    if (pos >= end || ampEnv.segment == SF2SegmentDone) {
+        kill();
+        return done;
     }
+    prefetchNextBlock(samples, pos, ratio, looping ? std::min(static_cast<double>(loopEnd) + 1.0, end) : end);
+    return done;
 }

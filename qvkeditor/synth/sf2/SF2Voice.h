@@ -44,6 +44,11 @@ struct SF2Lowpass {
 
     // fc: cut-off as a fraction of the output rate (0 .. 0.5).
     void setup(double fc);
+
+    // Filters frames values in place for each of count voices (filters[j] runs over data[j]). The voices'
+    // recursions are independent, so running several in one loop lets the processor overlap them instead of
+    // waiting on one filter's feedback from sample to sample.
+    static void processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames);
 };
 
 // Triangle LFO from -1 to 1, run at control rate.
@@ -86,6 +91,12 @@ struct SF2Voice {
     void endQuick(float rate);
     void kill() { playingPreset = -1; }
 
-    // Adds frames frames of interleaved stereo into out. Audio thread: no allocation, locking or logging.
-    void render(const float* samples, float rate, float* out, int frames);
+    static constexpr int BlockFrames = 64; // control-rate period: modulation is updated once per block
+
+    // One block of this voice: steps the modulation, the gain, the envelopes and the LFOs once, then writes the
+    // interpolated sample values, not yet filtered, to raw. Returns how many values it wrote: fewer than frames
+    // when the sample ends. The voice is killed after a block in which its sample or its volume envelope ends.
+    // frames: 1..BlockFrames. gainLeft, gainRight: the block's gain per side. The filter (lowpass, when active)
+    // and the mix into the output are left to the caller. Audio thread: no allocation, locking or logging.
+    int renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight);
 };
