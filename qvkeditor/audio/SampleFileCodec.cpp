@@ -12,6 +12,12 @@ namespace {
 
 using Extended = std::array<uint8_t, 10>;
 
+// The range an integer sample can hold. Not a number becomes silence: converting it to an integer would be
+// undefined.
+float ClampedSample(float value) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+}
+
 // The 80-bit IEEE 754 extended (big-endian) form of a whole positive number, as AIFF stores rates.
 Extended EncodeExtended(uint32_t value) {
     Extended bytes{};
@@ -348,17 +354,18 @@ bool SampleFileCodec::encode(std::vector<uint8_t>& bytes) const {
     put32(dataSize);
     for (uint32_t s = 0; s < samples; ++s) {
         for (uint32_t c = 0; c < channels; ++c) {
-            const float sample = s < m_samples[c].size() ? m_samples[c][s] : 0.0f;
+            const float raw = s < m_samples[c].size() ? m_samples[c][s] : 0.0f;
+            const float sample = ClampedSample(raw);
             switch (m_bitDepth) {
             case 8:
-                bytes.push_back(static_cast<uint8_t>((std::clamp(sample, -1.0f, 1.0f) + 1.0f) * 0.5f * 255.0f));
+                bytes.push_back(static_cast<uint8_t>((sample + 1.0f) * 0.5f * 255.0f));
                 break;
             case 16:
-                put16(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)));
+                put16(static_cast<uint16_t>(static_cast<int16_t>(sample * 32767.0f)));
                 break;
             case 24: {
                 // Clamped like 16 bits: an unclamped 1.5 would wrap round to -0.5.
-                const double scaled = static_cast<double>(std::clamp(sample, -1.0f, 1.0f)) * 8388607.0;
+                const double scaled = static_cast<double>(sample) * 8388607.0;
                 const auto value = static_cast<uint32_t>(static_cast<int32_t>(scaled));
                 bytes.push_back(static_cast<uint8_t>(value & 0xFF));
                 bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
@@ -366,8 +373,9 @@ bool SampleFileCodec::encode(std::vector<uint8_t>& bytes) const {
                 break;
             }
             default: {
+                // Float files keep the value as it is.
                 uint32_t bits = 0;
-                std::memcpy(&bits, &sample, sizeof(bits));
+                std::memcpy(&bits, &raw, sizeof(bits));
                 put32(bits);
                 break;
             }

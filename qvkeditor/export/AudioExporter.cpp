@@ -42,7 +42,14 @@ void RemovePartialFile(const char* path) {
     }
 }
 
-int16_t ToShortSample(float value) {
+struct LameDeleter {
+    void operator()(lame_global_flags* flags) const { lame_close(flags); }
+};
+
+} // namespace
+
+int16_t AudioExporter::ToShortSample(float value) {
+    // Not a number would be undefined as an integer: silence. Infinities clamp like any loud value.
     if (std::isnan(value)) {
         return 0;
     }
@@ -53,12 +60,6 @@ int16_t ToShortSample(float value) {
     scaled = std::min(scaled, 32767.0f);
     return static_cast<int16_t>(scaled);
 }
-
-struct LameDeleter {
-    void operator()(lame_global_flags* flags) const { lame_close(flags); }
-};
-
-} // namespace
 
 AudioExporter::AudioExporter(Editor* editor)
     : m_renderer(std::make_unique<ProductAudioRender>(editor)), m_editor(editor) {}

@@ -41,6 +41,9 @@ public:
     // Back to idle after a finished export; ignored while rendering.
     void reset();
 
+    // The MP3 path's sample: value × 32767, at least -32768 and at most 32767, truncated toward zero.
+    static int16_t ToShortSample(float value);
+
     bool m_outOfRangeNotesSound = false;
     bool m_nearlyNotesSound = false;
     float m_tailSeconds = 3.0f; // seconds after the project's end

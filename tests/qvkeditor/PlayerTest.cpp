@@ -14,8 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -290,3 +294,56 @@ TEST(PlayerTest, OfflineMetronomeClicksOnTheBeatsAndNoDeviceIsOpen) {
         EXPECT_EQ(energy(beat * 22050 + 3000, beat * 22050 + 21000), 0.0f) << "after beat " << beat;
     }
 }
+
+namespace {
+
+// Finishing a recording hands the notes to a callback whose command takes the player's lock, while a key
+// pressed with recording armed starts playback, which takes the player's lock and then the recording lock.
+// The callback must therefore run without the recording lock. Everything lives on the heap and the work on
+// a detached thread, so a deadlock fails the test instead of hanging it (the blocked objects are leaked).
+TEST(PlayerTest, ConfirmRecordingCallbackMayTakeThePlayerLockWhileKeysArePressed) {
+    struct Scene {
+        Editor editor;
+        std::atomic<int> callbacks{0};
+        std::atomic<int> presses{0};
+    };
+    auto* const scene = new Scene();
+    Project* const project = scene->editor.newProject(new FreeInstrument());
+    ASSERT_NE(project, nullptr);
+    Player* const player = scene->editor.getPlayer();
+    player->setRecordEnabled(true);
+    player->setConfirmRecordingCallBack([scene, player](Orv::SArray<Track::RawNoteData>&) {
+        // Another thread presses a recorded key meanwhile: with the player stopped it starts playback.
+        std::thread keys([scene, player] {
+            player->pressKey(nullptr, MidiKey(60), 0.5f, true);
+            player->releaseKey(nullptr, MidiKey(60), true, false);
+            ++scene->presses;
+        });
+        // The command the user interface runs here.
+        player->lock();
+        player->unlock();
+        keys.join();
+        ++scene->callbacks;
+    });
+
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread([scene, player, promise = std::move(done)]() mutable {
+        for (int i = 0; i < 50; ++i) {
+            player->play();
+            player->pause(); // finishes the recording: the callback runs
+            player->stop();
+        }
+        promise.set_value();
+    }).detach();
+
+    if (finished.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        FAIL() << "deadlock: callbacks " << scene->callbacks << ", presses " << scene->presses;
+    }
+    EXPECT_EQ(scene->callbacks, 100);
+    EXPECT_EQ(scene->presses, 100);
+    player->stop();
+    delete scene;
+}
+
+} // namespace

@@ -1,9 +1,13 @@
 #include "qvkeditor/export/WavFile.h"
+#include "qvkeditor/audio/SampleFileCodec.h"
+#include "qvkeditor/export/AudioExporter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -378,6 +382,86 @@ TEST_F(WavWriterTest, AppendModeKeepsAnExistingFile) {
     const std::vector<uint8_t> bytes = ReadAll(other);
     ASSERT_EQ(bytes.size(), 44u + 16u);
     EXPECT_EQ(U32(bytes, 40), 16u);
+}
+
+} // namespace
+
+namespace {
+
+constexpr float Inf = std::numeric_limits<float>::infinity();
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// Float samples become integers in two places: the MP3 export's 16-bit samples and sound files saved at
+// 8, 16 or 24 bits. Full scale, just inside it, beyond it, and values that are not numbers at all
+// (converting those to an integer would be undefined behaviour).
+TEST(SampleConversionTest, ExportShortSamplesScaleClampAndTruncate) {
+    struct Case {
+        float value;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {1.0f, 32767},     {-1.0f, -32767},  {0.99999f, 32766}, {-0.99999f, -32766}, {2.0f, 32767},
+        {-2.0f, -32768},   {1.0001f, 32767}, {0.5f, 16383},     {-0.5f, -16383},     {1e-9f, 0},
+        {-1e-9f, 0},       {0.0f, 0},        {Inf, 32767},      {-Inf, -32768},      {NaN, 0},
+        {-1.00002f, -32767}, {-1.00004f, -32768}, // truncation toward zero, then the floor
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Qvk::AudioExporter::ToShortSample(c.value), c.expected) << c.value;
+    }
+}
+
+TEST(SampleConversionTest, SavedIntegerSamplesClampToFullScale) {
+    const std::vector<float> values = {1.0f, -1.0f, 0.99999f, 1.5f, -1.5f, 0.5f, Inf, -Inf, NaN, 0.0f};
+    struct Case {
+        int bits;
+        std::vector<int32_t> expected; // signed sample values (8 bits: the unsigned byte)
+    };
+    const Case cases[] = {
+        {16, {32767, -32767, 32766, 32767, -32767, 16383, 32767, -32767, 0, 0}},
+        {24, {8388607, -8388607, 8388523, 8388607, -8388607, 4194303, 8388607, -8388607, 0, 0}},
+        {8, {255, 0, 254, 255, 0, 191, 255, 0, 127, 127}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        Qvk::SampleFileCodec codec;
+        codec.setLogErrors(false);
+        codec.setBufferSize(1, static_cast<int>(values.size()));
+        codec.samples()[0] = values;
+        codec.setBitDepth(c.bits);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(codec.encode(bytes));
+        const size_t width = static_cast<size_t>(c.bits) / 8;
+        ASSERT_GE(bytes.size(), 44 + width * values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            const uint8_t* const p = bytes.data() + 44 + width * i;
+            int32_t sample = 0;
+            if (c.bits == 8) {
+                sample = p[0];
+            } else if (c.bits == 16) {
+                sample = static_cast<int16_t>(p[0] | (p[1] << 8));
+            } else {
+                const uint32_t raw = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
+                sample = static_cast<int32_t>(raw << 8) >> 8;
+            }
+            EXPECT_EQ(sample, c.expected[i]) << "value " << values[i];
+        }
+    }
+}
+
+// The float WAV the export writes is the render bit for bit: the writer converts nothing, not even
+// values beyond full scale or not numbers.
+TEST_F(WavWriterTest, FloatFramesAreWrittenBitForBit) {
+    const std::string path = file("float.wav");
+    std::unique_ptr<Qvk::WavFile> wav = Qvk::WavFile::open(path, Qvk::WavFile::ModeWrite);
+    ASSERT_TRUE(wav->isOpen());
+    ASSERT_TRUE(wav->setFormat(Qvk::WavFile::FormatIeeeFloat));
+    ASSERT_TRUE(wav->setNumChannels(2));
+    const float frames[] = {1.0f, -1.0f, 1.5f, -2.0f, Inf, -Inf, NaN, 0.99999f};
+    ASSERT_EQ(wav->write(frames, 4), 4u);
+    ASSERT_TRUE(wav->close());
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 44u + sizeof(frames));
+    EXPECT_EQ(std::memcmp(bytes.data() + 44, frames, sizeof(frames)), 0);
 }
 
 } // namespace
