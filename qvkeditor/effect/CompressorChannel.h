@@ -13,11 +13,11 @@ public:
     float process(float input);
 
     float inverseRate = 1.0f / 44100.0f;
-    float attackSec = 0.01f;
-    float releaseSec = 0.2f;
+    float attackSec = 0.01f;  // 0 or less: instant
+    float releaseSec = 0.2f;  // 0 or less: instant
     float threshold = -10.0f; // dB
     float kneeWidth = 1.0f;   // dB; 0 is a hard knee
-    float ratio = 10.0f;
+    float ratio = 10.0f;      // below 1 compresses nothing
     bool autoMakeup = false;
     float makeupGain = 0.0f; // dB
     float sampleRate = 44100.0f;

@@ -7,6 +7,16 @@ namespace Qvk {
 ORV_REFLECT_CLASS(Effect_Reverb, Effect);
 ORV_REFLECT_FIELDS(Effect_Reverb) {}
 
+namespace {
+
+// Room size, damping and the mix outside 0 to 1 would make the combs or the wet/dry balance blow up (a
+// damaged project file can carry any number); not a number counts as 0.
+float ToUnitRange(float value) {
+    return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
+} // namespace
+
 Effect_Reverb::Effect_Reverb() {
     m_model.setRoomSize(0.28f * 0.75f + 0.7f);
     m_model.setDamp(0.4f * 0.7f);
@@ -25,7 +35,7 @@ void Effect_Reverb::updateWetDry() {
 void Effect_Reverb::setEffectMix(float mix) {
     {
         const auto guard = lockParameters();
-        m_effectMix = mix;
+        m_effectMix = ToUnitRange(mix);
         updateWetDry();
     }
     markModified();
@@ -43,7 +53,7 @@ void Effect_Reverb::setDry(float dry) {
 void Effect_Reverb::setRoomSize(float room) {
     {
         const auto guard = lockParameters();
-        m_model.setRoomSize(0.28f * room + 0.7f);
+        m_model.setRoomSize(0.28f * ToUnitRange(room) + 0.7f);
     }
     markModified();
 }
@@ -56,7 +66,7 @@ float Effect_Reverb::getRoomSize() const {
 void Effect_Reverb::setDamping(float damping) {
     {
         const auto guard = lockParameters();
-        m_model.setDamp(0.4f * damping);
+        m_model.setDamp(0.4f * ToUnitRange(damping));
     }
     markModified();
 }

@@ -20,7 +20,7 @@ public:
     Effect_Reverb& operator=(const Effect_Reverb&) = default;
     ~Effect_Reverb() override = default;
 
-    // The reverb's own wet/dry balance.
+    // The reverb's own wet/dry balance. Effect mix, room size and damping are held to 0 to 1.
     void setEffectMix(float mix);
     float getEffectMix() const { return m_effectMix; }
     // Extra dry level on top of the balance's dry part.

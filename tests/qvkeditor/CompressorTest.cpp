@@ -164,8 +164,8 @@ TEST(CompressorTest, AutomaticMakeupReplacesADirectOneAtTheNextRecomputation) {
         {"attack", [](Effect_Compressor& c) { c.setAttackSec(0.02f); }, 9.0f},
         {"release", [](Effect_Compressor& c) { c.setReleaseSec(0.3f); }, 9.0f},
         {"sample rate", [](Effect_Compressor& c) { c.setSampleFreq(48000); }, 9.0f},
-        {"knee", [](Effect_Compressor& c) { c.setKneeWidth(3.0f); }, 2.0f},        // stores only
-        {"make-up", [](Effect_Compressor& c) { c.setMakeupGain(4.0f); }, 4.0f},    // stores only
+        {"knee", [](Effect_Compressor& c) { c.setKneeWidth(3.0f); }, 2.0f},     // stores only
+        {"make-up", [](Effect_Compressor& c) { c.setMakeupGain(4.0f); }, 4.0f}, // stores only
     };
     for (const Case& c : cases) {
         Effect_Compressor compressor;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -369,12 +370,24 @@ TEST(EffectTest, SettersOnAnotherThreadWaitForTheBlock) {
              auto& reverb = static_cast<Effect_Reverb&>(e);
              const float value = static_cast<float>(i % 11) / 10.0f;
              switch (i % 6) {
-             case 0: reverb.setRoomSize(value); break;
-             case 1: reverb.setDamping(value); break;
-             case 2: reverb.setWidth(value); break;
-             case 3: reverb.setHCut(value); break;
-             case 4: reverb.setEffectMix(value); break;
-             default: reverb.setDry(value); break;
+             case 0:
+                 reverb.setRoomSize(value);
+                 break;
+             case 1:
+                 reverb.setDamping(value);
+                 break;
+             case 2:
+                 reverb.setWidth(value);
+                 break;
+             case 3:
+                 reverb.setHCut(value);
+                 break;
+             case 4:
+                 reverb.setEffectMix(value);
+                 break;
+             default:
+                 reverb.setDry(value);
+                 break;
              }
          }},
         {"compressor", [] { return std::make_unique<Effect_Compressor>(); },
@@ -382,13 +395,27 @@ TEST(EffectTest, SettersOnAnotherThreadWaitForTheBlock) {
              auto& compressor = static_cast<Effect_Compressor&>(e);
              const float value = static_cast<float>(i % 9 + 1);
              switch (i % 7) {
-             case 0: compressor.setThreshold(-3.0f * value); break;
-             case 1: compressor.setRatio(value); break;
-             case 2: compressor.setAttackSec(0.001f * value); break;
-             case 3: compressor.setReleaseSec(0.02f * value); break;
-             case 4: compressor.setAutoMakeupGain(i % 2 == 0); break;
-             case 5: compressor.setKneeWidth(value); break;
-             default: compressor.setMakeupGain(value - 5.0f); break;
+             case 0:
+                 compressor.setThreshold(-3.0f * value);
+                 break;
+             case 1:
+                 compressor.setRatio(value);
+                 break;
+             case 2:
+                 compressor.setAttackSec(0.001f * value);
+                 break;
+             case 3:
+                 compressor.setReleaseSec(0.02f * value);
+                 break;
+             case 4:
+                 compressor.setAutoMakeupGain(i % 2 == 0);
+                 break;
+             case 5:
+                 compressor.setKneeWidth(value);
+                 break;
+             default:
+                 compressor.setMakeupGain(value - 5.0f);
+                 break;
              }
          }},
         {"limiter", [] { return std::make_unique<Effect_Limiter>(); },
@@ -396,10 +423,18 @@ TEST(EffectTest, SettersOnAnotherThreadWaitForTheBlock) {
              auto& limiter = static_cast<Effect_Limiter&>(e);
              const float value = static_cast<float>(i % 5 + 1);
              switch (i % 4) {
-             case 0: limiter.setThreshold(-2.0f * value); break;
-             case 1: limiter.setAttackSec(0.001f * value); break;
-             case 2: limiter.setReleaseSec(0.1f * value); break;
-             default: limiter.setCeiling(-value); break;
+             case 0:
+                 limiter.setThreshold(-2.0f * value);
+                 break;
+             case 1:
+                 limiter.setAttackSec(0.001f * value);
+                 break;
+             case 2:
+                 limiter.setReleaseSec(0.1f * value);
+                 break;
+             default:
+                 limiter.setCeiling(-value);
+                 break;
              }
          }},
         {"chorus", [] { return std::make_unique<Effect_Chorus>(); },
@@ -510,8 +545,7 @@ TEST(EffectTest, ParametersLoadThePresentKeysAndSaveInOrder) {
              EXPECT_FLOAT_EQ(compressor(e).getReleaseSec(), 0.3f);
              EXPECT_FLOAT_EQ(compressor(e).getKneeWidth(), 6.0f);
          }},
-        {"compressor, one key", [] { return std::make_unique<Effect_Compressor>(); }, R"({"ratio": 2})",
-         compressorKeys,
+        {"compressor, one key", [] { return std::make_unique<Effect_Compressor>(); }, R"({"ratio": 2})", compressorKeys,
          [&](const Effect& e) {
              EXPECT_FLOAT_EQ(compressor(e).getRatio(), 2.0f);
              EXPECT_FLOAT_EQ(compressor(e).getThreshold(), -10.0f);
@@ -536,14 +570,19 @@ TEST(EffectTest, ParametersLoadThePresentKeysAndSaveInOrder) {
              EXPECT_FLOAT_EQ(reverb(e).getEffectMix(), 0.2f);
              EXPECT_NEAR(reverb(e).getRoomSize(), 0.75f, 1e-6f);
          }},
-        {"equalizer, twelve values", raisedEqualizer, R"({"values": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]})",
+        {"equalizer, twelve values",
+         raisedEqualizer,
+         R"({"values": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]})",
          {"values"},
          [&](const Effect& e) {
              for (int band = 0; band < 10; ++band) {
                  EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(band), static_cast<float>(band + 1)) << band;
              }
          }},
-        {"equalizer, three values", raisedEqualizer, R"({"values": [3, -4.5, 5]})", {"values"},
+        {"equalizer, three values",
+         raisedEqualizer,
+         R"({"values": [3, -4.5, 5]})",
+         {"values"},
          [&](const Effect& e) {
              EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(0), 3.0f);
              EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(1), -4.5f);
@@ -551,7 +590,10 @@ TEST(EffectTest, ParametersLoadThePresentKeysAndSaveInOrder) {
              EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(3), 0.0f);
              EXPECT_FLOAT_EQ(equalizer(e).getFreqBandGain(9), 7.0f);
          }},
-        {"chorus", [] { return std::make_unique<Effect_Chorus>(); }, R"({"values": [3], "ratio": 2})", {},
+        {"chorus",
+         [] { return std::make_unique<Effect_Chorus>(); },
+         R"({"values": [3], "ratio": 2})",
+         {},
          [](const Effect&) {}},
     };
     for (const Case& c : cases) {
@@ -627,6 +669,65 @@ TEST(EffectTest, EverySetterMarksTheProjectModified) {
     for (int band = 0; band < 10; ++band) {
         EXPECT_FLOAT_EQ(equalizer->getFreqBandGain(band), band == 3 ? 4.0f : 0.0f) << band;
     }
+}
+
+TEST(EffectTest, ParametersOutOfRangeFromAFileKeepTheOutputBounded) {
+    // A damaged project file can carry any number. Reverb room size and mix are held to 0 to 1; a
+    // compressor ratio below 1 compresses nothing and a time of 0 or less acts at once.
+    struct Case {
+        const char* json;
+        std::function<std::unique_ptr<Effect>()> make;
+        float limit;         // largest output allowed for the input's peak of 1
+        bool settlesToUnity; // a compressor: the quiet tone at the end passes unchanged
+    };
+    const auto reverb = [] { return std::make_unique<Effect_Reverb>(); };
+    const auto compressor = [] { return std::make_unique<Effect_Compressor>(); };
+    const Case cases[] = {
+        {R"({"room_size": 5})", reverb, 10.0f, false},
+        {R"({"room_size": -40})", reverb, 10.0f, false},
+        {R"({"room_size": 2, "damping": 0})", reverb, 10.0f, false},
+        {R"({"_mix": -2})", reverb, 10.0f, false},
+        {R"({"ratio": 0})", compressor, 1.0f, true},
+        {R"({"ratio": 0.5})", compressor, 1.0f, true},
+        {R"({"attack": -0.01})", compressor, 1.0f, true},
+        {R"({"release": -1})", compressor, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<Effect> effect = c.make();
+        effect->loadParameters(JsonTree(c.json).root);
+        if (auto* const automatic = dynamic_cast<Effect_Compressor*>(effect.get())) {
+            automatic->setAutoMakeupGain(true); // and the make-up that follows the ratio stays finite
+            EXPECT_TRUE(std::isfinite(automatic->getMakeupGain())) << c.json;
+            automatic->setAutoMakeupGain(false);
+            automatic->setMakeupGain(0.0f);
+        }
+        float peak = 0.0f;
+        bool finite = true;
+        float lastIn = 0.0f;
+        float lastOut = 0.0f;
+        // Bursts of a full-scale tone, then a quiet one (-26 dBFS).
+        for (int i = 0; i < 44100; ++i) {
+            const float tone = std::sin(static_cast<float>(i) * 0.1f);
+            const float x = i < 22050 ? ((i / 4410) % 2 == 0 ? tone : 0.0f) : 0.05f * tone;
+            float left = x;
+            float right = 0.5f * x;
+            effect->process(&left, &right, 1);
+            finite = finite && std::isfinite(left) && std::isfinite(right);
+            peak = std::max({peak, std::fabs(left), std::fabs(right)});
+            lastIn = x;
+            lastOut = left;
+        }
+        EXPECT_TRUE(finite) << c.json;
+        EXPECT_LE(peak, c.limit * 1.0001f) << c.json;
+        if (c.settlesToUnity) {
+            EXPECT_NEAR(lastOut / lastIn, 1.0f, 0.01f) << c.json;
+        }
+    }
+    // What was loaded is what is saved again: the compressor keeps the numbers it was given.
+    Effect_Compressor kept;
+    kept.loadParameters(JsonTree(R"({"ratio": 0.5, "attack": -0.01})").root);
+    EXPECT_FLOAT_EQ(kept.getRatio(), 0.5f);
+    EXPECT_FLOAT_EQ(kept.getAttackSec(), -0.01f);
 }
 
 } // namespace
