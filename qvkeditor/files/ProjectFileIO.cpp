@@ -26,7 +26,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Qvk {
 
@@ -657,20 +659,19 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
         }
     }
 
-    // Tracks. Each is added to the project before its notes: adding a track re-checks every note of the project,
-    // so the checks on the way stay empty and the one full check is that of the final reorder.
+    // Tracks. Each track is filled before it joins the project, all its notes at once; the notes are checked
+    // once, by the final reorder.
     bool keysClamped = false;
+    std::vector<Track::Event*> notes;
     for (const QvpProjectFile::Track* record : file->tracks) {
-        auto* track = new Track();
+        auto track = std::make_unique<Track>();
         track->setName(record->name);
         track->setColorId(static_cast<uint8_t>(record->colorId));
         track->setArrangeId(record->arrangeId);
         track->setChannelID(record->channelId);
         track->setMute(record->mute != 0);
-        if (addTrack(track) == AutoId) {
-            delete track;
-            continue;
-        }
+        notes.clear();
+        notes.reserve(static_cast<size_t>(record->events.size()));
         for (const QvpProjectFile::Track::Event* event : record->events) {
             const auto* saved = dynamic_cast<const QvpProjectFile::Track::NoteEvent*>(event);
             if (saved == nullptr) {
@@ -685,9 +686,11 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
             auto* note = new Track::NoteEvent(static_cast<uint32_t>(key), saved->tick < 0 ? 0 : saved->tick,
                                               noteLength < 0 ? 0u : static_cast<uint32_t>(noteLength));
             note->setVelocity(static_cast<float>(saved->velocity) / 255.0f);
-            if (track->addEvent(note) == 0xFFFFFFFFu) {
-                delete note;
-            }
+            notes.push_back(note);
+        }
+        track->adoptEvents(notes);
+        if (insertTrack(track.get(), AutoId) != AutoId) {
+            track.release(); // the project's now
         }
     }
     if (keysClamped) {

@@ -9,6 +9,8 @@
 #include "qvkeditor/project/Track.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Qvk {
 
@@ -61,25 +63,26 @@ void Project::loadFromVizaProjectFile(VizaProjectFile* file) {
         delete channel;
         channelId = 0;
     }
+    // Each track is filled before it joins the project, all its notes at once; the notes are checked once, by
+    // the final reorder.
+    std::vector<Track::Event*> notes;
     for (const VizaProjectFile::Track& record : file->tracks) {
-        auto* track = new Track();
+        auto track = std::make_unique<Track>();
         track->setName(Orv::U8String::Format("轨道 %d", record.number));
         track->setColorId(7);
         track->setChannelID(channelId);
-        // Added before its notes: adding a track re-checks every note of the project, and the one full check
-        // is that of the final reorder.
-        if (addTrack(track) == AutoId) {
-            delete track;
-            continue;
-        }
+        notes.clear();
+        notes.reserve(static_cast<size_t>(record.notes.size()));
         for (const VizaProjectFile::Track::Note& saved : record.notes) {
             const int32_t tick = truncateToInt32(saved.time * 0.125f * static_cast<float>(m_ppq));
             const uint32_t length = m_ppq < 0 ? 0u : static_cast<uint32_t>(m_ppq);
             auto* note = new Track::NoteEvent(static_cast<uint8_t>(saved.getMidiKey()), tick < 0 ? 0 : tick, length);
             note->setVelocity(0.8f);
-            if (track->addEvent(note) == 0xFFFFFFFFu) {
-                delete note;
-            }
+            notes.push_back(note);
+        }
+        track->adoptEvents(notes);
+        if (insertTrack(track.get(), AutoId) != AutoId) {
+            track.release(); // the project's now
         }
     }
     auto* limiter = dynamic_cast<Effect*>(Effect_Limiter::StaticClass()->newInstance());

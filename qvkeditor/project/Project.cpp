@@ -4,7 +4,6 @@
 #include "orvcore/reflect/SClass.h"
 #include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/project/Channel.h"
-#include "qvkeditor/project/QvkEditorUtil.h"
 #include "qvkeditor/project/Track.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <cassert>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace Qvk {
 
@@ -39,6 +39,38 @@ template <typename T> Orv::SArray<T*> valuesOf(const std::map<uint32_t, T*>& map
         values.append(value);
     }
     return values;
+}
+
+// Merges the sorted runs [0, ends[0]), [ends[0], ends[1]) ... that fill `items` into one sequence ordered by
+// `tick`, stably: on equal ticks the earlier run comes first, and each run keeps its own order.
+template <typename T> void mergeRuns(std::vector<T>& items, const std::vector<size_t>& ends) {
+    if (ends.size() < 2) {
+        return;
+    }
+    const auto byTick = [](const T& a, const T& b) { return a.tick < b.tick; };
+    std::vector<T> buffer(items.size());
+    std::vector<size_t> bounds{0};
+    bounds.insert(bounds.end(), ends.begin(), ends.end());
+    T* from = items.data();
+    T* to = buffer.data();
+    while (bounds.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t i = 0; i + 1 < bounds.size(); i += 2) {
+            if (i + 2 < bounds.size()) {
+                std::merge(from + bounds[i], from + bounds[i + 1], from + bounds[i + 1], from + bounds[i + 2],
+                           to + bounds[i], byTick);
+                merged.push_back(bounds[i + 2]);
+            } else {
+                std::copy(from + bounds[i], from + bounds[i + 1], to + bounds[i]);
+                merged.push_back(bounds[i + 1]);
+            }
+        }
+        std::swap(from, to);
+        bounds = std::move(merged);
+    }
+    if (from != items.data()) {
+        items.swap(buffer);
+    }
 }
 
 } // namespace
@@ -94,6 +126,12 @@ uint32_t Project::addTrack(Track* track, uint32_t id) {
     if (track == nullptr) {
         return AutoId;
     }
+    const uint32_t result = insertTrack(track, id);
+    checkIssues();
+    return result;
+}
+
+uint32_t Project::insertTrack(Track* track, uint32_t id) {
     markModified();
     uint32_t result = AutoId;
     {
@@ -120,7 +158,6 @@ uint32_t Project::addTrack(Track* track, uint32_t id) {
             }
         }
     }
-    checkIssues();
     return result;
 }
 
@@ -399,39 +436,73 @@ void Project::reorder() {
     uint32_t lastNoteTick = 0;
 
     if (!m_tracks.empty()) {
-        Instrument::NoteMap notes;
+        using LayerTable = std::array<std::array<Track::NoteEvent*, 128>, 16>;
+        // What the passes ask of a note's channel, found once per track: nothing here changes a channel.
+        struct TrackView {
+            uint32_t channelId = 0;
+            const int8_t* range = nullptr; // the channel's actual range: slots per key
+            bool pizzicato = false;        // the channel's actual trigger mode is Pizzicato
+            LayerTable* layers = nullptr;  // shared by the tracks of one channel id
+        };
+        struct NoteRef {
+            uint32_t tick;
+            Track::NoteEvent* note;
+            TrackView* view;
+        };
+        // Duplicate layers: per channel id, the last note seen in each of 16 layers of each key.
+        std::map<uint32_t, std::unique_ptr<LayerTable>> tables;
+        std::vector<TrackView> views(m_tracks.size());
+        std::vector<NoteRef> sorted;
+        size_t total = 0;
+        for (const auto& [id, track] : m_tracks) {
+            total += track->m_events.size();
+        }
+        sorted.reserve(total);
+
+        // Each track's tick chain is one sorted run (tick, then event id); the runs, in track id order, are
+        // merged stably, so the notes come by tick, then track id, then event id.
+        std::vector<size_t> runEnds;
+        size_t index = 0;
         for (auto& [id, track] : m_tracks) {
             track->reorderEvents();
-            for (const auto& [eventId, event] : track->m_events) {
+            TrackView& view = views[index++];
+            const Channel* const channel = track->getChannel();
+            view.channelId = track->getChannelID();
+            view.range = channel->getActualRange();
+            view.pizzicato = channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+            const size_t runStart = sorted.size();
+            for (Track::Event* event = track->getSortedFirstEvent(); event != nullptr; event = event->getNextEvent()) {
                 if (event->getType() == Track::Event::Type::Note) {
-                    notes.emplace(event->getTick(), static_cast<Track::NoteEvent*>(event)); // after equal ticks
+                    sorted.push_back({event->getTick(), static_cast<Track::NoteEvent*>(event), &view});
                 }
             }
+            if (sorted.size() > runStart) {
+                runEnds.push_back(sorted.size());
+            }
         }
+        mergeRuns(sorted, runEnds);
 
-        // Duplicate layers: per channel id, the last note seen in each of 16 layers of each key.
-        using LayerTable = std::array<std::array<Track::NoteEvent*, 128>, 16>;
-        std::map<uint32_t, std::unique_ptr<LayerTable>> tables;
-        for (auto& [tick, note] : notes) {
+        for (const NoteRef& ref : sorted) {
+            Track::NoteEvent* const note = ref.note;
             note->setDuplicateID(0);
-            const Track* const track = note->getTrack();
-            const Channel* const channel = track->getChannel();
             const int key = note->getKey().number();
-            const int slots = channel != nullptr ? channel->isVisibleNote(key) : 0;
-            if (slots <= 0 || key > 127) {
+            const int slots = key <= 127 ? ref.view->range[key] : 0;
+            if (slots <= 0) {
                 continue;
             }
             const int layers = std::min(slots, 16);
-            auto& table = tables[track->getChannelID()];
-            if (!table) {
-                table = std::make_unique<LayerTable>();
-                for (auto& layer : *table) {
-                    layer.fill(nullptr);
+            TrackView* const view = ref.view;
+            if (view->layers == nullptr) {
+                auto& table = tables[view->channelId];
+                if (!table) {
+                    table = std::make_unique<LayerTable>(); // value-initialised: every entry empty
                 }
+                view->layers = table.get();
             }
+            LayerTable& table = *view->layers;
             int chosen = -1;
             for (int layer = 0; layer < layers; ++layer) {
-                if ((*table)[layer][key] == nullptr) {
+                if (table[layer][key] == nullptr) {
                     chosen = layer;
                     break;
                 }
@@ -440,7 +511,7 @@ void Project::reorder() {
                 // All layers taken: reuse the one whose last note is the oldest; ties go to the lowest layer.
                 uint32_t oldestDistance = 0;
                 for (int layer = 0; layer < layers; ++layer) {
-                    const uint32_t distance = tick - (*table)[layer][key]->getTick();
+                    const uint32_t distance = ref.tick - table[layer][key]->getTick();
                     if (chosen < 0 || distance > oldestDistance) {
                         chosen = layer;
                         oldestDistance = distance;
@@ -448,24 +519,30 @@ void Project::reorder() {
                 }
             }
             note->setDuplicateID(chosen);
-            (*table)[chosen][key] = note;
+            table[chosen][key] = note;
         }
 
         if (m_instrument != nullptr) {
+            Instrument::NoteMap notes;
+            for (const NoteRef& ref : sorted) {
+                notes.emplace_hint(notes.end(), ref.tick, ref.note); // in order: after equal ticks
+            }
             m_instrument->checkIssues(&notes);
         }
 
-        for (const auto& [tick, note] : notes) {
+        for (const NoteRef& ref : sorted) {
+            const Track::NoteEvent* const note = ref.note;
             ++m_noteCount;
             if (!note->hasIssue()) {
                 ++m_validNoteCount;
             }
-            if (QvkEditorUtil::IsPizzicatoNote(note)) {
-                m_maxTick = std::max(m_maxTick, tick);
-                lastNoteTick = std::max(lastNoteTick, tick);
+            // As QvkEditorUtil::IsPizzicatoNote decides, with the channel's mode looked up once per track.
+            if (note->getLength() == 0 || ref.view->pizzicato) {
+                m_maxTick = std::max(m_maxTick, ref.tick);
+                lastNoteTick = std::max(lastNoteTick, ref.tick);
             } else {
-                m_maxTick = std::max(m_maxTick, tick + note->getLength());
-                lastNoteTick = std::max(lastNoteTick, tick + note->getLength() - 1);
+                m_maxTick = std::max(m_maxTick, ref.tick + note->getLength());
+                lastNoteTick = std::max(lastNoteTick, ref.tick + note->getLength() - 1);
             }
         }
     }

@@ -181,6 +181,8 @@ private:
     // The channel of tracks whose channel id names no channel: one per project, id -1, defaults.
     Channel* getFallbackChannel() const { return m_fallbackChannel.get(); }
     void checkIssues();
+    // addTrack without the issue check, for loaders that end with reorder(), which checks once for all.
+    uint32_t insertTrack(Track* track, uint32_t id);
 
     bool m_modified = false;
     bool m_disableSelfSave = false;

@@ -108,12 +108,9 @@ uint32_t Track::addEvent(Event* event, uint32_t id) {
     }
     const ProjectLock lock(m_project);
     if (id == Project::AutoId) {
-        // Explicit ids at or above the counter would otherwise be handed out a second time.
-        while (m_events.contains(m_nextEventId) || m_nextEventId == Project::AutoId) {
-            ++m_nextEventId;
-        }
-        id = m_nextEventId++;
-    } else if (m_events.contains(id)) {
+        return storeWithNextId(event);
+    }
+    if (m_events.contains(id)) {
         Orv::SConsole::Get()->log(Orv::U8String::Format("Track::addEvent() The id [%d] already exists!", id),
                                   Orv::ELogType::Error);
         return Project::AutoId;
@@ -122,6 +119,48 @@ uint32_t Track::addEvent(Event* event, uint32_t id) {
     event->m_id = static_cast<int32_t>(id);
     m_events.emplace(id, event);
     return id;
+}
+
+uint32_t Track::storeWithNextId(Event* event) {
+    // Past the largest id in use the counter cannot collide, and the event goes to the end of the map; below it,
+    // explicit ids may have taken the counter's next values, which must not be handed out a second time.
+    const bool pastLargest = m_events.empty() || m_nextEventId > m_events.rbegin()->first;
+    if (!pastLargest) {
+        while (m_events.contains(m_nextEventId)) {
+            ++m_nextEventId;
+        }
+    }
+    if (m_nextEventId == Project::AutoId) {
+        m_nextEventId = 0;
+        while (m_events.contains(m_nextEventId)) {
+            ++m_nextEventId;
+        }
+    }
+    const uint32_t id = m_nextEventId++;
+    event->m_track = this;
+    event->m_id = static_cast<int32_t>(id);
+    const bool atEnd = m_events.empty() || id > m_events.rbegin()->first;
+    if (atEnd) {
+        m_events.emplace_hint(m_events.end(), id, event);
+    } else {
+        m_events.emplace(id, event);
+    }
+    return id;
+}
+
+void Track::adoptEvents(std::span<Event* const> events) {
+    if (events.empty()) {
+        return;
+    }
+    if (m_project != nullptr) {
+        m_project->markModified();
+    }
+    const ProjectLock lock(m_project);
+    for (Event* const event : events) {
+        if (event != nullptr) {
+            storeWithNextId(event);
+        }
+    }
 }
 
 Track::Event* Track::getEvent(uint32_t id) const {
@@ -185,8 +224,11 @@ void Track::reorderEvents() {
     for (const auto& [id, event] : m_events) {
         sorted.push_back(event);
     }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Event* a, const Event* b) { return a->m_tick < b->m_tick; });
+    const auto byTick = [](const Event* a, const Event* b) { return a->m_tick < b->m_tick; };
+    // Notes are mostly added in time order: then the id order already is the chain.
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byTick)) {
+        std::stable_sort(sorted.begin(), sorted.end(), byTick);
+    }
     const ProjectLock lock(m_project);
     m_sortedFirstEvent = sorted.front();
     for (size_t i = 0; i + 1 < sorted.size(); ++i) {

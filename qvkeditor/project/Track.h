@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <type_traits>
 
 namespace Qvk {
@@ -72,6 +73,9 @@ public:
     // never decreases). Returns the id used, or 0xFFFFFFFF when the id is taken: the event is then not
     // stored and stays the caller's. Locks the project's mutex when the track has a project.
     uint32_t addEvent(Event* event, uint32_t id = 0xFFFFFFFFu);
+    // Takes every event of `events` (in that order, null entries skipped) under automatic ids, as addEvent(event)
+    // one by one would, but with one lock: for readers that fill a whole track at once.
+    void adoptEvents(std::span<Event* const> events);
     // Null when absent.
     Event* getEvent(uint32_t id) const;
     // All events in ascending id order (not owned by the array).
@@ -97,6 +101,8 @@ protected:
 private:
     void notifyConfigChanged();
     void markProjectModified();
+    // Files `event` under the next free automatic id; the caller holds the project's lock.
+    uint32_t storeWithNextId(Event* event);
 
     std::function<void()> m_configChangedCallBack;
     std::function<void()> m_selectedCallBack;

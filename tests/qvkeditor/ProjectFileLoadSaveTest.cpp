@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,100 @@ TEST(ProjectFileLoadSave, SaveLoadSaveIsByteIdenticalAndKeepsEveryField) {
     EXPECT_TRUE(texts(loaded->notices).empty());
 
     EXPECT_EQ(saveBytes(project), first);
+}
+
+// Everything a project shows of its tracks and notes: ids, order, the tick chains, duplicate layers, issue flags,
+// selection and the derived figures.
+std::string describeNotes(const Project& project) {
+    std::ostringstream out;
+    out << "notes " << project.getNoteCount() << " valid " << project.getValidNoteCount() << " max "
+        << project.getMaxTick() << " end " << project.getEndTick(false) << '/' << project.getEndTick(true) << '\n';
+    for (const Track* track : project.getTracks()) {
+        out << "track " << track->getId() << " arrange " << track->getArrangeId() << " channel "
+            << track->getChannelID() << " colour " << int{track->getColorId()} << " mute " << track->isMute()
+            << " name " << track->getName().data() << '\n';
+        for (const Track::NoteEvent* note : notesOf(*track)) {
+            out << "  " << note->getId() << ": tick " << note->getTick() << " key " << int{note->getKey().number()}
+                << " length " << note->getLength() << " velocity " << note->getVelocity() << " layer "
+                << int{note->getDuplicateID()} << " issues " << int{note->getIssueFlags()} << " selected "
+                << note->isSelected() << '\n';
+        }
+        out << "  chain";
+        for (const Track::Event* event = track->getSortedFirstEvent(); event != nullptr;
+             event = event->getNextEvent()) {
+            out << ' ' << event->getId();
+        }
+        out << '\n';
+    }
+    for (const Qvk::Instrument::Issue& issue : project.getInstrument()->getIssues()) {
+        out << "issue " << issue.caption.data() << '\n';
+    }
+    return out.str();
+}
+
+// Loading hands each track all its notes at once and checks the notes once at the end; the project must come out
+// as the same project built note by note, each note added and checked on its own.
+TEST(ProjectFileLoadSave, BulkLoadEqualsANoteByNoteBuild) {
+    TestProject original;
+    original.setInstrumentClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
+    original.addChannel(new Channel(), 1);
+    auto* own = new Channel();
+    original.addChannel(own, 2);
+    own->setInheritRange(false);
+    int8_t range[128];
+    std::memset(range, 1, sizeof range);
+    range[60] = 3;
+    range[62] = 0;
+    own->setRange(range);
+    own->setNoteTriggerMode(Qvk::ENoteTriggerMode::Pizzicato);
+
+    struct TrackSpec {
+        uint32_t channel; // 99 names no channel
+        int arrange;
+        int notes;
+    };
+    const TrackSpec specs[] = {{1, -1, 400}, {2, 7, 300}, {99, 2, 50}, {1, 3, 0}, {2, -1, 250}};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    const uint32_t keys[] = {60, 62, 64, 65, 67, 72, 30, 100, 61}; // box keys, keys outside it
+    for (const TrackSpec& spec : specs) {
+        auto* track = new Track();
+        track->setChannelID(spec.channel);
+        track->setArrangeId(spec.arrange);
+        track->setName("T");
+        ASSERT_NE(original.addTrack(track), 0xFFFFFFFFu);
+        for (int n = 0; n < spec.notes; ++n) {
+            // Few distinct ticks, so that notes share ticks, overlap and crowd each other, added out of order.
+            const int tick = static_cast<int>(next(60)) * 12;
+            addNote(*track, keys[next(9)], tick, next(4) * 24, static_cast<float>(next(256)) / 255.0f);
+        }
+    }
+    original.reorder();
+    const std::string expected = describeNotes(original);
+    // The fixture must reach what the order of the checks decides.
+    int overlapped = 0;
+    int nearly = 0;
+    int outOfRange = 0;
+    int upperLayers = 0;
+    for (const Track* track : original.getTracks()) {
+        for (const Track::NoteEvent* note : notesOf(*track)) {
+            overlapped += note->isOverlapped() ? 1 : 0;
+            nearly += note->isNearly() ? 1 : 0;
+            outOfRange += note->hasIssueFlag(Track::NoteEvent::OutOfRange) ? 1 : 0;
+            upperLayers += note->getDuplicateID() > 0 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(overlapped, 0);
+    ASSERT_GT(nearly, 0);
+    ASSERT_GT(outOfRange, 0);
+    ASSERT_GT(upperLayers, 0);
+
+    auto loaded = loadBytes(saveBytes(original));
+    EXPECT_EQ(describeNotes(*loaded->project), expected);
+    EXPECT_FALSE(loaded->project->isModified());
 }
 
 // Values that pass through float conversions (tempo, velocity, volume, pan) must come back to the same stored

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -390,6 +392,92 @@ TEST(ProjectTest, TracksOnOneChannelShareLayersAndOtherChannelsDoNot) {
     EXPECT_EQ(a0->getDuplicateID(), 0);
     EXPECT_EQ(b10->getDuplicateID(), 1);
     EXPECT_EQ(c10->getDuplicateID(), 0);
+}
+
+// Keeps the order in which the issue check was handed the notes.
+class RecordingInstrument : public Qvk::Instrument {
+public:
+    std::vector<const Track::NoteEvent*> seen;
+
+protected:
+    void onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes) override {
+        seen.assign(notes.begin(), notes.end());
+        Qvk::Instrument::onCheckIssues(notes);
+    }
+};
+
+// The issue check and the layers see every note of the project by tick, then track id, then event id, however
+// the tracks were filled and whatever channel they name.
+TEST(ProjectTest, ReorderTakesNotesByTickThenTrackThenEventId) {
+    struct OrderCase {
+        const char* name;
+        std::vector<std::vector<int>> tracks; // ticks, in the order the notes are added
+        std::vector<uint32_t> channels;       // per track; 99 names no channel
+    };
+    const std::vector<OrderCase> cases = {
+        {"one track out of order", {{50, 10, 10, 0, 50}}, {1}},
+        {"equal ticks across tracks", {{5, 0, 5}, {0, 5}, {5}}, {1, 1, 2}},
+        {"empty tracks between", {{}, {3, 1}, {}, {2, 1, 0}, {}}, {1, 2, 1, 99, 2}},
+        {"five runs", {{9, 1}, {8, 2}, {7, 3}, {6, 4}, {5, 5, 0}}, {1, 1, 1, 1, 1}},
+        {"many tracks of one note", std::vector<std::vector<int>>(13, std::vector<int>{7}),
+         std::vector<uint32_t>(13, 1)},
+    };
+    for (const OrderCase& c : cases) {
+        TestProject project;
+        auto* instrument = new RecordingInstrument();
+        project.setInstrument(instrument);
+        addChannel(project, 1);
+        addChannel(project, 2);
+        struct Key {
+            uint32_t tick, track;
+            int32_t event;
+            const Track::NoteEvent* note;
+        };
+        std::vector<Key> expected;
+        for (size_t t = 0; t < c.tracks.size(); ++t) {
+            Track* track = addTrack(project, c.channels[t]);
+            for (int tick : c.tracks[t]) {
+                Track::NoteEvent* note = addNote(track, 60 + static_cast<uint32_t>(t % 5), tick, 3);
+                expected.push_back({static_cast<uint32_t>(tick), track->getId(), note->getId(), note});
+            }
+        }
+        std::sort(expected.begin(), expected.end(), [](const Key& a, const Key& b) {
+            return std::tie(a.tick, a.track, a.event) < std::tie(b.tick, b.track, b.event);
+        });
+        instrument->seen.clear();
+        project.reorder();
+        ASSERT_EQ(instrument->seen.size(), expected.size()) << c.name;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(instrument->seen[i], expected[i].note) << c.name << ", place " << i;
+        }
+        EXPECT_EQ(project.getNoteCount(), expected.size()) << c.name;
+    }
+
+    // The order decides who gets the first layer and who overlaps: the lower track id on a tie.
+    TestProject project;
+    int8_t range[128];
+    std::memset(range, 1, sizeof range);
+    range[60] = 2;
+    addChannel(project, 1)->setRange(range);
+    Track* a = addTrack(project, 1);
+    Track* b = addTrack(project, 1);
+    Track::NoteEvent* b0 = addNote(b, 60, 0, 1);
+    Track::NoteEvent* b62 = addNote(b, 62, 0, 1);
+    Track::NoteEvent* a20 = addNote(a, 60, 20, 1);
+    Track::NoteEvent* a0 = addNote(a, 60, 0, 1);
+    Track::NoteEvent* a62 = addNote(a, 62, 0, 1);
+    Track::NoteEvent* a5 = addNote(a, 60, 5, 1);
+    Track::NoteEvent* a5b = addNote(a, 60, 5, 1);
+    project.reorder();
+    EXPECT_EQ(a0->getDuplicateID(), 0);
+    EXPECT_EQ(b0->getDuplicateID(), 1);
+    EXPECT_EQ(a5->getDuplicateID(), 0);  // both layers 5 ticks old: the lower one
+    EXPECT_EQ(a5b->getDuplicateID(), 1); // layer 0 was just taken
+    EXPECT_EQ(a20->getDuplicateID(), 0);
+    EXPECT_FALSE(a62->isOverlapped());
+    EXPECT_TRUE(b62->isOverlapped());
+    EXPECT_FALSE(a0->hasIssue());
+    EXPECT_FALSE(b0->hasIssue());
 }
 
 TEST(ProjectTest, NotesWithIssuesAreNotValid) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,78 @@ TEST(TrackTest, EventsMarkTheProjectModified) {
     EXPECT_EQ(track->getEventsCount(), 0u);
     delete note;
     EXPECT_EQ(track->removeEvent(12), nullptr);
+}
+
+// Handing a track many events at once must give each the id that adding them one by one would, also where
+// explicit ids (undo) sit in the counter's way, and keep them in that order.
+TEST(TrackTest, AdoptedEventsTakeTheIdsOfOneByOneAdditions) {
+    struct AdoptCase {
+        const char* name;
+        size_t autoFirst;                  // added first with automatic ids
+        std::vector<uint32_t> explicitIds; // then added with these ids
+        std::vector<int> removed;          // then taken out
+        size_t adopted;
+        bool inProject;
+    };
+    const std::vector<AdoptCase> cases = {
+        {"empty track", 0, {}, {}, 5, false},
+        {"empty track in a project", 0, {}, {}, 5, true},
+        {"explicit ids ahead of the counter", 0, {0, 2, 3, 7}, {}, 6, true},
+        {"counter past every id in use", 4, {}, {2, 3}, 4, false},
+        {"counter past an empty map", 3, {}, {0, 1, 2}, 2, true},
+        {"only explicit ids, far ahead", 0, {1000}, {}, 3, true},
+        {"undo put an id back below the counter", 3, {}, {1}, 2, true},
+        {"nothing to adopt", 1, {4}, {}, 0, true},
+    };
+    for (const AdoptCase& c : cases) {
+        TestProject project;
+        auto make = [&](Track& track) {
+            for (size_t i = 0; i < c.autoFirst; ++i) {
+                track.addEvent(new Track::NoteEvent(60, 0, 1));
+            }
+            for (uint32_t id : c.explicitIds) {
+                track.addEvent(new Track::NoteEvent(60, static_cast<int>(id), 1), id);
+            }
+            for (int id : c.removed) {
+                delete track.removeEvent(id);
+            }
+        };
+        auto* oneByOne = new Track();
+        auto* bulk = new Track();
+        if (c.inProject) {
+            project.addTrack(oneByOne);
+            project.addTrack(bulk);
+        }
+        make(*oneByOne);
+        make(*bulk);
+        std::vector<Track::Event*> events;
+        for (size_t i = 0; i < c.adopted; ++i) {
+            oneByOne->addEvent(new Track::NoteEvent(61, static_cast<int>(100 - i), 1));
+            events.push_back(new Track::NoteEvent(61, static_cast<int>(100 - i), 1));
+            if (i == 1) {
+                events.push_back(nullptr); // skipped
+            }
+        }
+        project.clearModified();
+        bulk->adoptEvents(events);
+        EXPECT_EQ(project.isModified(), c.inProject && c.adopted > 0) << c.name;
+
+        const auto expected = oneByOne->getEvents();
+        const auto got = bulk->getEvents();
+        ASSERT_EQ(got.size(), expected.size()) << c.name;
+        for (unsigned i = 0; i < static_cast<unsigned>(got.size()); ++i) {
+            EXPECT_EQ(got[i]->getId(), expected[i]->getId()) << c.name << ", event " << i;
+            EXPECT_EQ(got[i]->getTick(), expected[i]->getTick()) << c.name << ", event " << i;
+            EXPECT_EQ(got[i]->getTrack(), bulk) << c.name;
+        }
+        // Both go on counting from the same place.
+        EXPECT_EQ(bulk->addEvent(new Track::NoteEvent(62, 0, 1)), oneByOne->addEvent(new Track::NoteEvent(62, 0, 1)))
+            << c.name;
+        if (!c.inProject) {
+            delete oneByOne;
+            delete bulk;
+        }
+    }
 }
 
 TEST(TrackTest, ValuesWithTheTopBitSetAreStoredAsZero) {
