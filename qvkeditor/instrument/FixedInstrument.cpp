@@ -2,7 +2,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(FixedInstrument, Instrument, "");
+ORV_REFLECT_VALUE_CLASS(FixedInstrument, Instrument, "");
 ORV_REFLECT_FIELDS(FixedInstrument) {
     ORV_FIELD(transpose, 0, "display-name=移调");
     ORV_FIELD(range, 0, "display-name=音域");

@@ -2,7 +2,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(FreeInstrument, Instrument);
+ORV_REFLECT_VALUE_CLASS(FreeInstrument, Instrument);
 ORV_REFLECT_FIELDS(FreeInstrument) {}
 
 } // namespace Qvk

@@ -2,7 +2,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(GeneralInstrument, FixedInstrument, "group=custom, display-name=通用MIDI工程");
+ORV_REFLECT_VALUE_CLASS(GeneralInstrument, FixedInstrument, "group=custom, display-name=通用MIDI工程");
 ORV_REFLECT_FIELDS(GeneralInstrument) {}
 
 } // namespace Qvk

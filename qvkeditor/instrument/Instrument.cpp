@@ -8,7 +8,7 @@
 namespace Qvk {
 
 // The ENoteTriggerMode enumeration is registered by the engine's class list (registration/EngineClasses.cpp).
-ORV_REFLECT_CLASS(Instrument, Orv::SDynamicObject);
+ORV_REFLECT_VALUE_CLASS(Instrument, Orv::SDynamicObject);
 ORV_REFLECT_FIELDS(Instrument)
 {
     ORV_FIELD(default_timbre, 0, "display-name=默认音色");

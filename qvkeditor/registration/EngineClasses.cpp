@@ -49,6 +49,15 @@ constexpr Entry ClassEntry(const char* name)
     return {name, kind, &T::StaticClass, &Parent::StaticClass};
 }
 
+// The plain instrument classes have value-class records without being value objects: they are written to
+// JSON without a "class" key.
+template <typename T, typename Parent>
+constexpr Entry ValueRecordEntry(const char* name)
+{
+    static_assert(std::is_base_of_v<Parent, T>, "the reflection parent must be a base of the class");
+    return {name, Kind::ValueObject, &T::StaticClass, &Parent::StaticClass};
+}
+
 // Enumeration records: one byte per value, no parent, items in the order given; each is built and filled
 // once (first use may come from any thread) and registers itself with the factory when it is built.
 Orv::SClass* EDG_InteriorTitleRecord()
@@ -118,12 +127,12 @@ constexpr Entry Entries[] = {
     ClassEntry<GP_PaperStripMusicBox_PDFProgram, Generator_PDFProgram>("GP_PaperStripMusicBox_PDFProgram"),
     ClassEntry<GS_PaperStripMusicBox_Style, GeneratorStyle>("GS_PaperStripMusicBox_Style"),
     EnumEntry("ENoteTriggerMode", &ENoteTriggerModeRecord),
-    ClassEntry<Instrument, Orv::SDynamicObject>("Instrument"),
+    ValueRecordEntry<Instrument, Orv::SDynamicObject>("Instrument"),
     ClassEntry<Timbre, Orv::SDynamicValueObject>("Timbre"),
-    ClassEntry<FixedInstrument, Instrument>("FixedInstrument"),
+    ValueRecordEntry<FixedInstrument, Instrument>("FixedInstrument"),
     ClassEntry<SoundRange, Orv::SDynamicValueObject>("SoundRange"),
-    ClassEntry<FreeInstrument, Instrument>("FreeInstrument"),
-    ClassEntry<GeneralInstrument, FixedInstrument>("GeneralInstrument"),
+    ValueRecordEntry<FreeInstrument, Instrument>("FreeInstrument"),
+    ValueRecordEntry<GeneralInstrument, FixedInstrument>("GeneralInstrument"),
     ClassEntry<Instrument_PaperStripMusicBox, FixedInstrument>("Instrument_PaperStripMusicBox"),
     ClassEntry<Instrument_Preset_PaperStripMusicBox_15Note, Instrument_PaperStripMusicBox>(
         "Instrument_Preset_PaperStripMusicBox_15Note"),
