@@ -1,0 +1,137 @@
+// Audio export to WAV against the offline render alone, on a generated three-minute piece: four channels
+// voiced by Debian's TimGM6mb.sf2, a chord and a melody note on every beat at 120 BPM. The export adds
+// only the file writing to the render, so its goal is at most the render's time plus 5 percent; compare
+// the two "Export" and "Render" lines (real time per iteration; on a busy machine use
+// --benchmark_repetitions and the medians).
+#include "qvkeditor/commands/CMD_NewChannel.h"
+#include "qvkeditor/commands/CMD_NewNote.h"
+#include "qvkeditor/commands/CMD_NewTrack.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/export/AudioExporter.h"
+#include "qvkeditor/instrument/Timbre.h"
+#include "qvkeditor/player/ProductAudioRender.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/synth/SoundFont.h"
+#include "qvkeditor/synth/SoundFontManager.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Qvk;
+
+const char* const Font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int Ppq = 96;
+constexpr uint32_t Beats = 3 * 60 * 2; // three minutes at 120 BPM
+
+// The editor with the generated piece, made once for all runs; null when the bank is not installed.
+Editor* PieceEditor() {
+    static std::unique_ptr<Editor> editor = [] {
+        if (access(Font, R_OK) != 0) {
+            return std::unique_ptr<Editor>();
+        }
+        SoundFontManager* const manager = SoundFontManager::Get();
+        manager->loadSoundFont(Font, "ExportBenchBank");
+        SoundFont* const font = manager->getSoundFont("ExportBenchBank").get();
+        if (font == nullptr) {
+            return std::unique_ptr<Editor>();
+        }
+        auto made = std::make_unique<Editor>();
+        made->newProject(nullptr);
+        uint32_t seed = 12345;
+        const auto next = [&seed](uint32_t range) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % range;
+        };
+        for (const int program : {0, 24, 48, 73}) {
+            const CommandResult channelResult = made->executeCommand(CMD_NewChannel(), false);
+            auto* const channelValue = dynamic_cast<CMD_NewChannel::RetrunValue*>(channelResult.get());
+            const CommandResult trackResult = made->executeCommand(CMD_NewTrack(), false);
+            auto* const trackValue = dynamic_cast<CMD_NewTrack::RetrunValue*>(trackResult.get());
+            if (channelValue == nullptr || trackValue == nullptr) {
+                return std::unique_ptr<Editor>();
+            }
+            const SoundFont::Preset* const preset = font->getPresetIndex(0, static_cast<unsigned char>(program));
+            channelValue->channel->setTimbre(Timbre("ExportBenchBank", preset != nullptr ? preset->getId() : 0));
+            trackValue->track->setChannelID(channelValue->channel->getId());
+            Orv::SArray<Track::RawNoteData> notes;
+            for (uint32_t beat = 0; beat < Beats; ++beat) {
+                const int voices = program == 73 ? 1 : 3;
+                for (int v = 0; v < voices; ++v) {
+                    Track::RawNoteData note{};
+                    note.tick = beat * Ppq;
+                    note.length = Ppq + Ppq / 2;
+                    note.key = static_cast<uint8_t>(48 + next(24) + (program == 73 ? 24 : 0));
+                    note.velocity = 0.6f + 0.01f * static_cast<float>(next(30));
+                    notes.append(note);
+                }
+            }
+            made->executeCommand(CMD_NewNote(trackValue->track, notes), false);
+        }
+        made->getProject()->reorder();
+        return made;
+    }();
+    return editor.get();
+}
+
+void Export(benchmark::State& state) {
+    Editor* const editor = PieceEditor();
+    if (editor == nullptr) {
+        state.SkipWithError("Debian's TimGM6mb.sf2 (timgm6mb-soundfont) is not installed");
+        return;
+    }
+    const std::string path = "/tmp/qvk_export_bench_" + std::to_string(getpid()) + ".wav";
+    for (auto _ : state) {
+        AudioExporter exporter(editor);
+        exporter.m_outputPath = Orv::U8String(path.c_str());
+        exporter.beginRender();
+        while (exporter.getState() != AudioExporter::Finished) {
+            usleep(10000); // polls like the export dialog, about once a frame; the worker does the work
+        }
+        if (!exporter.m_result) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+        state.counters["frames"] = exporter.getSize();
+    }
+    std::remove(path.c_str());
+}
+
+void Render(benchmark::State& state) {
+    Editor* const editor = PieceEditor();
+    if (editor == nullptr) {
+        state.SkipWithError("Debian's TimGM6mb.sf2 (timgm6mb-soundfont) is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        // What the export renders, the same way: the project's end plus the 3-second tail, in 4096-frame
+        // chunks, into memory.
+        ProductAudioRender render(editor);
+        render.setFreq(44100);
+        render.setNonVocalizableCheck(true);
+        render.setSkipNearlyNotes(true);
+        render.setSkipOverlappedNotes(true);
+        render.setOutOfRangeNoteCanVocal(false);
+        render.clear();
+        const double seconds = render.tickToTime(editor->getProject()->getEndTick(false)) + 3.0;
+        const auto frames = static_cast<unsigned int>(44100.0f * static_cast<float>(seconds));
+        std::vector<float> samples(static_cast<size_t>(frames) * 2);
+        for (unsigned int done = 0; done < frames; done += 4096) {
+            render.render(samples.data() + 2 * static_cast<size_t>(done), std::min(4096u, frames - done));
+        }
+        benchmark::DoNotOptimize(samples.data());
+        state.counters["frames"] = frames;
+    }
+}
+
+} // namespace
+
+BENCHMARK(Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Render)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -1,0 +1,342 @@
+// The player on a real sound device: a JACK server with its dummy driver (a sound card without hardware,
+// driven by a timer), reached through PortAudio's JACK host API. A second JACK client, loaded at run time
+// from libjack, records what the player's stream delivers, frame by frame, so positions are measured in
+// delivered frames rather than wall time.
+#include "qvkeditor/audio/Audio.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/instrument/FreeInstrument.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Project.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace Qvk;
+
+constexpr int Rate = 44100;
+constexpr int Period = 64; // frames per JACK cycle and per device buffer
+
+// Starts a program with extra environment entries, output discarded; its pid, or -1.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+int WaitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Polls `done` until it holds or `seconds` pass; whether it held.
+template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A JACK client that records the left input, fed from every output port of other clients.
+class JackCapture {
+public:
+    static constexpr size_t Capacity = static_cast<size_t>(Rate) * 20;
+
+    ~JackCapture() {
+        if (m_client != nullptr) {
+            m_deactivate(m_client);
+            m_close(m_client);
+        }
+        if (m_library != nullptr) {
+            dlclose(m_library);
+        }
+    }
+
+    // Empty on success, else the reason.
+    std::string open(const std::string& server) {
+        m_library = dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (m_library == nullptr) {
+            return "libjack.so.0 cannot be loaded";
+        }
+        if (!load(m_open, "jack_client_open") || !load(m_close, "jack_client_close") ||
+            !load(m_register, "jack_port_register") || !load(m_setProcess, "jack_set_process_callback") ||
+            !load(m_activate, "jack_activate") || !load(m_deactivate, "jack_deactivate") ||
+            !load(m_buffer, "jack_port_get_buffer") || !load(m_ports, "jack_get_ports") ||
+            !load(m_connect, "jack_connect") || !load(m_free, "jack_free") || !load(m_portName, "jack_port_name")) {
+            return "libjack lacks a function";
+        }
+        jack_status_t status{};
+        m_client = m_open("qvk-capture", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+                          server.c_str());
+        if (m_client == nullptr) {
+            return "the capture client cannot join the server";
+        }
+        m_input = m_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        if (m_input == nullptr || m_setProcess(m_client, &JackCapture::Process, this) != 0 || m_activate(m_client) != 0) {
+            return "the capture client cannot start";
+        }
+        return "";
+    }
+
+    // Connects the first output port of every client but the server's own and this one; how many.
+    int connectOutputs() {
+        const char** const ports = m_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+        int connected = 0;
+        std::string lastClient;
+        for (const char** port = ports; port != nullptr && *port != nullptr; ++port) {
+            const std::string name(*port);
+            const std::string client = name.substr(0, name.find(':'));
+            if (client == "system" || client == "qvk-capture" || client == lastClient) {
+                continue; // the left output comes first
+            }
+            lastClient = client;
+            if (m_connect(m_client, *port, m_portName(m_input)) == 0) {
+                ++connected;
+            }
+        }
+        if (ports != nullptr) {
+            m_free(static_cast<void*>(ports));
+        }
+        return connected;
+    }
+
+    size_t frames() const { return m_frames.load(std::memory_order_acquire); }
+    float sample(size_t frame) const { return m_samples[frame]; }
+
+private:
+    template <typename Function> bool load(Function& function, const char* name) {
+        function = reinterpret_cast<Function>(dlsym(m_library, name));
+        return function != nullptr;
+    }
+
+    static int Process(jack_nframes_t count, void* self) {
+        auto* const capture = static_cast<JackCapture*>(self);
+        const auto* const in = static_cast<const float*>(capture->m_buffer(capture->m_input, count));
+        const size_t at = capture->m_frames.load(std::memory_order_relaxed);
+        const size_t n = std::min<size_t>(count, Capacity - at);
+        std::memcpy(capture->m_samples.data() + at, in, n * sizeof(float));
+        capture->m_frames.store(at + n, std::memory_order_release);
+        return 0;
+    }
+
+    void* m_library = nullptr;
+    decltype(&jack_client_open) m_open = nullptr;
+    decltype(&jack_client_close) m_close = nullptr;
+    decltype(&jack_port_register) m_register = nullptr;
+    decltype(&jack_set_process_callback) m_setProcess = nullptr;
+    decltype(&jack_activate) m_activate = nullptr;
+    decltype(&jack_deactivate) m_deactivate = nullptr;
+    decltype(&jack_port_get_buffer) m_buffer = nullptr;
+    decltype(&jack_get_ports) m_ports = nullptr;
+    decltype(&jack_connect) m_connect = nullptr;
+    decltype(&jack_free) m_free = nullptr;
+    decltype(&jack_port_name) m_portName = nullptr;
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_input = nullptr;
+    std::vector<float> m_samples = std::vector<float>(Capacity, 0.0f);
+    std::atomic<size_t> m_frames{0};
+};
+
+// A dummy-driver JACK server of its own, the editor's player on its JACK device, and the capture client.
+class JackPlayerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_server = "qvk-player-" + std::to_string(getpid());
+        // Synchronous (-S): each cycle waits for every client, so a slow buffer delays the timer instead of
+        // being dropped; the generous client time-out keeps a slow (sanitized) build connected.
+        m_pid = Spawn({"jackd", "--no-realtime", "-S", "-t", "5000", "-n", m_server, "-d", "dummy", "-r", std::to_string(Rate), "-p",
+                       std::to_string(Period)},
+                      {});
+        if (m_pid < 0) {
+            GTEST_SKIP() << "jackd is not installed (Debian package jackd2)";
+        }
+        const pid_t waiter = Spawn({"jack_wait", "-w", "-t", "5", "-s", m_server}, {});
+        if (waiter < 0 || WaitExit(waiter) != 0) {
+            GTEST_SKIP() << "jackd did not start within 5 s";
+        }
+        // PortAudio looks for JACK servers when it initialises, which the player's device does.
+        saveEnvironment("JACK_DEFAULT_SERVER", m_server);
+        saveEnvironment("JACK_NO_START_SERVER", "1");
+        m_editor = std::make_unique<Editor>();
+        project = m_editor->newProject(new FreeInstrument());
+        ASSERT_NE(project, nullptr);
+        player = m_editor->getPlayer();
+        const Orv::SArray<AudioDeviceInfo> devices = Audio::GetAudioDevices(EAudioSystem_JACK);
+        ASSERT_FALSE(devices.empty()) << "PortAudio lists no JACK output device";
+        ASSERT_TRUE(player->getAudio()->open(devices[0].index, Rate, Period));
+        const std::string problem = m_capture.open(m_server);
+        ASSERT_TRUE(problem.empty()) << problem;
+        ASSERT_EQ(m_capture.connectOutputs(), 1);
+        ASSERT_TRUE(WaitFor([this] { return m_capture.frames() > 4 * Period; }, 10)) << "the capture gets nothing";
+    }
+
+    void TearDown() override {
+        if (m_editor != nullptr) {
+            player->reset();
+            player->getAudio()->close();
+            m_editor.reset();
+        }
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            WaitExit(m_pid);
+        }
+        for (const auto& [name, value, had] : m_saved) {
+            if (had) {
+                setenv(name.c_str(), value.c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+    // Tick and captured frames taken together: while the player's lock is held the device cannot call
+    // back, so the two differ by at most one cycle.
+    std::pair<double, size_t> snapshot() {
+        player->lock();
+        const double tick = player->getTick();
+        const size_t frames = m_capture.frames();
+        player->unlock();
+        return {tick, frames};
+    }
+
+    // Frames at which a sound starts after at least `gap` silent frames, in [from, to).
+    std::vector<size_t> onsets(size_t from, size_t to, size_t gap) const {
+        std::vector<size_t> found;
+        size_t silent = gap;
+        for (size_t f = from; f < to; ++f) {
+            if (std::fabs(m_capture.sample(f)) > 0.01f) {
+                if (silent >= gap) {
+                    found.push_back(f);
+                }
+                silent = 0;
+            } else {
+                ++silent;
+            }
+        }
+        return found;
+    }
+
+    void saveEnvironment(const char* name, const std::string& value) {
+        const char* const old = std::getenv(name);
+        m_saved.push_back({name, old != nullptr ? old : "", old != nullptr});
+        setenv(name, value.c_str(), 1);
+    }
+
+    struct Saved {
+        std::string name;
+        std::string value;
+        bool had;
+    };
+
+    std::string m_server;
+    pid_t m_pid = -1;
+    std::vector<Saved> m_saved;
+    std::unique_ptr<Editor> m_editor;
+    JackCapture m_capture;
+    Project* project = nullptr;
+    Player* player = nullptr;
+};
+
+TEST_F(JackPlayerTest, TickAdvancesAtTheTempoRateOfDeliveredFrames) {
+    // A loop area with the loop off: neither the loop nor the end of the project stops playback.
+    player->setLoopArea(0, 1000000);
+    for (const float bpm : {90.0f, 240.0f}) {
+        SCOPED_TRACE(bpm);
+        project->setBpm(bpm);
+        player->setTick(0);
+        player->play();
+        const auto [startTick, startFrames] = snapshot();
+        const size_t measured = Rate / 4;
+        ASSERT_TRUE(WaitFor([&] { return m_capture.frames() >= startFrames + measured; }, 10));
+        const auto [endTick, endFrames] = snapshot();
+        player->stop();
+        const double ticksPerFrame = project->getPPQ() * (bpm / 60.0) / Rate;
+        const double expected = static_cast<double>(endFrames - startFrames) * ticksPerFrame;
+        // Whole ticks at both ends, and one cycle each way between the device and the capture.
+        EXPECT_NEAR(endTick - startTick, expected, 2.0 + 2 * Period * ticksPerFrame);
+        EXPECT_GT(endTick - startTick, 0.0);
+    }
+}
+
+// An empty 4/4 project plays to the first bar line and stops there, back at its start, with a metronome
+// click on every beat on the way: 480 BPM and PPQ 96 make a beat 5512.5 frames.
+TEST_F(JackPlayerTest, MetronomeClicksOnTheBeatsAndPlaybackStopsAtTheBarLine) {
+    project->setBpm(480.0f);
+    project->setBeatsPerBar(4);
+    player->setMetronomeEnabled(true);
+    const double beatFrames = Rate * 60.0 / 480.0;
+    struct Case {
+        uint32_t start;
+        size_t clicks; // beats from the start to the bar line at tick 384
+    };
+    for (const Case c : {Case{0, 4}, Case{96, 3}}) {
+        SCOPED_TRACE(c.start);
+        player->setTick(c.start);
+        const size_t from = m_capture.frames();
+        player->play();
+        ASSERT_TRUE(WaitFor([this] { return !player->isPlaying(); }, 10)) << "playback did not stop";
+        const size_t stopped = m_capture.frames();
+        EXPECT_EQ(player->getTick(), c.start);
+        // Let the last click ring out, plus a stretch of silence.
+        ASSERT_TRUE(WaitFor([&] { return m_capture.frames() > stopped + Rate / 10; }, 10));
+        const size_t to = m_capture.frames();
+        const std::vector<size_t> clicks = onsets(from, to, 2000);
+        ASSERT_EQ(clicks.size(), c.clicks);
+        for (size_t i = 1; i < clicks.size(); ++i) {
+            // Clicks start with the 64-frame block their beat falls in; the first (a bar's, played faster)
+            // reaches the threshold at another point of its sound.
+            EXPECT_NEAR(static_cast<double>(clicks[i] - clicks[0]), i * beatFrames, Period + 8.0) << "click " << i;
+        }
+        // Nothing after the bar line: the stop came one beat after the last click.
+        EXPECT_NEAR(static_cast<double>(stopped - clicks.back()), beatFrames, 4 * Period + 3000.0);
+    }
+}
+
+} // namespace
