@@ -422,6 +422,9 @@ TEST(InstrumentTest, EveryClassIsMadeByNameConfiguredHeldByAProjectAndReadBackFr
         }
 
         const std::string json = JsonOf(*instrument);
+        // The plain classes have value-class records, written without a "class" key; the paper-strip
+        // classes name theirs.
+        EXPECT_EQ(JsonValue(json, "class"), c.paperStrip ? c.className : "<missing>") << json;
         EXPECT_EQ(JsonValue(json, "default_timbre"), "Bank 7,42") << json;
         EXPECT_EQ(JsonValue(json, "note_trigger_mode"),
                   otherMode == ENoteTriggerMode::Sustain ? "Sustain" : "Pizzicato")
