@@ -3,6 +3,7 @@
 #include "qvkeditor/files/ByteArrayReadStream.h"
 #include "qvkeditor/files/ByteArrayWriteStream.h"
 #include "qvkeditor/files/QvpProjectFile.h"
+#include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
@@ -24,9 +25,17 @@ public:
 constexpr int NoteCount = 100000;
 constexpr int TrackCount = 8;
 
+enum class Box {
+    Plain,       // the base instrument: range only
+    PaperStrip30 // the 30-note paper-strip box, with its spacing checks
+};
+
 // 100,000 notes over 8 tracks and 4 channels, with a few markers.
-std::unique_ptr<BenchProject> makeProject() {
+std::unique_ptr<BenchProject> makeProject(Box box = Box::Plain) {
     auto project = std::make_unique<BenchProject>();
+    if (box == Box::PaperStrip30) {
+        project->setInstrumentClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
+    }
     for (uint32_t id = 1; id <= 4; ++id) {
         auto* channel = new Qvk::Channel();
         project->addChannel(channel, id);
@@ -61,7 +70,7 @@ std::vector<uint8_t> save(Qvk::Project& project) {
 }
 
 void BM_SaveProject(benchmark::State& state) {
-    const auto project = makeProject();
+    const auto project = makeProject(static_cast<Box>(state.range(0)));
     size_t bytes = 0;
     for (auto _ : state) {
         const std::vector<uint8_t> data = save(*project);
@@ -70,10 +79,10 @@ void BM_SaveProject(benchmark::State& state) {
     }
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadProject(benchmark::State& state) {
-    const std::vector<uint8_t> data = save(*makeProject());
+    const std::vector<uint8_t> data = save(*makeProject(static_cast<Box>(state.range(0))));
     for (auto _ : state) {
         Qvk::QvpProjectFile file;
         Qvk::ByteArrayReadStream stream(data.data(), data.size());
@@ -90,7 +99,7 @@ void BM_LoadProject(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The file layer alone: bytes to records.
 void BM_ReadRecords(benchmark::State& state) {
