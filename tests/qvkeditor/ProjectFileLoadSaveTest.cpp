@@ -1,5 +1,8 @@
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SFileReadStream.h"
+#include "orvcore/json/SJson.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SReflectSystem.h"
 #include "qvkeditor/effect/Effect.h"
 #include "qvkeditor/effect/Effect_Limiter.h"
 #include "qvkeditor/effect/Effect_Reverb.h"
@@ -7,6 +10,9 @@
 #include "qvkeditor/files/ByteArrayWriteStream.h"
 #include "qvkeditor/files/ProjectFileSaver.h"
 #include "qvkeditor/files/QvpProjectFile.h"
+#include "qvkeditor/generator/DrawingGenerator.h"
+#include "qvkeditor/generator/GP_PaperStripMusicBox_PDFProgram.h"
+#include "qvkeditor/generator/GS_PaperStripMusicBox_Style.h"
 #include "qvkeditor/instrument/FixedInstrument.h"
 #include "qvkeditor/instrument/GeneralInstrument.h"
 #include "qvkeditor/instrument/Instrument.h"
@@ -458,6 +464,167 @@ TEST(ProjectFileLoadSave, RepeatedSavesOfAnyValuesAreStable) {
         ASSERT_EQ(saved.channels[1]->pan, -k - 1) << k;
         ASSERT_EQ(dynamic_cast<QvpProjectFile::Track::NoteEvent*>(saved.tracks[0]->events[0])->velocity, k & 0xFF);
     }
+}
+
+// Compact JSON of every reflected field of an object (or of those that differ from the class's defaults).
+std::string fieldsText(Orv::SDynamicObject* object, bool onlyModified) {
+    Orv::SJson* tree = object->serialize(onlyModified);
+    if (tree == nullptr) {
+        return std::string();
+    }
+    const std::string text = tree->stringify(false, false, 0).data();
+    tree->destroyTree();
+    return text;
+}
+
+// The reflected fields of an object whose text form equals that of a new object of its class.
+std::vector<std::string> unchangedFields(Orv::SDynamicObject* object) {
+    Orv::SDynamicObject* fresh = object->getClass()->newInstance();
+    Orv::SJson* mine = object->serialize(false);
+    Orv::SJson* defaults = fresh->serialize(false);
+    std::vector<std::string> unchanged;
+    for (const Orv::SJson* field : mine->getChildren()) {
+        const Orv::SJson* other = defaults->getKey(field->getKeyName().data());
+        if (other != nullptr && std::string(field->stringify(false, false, 0).data()) ==
+                                    std::string(other->stringify(false, false, 0).data())) {
+            unchanged.emplace_back(field->getKeyName().data());
+        }
+    }
+    defaults->destroyTree();
+    mine->destroyTree();
+    fresh->destroy();
+    return unchanged;
+}
+
+// The settings of the custom paper-strip box, of its drawing program and of the program's style, each changed
+// from its default, survive a save and a load, and the loaded project saves to the same bytes. Values are
+// those the text form keeps exactly (two decimals for value objects).
+TEST(ProjectFileLoadSave, ChangedInstrumentAndDrawingSettingsSurvive) {
+    Orv::SReflectSystem::Init(false); // field records, as the program's start-up builds them
+    TestProject original;
+    original.setInstrumentClass(Qvk::Instrument_PaperStripMusicBox::StaticClass());
+    auto* box = dynamic_cast<Qvk::Instrument_PaperStripMusicBox*>(original.getInstrument());
+    ASSERT_NE(box, nullptr);
+    box->default_timbre = Qvk::Timbre("Box.sf2", 9);
+    box->note_trigger_mode = Qvk::ENoteTriggerMode::Sustain; // the box plucks by default
+    box->transpose = -7;
+    int8_t keys[128] = {};
+    keys[48] = 1;
+    keys[50] = 2;
+    keys[53] = 1;
+    keys[127] = 4;
+    box->range.setValue(keys);
+    box->ratchet_spacing = 2.5f;
+    box->effective_trigger_spacing = 6.25f;
+    box->quarter_note_unit_length = 9.5f;
+    box->max_bpm = 180.0f;
+    box->min_bpm = 40.5f;
+
+    Qvk::DrawingGenerator* generator = box->getDrawingGenerator();
+    ASSERT_NE(generator, nullptr);
+    auto* program = dynamic_cast<Qvk::GP_PaperStripMusicBox_PDFProgram*>(generator->getCurrentProgram());
+    ASSERT_NE(program, nullptr);
+    program->title = "纸带 \"Title\"";
+    program->subtitle = "Line 1\nLine 2";
+    auto* style = dynamic_cast<Qvk::GS_PaperStripMusicBox_Style*>(program->getStyle());
+    ASSERT_NE(style, nullptr);
+    const auto colour = [](int i) {
+        return Orv::SColorF(0.01f * static_cast<float>(i), 0.5f, 1.0f - 0.02f * static_cast<float>(i), 0.75f);
+    };
+    style->big_header = false;
+    style->include_arrow = false;
+    style->note_color = colour(1);
+    style->duplicate_note_color = colour(2);
+    style->title_offset = 12.5f;
+    style->header_height = 40.25f;
+    style->header_cut_line_margin = 10.75f;
+    style->title_color = colour(3);
+    style->subtitle_color = colour(4);
+    style->interior_title = Qvk::EDG_InteriorTitle::EveryPage;
+    style->interior_title_color = colour(5);
+    style->interior_subtitle_color = colour(6);
+    style->header_info_color = colour(7);
+    style->notename_color = colour(8);
+    style->duplicate_notename_color = colour(9);
+    style->v_line_thickness = 0.25f;
+    style->v_line_color = colour(10);
+    style->grid_line_thickness = 0.5f;
+    style->grid_line_color = colour(11);
+    style->grid_line_style = Qvk::EDG_LineStyle::SolidLine;
+    style->beat_line_thickness = 0.75f;
+    style->beat_line_color = colour(12);
+    style->group_line_thickness = 1.25f;
+    style->group_line_color = colour(13);
+    style->group_lines = "3,7,11";
+    style->include_section_line = false;
+    style->include_big_page_number = false;
+    style->big_page_number_color = colour(14);
+    style->section_line_thickness = 1.5f;
+    style->section_line_color = colour(15);
+    style->section_line_font_color = colour(16);
+    style->bpm_and_time_signature_thickness = 1.75f;
+    style->bpm_and_time_signature_color = colour(17);
+    style->comment_thickness = 2.25f;
+    style->comment_color = colour(18);
+    style->cut_line_thickness = 0.125f;
+    style->cut_line_color = colour(19);
+    style->strip_top_bottom_margin = 4.5f;
+    style->strip_left_right_margin = 3.5f;
+    style->page_margin = Orv::SRectF(1.25f, 2.5f, 3.75f, 5.0f);
+    style->page_size = Qvk::PaperSize(297, 420);
+    style->auto_size = true;
+    style->background_color = colour(20);
+    style->splicing_type = Qvk::EDG_SplicingType::Arrow;
+    style->overlap_height_grid = 5;
+    style->note_size = 3.0f;
+    style->custom_watermark_enabled = true;
+    style->custom_watermark = "© Someone";
+    style->append_subtitle = "追加\nmore";
+    style->extend_grids = 12;
+    style->include_note_names = false;
+    style->include_notes = false;
+
+    // Every reflected field must really differ from its default, or the test proves nothing for it.
+    ASSERT_GT(style->getClass()->getFields().size(), 50);
+    for (Orv::SDynamicObject* object : std::initializer_list<Orv::SDynamicObject*>{box, program, style}) {
+        EXPECT_EQ(unchangedFields(object), std::vector<std::string>{"class"}) << object->getClass()->getName();
+    }
+
+    const std::vector<uint8_t> first = saveBytes(original);
+    auto loaded = loadBytes(first);
+    auto* loadedBox = dynamic_cast<Qvk::Instrument_PaperStripMusicBox*>(loaded->project->getInstrument());
+    ASSERT_NE(loadedBox, nullptr);
+    ASSERT_NE(loadedBox->getDrawingGenerator(), nullptr);
+    auto* loadedProgram =
+        dynamic_cast<Qvk::GP_PaperStripMusicBox_PDFProgram*>(loadedBox->getDrawingGenerator()->getCurrentProgram());
+    ASSERT_NE(loadedProgram, nullptr);
+    auto* loadedStyle = dynamic_cast<Qvk::GS_PaperStripMusicBox_Style*>(loadedProgram->getStyle());
+    ASSERT_NE(loadedStyle, nullptr);
+    EXPECT_EQ(fieldsText(loadedBox, false), fieldsText(box, false));
+    EXPECT_EQ(fieldsText(loadedProgram, false), fieldsText(program, false));
+    EXPECT_EQ(fieldsText(loadedStyle, false), fieldsText(style, false));
+    // A few in memory, beyond their text forms.
+    EXPECT_EQ(loadedBox->effective_trigger_spacing, 6.25f);
+    EXPECT_EQ(loadedBox->getRange().get(50), 2);
+    EXPECT_EQ(loadedBox->getRange().get(60), 0);
+    EXPECT_EQ(loadedStyle->note_color, style->note_color);
+    EXPECT_EQ(loadedStyle->page_margin, style->page_margin);
+    EXPECT_EQ(loadedStyle->cut_line_thickness, 0.125f);
+    EXPECT_STREQ(loadedStyle->append_subtitle.data(), "追加\nmore");
+    EXPECT_STREQ(loadedProgram->title.data(), "纸带 \"Title\"");
+    // The default style the user resets to is not touched by the file.
+    EXPECT_EQ(unchangedFields(loadedProgram->getDefaultStyle()).size(), style->getClass()->getFields().size() + 1);
+    EXPECT_FALSE(loaded->project->isModified());
+
+    EXPECT_EQ(saveBytes(*loaded->project), first);
+
+    // Values finer than the text form keeps are rounded once by the first save; later saves keep them.
+    style->note_color = Orv::SColorF(1.0f / 3.0f, 0.123456f, 0.987654f, 0.5f);
+    style->note_size = 2.0f / 3.0f;
+    box->min_bpm = 1000.0f / 7.0f;
+    auto again = loadBytes(saveBytes(original));
+    const std::vector<uint8_t> second = saveBytes(*again->project);
+    EXPECT_EQ(saveBytes(*loadBytes(second)->project), second);
 }
 
 TEST(ProjectFileLoadSave, SavedRecordsFollowTheFormat) {
