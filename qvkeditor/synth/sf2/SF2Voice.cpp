@@ -6,6 +6,10 @@
 #include <climits>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float DecayFactor = -9.226f; // ln(0.0001): exponential segments fall by 80 dB over their length
@@ -40,15 +44,48 @@ int safeRun(double pos, double limit, double ratio, int frames) {
     return steps >= static_cast<double>(frames - 1) ? frames : static_cast<int>(steps) + 1;
 }
 
-// The check-free inner loop: one linear interpolation per frame.
+// The check-free inner loop: one linear interpolation per frame, four frames at a time where SSE2 is there.
+// Each frame's position is computed from the run's start (not by adding the ratio frame after frame), so the
+// frames do not wait on one another and the vector and the scalar paths give the same values.
 double interpolateRun(const float* samples, double pos, double ratio, int frames, float* raw) {
-    for (int k = 0; k < frames; ++k) {
-        const auto i = static_cast<uint32_t>(pos);
-        const auto alpha = static_cast<float>(pos - static_cast<double>(i));
-        raw[k] = samples[i] * (1.0f - alpha) + samples[i + 1] * alpha;
-        pos += ratio;
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d start = _mm_set1_pd(pos);
+    const __m128d step = _mm_set1_pd(ratio);
+    const __m128d four = _mm_set1_pd(4.0);
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128d k01 = _mm_set_pd(1.0, 0.0);
+    __m128d k23 = _mm_set_pd(3.0, 2.0);
+    for (; k + 4 <= frames; k += 4) {
+        const __m128d p01 = _mm_add_pd(start, _mm_mul_pd(k01, step));
+        const __m128d p23 = _mm_add_pd(start, _mm_mul_pd(k23, step));
+        // Positions stay below the sample count, which a RIFF chunk size keeps below 2^31.
+        const __m128i i01 = _mm_cvttpd_epi32(p01);
+        const __m128i i23 = _mm_cvttpd_epi32(p23);
+        const __m128 alpha = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(i01))),
+                                           _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(i23))));
+        alignas(16) int32_t index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi64(i01, i23));
+        // One 8-byte load gives a sample and the one after it.
+        const auto pair = [samples](int32_t i) {
+            return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + static_cast<uint32_t>(i))));
+        };
+        const __m128 s01 = _mm_unpacklo_ps(pair(index[0]), pair(index[1])); // a0 a1 b0 b1
+        const __m128 s23 = _mm_unpacklo_ps(pair(index[2]), pair(index[3])); // a2 a3 b2 b3
+        const __m128 current = _mm_movelh_ps(s01, s23);
+        const __m128 next = _mm_movehl_ps(s23, s01);
+        _mm_storeu_ps(raw + k, _mm_add_ps(_mm_mul_ps(current, _mm_sub_ps(one, alpha)), _mm_mul_ps(next, alpha)));
+        k01 = _mm_add_pd(k01, four);
+        k23 = _mm_add_pd(k23, four);
     }
-    return pos;
+#endif
+    for (; k < frames; ++k) {
+        const double at = pos + static_cast<double>(k) * ratio;
+        const auto i = static_cast<uint32_t>(at);
+        const auto alpha = static_cast<float>(at - static_cast<double>(i));
+        raw[k] = samples[i] * (1.0f - alpha) + samples[i + 1] * alpha;
+    }
+    return pos + static_cast<double>(frames) * ratio;
 }
 
 // Asks for the sample memory that the voice's next block will read. A dense piece streams from hundreds of
@@ -68,33 +105,54 @@ void prefetchNextBlock(const float* samples, double pos, double ratio, double li
     }
 }
 
-template <int Lanes>
-void filterLanes(SF2Lowpass* const* filters, float* const* data, int frames) {
-    double a0[Lanes], a1[Lanes], b1[Lanes], b2[Lanes], z1[Lanes], z2[Lanes];
-    float* d[Lanes];
-    for (int l = 0; l < Lanes; ++l) {
-        const SF2Lowpass& f = *filters[l];
-        a0[l] = f.a0;
-        a1[l] = f.a1;
-        b1[l] = f.b1;
-        b2[l] = f.b2;
-        z1[l] = f.z1;
-        z2[l] = f.z2;
-        d[l] = data[l];
+// Two voices' filters in the two halves of one vector: the same arithmetic, per voice, as one at a time.
+using Double2 = double __attribute__((vector_size(16)));
+
+template <int Pairs>
+void filterPairs(SF2Lowpass* const* filters, float* const* data, int frames) {
+    Double2 a0[Pairs], a1[Pairs], b1[Pairs], b2[Pairs], z1[Pairs], z2[Pairs];
+    for (int p = 0; p < Pairs; ++p) {
+        const SF2Lowpass& f = *filters[2 * p];
+        const SF2Lowpass& g = *filters[2 * p + 1];
+        a0[p] = Double2{f.a0, g.a0};
+        a1[p] = Double2{f.a1, g.a1};
+        b1[p] = Double2{f.b1, g.b1};
+        b2[p] = Double2{f.b2, g.b2};
+        z1[p] = Double2{f.z1, g.z1};
+        z2[p] = Double2{f.z2, g.z2};
     }
     for (int k = 0; k < frames; ++k) {
-        for (int l = 0; l < Lanes; ++l) {
-            const double in = d[l][k];
-            const double out = in * a0[l] + z1[l];
-            z1[l] = in * a1[l] + z2[l] - b1[l] * out;
-            z2[l] = in * a0[l] - b2[l] * out;
-            d[l][k] = static_cast<float>(out);
+        for (int p = 0; p < Pairs; ++p) {
+            float* const first = data[2 * p];
+            float* const second = data[2 * p + 1];
+            const Double2 in = {first[k], second[k]};
+            const Double2 out = in * a0[p] + z1[p];
+            z1[p] = in * a1[p] + z2[p] - b1[p] * out;
+            z2[p] = in * a0[p] - b2[p] * out;
+            first[k] = static_cast<float>(out[0]);
+            second[k] = static_cast<float>(out[1]);
         }
     }
-    for (int l = 0; l < Lanes; ++l) {
-        filters[l]->z1 = z1[l];
-        filters[l]->z2 = z2[l];
+    for (int p = 0; p < Pairs; ++p) {
+        filters[2 * p]->z1 = z1[p][0];
+        filters[2 * p]->z2 = z2[p][0];
+        filters[2 * p + 1]->z1 = z1[p][1];
+        filters[2 * p + 1]->z2 = z2[p][1];
     }
+}
+
+void filterOne(SF2Lowpass& f, float* data, int frames) {
+    double z1 = f.z1;
+    double z2 = f.z2;
+    for (int k = 0; k < frames; ++k) {
+        const double in = data[k];
+        const double out = in * f.a0 + z1;
+        z1 = in * f.a1 + z2 - f.b1 * out;
+        z2 = in * f.a0 - f.b2 * out;
+        data[k] = static_cast<float>(out);
+    }
+    f.z1 = z1;
+    f.z2 = z2;
 }
 
 } // namespace
@@ -228,21 +286,24 @@ void SF2Lowpass::setup(double fc) {
 }
 
 void SF2Lowpass::processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames) {
-    for (; count >= 4; count -= 4, filters += 4, data += 4) {
-        filterLanes<4>(filters, data, frames);
+    for (; count >= 8; count -= 8, filters += 8, data += 8) {
+        filterPairs<4>(filters, data, frames);
     }
-    switch (count) {
+    switch (count / 2) {
     case 3:
-        filterLanes<3>(filters, data, frames);
+        filterPairs<3>(filters, data, frames);
         break;
     case 2:
-        filterLanes<2>(filters, data, frames);
+        filterPairs<2>(filters, data, frames);
         break;
     case 1:
-        filterLanes<1>(filters, data, frames);
+        filterPairs<1>(filters, data, frames);
         break;
     default:
         break;
+    }
+    if (count % 2 != 0) {
+        filterOne(*filters[count - 1], data[count - 1], frames);
     }
 }
 
