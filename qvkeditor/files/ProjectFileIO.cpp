@@ -525,18 +525,23 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
             marker->setTick(static_cast<uint32_t>(tempo->tick));
             RawBPMAndTimeSignatureMarkerData values;
             values.hasBpm = tempo->hasBpm != 0;
+            // Invalid values are replaced whether the marker uses them or not (the user may switch them on
+            // later); the user hears of them only where the marker uses them.
             auto microseconds = static_cast<int32_t>(tempo->tempo);
             if (microseconds < 1) {
-                notice(notices, Orv::U8String::Format("The tempo marker at tick %d has the invalid tempo %d; 120 "
-                                                      "BPM is used instead.",
-                                                      tempo->tick, microseconds));
+                if (values.hasBpm) {
+                    notice(notices, Orv::U8String::Format("The tempo marker at tick %d has the invalid tempo %d; "
+                                                          "120 BPM is used instead.",
+                                                          tempo->tick, microseconds));
+                }
                 microseconds = static_cast<int32_t>(DefaultTempo);
             }
             values.bpm = bpmOfTempo(static_cast<uint32_t>(microseconds));
             values.hasTimeSignature = tempo->hasTimeSignature != 0;
             values.beatsPerBar = tempo->beatsPerBar < 1 ? 1 : tempo->beatsPerBar;
             const int16_t markerType = nearestNoteType(tempo->stepsPerBar, m_ppq);
-            if (values.beatsPerBar != tempo->beatsPerBar || markerType != tempo->stepsPerBar) {
+            if (values.hasTimeSignature &&
+                (values.beatsPerBar != tempo->beatsPerBar || markerType != tempo->stepsPerBar)) {
                 notice(notices, Orv::U8String::Format("The time signature %d/%d of the marker at tick %d is invalid; "
                                                       "%d/%d is used instead.",
                                                       tempo->beatsPerBar, tempo->stepsPerBar, tempo->tick,

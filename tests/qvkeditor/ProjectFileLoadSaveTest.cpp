@@ -777,6 +777,72 @@ TEST(ProjectFileLoadSave, OlderFormatsAndChannelRecords) {
     }
 }
 
+// Only format-0 files of the 30- and 15-note boxes were written an octave high; only format 0 lacked the limiter.
+TEST(ProjectFileLoadSave, UpgradesFollowTheFormatVersionAndTheBox) {
+    struct UpgradeCase {
+        int16_t version;
+        const char* instrument;
+        int lowered; // semitones the notes and old range keys come down
+        bool limiter;
+    };
+    const UpgradeCase cases[] = {
+        {0, "Instrument_Preset_PaperStripMusicBox_30Note", 12, true},
+        {0, "Instrument_Preset_PaperStripMusicBox_15Note", 12, true},
+        {0, "Instrument_Preset_PaperStripMusicBox_20Note", 0, true},
+        {0, "Instrument_PaperStripMusicBox", 0, true}, // the custom box: exact classes only
+        {1, "Instrument_Preset_PaperStripMusicBox_30Note", 0, false},
+        {2, "Instrument_Preset_PaperStripMusicBox_30Note", 0, false},
+    };
+    for (const UpgradeCase& c : cases) {
+        const std::string name = std::string(c.instrument) + " v" + std::to_string(c.version);
+        QvpProjectFile file;
+        file.header.formatVersion = c.version;
+        file.header.tempo = 500000;
+        file.header.beatsPerBar = 4;
+        file.header.stepsPerBar = 4;
+        file.header.instrumentClass = c.instrument;
+        auto* main = new QvpProjectFile::Channel(); // the main channel from format 1 on, channel 0 before
+        main->addMetadata("rg", 2, "\x48\x04");     // keys 72 and 4 (a format below 2 lists keys)
+        file.channels.append(main);
+        for (int t = 0; t < 3; ++t) {
+            auto* track = new QvpProjectFile::Track();
+            for (uint8_t key : {uint8_t{84}, uint8_t{72}, uint8_t{5}}) {
+                auto* note = new QvpProjectFile::Track::NoteEvent();
+                note->key = key;
+                note->tick = t * 10;
+                track->addEvent(note);
+            }
+            file.tracks.append(track);
+        }
+        auto loaded = loadRecords(file);
+        Project& project = *loaded->project;
+        ASSERT_EQ(project.getTracksCount(), 3u) << name;
+        for (uint32_t id = 1; id <= 3; ++id) {
+            const auto notes = notesOf(*project.getTrack(id));
+            ASSERT_EQ(notes.size(), 3u) << name;
+            EXPECT_EQ(notes[0]->getKey().number(), 84 - c.lowered) << name;
+            EXPECT_EQ(notes[1]->getKey().number(), 72 - c.lowered) << name;
+            EXPECT_EQ(notes[2]->getKey().number(), c.lowered > 0 ? 0 : 5) << name; // clamped at key 0
+        }
+        // The notice comes once, however many notes were lowered.
+        EXPECT_EQ(loaded->notices.size(), c.lowered > 0 ? 1 : 0) << name;
+        const auto& mainEffects = project.getMainChannel()->getEffects();
+        EXPECT_EQ(mainEffects.size(), c.limiter ? 1 : 0) << name;
+        if (c.limiter && mainEffects.size() == 1) {
+            EXPECT_NE(dynamic_cast<Qvk::Effect_Limiter*>(mainEffects[0]), nullptr) << name;
+        }
+        if (c.version == 0) {
+            // Record 0 is a channel of its own; its old key list moved with the notes.
+            Channel* channel = project.getChannel(0);
+            ASSERT_NE(channel, nullptr) << name;
+            EXPECT_EQ(channel->getRange()[72 - c.lowered], 1) << name;
+        } else {
+            EXPECT_EQ(project.getChannelsCount(), 0u) << name;
+        }
+        EXPECT_FALSE(project.isModified()) << name;
+    }
+}
+
 // Values a hostile or broken file may carry: each must be made safe, and the user told.
 TEST(ProjectFileLoadSave, InvalidMusicalSettingsAreReplacedAndReported) {
     QvpProjectFile file;
@@ -820,6 +886,59 @@ TEST(ProjectFileLoadSave, InvalidMusicalSettingsAreReplacedAndReported) {
     EXPECT_EQ(notes[0]->getLength(), 0u);
     EXPECT_EQ(loaded->notices.size(), 8) << ::testing::PrintToString(texts(loaded->notices));
     EXPECT_FALSE(project.isModified());
+}
+
+// A marker's invalid tempo or time signature is always replaced, but reported only where the marker uses it.
+TEST(ProjectFileLoadSave, InvalidMarkerValuesAreReportedWhereUsed) {
+    struct MarkerCase {
+        uint8_t hasBpm;
+        uint32_t tempo;
+        uint8_t hasTimeSignature;
+        int16_t beats;
+        int16_t steps;
+        int notices;
+        float bpm;
+        int16_t loadedBeats;
+        Qvk::ENoteType loadedSteps;
+    };
+    const MarkerCase cases[] = {
+        {1, 0, 1, 3, 8, 1, 120.0f, 3, Qvk::ENoteType::Eighth},
+        {0, 0, 1, 3, 8, 0, 120.0f, 3, Qvk::ENoteType::Eighth},
+        {1, 0x80000000u, 0, 0, 0, 1, 120.0f, 1, Qvk::ENoteType::Whole}, // negative as i32
+        {0, 1000000, 1, 0, 4, 1, 60.0f, 1, Qvk::ENoteType::Quarter},
+        {1, 1000000, 1, 4, 0, 1, 60.0f, 4, Qvk::ENoteType::Whole},
+        {1, 1000000, 0, -2, 500, 0, 60.0f, 1, Qvk::ENoteType::SixtyFourth},
+        {0, 0, 0, 0, 0, 0, 120.0f, 1, Qvk::ENoteType::Whole},
+    };
+    for (const MarkerCase& c : cases) {
+        const std::string name = std::to_string(c.hasBpm) + "/" + std::to_string(c.tempo) + " " +
+                                 std::to_string(c.hasTimeSignature) + "/" + std::to_string(c.beats) + "/" +
+                                 std::to_string(c.steps);
+        QvpProjectFile file;
+        file.header.formatVersion = 2;
+        file.header.tempo = 500000;
+        file.header.beatsPerBar = 4;
+        file.header.stepsPerBar = 4;
+        auto* record = new QvpProjectFile::BPMAndTimeSignatureMarker();
+        record->hasBpm = c.hasBpm;
+        record->tempo = c.tempo;
+        record->hasTimeSignature = c.hasTimeSignature;
+        record->beatsPerBar = c.beats;
+        record->stepsPerBar = c.steps;
+        file.timemarkers.append(record);
+        auto loaded = loadRecords(file);
+        EXPECT_EQ(loaded->notices.size(), c.notices)
+            << name << ": " << ::testing::PrintToString(texts(loaded->notices));
+        const auto markers = loaded->project->getTimeMakers();
+        ASSERT_EQ(markers.size(), 1) << name;
+        const auto* marker = dynamic_cast<Project::BPMAndTimeSignatureMarker*>(markers[0]);
+        ASSERT_NE(marker, nullptr) << name;
+        EXPECT_EQ(marker->hasBpm(), c.hasBpm != 0) << name;
+        EXPECT_EQ(marker->hasTimeSignature(), c.hasTimeSignature != 0) << name;
+        EXPECT_EQ(marker->getBpm(), c.bpm) << name;
+        EXPECT_EQ(marker->getBeatsPerBar(), c.loadedBeats) << name;
+        EXPECT_EQ(marker->getStepsPerBar(), c.loadedSteps) << name;
+    }
 }
 
 TEST(ProjectFileLoadSave, SmallChannelFieldsAreCheckedBeforeUse) {
