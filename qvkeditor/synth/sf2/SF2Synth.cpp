@@ -11,6 +11,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 constexpr int VoiceGrowth = 4;
@@ -22,7 +26,18 @@ constexpr int RenderBatch = 8;
 
 // Adds one voice's block into interleaved stereo.
 void mixRow(float* out, const float* row, int frames, float gainLeft, float gainRight) {
-    for (int k = 0; k < frames; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 gains = _mm_setr_ps(gainLeft, gainRight, gainLeft, gainRight);
+    for (; k + 4 <= frames; k += 4) {
+        const __m128 values = _mm_loadu_ps(row + k);
+        float* const frame = out + 2 * k;
+        _mm_storeu_ps(frame, _mm_add_ps(_mm_loadu_ps(frame), _mm_mul_ps(_mm_unpacklo_ps(values, values), gains)));
+        _mm_storeu_ps(frame + 4,
+                      _mm_add_ps(_mm_loadu_ps(frame + 4), _mm_mul_ps(_mm_unpackhi_ps(values, values), gains)));
+    }
+#endif
+    for (; k < frames; ++k) {
         out[2 * k] += row[k] * gainLeft;
         out[2 * k + 1] += row[k] * gainRight;
     }

@@ -264,7 +264,8 @@ void SF2Envelope::nextSegment(uint16_t from, float rate) {
 void SF2Envelope::process(int count, float rate) {
     if (slope != 0.0f) {
         if (segmentIsExponential) {
-            level *= std::pow(slope, static_cast<float>(count));
+            const auto power = [count](float factor) { return std::pow(factor, static_cast<float>(count)); };
+            level *= count == SF2Voice::BlockFrames ? blockFactor(slope, power) : power(slope);
         } else {
             level += slope * static_cast<float>(count);
         }
@@ -276,7 +277,7 @@ void SF2Envelope::process(int count, float rate) {
 }
 
 void SF2Lowpass::setup(double fc) {
-    const double k = std::tan(M_PI * fc);
+    const double k = tangent(fc, [](double x) { return std::tan(M_PI * x); });
     const double kk = k * k;
     const double norm = 1.0 / (1.0 + k * QInv + kk);
     a0 = kk * norm;
@@ -361,7 +362,7 @@ int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw
     // Control rate: modulation, gain and envelopes once per block.
     if (r.modLfoToFilterFc != 0 || r.modEnvToFilterFc != 0) {
         const double cents = r.initialFilterFc + modLfo.level * r.modLfoToFilterFc + modEnv.level * r.modEnvToFilterFc;
-        const double fc = cents > 13500.0 ? 1.0 : SF2Units::centsToHertz(cents) / rate;
+        const double fc = cents > 13500.0 ? 1.0 : cutoffHertz(cents, SF2Units::centsToHertz) / rate;
         lowpass.active = fc < 0.499;
         if (lowpass.active) {
             lowpass.setup(fc);
@@ -371,9 +372,10 @@ int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw
                              ? pitchInputTimecents + modLfo.level * r.modLfoToPitch +
                                    vibLfo.level * r.vibLfoToPitch + modEnv.level * r.modEnvToPitch
                              : pitchInputTimecents;
-    const double ratio = SF2Units::timecentsToFactor(cents) * pitchOutputFactor;
-    const float noteGain = SF2Units::decibelsToGain(
-        r.modLfoToVolume != 0 ? noteGainDB + modLfo.level * r.modLfoToVolume * 0.1f : noteGainDB);
+    const double ratio = pitchFactor(cents, SF2Units::timecentsToFactor) * pitchOutputFactor;
+    const float noteGain = gainFactor(
+        r.modLfoToVolume != 0 ? noteGainDB + modLfo.level * r.modLfoToVolume * 0.1f : noteGainDB,
+        SF2Units::decibelsToGain);
     const float gain = noteGain * ampEnv.level;
     ampEnv.process(frames, rate);
     if (r.modEnvToPitch != 0 || r.modEnvToFilterFc != 0) {

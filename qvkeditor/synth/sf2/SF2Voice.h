@@ -17,6 +17,25 @@ enum SF2Segment : uint16_t {
     SF2SegmentDone = 7,
 };
 
+// The last result of a pure conversion, so that a block recomputes it only when its input has changed (most
+// blocks of a note repeat the pitch, the gain and the filter cut-off of the one before).
+template <typename T>
+struct SF2Memo {
+    T input{};
+    T output{};
+    bool valid = false;
+
+    template <typename F>
+    T operator()(T value, F convert) {
+        if (!valid || value != input) {
+            input = value;
+            output = convert(value);
+            valid = true;
+        }
+        return output;
+    }
+};
+
 // A DAHDSR envelope run at control rate: stepped once per block of samples.
 struct SF2Envelope {
     float level = 0.0f;
@@ -27,6 +46,7 @@ struct SF2Envelope {
     SF2EnvelopeParams parameters;
     bool segmentIsExponential = false;
     bool isAmpEnv = false;
+    SF2Memo<float> blockFactor; // slope -> slope^BlockFrames of an exponential segment
 
     // Copies params, resolves the key-dependent hold and decay and enters the first segment.
     // key: MIDI key; rate: output rate in Hz.
@@ -41,6 +61,7 @@ struct SF2Envelope {
 struct SF2Lowpass {
     double QInv = 0.0, a0 = 0.0, a1 = 0.0, b1 = 0.0, b2 = 0.0, z1 = 0.0, z2 = 0.0;
     bool active = false;
+    SF2Memo<double> tangent; // fc -> tan(pi fc)
 
     // fc: cut-off as a fraction of the output rate (0 .. 0.5).
     void setup(double fc);
@@ -82,6 +103,9 @@ struct SF2Voice {
     SF2Lowpass lowpass;
     SF2Lfo modLfo;
     SF2Lfo vibLfo;
+    SF2Memo<double> pitchFactor;  // cents -> 2^(cents / 1200)
+    SF2Memo<double> cutoffHertz;  // absolute cents -> Hz
+    SF2Memo<float> gainFactor;    // dB -> gain
 
     // Sets pitchInputTimecents and pitchOutputFactor for the playing key. pitchShift: semitones.
     void calcPitchRatio(float pitchShift, float rate);
