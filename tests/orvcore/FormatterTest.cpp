@@ -109,12 +109,12 @@ TEST(SFormatter, IntegersMatchTheCLibrary) {
 }
 
 TEST(SFormatter, StarWidthAndPrecisionMatchTheCLibrary) {
-    const char* const specs[] = {"%*d",   "%-*d",  "%0*d",  "%*x",    "%#*o",   "%.*d",
+    const char* const directives[] = {"%*d",   "%-*d",  "%0*d",  "%*x",    "%#*o",   "%.*d",
                                  "%0.*d", "%#.*x", "%*.*d", "%-*.*d", "%0*.*d", "%+0*.*i"};
     const int widths[] = {-12, -7, -1, 0, 3, 9};
     const int precisions[] = {-5, -1, 0, 2, 6};
     const int values[] = {0, 5, -5, 123456, INT_MIN};
-    for (const char* formatText : specs) {
+    for (const char* formatText : directives) {
         const bool twoStars = std::strstr(formatText, "*.*") != nullptr;
         const bool precisionStar = std::strstr(formatText, ".*") != nullptr;
         for (const int width : widths)

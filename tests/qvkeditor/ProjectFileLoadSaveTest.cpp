@@ -329,25 +329,25 @@ TEST(ProjectFileLoadSave, BulkLoadEqualsANoteByNoteBuild) {
     own->setRange(range);
     own->setNoteTriggerMode(Qvk::ENoteTriggerMode::Pizzicato);
 
-    struct TrackSpec {
+    struct TrackShape {
         uint32_t channel; // 99 names no channel
         int arrange;
         int notes;
     };
-    const TrackSpec specs[] = {{1, -1, 400}, {2, 7, 300}, {99, 2, 50}, {1, 3, 0}, {2, -1, 250}};
+    const TrackShape shapes[] = {{1, -1, 400}, {2, 7, 300}, {99, 2, 50}, {1, 3, 0}, {2, -1, 250}};
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t bound) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % bound;
     };
     const uint32_t keys[] = {60, 62, 64, 65, 67, 72, 30, 100, 61}; // box keys, keys outside it
-    for (const TrackSpec& spec : specs) {
+    for (const TrackShape& shape : shapes) {
         auto* track = new Track();
-        track->setChannelID(spec.channel);
-        track->setArrangeId(spec.arrange);
+        track->setChannelID(shape.channel);
+        track->setArrangeId(shape.arrange);
         track->setName("T");
         ASSERT_NE(original.addTrack(track), 0xFFFFFFFFu);
-        for (int n = 0; n < spec.notes; ++n) {
+        for (int n = 0; n < shape.notes; ++n) {
             // Few distinct ticks, so that notes share ticks, overlap and crowd each other, added out of order.
             const int tick = static_cast<int>(next(60)) * 12;
             addNote(*track, keys[next(9)], tick, next(4) * 24, static_cast<float>(next(256)) / 255.0f);
