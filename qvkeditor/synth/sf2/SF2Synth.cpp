@@ -24,6 +24,21 @@ constexpr int MaxChannels = 0x10000;
 // Voices rendered side by side within a block (their filters run in lanes of four).
 constexpr int RenderBatch = 8;
 
+// Flushes denormal floats to zero while it lives: a filter ringing out on silence would otherwise slow to a
+// crawl on the tiny values.
+class DenormalsOff {
+public:
+#if defined(__SSE2__)
+    DenormalsOff() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | FlushToZero | DenormalsAreZero); }
+    ~DenormalsOff() { _mm_setcsr(m_saved); }
+
+private:
+    static constexpr unsigned FlushToZero = 0x8000;
+    static constexpr unsigned DenormalsAreZero = 0x0040;
+    unsigned m_saved;
+#endif
+};
+
 // Adds one voice's block into interleaved stereo.
 void mixRow(float* out, const float* row, int frames, float gainLeft, float gainRight) {
     int k = 0;
@@ -315,6 +330,7 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
     }
     // Block by block, a batch of voices at a time: each voice steps its control rate and interpolates into its
     // row, the rows with an active filter are filtered side by side, then the rows are mixed in voice order.
+    const DenormalsOff denormalsOff;
     constexpr int Block = SF2Voice::BlockFrames;
     alignas(16) float rows[RenderBatch][Block];
     for (int start = 0; start < frames; start += Block) {

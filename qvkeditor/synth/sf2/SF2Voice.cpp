@@ -110,12 +110,11 @@ using Double2 = double __attribute__((vector_size(16)));
 
 template <int Pairs>
 void filterPairs(SF2Lowpass* const* filters, float* const* data, int frames) {
-    Double2 a0[Pairs], a1[Pairs], b1[Pairs], b2[Pairs], z1[Pairs], z2[Pairs];
+    Double2 a0[Pairs], b1[Pairs], b2[Pairs], z1[Pairs], z2[Pairs];
     for (int p = 0; p < Pairs; ++p) {
         const SF2Lowpass& f = *filters[2 * p];
         const SF2Lowpass& g = *filters[2 * p + 1];
         a0[p] = Double2{f.a0, g.a0};
-        a1[p] = Double2{f.a1, g.a1};
         b1[p] = Double2{f.b1, g.b1};
         b2[p] = Double2{f.b2, g.b2};
         z1[p] = Double2{f.z1, g.z1};
@@ -126,9 +125,11 @@ void filterPairs(SF2Lowpass* const* filters, float* const* data, int frames) {
             float* const first = data[2 * p];
             float* const second = data[2 * p + 1];
             const Double2 in = {first[k], second[k]};
-            const Double2 out = in * a0[p] + z1[p];
-            z1[p] = in * a1[p] + z2[p] - b1[p] * out;
-            z2[p] = in * a0[p] - b2[p] * out;
+            // a1 = 2 a0, so in a1 = 2 (in a0) exactly.
+            const Double2 scaled = in * a0[p];
+            const Double2 out = scaled + z1[p];
+            z1[p] = (scaled + scaled) + z2[p] - b1[p] * out;
+            z2[p] = scaled - b2[p] * out;
             first[k] = static_cast<float>(out[0]);
             second[k] = static_cast<float>(out[1]);
         }
