@@ -568,3 +568,82 @@ TEST(SF2Render, OutOfRangeRequestsAndExtremePitchesStaySafe)
         EXPECT_EQ(unset.voices[0].playingPreset, 0);
     }
 }
+
+// Instruments that take different paths through the renderer: filtered at the default cut-off, filter switched
+// off by the modulation envelope, low and resonant, an unlooped sample that ends inside a block, vibrato, and a
+// modulation LFO on cut-off and volume.
+Bank mixedBank()
+{
+    Bank bank;
+    Sample looped;
+    looped.data = sine(441.0, 4400);
+    looped.loopEnd = 4400;
+    Sample once;
+    once.data = sine(331.0, 1500);
+    bank.samples = {looped, once};
+    const std::vector<std::vector<Gen>> instruments = {
+        {{54, 1}, {53, 0}},
+        {{11, 2000}, {54, 1}, {53, 0}},
+        {{8, 3000}, {9, 200}, {54, 1}, {53, 0}},
+        {{53, 1}},
+        {{6, 50}, {24, 0}, {54, 1}, {53, 0}},
+        {{8, 6000}, {10, 2400}, {22, 500}, {13, 60}, {54, 1}, {53, 0}},
+    };
+    for (size_t i = 0; i < instruments.size(); ++i) {
+        bank.instruments.push_back({"i" + std::to_string(i), {{instruments[i]}}});
+        bank.presets.push_back({"p" + std::to_string(i), static_cast<uint16_t>(i), 0,
+                                {{{{41, static_cast<uint16_t>(i)}}}}});
+    }
+    return bank;
+}
+
+TEST(SF2Render, VoicesRenderedTogetherEqualEachRenderedAlone)
+{
+    // More notes than the renderer takes side by side, mixed kinds, and calls of uneven lengths: the sum must
+    // not depend on which voices shared a batch, a filter run or a block.
+    struct Note {
+        int preset;
+        int key;
+        float velocity;
+    };
+    const std::vector<Note> notes = {{0, 60, 1.0f}, {1, 64, 0.9f}, {2, 67, 0.8f}, {3, 72, 1.0f}, {4, 55, 0.7f},
+                                     {5, 48, 0.6f}, {0, 84, 0.5f}, {2, 36, 1.0f}, {1, 96, 0.4f}, {3, 60, 0.9f},
+                                     {4, 79, 0.8f}, {5, 70, 1.0f}, {0, 40, 0.3f}};
+    const std::vector<int> calls = {1, 3, 64, 65, 100, 7, 128, 500, 37, 1000, 64, 4096};
+    const Bank bank = mixedBank();
+    const auto render = [&calls](SF2Synth& engine) {
+        std::vector<float> out;
+        for (const int frames : calls) {
+            std::vector<float> buffer(2 * static_cast<size_t>(frames));
+            engine.renderFloat(buffer.data(), frames, 0);
+            out.insert(out.end(), buffer.begin(), buffer.end());
+        }
+        return out;
+    };
+
+    Player together(bank);
+    for (const Note& note : notes) {
+        together.engine.noteOn(note.preset, note.key, note.velocity);
+    }
+    ASSERT_EQ(together.voicesInUse(), static_cast<int>(notes.size()));
+    const std::vector<float> mixed = render(together.engine);
+    EXPECT_LT(together.voicesInUse(), static_cast<int>(notes.size())); // the unlooped ones ended
+
+    std::vector<float> sum(mixed.size(), 0.0f);
+    for (const Note& note : notes) {
+        Player alone(bank);
+        alone.engine.noteOn(note.preset, note.key, note.velocity);
+        const std::vector<float> x = render(alone.engine);
+        for (size_t i = 0; i < sum.size(); ++i) {
+            sum[i] += x[i];
+        }
+    }
+    double largest = 0.0;
+    size_t differing = 0;
+    for (size_t i = 0; i < sum.size(); ++i) {
+        largest = std::max(largest, std::fabs(double(sum[i])));
+        differing += std::fabs(double(mixed[i]) - sum[i]) > 1e-6 ? 1 : 0;
+    }
+    EXPECT_GT(largest, 0.1);
+    EXPECT_EQ(differing, 0u);
+}

@@ -168,6 +168,48 @@ TEST(SynthTest, SynthesizerPlaysTheLinkedPresetAndHonoursPizzicato) {
     EXPECT_EQ(synthesizer.getPresetIndex(0), 0);
 }
 
+TEST(SynthTest, PizzicatoNoteOnReleasesTheEarlierNoteOfTheKey) {
+    SoundFontManager* const manager = SoundFontManager::Get();
+    // A looped tone: a note sounds until it is released.
+    Bank bank;
+    SF2Test::Sample sample;
+    sample.data = SF2Test::sine(441.0, 4400);
+    sample.loopEnd = 4400;
+    bank.samples.push_back(sample);
+    bank.instruments.push_back({"loop", {{{{54, 1}, {53, 0}}}}});
+    bank.presets = {{"Loop", 0, 0, {SF2Test::Zone{{{41, 0}}}}}};
+    const std::string path = WriteTemporary(bank.bytes());
+    const std::string name = "qvk-synth-pizzicato-" + std::to_string(getpid());
+    ASSERT_TRUE(manager->loadSoundFont(path.c_str(), name.c_str()));
+    std::remove(path.c_str());
+    // Two note-ons of one key, then one forced note-off, which releases the oldest note still held. Only when
+    // the second note-on already released the first is the key silent afterwards.
+    const struct {
+        bool pizzicato;
+        bool silentAfterOneNoteOff;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pizzicato ? "pizzicato" : "normal");
+        Synthesizer synthesizer;
+        synthesizer.linkSoundFont(manager->getSoundFont(name.c_str()));
+        synthesizer.setSampleRare(44100);
+        synthesizer.setPresetIndex(0, 0);
+        synthesizer.setPizzicatoMode(c.pizzicato);
+        synthesizer.noteOn(MidiKey(60), 0, 1.0f);
+        Energy(synthesizer, 4410);
+        synthesizer.noteOn(MidiKey(60), 0, 1.0f);
+        synthesizer.noteOff(MidiKey(60), 0, false); // the score's note-off: ignored in pizzicato mode
+        Energy(synthesizer, 4410);
+        if (!c.pizzicato) {
+            synthesizer.noteOn(MidiKey(60), 0, 1.0f); // keep two notes held, as in pizzicato mode
+        }
+        synthesizer.noteOff(MidiKey(60), 0, true);
+        Energy(synthesizer, 44100);
+        EXPECT_EQ(Energy(synthesizer, 4410) == 0.0, c.silentAfterOneNoteOff);
+    }
+    manager->unloadSoundFont(name.c_str());
+}
+
 TEST(SynthTest, InfoSubChunksAreReadInsideTheirListByTheirDeclaredSizes) {
     using SF2Test::chunk;
     using SF2Test::list;
