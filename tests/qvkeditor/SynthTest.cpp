@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -270,6 +271,46 @@ TEST(SynthTest, ANoteBeforeTheFirstBlockPlaysAt44100) {
     other.setOutput(0, 48000, 0.0f);
     other.linkBank(font.getData());
     EXPECT_EQ(other.outputRate, 48000.0f);
+}
+
+TEST(SynthTest, FolderScanFilesSf2FilesByNameWithoutExtension) {
+    char folder[] = "/tmp/qvk-sf2-scan-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string tag = std::to_string(getpid());
+    const std::string sub = std::string(folder) + "/sub";
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    const struct {
+        std::string file; // relative to the folder
+        std::string name;
+        bool registered;
+    } cases[] = {
+        {"lower-" + tag + ".sf2", "lower-" + tag, true},
+        {"Upper-" + tag + ".SF2", "Upper-" + tag, true},
+        {"text-" + tag + ".txt", "text-" + tag, false},
+        {"sub/inner-" + tag + ".sf2", "inner-" + tag, false},
+    };
+    const Bytes bytes = TestBank();
+    for (const auto& c : cases) {
+        std::FILE* const file = std::fopen((std::string(folder) + "/" + c.file).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        ASSERT_EQ(std::fclose(file), 0);
+    }
+    SoundFontManager* const manager = SoundFontManager::Get();
+    manager->loadFolder(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const SoundFontRef font = manager->getSoundFont(c.name.c_str());
+        EXPECT_EQ(static_cast<bool>(font), c.registered);
+        if (font) {
+            EXPECT_EQ(font->getSrc(), Orv::U8String((std::string(folder) + "/" + c.file).c_str()));
+            EXPECT_EQ(font->getPresets().size(), 4);
+            manager->unloadSoundFont(c.name.c_str());
+        }
+        std::remove((std::string(folder) + "/" + c.file).c_str());
+    }
+    rmdir(sub.c_str());
+    rmdir(folder);
 }
 
 TEST(SynthTest, FolderScanRefusesFileNamesWithAComma) {
