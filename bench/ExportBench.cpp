@@ -8,6 +8,7 @@
 #include "qvkeditor/commands/CMD_NewTrack.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/export/AudioExporter.h"
+#include "qvkeditor/export/WavFile.h"
 #include "qvkeditor/instrument/Timbre.h"
 #include "qvkeditor/player/ProductAudioRender.h"
 #include "qvkeditor/project/Channel.h"
@@ -18,7 +19,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +91,8 @@ void Export(benchmark::State& state) {
         return;
     }
     const std::string path = "/tmp/qvk_export_bench_" + std::to_string(getpid()) + ".wav";
+    // CPU time of every thread of the process (the export works on its own thread), per iteration.
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         AudioExporter exporter(editor);
         exporter.m_outputPath = Orv::U8String(path.c_str());
@@ -101,6 +106,8 @@ void Export(benchmark::State& state) {
         }
         state.counters["frames"] = exporter.getSize();
     }
+    state.counters["process_cpu_s"] =
+        static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
     std::remove(path.c_str());
 }
 
@@ -110,6 +117,7 @@ void Render(benchmark::State& state) {
         state.SkipWithError("Debian's TimGM6mb.sf2 (timgm6mb-soundfont) is not installed");
         return;
     }
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         // What the export renders, the same way: the project's end plus the 3-second tail, in 4096-frame
         // chunks, into memory.
@@ -129,9 +137,29 @@ void Render(benchmark::State& state) {
         benchmark::DoNotOptimize(samples.data());
         state.counters["frames"] = frames;
     }
+    state.counters["process_cpu_s"] =
+        static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
+}
+
+// The export's writing stage alone: the same number of float frames through the WAV writer.
+void WriteWav(benchmark::State& state) {
+    const std::string path = "/tmp/qvk_export_bench_write_" + std::to_string(getpid()) + ".wav";
+    const std::vector<float> samples(static_cast<size_t>(44100) * 183 * 2, 0.25f);
+    for (auto _ : state) {
+        std::unique_ptr<WavFile> wav = WavFile::open(path, WavFile::ModeWrite);
+        const bool ok = wav->isOpen() && wav->setFormat(WavFile::FormatIeeeFloat) && wav->setNumChannels(2) &&
+                        wav->setSampleRate(44100) && wav->write(samples.data(), samples.size() / 2) == samples.size() / 2;
+        if (!wav->close() || !ok) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace
 
-BENCHMARK(Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(WriteWav)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Render first: its first run also warms the sound font's samples and the synthesizers' voice pools.
 BENCHMARK(Render)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

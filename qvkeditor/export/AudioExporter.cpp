@@ -136,13 +136,16 @@ void AudioExporter::renderThread() {
     float block[RenderChunkFrames * 2];
     while (remaining > 0) {
         const unsigned int n = std::min(RenderChunkFrames, remaining);
-        std::fill(std::begin(block), std::end(block), 0.0f);
-        m_renderer->render(block, n);
-        if (m_format == 1) {
-            std::transform(block, block + 2 * n, m_shortSamples.begin() + static_cast<ptrdiff_t>(2 * written),
-                           ToShortSample);
-        } else if (m_format == 0) {
-            std::copy(block, block + 2 * n, m_floatSamples.begin() + static_cast<ptrdiff_t>(2 * written));
+        if (m_format == 0) {
+            // The float buffer starts zeroed: render straight into it instead of through the chunk buffer.
+            m_renderer->render(m_floatSamples.data() + 2 * written, n);
+        } else {
+            std::fill(std::begin(block), std::end(block), 0.0f);
+            m_renderer->render(block, n);
+            if (m_format == 1) {
+                std::transform(block, block + 2 * n, m_shortSamples.begin() + static_cast<ptrdiff_t>(2 * written),
+                               ToShortSample);
+            }
         }
         written += n;
         remaining -= n;
