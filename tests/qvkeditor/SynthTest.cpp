@@ -46,7 +46,8 @@ std::string WriteTemporary(const Bytes& bytes) {
 // The test bank with its INFO list replaced by `info` (a whole LIST chunk).
 Bytes WithInfo(const Bytes& info) {
     const Bytes bytes = TestBank();
-    const uint32_t oldSize = static_cast<uint32_t>(bytes[16] | (bytes[17] << 8) | (bytes[18] << 16) | (bytes[19] << 24));
+    const uint32_t oldSize =
+        static_cast<uint32_t>(bytes[16] | (bytes[17] << 8) | (bytes[18] << 16) | (bytes[19] << 24));
     Bytes out(bytes.begin(), bytes.begin() + 12);
     out.insert(out.end(), info.begin(), info.end());
     out.insert(out.end(), bytes.begin() + 12 + 8 + oldSize, bytes.end());

@@ -29,8 +29,12 @@ constexpr int RenderBatch = 8;
 class DenormalsOff {
 public:
 #if defined(__SSE2__)
-    DenormalsOff() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | FlushToZero | DenormalsAreZero); }
-    ~DenormalsOff() { _mm_setcsr(m_saved); }
+    DenormalsOff() : m_saved(_mm_getcsr()) {
+        _mm_setcsr(m_saved | FlushToZero | DenormalsAreZero);
+    }
+    ~DenormalsOff() {
+        _mm_setcsr(m_saved);
+    }
 
 private:
     static constexpr unsigned FlushToZero = 0x8000;

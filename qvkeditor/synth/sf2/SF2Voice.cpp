@@ -68,7 +68,8 @@ double interpolateRun(const float* samples, double pos, double ratio, int frames
         _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_unpacklo_epi64(i01, i23));
         // One 8-byte load gives a sample and the one after it.
         const auto pair = [samples](int32_t i) {
-            return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + static_cast<uint32_t>(i))));
+            return _mm_castsi128_ps(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + static_cast<uint32_t>(i))));
         };
         const __m128 s01 = _mm_unpacklo_ps(pair(index[0]), pair(index[1])); // a0 a1 b0 b1
         const __m128 s23 = _mm_unpacklo_ps(pair(index[2]), pair(index[3])); // a2 a3 b2 b3
@@ -108,8 +109,7 @@ void prefetchNextBlock(const float* samples, double pos, double ratio, double li
 // Two voices' filters in the two halves of one vector: the same arithmetic, per voice, as one at a time.
 using Double2 = double __attribute__((vector_size(16)));
 
-template <int Pairs>
-void filterPairs(SF2Lowpass* const* filters, float* const* data, int frames) {
+template <int Pairs> void filterPairs(SF2Lowpass* const* filters, float* const* data, int frames) {
     Double2 a0[Pairs], b1[Pairs], b2[Pairs], z1[Pairs], z2[Pairs];
     for (int p = 0; p < Pairs; ++p) {
         const SF2Lowpass& f = *filters[2 * p];
@@ -356,8 +356,7 @@ void SF2Voice::endQuick(float rate) {
     end(rate);
 }
 
-int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft,
-                        float& gainRight) {
+int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight) {
     const SF2Region& r = *region;
 
     // Control rate: modulation, gain and envelopes once per block.
@@ -370,13 +369,13 @@ int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw
         }
     }
     const double cents = r.modLfoToPitch != 0 || r.modEnvToPitch != 0 || r.vibLfoToPitch != 0
-                             ? pitchInputTimecents + modLfo.level * r.modLfoToPitch +
-                                   vibLfo.level * r.vibLfoToPitch + modEnv.level * r.modEnvToPitch
+                             ? pitchInputTimecents + modLfo.level * r.modLfoToPitch + vibLfo.level * r.vibLfoToPitch +
+                                   modEnv.level * r.modEnvToPitch
                              : pitchInputTimecents;
     const double ratio = pitchFactor(cents, SF2Units::timecentsToFactor) * pitchOutputFactor;
-    const float noteGain = gainFactor(
-        r.modLfoToVolume != 0 ? noteGainDB + modLfo.level * r.modLfoToVolume * 0.1f : noteGainDB,
-        SF2Units::decibelsToGain);
+    const float noteGain =
+        gainFactor(r.modLfoToVolume != 0 ? noteGainDB + modLfo.level * r.modLfoToVolume * 0.1f : noteGainDB,
+                   SF2Units::decibelsToGain);
     const float gain = noteGain * ampEnv.level;
     ampEnv.process(frames, rate);
     if (r.modEnvToPitch != 0 || r.modEnvToFilterFc != 0) {

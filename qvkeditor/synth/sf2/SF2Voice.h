@@ -19,14 +19,12 @@ enum SF2Segment : uint16_t {
 
 // The last result of a pure conversion, so that a block recomputes it only when its input has changed (most
 // blocks of a note repeat the pitch, the gain and the filter cut-off of the one before).
-template <typename T>
-struct SF2Memo {
+template <typename T> struct SF2Memo {
     T input{};
     T output{};
     bool valid = false;
 
-    template <typename F>
-    T operator()(T value, F convert) {
+    template <typename F> T operator()(T value, F convert) {
         if (!valid || value != input) {
             input = value;
             output = convert(value);
@@ -103,9 +101,9 @@ struct SF2Voice {
     SF2Lowpass lowpass;
     SF2Lfo modLfo;
     SF2Lfo vibLfo;
-    SF2Memo<double> pitchFactor;  // cents -> 2^(cents / 1200)
-    SF2Memo<double> cutoffHertz;  // absolute cents -> Hz
-    SF2Memo<float> gainFactor;    // dB -> gain
+    SF2Memo<double> pitchFactor; // cents -> 2^(cents / 1200)
+    SF2Memo<double> cutoffHertz; // absolute cents -> Hz
+    SF2Memo<float> gainFactor;   // dB -> gain
 
     // Sets pitchInputTimecents and pitchOutputFactor for the playing key. pitchShift: semitones.
     void calcPitchRatio(float pitchShift, float rate);
