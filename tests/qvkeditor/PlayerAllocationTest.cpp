@@ -225,17 +225,6 @@ TEST_F(PlayerAllocationTest, AudioTickAllocatesNothingOnceWarm) {
         countTicks(*player, c.frames, 1);
         return countTicks(*player, c.frames, static_cast<int>(3 * 44100 / 2 / c.frames));
     };
-    // Warm-up: the synthesizers grow their voice pools on demand until they hold the piece's polyphony
-    // (FIXME: they should reserve them up front). Pass over the cases until a pass allocates nothing.
-    for (int pass = 0; pass < 4; ++pass) {
-        long grown = 0;
-        for (const Case& c : cases) {
-            grown += playPass(c);
-        }
-        if (grown == 0) {
-            break;
-        }
-    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(playPass(c), 0);
@@ -258,19 +247,6 @@ TEST_F(PlayerAllocationTest, AudioTickAllocatesNothingOnceWarm) {
 
 TEST_F(PlayerAllocationTest, OfflineRenderAllocatesNothingAfterItsFirstBlock) {
     std::vector<float> out(2 * 4096, 0.0f);
-    // Renders through the piece grow the synthesizers' voice pools (see above) until one allocates nothing.
-    for (int pass = 0; pass < 4; ++pass) {
-        ProductAudioRender warmUp(&editor);
-        warmUp.clear();
-        warmUp.render(out.data(), 4096);
-        const AllocationScope scope;
-        for (int i = 0; i < 20; ++i) {
-            warmUp.render(out.data(), 4096);
-        }
-        if (scope.count() == 0) {
-            break;
-        }
-    }
     ProductAudioRender render(&editor);
     render.clear();
     render.render(out.data(), 4096);

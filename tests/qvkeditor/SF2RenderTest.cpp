@@ -418,6 +418,28 @@ TEST(SF2Render, NoteOffReleasesTheOldestNoteOnWithAllItsRegions)
     EXPECT_EQ(engine.voiceCount, 8);
 }
 
+TEST(SF2Render, VoicesGrowPastTheReservedStorageKeepingEverySoundingVoice)
+{
+    Bank bank = toneBank({});
+    Player player(bank);
+    SF2Synth& engine = player.engine;
+    ASSERT_GE(engine.voiceCapacity, 64); // reserved when linked: the audio thread does not allocate at first
+    const int32_t reserved = engine.voiceCapacity;
+    const int notes = reserved + 37; // past the storage, so it moves once
+    for (int n = 0; n < notes; ++n) {
+        ASSERT_NE(engine.noteOn(0, 20 + n % 100, 1.0f), 0);
+    }
+    EXPECT_EQ(player.voicesInUse(), notes);
+    EXPECT_EQ(engine.voiceCount, (notes + 3) / 4 * 4); // still grown 4 at a time
+    EXPECT_GE(engine.voiceCapacity, engine.voiceCount);
+    for (int i = 0; i < notes; ++i) {
+        EXPECT_EQ(engine.voices[i].playingKey, 20 + i % 100) << "voice " << i;
+        EXPECT_EQ(engine.voices[i].playIndex, static_cast<uint32_t>(i)) << "voice " << i;
+    }
+    renderLeft(engine, 64);
+    EXPECT_EQ(player.voicesInUse(), notes);
+}
+
 TEST(SF2Render, ExclusiveClassCutsTheSoundingVoicesOfItsClass)
 {
     Bank bank = toneBank({{57, 5}});

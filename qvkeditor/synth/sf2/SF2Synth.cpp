@@ -18,6 +18,9 @@
 namespace {
 
 constexpr int VoiceGrowth = 4;
+// Storage a linked synthesizer holds from the start, so that note-ons on the audio thread do not allocate
+// until this much polyphony is reached; past it the storage doubles.
+constexpr int VoiceReserve = 256;
 // Channels are MIDI-like numbers; a larger one is a caller's mistake, not a reason to allocate gigabytes.
 constexpr int MaxChannels = 0x10000;
 
@@ -69,6 +72,7 @@ SF2Synth::~SF2Synth() {
     Orv::SMemory::Free(voices);
     voices = nullptr;
     voiceCount = 0;
+    voiceCapacity = 0;
     if (ownsBank) {
         freeBank();
     }
@@ -185,19 +189,27 @@ SF2Voice* SF2Synth::takeVoice(int presetIndex, uint32_t group) {
         return chosen;
     }
     const int32_t count = voiceCount + VoiceGrowth;
-    auto* const grown = static_cast<SF2Voice*>(Orv::SMemory::Malloc(sizeof(SF2Voice) * count));
-    if (grown == nullptr) {
+    if (count > voiceCapacity && !reserveVoices(std::max(count, voiceCapacity * 2))) {
         return nullptr;
     }
-    Orv::SMemory::Memcpy(grown, voices, sizeof(SF2Voice) * voiceCount);
     for (int32_t i = voiceCount; i < count; ++i) {
-        new (&grown[i]) SF2Voice();
+        new (&voices[i]) SF2Voice();
     }
-    Orv::SMemory::Free(voices);
-    voices = grown;
     chosen = &voices[voiceCount];
     voiceCount = count;
     return chosen;
+}
+
+bool SF2Synth::reserveVoices(int32_t capacity) {
+    auto* const grown = static_cast<SF2Voice*>(Orv::SMemory::Malloc(sizeof(SF2Voice) * capacity));
+    if (grown == nullptr) {
+        return false;
+    }
+    Orv::SMemory::Memcpy(grown, voices, sizeof(SF2Voice) * voiceCount);
+    Orv::SMemory::Free(voices);
+    voices = grown;
+    voiceCapacity = capacity;
+    return true;
 }
 
 int SF2Synth::noteOn(int presetIndex, int key, float velocity) {
@@ -399,6 +411,10 @@ void SF2Synth::linkBank(const SF2Synth* bank) {
     Orv::SMemory::Free(voices);
     voices = nullptr;
     voiceCount = 0;
+    voiceCapacity = 0;
+    if (bank != nullptr) {
+        static_cast<void>(reserveVoices(VoiceReserve)); // on failure the first note-on tries again
+    }
     // A note-on may come before the owner sets the rate: never leave it 0 (pitch and envelopes divide by it).
     if (!(outputRate >= 1.0f)) {
         outputRate = 44100.0f;

@@ -79,6 +79,7 @@ struct SF2Synth {
     SF2ChannelTable* channels = nullptr; // null until a channel is set up
     int32_t presetCount = 0;
     int32_t voiceCount = 0;
+    int32_t voiceCapacity = 0; // voices the storage holds; voiceCount grows into it without allocating
     uint32_t playIndex = 0; // note-on counter
     int32_t outputMode = 0;
     float outputRate = 0.0f; // Hz
@@ -92,5 +93,7 @@ private:
     // The voice to start a region in (quick-releasing the region's exclusive class); null when the voice
     // array cannot grow.
     SF2Voice* takeVoice(int presetIndex, uint32_t group);
+    // Moves the voices into storage for `capacity` voices; false (nothing changed) when memory runs out.
+    bool reserveVoices(int32_t capacity);
     void releaseOldest(int presetIndex, int channel, int key);
 };
