@@ -2,7 +2,9 @@
 // voiced by Debian's TimGM6mb.sf2, a chord and a melody note on every beat at 120 BPM. The export adds
 // only the file writing to the render, so its goal is at most the render's time plus 5 percent; compare
 // the two "Export" and "Render" lines (real time per iteration; on a busy machine use
-// --benchmark_repetitions and the medians).
+// --benchmark_repetitions and the medians). The export renders on a worker thread while this one polls it;
+// on a shared virtual machine the scheduler then moves the worker between cores, which costs it up to 15
+// percent: pin the program to one core (taskset -c 3 ...) to compare the work itself.
 #include "qvkeditor/commands/CMD_NewChannel.h"
 #include "qvkeditor/commands/CMD_NewNote.h"
 #include "qvkeditor/commands/CMD_NewTrack.h"
