@@ -7,15 +7,13 @@
 #include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,8 +26,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace Qvk;
@@ -37,40 +33,8 @@ using namespace Qvk;
 constexpr int Rate = 44100;
 constexpr int Period = 64; // frames per JACK cycle and per device buffer
 
-// Starts a program with extra environment entries, output discarded; its pid, or -1.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
-    }
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment) {
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? pid : -1;
-}
-
-int WaitExit(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using TestSupport::Spawn;
+using TestSupport::WaitExit;
 
 // Polls `done` until it holds or `seconds` pass; whether it held.
 template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
@@ -119,7 +83,8 @@ public:
             return "the capture client cannot join the server";
         }
         m_input = m_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        if (m_input == nullptr || m_setProcess(m_client, &JackCapture::Process, this) != 0 || m_activate(m_client) != 0) {
+        if (m_input == nullptr || m_setProcess(m_client, &JackCapture::Process, this) != 0 ||
+            m_activate(m_client) != 0) {
             return "the capture client cannot start";
         }
         return "";
@@ -191,8 +156,8 @@ protected:
         m_server = "qvk-player-" + std::to_string(getpid());
         // Synchronous (-S): each cycle waits for every client, so a slow buffer delays the timer instead of
         // being dropped; the generous client time-out keeps a slow (sanitized) build connected.
-        m_pid = Spawn({"jackd", "--no-realtime", "-S", "-t", "5000", "-n", m_server, "-d", "dummy", "-r", std::to_string(Rate), "-p",
-                       std::to_string(Period)},
+        m_pid = Spawn({"jackd", "--no-realtime", "-S", "-t", "5000", "-n", m_server, "-d", "dummy", "-r",
+                       std::to_string(Rate), "-p", std::to_string(Period)},
                       {});
         if (m_pid < 0) {
             GTEST_SKIP() << "jackd is not installed (Debian package jackd2)";

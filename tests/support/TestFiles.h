@@ -56,14 +56,20 @@ inline std::string FindTool(const std::string& name) {
     return "";
 }
 
+// Pointers to the texts, ended by a null, for the exec family; valid while `texts` lives.
+inline std::vector<char*> CStringList(const std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (const std::string& text : texts) {
+        list.push_back(const_cast<char*>(text.c_str()));
+    }
+    list.push_back(nullptr);
+    return list;
+}
+
 // Runs argv[0] with the arguments (no shell), standard output to `output` (or discarded), standard error
 // discarded. The exit status, or -1.
 inline int RunTool(const std::vector<std::string>& argv, const std::string& output = "/dev/null") {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = CStringList(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -80,6 +86,37 @@ inline int RunTool(const std::vector<std::string>& argv, const std::string& outp
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// Starts a program found on PATH with extra environment entries ("NAME=value"), without waiting; standard
+// output and error go to `outputFile` (or are discarded). Its pid, or -1.
+inline pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+                   const char* outputFile = nullptr) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> argv = CStringList(arguments);
+    std::vector<char*> envp = CStringList(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const char* const sink = outputFile != nullptr ? outputFile : "/dev/null";
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, sink, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+// Waits for a spawned program: its exit status, 128 + the signal that ended it, or -1.
+inline int WaitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 // The file's lines without their line ends (LF or CRLF).
