@@ -63,35 +63,12 @@ private:
 };
 
 // Points PortAudio's JACK client at one server and keeps it from starting servers of its own.
-class JackEnvironment {
+class JackEnvironment : public TestSupport::ScopedEnvironment {
 public:
     explicit JackEnvironment(const std::string& server) {
-        Save("JACK_DEFAULT_SERVER", server);
-        Save("JACK_NO_START_SERVER", "1");
+        set("JACK_DEFAULT_SERVER", server);
+        set("JACK_NO_START_SERVER", "1");
     }
-    ~JackEnvironment() {
-        for (const auto& [name, value, had] : m_saved) {
-            if (had) {
-                setenv(name.c_str(), value.c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-
-private:
-    void Save(const char* name, const std::string& value) {
-        const char* const old = std::getenv(name);
-        m_saved.push_back({name, old != nullptr ? old : "", old != nullptr});
-        setenv(name, value.c_str(), 1);
-    }
-
-    struct Saved {
-        std::string name;
-        std::string value;
-        bool had;
-    };
-    std::vector<Saved> m_saved;
 };
 
 TEST(AudioDeviceTest, JackDeviceIsListedAndItsCallbackReachesThePlayer) {

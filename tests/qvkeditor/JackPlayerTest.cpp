@@ -167,8 +167,8 @@ protected:
             GTEST_SKIP() << "jackd did not start within 5 s";
         }
         // PortAudio looks for JACK servers when it initialises, which the player's device does.
-        saveEnvironment("JACK_DEFAULT_SERVER", m_server);
-        saveEnvironment("JACK_NO_START_SERVER", "1");
+        m_environment.set("JACK_DEFAULT_SERVER", m_server);
+        m_environment.set("JACK_NO_START_SERVER", "1");
         m_editor = std::make_unique<Editor>();
         project = m_editor->newProject(new FreeInstrument());
         ASSERT_NE(project, nullptr);
@@ -191,13 +191,6 @@ protected:
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             WaitExit(m_pid);
-        }
-        for (const auto& [name, value, had] : m_saved) {
-            if (had) {
-                setenv(name.c_str(), value.c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
         }
     }
 
@@ -228,21 +221,9 @@ protected:
         return found;
     }
 
-    void saveEnvironment(const char* name, const std::string& value) {
-        const char* const old = std::getenv(name);
-        m_saved.push_back({name, old != nullptr ? old : "", old != nullptr});
-        setenv(name, value.c_str(), 1);
-    }
-
-    struct Saved {
-        std::string name;
-        std::string value;
-        bool had;
-    };
-
     std::string m_server;
     pid_t m_pid = -1;
-    std::vector<Saved> m_saved;
+    TestSupport::ScopedEnvironment m_environment;
     std::unique_ptr<Editor> m_editor;
     JackCapture m_capture;
     Project* project = nullptr;

@@ -132,4 +132,36 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
+// Sets environment variables for the life of the object (for libraries that read them, such as a sound
+// server's client) and puts the old values back after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment() {
+        for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved) {
+            if (saved->had) {
+                setenv(saved->name.c_str(), saved->value.c_str(), 1);
+            } else {
+                unsetenv(saved->name.c_str());
+            }
+        }
+    }
+
+    void set(const char* name, const std::string& value) {
+        const char* const old = std::getenv(name);
+        m_saved.push_back({name, old != nullptr ? old : "", old != nullptr});
+        setenv(name, value.c_str(), 1);
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        std::string value;
+        bool had;
+    };
+    std::vector<Saved> m_saved;
+};
+
 } // namespace TestSupport
