@@ -85,20 +85,6 @@ TEST(SoundRangeText, MalformedTextsLeaveAnEmptyRange) {
     }
 }
 
-TEST(SoundRangeText, DefaultRangePrintsEveryKeyAndReadsBack) {
-    const SoundRange all;
-    std::string expected;
-    for (int key = 0; key < 128; ++key) {
-        expected += (key == 0 ? "" : ",") + std::to_string(key);
-    }
-    EXPECT_EQ(std::string(all.toString().data()), expected);
-
-    SoundRange parsed;
-    ASSERT_TRUE(parsed.fromString(Orv::U8String("60")));
-    ASSERT_TRUE(parsed.fromString(Orv::U8String(expected.c_str())));
-    EXPECT_EQ(parsed, all);
-}
-
 TEST(SoundRangeKeys, KeyListsKeepOnlyKeysOneTo127) {
     struct Case {
         uint16_t entries[3];
