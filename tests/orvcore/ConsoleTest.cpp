@@ -1,5 +1,6 @@
 #include "orvcore/log/SConsole.h"
 #include "orvcore/string/U8String.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -56,17 +57,11 @@ std::string readFile(const fs::path& path) {
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orv-console-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
     void TearDown() override {
         SConsole* console = SConsole::Get();
         console->setLogFormat(U16String(u"[&t]&e: &c"));
         console->setDefaultColor(ELogColor::White);
         console->setLogFileName(U16String());
-        fs::remove_all(m_folder);
     }
 
     // What `body` writes to standard output.
@@ -90,7 +85,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path m_folder;
+    TestSupport::TempDir m_temp;
+    const fs::path m_folder = m_temp.path();
 };
 
 TEST_F(ConsoleTest, StartFormatShowsTimeLevelWordAndMessage) {

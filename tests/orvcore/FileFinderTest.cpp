@@ -2,6 +2,7 @@
 #include "orvcore/io/SFile.h"
 #include "orvcore/io/SFileFinder.h"
 #include "orvcore/string/U8String.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,10 @@ std::string narrow(const U16String& text) {
 
 class FileFinderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orv-finder-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-    }
     void TearDown() override {
+        // A test may have taken the owner's rights away: give them back so the folder can be removed.
         std::error_code ignored;
         fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_root);
     }
 
     void touch(const std::string& relative) const {
@@ -67,7 +63,8 @@ protected:
     }
     std::string root() const { return m_root.string(); }
 
-    fs::path m_root;
+    TestSupport::TempDir m_temp;
+    const fs::path m_root = m_temp.path();
 };
 
 // Relative paths (below the root) of the records, in result order.

@@ -2,6 +2,7 @@
 #include "orvcore/io/SFileReadWriteStream.h"
 #include "orvcore/io/SFileWriteStream.h"
 #include "orvcore/string/U8String.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,6 @@ static_assert(!std::is_copy_assignable_v<SFileWriteStream>);
 
 class StreamTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orv-stream-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     std::string path(const std::string& name) const { return (m_folder / name).string(); }
 
     void writeFile(const std::string& name, const std::string& bytes) const {
@@ -47,7 +41,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    fs::path m_folder;
+    TestSupport::TempDir m_temp;
+    const fs::path m_folder = m_temp.path();
 };
 
 TEST_F(StreamTest, ReadingStopsAtTheEndAndReportsTheShortRead) {

@@ -1,6 +1,7 @@
 #include "qvkeditor/preset/ProjectPresetManager.h"
 
 #include "qvkeditor/config/Config.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,6 @@ std::string CapturedLog(const std::function<void()>& action) {
 // A fresh folder of preset files, removed with the fixture.
 class PresetFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qvk-presets-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
     void write(const std::string& name, const std::string& content) const {
         std::ofstream(m_folder / name, std::ios::binary) << content;
     }
@@ -55,7 +46,8 @@ protected:
         return manager.getPresets().size() == 1 ? manager.getPresets()[0] : ProjectPreset();
     }
 
-    fs::path m_folder;
+    TestSupport::TempDir m_temp;
+    const fs::path m_folder = m_temp.path();
 };
 
 std::vector<int> PlayableKeys(const ProjectPreset::InstrumentConfig& instrument) {

@@ -1,6 +1,7 @@
 // Files written by sox, a reader the codec did not write itself, decode to the values put in.
 #include "qvkeditor/audio/SampleFileCodec.h"
 #include "qvkeditor/audio/Wave.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,10 @@ const std::vector<int8_t> GLeft = {-128, -64, -1, 0, 1, 37, 64, 127};
 class SoxFixture : public testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("sox --version >/dev/null 2>&1") != 0) {
+        m_sox = TestSupport::FindTool("sox");
+        if (m_sox.empty()) {
             GTEST_SKIP() << "sox is not installed";
         }
-        char pattern[] = "/tmp/qvk-sox-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         for (const int channels : {1, 2}) {
             std::FILE* const raw = std::fopen(rawPath(channels).c_str(), "wb");
             ASSERT_NE(raw, nullptr);
@@ -39,25 +39,36 @@ protected:
             std::fclose(raw);
         }
     }
-    void TearDown() override {
-        if (!m_dir.empty()) {
-            fs::remove_all(m_dir);
-        }
-    }
-
     std::string rawPath(int channels) const { return m_dir + "/source" + std::to_string(channels) + ".raw"; }
 
     // Converts the source with sox; `output` holds the output format options and `name` the file name.
     std::string make(int channels, int rate, const std::string& output, const std::string& name) const {
         const std::string path = m_dir + "/" + name;
-        const std::string command = "sox -D -t raw -r " + std::to_string(rate) + " -e signed -b 8 -c " +
-                                    std::to_string(channels) + " " + rawPath(channels) + " " + output + " " +
-                                    path + " 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::vector<std::string> argv = {m_sox,
+                                         "-D",
+                                         "-t",
+                                         "raw",
+                                         "-r",
+                                         std::to_string(rate),
+                                         "-e",
+                                         "signed",
+                                         "-b",
+                                         "8",
+                                         "-c",
+                                         std::to_string(channels),
+                                         rawPath(channels)};
+        std::istringstream options(output);
+        for (std::string option; options >> option;) {
+            argv.push_back(option);
+        }
+        argv.push_back(path);
+        EXPECT_EQ(TestSupport::RunTool(argv), 0) << "sox " << output << " " << name;
         return path;
     }
 
-    std::string m_dir;
+    TestSupport::TempDir m_temp;
+    const std::string m_dir = m_temp.path().string();
+    std::string m_sox;
 };
 
 TEST_F(SoxFixture, EveryDepthAndEncodingDecodesToTheSourceValues) {
@@ -69,16 +80,11 @@ TEST_F(SoxFixture, EveryDepthAndEncodingDecodesToTheSourceValues) {
     };
     using Format = Qvk::SampleFileCodec::FileFormat;
     const Case cases[] = {
-        {"-e unsigned -b 8", "wav", 8, Format::Wave},
-        {"-e signed -b 16", "wav", 16, Format::Wave},
-        {"-e signed -b 24", "wav", 24, Format::Wave},
-        {"-e signed -b 32", "wav", 32, Format::Wave},
-        {"-e floating-point -b 32", "wav", 32, Format::Wave},
-        {"-e signed -b 8", "aiff", 8, Format::Aiff},
-        {"-e signed -b 16", "aiff", 16, Format::Aiff},
-        {"-e signed -b 24", "aiff", 24, Format::Aiff},
-        {"-e signed -b 32", "aiff", 32, Format::Aiff},
-        {"-e signed -b 16", "aifc", 16, Format::Aiff},
+        {"-e unsigned -b 8", "wav", 8, Format::Wave},          {"-e signed -b 16", "wav", 16, Format::Wave},
+        {"-e signed -b 24", "wav", 24, Format::Wave},          {"-e signed -b 32", "wav", 32, Format::Wave},
+        {"-e floating-point -b 32", "wav", 32, Format::Wave},  {"-e signed -b 8", "aiff", 8, Format::Aiff},
+        {"-e signed -b 16", "aiff", 16, Format::Aiff},         {"-e signed -b 24", "aiff", 24, Format::Aiff},
+        {"-e signed -b 32", "aiff", 32, Format::Aiff},         {"-e signed -b 16", "aifc", 16, Format::Aiff},
         {"-e floating-point -b 32", "aifc", 32, Format::Aiff},
     };
     int index = 0;
