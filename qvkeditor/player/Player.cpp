@@ -215,18 +215,7 @@ void Player::onNoteOffAll(Channel* channel) {
         m_keyStates[key].lit = false;
         m_pressed[key] = false;
     }
-    const auto silence = [](Channel* target) {
-        for (signed char engineChannel = 0; engineChannel < 16; ++engineChannel) {
-            target->getSynthesizer().noteOffAll(engineChannel);
-        }
-    };
-    if (channel != nullptr) {
-        silence(channel);
-        return;
-    }
-    if (Project* const project = getProject()) {
-        project->forEachChannel(silence);
-    }
+    silenceSynthesizers(channel);
 }
 
 // Transport.

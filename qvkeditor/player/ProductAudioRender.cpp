@@ -46,18 +46,7 @@ void ProductAudioRender::onNoteOff(Channel* channel, MidiKey key, signed char du
 }
 
 void ProductAudioRender::onNoteOffAll(Channel* channel) {
-    const auto silence = [](Channel* target) {
-        for (signed char engineChannel = 0; engineChannel < 16; ++engineChannel) {
-            target->getSynthesizer().noteOffAll(engineChannel);
-        }
-    };
-    if (channel != nullptr) {
-        silence(channel);
-        return;
-    }
-    if (Project* const project = getProject()) {
-        project->forEachChannel(silence);
-    }
+    silenceSynthesizers(channel);
 }
 
 void ProductAudioRender::render(float* out, unsigned int frames) {

@@ -2,6 +2,7 @@
 
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/project/Channel.h"
+#include "qvkeditor/synth/Synthesizer.h"
 
 #include <cmath>
 
@@ -51,6 +52,21 @@ void Sequencer::onNoteOn(Track::NoteEvent*) {}
 void Sequencer::onNoteOff(Channel*, MidiKey, signed char, bool) {}
 
 void Sequencer::onNoteOffAll(Channel*) {}
+
+void Sequencer::silenceSynthesizers(Channel* channel) {
+    const auto silence = [](Channel* target) {
+        for (signed char engineChannel = 0; engineChannel < 16; ++engineChannel) {
+            target->getSynthesizer().noteOffAll(engineChannel);
+        }
+    };
+    if (channel != nullptr) {
+        silence(channel);
+        return;
+    }
+    if (Project* const project = getProject()) {
+        project->forEachChannel(silence);
+    }
+}
 
 double Sequencer::detailTickToTime(float bpm, double ticks, short ppq) {
     const float beatsPerSecond = bpm / 60.0f;

@@ -66,6 +66,9 @@ protected:
     virtual void onNoteOff(Channel* channel, MidiKey key, signed char duplicateId, bool force);
     // Silences one channel, or every channel for null. Never called by the sequencer itself.
     virtual void onNoteOffAll(Channel* channel);
+    // Releases the notes of every engine channel of the channel's synthesizer, or of every channel of the
+    // project for null: what both note-off-all callbacks do to the sound.
+    void silenceSynthesizers(Channel* channel);
 
     // Advances sequencing to a playback position in ticks.
     void tick(double position);
