@@ -9,6 +9,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/synth/SoundFontManager.h"
 #include "qvkeditor/synth/Synthesizer.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,9 @@ using Qvk::Effect;
 using Qvk::ENoteTriggerMode;
 using Qvk::Project;
 
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
-class TestFixedInstrument : public Qvk::FixedInstrument {
-public:
-    TestFixedInstrument(const int8_t* range, short transpose) {
-        Range(Qvk::SoundRange(range));
-        Transpose(transpose);
-    }
-};
+using QvkTesting::TestFixedInstrument;
 
 class TimbreInstrument : public Qvk::Instrument {
 public:

@@ -1,5 +1,5 @@
-#include "qvkeditor/generator/DrawingGenerator.h"
 #include "qvkeditor/generator/GeneratorProgram.h"
+#include "qvkeditor/generator/DrawingGenerator.h"
 #include "qvkeditor/generator/GeneratorStyle.h"
 #include "qvkeditor/generator/Generator_PDFProgram.h"
 #include "qvkeditor/generator/PaperSize.h"
@@ -8,6 +8,7 @@
 
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflectSystem.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,20 @@ public:
 };
 
 ORV_REFLECT_CLASS(WideStyle, GeneratorStyle)
-ORV_REFLECT_FIELDS(WideStyle)
-{
+ORV_REFLECT_FIELDS(WideStyle) {
     ORV_FIELD(m_width);
 }
 
 // A PDF program that lays out as many pages as it was asked for, counting its runs.
 class CountingProgram : public Generator_PDFProgram {
 public:
-    explicit CountingProgram(DrawingGenerator* generator, int pages) : Generator_PDFProgram(generator), m_pages(pages)
-    {
-    }
+    explicit CountingProgram(DrawingGenerator* generator, int pages)
+        : Generator_PDFProgram(generator), m_pages(pages) {}
 
     int runs = 0;
     int saves = 0;
 
-    bool save(const Orv::U8String& path) override
-    {
+    bool save(const Orv::U8String& path) override {
         ++saves;
         return !path.empty();
     }
@@ -46,8 +44,7 @@ public:
 protected:
     GeneratorStyle* onCreateStyle() override { return new WideStyle(); }
 
-    void onGenerator() override
-    {
+    void onGenerator() override {
         ++runs;
         for (int i = 0; i < m_pages; ++i) {
             Page* page = newPage(Orv::SVec2(210.0f, 297.0f));
@@ -62,8 +59,7 @@ private:
 // A generator that registers its programs the way concrete generators do.
 class TestGenerator : public DrawingGenerator {
 public:
-    explicit TestGenerator(int programs = 1, int pages = 2)
-    {
+    explicit TestGenerator(int programs = 1, int pages = 2) {
         for (int i = 0; i < programs; ++i) {
             registerGeneratorProgram(new CountingProgram(this, pages));
         }
@@ -74,20 +70,14 @@ public:
     CountingProgram* program(unsigned index) { return static_cast<CountingProgram*>(getPrograms()[index]); }
 };
 
-// Only the editor makes projects; a test reaches the constructor through a subclass.
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
 class GeneratorProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Orv::SReflectSystem::Init(false); }
 };
 
-TEST_F(GeneratorProgramTest, CurrentProgramIsNullOutsideTheList)
-{
+TEST_F(GeneratorProgramTest, CurrentProgramIsNullOutsideTheList) {
     TestGenerator generator(1);
     struct Case {
         int index;
@@ -100,8 +90,7 @@ TEST_F(GeneratorProgramTest, CurrentProgramIsNullOutsideTheList)
     }
 }
 
-TEST_F(GeneratorProgramTest, NewGeneratorHasNothingSelectedAndDoesNothing)
-{
+TEST_F(GeneratorProgramTest, NewGeneratorHasNothingSelectedAndDoesNothing) {
     DrawingGenerator generator;
     EXPECT_TRUE(generator.getPrograms().empty());
     EXPECT_EQ(generator.getCurrentProgramIndex(), -1);
@@ -111,8 +100,7 @@ TEST_F(GeneratorProgramTest, NewGeneratorHasNothingSelectedAndDoesNothing)
     EXPECT_FALSE(generator.save(Orv::U8String("/tmp/never-written.pdf")));
 }
 
-TEST_F(GeneratorProgramTest, RegisteringGivesTwoDistinctStylesFromTheProgram)
-{
+TEST_F(GeneratorProgramTest, RegisteringGivesTwoDistinctStylesFromTheProgram) {
     TestGenerator generator(1);
     generator.registerPlain();
     ASSERT_EQ(generator.getPrograms().size(), 2);
@@ -131,8 +119,7 @@ TEST_F(GeneratorProgramTest, RegisteringGivesTwoDistinctStylesFromTheProgram)
     EXPECT_NE(plain->getStyle(), plain->getDefaultStyle());
 }
 
-TEST_F(GeneratorProgramTest, BaseProgramAnswersEmptyAndSavesNothing)
-{
+TEST_F(GeneratorProgramTest, BaseProgramAnswersEmptyAndSavesNothing) {
     GeneratorProgram program;
     EXPECT_EQ(program.getStyle(), nullptr);
     EXPECT_EQ(program.getDefaultStyle(), nullptr);
@@ -152,8 +139,7 @@ TEST_F(GeneratorProgramTest, BaseProgramAnswersEmptyAndSavesNothing)
     EXPECT_TRUE(pdf.getPages().empty());
 }
 
-TEST_F(GeneratorProgramTest, EachRunReplacesThePagesOfThePreviousRun)
-{
+TEST_F(GeneratorProgramTest, EachRunReplacesThePagesOfThePreviousRun) {
     TestGenerator generator(1, 3);
     generator.setProgram(0);
     generator.generator();
@@ -171,8 +157,7 @@ TEST_F(GeneratorProgramTest, EachRunReplacesThePagesOfThePreviousRun)
     }
 }
 
-TEST_F(GeneratorProgramTest, SaveGoesToTheSelectedProgram)
-{
+TEST_F(GeneratorProgramTest, SaveGoesToTheSelectedProgram) {
     TestGenerator generator(2);
     generator.setProgram(1);
     EXPECT_TRUE(generator.save(Orv::U8String("out.pdf")));
@@ -180,8 +165,7 @@ TEST_F(GeneratorProgramTest, SaveGoesToTheSelectedProgram)
     EXPECT_EQ(generator.program(1)->saves, 1);
 }
 
-TEST_F(GeneratorProgramTest, ResetStyleCopiesTheDefaultStyle)
-{
+TEST_F(GeneratorProgramTest, ResetStyleCopiesTheDefaultStyle) {
     TestGenerator generator(1);
     CountingProgram* program = generator.program(0);
     auto* style = static_cast<WideStyle*>(program->getStyle());
@@ -194,8 +178,7 @@ TEST_F(GeneratorProgramTest, ResetStyleCopiesTheDefaultStyle)
     EXPECT_EQ(program->getStyle(), style); // the same object, refilled
 }
 
-TEST_F(GeneratorProgramTest, SetProgramMarksTheInstrumentsProjectModified)
-{
+TEST_F(GeneratorProgramTest, SetProgramMarksTheInstrumentsProjectModified) {
     TestProject project;
     auto* instrument = new Instrument();
     project.setInstrument(instrument);
@@ -214,8 +197,7 @@ TEST_F(GeneratorProgramTest, SetProgramMarksTheInstrumentsProjectModified)
     EXPECT_EQ(loose.program(0)->getProject(), nullptr);
 }
 
-TEST_F(GeneratorProgramTest, ClassesAreRegisteredAndCreatedByName)
-{
+TEST_F(GeneratorProgramTest, ClassesAreRegisteredAndCreatedByName) {
     struct Case {
         const char* name;
         const char* parent;
@@ -241,8 +223,7 @@ TEST_F(GeneratorProgramTest, ClassesAreRegisteredAndCreatedByName)
     made->destroy();
 }
 
-TEST_F(GeneratorProgramTest, PaperSizeHasTheTextFormOfASize)
-{
+TEST_F(GeneratorProgramTest, PaperSizeHasTheTextFormOfASize) {
     EXPECT_STREQ(PaperSize(210, 297).toString().data(), "210,297");
     PaperSize size;
     EXPECT_EQ(size.width, 0);

@@ -18,6 +18,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "qvkeditor/registration/EngineClasses.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ namespace {
 
 using namespace Qvk;
 
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
 Track* AddTrack(Project& project, uint32_t channelId) {
     auto* const track = new Track();

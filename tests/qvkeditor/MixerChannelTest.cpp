@@ -4,6 +4,7 @@
 #include "qvkeditor/player/ChannelMixer.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using namespace Qvk;
 
-class TestProject : public Project {};
+using QvkTesting::TestProject;
 
 class ConstantSource : public Effect {
 public:

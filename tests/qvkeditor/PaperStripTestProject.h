@@ -11,6 +11,7 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,12 @@ using Ellipse = GeneratorGraph::Shape_Ellipse;
 using Image = GeneratorGraph::Shape_Image;
 using Rect = GeneratorGraph::Shape_Rect;
 
-// Only the editor makes projects; tests reach the constructor through a subclass.
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
 // A project on a paper-strip instrument (takes ownership) with channel 0 and one track on it.
 class StripProject {
 public:
-    explicit StripProject(Instrument_PaperStripMusicBox* instrument)
-    {
+    explicit StripProject(Instrument_PaperStripMusicBox* instrument) {
         Orv::SReflectSystem::Init(false);
         project.setInstrument(instrument);
         channel = new Channel();
@@ -47,34 +42,29 @@ public:
         track = addTrack(0);
     }
 
-    Track* addTrack(uint32_t channelId)
-    {
+    Track* addTrack(uint32_t channelId) {
         auto* added = new Track();
         added->setChannelID(channelId);
         project.addTrack(added);
         return added;
     }
 
-    Track::NoteEvent* addNote(uint32_t key, int tick, uint32_t length = 0, Track* into = nullptr)
-    {
+    Track::NoteEvent* addNote(uint32_t key, int tick, uint32_t length = 0, Track* into = nullptr) {
         auto* note = new Track::NoteEvent(key, tick, length);
         (into != nullptr ? into : track)->addEvent(note);
         return note;
     }
 
-    DG_PaperStripMusicBox* generator() const
-    {
+    DG_PaperStripMusicBox* generator() const {
         return dynamic_cast<DG_PaperStripMusicBox*>(project.getInstrument()->getDrawingGenerator());
     }
     GP_PaperStripMusicBox_PDFProgram* program() const { return generator()->getPaperStripProgram(); }
-    GS_PaperStripMusicBox_Style& style() const
-    {
+    GS_PaperStripMusicBox_Style& style() const {
         return *dynamic_cast<GS_PaperStripMusicBox_Style*>(program()->getStyle());
     }
 
     // Re-orders the project (issue flags, end tick) and lays the strip out.
-    const Orv::SArray<Page*>& generate()
-    {
+    const Orv::SArray<Page*>& generate() {
         project.reorder();
         program()->generator();
         return program()->getPages();
@@ -85,19 +75,16 @@ public:
     Track* track = nullptr;
 };
 
-inline bool Near(float a, float b, float tolerance = 1e-3f)
-{
+inline bool Near(float a, float b, float tolerance = 1e-3f) {
     return std::fabs(a - b) <= tolerance;
 }
 
-inline bool Near(const Orv::SVec2& a, float x, float y, float tolerance = 1e-3f)
-{
+inline bool Near(const Orv::SVec2& a, float x, float y, float tolerance = 1e-3f) {
     return Near(a.x, x, tolerance) && Near(a.y, y, tolerance);
 }
 
 template <typename T>
-std::vector<const T*> ShapesOf(const Page* page, const std::function<bool(const T&)>& match = nullptr)
-{
+std::vector<const T*> ShapesOf(const Page* page, const std::function<bool(const T&)>& match = nullptr) {
     std::vector<const T*> found;
     for (const GeneratorGraph::Shape* shape : page->getShapes()) {
         if (const auto* typed = dynamic_cast<const T*>(shape); typed != nullptr && (!match || match(*typed))) {
@@ -107,18 +94,15 @@ std::vector<const T*> ShapesOf(const Page* page, const std::function<bool(const 
     return found;
 }
 
-inline std::vector<const Text*> TextsEqual(const Page* page, const std::string& text)
-{
+inline std::vector<const Text*> TextsEqual(const Page* page, const std::string& text) {
     return ShapesOf<Text>(page, [&](const Text& t) { return std::string(t.text.data()) == text; });
 }
 
-inline std::vector<const Ellipse*> Holes(const Page* page)
-{
+inline std::vector<const Ellipse*> Holes(const Page* page) {
     return ShapesOf<Ellipse>(page, [](const Ellipse& e) { return e.filled; });
 }
 
-inline bool IsCutLine(const Line& line)
-{
+inline bool IsCutLine(const Line& line) {
     return line.dashLength == 1.5f && line.gapLength == 1.0f;
 }
 

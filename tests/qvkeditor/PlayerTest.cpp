@@ -10,6 +10,7 @@
 #include "qvkeditor/project/Project.h"
 
 #include "PlayerTestAccess.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,7 @@ namespace {
 
 using namespace Qvk;
 
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
 TEST(PlayerTest, OnNoteOnAppendsEachStartedNoteAtTheEnd) {
     Player player(nullptr);

@@ -21,6 +21,7 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +44,7 @@ using Qvk::Project;
 using Qvk::QvpProjectFile;
 using Qvk::Track;
 
-// Projects are made by the editor only; tests stand in for it.
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
 std::vector<uint8_t> saveBytes(Project& project, bool autosave = false) {
     QvpProjectFile file;

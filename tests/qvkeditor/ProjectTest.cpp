@@ -5,6 +5,7 @@
 #include "qvkeditor/instrument/Timbre.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Track.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,9 @@ using Qvk::Track;
 
 constexpr uint32_t Refused = 0xFFFFFFFFu;
 
-// Projects are made by the editor only; tests stand in for it.
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
-// A fixed instrument with a chosen range and transposition.
-class TestFixedInstrument : public Qvk::FixedInstrument {
-public:
-    TestFixedInstrument(const int8_t* range, short transpose) {
-        Range(Qvk::SoundRange(range));
-        Transpose(transpose);
-    }
-};
+using QvkTesting::TestFixedInstrument;
 
 Track::NoteEvent* addNote(Track* track, uint32_t key, int tick, uint32_t length) {
     auto* note = new Track::NoteEvent(key, tick, length);

@@ -2,6 +2,7 @@
 
 #include "qvkeditor/instrument/GeneralInstrument.h"
 #include "qvkeditor/project/Project.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@ namespace {
 
 using Qvk::SoundRange;
 
-class TestProject : public Qvk::Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
 // The keys inside the range with their values.
 std::map<int, int> Keys(const SoundRange& range) {

@@ -3,6 +3,7 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,7 @@ using Qvk::Track;
 
 constexpr uint32_t Refused = 0xFFFFFFFFu;
 
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
 class PizzicatoInstrument : public Qvk::Instrument {
 public:

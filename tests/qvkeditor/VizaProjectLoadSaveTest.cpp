@@ -9,6 +9,7 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
+#include "tests/qvkeditor/TestProject.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,7 @@ using Qvk::Project;
 using Qvk::Track;
 using Qvk::VizaProjectFile;
 
-class TestProject : public Project {
-public:
-    TestProject() = default;
-    ~TestProject() = default;
-};
+using QvkTesting::TestProject;
 
 std::unique_ptr<TestProject> loadText(const std::string& text) {
     VizaProjectFile file;
