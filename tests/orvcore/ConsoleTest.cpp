@@ -64,13 +64,6 @@ protected:
         console->setLogFileName(U16String());
     }
 
-    // What `body` writes to standard output.
-    static std::string captureStdout(const std::function<void()>& body) {
-        ::testing::internal::CaptureStdout();
-        body();
-        return ::testing::internal::GetCapturedStdout();
-    }
-
     // Runs `body` in a child process that then exits normally, so that the logger is destroyed and its
     // file closed as at the end of a run. Standard output goes to `consoleFile`. Returns the exit code.
     static int runInChild(const fs::path& consoleFile, const std::function<int()>& body) {
@@ -99,8 +92,8 @@ TEST_F(ConsoleTest, StartFormatShowsTimeLevelWordAndMessage) {
         {ELogType::Error, "Error"}, {static_cast<ELogType>(7), ""},
     };
     for (const Case& c : cases) {
-        const std::string out =
-            captureStdout([&] { SConsole::Get()->log(U8String("bitmap load failed!"), c.type, ELogColor::Default); });
+        const std::string out = TestSupport::CapturedLog(
+            [&] { SConsole::Get()->log(U8String("bitmap load failed!"), c.type, ELogColor::Default); });
         EXPECT_TRUE(std::regex_match(out, std::regex(TimePattern + c.word + ": bitmap load failed!\n"))) << out;
         EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no colour codes when the output is not a terminal";
     }
@@ -123,7 +116,7 @@ TEST_F(ConsoleTest, FormatCodesAreReplacedTimeFirstAndMessageLast) {
     };
     for (const Case& c : cases) {
         SConsole::Get()->setLogFormat(U16String(c.format));
-        std::string out = captureStdout([&] { SConsole::Get()->log(U8String(c.message), ELogType::Info); });
+        std::string out = TestSupport::CapturedLog([&] { SConsole::Get()->log(U8String(c.message), ELogType::Info); });
         out = std::regex_replace(out, std::regex(TimePattern.substr(2, TimePattern.size() - 4)), "T");
         EXPECT_EQ(out, std::string(c.expected) + "\n") << "format case " << c.expected;
     }
@@ -132,13 +125,13 @@ TEST_F(ConsoleTest, FormatCodesAreReplacedTimeFirstAndMessageLast) {
 TEST_F(ConsoleTest, ResetFormatDropsTheColon) {
     SConsole::Get()->resetLogFormat();
     const std::string out =
-        captureStdout([] { SConsole::Get()->log(U8String("bitmap load failed!"), ELogType::Error); });
+        TestSupport::CapturedLog([] { SConsole::Get()->log(U8String("bitmap load failed!"), ELogType::Error); });
     EXPECT_TRUE(std::regex_match(out, std::regex(TimePattern + "Error bitmap load failed!\n"))) << out;
 }
 
 TEST_F(ConsoleTest, Utf8AndUtf16MessagesReachTheConsoleAsUtf8) {
     SConsole::Get()->setLogFormat(U16String(u"&c"));
-    const std::string out = captureStdout([] {
+    const std::string out = TestSupport::CapturedLog([] {
         SConsole::Get()->log(U8String("\xE4\xB8\xAD\xC3\xA9"));
         SConsole::Get()->log(U16String(u"\u4E2D\u00E9 \U0001F3B5"));
     });
@@ -217,7 +210,7 @@ TEST_F(ConsoleTest, UnopenableLogFileIsReportedForEveryLine) {
     SConsole::Get()->setLogFileName(wide(missing.string()));
     EXPECT_EQ(SConsole::Get()->getLogFileName(), wide(missing.string()));
     SConsole::Get()->setLogFormat(U16String(u"&e: &c"));
-    const std::string out = captureStdout([] {
+    const std::string out = TestSupport::CapturedLog([] {
         SConsole::Get()->log(U8String("first"));
         SConsole::Get()->log(U8String("second"), ELogType::Warning);
     });

@@ -4,6 +4,7 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvcore/reflect/SReflectSystem.h"
 #include "orvcore/reflect/SResetFilter.h"
+#include "tests/support/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,8 +54,7 @@ class Style : public StyleBase {
     ORV_REFLECT_BODY(Style);
 
 public:
-    Style()
-    {
+    Style() {
         for (int32_t value = 1; value <= 5; ++value) {
             m_list.append(value);
         }
@@ -65,8 +65,7 @@ public:
     }
     Style(const Style&) = delete;
     Style& operator=(const Style&) = delete;
-    ~Style() override
-    {
+    ~Style() override {
         if (m_owned != nullptr) {
             m_owned->destroy();
         }
@@ -92,27 +91,23 @@ public:
 };
 
 ORV_REFLECT_CLASS(Border, Orv::SDynamicObject)
-ORV_REFLECT_FIELDS(Border)
-{
+ORV_REFLECT_FIELDS(Border) {
     ORV_FIELD(m_width, 0, nullptr, "width");
     ORV_FIELD(m_color);
 }
 
 ORV_REFLECT_CLASS(FancyBorder, Border)
-ORV_REFLECT_FIELDS(FancyBorder)
-{
+ORV_REFLECT_FIELDS(FancyBorder) {
     ORV_FIELD(m_glow);
 }
 
 ORV_REFLECT_CLASS(StyleBase, Orv::SDynamicObject)
-ORV_REFLECT_FIELDS(StyleBase)
-{
+ORV_REFLECT_FIELDS(StyleBase) {
     ORV_FIELD(m_baseValue);
 }
 
 ORV_REFLECT_CLASS(Style, StyleBase)
-ORV_REFLECT_FIELDS(Style)
-{
+ORV_REFLECT_FIELDS(Style) {
     ORV_FIELD(m_count, 1);
     ORV_FIELD(m_scale);
     ORV_FIELD(m_border, 0, nullptr, "border");
@@ -135,17 +130,11 @@ using namespace AccessTest;
 
 namespace {
 
+using TestSupport::CapturedLog;
+
 class ReflectAccess : public testing::Test {
 protected:
     void SetUp() override { Orv::SReflectSystem::Init(false); }
-
-    template <typename Action>
-    static std::string logOf(Action action)
-    {
-        testing::internal::CaptureStdout();
-        action();
-        return testing::internal::GetCapturedStdout();
-    }
 
     static Orv::SClass* style() { return Style::StaticClass(); }
     static Style* defaults() { return static_cast<Style*>(style()->getDefValueObj()); }
@@ -153,8 +142,7 @@ protected:
 
 } // namespace
 
-TEST_F(ReflectAccess, PathsResolveToAddresses)
-{
+TEST_F(ReflectAccess, PathsResolveToAddresses) {
     Style object;
     FancyBorder fancy;
     object.m_plain = &fancy;
@@ -202,8 +190,7 @@ TEST_F(ReflectAccess, PathsResolveToAddresses)
     EXPECT_EQ(style()->access("", &object).field, style()->getSelfField());
 }
 
-TEST_F(ReflectAccess, PathErrorsGoToTheErrorRecord)
-{
+TEST_F(ReflectAccess, PathErrorsGoToTheErrorRecord) {
     Style object;
     struct Case {
         const char* path;
@@ -227,7 +214,7 @@ TEST_F(ReflectAccess, PathErrorsGoToTheErrorRecord)
         SCOPED_TRACE(c.path);
         Orv::SException error;
         Orv::SAccessResult result;
-        const std::string log = logOf([&] { result = style()->access(c.path, &object, &error); });
+        const std::string log = CapturedLog([&] { result = style()->access(c.path, &object, &error); });
         EXPECT_EQ(error.code(), c.code);
         EXPECT_STREQ(error.message(), c.message);
         EXPECT_FALSE(result.is_valid());
@@ -236,22 +223,21 @@ TEST_F(ReflectAccess, PathErrorsGoToTheErrorRecord)
 
     // Without a record the message is logged.
     Orv::SAccessResult result;
-    const std::string log = logOf([&] { result = style()->access("m_list[9]", &object, nullptr); });
+    const std::string log = CapturedLog([&] { result = style()->access("m_list[9]", &object, nullptr); });
     EXPECT_THAT(log, HasSubstr("Error: SClass::access() index [9] out of array range!. array size:5"));
     EXPECT_FALSE(result.is_valid());
 }
 
-TEST_F(ReflectAccess, WithoutObjectOnlyTypesAreFollowed)
-{
+TEST_F(ReflectAccess, WithoutObjectOnlyTypesAreFollowed) {
     struct Case {
         const char* path;
         const char* field;
         int depth;
     };
     const Case cases[] = {
-        {"m_list[99]", "m_list", 1},        // no index check without an address
-        {"m_list[1][0]", "m_list", 2},      // nor a depth check
-        {"m_plain.m_width", "m_width", 0},  // the declared class
+        {"m_list[99]", "m_list", 1},       // no index check without an address
+        {"m_list[1][0]", "m_list", 2},     // nor a depth check
+        {"m_plain.m_width", "m_width", 0}, // the declared class
         {"m_borders[0].m_color", "m_color", 0},
         {"this", "this", 0},
     };
@@ -270,8 +256,7 @@ TEST_F(ReflectAccess, WithoutObjectOnlyTypesAreFollowed)
     EXPECT_EQ(error.code(), 1);
 }
 
-TEST_F(ReflectAccess, ResetThisCopiesEverythingFromTheDefaultObject)
-{
+TEST_F(ReflectAccess, ResetThisCopiesEverythingFromTheDefaultObject) {
     const int liveBefore = g_liveBorders;
     {
         Style object;
@@ -307,8 +292,7 @@ TEST_F(ReflectAccess, ResetThisCopiesEverythingFromTheDefaultObject)
     EXPECT_EQ(g_liveBorders, liveBefore);
 }
 
-TEST_F(ReflectAccess, ResetSinglePathsFromASource)
-{
+TEST_F(ReflectAccess, ResetSinglePathsFromASource) {
     Style target;
     Style source;
     source.m_border.m_width = 30;
@@ -331,15 +315,14 @@ TEST_F(ReflectAccess, ResetSinglePathsFromASource)
     EXPECT_EQ(target.m_list.size(), 6);
 
     // Paths that do not resolve change nothing (and say so).
-    const std::string log = logOf([&] { style()->reset("m_count.x", &target, &source); });
+    const std::string log = CapturedLog([&] { style()->reset("m_count.x", &target, &source); });
     EXPECT_THAT(log, HasSubstr("SClass::access() field: \"x\" does not exist! "));
     EXPECT_EQ(target.m_count, 3);
     style()->reset("m_list[9]", &target, &source);
     EXPECT_EQ(target.m_list.size(), 6);
 }
 
-TEST_F(ReflectAccess, FilterLimitsResetToFlaggedFieldsBelowTheScope)
-{
+TEST_F(ReflectAccess, FilterLimitsResetToFlaggedFieldsBelowTheScope) {
     Style object;
     object.m_count = 9;      // flag 1, declared on Style
     object.m_scale = 4.0f;   // no flag, declared on Style
@@ -366,8 +349,7 @@ TEST_F(ReflectAccess, FilterLimitsResetToFlaggedFieldsBelowTheScope)
     EXPECT_EQ(object.m_scale, 1.5f);
 }
 
-TEST_F(ReflectAccess, PointerFieldsFollowTheirFlags)
-{
+TEST_F(ReflectAccess, PointerFieldsFollowTheirFlags) {
     const int liveBefore = g_liveBorders;
     {
         Style target;
@@ -441,8 +423,7 @@ TEST_F(ReflectAccess, PointerFieldsFollowTheirFlags)
     EXPECT_EQ(g_liveBorders, liveBefore);
 }
 
-TEST_F(ReflectAccess, ResetOfAnObjectFromItselfChangesNothing)
-{
+TEST_F(ReflectAccess, ResetOfAnObjectFromItselfChangesNothing) {
     Style object;
     object.m_count = 4;
     style()->reset("this", &object, &object);
@@ -456,8 +437,7 @@ TEST_F(ReflectAccess, ResetOfAnObjectFromItselfChangesNothing)
     EXPECT_EQ(defaults()->m_borders.size(), 2);
 }
 
-TEST_F(ReflectAccess, ModifiedTest)
-{
+TEST_F(ReflectAccess, ModifiedTest) {
     Style object;
     EXPECT_FALSE(style()->isModified("this", &object));
     EXPECT_FALSE(style()->isModified("m_count", &object));
@@ -513,6 +493,6 @@ TEST_F(ReflectAccess, ModifiedTest)
 
     EXPECT_FALSE(style()->isModified("this", &object));
 
-    const std::string log = logOf([&] { EXPECT_FALSE(style()->isModified("nothing", &object)); });
+    const std::string log = CapturedLog([&] { EXPECT_FALSE(style()->isModified("nothing", &object)); });
     EXPECT_THAT(log, HasSubstr("SClass::access() field: \"nothing\" does not exist! "));
 }

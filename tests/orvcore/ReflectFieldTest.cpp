@@ -4,6 +4,7 @@
 #include "orvcore/reflect/SReflectSystem.h"
 
 #include "orvcore/reflect/SClassFactory.h"
+#include "tests/support/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ public:
     EAlign m_TextHAlign = EAlign::Left;
     SArray<Pen*> m_pens;
     SArray<SArray<int32_t>> m_grid;
-    int32_t* m_intPtr = nullptr;              // unsupported: pointer to a plain type
-    SArray<Unregistered> m_unsupportedArray;  // unsupported element type
+    int32_t* m_intPtr = nullptr;                // unsupported: pointer to a plain type
+    SArray<Unregistered> m_unsupportedArray;    // unsupported element type
     SArray<SArray<int8_t>> m_nestedUnsupported; // only the first level is checked
     int32_t m_BackgroundColor = 0;
     int32_t m_count2 = 0;
@@ -55,15 +56,14 @@ public:
 };
 
 ORV_REFLECT_CLASS(Pen, Orv::SDynamicObject)
-ORV_REFLECT_FIELDS(Pen)
-{
+ORV_REFLECT_FIELDS(Pen) {
     ORV_FIELD(width);
 }
 
 ORV_REFLECT_CLASS(Panel, Orv::SDynamicObject)
-ORV_REFLECT_FIELDS(Panel)
-{
-    ORV_FIELD(m_count, 1, "group=Layout, display-name=Count, minimum-value=0, maximum-value=10, suffix=px, hint=How many");
+ORV_REFLECT_FIELDS(Panel) {
+    ORV_FIELD(m_count, 1,
+              "group=Layout, display-name=Count, minimum-value=0, maximum-value=10, suffix=px, hint=How many");
     ORV_FIELD(m_opacity, 0, "visual");
     ORV_FIELD(m_pen);
     ORV_FIELD(m_penPtr, Orv::SField::OwnedObject);
@@ -78,8 +78,7 @@ ORV_REFLECT_FIELDS(Panel)
 }
 
 ORV_REFLECT_CLASS(FancyPanel, Panel)
-ORV_REFLECT_FIELDS(FancyPanel)
-{
+ORV_REFLECT_FIELDS(FancyPanel) {
     ORV_FIELD(m_count);
     ORV_FIELD(m_glow);
 }
@@ -92,17 +91,11 @@ using namespace FieldTest;
 
 namespace {
 
+using TestSupport::CapturedLog;
+
 class ReflectField : public testing::Test {
 protected:
     void SetUp() override { Orv::SReflectSystem::Init(false); }
-
-    template <typename Action>
-    static std::string logOf(Action action)
-    {
-        testing::internal::CaptureStdout();
-        action();
-        return testing::internal::GetCapturedStdout();
-    }
 };
 
 struct Expected {
@@ -116,8 +109,7 @@ struct Expected {
 
 } // namespace
 
-TEST_F(ReflectField, TypesOfLanguageTypes)
-{
+TEST_F(ReflectField, TypesOfLanguageTypes) {
     const Expected cases[] = {
         {"bool", EFieldType::GetType<bool>(), 1, EFieldType::Bool, "bool", false},
         {"float", EFieldType::GetType<float>(), 4, EFieldType::Float, "float", false},
@@ -161,8 +153,7 @@ TEST_F(ReflectField, TypesOfLanguageTypes)
     }
 }
 
-TEST_F(ReflectField, ArrayTypesCarryTheirElementType)
-{
+TEST_F(ReflectField, ArrayTypesCarryTheirElementType) {
     const EFieldType pens = EFieldType::GetType<SArray<Pen*>>();
     EXPECT_FALSE(pens.is_ptr());
     const EFieldType pen = pens.inside_type();
@@ -198,8 +189,7 @@ TEST_F(ReflectField, ArrayTypesCarryTheirElementType)
     EXPECT_TRUE(built.is_ptr());
 }
 
-TEST_F(ReflectField, ParseTypeIdCutsTypeTexts)
-{
+TEST_F(ReflectField, ParseTypeIdCutsTypeTexts) {
     struct Case {
         const char* text;
         int32_t kind;
@@ -243,8 +233,7 @@ TEST_F(ReflectField, ParseTypeIdCutsTypeTexts)
     EXPECT_EQ(std::string(className), std::string(255, 'x'));
 }
 
-TEST_F(ReflectField, RegistrationOrderIndexesAndFlags)
-{
+TEST_F(ReflectField, RegistrationOrderIndexesAndFlags) {
     Orv::SClass* panel = Panel::StaticClass();
     const SArray<Orv::SField*>& fields = panel->getDeclaredFields();
     std::vector<std::string> names;
@@ -275,10 +264,9 @@ TEST_F(ReflectField, RegistrationOrderIndexesAndFlags)
     EXPECT_EQ(panel->getField("m_opacity")->getMetadata("visual"), nullptr);
 }
 
-TEST_F(ReflectField, UnsupportedTypesAreReportedAndSkipped)
-{
+TEST_F(ReflectField, UnsupportedTypesAreReportedAndSkipped) {
     static Orv::SClass record("Lonely", nullptr, 8, Orv::RtClass_FuncSet{});
-    const std::string log = logOf([] {
+    const std::string log = CapturedLog([] {
         Orv::RtAccess::RegisterField(&record, EFieldType::GetType<int32_t*>(), "m_intPtr", 0, 0, nullptr, nullptr);
         Orv::RtAccess::RegisterField(&record, EFieldType::GetType<SArray<Unregistered>>(), "m_list", 1, 0, nullptr,
                                      nullptr);
@@ -291,8 +279,7 @@ TEST_F(ReflectField, UnsupportedTypesAreReportedAndSkipped)
     EXPECT_EQ(record.getFields().size(), 1);
 }
 
-TEST_F(ReflectField, NamesAndAliases)
-{
+TEST_F(ReflectField, NamesAndAliases) {
     Orv::SClass* panel = Panel::StaticClass();
     Orv::SField* color = panel->getField("m_BackgroundColor");
     ASSERT_NE(color, nullptr);
@@ -321,14 +308,13 @@ TEST_F(ReflectField, NamesAndAliases)
     EXPECT_EQ(panel->getField("count-alias"), second);
 
     EXPECT_EQ(panel->getDeclaredField("text-align"), align);
-    std::string log = logOf([&] { EXPECT_EQ(panel->getDeclaredField("nope"), nullptr); });
+    std::string log = CapturedLog([&] { EXPECT_EQ(panel->getDeclaredField("nope"), nullptr); });
     EXPECT_THAT(log, HasSubstr("[Reflect] SClass::getDeclaredField() Field \"nope\" does not exist!"));
-    log = logOf([&] { EXPECT_EQ(panel->getField("nope"), nullptr); });
+    log = CapturedLog([&] { EXPECT_EQ(panel->getField("nope"), nullptr); });
     EXPECT_EQ(log, "");
 }
 
-TEST_F(ReflectField, SubclassFieldsHideTheParents)
-{
+TEST_F(ReflectField, SubclassFieldsHideTheParents) {
     Orv::SClass* fancy = FancyPanel::StaticClass();
     Orv::SField* own = fancy->getField("m_count");
     EXPECT_EQ(own->getOwner(), fancy);
@@ -349,8 +335,7 @@ TEST_F(ReflectField, SubclassFieldsHideTheParents)
     EXPECT_EQ(*static_cast<int32_t*>(all[2]->getDefValueAddr()), 3);
 }
 
-TEST_F(ReflectField, FieldAddressFunction)
-{
+TEST_F(ReflectField, FieldAddressFunction) {
     Orv::SClass* panel = Panel::StaticClass();
     const auto addressOf = panel->getFunctions().m_field_addr_function;
     Panel object;
@@ -368,17 +353,16 @@ TEST_F(ReflectField, FieldAddressFunction)
     EXPECT_EQ(grid->getType().inside_type().inside_type().type_id(), EFieldType::Int);
 }
 
-TEST_F(ReflectField, LookupsBeforeInitWarn)
-{
+TEST_F(ReflectField, LookupsBeforeInitWarn) {
     Orv::SClass record("NotYet", nullptr, 8, Orv::RtClass_FuncSet{});
-    std::string log = logOf([&] { EXPECT_EQ(record.getField("x"), nullptr); });
+    std::string log = CapturedLog([&] { EXPECT_EQ(record.getField("x"), nullptr); });
     EXPECT_THAT(log, HasSubstr("[Reflect] SClass::getField() Reflect system not initialize! please add "
                                "SReflectSystem::Init(); to your program entrance."));
-    log = logOf([&] { EXPECT_EQ(record.getDeclaredField("x"), nullptr); });
+    log = CapturedLog([&] { EXPECT_EQ(record.getDeclaredField("x"), nullptr); });
     EXPECT_THAT(log, HasSubstr("[Reflect] SClass::getDeclaredField() Reflect system not initialize! please add "
                                "SReflectSystem::Init(); to the your program entrance."));
-    log = logOf([&] { EXPECT_EQ(record.getDeclaredFields().size(), 0); });
+    log = CapturedLog([&] { EXPECT_EQ(record.getDeclaredFields().size(), 0); });
     EXPECT_THAT(log, HasSubstr("[Reflect] SClass::getDeclaredFields() Reflect system not initialize!"));
-    log = logOf([&] { EXPECT_EQ(record.getFields().size(), 0); });
+    log = CapturedLog([&] { EXPECT_EQ(record.getFields().size(), 0); });
     EXPECT_EQ(log, "");
 }

@@ -5,6 +5,7 @@
 #include "orvcore/reflect/SReflectSystem.h"
 
 #include "orvcore/reflect/SClassFactory.h"
+#include "tests/support/TestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,14 +64,12 @@ enum class EStyle : int8_t { Without = 0, Classic = 1 };
 ORV_REFLECT_CLASS(Animal, Orv::SDynamicObject,
                   "group=preset, display-name=15音纸带音乐盒, sort-id=2, icon=icon_paper_music_box_15.svg,"
                   "switch_flag=PaperStripMusicBox, noequals, formula=a=b, dup=1, dup=2")
-ORV_REFLECT_FIELDS(Animal)
-{
+ORV_REFLECT_FIELDS(Animal) {
     ORV_FIELD(m_legs);
 }
 
 ORV_REFLECT_CLASS(Dog, Animal)
-ORV_REFLECT_FIELDS(Dog)
-{
+ORV_REFLECT_FIELDS(Dog) {
     ORV_FIELD(m_barks);
 }
 
@@ -91,8 +90,7 @@ ORV_REFLECT_ENUM(EStyle, {EStyle::Without, "Without", "", "display-name=不添�
 // A class whose record has no delete function.
 class Undeletable : public Orv::SDynamicObject {
 public:
-    static Orv::SClass* Record()
-    {
+    static Orv::SClass* Record() {
         static Orv::SClass record("Undeletable", nullptr, sizeof(Undeletable), Orv::RtClass_FuncSet{}, nullptr);
         return &record;
     }
@@ -105,24 +103,16 @@ using namespace RegistryTest;
 
 namespace {
 
+using TestSupport::CapturedLog;
+
 class Reflect : public testing::Test {
 protected:
     void SetUp() override { Orv::SReflectSystem::Init(false); }
-
-    // Runs `action` and returns what it logged.
-    template <typename Action>
-    static std::string logOf(Action action)
-    {
-        testing::internal::CaptureStdout();
-        action();
-        return testing::internal::GetCapturedStdout();
-    }
 };
 
 } // namespace
 
-TEST_F(Reflect, RootRecordOfSDynamicObject)
-{
+TEST_F(Reflect, RootRecordOfSDynamicObject) {
     Orv::SClass* root = Orv::SDynamicObject::StaticClass();
     EXPECT_STREQ(root->getName(), "SDynamicObject");
     EXPECT_EQ(root->getParent(), nullptr);
@@ -138,8 +128,7 @@ TEST_F(Reflect, RootRecordOfSDynamicObject)
     EXPECT_TRUE(object->destroy());
 }
 
-TEST_F(Reflect, RecordsAreBuiltFromThePattern)
-{
+TEST_F(Reflect, RecordsAreBuiltFromThePattern) {
     Orv::SClass* dog = Dog::StaticClass();
     EXPECT_STREQ(dog->getName(), "Dog");
     EXPECT_EQ(dog->getParent(), Animal::StaticClass());
@@ -163,8 +152,7 @@ TEST_F(Reflect, RecordsAreBuiltFromThePattern)
     EXPECT_EQ(self->getAddr(&object), static_cast<Orv::SDynamicObject*>(&object));
 }
 
-TEST_F(Reflect, ClassTreeTests)
-{
+TEST_F(Reflect, ClassTreeTests) {
     Orv::SClass* root = Orv::SDynamicObject::StaticClass();
     Orv::SClass* animal = Animal::StaticClass();
     Orv::SClass* dog = Dog::StaticClass();
@@ -177,10 +165,11 @@ TEST_F(Reflect, ClassTreeTests)
         bool assignable;
     };
     const Case cases[] = {
-        {dog, dog, true, true},          {dog, animal, true, false},     {dog, root, true, false},
-        {animal, dog, false, true},      {root, dog, false, true},       {shape, animal, false, false},
-        {dog, nullptr, false, false},    {root, root, true, true},       {root, animal, false, true},
-        {Undeletable::Record(), root, false, false},
+        {dog, dog, true, true},       {dog, animal, true, false},
+        {dog, root, true, false},     {animal, dog, false, true},
+        {root, dog, false, true},     {shape, animal, false, false},
+        {dog, nullptr, false, false}, {root, root, true, true},
+        {root, animal, false, true},  {Undeletable::Record(), root, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.self->getName()) + " / " + (c.other ? c.other->getName() : "null"));
@@ -192,8 +181,7 @@ TEST_F(Reflect, ClassTreeTests)
     }
 }
 
-TEST_F(Reflect, CreatesAndDeletesByNameThroughTheMostDerivedClass)
-{
+TEST_F(Reflect, CreatesAndDeletesByNameThroughTheMostDerivedClass) {
     const int before = g_liveAnimals;
     Orv::SDynamicObject* object = Orv::SDynamicObjectMaker::NewDynamicObjectFromName("Dog");
     ASSERT_NE(object, nullptr);
@@ -216,18 +204,17 @@ TEST_F(Reflect, CreatesAndDeletesByNameThroughTheMostDerivedClass)
     EXPECT_TRUE(Dog::StaticClass()->release(&plain));
 }
 
-TEST_F(Reflect, UnknownNamesReportEachInItsOwnWay)
-{
+TEST_F(Reflect, UnknownNamesReportEachInItsOwnWay) {
     Orv::SClass* out = Dog::StaticClass();
-    std::string log = logOf([&] { EXPECT_FALSE(Orv::SClassFactory::IsClassExist("Cat", &out)); });
+    std::string log = CapturedLog([&] { EXPECT_FALSE(Orv::SClassFactory::IsClassExist("Cat", &out)); });
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(log, "");
     EXPECT_FALSE(Orv::SClassFactory::IsClassExist("Cat"));
 
-    log = logOf([] { EXPECT_EQ(Orv::SClassFactory::GetClass("Cat"), nullptr); });
+    log = CapturedLog([] { EXPECT_EQ(Orv::SClassFactory::GetClass("Cat"), nullptr); });
     EXPECT_THAT(log, HasSubstr("[Reflect] SClassFactory::GetClass() class: \"Cat\" not exist!. "));
 
-    log = logOf([] { EXPECT_EQ(Orv::SDynamicObjectMaker::NewDynamicObjectFromName("Cat"), nullptr); });
+    log = CapturedLog([] { EXPECT_EQ(Orv::SDynamicObjectMaker::NewDynamicObjectFromName("Cat"), nullptr); });
     EXPECT_THAT(log, HasSubstr("class: Cat is not exist!"));
     EXPECT_THAT(log, Not(HasSubstr("SClassFactory::GetClass()")));
 
@@ -236,30 +223,27 @@ TEST_F(Reflect, UnknownNamesReportEachInItsOwnWay)
     EXPECT_FALSE(Orv::SClassFactory::IsClassExist("dog"));
 }
 
-TEST_F(Reflect, AbstractClassHasNoCreateFunction)
-{
+TEST_F(Reflect, AbstractClassHasNoCreateFunction) {
     Orv::SClass* shape = Shape::StaticClass();
     EXPECT_EQ(shape->getFunctions().m_create_function, nullptr);
     EXPECT_EQ(shape->getDefValueObj(), nullptr);
     Orv::SDynamicObject* made = nullptr;
-    const std::string log = logOf([&] { made = shape->newInstance(); });
+    const std::string log = CapturedLog([&] { made = shape->newInstance(); });
     EXPECT_EQ(made, nullptr);
     EXPECT_THAT(log, HasSubstr("[Reflect] SClass::newInstance() class: Shape lost m_create_function!"));
 }
 
-TEST_F(Reflect, DestroyWithoutDeleteFunctionKeepsTheObject)
-{
+TEST_F(Reflect, DestroyWithoutDeleteFunctionKeepsTheObject) {
     Undeletable object;
     bool destroyed = false;
-    const std::string log = logOf([&] { destroyed = object.destroy(); });
+    const std::string log = CapturedLog([&] { destroyed = object.destroy(); });
     EXPECT_TRUE(destroyed);
     EXPECT_THAT(log, HasSubstr("[Reflect] SClass::newInstance() class: Undeletable lost m_delete_function!"));
     EXPECT_FALSE(Undeletable::Record()->release(&object));
     // `object` is still alive here and leaves scope normally.
 }
 
-TEST_F(Reflect, DuplicateNameKeepsTheFirstRecord)
-{
+TEST_F(Reflect, DuplicateNameKeepsTheFirstRecord) {
     Orv::SClass* first = First::Twin::StaticClass();
     Orv::SClass* second = Second::Twin::StaticClass();
     EXPECT_NE(first, second);
@@ -276,8 +260,7 @@ TEST_F(Reflect, DuplicateNameKeepsTheFirstRecord)
     made->destroy();
 }
 
-TEST_F(Reflect, ClassMetadata)
-{
+TEST_F(Reflect, ClassMetadata) {
     Orv::SClass* animal = Animal::StaticClass();
     EXPECT_STREQ(animal->getMetadata("group"), "preset");
     EXPECT_STREQ(animal->getMetadata("display-name"), "15音纸带音乐盒");
@@ -299,8 +282,7 @@ TEST_F(Reflect, ClassMetadata)
     EXPECT_STREQ(record.getMetadata("c"), "");
 }
 
-TEST_F(Reflect, GetClassesIsInByteOrder)
-{
+TEST_F(Reflect, GetClassesIsInByteOrder) {
     static Orv::SClass upper("Zeta", nullptr, 8, Orv::RtClass_FuncSet{});
     static Orv::SClass lower("alpha", nullptr, 8, Orv::RtClass_FuncSet{});
     static Orv::SClass high("\xC3\x84rger", nullptr, 8, Orv::RtClass_FuncSet{});
@@ -314,7 +296,8 @@ TEST_F(Reflect, GetClassesIsInByteOrder)
         names.emplace_back(record->getName());
     }
     for (size_t i = 1; i < names.size(); ++i) {
-        EXPECT_LT(std::memcmp(names[i - 1].c_str(), names[i].c_str(), std::min(names[i - 1].size(), names[i].size()) + 1), 0)
+        EXPECT_LT(
+            std::memcmp(names[i - 1].c_str(), names[i].c_str(), std::min(names[i - 1].size(), names[i].size()) + 1), 0)
             << names[i - 1] << " before " << names[i];
     }
     auto position = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
@@ -325,23 +308,23 @@ TEST_F(Reflect, GetClassesIsInByteOrder)
     EXPECT_LT(position("\xC3\x84rger"), static_cast<long>(names.size()));
 }
 
-TEST_F(Reflect, InitRunsOncePerRecord)
-{
+TEST_F(Reflect, InitRunsOncePerRecord) {
     static int defaultsMade = 0;
     static int fieldRegistrations = 0;
     struct Late : Orv::SDynamicObject {};
-    static Orv::SClass late("LateRecord", Orv::SDynamicObject::StaticClass(), sizeof(Late),
-                            Orv::RtClass_FuncSet{[]() -> Orv::SDynamicObject* {
-                                                     ++defaultsMade;
-                                                     return new Late();
-                                                 },
-                                                 [](Orv::SDynamicObject* object) { delete dynamic_cast<Late*>(object); },
-                                                 nullptr, [] { ++fieldRegistrations; }});
+    static Orv::SClass late(
+        "LateRecord", Orv::SDynamicObject::StaticClass(), sizeof(Late),
+        Orv::RtClass_FuncSet{[]() -> Orv::SDynamicObject* {
+                                 ++defaultsMade;
+                                 return new Late();
+                             },
+                             [](Orv::SDynamicObject* object) { delete dynamic_cast<Late*>(object); }, nullptr,
+                             [] { ++fieldRegistrations; }});
     EXPECT_FALSE(late.isInitialized());
     Orv::RtAccess::RegisterClass(&late);
 
     // Deferred: fields now, default object later.
-    std::string log = logOf([] { Orv::SReflectSystem::Init(true); });
+    std::string log = CapturedLog([] { Orv::SReflectSystem::Init(true); });
     EXPECT_TRUE(late.isInitialized());
     EXPECT_EQ(fieldRegistrations, 1);
     EXPECT_EQ(defaultsMade, 0);
@@ -349,7 +332,7 @@ TEST_F(Reflect, InitRunsOncePerRecord)
     EXPECT_THAT(log, HasSubstr("[Reflect] class: <LateRecord> registered. "));
     EXPECT_THAT(log, Not(HasSubstr("<Dog>"))); // initialised already by SetUp
 
-    log = logOf([] { Orv::SReflectSystem::Init(false); });
+    log = CapturedLog([] { Orv::SReflectSystem::Init(false); });
     EXPECT_EQ(log, "");
     EXPECT_EQ(fieldRegistrations, 1);
     EXPECT_EQ(defaultsMade, 0);
@@ -360,8 +343,7 @@ TEST_F(Reflect, InitRunsOncePerRecord)
     ASSERT_NE(late.getDefValueObj(), nullptr);
 }
 
-TEST_F(Reflect, EnumRecords)
-{
+TEST_F(Reflect, EnumRecords) {
     Orv::SClass* record = Orv::SClassFactory::GetClass("ETrigger");
     auto* triggers = dynamic_cast<Orv::SEnumClass*>(record);
     ASSERT_NE(triggers, nullptr);
@@ -384,9 +366,9 @@ TEST_F(Reflect, EnumRecords)
     EXPECT_EQ(triggers->getItemByName("plucked"), triggers->getItems()[0]);
     EXPECT_EQ(triggers->getItemByName(""), triggers->getItems()[0]);
 
-    std::string log = logOf([&] { EXPECT_EQ(triggers->getItemByName("9lives"), nullptr); });
+    std::string log = CapturedLog([&] { EXPECT_EQ(triggers->getItemByName("9lives"), nullptr); });
     EXPECT_THAT(log, HasSubstr("[Reflect] SEnumClass::getItemByName() Item \"9lives\" does not exist!"));
-    log = logOf([&] { EXPECT_EQ(triggers->getItemByValue(-3), nullptr); });
+    log = CapturedLog([&] { EXPECT_EQ(triggers->getItemByValue(-3), nullptr); });
     EXPECT_THAT(log, HasSubstr("[Reflect] SEnumClass::getItemByValue() Item \"-3\" does not exist!"));
 
     auto* styles = dynamic_cast<Orv::SEnumClass*>(Orv::SClassFactory::GetClass("EStyle"));
@@ -395,10 +377,9 @@ TEST_F(Reflect, EnumRecords)
     EXPECT_STREQ(styles->getItemByValue(0)->getMetadata("display-name"), "不添加");
 }
 
-TEST_F(Reflect, DigitAliasIsRejectedWithAWarning)
-{
+TEST_F(Reflect, DigitAliasIsRejectedWithAWarning) {
     static Orv::SEnumClass record("EDigits", nullptr, 1, Orv::RtClass_FuncSet{});
-    const std::string log = logOf([] {
+    const std::string log = CapturedLog([] {
         Orv::RtAccess::RegisterEnum(&record, {{0, "Zero", "0zero,nought"}, {1, "One", "one,1"}});
     });
     EXPECT_THAT(log, HasSubstr("alias name: \"0zero\" starts with a number!"));
@@ -408,8 +389,7 @@ TEST_F(Reflect, DigitAliasIsRejectedWithAWarning)
 }
 
 // A class registered by another shared library is created, tested and deleted from here.
-TEST_F(Reflect, ClassFromAnotherLibrary)
-{
+TEST_F(Reflect, ClassFromAnotherLibrary) {
 #ifndef QVK_REFLECT_PLUGIN
     GTEST_SKIP() << "the reflect_plugin library is not part of this build";
 #else

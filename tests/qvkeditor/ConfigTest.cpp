@@ -1,10 +1,11 @@
 #include "qvkeditor/config/Config.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -19,23 +20,16 @@ public:
 };
 ::testing::Environment* const ShippedConfig = ::testing::AddGlobalTestEnvironment(new ShippedConfigEnvironment);
 
-std::unique_ptr<Qvk::Config> FromText(const std::string& text)
-{
+std::unique_ptr<Qvk::Config> FromText(const std::string& text) {
     return Qvk::Config::FromMemory(text.data(), text.size());
 }
 
-std::string Answer(const Qvk::Config& config, const char* section, const char* key)
-{
+std::string Answer(const Qvk::Config& config, const char* section, const char* key) {
     const char* value = config.getConfig(section, key);
     return value != nullptr ? std::string(value) : std::string("<none>");
 }
 
-std::string CapturedLog(const std::function<void()>& action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
+using TestSupport::CapturedLog;
 
 struct Expected {
     const char* section;
@@ -53,8 +47,7 @@ const Expected ShippedValues[] = {
     {"Render", "sync_interval", "0"},
 };
 
-TEST(Config, ShippedFileAnswersItsSevenKeys)
-{
+TEST(Config, ShippedFileAnswersItsSevenKeys) {
     const Qvk::Config config(Orv::U8String((ShippedFolder + "/config.ini").c_str()));
     for (const Expected& e : ShippedValues) {
         EXPECT_EQ(Answer(config, e.section, e.key), e.value) << e.section << " / " << e.key;
@@ -67,8 +60,7 @@ TEST(Config, ShippedFileAnswersItsSevenKeys)
     EXPECT_EQ(Answer(config, "Default.Instrument", nullptr), "<none>");
 }
 
-TEST(Config, ShippedFileLayout)
-{
+TEST(Config, ShippedFileLayout) {
     std::ifstream file(ShippedFolder + "/config.ini", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "[Default]\n"
@@ -87,8 +79,7 @@ TEST(Config, ShippedFileLayout)
                     "sync_interval = 0\n");
 }
 
-TEST(Config, Grammar)
-{
+TEST(Config, Grammar) {
     struct Case {
         const char* name;
         std::string text;
@@ -135,22 +126,19 @@ TEST(Config, Grammar)
     }
 }
 
-TEST(Config, ZeroByteInsideAValueKeepsLaterPairsApart)
-{
+TEST(Config, ZeroByteInsideAValueKeepsLaterPairsApart) {
     const auto config = FromText(std::string("[S]\nk = ab\0cd\nj = w\n", 20));
     EXPECT_EQ(Answer(*config, "S", "k"), "ab");
     EXPECT_EQ(Answer(*config, "S", "cd"), "<none>");
     EXPECT_EQ(Answer(*config, "S", "j"), "w");
 }
 
-TEST(Config, EmptyTextDefinesNothing)
-{
+TEST(Config, EmptyTextDefinesNothing) {
     const auto config = FromText("");
     EXPECT_EQ(config->getConfig(nullptr, "k"), nullptr);
 }
 
-TEST(Config, MissingFileAnswersNothingAndSaysSo)
-{
+TEST(Config, MissingFileAnswersNothingAndSaysSo) {
     std::unique_ptr<Qvk::Config> config;
     const std::string log =
         CapturedLog([&] { config = std::make_unique<Qvk::Config>(Orv::U8String("/nonexistent/folder/config.ini")); });
@@ -160,8 +148,7 @@ TEST(Config, MissingFileAnswersNothingAndSaysSo)
     }
 }
 
-TEST(Config, FolderIsReadAsNoFile)
-{
+TEST(Config, FolderIsReadAsNoFile) {
     std::unique_ptr<Qvk::Config> config;
     const std::string log =
         CapturedLog([&] { config = std::make_unique<Qvk::Config>(Orv::U8String(ShippedFolder.c_str())); });
@@ -169,15 +156,13 @@ TEST(Config, FolderIsReadAsNoFile)
     EXPECT_EQ(config->getConfig("Render", "max_fps"), nullptr);
 }
 
-TEST(Config, ProgramFolderHoldsTheRunningProgram)
-{
+TEST(Config, ProgramFolderHoldsTheRunningProgram) {
     const std::filesystem::path folder(Qvk::Config::ProgramFolder().data());
     EXPECT_TRUE(folder.is_absolute()) << folder;
     EXPECT_EQ(folder, std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
-TEST(Config, GetLoadsOnceFromTheChosenFolder)
-{
+TEST(Config, GetLoadsOnceFromTheChosenFolder) {
     Qvk::Config* config = Qvk::Config::Get();
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(Qvk::Config::Get(), config);

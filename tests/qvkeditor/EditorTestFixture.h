@@ -13,6 +13,7 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,7 @@ inline bool SameData(const Track::NoteEvent* note, const Track::RawNoteData& dat
            note->getVelocity() == data.velocity;
 }
 
-inline std::string CapturedLog(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
+using TestSupport::CapturedLog;
 
 // Runs `action` on another thread while this thread holds the player's lock. True when the action ran to
 // its end before the lock was released, i.e. it changed what it changes without taking the lock.

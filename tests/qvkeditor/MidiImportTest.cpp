@@ -10,6 +10,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "qvkeditor/synth/Synthesizer.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ std::string Text(const Orv::U8String& text) {
     return text.data();
 }
 
-std::string CapturedLog(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
+using TestSupport::CapturedLog;
 
 // A Standard MIDI File of format 1 from raw track event bytes (each track gets its chunk header).
 Bytes Smf(uint16_t division, const std::vector<Bytes>& tracks) {

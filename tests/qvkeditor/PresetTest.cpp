@@ -23,11 +23,7 @@ std::string Text(const Orv::U8String& text) {
     return text.data();
 }
 
-std::string CapturedLog(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
+using TestSupport::CapturedLog;
 
 // A fresh folder of preset files, removed with the fixture.
 class PresetFolder : public ::testing::Test {

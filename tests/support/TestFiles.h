@@ -1,6 +1,7 @@
 #pragma once
 
-// Scratch folders, text files and outside tools for the test programs of every library.
+// Scratch folders, text files, outside tools, environment and captured log lines for the test programs of
+// every library.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -163,5 +165,12 @@ private:
     };
     std::vector<Saved> m_saved;
 };
+
+// What `action` writes to standard output, where the program's log lines go.
+inline std::string CapturedLog(const std::function<void()>& action) {
+    testing::internal::CaptureStdout();
+    action();
+    return testing::internal::GetCapturedStdout();
+}
 
 } // namespace TestSupport
