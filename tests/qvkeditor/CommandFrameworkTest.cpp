@@ -54,30 +54,6 @@ TEST(SharedPtrTest, TwoWordsEmptyOrCountedAndTheLastCopyDeletesTheObject) {
     EXPECT_EQ(deleted, 1);
 }
 
-// Records what happens to it in a shared log.
-class ProbeCommand : public Command {
-public:
-    ProbeCommand(std::vector<std::string>* log, std::string tag) : m_log(log), m_tag(std::move(tag)) {}
-    ~ProbeCommand() override { m_log->push_back("destroy " + m_tag); }
-
-protected:
-    CommandResult execute(EditorCommandHandler*) override {
-        m_log->push_back("do " + m_tag);
-        return CommandResult();
-    }
-    void undo(EditorCommandHandler*) override { m_log->push_back("undo " + m_tag); }
-    const char* name() override { return "probe"; }
-
-private:
-    std::vector<std::string>* m_log;
-    std::string m_tag;
-};
-
-// Outlives the editor, whose history destroys the probes.
-struct ProbeLog {
-    std::vector<std::string> log;
-};
-
 class CommandBatchTest : public ProbeLog, public EditorFixture {
 protected:
     void run(const char* tag) { editor.executeCommandPtr(new ProbeCommand(&log, tag), true); }

@@ -34,28 +34,6 @@ public:
     int count() const { return g_beeps; }
 };
 
-class ProbeCommand : public Command {
-public:
-    ProbeCommand(std::vector<std::string>* log, std::string tag) : m_log(log), m_tag(std::move(tag)) {}
-    ~ProbeCommand() override { m_log->push_back("destroy " + m_tag); }
-
-protected:
-    CommandResult execute(EditorCommandHandler*) override {
-        m_log->push_back("do " + m_tag);
-        return CommandResult();
-    }
-    void undo(EditorCommandHandler*) override { m_log->push_back("undo " + m_tag); }
-
-private:
-    std::vector<std::string>* m_log;
-    std::string m_tag;
-};
-
-// Outlives the editor, whose history destroys the probes.
-struct ProbeLog {
-    std::vector<std::string> log;
-};
-
 class EditorHistoryTest : public ProbeLog, public EditorFixture {
 protected:
     void run(const std::string& tag, bool record = true) {

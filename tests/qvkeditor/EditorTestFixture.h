@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace EditorTesting {
@@ -121,6 +122,29 @@ protected:
 
     Editor editor;
     Project* project = nullptr;
+};
+
+// Records what happens to it in a shared log.
+class ProbeCommand : public Command {
+public:
+    ProbeCommand(std::vector<std::string>* log, std::string tag) : m_log(log), m_tag(std::move(tag)) {}
+    ~ProbeCommand() override { m_log->push_back("destroy " + m_tag); }
+
+protected:
+    CommandResult execute(EditorCommandHandler*) override {
+        m_log->push_back("do " + m_tag);
+        return CommandResult();
+    }
+    void undo(EditorCommandHandler*) override { m_log->push_back("undo " + m_tag); }
+
+private:
+    std::vector<std::string>* m_log;
+    std::string m_tag;
+};
+
+// Outlives the editor, whose history destroys the probes.
+struct ProbeLog {
+    std::vector<std::string> log;
 };
 
 } // namespace EditorTesting
