@@ -1,5 +1,6 @@
 #include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/player/Player.h"
+#include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestFiles.h"
 
 #include "PlayerTestAccess.h"
@@ -30,38 +31,6 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A JACK server with its dummy driver under a name of its own, stopped when the object goes.
-class DummyJackServer {
-public:
-    DummyJackServer() : m_name("qvk-test-" + std::to_string(getpid())) {
-        m_pid = Spawn({"jackd", "-d", "dummy", "-r", "44100", "-p", "256"}, {"JACK_DEFAULT_SERVER=" + m_name});
-        if (m_pid < 0) {
-            m_problem = "jackd could not be started";
-            return;
-        }
-        // jack_wait blocks until the server answers (bounded by its own time-out).
-        const pid_t waiter = Spawn({"jack_wait", "-w", "-t", "15"}, {"JACK_DEFAULT_SERVER=" + m_name});
-        if (waiter < 0 || WaitExit(waiter) != 0) {
-            m_problem = "jackd did not come up within 15 s";
-        }
-    }
-
-    ~DummyJackServer() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            WaitExit(m_pid);
-        }
-    }
-
-    const std::string& name() const { return m_name; }
-    const std::string& problem() const { return m_problem; }
-
-private:
-    std::string m_name;
-    pid_t m_pid = -1;
-    std::string m_problem;
-};
-
 // Points PortAudio's JACK client at one server and keeps it from starting servers of its own.
 class JackEnvironment : public TestSupport::ScopedEnvironment {
 public:
@@ -72,7 +41,7 @@ public:
 };
 
 TEST(AudioDeviceTest, JackDeviceIsListedAndItsCallbackReachesThePlayer) {
-    DummyJackServer server;
+    const QvkTesting::JackTestServer server("qvk-test-" + std::to_string(getpid()), 44100, 256, false);
     if (!server.problem().empty()) {
         GTEST_SKIP() << server.problem();
     }

@@ -7,6 +7,7 @@
 #include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
+#include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,6 @@ using namespace Qvk;
 
 constexpr int Rate = 44100;
 constexpr int Period = 64; // frames per JACK cycle and per device buffer
-
-using TestSupport::Spawn;
-using TestSupport::WaitExit;
 
 // Polls `done` until it holds or `seconds` pass; whether it held.
 template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
@@ -153,21 +151,13 @@ private:
 class JackPlayerTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_server = "qvk-player-" + std::to_string(getpid());
-        // Synchronous (-S): each cycle waits for every client, so a slow buffer delays the timer instead of
-        // being dropped; the generous client time-out keeps a slow (sanitized) build connected.
-        m_pid = Spawn({"jackd", "--no-realtime", "-S", "-t", "5000", "-n", m_server, "-d", "dummy", "-r",
-                       std::to_string(Rate), "-p", std::to_string(Period)},
-                      {});
-        if (m_pid < 0) {
-            GTEST_SKIP() << "jackd is not installed (Debian package jackd2)";
-        }
-        const pid_t waiter = Spawn({"jack_wait", "-w", "-t", "5", "-s", m_server}, {});
-        if (waiter < 0 || WaitExit(waiter) != 0) {
-            GTEST_SKIP() << "jackd did not start within 5 s";
+        m_server =
+            std::make_unique<QvkTesting::JackTestServer>("qvk-player-" + std::to_string(getpid()), Rate, Period, true);
+        if (!m_server->problem().empty()) {
+            GTEST_SKIP() << m_server->problem();
         }
         // PortAudio looks for JACK servers when it initialises, which the player's device does.
-        m_environment.set("JACK_DEFAULT_SERVER", m_server);
+        m_environment.set("JACK_DEFAULT_SERVER", m_server->name());
         m_environment.set("JACK_NO_START_SERVER", "1");
         m_editor = std::make_unique<Editor>();
         project = m_editor->newProject(new FreeInstrument());
@@ -176,7 +166,7 @@ protected:
         const Orv::SArray<AudioDeviceInfo> devices = Audio::GetAudioDevices(EAudioSystem_JACK);
         ASSERT_FALSE(devices.empty()) << "PortAudio lists no JACK output device";
         ASSERT_TRUE(player->getAudio()->open(devices[0].index, Rate, Period));
-        const std::string problem = m_capture.open(m_server);
+        const std::string problem = m_capture.open(m_server->name());
         ASSERT_TRUE(problem.empty()) << problem;
         ASSERT_EQ(m_capture.connectOutputs(), 1);
         ASSERT_TRUE(WaitFor([this] { return m_capture.frames() > 4 * Period; }, 10)) << "the capture gets nothing";
@@ -188,10 +178,7 @@ protected:
             player->getAudio()->close();
             m_editor.reset();
         }
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            WaitExit(m_pid);
-        }
+        m_server.reset();
     }
 
     // Tick and captured frames taken together: while the player's lock is held the device cannot call
@@ -221,8 +208,7 @@ protected:
         return found;
     }
 
-    std::string m_server;
-    pid_t m_pid = -1;
+    std::unique_ptr<QvkTesting::JackTestServer> m_server;
     TestSupport::ScopedEnvironment m_environment;
     std::unique_ptr<Editor> m_editor;
     JackCapture m_capture;
