@@ -121,9 +121,8 @@ const bool GNoDeviceChild = [] {
 TEST(AudioDeviceTest, WithoutAnyDeviceListingIsEmptyAndOpenFailsWithALogLine) {
     // No sound card here and a JACK server name that nobody serves. (An emptied ALSA configuration would
     // be the surer way to hide cards, but Debian's PortAudio asserts on it.)
-    char directory[] = "/tmp/qvk-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string output = std::string(directory) + "/child.log";
+    const TestSupport::TempDir directory;
+    const std::string output = directory.file("child.log");
     const pid_t child = Spawn({"/proc/self/exe"},
                               {"QVK_AUDIO_TEST_CHILD=no-device",
                                "JACK_DEFAULT_SERVER=qvk-absent-" + std::to_string(getpid()), "JACK_NO_START_SERVER=1"},
@@ -131,8 +130,6 @@ TEST(AudioDeviceTest, WithoutAnyDeviceListingIsEmptyAndOpenFailsWithALogLine) {
     ASSERT_GT(child, 0);
     const int result = WaitExit(child);
     const std::string log = ReadFile(output);
-    std::remove(output.c_str());
-    rmdir(directory);
     if (result == 2) {
         GTEST_SKIP() << "this machine has a sound device: " << log;
     }

@@ -4,13 +4,9 @@
 
 #include "qvkeditor/synth/SoundFont.h"
 #include "qvkeditor/synth/sf2/SF2Synth.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,8 +14,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -32,31 +26,6 @@ struct Shipped {
     const char* preset;
 };
 const Shipped ShippedFonts[] = {{"MusicBox.sf2", "Music Box"}, {"DefaultPiano.sf2", "Piano"}};
-
-// Runs a program with its arguments (no shell); its output goes to /dev/null. True when it exits with 0.
-bool RunProgram(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool OnPath(const char* program) {
-    return RunProgram({"sh", "-c", std::string("command -v ") + program});
-}
 
 // The 16-bit PCM samples of a WAV file's data chunk (all channels interleaved); empty when it has none.
 std::vector<float> ReadWav16(const std::string& path) {
@@ -125,13 +94,14 @@ TEST(SoundFontShipped, TheEngineLoadsAndPlaysEachAtItsPitch) {
 }
 
 TEST(SoundFontShipped, FluidsynthLoadsAndPlaysEach) {
-    if (!OnPath("fluidsynth") || !OnPath("csvmidi")) {
+    const std::string fluidsynth = TestSupport::FindTool("fluidsynth");
+    const std::string csvmidi = TestSupport::FindTool("csvmidi");
+    if (fluidsynth.empty() || csvmidi.empty()) {
         GTEST_SKIP() << "fluidsynth or csvmidi is not installed";
     }
-    char folder[] = "/tmp/qvk-shipped-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string csv = std::string(folder) + "/piece.csv";
-    const std::string midi = std::string(folder) + "/piece.mid";
+    const TestSupport::TempDir folder;
+    const std::string csv = folder.file("piece.csv");
+    const std::string midi = folder.file("piece.mid");
     {
         std::ofstream out(csv);
         out << "0, 0, Header, 0, 1, 96\n1, 0, Start_track\n1, 0, Tempo, 500000\n"
@@ -139,19 +109,15 @@ TEST(SoundFontShipped, FluidsynthLoadsAndPlaysEach) {
                "1, 96, Note_on_c, 0, 76, 100\n1, 192, Note_off_c, 0, 76, 0\n"
                "1, 384, End_track\n0, 0, End_of_file\n";
     }
-    ASSERT_TRUE(RunProgram({"csvmidi", csv, midi}));
+    ASSERT_EQ(TestSupport::RunTool({csvmidi, csv, midi}), 0);
     for (const Shipped& shipped : ShippedFonts) {
         SCOPED_TRACE(shipped.file);
-        const std::string wav = std::string(folder) + "/out.wav";
-        ASSERT_TRUE(RunProgram({"fluidsynth", "-ni", "-F", wav, ShippedFolder + shipped.file, midi}));
+        const std::string wav = folder.file("out.wav");
+        ASSERT_EQ(TestSupport::RunTool({fluidsynth, "-ni", "-F", wav, ShippedFolder + shipped.file, midi}), 0);
         const std::vector<float> samples = ReadWav16(wav);
         ASSERT_GT(samples.size(), 44100u);
         EXPECT_GT(rms(samples, 0, 44100), 0.001);
-        std::remove(wav.c_str());
     }
-    std::remove(csv.c_str());
-    std::remove(midi.c_str());
-    rmdir(folder);
 }
 
 } // namespace

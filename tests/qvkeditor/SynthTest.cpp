@@ -4,6 +4,7 @@
 #include "qvkeditor/synth/Synthesizer.h"
 
 #include "SF2TestBank.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -274,12 +275,19 @@ TEST(SynthTest, ANoteBeforeTheFirstBlockPlaysAt44100) {
     EXPECT_EQ(other.outputRate, 48000.0f);
 }
 
+// Writes the test bank to `path`.
+void WriteBank(const std::string& path) {
+    const Bytes bytes = TestBank();
+    std::FILE* const file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    ASSERT_EQ(std::fclose(file), 0);
+}
+
 TEST(SynthTest, FolderScanFilesSf2FilesByNameWithoutExtension) {
-    char folder[] = "/tmp/qvk-sf2-scan-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const TestSupport::TempDir folder;
     const std::string tag = std::to_string(getpid());
-    const std::string sub = std::string(folder) + "/sub";
-    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(folder.file("sub").c_str(), 0700), 0);
     const struct {
         std::string file; // relative to the folder
         std::string name;
@@ -290,55 +298,37 @@ TEST(SynthTest, FolderScanFilesSf2FilesByNameWithoutExtension) {
         {"text-" + tag + ".txt", "text-" + tag, false},
         {"sub/inner-" + tag + ".sf2", "inner-" + tag, false},
     };
-    const Bytes bytes = TestBank();
     for (const auto& c : cases) {
-        std::FILE* const file = std::fopen((std::string(folder) + "/" + c.file).c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-        ASSERT_EQ(std::fclose(file), 0);
+        WriteBank(folder.file(c.file));
     }
     SoundFontManager* const manager = SoundFontManager::Get();
-    manager->loadFolder(folder);
+    manager->loadFolder(folder.path().c_str());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const SoundFontRef font = manager->getSoundFont(c.name.c_str());
         EXPECT_EQ(static_cast<bool>(font), c.registered);
         if (font) {
-            EXPECT_EQ(font->getSrc(), Orv::U8String((std::string(folder) + "/" + c.file).c_str()));
+            EXPECT_EQ(font->getSrc(), Orv::U8String(folder.file(c.file).c_str()));
             EXPECT_EQ(font->getPresets().size(), 4);
             manager->unloadSoundFont(c.name.c_str());
         }
-        std::remove((std::string(folder) + "/" + c.file).c_str());
     }
-    rmdir(sub.c_str());
-    rmdir(folder);
 }
 
 TEST(SynthTest, FolderScanRefusesFileNamesWithAComma) {
-    char folder[] = "/tmp/qvk-sf2-folder-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const TestSupport::TempDir folder;
     const std::string tag = std::to_string(getpid());
     const std::string good = "qvk-scan-" + tag;
     const std::string bad = "qvk-scan," + tag;
-    const Bytes bytes = TestBank();
     for (const std::string& name : {good, bad}) {
-        std::FILE* const file = std::fopen((std::string(folder) + "/" + name + ".sf2").c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-        ASSERT_EQ(std::fclose(file), 0);
+        WriteBank(folder.file(name + ".sf2"));
     }
     SoundFontManager* const manager = SoundFontManager::Get();
-    testing::internal::CaptureStdout();
-    manager->loadFolder(folder);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = TestSupport::CapturedLog([&] { manager->loadFolder(folder.path().c_str()); });
     EXPECT_TRUE(static_cast<bool>(manager->getSoundFont(good.c_str())));
     EXPECT_FALSE(static_cast<bool>(manager->getSoundFont(bad.c_str())));
     EXPECT_NE(log.find(bad + ".sf2\" skipped"), std::string::npos) << log;
     manager->unloadSoundFont(good.c_str());
-    for (const std::string& name : {good, bad}) {
-        std::remove((std::string(folder) + "/" + name + ".sf2").c_str());
-    }
-    rmdir(folder);
 }
 
 } // namespace
