@@ -69,10 +69,7 @@ void mixRow(float* out, const float* row, int frames, float gainLeft, float gain
 
 SF2Synth::~SF2Synth() {
     freeChannels();
-    Orv::SMemory::Free(voices);
-    voices = nullptr;
-    voiceCount = 0;
-    voiceCapacity = 0;
+    releaseVoices();
     if (ownsBank) {
         freeBank();
     }
@@ -198,6 +195,13 @@ SF2Voice* SF2Synth::takeVoice(int presetIndex, uint32_t group) {
     chosen = &voices[voiceCount];
     voiceCount = count;
     return chosen;
+}
+
+void SF2Synth::releaseVoices() {
+    Orv::SMemory::Free(voices);
+    voices = nullptr;
+    voiceCount = 0;
+    voiceCapacity = 0;
 }
 
 bool SF2Synth::reserveVoices(int32_t capacity) {
@@ -408,10 +412,7 @@ void SF2Synth::reset() {
 }
 
 void SF2Synth::linkBank(const SF2Synth* bank) {
-    Orv::SMemory::Free(voices);
-    voices = nullptr;
-    voiceCount = 0;
-    voiceCapacity = 0;
+    releaseVoices();
     if (bank != nullptr) {
         static_cast<void>(reserveVoices(VoiceReserve)); // on failure the first note-on tries again
     }

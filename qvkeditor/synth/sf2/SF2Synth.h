@@ -95,5 +95,7 @@ private:
     SF2Voice* takeVoice(int presetIndex, uint32_t group);
     // Moves the voices into storage for `capacity` voices; false (nothing changed) when memory runs out.
     bool reserveVoices(int32_t capacity);
+    // Frees the voice storage: every voice stops at once.
+    void releaseVoices();
     void releaseOldest(int presetIndex, int channel, int key);
 };
