@@ -41,38 +41,6 @@ template <typename T> Orv::SArray<T*> valuesOf(const std::map<uint32_t, T*>& map
     return values;
 }
 
-// Merges the sorted runs [0, ends[0]), [ends[0], ends[1]) ... that fill `items` into one sequence ordered by
-// `tick`, stably: on equal ticks the earlier run comes first, and each run keeps its own order.
-template <typename T> void mergeRuns(std::vector<T>& items, const std::vector<size_t>& ends) {
-    if (ends.size() < 2) {
-        return;
-    }
-    const auto byTick = [](const T& a, const T& b) { return a.tick < b.tick; };
-    std::vector<T> buffer(items.size());
-    std::vector<size_t> bounds{0};
-    bounds.insert(bounds.end(), ends.begin(), ends.end());
-    T* from = items.data();
-    T* to = buffer.data();
-    while (bounds.size() > 2) {
-        std::vector<size_t> merged{0};
-        for (size_t i = 0; i + 1 < bounds.size(); i += 2) {
-            if (i + 2 < bounds.size()) {
-                std::merge(from + bounds[i], from + bounds[i + 1], from + bounds[i + 1], from + bounds[i + 2],
-                           to + bounds[i], byTick);
-                merged.push_back(bounds[i + 2]);
-            } else {
-                std::copy(from + bounds[i], from + bounds[i + 1], to + bounds[i]);
-                merged.push_back(bounds[i + 1]);
-            }
-        }
-        std::swap(from, to);
-        bounds = std::move(merged);
-    }
-    if (from != items.data()) {
-        items.swap(buffer);
-    }
-}
-
 } // namespace
 
 // --- Lifetime ----------------------------------------------------------------------------------------------
@@ -459,9 +427,8 @@ void Project::reorder() {
         }
         sorted.reserve(total);
 
-        // Each track's tick chain is one sorted run (tick, then event id); the runs, in track id order, are
-        // merged stably, so the notes come by tick, then track id, then event id.
-        std::vector<size_t> runEnds;
+        // Each track's tick chain is sorted (tick, then event id); the chains, in track id order, are sorted
+        // stably by tick, so the notes come by tick, then track id, then event id.
         size_t index = 0;
         for (auto& [id, track] : m_tracks) {
             track->reorderEvents();
@@ -470,17 +437,14 @@ void Project::reorder() {
             view.channelId = track->getChannelID();
             view.range = channel->getActualRange();
             view.pizzicato = channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
-            const size_t runStart = sorted.size();
             for (Track::Event* event = track->getSortedFirstEvent(); event != nullptr; event = event->getNextEvent()) {
                 if (event->getType() == Track::Event::Type::Note) {
                     sorted.push_back({event->getTick(), static_cast<Track::NoteEvent*>(event), &view});
                 }
             }
-            if (sorted.size() > runStart) {
-                runEnds.push_back(sorted.size());
-            }
         }
-        mergeRuns(sorted, runEnds);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const NoteRef& a, const NoteRef& b) { return a.tick < b.tick; });
 
         for (const NoteRef& ref : sorted) {
             Track::NoteEvent* const note = ref.note;
