@@ -12,8 +12,8 @@ namespace Orv {
 // name (registered class or enum name for those) and, for arrays, the element type. Copies are deep.
 class EFieldType {
 public:
-    // Type ids. Long and ULong name a 32-bit long; on this platform every 64-bit integer is LongLong or
-    // ULongLong.
+    // Type ids. Members of integer type are named by their size (an 8-byte integer, long included, is
+    // LongLong or ULongLong); a Long or ULong record has the size of the platform's long.
     enum : uint8_t {
         None = 0,
         Class = 1,
@@ -41,8 +41,7 @@ public:
     // typeName is copied when not null. size: bytes of the value.
     EFieldType(unsigned char typeId, const char* typeName, bool isPtr, unsigned short size);
     // As above, with a deep copy of `inner` as the element type.
-    EFieldType(const EFieldType& inner, unsigned char typeId, const char* typeName, bool isPtr,
-               unsigned short size);
+    EFieldType(const EFieldType& inner, unsigned char typeId, const char* typeName, bool isPtr, unsigned short size);
     EFieldType(const EFieldType& other);
     EFieldType(EFieldType&& other) noexcept;
     EFieldType& operator=(const EFieldType& other);
@@ -64,11 +63,7 @@ public:
 
     // Type record of a member of language type T. Classes, enums and array element classes resolve
     // through the class factory, so their records must be registered first.
-    template <typename T>
-    static EFieldType GetType()
-    {
-        return GetTypeRaw(RtTypeText<T>().c_str());
-    }
+    template <typename T> static EFieldType GetType() { return GetTypeRaw(RtTypeText<T>().c_str()); }
 
     // Cuts a type text into its bare name and flags. className and innerText are output buffers of at
     // least 256 bytes, or null; longer names are cut to 255 bytes.
