@@ -1,0 +1,235 @@
+#pragma once
+
+#include "orvcore/container/SArray.h"
+#include "orvcore/geometry/SRectF.h"
+#include "orvcore/math/SColorF.h"
+#include "orvcore/math/SVec2.h"
+#include "orvcore/reflect/SDynamicObject.h"
+#include "orvcore/reflect/SReflectBody.h"
+#include "orvcore/string/U8String.h"
+#include "orvgui/widget/EInvalidFlag.h"
+#include "orvgui/widget/SAbstractConstructArgs.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace Orv {
+
+class SAbstractWindow;
+class SGraphics;
+class SGuiContext;
+class SStyle;
+class SStyleSheet;
+class SWidget_Style;
+struct STransitionEvent;
+
+// Base of every visual element. Widgets form trees: a widget's parent owns it in the sense that
+// destroyAll takes the whole subtree, but the destructor deletes no children. A shown tree's root is a
+// window with a GUI context that keeps the dirty bits; widgets ask for work with invalidate.
+//
+// Life: created (by class name or constructor), constructed once (construct), shown, detached, destroyed
+// (destroy / destroyAll hand the widget to the GUI application, which deletes it at the end of the frame).
+// Widgets own their styles, style holder and style sheet, so they are never copied.
+// GUI thread only.
+class SWidget : public SDynamicObject {
+    ORV_REFLECT_BODY(SWidget);
+
+public:
+    class StyleHolder;
+    class ConstructArgs;
+
+    SWidget();
+    // Default arguments of the class, by value.
+    static ConstructArgs MakeConstructArgs();
+
+    SWidget(const SWidget&) = delete;
+    SWidget& operator=(const SWidget&) = delete;
+    // Deletes the styles, the holder with its state styles and the own style sheet; not the children.
+    ~SWidget() override;
+
+    // Takes the widget out of its parent, marks it destroyed, orphans its children (they stay alive and
+    // are not destroyed) and hands it to the GUI application for deletion at the end of the frame.
+    bool destroy() override;
+
+    // Two-step creation: call once after making the widget, with the class's construction arguments.
+    // Copies the main style into the widget's own style class, runs onConstruct, copies the state styles,
+    // adopts the children and starts a "non-init" state when the arguments declare one.
+    void construct(SAbstractConstructArgs* args);
+
+protected:
+    // Applies the arguments' class names, id and user data.
+    virtual void onConstruct(SAbstractConstructArgs* args);
+    virtual void onXmlConstruct();
+    // Adds each child, in order, at the end.
+    virtual void onConstruct_SetupChildren(SArray<SConstructProxyWidget>& children);
+    virtual void onDestruct();
+    virtual void onPaint(SGraphics* graphics);
+    virtual void onAfterPaint(SGraphics* graphics);
+    // FIXME: the base draws the clip mask, which comes with widget painting.
+    virtual void onPaintMask(SGraphics* graphics);
+    virtual void onLayoutUpdated();
+    virtual void onArrange(SArray<SWidget*>& children);
+    virtual SVec2 onMeasure(SArray<SWidget*>& children);
+    virtual void onSizeChanged(SVec2 size);
+    virtual void onAdded();
+    virtual void onRemoveFromParent();
+    // seconds: the frame time.
+    virtual void onTick(float seconds);
+    virtual void onStyleUpdate();
+    virtual void onTransitionend(const STransitionEvent& event);
+
+public:
+    // FIXME: setPosition, setSize and setLayoutScale (and the geometry they change) come with layout.
+
+    // Inserts at `index` (at least the child count, or INT32_MAX: append; negative: the front). Does not
+    // detach the child from a former parent: call removeFromParent first. zHint is for overrides.
+    virtual void addWidget(SWidget* child, int index = INT32_MAX, short zHint = 0);
+    // Detaches every child (alive, parentless); whoever holds them decides their fate.
+    virtual void clearChildren();
+    virtual bool isAfterMeasure();
+    // Destroys the whole subtree: this widget, then its last child's subtree, then the earlier ones.
+    // immediate: delete each widget at once instead of at the end of the frame.
+    virtual void destroyAll(bool immediate);
+    virtual bool isTopNeedMeasure();
+    // The style's default desired size.
+    virtual SVec2 getDefaultDesiredSize();
+    // FIXME: computeAbsolutePosition and cullingTest come with layout.
+
+private:
+    // A new style of the widget's style class: a copy of `source` (which is of that class) or the class
+    // defaults for null; owned by the caller, its owner is this widget.
+    virtual SStyle* newStyle(SStyle* source);
+    virtual SAbstractConstructArgs* newConstructArgs();
+    virtual bool onProcessXMLChildren(tinyxml2::XMLElement* element);
+    // FIXME: isEnableXMLVirtualElement comes with the XML builder.
+    virtual void onXMLVirtualElementBuilded();
+
+protected:
+    // What every newStyle does: a style of class S copied from `source` (which is of class S) or with
+    // S's defaults for null, owned by this widget.
+    template <typename S> SStyle* makeOwnStyle(SStyle* source) {
+        const S* typed = dynamic_cast<const S*>(source);
+        return adoptStyle(typed != nullptr ? new S(*typed) : new S());
+    }
+    // Makes this widget the owner of `style`; returns it.
+    SStyle* adoptStyle(SStyle* style);
+
+    // The window operations the tree needs, answered by the window classes: the widget as a window (null
+    // for every other widget) and the GUI context a window owns (null until it is shown).
+    virtual SAbstractWindow* asAbstractWindow();
+    virtual SGuiContext* getOwnContext() const;
+
+public:
+    void removeFromParent();
+    SWidget* getParent() const { return m_parent; }
+    const SArray<SWidget*>& getChildren() const { return m_children; }
+    // No range check: keep index below the child count.
+    SWidget* getChild(unsigned int index) const { return m_children[index]; }
+    // Position among the parent's children; 0 without a parent or when the parent does not list it.
+    int getIndexFromParent() const;
+    // The window at the top of the tree (cached), or null.
+    SAbstractWindow* getRootWindow();
+    uint32_t getLayer() const { return m_layer; }
+    SWidget* getFistPerspectiveWidget() const { return m_first_perspective_widget; }
+
+    const U8String& getIDName() const { return m_id; }
+    const SArray<U8String>& getStyleClasses() const { return m_style_classes; }
+    // Depth first over the subtree, this widget included.
+    SWidget* getWidgetByID(const U8String& id);
+    SArray<SWidget*> getWidgetsByStyleClass(const U8String& name);
+
+    // lock true: hold the widget against pointer-driven switches (released by "normal" or lock false).
+    // immediate: switch without transitions.
+    void setState(const U8String& name, bool lock, bool immediate);
+    // The live style for "" or "normal" (any case); otherwise the state style, created on demand as a
+    // copy of the live style without marks or transitions.
+    SStyle* getStateRaw(const U8String& name);
+    bool isStateExist(const U8String& name) const;
+    const U8String& getCurrentState() const;
+    bool isTransitioning() const;
+    // Typed forms for SWidget_Style; each widget class with its own style class has its own.
+    SWidget_Style* getStyle() const;
+    SWidget_Style* getState(const U8String& name);
+    SStyle* getStyleRaw() const { return m_style; }
+    StyleHolder* getStyleHolder() const { return m_style_holder.get(); }
+
+    // FIXME: style sheets (parsing, application) are not built yet; the list of sheets is empty, so
+    // updateStyle only asks for a relayout.
+    void updateStyle();
+    SStyleSheet* getStyleSheetObject() const { return m_style_sheet; }
+    // Logs that the dynamic style reset is not enabled unless the application enables it.
+    void resetStyle();
+
+    // ORs the flags into the root window context's dirty bits (nothing without one), unless the widget is
+    // not constructed or it or its parent is inside measure or arrange. immediate: FIXME (the context's
+    // update pass is not built yet).
+    void invalidate(EInvalidFlag flags, bool immediate = false);
+    bool isConstructed() const { return m_constructed; }
+    bool isDestroyed() const { return m_destroyed; }
+    void* getUserData() const { return m_user_data; }
+    void setUserData(void* data) { m_user_data = data; }
+    bool isHitTestInvisible() const { return m_hit_test_invisible; }
+
+private:
+    friend class SGuiApplication;
+    friend class SGuiContext;
+    friend class SStyle;
+
+    // Appends the class names of a text: names are runs of A-Z, a-z, 0-9, '-' and '_' separated by
+    // spaces; other characters are dropped.
+    void applyClassName(const U8String& text);
+    SStyle* getDefHolderNormalState() const;
+    // Style holder first, then onTick.
+    void tick(float seconds);
+    void updateHitTestInvisible();
+    bool invalidationAllowed() const;
+    SWidget* rootWidget();
+    SGuiContext* rootContext();
+
+    // FIXME: the geometry record (positions, size, transforms) comes with layout, and the list of widget
+    // references (nulled by the destructor) with the XML builder.
+    float m_layout_scale = 1.0f;
+    std::unique_ptr<StyleHolder> m_style_holder;
+    SStyle* m_style = nullptr; // owned
+    U8String m_id;
+    SArray<U8String> m_style_classes;
+    SStyleSheet* m_style_sheet = nullptr; // owned
+    SWidget* m_parent = nullptr;
+    SVec2 m_desired_size;
+    SVec2 m_last_size;
+    SRectF m_clip_rect;
+    uint32_t m_layer = 0;
+    SArray<SWidget*> m_children;
+    void* m_user_data = nullptr;
+    SWidget* m_clip_owner = nullptr;
+    SWidget* m_first_perspective_widget = nullptr;
+    SColorF m_effective_color = SColorF::White;
+    SAbstractWindow* m_root_window = nullptr;
+    bool m_enabled_in_tree = true;
+    bool m_hit_test_invisible = true;
+    bool m_constructed = false;
+    bool m_first_paint_pending = true;
+    bool m_arranging = false;
+    bool m_measuring = false;
+    bool m_hit = false;
+    bool m_has_z_ordered_children = false;
+    bool m_destroyed = false;
+};
+
+// Construction arguments of SWidget: class names, id and user data, on top of the main style, state
+// styles and children of every widget's arguments.
+class SWidget::ConstructArgs : public SConstructArgs_ChildrenBuilder {
+public:
+    // The main style is a default SWidget_Style.
+    ConstructArgs();
+
+    U8String className;
+    U8String idName;
+    void* userData = nullptr;
+};
+
+} // namespace Orv
