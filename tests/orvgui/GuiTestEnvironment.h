@@ -44,6 +44,8 @@ inline Orv::SColorChart& Chart() {
 class TestWindow : public Orv::SWidget {
 public:
     TestWindow() : m_context(std::make_unique<Orv::SGuiContext>(nullptr)) {}
+    // A widget deletes no children; the test's children outlive the window, so they are detached first.
+    ~TestWindow() override { clearChildren(); }
     Orv::SGuiContext& context() { return *m_context; }
 
 protected:
