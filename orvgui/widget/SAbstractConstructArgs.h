@@ -30,6 +30,17 @@ public:
             }
             return *this;
         }
+        // Moves keep the style object, so a style handed out by getState stays valid while the list grows.
+        State(State&& other) noexcept : name(other.name), style(other.style) { other.style = nullptr; }
+        State& operator=(State&& other) noexcept {
+            if (this != &other) {
+                delete style;
+                name = other.name;
+                style = other.style;
+                other.style = nullptr;
+            }
+            return *this;
+        }
         ~State() { delete style; }
     };
 
