@@ -32,6 +32,8 @@ if(QVK_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 if(QVK_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # UBSan errors stop the fuzzer as they fail the test build; printed and passed over they are never reported.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -45,6 +45,9 @@ constexpr char UpgradeNotice[] = "您打开的为3.0.0版本的工程文件\n3.1
 constexpr uint32_t DefaultTempo = 500000; // 120 BPM
 constexpr int16_t DefaultPPQ = 96;
 constexpr int32_t DefaultScale = 100000;
+// The tempo scale a project may hold: 0.00001x to 100x (the menus offer 0.5x to 2x). Larger factors only come
+// from damaged files, and a tempo times such a factor no longer fits the texts that show it.
+constexpr int32_t LargestScale = 100 * DefaultScale;
 constexpr int16_t LargestNoteType = 64;
 
 // BPM of a stored tempo (microseconds per quarter note), in single precision as the project keeps it.
@@ -460,7 +463,7 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
                                               header.stepsPerBar, noteType));
     }
     m_stepsPerBar = static_cast<ENoteType>(noteType);
-    if (header.scale < 1) {
+    if (header.scale < 1 || header.scale > LargestScale) {
         m_scale = DefaultScale;
         notice(notices,
                Orv::U8String::Format("The file's tempo scale of %d is invalid; 1.0 is used instead.", header.scale));

@@ -6,13 +6,33 @@
 #include "qvkeditor/project/QvkEditorUtil.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Qvk {
 
+namespace {
+
+// A tempo as the issue texts show it: truncated to an int. A value no int holds (a NaN, or a tempo times a
+// scale set far out of range) shows as the nearest int, where a plain cast would be undefined.
+int truncatedTempo(float value) {
+    constexpr float IntLimit = 2147483648.0f; // 2^31
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= IntLimit) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= -IntLimit) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
 ORV_REFLECT_CLASS(Instrument_PaperStripMusicBox, FixedInstrument,
                   "group=custom, display-name=自定义纸带音乐盒, icon=icon_paper_music_box.svg");
-ORV_REFLECT_FIELDS(Instrument_PaperStripMusicBox)
-{
+ORV_REFLECT_FIELDS(Instrument_PaperStripMusicBox) {
     ORV_FIELD(ratchet_spacing, 0, "display-name=拨轮间距,suffix=mm");
     ORV_FIELD(effective_trigger_spacing, 0, "display-name=有效触发间距,suffix=mm");
     ORV_FIELD(quarter_note_unit_length, 0, "display-name=四分音符单位长度,suffix=mm", "quarter_note_unit_lenght");
@@ -20,8 +40,7 @@ ORV_REFLECT_FIELDS(Instrument_PaperStripMusicBox)
     ORV_FIELD(min_bpm, 0, "display-name=最小BPM");
 }
 
-Instrument_PaperStripMusicBox::Instrument_PaperStripMusicBox()
-{
+Instrument_PaperStripMusicBox::Instrument_PaperStripMusicBox() {
     // Selected before the generator knows this instrument, so no project is marked modified.
     auto* const generator = new DG_PaperStripMusicBox();
     generator->setProgram(0);
@@ -36,8 +55,7 @@ Instrument_PaperStripMusicBox::Instrument_PaperStripMusicBox()
 }
 
 void Instrument_PaperStripMusicBox::SetupPreset(short transposeSemitones, float triggerSpacing, float unitLength,
-                                                float ratchetSpacing, std::initializer_list<int8_t> keys)
-{
+                                                float ratchetSpacing, std::initializer_list<int8_t> keys) {
     Transpose(transposeSemitones);
     EffectiveTriggerSpacing(triggerSpacing);
     QuarterNoteUnitLength(unitLength);
@@ -49,8 +67,7 @@ void Instrument_PaperStripMusicBox::SetupPreset(short transposeSemitones, float 
     Range(SoundRange(entries));
 }
 
-float Instrument_PaperStripMusicBox::getTickLength(uint32_t ticks, float unitLength) const
-{
+float Instrument_PaperStripMusicBox::getTickLength(uint32_t ticks, float unitLength) const {
     if (getProject() == nullptr) {
         return 0.0f;
     }
@@ -58,8 +75,7 @@ float Instrument_PaperStripMusicBox::getTickLength(uint32_t ticks, float unitLen
     return unit / static_cast<float>(getProject()->getPPQ()) * static_cast<float>(ticks);
 }
 
-Orv::U8String Instrument_PaperStripMusicBox::getDisplayInfo() const
-{
+Orv::U8String Instrument_PaperStripMusicBox::getDisplayInfo() const {
     const Project* const project = getProject();
     if (project == nullptr) {
         return Orv::U8String();
@@ -70,8 +86,7 @@ Orv::U8String Instrument_PaperStripMusicBox::getDisplayInfo() const
                                  static_cast<double>(length));
 }
 
-void Instrument_PaperStripMusicBox::onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes)
-{
+void Instrument_PaperStripMusicBox::onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes) {
     const Project* const project = getProject();
     NoteTable lastSeen;    // "NVir"
     NoteTable lastInOrder; // "IssueIgnore": last note neither overlapped nor too close
@@ -117,8 +132,8 @@ void Instrument_PaperStripMusicBox::onCheckIssues(const Orv::SArray<Track::NoteE
     }
     const float factor = static_cast<float>(project->getScale()) / 100000.0f;
     const float scaledBpm = std::round(project->getBpm() * factor);
-    const int wholeBpm = static_cast<int>(scaledBpm);
-    const int projectBpm = static_cast<int>(project->getBpm());
+    const int wholeBpm = truncatedTempo(scaledBpm);
+    const int projectBpm = truncatedTempo(project->getBpm());
     const auto prefix = [&](bool tooFast) {
         if (factor == 1.0f) {
             return tooFast ? Orv::U8String::Format("对于当前乐器 [手摇纸带音乐盒]，BPM值：%d 过高，", wholeBpm)
@@ -138,7 +153,7 @@ void Instrument_PaperStripMusicBox::onCheckIssues(const Orv::SArray<Track::NoteE
         issue.id = Orv::U8String("issue-bpm");
         issue.ignorable = 1;
         issue.description = prefix(true) + Orv::U8String("超过了大多数人的手速极限！") +
-                            Orv::U8String::Format("( > %d ) ", static_cast<int>(max_bpm)) +
+                            Orv::U8String::Format("( > %d ) ", truncatedTempo(max_bpm)) +
                             Orv::U8String("建议改编乐曲降低BPM") + advice;
         addIssue(issue);
     }
@@ -148,10 +163,10 @@ void Instrument_PaperStripMusicBox::onCheckIssues(const Orv::SArray<Track::NoteE
         issue.id = Orv::U8String("issue-bpm");
         issue.ignorable = 1;
         issue.description =
-            prefix(false) + Orv::U8String("速度过慢！") +
-            Orv::U8String::Format("( < %d ) ", static_cast<int>(min_bpm)) +
+            prefix(false) + Orv::U8String("速度过慢！") + Orv::U8String::Format("( < %d ) ", truncatedTempo(min_bpm)) +
             Orv::U8String("，可能会非常不易于掌控，建议改编乐曲提高BPM") +
-            Orv::U8String("\n（对于慢速曲，推荐使用1.5倍或2倍缩放，这样能延长纸带提高实际BPM更易于掌控，还能获得更近的连音）") +
+            Orv::U8String(
+                "\n（对于慢速曲，推荐使用1.5倍或2倍缩放，这样能延长纸带提高实际BPM更易于掌控，还能获得更近的连音）") +
             advice;
         addIssue(issue);
     }

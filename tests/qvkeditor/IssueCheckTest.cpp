@@ -320,6 +320,8 @@ TEST(IssueCheck, TempoOutsideTheCranksRangeWithTheExactTexts) {
         // A limit with a fraction: compared as it is, printed truncated.
         {200.0f, 100000, 200.9f, nullptr, ""},
         {201.0f, 100000, 200.9f, "BPM过高", tooFast("201 ", 200)},
+        // A tempo times a scale far out of range shows as the largest int instead of overflowing.
+        {200000.0f, INT32_MAX, 0.0f, "BPM过高", tooFast("200000 * 21474.8 倍（2147483647）", 225)},
     };
     for (const char* const instrument : PaperStripClasses) {
         for (const Case& c : cases) {

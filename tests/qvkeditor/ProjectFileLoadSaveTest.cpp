@@ -1085,3 +1085,30 @@ TEST_F(ProjectFileSaverTest, OversizedFieldsAreRefusedWithAReason) {
 }
 
 } // namespace
+
+// The tempo scale is held to 0.00001x..100x on load: a damaged header's huge scale (up to about 21,000x) would
+// overflow the crank-tempo text of the issue check.
+TEST(ProjectFileLoadSave, TempoScaleOutOfRangeIsReplaced) {
+    struct ScaleCase {
+        int32_t stored;
+        int32_t loaded;
+        size_t notices;
+    };
+    const ScaleCase cases[] = {
+        {1, 1, 0},      {150000, 150000, 0},    {10000000, 10000000, 0}, {10000001, 100000, 1}, {INT32_MAX, 100000, 1},
+        {0, 100000, 1}, {INT32_MIN, 100000, 1},
+    };
+    for (const ScaleCase& c : cases) {
+        QvpProjectFile file;
+        file.header.formatVersion = 2;
+        file.header.tempo = 500000;
+        file.header.beatsPerBar = 4;
+        file.header.stepsPerBar = 4;
+        file.header.scale = c.stored;
+        file.header.instrumentClass = Orv::U8String("Instrument_Preset_PaperStripMusicBox_30Note");
+        auto loaded = loadRecords(file);
+        EXPECT_EQ(loaded->project->getScale(), c.loaded) << c.stored;
+        EXPECT_EQ(static_cast<size_t>(loaded->notices.size()), c.notices)
+            << c.stored << ": " << ::testing::PrintToString(texts(loaded->notices));
+    }
+}
