@@ -7,6 +7,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +165,58 @@ void FileChangeDirection(std::FILE* file) {
     if (file != nullptr) {
         fseeko(file, 0, SEEK_CUR);
     }
+}
+
+ReadWholeResult ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& content) {
+    content.clear();
+    const int descriptor = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return ReadWholeResult::CannotOpen;
+    }
+    const auto finish = [descriptor](ReadWholeResult result) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+        return result;
+    };
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        return finish(ReadWholeResult::CannotOpen);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return finish(ReadWholeResult::NotRegularFile);
+    }
+    try {
+        // One read call per large piece, no per-byte locking; a file that grows or shrinks meanwhile is
+        // read as far as it goes.
+        content.resize(static_cast<size_t>(info.st_size) + 1);
+        size_t filled = 0;
+        for (;;) {
+            if (filled == content.size()) {
+                content.resize(content.size() + content.size() / 2 + 65536);
+            }
+            const ssize_t got = ::read(descriptor, content.data() + filled, content.size() - filled);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                content.clear();
+                return finish(ReadWholeResult::ReadFailed);
+            }
+            if (got == 0) {
+                break;
+            }
+            filled += static_cast<size_t>(got);
+        }
+        content.resize(filled);
+    } catch (const std::bad_alloc&) {
+        content.clear();
+        content.shrink_to_fit();
+        errno = ENOMEM;
+        return finish(ReadWholeResult::ReadFailed);
+    }
+    return finish(ReadWholeResult::Ok);
 }
 
 bool IsFile(const std::string& nativePath) {

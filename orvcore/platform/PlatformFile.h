@@ -41,6 +41,15 @@ unsigned FileSize(std::FILE* file);
 // C streams need a positioning call between the two directions.
 void FileChangeDirection(std::FILE* file);
 
+enum class ReadWholeResult {
+    Ok,
+    CannotOpen,     // errno tells why
+    NotRegularFile, // a folder, device, pipe...
+    ReadFailed,     // a read error, or too little memory for the content
+};
+// Reads a regular file's whole content into `content` (replaced). errno is kept from the failing call.
+ReadWholeResult ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& content);
+
 bool IsFile(const std::string& nativePath);          // exists and is not a folder
 bool IsDirectory(const std::string& nativePath);     // a folder exists here
 bool DeleteFile(const std::string& nativePath);      // a file, never a folder

@@ -1,36 +1,70 @@
 #pragma once
 
+#include "orvcore/io/SByteReader.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace Qvk::Midi {
 
-// Reads a stream front to back within a fixed number of bytes. Every read checks the bytes left first and
-// throws the cursor's error text (a const char*) when they do not suffice or the stream ends early, so a
-// size field in the data can never make the reader run past its chunk or allocate more than the input
-// holds. A window is a child cursor over the next bytes of its parent, for one chunk.
-// The stream is shared: while a window is in use its parent must not be read.
+// The MIDI reader's view of the shared bounded reader (Orv::SByteReader): the same checked reads, with the
+// reader's error channel: a read that the bytes left cannot satisfy throws the cursor's error text (a
+// const char*). So a size field in the data can never make the reader run past its chunk or allocate more
+// than the input holds. A window is a child cursor over the next bytes of its parent, for one chunk.
 class ByteCursor {
 public:
-    // A cursor over the next limit bytes of stream.
-    ByteCursor(FILE* stream, uint64_t limit, const char* shortReadError);
-    // A cursor over everything from the current position of stream to its end (0 bytes when the stream
-    // cannot tell its size).
+    // A cursor over the `size` bytes at `data`, which the caller keeps alive.
+    ByteCursor(const uint8_t* data, uint64_t size, const char* shortReadError);
+    // A cursor over everything from the current position of stream to its end, read into memory first
+    // (throws ReadError::InvalidStream for a null stream; 0 bytes when the stream cannot tell its size).
+    // The bytes are owned by the cursor and its windows; the stream is left after the bytes that were read.
     static ByteCursor RestOfStream(FILE* stream, const char* shortReadError);
 
-    uint64_t left() const { return m_left; }
+    uint64_t left() const { return m_reader.left(); }
+    // Bytes consumed since the cursor was made.
+    uint64_t consumed() const { return m_reader.position(); }
     const char* error() const { return m_error; }
 
-    uint8_t readByte();
-    void read(uint8_t* target, uint64_t count);
+    uint8_t readByte() {
+        uint8_t byte = 0;
+        if (!m_reader.readU8(byte)) {
+            throw m_error;
+        }
+        return byte;
+    }
+    void read(uint8_t* target, uint64_t count) {
+        if (!m_reader.read(target, count)) {
+            throw m_error;
+        }
+    }
+    // The next count bytes where they lie (valid as long as the cursor's bytes), consumed.
+    const uint8_t* take(uint64_t count) {
+        const uint8_t* const bytes = m_reader.take(count);
+        if (bytes == nullptr) {
+            throw m_error;
+        }
+        return bytes;
+    }
     // count bytes in a new block; the size is checked before anything is allocated.
     std::unique_ptr<uint8_t[]> readBlock(uint64_t count);
     uint16_t read16(); // big-endian
     uint32_t read32(); // big-endian
     // A MIDI variable-length quantity of at most 4 bytes; byteCount receives the bytes it took.
     // Throws ReadError::QuantityTooLong when the fourth byte still has its continuation bit.
-    uint32_t readVLQ(uint32_t& byteCount);
+    uint32_t readVLQ(uint32_t& byteCount) {
+        uint32_t value = 0;
+        for (byteCount = 1; byteCount <= 4; ++byteCount) {
+            const uint8_t byte = readByte();
+            value = value << 7 | (byte & 0x7Fu);
+            if ((byte & 0x80u) == 0) {
+                return value;
+            }
+        }
+        byteCount = 4;
+        return tooLong();
+    }
     void skip(uint64_t count);
 
     // The next size bytes as a cursor of their own whose short reads throw windowError; throws windowError
@@ -38,11 +72,28 @@ public:
     ByteCursor window(uint64_t size, const char* windowError);
 
 private:
-    void require(uint64_t count) const;
+    ByteCursor(Orv::SByteReader reader, std::shared_ptr<const std::vector<uint8_t>> bytes, const char* error)
+        : m_reader(reader), m_bytes(std::move(bytes)), m_error(error) {}
+    [[noreturn]] static uint32_t tooLong();
 
-    FILE* m_stream;
-    uint64_t m_left;
+    Orv::SByteReader m_reader;
+    std::shared_ptr<const std::vector<uint8_t>> m_bytes; // held when the cursor read them from a stream
     const char* m_error;
+};
+
+// For the reads from a C stream: when it goes out of scope (a throw included), moves the stream just after
+// the bytes the cursor (made by ByteCursor::RestOfStream on it) consumed.
+class StreamAdvance {
+public:
+    StreamAdvance(FILE* stream, const ByteCursor& cursor);
+    ~StreamAdvance();
+    StreamAdvance(const StreamAdvance&) = delete;
+    StreamAdvance& operator=(const StreamAdvance&) = delete;
+
+private:
+    FILE* m_stream;
+    const ByteCursor& m_cursor;
+    int64_t m_start;
 };
 
 } // namespace Qvk::Midi

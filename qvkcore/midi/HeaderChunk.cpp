@@ -10,6 +10,7 @@ namespace Qvk::Midi {
 
 void HeaderChunk::Deserialization(FILE* stream, HeaderChunk* header) {
     ByteCursor cursor = ByteCursor::RestOfStream(stream, ReadError::NotMidiFile);
+    const StreamAdvance advance(stream, cursor);
     Deserialization(cursor, header);
 }
 

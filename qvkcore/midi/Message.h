@@ -6,6 +6,7 @@
 namespace Qvk::Midi {
 
 class ByteCursor;
+class MessageBlocks;
 
 // One delta-timed event of a track: a channel message (MidiMessage), a system-exclusive event (SysExMessage)
 // or a meta event (MetaMessage). Owned by its track once added.
@@ -34,8 +35,13 @@ public:
     // ReadError text on malformed or truncated data; uses and updates MidiMessage::lastStatus.
     static Message* Deserialization(FILE* stream);
     static Message* Deserialization(ByteCursor& cursor);
+    // The same into blocks, which own the new object (free it with MessageBlocks::destroy).
+    static Message* Deserialization(ByteCursor& cursor, MessageBlocks& blocks);
     // Writes the event with its delta time; a channel message whose status equals MidiMessage::lastStatus is
     // written without it. False when a write failed or the event cannot be encoded.
+    // A delta time takes at most 4 bytes in a file (2^28 - 1 ticks). A longer gap is carried by empty Text
+    // meta events (FF 01 00) of that delta before the event, so the event keeps its tick and the file stays
+    // readable; they cancel the running status like any meta event.
     bool serialization(FILE* stream) const;
 
 protected:

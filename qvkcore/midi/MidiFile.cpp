@@ -1,20 +1,14 @@
 #include "qvkcore/midi/MidiFile.h"
 
+#include "orvcore/io/SFile.h"
 #include "qvkcore/midi/ByteCursor.h"
 #include "qvkcore/midi/ReadError.h"
 #include "qvkcore/platform/PlatformFile.h"
 
 #include <memory>
+#include <vector>
 
 namespace Qvk::Midi {
-
-namespace {
-
-struct StreamCloser {
-    void operator()(FILE* stream) const { std::fclose(stream); }
-};
-
-} // namespace
 
 MidiFile::MidiFile() = default;
 
@@ -25,17 +19,23 @@ MidiFile::~MidiFile() {
 }
 
 bool MidiFile::read(const Orv::U8String& path) {
-    // Closed on every way out, a throw included.
-    const std::unique_ptr<FILE, StreamCloser> stream(PlatformFile::Open(path, "rb"));
-    if (!stream) {
+    // The whole file first, then parsing from memory: no stream call per byte.
+    std::vector<uint8_t> content;
+    if (path.empty() || Orv::SFile::ReadAll(path.data(), content) != Orv::SFile::ReadResult::Ok) {
         return false;
     }
-    readFrom(stream.get());
+    ByteCursor cursor(content.data(), content.size(), ReadError::NotMidiFile);
+    readFrom(cursor);
     return true;
 }
 
 void MidiFile::readFrom(FILE* stream) {
     ByteCursor cursor = ByteCursor::RestOfStream(stream, ReadError::NotMidiFile);
+    const StreamAdvance advance(stream, cursor);
+    readFrom(cursor);
+}
+
+void MidiFile::readFrom(ByteCursor& cursor) {
     HeaderChunk::Deserialization(cursor, &m_header);
     // Bytes after the last counted track (such as the 0x00 this writer adds) are not read.
     for (uint16_t i = 0; i < m_header.getNTracks(); ++i) {

@@ -9,6 +9,8 @@
 
 namespace Qvk::Midi {
 
+class ByteCursor;
+
 // A Standard MIDI File in memory: the header and the tracks with their events, uninterpreted. Filled either
 // by one read or by addTrack calls before a write. Owns its tracks; not copyable.
 // Reading and writing use the per-thread running status (MidiMessage::lastStatus): one file at a time on
@@ -33,6 +35,8 @@ public:
     // a seekable stream). The stream stays open.
     void readFrom(FILE* stream);
     bool writeTo(FILE* stream);
+    // The same on bytes in memory (throws like read above).
+    void readFrom(ByteCursor& cursor);
 
     // Appends track and takes ownership.
     void addTrack(TrackChunk* track);

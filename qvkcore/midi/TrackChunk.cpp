@@ -15,7 +15,7 @@ TrackChunk::TrackChunk() = default;
 
 TrackChunk::~TrackChunk() {
     for (Message* message : m_messages) {
-        delete message;
+        m_blocks.destroy(message);
     }
 }
 
@@ -25,6 +25,7 @@ void TrackChunk::addMessage(Message* message) {
 
 TrackChunk* TrackChunk::Deserialization(FILE* stream) {
     ByteCursor cursor = ByteCursor::RestOfStream(stream, ReadError::NotTrackChunk);
+    const StreamAdvance advance(stream, cursor);
     return Deserialization(cursor);
 }
 
@@ -50,14 +51,15 @@ TrackChunk* TrackChunk::Deserialization(ByteCursor& cursor) {
     Message* previous = nullptr;
     uint32_t tick = 0;
     while (events.left() != 0) {
-        std::unique_ptr<Message> message(Message::Deserialization(events));
+        // Owned by the track's blocks from here on, a throw included.
+        Message* const message = Message::Deserialization(events, track->m_blocks);
+        track->m_messages.append(message);
         tick += message->getDeltaTick(); // wraps like any 32-bit tick count
         message->setTick(tick);
         if (previous != nullptr) {
-            previous->setNextMessage(message.get());
+            previous->setNextMessage(message);
         }
-        previous = message.get();
-        track->addMessage(message.release());
+        previous = message;
     }
     return track.release();
 }

@@ -2,6 +2,7 @@
 
 #include "orvcore/container/SArray.h"
 #include "qvkcore/midi/Message.h"
+#include "qvkcore/midi/MessageBlocks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,8 @@ namespace Qvk::Midi {
 
 class ByteCursor;
 
-// An "MTrk" chunk: its events in file order. Owns its messages; not copyable.
+// An "MTrk" chunk: its events in file order. Owns its messages; not copyable. The messages a read makes
+// live in the track's own blocks: take them out of getMessages() only to look at them, never to free them.
 class TrackChunk {
 public:
     TrackChunk();
@@ -37,6 +39,7 @@ public:
 private:
     uint32_t m_length = 0; // the length read from the file; the writer counts its own
     Orv::SArray<Message*> m_messages;
+    MessageBlocks m_blocks; // the messages read from a file; those given to addMessage are on the heap
 };
 
 } // namespace Qvk::Midi
