@@ -1,5 +1,9 @@
 #include "qvkeditor/audio/SampleFileCodec.h"
 
+#include "orvcore/io/SByteReader.h"
+#include "orvcore/io/SFile.h"
+#include "orvcore/log/SConsole.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -71,18 +75,37 @@ bool IdAt(const uint8_t* data, size_t size, size_t position, const char* id) {
 }
 
 // Position of the chunk identifier `id` from byte 12 on, or -1. Only whole 8-byte chunk headers count;
-// an odd-sized chunk is followed by a pad byte (RIFF and IFF both require it). The walk uses 64-bit
-// positions, so a hostile size cannot wrap it around.
+// an odd-sized chunk is followed by a pad byte (RIFF and IFF both require it). The walk goes through the
+// bounded reader, so a hostile size ends it instead of wrapping it around.
 long FindChunk(const uint8_t* data, size_t size, const char* id, bool bigEndian) {
-    uint64_t position = 12;
-    while (position <= size && size - position >= 8) {
-        if (std::memcmp(data + position, id, 4) == 0) {
+    Orv::SByteReader reader(data, size);
+    if (!reader.seekTo(12)) {
+        return -1;
+    }
+    while (reader.left() >= 8) {
+        const uint64_t position = reader.position();
+        const uint8_t* const header = reader.take(8);
+        if (std::memcmp(header, id, 4) == 0) {
             return static_cast<long>(position);
         }
-        const uint32_t chunkSize = bigEndian ? Be32(data + position + 4) : Le32(data + position + 4);
-        position += 8 + static_cast<uint64_t>(chunkSize) + (chunkSize & 1u);
+        const uint32_t chunkSize = bigEndian ? Be32(header + 4) : Le32(header + 4);
+        if (!reader.skip(static_cast<uint64_t>(chunkSize) + (chunkSize & 1u))) {
+            return -1;
+        }
     }
     return -1;
+}
+
+// The body of the "iXML" chunk at `chunk` (its identifier's position), cut at the end of the file.
+std::string ChunkText(const uint8_t* data, size_t size, long chunk, bool bigEndian) {
+    Orv::SByteReader reader(data, size);
+    uint32_t length = 0;
+    if (chunk < 0 || !reader.seekTo(static_cast<uint64_t>(chunk) + 4) ||
+        !(bigEndian ? reader.readU32BE(length) : reader.readU32LE(length))) {
+        return std::string();
+    }
+    const uint64_t taken = std::min<uint64_t>(length, reader.left());
+    return std::string(reinterpret_cast<const char*>(reader.take(taken)), taken);
 }
 
 int32_t SignExtend24(uint32_t value) {
@@ -94,8 +117,9 @@ int32_t SignExtend24(uint32_t value) {
 SampleFileCodec::SampleFileCodec() : m_samples(1) {}
 
 void SampleFileCodec::reportError(const std::string& message) const {
+    // Library code keeps standard output for the program: errors go to the toolkit's log.
     if (m_logErrors) {
-        std::printf("%s\n", message.c_str());
+        Orv::SConsole::Get()->log(Orv::U8String(message.c_str()), Orv::ELogType::Error);
     }
 }
 
@@ -111,24 +135,19 @@ void SampleFileCodec::setBufferSize(int channels, int samplesPerChannel) {
 }
 
 bool SampleFileCodec::load(const Orv::U8String& path) {
-    std::FILE* const file = std::fopen(path.data(), "rb");
-    if (file == nullptr) {
+    std::vector<uint8_t> content;
+    switch (Orv::SFile::ReadAll(path.data(), content)) {
+    case Orv::SFile::ReadResult::Ok:
+        return decode(content.data(), content.size());
+    case Orv::SFile::ReadResult::CannotOpen:
+    case Orv::SFile::ReadResult::NotRegularFile:
         reportError(std::string("ERROR: File doesn't exist or otherwise can't load file\n") + path.data());
         return false;
+    case Orv::SFile::ReadResult::ReadFailed:
+        break;
     }
-    std::vector<uint8_t> content;
-    uint8_t block[65536];
-    size_t read = 0;
-    while ((read = std::fread(block, 1, sizeof(block), file)) > 0) {
-        content.insert(content.end(), block, block + read);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        reportError(std::string("ERROR: Couldn't read entire file\n") + path.data());
-        return false;
-    }
-    return decode(content.data(), content.size());
+    reportError(std::string("ERROR: Couldn't read entire file\n") + path.data());
+    return false;
 }
 
 bool SampleFileCodec::decode(const uint8_t* data, size_t size) {
@@ -153,13 +172,21 @@ bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size) {
         reportError("ERROR: this doesn't seem to be a valid .WAV file");
         return false;
     }
-    const uint8_t* const format = data + formatChunk + 8;
-    const uint16_t formatTag = Le16(format);
-    const uint16_t channels = Le16(format + 2);
-    const uint32_t sampleRate = Le32(format + 4);
-    const uint32_t bytesPerSecond = Le32(format + 8);
-    const uint16_t blockAlign = Le16(format + 12);
-    const uint16_t bitDepth = Le16(format + 14);
+    Orv::SByteReader format(data, size);
+    format.seekTo(static_cast<uint64_t>(formatChunk) + 8);
+    uint16_t formatTag = 0;
+    uint16_t channels = 0;
+    uint32_t sampleRate = 0;
+    uint32_t bytesPerSecond = 0;
+    uint16_t blockAlign = 0;
+    uint16_t bitDepth = 0;
+    // At least 16 bytes follow the identifier: checked above.
+    format.readU16LE(formatTag);
+    format.readU16LE(channels);
+    format.readU32LE(sampleRate);
+    format.readU32LE(bytesPerSecond);
+    format.readU16LE(blockAlign);
+    format.readU16LE(bitDepth);
     m_sampleRate = sampleRate;
     m_bitDepth = bitDepth;
 
@@ -182,11 +209,14 @@ bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size) {
         return false;
     }
 
-    const uint32_t dataSize = Le32(data + dataChunk + 4);
+    Orv::SByteReader body(data, size);
+    uint32_t dataSize = 0;
+    body.seekTo(static_cast<uint64_t>(dataChunk) + 4);
+    body.readU32LE(dataSize);
     const size_t samplesPerChannel = static_cast<size_t>(dataSize / frameBytes);
-    const size_t dataStart = static_cast<size_t>(dataChunk) + 8;
     // Every sample must lie inside the file; checked once before anything is allocated.
-    if (samplesPerChannel > 0 && (size - dataStart) / frameBytes < samplesPerChannel) {
+    const uint8_t* const sampleData = body.take(samplesPerChannel * frameBytes);
+    if (sampleData == nullptr) {
         reportError("ERROR: read file error as the metadata indicates more samples than there are in the file data");
         return false;
     }
@@ -195,7 +225,7 @@ bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size) {
     m_samples.assign(channels, std::vector<float>(samplesPerChannel));
     for (size_t s = 0; s < samplesPerChannel; ++s) {
         for (size_t c = 0; c < channels; ++c) {
-            const uint8_t* const p = data + dataStart + s * blockAlign + c * bytesPerSample;
+            const uint8_t* const p = sampleData + s * blockAlign + c * bytesPerSample;
             float value = 0.0f;
             switch (bitDepth) {
             case 8:
@@ -222,9 +252,8 @@ bool SampleFileCodec::decodeWave(const uint8_t* data, size_t size) {
     }
 
     const long iXml = FindChunk(data, size, "iXML", false);
-    if (iXml >= 0 && size - static_cast<size_t>(iXml) >= 8) {
-        const size_t length = std::min<size_t>(Le32(data + iXml + 4), size - static_cast<size_t>(iXml) - 8);
-        m_iXml.assign(reinterpret_cast<const char*>(data + iXml + 8), length);
+    if (iXml >= 0) {
+        m_iXml = ChunkText(data, size, iXml, false);
     }
     return true;
 }
@@ -239,12 +268,18 @@ bool SampleFileCodec::decodeAiff(const uint8_t* data, size_t size) {
         reportError("ERROR: this doesn't seem to be a valid AIFF file");
         return false;
     }
-    const uint8_t* const body = data + common + 8;
-    const uint16_t channels = Be16(body);
-    const uint32_t samplesPerChannel = Be32(body + 2);
-    const uint16_t bitDepth = Be16(body + 6);
-    const auto rate = std::find_if(GAiffRates.begin(), GAiffRates.end(), [body](const RateEntry& entry) {
-        return std::memcmp(entry.bytes.data(), body + 8, 10) == 0;
+    Orv::SByteReader commonBody(data, size);
+    commonBody.seekTo(static_cast<uint64_t>(common) + 8);
+    uint16_t channels = 0;
+    uint32_t samplesPerChannel = 0;
+    uint16_t bitDepth = 0;
+    // At least 18 bytes follow the identifier: checked above.
+    commonBody.readU16BE(channels);
+    commonBody.readU32BE(samplesPerChannel);
+    commonBody.readU16BE(bitDepth);
+    const uint8_t* const rateBytes = commonBody.take(10);
+    const auto rate = std::find_if(GAiffRates.begin(), GAiffRates.end(), [rateBytes](const RateEntry& entry) {
+        return std::memcmp(entry.bytes.data(), rateBytes, 10) == 0;
     });
     if (rate == GAiffRates.end()) {
         reportError("ERROR: this AIFF file has an unsupported sample rate");
@@ -262,11 +297,16 @@ bool SampleFileCodec::decodeAiff(const uint8_t* data, size_t size) {
     }
 
     const size_t bytesPerSample = bitDepth / 8;
-    const uint32_t soundSize = Be32(data + sound + 4);
-    const uint32_t offset = Be32(data + sound + 8);
+    Orv::SByteReader soundBody(data, size);
+    uint32_t soundSize = 0;
+    uint32_t offset = 0;
+    // At least 16 bytes from the identifier on: checked above.
+    soundBody.seekTo(static_cast<uint64_t>(sound) + 4);
+    soundBody.readU32BE(soundSize);
+    soundBody.readU32BE(offset);
     const uint64_t dataBytes = static_cast<uint64_t>(channels) * samplesPerChannel * bytesPerSample;
-    const uint64_t dataStart = static_cast<uint64_t>(sound) + 16 + offset;
-    if (static_cast<uint64_t>(soundSize) != dataBytes + 8 || dataStart > size || size - dataStart < dataBytes) {
+    const uint8_t* const sampleData = soundBody.skip(4) && soundBody.skip(offset) ? soundBody.take(dataBytes) : nullptr;
+    if (static_cast<uint64_t>(soundSize) != dataBytes + 8 || sampleData == nullptr) {
         reportError("ERROR: the metadatafor this file doesn't seem right");
         return false;
     }
@@ -274,7 +314,7 @@ bool SampleFileCodec::decodeAiff(const uint8_t* data, size_t size) {
     m_samples.assign(channels, std::vector<float>(samplesPerChannel));
     for (size_t s = 0; s < samplesPerChannel; ++s) {
         for (size_t c = 0; c < channels; ++c) {
-            const uint8_t* const p = data + dataStart + (s * channels + c) * bytesPerSample;
+            const uint8_t* const p = sampleData + (s * channels + c) * bytesPerSample;
             float value = 0.0f;
             switch (bitDepth) {
             case 8:
@@ -301,9 +341,8 @@ bool SampleFileCodec::decodeAiff(const uint8_t* data, size_t size) {
     }
 
     const long iXml = FindChunk(data, size, "iXML", true);
-    if (iXml >= 0 && size - static_cast<size_t>(iXml) >= 8) {
-        const size_t length = std::min<size_t>(Be32(data + iXml + 4), size - static_cast<size_t>(iXml) - 8);
-        m_iXml.assign(reinterpret_cast<const char*>(data + iXml + 8), length);
+    if (iXml >= 0) {
+        m_iXml = ChunkText(data, size, iXml, true);
     }
     return true;
 }

@@ -10,8 +10,8 @@
 namespace Qvk {
 
 // Reads WAV (RIFF) and AIFF/AIFC sound files of 8, 16, 24 or 32 bits into floats in -1..1 and writes
-// floats back as WAV. Every size and offset of the file is checked against the bytes it holds. Errors are
-// printed to standard output (when logging is on) with the messages below.
+// floats back as WAV. Every size and offset of the file is checked against the bytes it holds. Errors go to
+// the toolkit's log (when logging is on) with the messages below.
 class SampleFileCodec {
 public:
     enum class FileFormat : int32_t {

@@ -70,16 +70,63 @@ void syncFolder(const std::string& target) {
     }
 }
 
+// The file a save must change: a symbolic link (or a chain of them) stands for the file it points to, which
+// is replaced while the link stays. A link loop is left as it is; the save then fails on it.
+std::string resolveLinks(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
+            return path;
+        }
+        link.resize(static_cast<size_t>(length));
+        if (link.empty() || link[0] == '/') {
+            path = link;
+        } else {
+            // A relative link is relative to the folder that holds it.
+            const size_t slash = path.find_last_of('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+        }
+    }
+    return path;
+}
+
+// Whether the existing file at `target` is one the user marked read-only: its write permission is off for
+// the user saving (owner, group or others, whichever applies). Checked on the bits rather than with access(),
+// which lets an administrator write anything, so that a read-only project stays read-only for every user.
+bool isReadOnly(const struct stat& info) {
+    if (::geteuid() == info.st_uid) {
+        return (info.st_mode & S_IWUSR) == 0;
+    }
+    if (::getegid() == info.st_gid) {
+        return (info.st_mode & S_IWGRP) == 0;
+    }
+    return (info.st_mode & S_IWOTH) == 0;
+}
+
 } // namespace
 
 bool ProjectFileSaver::WriteFileReplacing(const Orv::U8String& path, const void* data, size_t size,
                                           Orv::SException* exception) {
-    const std::string target = Orv::Platform::NativePath(path.data());
-    if (target.empty()) {
+    const std::string given = Orv::Platform::NativePath(path.data());
+    if (given.empty()) {
         return fail(exception, ErrorFileSystem, "Cannot save: no file name was given.");
     }
+    const std::string target = resolveLinks(given);
     if (Orv::Platform::IsDirectory(target)) {
         return failSystem(exception, "replacing the file", target, EISDIR);
+    }
+    // The rename below would replace a read-only file as easily as any other (it needs only the folder's
+    // permission): refuse it, as writing into it would be refused.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && isReadOnly(existing)) {
+        return fail(exception, ErrorFileSystem,
+                    Orv::U8String::Format("Cannot save \"%s\": the file is read-only. The previous file is unchanged.",
+                                          target.c_str()));
     }
 
     // A new file beside the target, so that the final rename stays inside one file system.

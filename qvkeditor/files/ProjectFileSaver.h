@@ -35,8 +35,8 @@ public:
     // Exports `project` to the old text format at `path`. The export drops what the format cannot hold, so
     // the modified flag is left alone.
     static bool ExportViza(Project& project, const Orv::U8String& path, Orv::SException* exception);
-    // Replaces the file at `path` with `size` bytes as described above. False with code 8 and the system's
-    // reason on failure.
+    // Replaces the file at `path` with `size` bytes as described above. A symbolic link at `path` is kept: the
+    // file it points to is replaced. A read-only file is refused. False with code 8 and the reason on failure.
     static bool WriteFileReplacing(const Orv::U8String& path, const void* data, size_t size,
                                    Orv::SException* exception);
 };

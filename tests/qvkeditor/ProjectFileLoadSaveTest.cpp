@@ -1084,6 +1084,71 @@ TEST_F(ProjectFileSaverTest, OversizedFieldsAreRefusedWithAReason) {
     EXPECT_EQ(contents(target), "old contents");
 }
 
+// A read-only project file is not replaced, whoever saves (the rename would need only the folder's permission).
+TEST_F(ProjectFileSaverTest, AReadOnlyFileIsRefusedAndKept) {
+    TestProject project;
+    fillProject(project);
+    const std::string target = path("song.qvp");
+    std::ofstream(target, std::ios::binary) << "old contents";
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    Orv::SException error;
+    EXPECT_FALSE(
+        Qvk::ProjectFileSaver::SaveProject(project, target.c_str(), Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_EQ(error.code(), Qvk::ProjectFileSaver::ErrorFileSystem);
+    EXPECT_NE(std::string(error.message()).find("read-only"), std::string::npos) << error.message();
+    EXPECT_TRUE(project.isModified());
+    EXPECT_EQ(contents(target), "old contents");
+    EXPECT_EQ(fileCount(), 1u);
+    EXPECT_FALSE(Qvk::ProjectFileSaver::ExportViza(project, target.c_str(), &error));
+    EXPECT_EQ(contents(target), "old contents");
+
+    // Writable again: the save goes through and keeps the file's permissions.
+    std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(
+        Qvk::ProjectFileSaver::SaveProject(project, target.c_str(), Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_FALSE(project.isModified());
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+
+// Saving through a symbolic link (or a chain of them, relative or absolute) replaces the file it points to and
+// keeps the link; a link to a file not yet there creates that file.
+TEST_F(ProjectFileSaverTest, SavingThroughALinkChangesItsTarget) {
+    TestProject project;
+    fillProject(project);
+    std::filesystem::create_directory(m_folder / "real");
+    const std::string real = path("real/song.qvp");
+    std::ofstream(real, std::ios::binary) << "old contents";
+    std::filesystem::create_symlink("real/song.qvp", m_folder / "relative.qvp");
+    std::filesystem::create_symlink(m_folder / "relative.qvp", m_folder / "chain.qvp");
+    for (const char* link : {"relative.qvp", "chain.qvp"}) {
+        std::ofstream(real, std::ios::binary) << "old contents";
+        Orv::SException error;
+        ASSERT_TRUE(Qvk::ProjectFileSaver::SaveProject(project, path(link).c_str(),
+                                                       Qvk::ProjectFileSaver::SaveKind::Normal, &error))
+            << link << ": " << (error.message() ? error.message() : "");
+        EXPECT_TRUE(std::filesystem::is_symlink(path(link))) << link;
+        const std::string saved = contents(real);
+        EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.end()), saveBytes(project)) << link;
+        EXPECT_EQ(fileCount(), 3u) << link; // the folder and the two links: no file beside them
+    }
+
+    // The old text format's export shares the path.
+    Orv::SException error;
+    ASSERT_TRUE(Qvk::ProjectFileSaver::ExportViza(project, path("chain.qvp").c_str(), &error));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("chain.qvp")));
+    EXPECT_NE(contents(real).rfind("QVP", 0), 0u);
+
+    // A dangling link: its target is created.
+    std::filesystem::create_symlink("real/new.qvp", m_folder / "dangling.qvp");
+    ASSERT_TRUE(Qvk::ProjectFileSaver::SaveProject(project, path("dangling.qvp").c_str(),
+                                                   Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("dangling.qvp")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("real/new.qvp")));
+}
+
 } // namespace
 
 // The tempo scale is held to 0.00001x..100x on load: a damaged header's huge scale (up to about 21,000x) would

@@ -220,7 +220,12 @@ TEST(WaveTest, RejectsMalformedFilesWithTheirMessage) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(codec.decode(c.bytes.data(), c.bytes.size())) << c.name;
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(printed, std::string(c.message) + "\n") << c.name;
+        // One line of the toolkit's log ("[time]Error: message"), nothing printed beside it.
+        const std::string line = "]Error: " + std::string(c.message) + "\n";
+        EXPECT_EQ(printed.rfind('['), 0u) << c.name << ": " << printed;
+        EXPECT_TRUE(printed.size() >= line.size() &&
+                    printed.compare(printed.size() - line.size(), line.size(), line) == 0)
+            << c.name << ": " << printed;
     }
 }
 

@@ -1,5 +1,8 @@
 // Flattening of SoundFont 2.04 presets: every preset zone is combined with every instrument zone it uses,
 // generators are resolved, clamped and converted once here, so that starting a note only copies values.
+// Each instrument's zones are resolved once, however many preset zones use it, and the combinations tried
+// are bounded, so that loading stays linear in the file's size even when every preset zone names one huge
+// instrument.
 #include "qvkeditor/synth/sf2/SF2Hydra.h"
 #include "qvkeditor/synth/sf2/SF2Synth.h"
 #include "qvkeditor/synth/sf2/SF2Units.h"
@@ -17,6 +20,8 @@ namespace {
 using Orv::U8String;
 
 constexpr size_t MaxRegions = size_t(1) << 20; // a real General MIDI bank has a few thousand
+// Preset zone x instrument zone pairs tried, emitted or not: a real bank tries about as many as it emits.
+constexpr size_t MaxCombinations = MaxRegions * 8;
 
 // Generator numbers of SoundFont 2.04 that the engine uses.
 enum Gen : uint16_t {
@@ -98,7 +103,35 @@ Zone absoluteDefault() {
     return zone;
 }
 
-void applyGenerator(Zone& zone, uint16_t oper, uint16_t amount) {
+enum class Level { Preset, Instrument };
+
+// The generators SoundFont 2.04 (8.1.3) allows only in instrument zones, ignored in preset zones: the sample
+// address offsets, keynum, velocity, sampleModes, exclusiveClass and overridingRootKey.
+bool instrumentOnly(uint16_t oper) {
+    switch (oper) {
+    case StartAddrsOffset:
+    case EndAddrsOffset:
+    case StartloopAddrsOffset:
+    case EndloopAddrsOffset:
+    case StartAddrsCoarseOffset:
+    case EndAddrsCoarseOffset:
+    case StartloopAddrsCoarseOffset:
+    case EndloopAddrsCoarseOffset:
+    case 46: // keynum
+    case 47: // velocity
+    case SampleModes:
+    case ExclusiveClass:
+    case OverridingRootKey:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void applyGenerator(Zone& zone, uint16_t oper, uint16_t amount, Level level) {
+    if (level == Level::Preset && instrumentOnly(oper)) {
+        return;
+    }
     const int32_t value = static_cast<int16_t>(amount);
     const int64_t coarse = static_cast<int64_t>(value) * 32768;
     switch (oper) {
@@ -251,7 +284,20 @@ public:
     bool build(SF2Synth& bank, U8String& fault);
 
 private:
+    // An instrument zone with its generators applied and the sample it plays.
+    struct ResolvedZone {
+        Zone zone;
+        uint32_t sample = 0;
+    };
+    // Where an instrument's resolved zones lie in m_zones, once resolved.
+    struct ResolvedInstrument {
+        uint32_t first = 0;
+        uint32_t count = 0;
+        bool resolved = false;
+    };
+
     bool buildPreset(size_t index, SF2Preset& preset);
+    bool resolveInstrument(uint32_t index);
     bool processInstrument(uint32_t index, const Zone& presetZone, SF2Block<SF2Region>& regions);
     bool emit(const Zone& zone, const Zone& presetZone, const SampleHeader& sample, SF2Block<SF2Region>& regions);
     // The generators [first, last) of a bag; false (with the fault set) when they lie outside the lists.
@@ -266,6 +312,9 @@ private:
     uint32_t m_sampleCount;
     U8String m_fault;
     size_t m_regionTotal = 0;
+    size_t m_combinations = 0;
+    SF2Block<ResolvedZone> m_zones;
+    SF2Block<ResolvedInstrument> m_instruments;
     uint32_t m_badInstruments = 0;
     uint32_t m_badSamples = 0;
     uint32_t m_emptyRegions = 0;
@@ -352,8 +401,8 @@ bool Builder::emit(const Zone& zone, const Zone& presetZone, const SampleHeader&
         loopEnd -= 1; // the header's loop end is exclusive, the region's inclusive
     }
     // offset <= loopStart < loopEnd < end: the loop lies inside what is played.
-    int64_t loopStart = std::clamp<int64_t>(int64_t(sample.startLoop) + zone.loopStart + presetZone.loopStart,
-                                            offset, end - 1);
+    int64_t loopStart =
+        std::clamp<int64_t>(int64_t(sample.startLoop) + zone.loopStart + presetZone.loopStart, offset, end - 1);
     loopEnd = std::clamp<int64_t>(loopEnd, offset, end - 1);
     if (loopStart >= loopEnd) {
         if (r.loopMode != SF2LoopNone) {
@@ -371,41 +420,68 @@ bool Builder::emit(const Zone& zone, const Zone& presetZone, const SampleHeader&
     return regions.append(r) || outOfMemory();
 }
 
-bool Builder::processInstrument(uint32_t index, const Zone& presetZone, SF2Block<SF2Region>& regions) {
+bool Builder::resolveInstrument(uint32_t index) {
+    ResolvedInstrument& slot = m_instruments[index];
+    if (slot.resolved) {
+        return true;
+    }
     const uint32_t firstBag = m_hydra.inst[index].bagIndex;
     const uint32_t endBag = m_hydra.inst[index + 1].bagIndex;
     if (firstBag > endBag) {
         m_fault = U8String::Format("instrument %u: zone indexes run backwards (%u to %u)", index, firstBag, endBag);
         return false;
     }
+    const auto first = static_cast<uint32_t>(m_zones.size());
     Zone global = absoluteDefault();
     for (uint32_t bag = firstBag; bag < endBag; ++bag) {
-        uint32_t first = 0;
-        uint32_t last = 0;
-        if (!bagGenerators(m_hydra.ibag, m_hydra.igen.size(), bag, "instrument", first, last)) {
+        uint32_t firstGen = 0;
+        uint32_t lastGen = 0;
+        if (!bagGenerators(m_hydra.ibag, m_hydra.igen.size(), bag, "instrument", firstGen, lastGen)) {
             return false;
         }
         Zone zone = global;
         bool hasSample = false;
-        for (uint32_t g = first; g < last; ++g) {
+        for (uint32_t g = firstGen; g < lastGen; ++g) {
             const Generator& gen = m_hydra.igen[g];
             if (gen.oper != SampleID) {
-                applyGenerator(zone, gen.oper, gen.amount);
+                applyGenerator(zone, gen.oper, gen.amount, Level::Instrument);
                 continue;
             }
+            // SoundFont 2.04 (8.1.2): sampleID is a zone's last generator; any after it are ignored.
             hasSample = true;
             // The last sample header only closes the list.
             if (size_t(gen.amount) + 1 >= m_hydra.shdr.size()) {
                 ++m_badSamples;
-                continue;
+            } else if (!m_zones.append(ResolvedZone{zone, gen.amount})) {
+                return outOfMemory();
             }
-            if (!emit(zone, presetZone, m_hydra.shdr[gen.amount], regions)) {
-                return false;
-            }
+            break;
         }
         // A first zone without a sample is the instrument's global zone.
         if (bag == firstBag && !hasSample) {
             global = zone;
+        }
+    }
+    // Zones follow each other in m_zones: a bag list of 65,535 records at most cannot overflow the count.
+    m_instruments[index] = ResolvedInstrument{first, static_cast<uint32_t>(m_zones.size() - first), true};
+    return true;
+}
+
+bool Builder::processInstrument(uint32_t index, const Zone& presetZone, SF2Block<SF2Region>& regions) {
+    if (!resolveInstrument(index)) {
+        return false;
+    }
+    const ResolvedInstrument& instrument = m_instruments[index];
+    m_combinations += instrument.count;
+    if (m_combinations > MaxCombinations) {
+        m_fault =
+            U8String::Format("the presets combine more than %u pairs of zones", static_cast<unsigned>(MaxCombinations));
+        return false;
+    }
+    for (uint32_t z = instrument.first; z < instrument.first + instrument.count; ++z) {
+        const ResolvedZone& resolved = m_zones[z];
+        if (!emit(resolved.zone, presetZone, m_hydra.shdr[resolved.sample], regions)) {
+            return false;
         }
     }
     return true;
@@ -439,17 +515,17 @@ bool Builder::buildPreset(size_t index, SF2Preset& preset) {
         for (uint32_t g = first; g < last; ++g) {
             const Generator& gen = m_hydra.pgen[g];
             if (gen.oper != Instrument) {
-                applyGenerator(zone, gen.oper, gen.amount);
+                applyGenerator(zone, gen.oper, gen.amount, Level::Preset);
                 continue;
             }
+            // SoundFont 2.04 (8.1.2): instrument is a zone's last generator; any after it are ignored.
             hasInstrument = true;
             if (gen.amount >= instrumentCount) {
                 ++m_badInstruments;
-                continue;
-            }
-            if (!processInstrument(gen.amount, zone, regions)) {
+            } else if (!processInstrument(gen.amount, zone, regions)) {
                 return false;
             }
+            break;
         }
         // A first zone without an instrument is the preset's global zone.
         if (bag == firstBag && !hasInstrument) {
@@ -481,8 +557,9 @@ bool Builder::build(SF2Synth& bank, U8String& fault) {
         return x.bank != y.bank ? x.bank < y.bank : x.preset < y.preset;
     });
 
+    const size_t instrumentCount = m_hydra.inst.size() > 0 ? m_hydra.inst.size() - 1 : 0;
     SF2Block<SF2Preset> presets;
-    if (!presets.resize(presetCount)) {
+    if (!presets.resize(presetCount) || !m_instruments.resize(instrumentCount)) {
         fault = U8String("out of memory building the presets");
         return false;
     }
