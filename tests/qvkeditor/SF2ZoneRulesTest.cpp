@@ -57,7 +57,8 @@ TEST(SF2ZoneRules, InstrumentOnlyGeneratorsAreIgnoredInPresetZones) {
 
 // 65,534 preset zones all naming one instrument of 65,534 zones, one generator each (a bank of about 1 MB).
 // Each instrument is resolved once, so zones without a sample cost nothing per preset zone; pairs that never
-// overlap are bounded, and past the bound the bank is refused instead of stalling the program.
+// overlap are bounded, regions are counted before any is built, and past either bound the bank is refused
+// instead of stalling the program.
 TEST(SF2ZoneRules, ABankWhosePresetZonesAllNameOneHugeInstrument) {
     constexpr int ZoneCount = 65534;
     struct Case {
@@ -75,6 +76,8 @@ TEST(SF2ZoneRules, ABankWhosePresetZonesAllNameOneHugeInstrument) {
         {"instrument zones without a sample", playSample, Zone{{{43, range(0, 0)}}}, useInstrument, true, ZoneCount},
         // Global key ranges 0 and 1: no pair overlaps.
         {"zones that never overlap", Zone{{{43, range(0, 0)}}}, playSample, Zone{{{43, range(1, 1)}}}, false, 0},
+        // Every pair plays: billions of regions, refused after counting them up to the bound.
+        {"every pair plays", playSample, playSample, useInstrument, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

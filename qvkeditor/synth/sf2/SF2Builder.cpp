@@ -313,6 +313,8 @@ private:
     U8String m_fault;
     size_t m_regionTotal = 0;
     size_t m_combinations = 0;
+    // The first pass only counts the regions, so that a bank of too many is refused before any is converted.
+    bool m_counting = false;
     SF2Block<ResolvedZone> m_zones;
     SF2Block<ResolvedInstrument> m_instruments;
     uint32_t m_badInstruments = 0;
@@ -339,9 +341,13 @@ bool Builder::bagGenerators(const SF2Block<Bag>& bags, size_t generatorCount, ui
     return true;
 }
 
+bool overlaps(const Zone& zone, const Zone& presetZone) {
+    return !(zone.loKey > presetZone.hiKey || zone.hiKey < presetZone.loKey || zone.loVel > presetZone.hiVel ||
+             zone.hiVel < presetZone.loVel);
+}
+
 bool Builder::emit(const Zone& zone, const Zone& presetZone, const SampleHeader& sample, SF2Block<SF2Region>& regions) {
-    if (zone.loKey > presetZone.hiKey || zone.hiKey < presetZone.loKey || zone.loVel > presetZone.hiVel ||
-        zone.hiVel < presetZone.loVel) {
+    if (!overlaps(zone, presetZone)) {
         return true;
     }
     if (++m_regionTotal > MaxRegions) {
@@ -480,6 +486,13 @@ bool Builder::processInstrument(uint32_t index, const Zone& presetZone, SF2Block
     }
     for (uint32_t z = instrument.first; z < instrument.first + instrument.count; ++z) {
         const ResolvedZone& resolved = m_zones[z];
+        if (m_counting) {
+            if (overlaps(resolved.zone, presetZone) && ++m_regionTotal > MaxRegions) {
+                m_fault = U8String::Format("more than %u regions", static_cast<unsigned>(MaxRegions));
+                return false;
+            }
+            continue;
+        }
         if (!emit(resolved.zone, presetZone, m_hydra.shdr[resolved.sample], regions)) {
             return false;
         }
@@ -563,7 +576,16 @@ bool Builder::build(SF2Synth& bank, U8String& fault) {
         fault = U8String("out of memory building the presets");
         return false;
     }
+    // Counting first: the pairs are cheap to test, and converting a million regions is not.
+    m_counting = true;
     bool ok = true;
+    for (size_t sorted = 0; sorted < presetCount && ok; ++sorted) {
+        ok = buildPreset(order[sorted], presets[sorted]);
+    }
+    m_counting = false;
+    m_regionTotal = 0;
+    m_combinations = 0;
+    m_badInstruments = 0; // counted again below; bad samples were counted once, when resolved
     for (size_t sorted = 0; sorted < presetCount && ok; ++sorted) {
         ok = buildPreset(order[sorted], presets[sorted]);
     }
