@@ -1,11 +1,12 @@
 #include "qvkeditor/synth/SoundFont.h"
 
+#include "orvcore/io/SByteReader.h"
+#include "orvcore/io/SFile.h"
 #include "orvcore/log/SConsole.h"
-#include "qvkeditor/synth/sf2/SF2Stream.h"
 #include "qvkeditor/synth/sf2/SF2Synth.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -19,50 +20,6 @@ SoundFont::~SoundFont() = default;
 void SoundFont::BankCloser::operator()(SF2Synth* bank) const {
     SF2Synth::close(bank);
 }
-
-namespace {
-
-// A forward-only stream over bytes in memory for the bank loader.
-struct MemorySource {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-
-    static uint32_t Read(void* self, void* buffer, uint32_t count) {
-        auto* const source = static_cast<MemorySource*>(self);
-        const size_t available = source->size - source->position;
-        const size_t taken = count < available ? count : available;
-        std::memcpy(buffer, source->data + source->position, taken);
-        source->position += taken;
-        return static_cast<uint32_t>(taken);
-    }
-
-    static bool Skip(void* self, uint32_t count) {
-        auto* const source = static_cast<MemorySource*>(self);
-        if (count > source->size - source->position) {
-            return false;
-        }
-        source->position += count;
-        return true;
-    }
-};
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& content) {
-    std::FILE* const file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    uint8_t block[65536];
-    size_t read = 0;
-    while ((read = std::fread(block, 1, sizeof(block), file)) > 0) {
-        content.insert(content.end(), block, block + read);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
-} // namespace
 
 bool SoundFont::takeBank(SF2Synth* bank) {
     m_data.reset(bank);
@@ -80,29 +37,28 @@ bool SoundFont::takeBank(SF2Synth* bank) {
 
 bool SoundFont::load(const Orv::U8String& path) {
     m_src = path;
-    if (!takeBank(SF2Synth::loadFile(path.data()))) {
-        return false;
-    }
-    // The INFO texts come from a second read of the same file.
+    // One read of the file serves the bank and its INFO texts.
     std::vector<uint8_t> content;
-    if (!ReadWholeFile(path.data(), content)) {
-        Orv::SConsole::Get()->log(Orv::U8String("SoundFont::load: failed read info!"), Orv::ELogType::Error);
-        m_data.reset();
+    if (Orv::SFile::ReadAll(path.data(), content) != Orv::SFile::ReadResult::Ok) {
+        Orv::SConsole::Get()->log(
+            Orv::U8String::Format("SoundFont::load: cannot read \"%s\": %s", path.data(), std::strerror(errno)),
+            Orv::ELogType::Error);
+        takeBank(nullptr);
         return false;
     }
-    m_size = static_cast<uint32_t>(content.size());
-    return readInfo(content.data(), content.size());
+    if (!loadMemory(content.data(), content.size(), path)) {
+        if (m_data) {
+            Orv::SConsole::Get()->log(Orv::U8String("SoundFont::load: failed read info!"), Orv::ELogType::Error);
+            m_data.reset();
+        }
+        return false;
+    }
+    return true;
 }
 
 bool SoundFont::loadMemory(const uint8_t* data, size_t size, const Orv::U8String& path) {
     m_src = path;
-    MemorySource source{data, data != nullptr ? size : 0, 0};
-    SF2Stream stream;
-    stream.data = &source;
-    stream.read = &MemorySource::Read;
-    stream.skip = &MemorySource::Skip;
-    stream.size = static_cast<int64_t>(source.size);
-    if (data == nullptr || !takeBank(SF2Synth::load(&stream))) {
+    if (data == nullptr || !takeBank(SF2Synth::loadMemory(data, size))) {
         return false;
     }
     m_size = static_cast<uint32_t>(size);
@@ -110,37 +66,20 @@ bool SoundFont::loadMemory(const uint8_t* data, size_t size, const Orv::U8String
 }
 
 bool SoundFont::readInfo(const uint8_t* data, size_t size) {
-    size_t position = 0;
-    const auto remaining = [&]() { return size - position; };
-    const auto tag = [&](std::string_view expected) {
-        if (remaining() < 4 || std::string_view(reinterpret_cast<const char*>(data + position), 4) != expected) {
-            return false;
-        }
-        position += 4;
-        return true;
+    Orv::SByteReader reader(data, size);
+    const auto tag = [&reader](std::string_view expected) {
+        const uint8_t* const id = reader.take(4);
+        return id != nullptr && std::string_view(reinterpret_cast<const char*>(id), 4) == expected;
     };
-    const auto u32 = [&]() {
-        const uint32_t value =
-            static_cast<uint32_t>(data[position]) | (static_cast<uint32_t>(data[position + 1]) << 8) |
-            (static_cast<uint32_t>(data[position + 2]) << 16) | (static_cast<uint32_t>(data[position + 3]) << 24);
-        position += 4;
-        return value;
-    };
-
-    if (!tag("RIFF") || remaining() < 4) {
-        return false;
-    }
-    position += 4; // RIFF size
-    if (!tag("sfbk") || !tag("LIST") || remaining() < 4) {
-        return false;
-    }
-    const uint32_t listSize = u32();
-    if (!tag("INFO")) {
+    uint32_t listSize = 0;
+    if (!tag("RIFF") || !reader.skip(4) || !tag("sfbk") || !tag("LIST") || !reader.readU32LE(listSize) ||
+        !tag("INFO")) {
         return false;
     }
     // Every sub-chunk must lie inside the list, and the list inside the file.
-    const size_t start = position;
-    const size_t end = listSize >= 4 ? std::min<size_t>(size, start + (size_t(listSize) - 4)) : start;
+    uint64_t outer = 0;
+    const uint64_t listBytes = listSize >= 4 ? std::min<uint64_t>(size_t(listSize) - 4, reader.left()) : 0;
+    reader.enter(reader.position(), listBytes, outer);
 
     struct Text {
         std::string_view id;
@@ -152,23 +91,23 @@ bool SoundFont::readInfo(const uint8_t* data, size_t size) {
         {"ICOP", &Info::rights},       {"ICMT", &Info::comments},  {"ISFT", &Info::software},
     };
 
-    while (end - position >= 8) {
-        const std::string_view id(reinterpret_cast<const char*>(data + position), 4);
-        position += 4;
-        const uint32_t chunkSize = u32();
-        if (chunkSize > end - position) {
-            break; // a sub-chunk that claims more than its list holds ends the list
+    while (reader.left() >= 8) {
+        const uint8_t* const idBytes = reader.take(4);
+        uint32_t chunkSize = 0;
+        reader.readU32LE(chunkSize);
+        // A sub-chunk that claims more than its list holds ends the list.
+        const auto* const body = reinterpret_cast<const char*>(reader.take(chunkSize));
+        if (body == nullptr) {
+            break;
         }
         // ifil and iver (the version, two 16-bit words) are not used: skipped by their declared size like
         // any other sub-chunk.
+        const std::string_view id(reinterpret_cast<const char*>(idBytes), 4);
         for (const Text& text : Texts) {
             if (id == text.id) {
-                const auto* const begin = reinterpret_cast<const char*>(data + position);
-                const size_t length = strnlen(begin, chunkSize);
-                m_info.*text.member = Orv::U8String(std::string(begin, length).c_str());
+                m_info.*text.member = Orv::U8String(std::string(body, strnlen(body, chunkSize)).c_str());
             }
         }
-        position += chunkSize;
     }
     return true;
 }

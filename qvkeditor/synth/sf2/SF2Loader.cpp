@@ -4,16 +4,18 @@
 #include "qvkeditor/synth/sf2/SF2Stream.h"
 #include "qvkeditor/synth/sf2/SF2Synth.h"
 
+#include "orvcore/io/SByteReader.h"
+#include "orvcore/io/SFile.h"
+#include "orvcore/io/SReadStream.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/string/U8String.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,35 +59,40 @@ bool validId(const char* id) {
 // ---------------------------------------------------------------------------------------------------------
 // Bounded RIFF walk
 
-// Reads the stream front to back. A short read or failed skip is final: every later call fails too.
-class Source {
+// The loader's source seen as a read stream, so that the shared bounded reader walks it. It only moves
+// forward (seeking forward skips); a stream of unknown size reports the largest size, so only its real end
+// (a short read) bounds it.
+class StreamSource : public Orv::SReadStream {
 public:
-    explicit Source(SF2Stream& stream) : m_stream(stream) {}
+    explicit StreamSource(SF2Stream& stream) : m_stream(stream) {}
 
-    bool read(void* buffer, uint32_t size) {
-        if (m_failed) {
-            return false;
-        }
-        if (size != 0 && m_stream.read(m_stream.data, buffer, size) != size) {
-            m_failed = true;
-        }
-        return !m_failed;
+    unsigned read(void* buffer, unsigned int count) override {
+        const uint32_t got = count != 0 ? m_stream.read(m_stream.data, buffer, count) : 0;
+        m_position += got;
+        return got;
     }
-    bool skip(uint64_t count) {
-        while (!m_failed && count > 0) {
-            const auto step = static_cast<uint32_t>(std::min<uint64_t>(count, 0x40000000u));
-            if (!m_stream.skip(m_stream.data, step)) {
-                m_failed = true;
-            }
-            count -= step;
+    unsigned seek(int64_t offset, bool relative) override {
+        const int64_t target = relative ? int64_t(m_position) + offset : offset;
+        if (target < int64_t(m_position) || target > int64_t(LargestSize)) {
+            return m_position;
         }
-        return !m_failed;
+        if (target > int64_t(m_position) && !m_stream.skip(m_stream.data, static_cast<uint32_t>(target - m_position))) {
+            return m_position;
+        }
+        m_position = static_cast<unsigned>(target);
+        return m_position;
     }
-    bool failed() const { return m_failed; }
+    unsigned tell() override { return m_position; }
+    unsigned size() override {
+        return m_stream.size >= 0 && m_stream.size <= int64_t(LargestSize) ? static_cast<unsigned>(m_stream.size)
+                                                                           : LargestSize;
+    }
 
 private:
+    static constexpr unsigned LargestSize = Orv::SReadStream::InvalidValue - 1;
+
     SF2Stream& m_stream;
-    bool m_failed = false;
+    unsigned m_position = 0;
 };
 
 struct Chunk {
@@ -96,18 +103,16 @@ struct Chunk {
 
 enum class Next { Chunk, EndOfList, Malformed, ShortRead };
 
-// Reads the next chunk header inside a list that has `left` bytes. On Chunk every byte of the chunk is
-// already taken from `left`, so the caller must read or skip exactly chunk.size bytes. On Malformed the
-// list ends there and `fault` says why.
-Next readChunk(Source& source, uint64_t& left, Chunk& chunk, U8String& fault) {
-    if (left < 8) {
+// Reads the next chunk header inside the reader's current window (a list). On Chunk the caller must read or
+// skip exactly chunk.size bytes. On Malformed the list ends there and `fault` says why.
+Next readChunk(Orv::SByteReader& reader, Chunk& chunk, U8String& fault) {
+    if (reader.left() < 8) {
         return Next::EndOfList;
     }
     uint8_t header[8];
-    if (!source.read(header, 8)) {
+    if (!reader.read(header, 8)) {
         return Next::ShortRead;
     }
-    left -= 8;
     std::memcpy(chunk.id, header, 4);
     chunk.size = le32(header + 4);
     chunk.isList = false;
@@ -115,32 +120,30 @@ Next readChunk(Source& source, uint64_t& left, Chunk& chunk, U8String& fault) {
         fault = U8String::Format("invalid chunk id '%s'", idText(chunk.id).data());
         return Next::Malformed;
     }
-    if (chunk.size > left) {
+    if (chunk.size > reader.left()) {
         fault = U8String::Format("chunk '%s' of %u bytes runs past the end of its list (%llu bytes left)",
-                                 idText(chunk.id).data(), chunk.size, static_cast<unsigned long long>(left));
+                                 idText(chunk.id).data(), chunk.size, static_cast<unsigned long long>(reader.left()));
         return Next::Malformed;
     }
     if (idIs(chunk.id, "RIFF")) {
         fault = U8String("a RIFF chunk inside the bank");
         return Next::Malformed;
     }
-    left -= chunk.size;
     if (!idIs(chunk.id, "LIST")) {
         return Next::Chunk;
     }
     if (chunk.size < 4) {
         fault = U8String::Format("LIST chunk of %u bytes has no form type", chunk.size);
-        // The list's bytes are already counted out of the parent: step over them.
-        return source.skip(chunk.size) ? Next::Malformed : Next::ShortRead;
+        return Next::Malformed;
     }
-    if (!source.read(chunk.id, 4)) {
+    if (!reader.read(chunk.id, 4)) {
         return Next::ShortRead;
     }
     chunk.size -= 4;
     chunk.isList = true;
     if (!validId(chunk.id)) {
         fault = U8String::Format("invalid list type '%s'", idText(chunk.id).data());
-        return source.skip(chunk.size) ? Next::Malformed : Next::ShortRead;
+        return Next::Malformed;
     }
     return Next::Chunk;
 }
@@ -224,7 +227,7 @@ enum class Result { Ok, Fail };
 
 class Loader {
 public:
-    explicit Loader(SF2Stream& stream) : m_source(stream), m_size(stream.size) {}
+    explicit Loader(SF2Stream& stream) : m_source(stream), m_reader(&m_source), m_size(stream.size) {}
 
     SF2Synth* load();
 
@@ -245,7 +248,8 @@ private:
         return Result::Fail;
     }
 
-    Source m_source;
+    StreamSource m_source;
+    Orv::SByteReader m_reader;
     int64_t m_size;
     Hydra m_hydra;
     SF2Block<float> m_samples;
@@ -254,26 +258,35 @@ private:
 };
 
 template <typename Visit> Result Loader::walkList(const char* listName, uint64_t left, Visit visit) {
-    for (;;) {
-        Chunk chunk;
-        U8String fault;
-        switch (readChunk(m_source, left, chunk, fault)) {
-        case Next::Chunk:
-            if (visit(chunk) == Result::Fail) {
-                return Result::Fail;
-            }
-            continue;
-        case Next::EndOfList:
-            // Fewer than 8 bytes: no room for another header.
-            return m_source.skip(left) ? Result::Ok : shortRead();
-        case Next::Malformed:
-            logLine(U8String::Format("%s in '%s'; the rest of the list is skipped", fault.data(), listName),
-                    Orv::ELogType::Warning);
-            return m_source.skip(left) ? Result::Ok : shortRead();
-        case Next::ShortRead:
-            return shortRead();
-        }
+    // The list's bytes become the reader's window: no chunk inside can reach past them.
+    uint64_t outer = 0;
+    if (!m_reader.enter(m_reader.position(), left, outer)) {
+        return shortRead();
     }
+    const Result result = [&] {
+        for (;;) {
+            Chunk chunk;
+            U8String fault;
+            switch (readChunk(m_reader, chunk, fault)) {
+            case Next::Chunk:
+                if (visit(chunk) == Result::Fail) {
+                    return Result::Fail;
+                }
+                continue;
+            case Next::EndOfList:
+                // Fewer than 8 bytes: no room for another header.
+                return m_reader.skip(m_reader.left()) ? Result::Ok : shortRead();
+            case Next::Malformed:
+                logLine(U8String::Format("%s in '%s'; the rest of the list is skipped", fault.data(), listName),
+                        Orv::ELogType::Warning);
+                return m_reader.skip(m_reader.left()) ? Result::Ok : shortRead();
+            case Next::ShortRead:
+                return shortRead();
+            }
+        }
+    }();
+    m_reader.leave(outer);
+    return result;
 }
 
 Result Loader::readPdta(uint64_t left) {
@@ -283,21 +296,21 @@ Result Loader::readPdta(uint64_t left) {
             ++kind;
         }
         if (kind == HydraKinds) {
-            return m_source.skip(chunk.size) ? Result::Ok : shortRead();
+            return m_reader.skip(chunk.size) ? Result::Ok : shortRead();
         }
         const uint32_t recordSize = HydraKindInfos[kind].recordSize;
         if (chunk.size % recordSize != 0) {
             logLine(U8String::Format("'%s' chunk of %u bytes is not a whole number of %u-byte records; ignored",
                                      HydraKindInfos[kind].id, chunk.size, recordSize),
                     Orv::ELogType::Warning);
-            return m_source.skip(chunk.size) ? Result::Ok : shortRead();
+            return m_reader.skip(chunk.size) ? Result::Ok : shortRead();
         }
         SF2Block<uint8_t> bytes;
         if (!bytes.resize(chunk.size)) {
             m_fault = U8String::Format("out of memory reading '%s'", HydraKindInfos[kind].id);
             return Result::Fail;
         }
-        if (!m_source.read(bytes.data(), chunk.size)) {
+        if (!m_reader.read(bytes.data(), chunk.size)) {
             return shortRead();
         }
         if (!decodeRecords(m_hydra, kind, bytes.data(), chunk.size / recordSize)) {
@@ -318,7 +331,7 @@ Result Loader::readSamples(uint32_t size) {
     uint32_t done = 0;
     while (done < count) {
         const uint32_t n = std::min(Batch, count - done);
-        if (!m_source.read(raw, n * 2)) {
+        if (!m_reader.read(raw, n * 2)) {
             return shortRead();
         }
         const size_t needed = size_t(done) + n + 1;
@@ -339,7 +352,7 @@ Result Loader::readSamples(uint32_t size) {
     }
     m_samples[count] = 0.0f;
     m_haveSamples = true;
-    return m_source.skip(size % 2) ? Result::Ok : shortRead();
+    return m_reader.skip(size % 2) ? Result::Ok : shortRead();
 }
 
 Result Loader::readSdta(uint64_t left) {
@@ -348,13 +361,13 @@ Result Loader::readSdta(uint64_t left) {
             return readSamples(chunk.size);
         }
         // sm24 and anything else: 16-bit samples are all this engine plays.
-        return m_source.skip(chunk.size) ? Result::Ok : shortRead();
+        return m_reader.skip(chunk.size) ? Result::Ok : shortRead();
     });
 }
 
 Result Loader::readRoot(uint64_t& left) {
     uint8_t header[12];
-    if (!m_source.read(header, 12)) {
+    if (!m_reader.read(header, 12)) {
         m_fault = U8String("not a SoundFont 2 file (shorter than a RIFF header)");
         return Result::Fail;
     }
@@ -393,7 +406,7 @@ SF2Synth* Loader::load() {
         if (chunk.isList && idIs(chunk.id, "sdta")) {
             return readSdta(chunk.size);
         }
-        return m_source.skip(chunk.size) ? Result::Ok : shortRead();
+        return m_reader.skip(chunk.size) ? Result::Ok : shortRead();
     });
     if (walked == Result::Fail) {
         return fail(m_fault);
@@ -439,24 +452,49 @@ SF2Synth* SF2Synth::loadFile(const char* path) {
     if (path == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-    if (!file) {
-        logLine(U8String::Format("cannot open \"%s\": %s", path, std::strerror(errno)), Orv::ELogType::Error);
-        return nullptr;
-    }
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::vector<uint8_t> content;
+    switch (Orv::SFile::ReadAll(path, content)) {
+    case Orv::SFile::ReadResult::Ok:
+        break;
+    case Orv::SFile::ReadResult::NotRegularFile:
         logLine(U8String::Format("\"%s\" is not a regular file", path), Orv::ELogType::Error);
         return nullptr;
+    case Orv::SFile::ReadResult::CannotOpen:
+        logLine(U8String::Format("cannot open \"%s\": %s", path, std::strerror(errno)), Orv::ELogType::Error);
+        return nullptr;
+    case Orv::SFile::ReadResult::ReadFailed:
+        logLine(U8String::Format("cannot read \"%s\": %s", path, std::strerror(errno)), Orv::ELogType::Error);
+        return nullptr;
     }
+    return loadMemory(content.data(), content.size());
+}
+
+SF2Synth* SF2Synth::loadMemory(const uint8_t* data, size_t size) {
+    // The bytes as a stream for the loader; skips past the end fail.
+    struct Memory {
+        const uint8_t* data;
+        size_t size;
+        size_t position = 0;
+    } memory{data, data != nullptr ? size : 0};
     SF2Stream stream;
-    stream.data = file.get();
-    stream.read = [](void* data, void* buffer, uint32_t size) -> uint32_t {
-        return static_cast<uint32_t>(std::fread(buffer, 1, size, static_cast<FILE*>(data)));
+    stream.data = &memory;
+    stream.read = [](void* self, void* buffer, uint32_t count) -> uint32_t {
+        auto& source = *static_cast<Memory*>(self);
+        const size_t taken = std::min<size_t>(count, source.size - source.position);
+        if (taken != 0) {
+            std::memcpy(buffer, source.data + source.position, taken);
+        }
+        source.position += taken;
+        return static_cast<uint32_t>(taken);
     };
-    stream.skip = [](void* data, uint32_t count) -> bool {
-        return fseeko(static_cast<FILE*>(data), static_cast<off_t>(count), SEEK_CUR) == 0;
+    stream.skip = [](void* self, uint32_t count) -> bool {
+        auto& source = *static_cast<Memory*>(self);
+        if (count > source.size - source.position) {
+            return false;
+        }
+        source.position += count;
+        return true;
     };
-    stream.size = info.st_size;
+    stream.size = static_cast<int64_t>(memory.size);
     return load(&stream);
 }

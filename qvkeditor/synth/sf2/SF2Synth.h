@@ -2,6 +2,7 @@
 
 #include "qvkeditor/synth/sf2/SF2Preset.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct SF2Stream;
@@ -29,6 +30,8 @@ struct SF2Synth {
     // Loads a SoundFont 2 file. Null when the file cannot be opened or is not a usable SoundFont; the
     // fault is logged.
     static SF2Synth* loadFile(const char* path);
+    // A bank from the `size` bytes at `data` (copied as needed; the caller keeps them).
+    static SF2Synth* loadMemory(const uint8_t* data, size_t size);
     // Loads a SoundFont 2 bank from stream. Null on failure (logged).
     static SF2Synth* load(SF2Stream* stream);
     // Frees an instance, with its presets and samples when it owns them. Accepts null.
@@ -80,7 +83,7 @@ struct SF2Synth {
     int32_t presetCount = 0;
     int32_t voiceCount = 0;
     int32_t voiceCapacity = 0; // voices the storage holds; voiceCount grows into it without allocating
-    uint32_t playIndex = 0; // note-on counter
+    uint32_t playIndex = 0;    // note-on counter
     int32_t outputMode = 0;
     float outputRate = 0.0f; // Hz
     float globalGainDB = 0.0f;
