@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvcore/io/SByteReader.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -10,19 +12,21 @@ class U8String;
 
 namespace Qvk {
 
-// A bounded cursor over a read stream for the binary project file. It never reads past its limit (at
-// first the end of the stream; narrowed to the window of a sized part with enter()), fails on a short
-// read, and only seeks forward inside the limit, so a hostile size can neither make it loop nor read
+// The binary project file's view of the shared bounded reader (Orv::SByteReader) over a read stream: the
+// file's little-endian fields and texts, with positions as the stream gives them. It never reads past its
+// limit (at first the end of the stream; narrowed to the window of a sized part with enter()), fails on a
+// short read, and only seeks forward inside the limit, so a hostile size can neither make it loop nor read
 // bytes that are not there. Every operation returns false on failure and leaves the cursor failed.
 class QvpReadCursor {
 public:
     // Starts at the stream's current position; a stream that is not open gives an empty cursor.
     explicit QvpReadCursor(Orv::SReadStream* stream);
 
-    unsigned position() const { return m_position; }
-    unsigned limit() const { return m_limit; }
-    unsigned left() const { return m_limit - m_position; }
-    bool failed() const { return m_failed; }
+    // Stream positions are 32-bit, so these fit.
+    unsigned position() const { return static_cast<unsigned>(m_reader.position()); }
+    unsigned limit() const { return static_cast<unsigned>(m_reader.limit()); }
+    unsigned left() const { return static_cast<unsigned>(m_reader.left()); }
+    bool failed() const { return m_reader.failed(); }
 
     bool read(void* buffer, unsigned count);
     bool readU8(uint8_t& value);
@@ -40,15 +44,12 @@ public:
     // which must end inside the current limit and not before the position. `outer` receives the limit
     // to give back to leave().
     bool enter(unsigned start, uint32_t size, unsigned& outer);
-    void leave(unsigned outer) { m_limit = outer; }
+    void leave(unsigned outer) { m_reader.leave(outer); }
     // Marks the cursor failed (a value that makes the rest unreadable).
-    bool fail();
+    bool fail() { return m_reader.fail(); }
 
 private:
-    Orv::SReadStream* m_stream;
-    unsigned m_position = 0;
-    unsigned m_limit = 0;
-    bool m_failed = false;
+    Orv::SByteReader m_reader;
     std::vector<char> m_scratch;
 };
 
