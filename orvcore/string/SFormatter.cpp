@@ -10,25 +10,10 @@ namespace Orv {
 
 namespace {
 
-enum class Presence { None, Given, FromArgument };
-
-enum class Length { None, Char, Short, Long, LongLong, IntMax, Size, PtrDiff, LongDouble };
-
-enum class Kind { Percent, Character, String, Signed, Binary, Octal, Hex, Unsigned, Pointer, Count, Float };
-
-struct Directive {
-    char sign = 0; // 0, ' ' or '+'
-    bool alternate = false;
-    bool left = false;
-    bool zeroPad = false;
-    Presence widthPresence = Presence::None;
-    size_t width = 0;
-    Presence precisionPresence = Presence::None;
-    size_t precision = 0;
-    Length length = Length::None;
-    Kind kind = Kind::Percent;
-    int caseOffset = 32; // added to an upper-case letter: 32 for lower-case conversions, 0 for upper-case ones
-};
+using Directive = SFormatDirective;
+using Presence = SFormatDirective::Presence;
+using Length = SFormatDirective::Length;
+using Kind = SFormatDirective::Kind;
 
 class Output {
 public:
@@ -85,203 +70,6 @@ void emitField(Output& out, const Directive& directive, const Field& field) {
     out.fill('0', field.leadingZeros + (zeros ? pad : 0));
     out.text(field.body, field.bodyLength);
     out.fill('0', field.trailingZeros);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Reads decimal digits, saturating at INT_MAX so a silly width cannot overflow.
-const char* parseNumber(const char* p, size_t& value) {
-    value = 0;
-    for (; isDigit(*p); ++p) {
-        value = value * 10 + static_cast<size_t>(*p - '0');
-        if (value > INT_MAX)
-            value = INT_MAX;
-    }
-    return p;
-}
-
-// Parses the sequence after '%'. Returns the position after the conversion letter, or nullptr when the
-// sequence is not a valid conversion. Never reads past the format's terminating zero: every test below
-// fails on '\0'.
-const char* parseDirective(const char* p, Directive& directive) {
-    for (;; ++p) {
-        const char c = *p;
-        if (c == ' ') {
-            if (directive.sign != '+')
-                directive.sign = ' ';
-        } else if (c == '+') {
-            directive.sign = '+';
-        } else if (c == '#') {
-            directive.alternate = true;
-        } else if (c == '-') {
-            directive.left = true;
-            directive.zeroPad = false;
-        } else if (c == '0') {
-            if (!directive.left)
-                directive.zeroPad = true;
-        } else {
-            break;
-        }
-    }
-
-    if (*p == '*') {
-        directive.widthPresence = Presence::FromArgument;
-        ++p;
-    } else if (isDigit(*p)) {
-        directive.widthPresence = Presence::Given;
-        p = parseNumber(p, directive.width);
-    }
-
-    if (*p == '.') {
-        ++p;
-        if (*p == '*') {
-            directive.precisionPresence = Presence::FromArgument;
-            ++p;
-        } else if (*p == '-') {
-            size_t ignored = 0;
-            p = parseNumber(p + 1, ignored);
-        } else {
-            directive.precisionPresence = Presence::Given;
-            p = parseNumber(p, directive.precision);
-        }
-    }
-
-    switch (*p) {
-    case 'L':
-        directive.length = Length::LongDouble;
-        ++p;
-        break;
-    case 'j':
-        directive.length = Length::IntMax;
-        ++p;
-        break;
-    case 'z':
-        directive.length = Length::Size;
-        ++p;
-        break;
-    case 't':
-        directive.length = Length::PtrDiff;
-        ++p;
-        break;
-    case 'h':
-        ++p;
-        directive.length = Length::Short;
-        if (*p == 'h') {
-            directive.length = Length::Char;
-            ++p;
-        }
-        break;
-    case 'l':
-        ++p;
-        directive.length = Length::Long;
-        if (*p == 'l') {
-            directive.length = Length::LongLong;
-            ++p;
-        }
-        break;
-    default:
-        break;
-    }
-
-    const char letter = *p;
-    if (letter >= 'A' && letter <= 'Z')
-        directive.caseOffset = 0;
-    switch (letter) {
-    case '%':
-        directive.kind = Kind::Percent;
-        break;
-    case 'c':
-        directive.kind = Kind::Character;
-        break;
-    case 's':
-        directive.kind = Kind::String;
-        break;
-    case 'd':
-    case 'i':
-        directive.kind = Kind::Signed;
-        break;
-    case 'b':
-    case 'B':
-        directive.kind = Kind::Binary;
-        break;
-    case 'o':
-        directive.kind = Kind::Octal;
-        break;
-    case 'x':
-    case 'X':
-        directive.kind = Kind::Hex;
-        break;
-    case 'u':
-        directive.kind = Kind::Unsigned;
-        break;
-    case 'p':
-        directive.kind = Kind::Pointer;
-        break;
-    case 'n':
-        directive.kind = Kind::Count;
-        break;
-    case 'f':
-    case 'F':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
-        directive.kind = Kind::Float;
-        break;
-    default:
-        return nullptr;
-    }
-    return p + 1;
-}
-
-// Fetches '*' width and precision, then settles the rules that depend on the final values.
-void completeSpec(Directive& directive, va_list* args) {
-    if (directive.widthPresence == Presence::FromArgument) {
-        const long long width = va_arg(*args, int);
-        if (width < 0) {
-            directive.left = true;
-            directive.zeroPad = false;
-        }
-        directive.width = static_cast<size_t>(width < 0 ? -width : width);
-    }
-    if (directive.precisionPresence == Presence::FromArgument) {
-        const int precision = va_arg(*args, int);
-        if (precision < 0)
-            directive.precisionPresence = Presence::None;
-        else
-            directive.precision = static_cast<size_t>(precision);
-    }
-    const bool hasPrecision = directive.precisionPresence != Presence::None;
-
-    switch (directive.kind) {
-    case Kind::Signed:
-    case Kind::Binary:
-    case Kind::Octal:
-    case Kind::Hex:
-    case Kind::Unsigned:
-        if (hasPrecision)
-            directive.zeroPad = false;
-        break;
-    case Kind::Float:
-        if (!hasPrecision) {
-            directive.precisionPresence = Presence::Given;
-            directive.precision = 6;
-        }
-        break;
-    case Kind::String:
-        directive.zeroPad = false;
-        break;
-    case Kind::Percent:
-    case Kind::Character:
-    case Kind::Count:
-    case Kind::Pointer:
-        directive.precisionPresence = Presence::None;
-        break;
-    }
 }
 
 long long readSigned(const Directive& directive, va_list* args) {
@@ -570,7 +358,7 @@ size_t fixedPointText(float magnitude, char* out, size_t& pointIndex) {
 
 void formatFloat(Output& out, const Directive& directive, va_list* args) {
     const float value = directive.length == Length::LongDouble ? static_cast<float>(va_arg(*args, long double))
-                                                          : static_cast<float>(va_arg(*args, double));
+                                                               : static_cast<float>(va_arg(*args, double));
     Field field;
     if (value < 0)
         field.addPrefix('-');
@@ -630,6 +418,47 @@ void storeInBuffer(char c, void* context) {
 
 } // namespace
 
+namespace {
+
+void formatDirective(Output& out, const Directive& directive, va_list* args) {
+    switch (directive.kind) {
+    case Kind::Percent: {
+        Directive unpadded = directive;
+        if (directive.zeroPad)
+            unpadded.width = 0;
+        Field field;
+        field.body = "%";
+        field.bodyLength = 1;
+        emitField(out, unpadded, field);
+        break;
+    }
+    case Kind::Character:
+        formatCharacter(out, directive, args);
+        break;
+    case Kind::String:
+        formatString(out, directive, args);
+        break;
+    case Kind::Signed:
+    case Kind::Binary:
+    case Kind::Octal:
+    case Kind::Hex:
+    case Kind::Unsigned:
+        formatInteger(out, directive, args);
+        break;
+    case Kind::Pointer:
+        formatPointer(out, directive, args);
+        break;
+    case Kind::Count:
+        formatCount(out, directive, args);
+        break;
+    case Kind::Float:
+        formatFloat(out, directive, args);
+        break;
+    }
+}
+
+} // namespace
+
 size_t SFormatter::Format(CharSink sink, void* context, const char* format, va_list args) {
     Output out(sink, context);
     va_list local;
@@ -641,50 +470,23 @@ size_t SFormatter::Format(CharSink sink, void* context, const char* format, va_l
             continue;
         }
         Directive directive;
-        const char* next = parseDirective(p + 1, directive);
+        const char* next = SFormatDirective::Parse(p + 1, directive);
         if (next == nullptr) {
             // Not a conversion: the '%' is plain text and so is what follows it.
             out.put(*p++);
             continue;
         }
         p = next;
-        completeSpec(directive, &local);
-        switch (directive.kind) {
-        case Kind::Percent: {
-            Directive unpadded = directive;
-            if (directive.zeroPad)
-                unpadded.width = 0;
-            Field field;
-            field.body = "%";
-            field.bodyLength = 1;
-            emitField(out, unpadded, field);
-            break;
-        }
-        case Kind::Character:
-            formatCharacter(out, directive, &local);
-            break;
-        case Kind::String:
-            formatString(out, directive, &local);
-            break;
-        case Kind::Signed:
-        case Kind::Binary:
-        case Kind::Octal:
-        case Kind::Hex:
-        case Kind::Unsigned:
-            formatInteger(out, directive, &local);
-            break;
-        case Kind::Pointer:
-            formatPointer(out, directive, &local);
-            break;
-        case Kind::Count:
-            formatCount(out, directive, &local);
-            break;
-        case Kind::Float:
-            formatFloat(out, directive, &local);
-            break;
-        }
+        directive.complete(&local);
+        formatDirective(out, directive, &local);
     }
     va_end(local);
+    return out.count();
+}
+
+size_t SFormatter::FormatOne(CharSink sink, void* context, const SFormatDirective& directive, va_list* args) {
+    Output out(sink, context);
+    formatDirective(out, directive, args);
     return out.count();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvcore/string/SFormatDirective.h"
+
 #include <cstdarg>
 #include <cstddef>
 
@@ -29,6 +31,9 @@ public:
     // sink). No terminating zero is produced. Reads args through a copy; as with vprintf, the caller must
     // va_copy before passing a list it wants to format again, and still calls va_end on it.
     static size_t Format(CharSink sink, void* context, const char* format, va_list args);
+    // Formats one directive (parsed with SFormatDirective::Parse and completed), taking its value from args,
+    // which moves on past it. Returns the number of characters produced.
+    static size_t FormatOne(CharSink sink, void* context, const SFormatDirective& directive, va_list* args);
 
     // Formats into buffer (length bytes; a null buffer with length 0 only counts) and returns the full length
     // of the text without its terminating zero. The buffer always ends up terminated when length > 0: a text

@@ -170,297 +170,99 @@ U16String generalUnits(double value, int significantDigits) {
 
 // ---- Format ----
 
-void appendAscii(std::u16string& out, const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(text[i])));
-    }
+// Receives the (ASCII) output of the toolkit's formatter.
+void appendUnit(char c, void* context) {
+    static_cast<std::u16string*>(context)->push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
 }
 
-// Formats one conversion with the toolkit's formatter and appends its (ASCII) output.
-void appendFormatted(std::u16string& out, const char* format, ...) {
-    char buffer[128];
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const size_t length = SFormatter::FormatBuffer(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    if (length < sizeof(buffer)) {
-        appendAscii(out, buffer, length);
-    } else {
-        const std::unique_ptr<char[]> text(new char[length + 1]);
-        SFormatter::FormatBuffer(text.get(), length + 1, format, again);
-        appendAscii(out, text.get(), length);
-    }
-    va_end(again);
-}
+using Directive = SFormatDirective;
 
-enum class Length { None, hh, h, l, ll, j, z, t, L };
+constexpr size_t FieldLimit = 1 << 20; // widths and precisions beyond this are clamped
 
-struct Conversion {
-    std::string flags; // as written, without '-' (kept apart)
-    bool leftJustify = false;
-    bool zeroPad = false;
-    bool widthFromArgument = false;
-    int width = -1; // -1: none
-    bool precisionFromArgument = false;
-    int precision = -1; // -1: none
-    Length length = Length::None;
-    char letter = 0;
-};
-
-constexpr int FieldLimit = 1 << 20; // widths and precisions beyond this are clamped
-
-int readDecimal(const char16_t*& p) {
-    int value = 0;
-    for (; *p >= u'0' && *p <= u'9'; ++p) {
-        value = value >= FieldLimit ? FieldLimit : value * 10 + (*p - u'0');
-    }
-    return value;
-}
-
-// Parses the conversion after a '%'; false when it does not end in a known conversion letter.
-bool parseConversion(const char16_t*& p, Conversion& conversion) {
-    for (;; ++p) {
-        if (*p == u'-') {
-            conversion.leftJustify = true;
-        } else if (*p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') {
-            conversion.flags.push_back(static_cast<char>(*p));
-            conversion.zeroPad = conversion.zeroPad || *p == u'0';
-        } else {
-            break;
-        }
-    }
-    if (*p == u'*') {
-        conversion.widthFromArgument = true;
-        ++p;
-    } else if (*p >= u'0' && *p <= u'9') {
-        conversion.width = readDecimal(p);
-    }
-    if (*p == u'.') {
-        ++p;
-        if (*p == u'*') {
-            conversion.precisionFromArgument = true;
-            ++p;
-        } else if (*p == u'-') {
-            // A negative precision written out counts as none.
-            ++p;
-            readDecimal(p);
-        } else {
-            conversion.precision = readDecimal(p);
-        }
-    }
-    switch (*p) {
-    case u'h':
-        ++p;
-        conversion.length = *p == u'h' ? (++p, Length::hh) : Length::h;
-        break;
-    case u'l':
-        ++p;
-        conversion.length = *p == u'l' ? (++p, Length::ll) : Length::l;
-        break;
-    case u'j':
-        ++p;
-        conversion.length = Length::j;
-        break;
-    case u'z':
-        ++p;
-        conversion.length = Length::z;
-        break;
-    case u't':
-        ++p;
-        conversion.length = Length::t;
-        break;
-    case u'L':
-        ++p;
-        conversion.length = Length::L;
-        break;
-    default:
-        break;
-    }
-    static constexpr char16_t letters[] = u"%csdibBoxXupnfFeEgGaA";
-    for (const char16_t* letter = letters; *letter != 0; ++letter) {
-        if (*p == *letter) {
-            conversion.letter = static_cast<char>(*p);
-            ++p;
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* lengthText(Length length) {
-    switch (length) {
-    case Length::hh:
-        return "hh";
-    case Length::h:
-        return "h";
-    case Length::l:
-        return "l";
-    case Length::ll:
-        return "ll";
-    case Length::j:
-        return "j";
-    case Length::z:
-        return "z";
-    case Length::t:
-        return "t";
-    case Length::L:
-        return "L";
-    case Length::None:
-        break;
-    }
-    return "";
-}
-
-bool isWide64(Length length) {
-    return length == Length::l || length == Length::ll || length == Length::j || length == Length::z ||
-           length == Length::t;
-}
-
-// The conversion as a narrow format for SFormatter, its width and precision written out.
-std::string narrowFormat(const Conversion& conversion) {
-    std::string format = "%";
-    if (conversion.leftJustify) {
-        format.push_back('-');
-    }
-    format += conversion.flags;
-    if (conversion.width >= 0) {
-        format += std::to_string(conversion.width);
-    }
-    if (conversion.precision >= 0) {
-        format.push_back('.');
-        format += std::to_string(conversion.precision);
-    }
-    format += lengthText(conversion.length);
-    format.push_back(conversion.letter);
-    return format;
-}
-
-void appendPadded(std::u16string& out, const Conversion& conversion, const char16_t* units, size_t count) {
-    const size_t width = conversion.width > 0 ? static_cast<size_t>(conversion.width) : 0;
-    const size_t padding = width > count ? width - count : 0;
-    if (!conversion.leftJustify) {
+void appendPadded(std::u16string& out, const Directive& directive, const char16_t* units, size_t count) {
+    const size_t padding = directive.width > count ? directive.width - count : 0;
+    if (!directive.left) {
         out.append(padding, u' ');
     }
     out.append(units, count);
-    if (conversion.leftJustify) {
+    if (directive.left) {
         out.append(padding, u' ');
     }
 }
 
+// The directives are parsed by the toolkit's one directive parser; numbers are formatted by its formatter,
+// characters, texts and counts here, in UTF-16 units.
 void formatUnits(std::u16string& out, const char16_t* format, va_list args) {
+    va_list local;
+    va_copy(local, args);
     for (const char16_t* p = format; *p != 0;) {
         if (*p != u'%') {
             out.push_back(*p++);
             continue;
         }
-        const char16_t* const percent = p;
-        ++p;
-        Conversion conversion;
-        if (!parseConversion(p, conversion)) {
+        Directive directive;
+        const char16_t* const next = Directive::Parse(p + 1, directive);
+        if (next == nullptr) {
             // Not a conversion: the '%' is ordinary text and so is what follows it.
             out.push_back(u'%');
-            p = percent + 1;
+            ++p;
             continue;
         }
-        if (conversion.widthFromArgument) {
-            const int width = va_arg(args, int);
-            conversion.leftJustify = conversion.leftJustify || width < 0;
-            conversion.width =
-                width < 0 ? (width < -FieldLimit ? FieldLimit : -width) : (width > FieldLimit ? FieldLimit : width);
-        }
-        if (conversion.precisionFromArgument) {
-            const int precision = va_arg(args, int);
-            conversion.precision = precision < 0 ? -1 : (precision > FieldLimit ? FieldLimit : precision);
-        }
-        const std::string narrow = narrowFormat(conversion);
-        switch (conversion.letter) {
-        case '%':
-            appendFormatted(out, narrow.c_str());
-            break;
-        case 'd':
-        case 'i':
-            if (isWide64(conversion.length)) {
-                appendFormatted(out, narrow.c_str(), va_arg(args, long long));
-            } else {
-                appendFormatted(out, narrow.c_str(), va_arg(args, int));
-            }
-            break;
-        case 'b':
-        case 'B':
-        case 'o':
-        case 'x':
-        case 'X':
-        case 'u':
-            if (isWide64(conversion.length)) {
-                appendFormatted(out, narrow.c_str(), va_arg(args, unsigned long long));
-            } else {
-                appendFormatted(out, narrow.c_str(), va_arg(args, unsigned int));
-            }
-            break;
-        case 'p':
-            appendFormatted(out, narrow.c_str(), va_arg(args, void*));
-            break;
-        case 'f':
-        case 'F':
-        case 'e':
-        case 'E':
-        case 'g':
-        case 'G':
-        case 'a':
-        case 'A':
-            appendFormatted(out, narrow.c_str(), va_arg(args, double));
-            break;
-        case 'c': {
-            const int value = va_arg(args, int);
-            const char16_t unit = conversion.length == Length::h
+        p = next;
+        directive.complete(&local);
+        directive.width = directive.width > FieldLimit ? FieldLimit : directive.width;
+        directive.precision = directive.precision > FieldLimit ? FieldLimit : directive.precision;
+        switch (directive.kind) {
+        case Directive::Kind::Character: {
+            const int value = va_arg(local, int);
+            const char16_t unit = directive.length == Directive::Length::Short
                                       ? static_cast<char16_t>(static_cast<unsigned char>(value))
                                       : static_cast<char16_t>(value);
-            if (conversion.zeroPad && !conversion.leftJustify) {
+            if (directive.zeroPad) {
                 // As in the toolkit's formatter, zero-pad suppresses the padding of a character.
                 out.push_back(unit);
             } else {
-                appendPadded(out, conversion, &unit, 1);
+                appendPadded(out, directive, &unit, 1);
             }
             break;
         }
-        case 's': {
+        case Directive::Kind::String: {
             std::u16string converted;
             const char16_t* units = u"(null)";
-            if (conversion.length == Length::h) {
-                if (const char* const text = va_arg(args, const char*)) {
+            if (directive.length == Directive::Length::Short) {
+                if (const char* const text = va_arg(local, const char*)) {
                     const BorrowedBytes bytes(text, static_cast<uint32_t>(std::strlen(text)) + 1);
                     const SCharBuffer<char16_t> wide = SEncoding::U8StrToU16Str(bytes.buffer());
                     converted.assign(wide.data != nullptr ? wide.data : u"", unitsOf(wide));
                     units = converted.c_str();
                 }
-            } else if (const char16_t* const text = va_arg(args, const char16_t*)) {
+            } else if (const char16_t* const text = va_arg(local, const char16_t*)) {
                 units = text;
             }
             size_t count = 0;
-            const auto limit = conversion.precision >= 0 ? static_cast<size_t>(conversion.precision) : SIZE_MAX;
+            const size_t limit =
+                directive.precisionPresence != Directive::Presence::None ? directive.precision : SIZE_MAX;
             while (count < limit && units[count] != 0) {
                 ++count;
             }
-            appendPadded(out, conversion, units, count);
+            appendPadded(out, directive, units, count);
             break;
         }
-        case 'n': {
-            void* const target = va_arg(args, void*);
+        case Directive::Kind::Count: {
+            void* const target = va_arg(local, void*);
             if (target == nullptr) {
                 break;
             }
             const size_t produced = out.size();
-            switch (conversion.length) {
-            case Length::hh:
+            switch (directive.length) {
+            case Directive::Length::Char:
                 *static_cast<signed char*>(target) = static_cast<signed char>(produced);
                 break;
-            case Length::h:
+            case Directive::Length::Short:
                 *static_cast<short*>(target) = static_cast<short>(produced);
                 break;
-            case Length::ll:
-            case Length::j:
+            case Directive::Length::LongLong:
+            case Directive::Length::IntMax:
                 *static_cast<long long*>(target) = static_cast<long long>(produced);
                 break;
             default:
@@ -470,9 +272,11 @@ void formatUnits(std::u16string& out, const char16_t* format, va_list args) {
             break;
         }
         default:
+            SFormatter::FormatOne(&appendUnit, &out, directive, &local);
             break;
         }
     }
+    va_end(local);
 }
 
 // Whether object is one of the array's elements.
