@@ -22,6 +22,7 @@ public:
     static bool Write32(FILE* stream, uint32_t value);
     // Writes value as a variable-length quantity in as few bytes as it needs (0x00 for 0, five bytes from
     // 2^28 on, which SMF readers, this one included, reject) and returns the byte count, 0 on a write error.
+    // Message::serialization never hands it a delta time of 2^28 or more: it splits such a gap first.
     static uint32_t WriteVLQ(FILE* stream, uint32_t value);
 
     // False: the helpers produce and consume file order whatever the host order is.

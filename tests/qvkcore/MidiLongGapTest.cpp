@@ -107,4 +107,30 @@ TEST(MidiLongGap, StreamReadersLeaveTheStreamAfterTheirBytes) {
     EXPECT_EQ(message->getType(), Message::Type::MidiMessage);
 }
 
+// A track read from a file keeps its events in blocks; messages added afterwards come from the heap. Both
+// kinds are freed with the track (the sanitizer build checks that nothing leaks or is freed twice).
+TEST(MidiLongGap, ReadTracksTakeMoreMessages) {
+    Bytes body;
+    for (int i = 0; i < 3000; ++i) { // several blocks of messages
+        const Bytes event = {0, 0x90, 60, 100, 0, 0xFF, 0x01, 2, 'h', 'i', 0, 0xF0, 1, 0xF7};
+        body.insert(body.end(), event.begin(), event.end());
+    }
+    Bytes bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+    const auto size = static_cast<uint32_t>(body.size());
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<uint8_t>(size >> shift));
+    }
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    MidiFile file;
+    ASSERT_EQ(QvkTest::readError(bytes, file), "");
+    TrackChunk* const track = file.getTracks()[0];
+    ASSERT_EQ(track->getMessages().size(), 9000);
+    track->addMessage(MetaMessage::CreateEndOfTrack());
+    const auto* text = static_cast<const MetaMessage*>(track->getMessages()[1]);
+    ASSERT_EQ(text->getLength(), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->getData()), 2), "hi");
+    EXPECT_EQ(track->getMessages()[8999]->getType(), Message::Type::SysExMessage);
+    EXPECT_EQ(track->getMessages()[8998]->getNextMessage(), track->getMessages()[8999]);
+}
+
 } // namespace
