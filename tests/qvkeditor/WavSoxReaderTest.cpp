@@ -137,7 +137,13 @@ TEST_F(SoxFixture, AiffRatesFromTheTableAreReadAndOthersRefused) {
         Qvk::SampleFileCodec codec;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(codec.load(Orv::U8String(path.c_str()))) << r.name;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.message) << r.name;
+        // One line of the toolkit's log: "[time]Error: " and the message.
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string line = std::string("]Error: ") + r.message;
+        EXPECT_EQ(printed.rfind('['), 0u) << r.name << ": " << printed;
+        EXPECT_TRUE(printed.size() >= line.size() &&
+                    printed.compare(printed.size() - line.size(), line.size(), line) == 0)
+            << r.name << ": " << printed;
     }
     // A 3-channel WAV is fine.
     const std::string three = make(1, 44100, "-b 16 -c 3 -t wav", "three.wav");
