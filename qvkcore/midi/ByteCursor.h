@@ -19,7 +19,8 @@ public:
     ByteCursor(const uint8_t* data, uint64_t size, const char* shortReadError);
     // A cursor over everything from the current position of stream to its end, read into memory first
     // (throws ReadError::InvalidStream for a null stream; 0 bytes when the stream cannot tell its size).
-    // The bytes are owned by the cursor and its windows; the stream is left after the bytes that were read.
+    // The bytes are owned by the cursor and its windows; a StreamAdvance puts the stream after the bytes the
+    // parse consumed. Each call reads the whole rest, so a stream of many items is best parsed by one cursor.
     static ByteCursor RestOfStream(FILE* stream, const char* shortReadError);
 
     uint64_t left() const { return m_reader.left(); }
