@@ -18,6 +18,8 @@ PlatformApplication::PlatformApplication(int argc, char** argv) : SApplication_I
     // Closing windows is the toolkit's business; SDL's quit event is not examined.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // An empty queue means no message pending; SDL's end-of-poll marker would end a poll early.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SConsole::Get()->log(U8String::Format("No window system: SDL video did not start (%s)", SDL_GetError()),
                              ELogType::Error);

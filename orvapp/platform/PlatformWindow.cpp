@@ -120,6 +120,7 @@ PlatformWindow::PlatformWindow(const U8String& title, const SPoint2F& position, 
         m_message_handler->onCreate();
         const SRectF thickness = getBorderThickness();
         const SSize pixels = getClientPixelSize();
+        m_reported_size = pixels;
         const SSizeF units(static_cast<float>(pixels.width) / d - (thickness.left + thickness.right),
                            static_cast<float>(pixels.height) / d - (thickness.top + thickness.bottom));
         m_message_handler->onSizeChanged(units, pixels);
@@ -452,11 +453,11 @@ std::optional<SAppWindow::HitArea> PlatformWindow::hitTest(int x, int y) {
                                     SRectF(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));
 }
 
-void PlatformWindow::reportSize() {
+void PlatformWindow::reportSize(const SSize& pixels) {
+    m_reported_size = pixels;
     if (m_message_handler == nullptr) {
         return;
     }
-    const SSize pixels = getClientPixelSize();
     const float d = dpi();
     m_message_handler->onSizeChanged(
         SSizeF(static_cast<float>(pixels.width) / d, static_cast<float>(pixels.height) / d), pixels);
@@ -496,10 +497,14 @@ void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
         const SSize proposed(event.window.data1, event.window.data2);
         const SSize clamped = WindowProcRules::ClampSize(proposed, m_min_size, m_max_size, d);
         if (clamped.width != proposed.width || clamped.height != proposed.height) {
+            // Outside the limits: the window is put back within them and that size is reported.
             applySizeLimits();
             SDL_SetWindowSize(m_window, std::max(1, clamped.width), std::max(1, clamped.height));
         }
-        reportSize();
+        // The window system may echo a size already reported (after a clamp); say it once.
+        if (clamped.width != m_reported_size.width || clamped.height != m_reported_size.height) {
+            reportSize(clamped);
+        }
         break;
     }
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -516,7 +521,7 @@ void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
         if (calls.minimize) {
             handler->onMinimize(*calls.minimize);
         }
-        reportSize();
+        reportSize(getClientPixelSize());
         break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:

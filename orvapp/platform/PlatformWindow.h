@@ -74,7 +74,7 @@ private:
     void applySizeLimits();
     void handleWindowEvent(const SDL_Event& event);
     void mouseMoved(const SVec2& position, bool nonClient);
-    void reportSize();
+    void reportSize(const SSize& pixels);
 
     SDL_Window* m_window = nullptr;
     uint32_t m_id = 0;
@@ -88,6 +88,7 @@ private:
     bool m_nc_mouse_inside = false;
     bool m_active = false;
     WindowProcRules::SizeState m_size_state;
+    SSize m_reported_size; // pixels, as last told to the handler
     InputTranslation::WheelAccumulator m_wheel;
     SArray<SWindowMessageHandler::DrapFile> m_drops; // files of the drop in progress
 };
