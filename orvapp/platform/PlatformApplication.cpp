@@ -141,14 +141,17 @@ bool PlatformApplication::IsDown(const KeyStateTable& keys, uint32_t mouseButton
 bool PlatformApplication::isKeydown(const SKey& key) {
     const uint8_t code = key.getCode();
     const bool mouse = code == 1 || code == 2 || code == 4 || code == 5 || code == 6;
-    const uint32_t buttons = mouse && m_video ? SDL_GetGlobalMouseState(nullptr, nullptr) : 0;
+    uint32_t buttons = 0;
+    if (mouse && m_video && !m_x11.queryPointer(nullptr, nullptr, &buttons)) {
+        buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
+    }
     return IsDown(m_keys, buttons, key);
 }
 
 SPoint2F PlatformApplication::getMousePosition() {
     int x = 0;
     int y = 0;
-    if (m_video) {
+    if (m_video && !m_x11.queryPointer(&x, &y, nullptr)) {
         SDL_GetGlobalMouseState(&x, &y);
     }
     const float d = getDpi();

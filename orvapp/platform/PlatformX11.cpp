@@ -97,6 +97,31 @@ float PlatformX11::systemScale() const {
     return ScaleFor(xftDpi, screenDpi);
 }
 
+bool PlatformX11::queryPointer(int* x, int* y, uint32_t* buttons) const {
+    if (m_display == nullptr) {
+        return false;
+    }
+    Display* const display = AsDisplay(m_display);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask)) {
+        return false;
+    }
+    if (x != nullptr) {
+        *x = rootX;
+    }
+    if (y != nullptr) {
+        *y = rootY;
+    }
+    if (buttons != nullptr) {
+        // X numbers the buttons left 1, middle 2, right 3, as SDL does.
+        *buttons = ((mask & Button1Mask) != 0 ? 1u : 0u) | ((mask & Button2Mask) != 0 ? 2u : 0u) |
+                   ((mask & Button3Mask) != 0 ? 4u : 0u);
+    }
+    return true;
+}
+
 unsigned long PlatformX11::XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -26,6 +26,10 @@ public:
     // The rule above: xftDpi 0 means not set; a screen DPI of 0 means unknown.
     static float ScaleFor(float xftDpi, float screenDpi);
 
+    // The pointer's screen position and SDL-style button mask (bit n - 1 for button n) asked of the server
+    // now, whatever events are queued; false without X. Null outputs are skipped.
+    bool queryPointer(int* x, int* y, uint32_t* buttons) const;
+
     // The window never takes the keyboard focus (WM_HINTS input false, no WM_TAKE_FOCUS).
     void refuseFocus(SDL_Window* window);
     // Maps without being activated (_NET_WM_USER_TIME 0, honoured by EWMH window managers).

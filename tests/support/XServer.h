@@ -83,7 +83,8 @@ public:
             m_problem = "Xvfb did not start on any display from :90 to :189";
             return;
         }
-        m_openbox = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + m_display});
+        // Through env, so that this display wins over a DISPLAY the test process already has.
+        m_openbox = Spawn({"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"}, {});
         // openbox is up once it has announced itself on the root window.
         const bool managed = WaitUntil([&] {
             return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
@@ -134,6 +135,12 @@ public:
         return text.str();
     }
 
+    // Starts an X tool against this server without waiting (see WaitExit); its pid, or -1.
+    pid_t spawn(std::vector<std::string> argv) const {
+        argv.insert(argv.begin(), {"env", "DISPLAY=" + m_display});
+        return Spawn(argv, {});
+    }
+
     // xdotool with the arguments; whether it succeeded.
     bool xdotool(const std::vector<std::string>& arguments) const {
         std::vector<std::string> argv = {"xdotool"};
@@ -141,13 +148,6 @@ public:
         int status = -1;
         run(argv, &status);
         return status == 0;
-    }
-
-    // The X window id of the visible top-level window with exactly this title, or "" (one try).
-    std::string findWindow(const std::string& title) const {
-        std::string ids = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
-        const size_t end = ids.find('\n');
-        return end == std::string::npos ? ids : ids.substr(0, end);
     }
 
 private:
