@@ -358,18 +358,21 @@ SSize PlatformWindow::getClientPixelSize() {
 void PlatformWindow::maximize() {
     if (m_window != nullptr) {
         SDL_MaximizeWindow(m_window);
+        syncSizeState();
     }
 }
 
 void PlatformWindow::minimize() {
     if (m_window != nullptr) {
         SDL_MinimizeWindow(m_window);
+        syncSizeState();
     }
 }
 
 void PlatformWindow::restore() {
     if (m_window != nullptr) {
         SDL_RestoreWindow(m_window);
+        syncSizeState();
     }
 }
 
@@ -453,6 +456,42 @@ std::optional<SAppWindow::HitArea> PlatformWindow::hitTest(int x, int y) {
                                     SRectF(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));
 }
 
+void PlatformWindow::applySizeEvent(WindowProcRules::SizeEvent event) {
+    using E = WindowProcRules::SizeEvent;
+    const WindowProcRules::SizeState& state = m_size_state;
+    // The same state twice (SDL's event after the state was already taken from its flags) says nothing.
+    if ((event == E::Maximized && state.maximized && !state.minimized) || (event == E::Minimized && state.minimized) ||
+        (event == E::Restored && !state.maximized && !state.minimized)) {
+        return;
+    }
+    const WindowProcRules::SizeCalls calls = WindowProcRules::ApplySizeEvent(m_size_state, event);
+    if (m_message_handler != nullptr) {
+        if (calls.maximize) {
+            m_message_handler->onMaximize(*calls.maximize);
+        }
+        if (calls.minimize) {
+            m_message_handler->onMinimize(*calls.minimize);
+        }
+    }
+    reportSize(getClientPixelSize());
+}
+
+void PlatformWindow::syncSizeState() {
+    if (m_window == nullptr) {
+        return;
+    }
+    // SDL marks a window maximized as soon as it asks for it, and then sends no event of its own.
+    using E = WindowProcRules::SizeEvent;
+    const uint32_t flags = SDL_GetWindowFlags(m_window);
+    if ((flags & SDL_WINDOW_MINIMIZED) != 0) {
+        applySizeEvent(E::Minimized);
+    } else if ((flags & SDL_WINDOW_MAXIMIZED) != 0) {
+        applySizeEvent(E::Maximized);
+    } else {
+        applySizeEvent(E::Restored);
+    }
+}
+
 void PlatformWindow::reportSize(const SSize& pixels) {
     m_reported_size = pixels;
     if (m_message_handler == nullptr) {
@@ -508,22 +547,14 @@ void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
         break;
     }
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_RESTORED: {
-        using E = WindowProcRules::SizeEvent;
-        const E kind = event.window.event == SDL_WINDOWEVENT_MAXIMIZED   ? E::Maximized
-                       : event.window.event == SDL_WINDOWEVENT_MINIMIZED ? E::Minimized
-                                                                         : E::Restored;
-        const WindowProcRules::SizeCalls calls = WindowProcRules::ApplySizeEvent(m_size_state, kind);
-        if (calls.maximize) {
-            handler->onMaximize(*calls.maximize);
-        }
-        if (calls.minimize) {
-            handler->onMinimize(*calls.minimize);
-        }
-        reportSize(getClientPixelSize());
+        applySizeEvent(WindowProcRules::SizeEvent::Maximized);
         break;
-    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+        applySizeEvent(WindowProcRules::SizeEvent::Minimized);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        applySizeEvent(WindowProcRules::SizeEvent::Restored);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!m_active) {
             m_active = true;

@@ -75,6 +75,8 @@ private:
     void handleWindowEvent(const SDL_Event& event);
     void mouseMoved(const SVec2& position, bool nonClient);
     void reportSize(const SSize& pixels);
+    void applySizeEvent(WindowProcRules::SizeEvent event);
+    void syncSizeState();
 
     SDL_Window* m_window = nullptr;
     uint32_t m_id = 0;

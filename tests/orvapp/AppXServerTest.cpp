@@ -315,3 +315,51 @@ TEST_F(AppXServerTest, AServerAt144DpiScalesUnitsByOneAndAHalf) {
     window->destroy();
     m_app.reset(); // before its server goes
 }
+
+TEST_F(AppXServerTest, SizeStatesLimitsAndACaptionDragUnderTheWindowManager) {
+    RecordingHandler& handler = newHandler();
+    std::string xid;
+    PlatformWindow* window = openShown("Quavertonwick sizes", &handler, nullptr, &xid);
+    window->maximize();
+    EXPECT_TRUE(heard("maximize 1")) << testing::PrintToString(m_log);
+    EXPECT_TRUE(pumpUntil([&] { return window->isMaximized(); }));
+    window->restore();
+    EXPECT_TRUE(heard("maximize 0")) << testing::PrintToString(m_log);
+    window->minimize();
+    EXPECT_TRUE(heard("minimize 1")) << testing::PrintToString(m_log);
+    window->restore();
+    EXPECT_TRUE(heard("minimize 0")) << testing::PrintToString(m_log);
+
+    // The window manager is told the limits; a resize below them ends at the minimum.
+    window->setMinSize(Orv::SSizeF(200.0f, 100.0f));
+    window->setSize(Orv::SSizeF(300.0f, 200.0f), true);
+    EXPECT_TRUE(heard("size 300x200 300x200")) << testing::PrintToString(m_log);
+    s_server->xdotool({"windowsize", xid, "50", "20"});
+    EXPECT_TRUE(pumpUntil([&] { return window->getClientPixelSize() == Orv::SSize(200, 100); }))
+        << window->getClientPixelSize().width << " x " << window->getClientPixelSize().height;
+    const std::string hints = s_server->run({"xprop", "-id", xid, "WM_NORMAL_HINTS"});
+    EXPECT_NE(hints.find("program specified minimum size: 200 by 100"), std::string::npos) << hints;
+    window->destroy();
+
+    // A frameless window whose caption area is marked moves when the caption is dragged (SDL's hit test
+    // hands the drag to the window manager).
+    SWindowStyle frameless;
+    frameless.native_frame = false;
+    frameless.frame = false;
+    RecordingHandler& dragged = newHandler("dragged");
+    std::string dragId;
+    PlatformWindow* panel = openShown("Quavertonwick drag", &dragged, &frameless, &dragId);
+    panel->setHitArea(SAppWindow::HitArea::Caption);
+    const Orv::SPoint2F before = panel->getPosition(true);
+    s_server->xdotool({"mousemove", "--window", dragId, "200", "10"});
+    s_server->xdotool({"mousedown", "1"});
+    EXPECT_TRUE(heard("dragged: ncMouseDown 0")) << testing::PrintToString(m_log);
+    s_server->xdotool({"mousemove_relative", "--", "40", "30"});
+    pumpUntil([] { return false; }, 0.2);
+    s_server->xdotool({"mousemove_relative", "--", "40", "30"});
+    pumpUntil([] { return false; }, 0.2);
+    s_server->xdotool({"mouseup", "1"});
+    EXPECT_TRUE(pumpUntil([&] { return panel->getPosition(true).x > before.x + 40.0f; }))
+        << before.x << " -> " << panel->getPosition(true).x;
+    panel->destroy();
+}
