@@ -19,6 +19,9 @@ class SResourceManager;
 // The root object of a program built on the toolkit: owns the platform application, the resource
 // manager it made, and runs the message pump that the main loop calls while shouldQuit() is false.
 // Exactly one per process; created and used on the user-interface thread only.
+// Rendering is not started here: once this object exists, the GUI application calls SRenderer::Init
+// (which chooses the device), and the renderer puts its context on each window's getNativeHandle().
+// Its caches are tick objects (SGlobalTickObject), ticked by every frame step.
 class SApplication : public SObject {
 public:
     SApplication() : SApplication(0, nullptr) {}
