@@ -363,3 +363,25 @@ TEST_F(AppXServerTest, SizeStatesLimitsAndACaptionDragUnderTheWindowManager) {
         << before.x << " -> " << panel->getPosition(true).x;
     panel->destroy();
 }
+
+TEST_F(AppXServerTest, AFramedWindowIsPlacedByItsClientAreaInsideTheManagersFrame) {
+    RecordingHandler& handler = newHandler();
+    std::string xid;
+    PlatformWindow* window = openShown("Quavertonwick framed", &handler, nullptr, &xid);
+    // openbox has put its frame around the window by now.
+    ASSERT_TRUE(pumpUntil([&] { return window->getBorderThickness().top > 0.0f; }));
+    const Orv::SRectF frame = window->getBorderThickness();
+    window->setPosition(Orv::SPoint2F(200.0f, 150.0f), true);
+    EXPECT_TRUE(pumpUntil([&] {
+        const std::string info = s_server->run({"xwininfo", "-id", xid});
+        return info.find("Absolute upper-left X:  200") != std::string::npos &&
+               info.find("Absolute upper-left Y:  150") != std::string::npos;
+    })) << s_server->run({"xwininfo", "-id", xid});
+    EXPECT_TRUE(pumpUntil([&] { return window->getPosition(true) == Orv::SPoint2F(200.0f, 150.0f); }));
+    EXPECT_EQ(window->getPosition(false), Orv::SPoint2F(200.0f - frame.left, 150.0f - frame.top));
+    EXPECT_EQ(window->getSize(false),
+              Orv::SSizeF(400.0f + frame.left + frame.right, 300.0f + frame.top + frame.bottom));
+    EXPECT_EQ(window->getSize(true), Orv::SSizeF(400.0f, 300.0f));
+    EXPECT_EQ(window->getBelongMonitorRect(), Orv::SRectF(0.0f, 0.0f, 1280.0f, 800.0f));
+    window->destroy();
+}

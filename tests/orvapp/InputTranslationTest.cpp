@@ -2,6 +2,7 @@
 #include "orvapp/input/KeyStateTable.h"
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/platform/PlatformKeyTable.h"
+#include "orvapp/platform/PlatformX11.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -141,4 +142,26 @@ TEST(InputTranslationTest, KeyStateKeepsLeftAndRightApartAndAnswersGenericCodes)
     EXPECT_TRUE(PlatformApplication::IsDown(keys, SDL_BUTTON_RMASK | SDL_BUTTON_MMASK, SKey::MouseMiddle));
     EXPECT_TRUE(PlatformApplication::IsDown(keys, SDL_BUTTON_X2MASK, SKey::MouseThumb2));
     EXPECT_FALSE(PlatformApplication::IsDown(keys, SDL_BUTTON_LMASK, SKey::A));
+}
+
+TEST(InputTranslationTest, DisplayScaleFromXftDpiOrTheScreenSize) {
+    using Orv::PlatformX11;
+    struct Case {
+        float xftDpi, screenDpi, scale;
+    };
+    const Case cases[] = {
+        {144.0f, 100.0f, 1.5f}, // the desktop's setting wins, exactly
+        {120.0f, 0.0f, 1.25f},  //
+        {100.0f, 0.0f, 100.0f / 96.0f},
+        {0.0f, 100.0f, 1.0f},  // a plain Xvfb
+        {0.0f, 96.0f, 1.0f},   //
+        {0.0f, 144.0f, 1.5f},  // Xvfb -dpi 144
+        {0.0f, 120.0f, 1.25f}, //
+        {0.0f, 190.0f, 2.0f},  // the nearest quarter step
+        {0.0f, 60.0f, 1.0f},   // never below 1
+        {0.0f, 0.0f, 1.0f},    // unknown size
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(PlatformX11::ScaleFor(c.xftDpi, c.screenDpi), c.scale) << c.xftDpi << " / " << c.screenDpi;
+    }
 }
