@@ -58,7 +58,7 @@ bool PlatformApplication::pump() {
     SDL_Event event;
     const bool taken = m_video && SDL_PollEvent(&event) != 0;
     if (!taken || m_windows.size() == 0) {
-        if (taken && event.type == SDL_DROPFILE) {
+        if (taken && (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT)) {
             SDL_free(event.drop.file);
         }
         frameStep();
