@@ -7,7 +7,6 @@
 // without a default one (getResourceManager() then gives null).
 #if __has_include("orvapp/resource/SResourceManager.h")
 #include "orvapp/resource/SResourceManager.h"
-#define ORV_APP_HAS_RESOURCE_MANAGER 1
 #endif
 
 namespace Orv {
@@ -21,14 +20,14 @@ SApplication::SApplication(int argc, char** argv) {
     m_impl->setBeginTickCallback([this](float delta) { onBeginTick(delta); });
     m_impl->setTickCallback([this](float delta) { onTick(delta); });
     m_impl->setSysProcCallback([this]() { onSysProcMessage(); });
-#ifdef ORV_APP_HAS_RESOURCE_MANAGER
+#if __has_include("orvapp/resource/SResourceManager.h")
     m_default_resource_manager = new SResourceManager();
 #endif
     m_resource_manager = m_default_resource_manager;
 }
 
 SApplication::~SApplication() {
-#ifdef ORV_APP_HAS_RESOURCE_MANAGER
+#if __has_include("orvapp/resource/SResourceManager.h")
     delete m_default_resource_manager;
 #endif
     delete m_impl;
