@@ -30,7 +30,9 @@ function(qvk_add_tests NAME)
     target_compile_definitions(${NAME}_tests PRIVATE QVK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${NAME}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300
-                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1"
+                         # One value per property: test discovery splits a list value at its semicolons.
+                         ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 macro(qvk_report_deliverables)

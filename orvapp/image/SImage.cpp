@@ -5,13 +5,11 @@ namespace Orv {
 ORV_REFLECT_CLASS(SImage, SResourceObject)
 ORV_REFLECT_FIELDS(SImage) {}
 
-SImage::SImage(const SImage& other) : SResourceObject(other), SBitmap(other)
-{
+SImage::SImage(const SImage& other) : SResourceObject(other), SBitmap(other) {
     updateTexture();
 }
 
-SImage& SImage::operator=(const SImage& other)
-{
+SImage& SImage::operator=(const SImage& other) {
     if (this == &other) {
         return *this;
     }
@@ -24,13 +22,11 @@ SImage& SImage::operator=(const SImage& other)
     return *this;
 }
 
-SImage::~SImage()
-{
+SImage::~SImage() {
     releaseTexture();
 }
 
-void SImage::releaseTexture()
-{
+void SImage::releaseTexture() {
     // FIXME: destroy the texture through its own destroy operation once the renderer exists; until then
     // no texture is ever made.
     m_texture = nullptr;
@@ -38,8 +34,7 @@ void SImage::releaseTexture()
     m_uploadedHeight = 0;
 }
 
-void SImage::updateTexture()
-{
+void SImage::updateTexture() {
     if (data() == nullptr || size() == 0) {
         return;
     }

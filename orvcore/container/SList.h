@@ -13,8 +13,7 @@ namespace Orv {
 // sentinels are not linked to each other; once an element was added they stay linked through the
 // chain, also after removeLast empties the list. The list owns its nodes, never what a pointer value
 // points to. Not thread-safe: one thread at a time, or the owner's lock.
-template <typename T>
-class SList {
+template <typename T> class SList {
 public:
     struct Node {
         T value;
@@ -28,8 +27,7 @@ public:
         explicit Iterator(Node* node) : m_node(node) {}
         T& operator*() const { return m_node->value; }
         T* operator->() const { return &m_node->value; }
-        Iterator& operator++()
-        {
+        Iterator& operator++() {
             m_node = m_node->next;
             return *this;
         }
@@ -47,8 +45,7 @@ public:
     ~SList() { freeAll(); }
 
     // A new node holding a copy of `value`, before the tail sentinel.
-    void append(const T& value)
-    {
+    void append(const T& value) {
         Node* const node = newNode(value);
         if (m_count == 0) {
             node->prev = m_head;
@@ -65,8 +62,7 @@ public:
     }
 
     // A new node holding a copy of `value`, after the head sentinel.
-    void prepend(const T& value)
-    {
+    void prepend(const T& value) {
         Node* const node = newNode(value);
         Node* const following = m_count != 0 ? m_head->next : m_tail;
         node->prev = m_head;
@@ -77,8 +73,7 @@ public:
     }
 
     // Unlinks and frees the last node; the list must not be empty.
-    void removeLast()
-    {
+    void removeLast() {
         assert(m_count > 0);
         Node* const node = m_tail->prev;
         Node* const before = node->prev;
@@ -88,9 +83,21 @@ public:
         --m_count;
     }
 
+    // Unlinks and frees `node` (an element node of this list, not a sentinel); returns the node that
+    // followed it.
+    Node* erase(Node* node) {
+        assert(m_count > 0 && node != m_head && node != m_tail);
+        Node* const before = node->prev;
+        Node* const after = node->next;
+        before->next = after;
+        after->prev = before;
+        deleteNode(node);
+        --m_count;
+        return after;
+    }
+
     // Frees every node including the sentinels, then starts again with two fresh unlinked sentinels.
-    void clear()
-    {
+    void clear() {
         freeAll();
         makeSentinels();
     }
@@ -104,8 +111,7 @@ public:
     Iterator end() const { return Iterator(m_tail); }
 
 private:
-    static Node* allocateNode()
-    {
+    static Node* allocateNode() {
         void* const block = SMemory::Malloc(sizeof(Node));
         if (block == nullptr) {
             // Out of memory: stop here rather than write through a null block.
@@ -114,8 +120,7 @@ private:
         return static_cast<Node*>(block);
     }
 
-    static Node* newNode(const T& value)
-    {
+    static Node* newNode(const T& value) {
         Node* const node = allocateNode();
         ::new (static_cast<void*>(&node->value)) T(value);
         node->prev = nullptr;
@@ -123,8 +128,7 @@ private:
         return node;
     }
 
-    static Node* newSentinel()
-    {
+    static Node* newSentinel() {
         Node* const node = allocateNode();
         ::new (static_cast<void*>(&node->value)) T();
         node->prev = nullptr;
@@ -132,14 +136,12 @@ private:
         return node;
     }
 
-    static void deleteNode(Node* node)
-    {
+    static void deleteNode(Node* node) {
         node->value.~T();
         SMemory::Free(node);
     }
 
-    void makeSentinels()
-    {
+    void makeSentinels() {
         m_head = newSentinel();
         m_tail = newSentinel();
         m_count = 0;
@@ -147,8 +149,7 @@ private:
 
     // Frees the chain from the head sentinel (the tail sentinel's next is null). Once linked the
     // sentinels stay linked even when the count drops to 0, so the walk is also taken then.
-    void freeAll()
-    {
+    void freeAll() {
         if (m_head->next == nullptr) {
             deleteNode(m_head);
             deleteNode(m_tail);

@@ -10,8 +10,7 @@
 
 namespace {
 
-Orv::SImage FilledImage(unsigned width, unsigned height, uint8_t value)
-{
+Orv::SImage FilledImage(unsigned width, unsigned height, uint8_t value) {
     Orv::SImage image;
     image.resize(width, height);
     std::memset(image.data(), value, image.size());
@@ -19,8 +18,7 @@ Orv::SImage FilledImage(unsigned width, unsigned height, uint8_t value)
     return image;
 }
 
-TEST(SImage, StartsEmptyWithoutATexture)
-{
+TEST(SImage, StartsEmptyWithoutATexture) {
     Orv::SImage image;
     EXPECT_EQ(image.getWidth(), 0u);
     EXPECT_EQ(image.getHeight(), 0u);
@@ -30,8 +28,7 @@ TEST(SImage, StartsEmptyWithoutATexture)
     EXPECT_EQ(image.getTexture(), nullptr);
 }
 
-TEST(SImage, FilledPixelsKeepTheirSizeWithoutARenderer)
-{
+TEST(SImage, FilledPixelsKeepTheirSizeWithoutARenderer) {
     const Orv::SImage image = FilledImage(3, 2, 0x7F);
     EXPECT_EQ(image.getWidth(), 3u);
     EXPECT_EQ(image.getHeight(), 2u);
@@ -39,8 +36,7 @@ TEST(SImage, FilledPixelsKeepTheirSizeWithoutARenderer)
     EXPECT_EQ(image.getTexture(), nullptr); // no renderer exists here
 }
 
-TEST(SImage, CopiesOwnTheirPixels)
-{
+TEST(SImage, CopiesOwnTheirPixels) {
     Orv::SImage source = FilledImage(2, 2, 10);
     Orv::SImage copy(source);
     ASSERT_EQ(copy.size(), source.size());
@@ -49,8 +45,7 @@ TEST(SImage, CopiesOwnTheirPixels)
     EXPECT_EQ(source.data()[0], 10);
 }
 
-TEST(SImage, AssignmentTakesPixelsOnlyFromAnImageThatHasThem)
-{
+TEST(SImage, AssignmentTakesPixelsOnlyFromAnImageThatHasThem) {
     Orv::SImage target = FilledImage(4, 1, 1);
     const Orv::SImage bigger = FilledImage(2, 3, 7);
     target = bigger;
@@ -68,8 +63,7 @@ TEST(SImage, AssignmentTakesPixelsOnlyFromAnImageThatHasThem)
     EXPECT_EQ(target.getWidth(), 2u);
 }
 
-TEST(SImage, ReflectionRecordsAreRegistered)
-{
+TEST(SImage, ReflectionRecordsAreRegistered) {
     Orv::SClass* image = nullptr;
     Orv::SClass* resource = nullptr;
     ASSERT_TRUE(Orv::SClassFactory::IsClassExist("SImage", &image));

@@ -1,0 +1,84 @@
+#include "orvapp/application/SApplication.h"
+
+#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/platform/PlatformApplication.h"
+
+// The resource manager belongs to the resource layer; until that layer exists the application runs
+// without a default one (getResourceManager() then gives null).
+#if __has_include("orvapp/resource/SResourceManager.h")
+#include "orvapp/resource/SResourceManager.h"
+#endif
+
+namespace Orv {
+
+SApplication* SApplication::LastInstanceRef = nullptr;
+
+SApplication::SApplication(int argc, char** argv) {
+    LastInstanceRef = this;
+    m_impl = new PlatformApplication(argc, argv);
+    // Through the virtual table, so a derived application's hooks are reached.
+    m_impl->setBeginTickCallback([this](float delta) { onBeginTick(delta); });
+    m_impl->setTickCallback([this](float delta) { onTick(delta); });
+    m_impl->setSysProcCallback([this]() { onSysProcMessage(); });
+#if __has_include("orvapp/resource/SResourceManager.h")
+    m_default_resource_manager = new SResourceManager();
+#endif
+    m_resource_manager = m_default_resource_manager;
+}
+
+SApplication::~SApplication() {
+#if __has_include("orvapp/resource/SResourceManager.h")
+    delete m_default_resource_manager;
+#endif
+    delete m_impl;
+}
+
+void SApplication::shellExecute(const U8String& path) {
+    m_impl->shellExecute(path);
+}
+
+bool SApplication::pump() {
+    return m_impl->pump();
+}
+
+void SApplication::setMaximumFrameRate(short fps) {
+    m_impl->setMaxFrameRate(fps);
+}
+
+void SApplication::setSleepWhileIdling(bool sleep) {
+    m_impl->setSleepWhileIdling(sleep);
+}
+
+float SApplication::getDpiMultiplier() const {
+    return m_impl->getDpiMultiplier();
+}
+
+void SApplication::setDpiMultiplier(float multiplier) {
+    m_impl->setDpiMultiplier(multiplier);
+}
+
+float SApplication::getDpi() const {
+    return m_impl->getDpi();
+}
+
+SRectF SApplication::getMonitorRectFromPosition(const SVec2& position) const {
+    return m_impl->getMonitorRectFromPosition(position);
+}
+
+SPoint2F SApplication::getMousePosition() const {
+    return m_impl->getMousePosition();
+}
+
+void SApplication::setMousePosition(const SPoint2F& position) {
+    m_impl->setMousePosition(position);
+}
+
+bool SApplication::isKeydown(const SKey& key) const {
+    return m_impl->isKeydown(key);
+}
+
+SList<SAppWindow*>& SApplication::getWindows() {
+    return m_impl->getWindows();
+}
+
+} // namespace Orv

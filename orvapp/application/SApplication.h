@@ -1,0 +1,87 @@
+#pragma once
+
+#include "orvcore/container/SList.h"
+#include "orvcore/geometry/SPoint2F.h"
+#include "orvcore/geometry/SRectF.h"
+#include "orvcore/input/SKey.h"
+#include "orvcore/math/SVec2.h"
+#include "orvcore/reflect/SObject.h"
+#include "orvcore/string/U8String.h"
+
+#include <cstdint>
+
+namespace Orv {
+
+class SAppWindow;
+class SApplication_Impl;
+class SResourceManager;
+
+// The root object of a program built on the toolkit: owns the platform application, the resource
+// manager it made, and runs the message pump that the main loop calls while shouldQuit() is false.
+// Exactly one per process; created and used on the user-interface thread only.
+// Rendering is not started here: once this object exists, the GUI application calls SRenderer::Init
+// (which chooses the device), and the renderer puts its context on each window's getNativeHandle().
+// Its caches are tick objects (SGlobalTickObject), ticked by every frame step.
+class SApplication : public SObject {
+public:
+    SApplication() : SApplication(0, nullptr) {}
+    // The arguments are handed to the platform application and not otherwise used.
+    SApplication(int argc, char** argv);
+    SApplication(const SApplication&) = delete;
+    SApplication& operator=(const SApplication&) = delete;
+    ~SApplication() override;
+
+    // Opens a link (http, https, mailto) or an existing file with the desktop's default program.
+    virtual void shellExecute(const U8String& path);
+
+    // The application most recently constructed (never cleared).
+    static SApplication* Get() { return LastInstanceRef; }
+    // The resource manager of the last application; one must exist.
+    static SResourceManager* GetResourceManager() { return LastInstanceRef->m_resource_manager; }
+
+    SResourceManager* getResourceManager() const { return m_resource_manager; }
+    void setResourceManager(SResourceManager* manager) { m_resource_manager = manager; }
+
+    void exit() { m_should_quit = true; }
+    bool shouldQuit() const { return m_should_quit; }
+
+    // One pending window message dispatched (true), or one paced frame step (false).
+    bool pump();
+
+    // Frames per second; 0 ticks on every pump that finds no message. The schedule is not reset.
+    void setMaximumFrameRate(short fps);
+    void setSleepWhileIdling(bool sleep);
+    // The user's display-scale factor on top of the system's; changes no window by itself.
+    float getDpiMultiplier() const;
+    void setDpiMultiplier(float multiplier);
+    // Pixels per device-independent unit: the system scale (1.0 at 96 DPI) times the multiplier.
+    float getDpi() const;
+
+    SRectF getMonitorRectFromPosition(const SVec2& position) const; // units
+    SPoint2F getMousePosition() const;                              // screen, units
+    void setMousePosition(const SPoint2F& position);                // screen, units
+    bool isKeydown(const SKey& key) const;
+
+    // The managed windows in creation order; skip null entries (destroyed since the last frame).
+    SList<SAppWindow*>& getWindows();
+
+    SApplication_Impl* getImpl() const { return m_impl; }
+
+    static SApplication* LastInstanceRef;
+
+protected:
+    // Before the windows tick in each frame; delta in seconds.
+    virtual void onBeginTick(float delta) { (void)delta; }
+    // After the windows ticked in each frame.
+    virtual void onTick(float delta) { (void)delta; }
+    // For every native message taken from the queue, before it is dispatched.
+    virtual void onSysProcMessage() {}
+
+private:
+    bool m_should_quit = false;
+    SApplication_Impl* m_impl = nullptr;                    // owned
+    SResourceManager* m_resource_manager = nullptr;         // not owned
+    SResourceManager* m_default_resource_manager = nullptr; // owned
+};
+
+} // namespace Orv

@@ -1,0 +1,111 @@
+#include "orvapp/application/SApplication_Impl.h"
+
+#include "orvapp/application/SGlobalTickObject.h"
+#include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SWindowMessageHandler.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace Orv {
+
+SApplication_Impl* SApplication_Impl::s_instance = nullptr;
+
+SApplication_Impl::SApplication_Impl(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    s_instance = this;
+    restartClock();
+}
+
+SApplication_Impl::~SApplication_Impl() {
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
+}
+
+void SApplication_Impl::restartClock() {
+    const int64_t now = readClockNanoseconds() / 1000;
+    m_next_frame_time = now;
+    m_last_tick_time = now;
+    m_timer_reset = true;
+}
+
+int64_t SApplication_Impl::readClockNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void SApplication_Impl::sleepUntilNanoseconds(int64_t deadline) {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(deadline / 1000000000);
+    until.tv_nsec = static_cast<long>(deadline % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+int64_t SApplication_Impl::FrameInterval(int16_t fps) {
+    return static_cast<int64_t>((1.0f / static_cast<float>(fps)) * 1000000.0f);
+}
+
+void SApplication_Impl::frameStep() {
+    const int64_t now = readClockNanoseconds() / 1000;
+    if (m_max_frame_rate == 0) {
+        const float delta =
+            m_timer_reset ? 0.0f : static_cast<float>(static_cast<double>(now - m_last_tick_time) / 1000000.0);
+        tick(delta);
+        m_last_tick_time = now;
+        m_timer_reset = false;
+        return;
+    }
+    const int64_t interval = FrameInterval(m_max_frame_rate);
+    if (now - m_next_frame_time > m_max_lag) {
+        // Too far behind (a long block or start-up): restart the schedule rather than race to catch up.
+        m_last_tick_time = now;
+        m_next_frame_time = now;
+    } else if (now < m_next_frame_time) {
+        const int64_t remaining = m_next_frame_time - now;
+        if (m_sleep_while_idling && remaining > 0) {
+            sleepUntilNanoseconds(readClockNanoseconds() + remaining * 1000);
+        }
+        m_timer_reset = false;
+        return;
+    }
+    // Advance from the previous due time, so late frames are followed by earlier ones until caught up.
+    m_next_frame_time += interval;
+    const float delta =
+        m_timer_reset ? 0.0f : static_cast<float>(static_cast<double>(now - m_last_tick_time) / 1000000.0);
+    tick(delta);
+    m_last_tick_time = now;
+    m_timer_reset = false;
+}
+
+void SApplication_Impl::tick(float delta) {
+    for (SGlobalTickObject* object : m_tick_objects) {
+        object->onBeginTick();
+        object->onTick(delta);
+    }
+    if (m_begin_tick_callback) {
+        m_begin_tick_callback(delta);
+    }
+    // A handler may destroy windows (its own entry, or another's, becomes null) or create new ones
+    // (appended, so reached in this walk too).
+    for (auto* node = m_windows.begin().node(); node != m_windows.tail(); node = node->next) {
+        SAppWindow* const window = node->value;
+        if (window != nullptr && window->getMessageHandler() != nullptr) {
+            window->getMessageHandler()->onTick(delta);
+        }
+    }
+    for (auto* node = m_windows.begin().node(); node != m_windows.tail();) {
+        node = node->value == nullptr ? m_windows.erase(node) : node->next;
+    }
+    if (m_tick_callback) {
+        m_tick_callback(delta);
+    }
+    for (SGlobalTickObject* object : m_tick_objects) {
+        object->onEndTick();
+    }
+}
+
+} // namespace Orv

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "orvcore/container/SList.h"
+#include "orvcore/geometry/SPoint2F.h"
+#include "orvcore/geometry/SRectF.h"
+#include "orvcore/input/SKey.h"
+#include "orvcore/math/SVec2.h"
+#include "orvcore/string/U8String.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace Orv {
+
+class SAppWindow;
+class SGlobalTickObject;
+
+// The platform half of the application: the managed windows, the tick objects and the paced frame step.
+// The platform implementation (PlatformApplication) adds the message pump and the questions about
+// display, mouse and keyboard. Everything runs on the thread that created the application; no locks.
+class SApplication_Impl {
+public:
+    SApplication_Impl(int argc, char** argv);
+    SApplication_Impl(const SApplication_Impl&) = delete;
+    SApplication_Impl& operator=(const SApplication_Impl&) = delete;
+
+    // One pending message dispatched (true), or one frame step (false). The base only returns false.
+    virtual bool pump() { return false; }
+    // Whether the key or mouse button is held at this moment.
+    virtual bool isKeydown(const SKey& key) = 0;
+    // The cursor on the screen, in device-independent units.
+    virtual SPoint2F getMousePosition() = 0;
+    virtual void setMousePosition(const SPoint2F& position) = 0;
+    // Opens a link or a file with the desktop's default program. The base does nothing.
+    virtual void shellExecute(const U8String& path) { (void)path; }
+    // The full rectangle of the monitor holding the point (or the primary one), in units.
+    virtual SRectF getMonitorRectFromPosition(const SVec2& position) {
+        (void)position;
+        return SRectF(0.0f);
+    }
+    // The display scale (1.0 at 96 DPI) times the user's multiplier.
+    virtual float getDpi() = 0;
+    virtual ~SApplication_Impl();
+
+    // The paced frame step: ticks when the next frame is due, otherwise sleeps until it is (when sleeping
+    // while idle) and returns without a tick.
+    void frameStep();
+    // One frame: tick objects, the application's hooks and every managed window's handler, in that order.
+    void tick(float delta);
+
+    SList<SAppWindow*>& getWindows() { return m_windows; }
+    SList<SGlobalTickObject*>& getTickObjects() { return m_tick_objects; }
+
+    void setBeginTickCallback(std::function<void(float)> callback) { m_begin_tick_callback = std::move(callback); }
+    void setTickCallback(std::function<void(float)> callback) { m_tick_callback = std::move(callback); }
+    void setSysProcCallback(std::function<void()> callback) { m_sys_proc_callback = std::move(callback); }
+
+    bool getSleepWhileIdling() const { return m_sleep_while_idling; }
+    void setSleepWhileIdling(bool sleep) { m_sleep_while_idling = sleep; }
+    int16_t getMaxFrameRate() const { return m_max_frame_rate; }
+    void setMaxFrameRate(int16_t fps) { m_max_frame_rate = fps; } // 0: no limit; the schedule stays
+    float getDpiMultiplier() const { return m_dpi_multiplier; }
+    void setDpiMultiplier(float multiplier) { m_dpi_multiplier = multiplier; }
+    int64_t getNextFrameTime() const { return m_next_frame_time; } // microseconds, monotonic clock
+
+    // Microseconds between frames at `fps` frames per second, computed in single precision as the
+    // frame step does (60 gives 16666, 30 gives 33333, 144 gives 6944).
+    static int64_t FrameInterval(int16_t fps);
+
+    // The implementation that exists, or null.
+    static SApplication_Impl* s_instance;
+
+protected:
+    // The monotonic clock in nanoseconds; a test clock overrides it.
+    virtual int64_t readClockNanoseconds();
+    // Blocks the thread until the monotonic clock reaches `deadline` nanoseconds.
+    virtual void sleepUntilNanoseconds(int64_t deadline);
+    // Starts the schedule afresh from the clock: next frame due now, first delta 0.
+    void restartClock();
+
+    std::function<void(float)> m_begin_tick_callback;
+    std::function<void(float)> m_tick_callback;
+    std::function<void()> m_sys_proc_callback;
+    SList<SAppWindow*> m_windows; // creation order; a destroyed window leaves a null entry until the next tick
+    bool m_sleep_while_idling = true;
+    int16_t m_max_frame_rate = 60;
+    float m_dpi_multiplier = 1.0f;
+    bool m_timer_reset = true;     // while set, the next tick gets a delta of 0
+    int64_t m_next_frame_time = 0; // microseconds
+    int64_t m_last_tick_time = 0;  // microseconds
+    int64_t m_max_lag = 500000;    // microseconds the schedule may fall behind before it restarts
+    SList<SGlobalTickObject*> m_tick_objects;
+};
+
+} // namespace Orv

@@ -1,0 +1,236 @@
+#include "orvapp/platform/PlatformApplication.h"
+
+#include "orvapp/platform/PlatformKeyTable.h"
+#include "orvapp/platform/PlatformShell.h"
+#include "orvapp/platform/PlatformWindow.h"
+#include "orvcore/log/SConsole.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+namespace Orv {
+
+PlatformApplication::PlatformApplication(int argc, char** argv) : SApplication_Impl(argc, argv) {
+    // A click on an inactive window reaches the window as well as activating it, as on other desktops.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Closing windows is the toolkit's business; SDL's quit event is not examined.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // An empty queue means no message pending; SDL's end-of-poll marker would end a poll early.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SConsole::Get()->log(U8String::Format("No window system: SDL video did not start (%s)", SDL_GetError()),
+                             ELogType::Error);
+        return;
+    }
+    m_video = true;
+    m_x11.open();
+    // Typed text comes as text events (also from input methods).
+    SDL_StartTextInput();
+}
+
+PlatformApplication::~PlatformApplication() {
+    // Windows should be gone before the application; close those left so nothing is leaked.
+    for (auto* node = m_windows.begin().node(); node != m_windows.tail(); node = node->next) {
+        if (node->value != nullptr) {
+            node->value->destroy(); // nulls this entry
+        }
+    }
+    for (SDL_Cursor*& cursor : m_cursors) {
+        if (cursor != nullptr) {
+            SDL_FreeCursor(cursor);
+            cursor = nullptr;
+        }
+    }
+    m_x11.close();
+    if (m_video) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+PlatformApplication* PlatformApplication::Get() {
+    return static_cast<PlatformApplication*>(s_instance);
+}
+
+bool PlatformApplication::pump() {
+    SDL_Event event;
+    const bool taken = m_video && SDL_PollEvent(&event) != 0;
+    if (!taken || m_windows.size() == 0) {
+        if (taken && (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT)) {
+            SDL_free(event.drop.file);
+        }
+        frameStep();
+        return false;
+    }
+    if (m_sys_proc_callback) {
+        m_sys_proc_callback();
+    }
+    dispatch(event);
+    return true;
+}
+
+void PlatformApplication::dispatch(SDL_Event& event) {
+    uint32_t windowId = 0;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SKey key = PlatformKeyTable::FromScancode(event.key.keysym.scancode);
+        if (event.type == SDL_KEYDOWN) {
+            m_keys.press(key);
+        } else {
+            m_keys.release(key);
+        }
+        windowId = event.key.windowID;
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && SDL_GetKeyboardFocus() == nullptr) {
+            m_keys.clear(); // key releases elsewhere are not seen
+        }
+        windowId = event.window.windowID;
+        break;
+    case SDL_MOUSEMOTION:
+        windowId = event.motion.windowID;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        windowId = event.button.windowID;
+        break;
+    case SDL_MOUSEWHEEL:
+        windowId = event.wheel.windowID;
+        break;
+    case SDL_TEXTINPUT:
+        windowId = event.text.windowID;
+        break;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+        windowId = event.drop.windowID;
+        break;
+    default:
+        break;
+    }
+    if (PlatformWindow* window = PlatformWindow::FromId(windowId)) {
+        window->handleEvent(event);
+    }
+    if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+        SDL_free(event.drop.file);
+    }
+}
+
+bool PlatformApplication::IsDown(const KeyStateTable& keys, uint32_t mouseButtons, SKey key) {
+    switch (key.getCode()) {
+    case 1: // VK_LBUTTON
+        return (mouseButtons & SDL_BUTTON_LMASK) != 0;
+    case 2: // VK_RBUTTON
+        return (mouseButtons & SDL_BUTTON_RMASK) != 0;
+    case 4: // VK_MBUTTON
+        return (mouseButtons & SDL_BUTTON_MMASK) != 0;
+    case 5: // VK_XBUTTON1
+        return (mouseButtons & SDL_BUTTON_X1MASK) != 0;
+    case 6: // VK_XBUTTON2
+        return (mouseButtons & SDL_BUTTON_X2MASK) != 0;
+    default:
+        return keys.isDown(key);
+    }
+}
+
+bool PlatformApplication::isKeydown(const SKey& key) {
+    const uint8_t code = key.getCode();
+    const bool mouse = code == 1 || code == 2 || code == 4 || code == 5 || code == 6;
+    uint32_t buttons = 0;
+    if (mouse && m_video && !m_x11.queryPointer(nullptr, nullptr, &buttons)) {
+        buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
+    }
+    return IsDown(m_keys, buttons, key);
+}
+
+SPoint2F PlatformApplication::getMousePosition() {
+    int x = 0;
+    int y = 0;
+    if (m_video && !m_x11.queryPointer(&x, &y, nullptr)) {
+        SDL_GetGlobalMouseState(&x, &y);
+    }
+    const float d = getDpi();
+    return SPoint2F(static_cast<float>(x) / d, static_cast<float>(y) / d);
+}
+
+void PlatformApplication::setMousePosition(const SPoint2F& position) {
+    if (!m_video) {
+        return;
+    }
+    const float d = getDpi();
+    const int x = static_cast<int>(static_cast<float>(static_cast<int>(position.x)) * d);
+    const int y = static_cast<int>(static_cast<float>(static_cast<int>(position.y)) * d);
+    SDL_WarpMouseGlobal(x, y);
+}
+
+void PlatformApplication::shellExecute(const U8String& path) {
+    PlatformShell::Open(path.data());
+}
+
+namespace {
+
+// The display holding pixel (x, y), else the primary one (0); -1 without displays.
+int DisplayAt(int x, int y) {
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && x >= bounds.x && x < bounds.x + bounds.w && y >= bounds.y &&
+            y < bounds.y + bounds.h) {
+            return i;
+        }
+    }
+    return count > 0 ? 0 : -1;
+}
+
+SRectF ToUnits(const SDL_Rect& r, float d) {
+    return SRectF(static_cast<float>(r.x) / d, static_cast<float>(r.y) / d, static_cast<float>(r.x + r.w) / d,
+                  static_cast<float>(r.y + r.h) / d);
+}
+
+} // namespace
+
+SRectF PlatformApplication::getMonitorRectFromPosition(const SVec2& position) {
+    const float d = getDpi();
+    const int display = m_video ? DisplayAt(static_cast<int>(position.x * d), static_cast<int>(position.y * d)) : -1;
+    SDL_Rect bounds;
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
+        return SRectF(0.0f);
+    }
+    return ToUnits(bounds, d);
+}
+
+SRectF PlatformApplication::getWorkAreaRectFromPosition(const SVec2& position) {
+    const float d = getDpi();
+    const int display = m_video ? DisplayAt(static_cast<int>(position.x * d), static_cast<int>(position.y * d)) : -1;
+    SDL_Rect bounds;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0) {
+        return SRectF(0.0f);
+    }
+    return ToUnits(bounds, d);
+}
+
+float PlatformApplication::getDpi() {
+    return m_x11.systemScale() * m_dpi_multiplier;
+}
+
+SDL_Cursor* PlatformApplication::cursor(int kind) {
+    static constexpr SDL_SystemCursor Kinds[9] = {
+        SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZENS,
+        SDL_SYSTEM_CURSOR_SIZEWE,  SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW,
+        SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_CROSSHAIR,
+    };
+    if (kind < 0 || kind > 8 || !m_video) {
+        return nullptr;
+    }
+    if (m_cursors[static_cast<size_t>(kind)] == nullptr) {
+        m_cursors[static_cast<size_t>(kind)] = SDL_CreateSystemCursor(Kinds[kind]);
+    }
+    return m_cursors[static_cast<size_t>(kind)];
+}
+
+} // namespace Orv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/input/KeyStateTable.h"
+#include "orvapp/platform/PlatformX11.h"
+
+#include <array>
+
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace Orv {
+
+// The application on SDL2: starts SDL's video subsystem (the driver SDL chooses: x11 on a desktop,
+// offscreen or dummy when SDL_VIDEODRIVER says so), runs the pump one SDL event at a time, and answers the
+// display, mouse and keyboard questions. Without a video system it logs why and runs frames only.
+class PlatformApplication : public SApplication_Impl {
+public:
+    PlatformApplication(int argc, char** argv);
+    ~PlatformApplication() override;
+
+    bool pump() override;
+    bool isKeydown(const SKey& key) override;
+    SPoint2F getMousePosition() override;
+    void setMousePosition(const SPoint2F& position) override;
+    void shellExecute(const U8String& path) override;
+    SRectF getMonitorRectFromPosition(const SVec2& position) override;
+    float getDpi() override;
+
+    // The usable part (without panels) of the monitor holding the point, in units.
+    SRectF getWorkAreaRectFromPosition(const SVec2& position);
+    // The system display scale without the user's multiplier (1.0 at 96 DPI).
+    float getSystemScale() const { return m_x11.systemScale(); }
+    bool hasVideo() const { return m_video; }
+
+    // Hands one SDL event to the key-state table and the window it belongs to.
+    void dispatch(SDL_Event& event);
+
+    PlatformX11& x11() { return m_x11; }
+    // The shared system cursor of a kind 0 to 8 (made on first use).
+    SDL_Cursor* cursor(int kind);
+
+    // The running platform application, or null.
+    static PlatformApplication* Get();
+
+    // Whether the application thinks the key or button `code` is held, given the held keys and SDL's
+    // mouse-button mask (bit n - 1 for SDL button n).
+    static bool IsDown(const KeyStateTable& keys, uint32_t mouseButtons, SKey key);
+
+private:
+    bool m_video = false;
+    PlatformX11 m_x11;
+    KeyStateTable m_keys;
+    std::array<SDL_Cursor*, 9> m_cursors{};
+};
+
+} // namespace Orv

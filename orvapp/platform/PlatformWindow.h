@@ -1,0 +1,98 @@
+#pragma once
+
+#include "orvapp/input/InputTranslation.h"
+#include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SWindowMessageHandler.h"
+#include "orvapp/window/WindowProcRules.h"
+#include "orvcore/container/SArray.h"
+
+#include <cstdint>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace Orv {
+
+// A native window on SDL2: one SDL window (made with SDL_WINDOW_OPENGL, so that the renderer can put a GL
+// context on it), framed by the window manager when the style asks for a system frame, else borderless
+// with its hit areas answered through SDL's hit test. Turns SDL's events for it into handler calls.
+class PlatformWindow : public SAppWindow {
+public:
+    PlatformWindow(const U8String& title, const SPoint2F& position, const SSizeF& size, SAppWindow* parent,
+                   const SWindowStyle* style, SWindowMessageHandler* handler);
+
+    // The live window with SDL window id `id`, or null.
+    static PlatformWindow* FromId(uint32_t id);
+    // One SDL event addressed to this window. May destroy the window (a close request).
+    void handleEvent(const SDL_Event& event);
+
+    // "window_" and the window's number (counted from 1 over the process, never reused).
+    const U8String& getClassName() const { return m_class_name; }
+    int getCursorKind() const { return m_cursor_kind; }
+
+    bool destroy() override;
+    void show(int mode) override;
+    void hide() override;
+    void close() override;
+    void setTitle(const U16String& title) override;
+    U16String getTitle() override;
+    void setPosition(const SPoint2F& position, bool client) override;
+    void setSize(const SSizeF& size, bool client) override;
+    SPoint2F getPosition(bool client) override;
+    SSizeF getSize(bool client) override;
+    SSize getClientPixelSize() override;
+    SRectF getBorderThickness() override;
+    void maximize() override;
+    void minimize() override;
+    void restore() override;
+    void activate() override;
+    void showWithoutActivation() override;
+    bool isMinimized() override;
+    bool isMaximized() override;
+    bool isActive() override { return m_active; }
+    bool isMouseInside() override { return m_mouse_inside; }
+    void* getNativeHandle() override { return m_window; }
+    void updateStyle() override;
+    void setCursor(int kind) override;
+    SRect getPixelOverflowRect() override;
+    void setImeCaretPos(const SPoint2& position) override;
+    SRectF getBelongMonitorRect() override;
+
+    // The hit area SDL's hit test is answered with at client pixel (x, y); no value for "normal".
+    std::optional<HitArea> hitTest(int x, int y);
+
+protected:
+    ~PlatformWindow() override;
+
+private:
+    float dpi() const;
+    // The window manager's frame around the SDL window, in units (system-framed windows only).
+    SRectF managerFrame();
+    // The part of the frame the GUI draws inside the SDL window, in units (virtual frames only).
+    SRectF virtualFrame();
+    void applyStyle();
+    void applySizeLimits();
+    void handleWindowEvent(const SDL_Event& event);
+    void mouseMoved(const SVec2& position, bool nonClient);
+    void reportSize(const SSize& pixels);
+    void applySizeEvent(WindowProcRules::SizeEvent event);
+    void syncSizeState();
+
+    SDL_Window* m_window = nullptr;
+    uint32_t m_id = 0;
+    U8String m_class_name;
+    int m_cursor_kind = 0;
+    bool m_created = false;
+    bool m_left_down = false;
+    bool m_middle_down = false;
+    bool m_right_down = false;
+    bool m_mouse_inside = false;
+    bool m_nc_mouse_inside = false;
+    bool m_active = false;
+    WindowProcRules::SizeState m_size_state;
+    SSize m_reported_size; // pixels, as last told to the handler
+    InputTranslation::WheelAccumulator m_wheel;
+    SArray<SWindowMessageHandler::DrapFile> m_drops; // files of the drop in progress
+};
+
+} // namespace Orv

@@ -1,0 +1,213 @@
+#include "orvapp/platform/PlatformX11.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace Orv {
+
+namespace {
+
+Display* AsDisplay(void* display) {
+    return static_cast<Display*>(display);
+}
+
+// "Xft.dpi:\t144" among the lines of the RESOURCE_MANAGER text; 0 when absent.
+float XftDpiFromResources(const char* resources) {
+    if (resources == nullptr) {
+        return 0.0f;
+    }
+    for (const char* line = resources; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - line) : std::strlen(line);
+        static constexpr char Key[] = "Xft.dpi:";
+        if (length > sizeof(Key) - 1 && std::strncmp(line, Key, sizeof(Key) - 1) == 0) {
+            return std::strtof(line + sizeof(Key) - 1, nullptr);
+        }
+        line += length;
+        if (*line == '\n') {
+            ++line;
+        }
+    }
+    return 0.0f;
+}
+
+} // namespace
+
+void PlatformX11::open() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (m_display != nullptr || driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        return;
+    }
+    m_display = XOpenDisplay(nullptr);
+}
+
+void PlatformX11::close() {
+    if (m_display != nullptr) {
+        XCloseDisplay(AsDisplay(m_display));
+        m_display = nullptr;
+    }
+}
+
+float PlatformX11::ScaleFor(float xftDpi, float screenDpi) {
+    if (xftDpi > 0.0f) {
+        return xftDpi / 96.0f;
+    }
+    if (screenDpi <= 0.0f) {
+        return 1.0f;
+    }
+    // A screen's millimetre size is rough (a plain X server claims 100 DPI for 96): snap to the quarter
+    // steps a desktop offers (100 %, 125 %, 150 % ...), never below 1.
+    const float quarters = std::round(screenDpi / 96.0f * 4.0f);
+    return quarters < 4.0f ? 1.0f : quarters / 4.0f;
+}
+
+float PlatformX11::systemScale() const {
+    if (m_display == nullptr) {
+        return 1.0f;
+    }
+    Display* const display = AsDisplay(m_display);
+    // Read the property afresh each time: the desktop may change Xft.dpi while the program runs.
+    float xftDpi = 0.0f;
+    const Atom resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), resourceManager, 0, 1 << 20, False, XA_STRING, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        xftDpi = XftDpiFromResources(reinterpret_cast<const char*>(data));
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    const int screen = DefaultScreen(display);
+    const int widthMm = DisplayWidthMM(display, screen);
+    const float screenDpi =
+        widthMm > 0 ? static_cast<float>(DisplayWidth(display, screen)) * 25.4f / static_cast<float>(widthMm) : 0.0f;
+    return ScaleFor(xftDpi, screenDpi);
+}
+
+bool PlatformX11::queryPointer(int* x, int* y, uint32_t* buttons) const {
+    if (m_display == nullptr) {
+        return false;
+    }
+    Display* const display = AsDisplay(m_display);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask)) {
+        return false;
+    }
+    if (x != nullptr) {
+        *x = rootX;
+    }
+    if (y != nullptr) {
+        *y = rootY;
+    }
+    if (buttons != nullptr) {
+        // X numbers the buttons left 1, middle 2, right 3, as SDL does.
+        *buttons = ((mask & Button1Mask) != 0 ? 1u : 0u) | ((mask & Button2Mask) != 0 ? 2u : 0u) |
+                   ((mask & Button3Mask) != 0 ? 4u : 0u);
+    }
+    return true;
+}
+
+unsigned long PlatformX11::XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    return info.info.x11.window;
+}
+
+void PlatformX11::refuseFocus(SDL_Window* window) {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return;
+    }
+    Display* const display = AsDisplay(m_display);
+    XWMHints* hints = XGetWMHints(display, xwindow);
+    XWMHints fresh{};
+    XWMHints* const target = hints != nullptr ? hints : &fresh;
+    target->flags |= InputHint;
+    target->input = False;
+    XSetWMHints(display, xwindow, target);
+    if (hints != nullptr) {
+        XFree(hints);
+    }
+    // With WM_TAKE_FOCUS the window manager would still offer the focus (the globally active model).
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, xwindow, &protocols, &count) != 0) {
+        const Atom takeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+        std::vector<Atom> kept;
+        for (int i = 0; i < count; ++i) {
+            if (protocols[i] != takeFocus) {
+                kept.push_back(protocols[i]);
+            }
+        }
+        XSetWMProtocols(display, xwindow, kept.data(), static_cast<int>(kept.size()));
+        XFree(protocols);
+    }
+    XSync(display, False);
+}
+
+void PlatformX11::setUserTimeZero(SDL_Window* window) {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return;
+    }
+    Display* const display = AsDisplay(m_display);
+    const long zero = 0;
+    XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
+    XSync(display, False);
+}
+
+void PlatformX11::setDropTarget(SDL_Window* window, bool accept) {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return;
+    }
+    Display* const display = AsDisplay(m_display);
+    const Atom aware = XInternAtom(display, "XdndAware", False);
+    if (accept) {
+        const long version = 5; // XDND protocol version
+        XChangeProperty(display, xwindow, aware, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&version), 1);
+    } else {
+        XDeleteProperty(display, xwindow, aware);
+    }
+    XSync(display, False);
+}
+
+void PlatformX11::setNetWmState(SDL_Window* window, const char* state, bool on) {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return;
+    }
+    Display* const display = AsDisplay(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state, False));
+    event.xclient.data.l[3] = 1; // source: a normal application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+} // namespace Orv

@@ -1,0 +1,120 @@
+#include "orvapp/window/WindowProcRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Orv {
+
+std::optional<SAppWindow::HitArea> WindowProcRules::HitTest(SAppWindow::HitArea marked, const SWindowStyle& style,
+                                                            float x, float y, const SRectF& client) {
+    const int32_t value = static_cast<int32_t>(marked);
+    if (value >= 0 && value <= 9) {
+        return marked;
+    }
+    if (value != static_cast<int32_t>(SAppWindow::HitArea::Auto) || style.has_frame() || !style.resizable) {
+        return std::nullopt;
+    }
+    return BorderHitTest(x, y, client);
+}
+
+SAppWindow::HitArea WindowProcRules::BorderHitTest(float x, float y, const SRectF& client) {
+    using H = SAppWindow::HitArea;
+    const float b = ResizeBorder;
+    // Corners compare strictly, edges inclusively.
+    if (x < client.left + b && y < client.top + b) {
+        return H::TopLeft;
+    }
+    if (x > client.right - b && y < client.top + b) {
+        return H::TopRight;
+    }
+    if (x < client.left + b && y > client.bottom - b) {
+        return H::BottomLeft;
+    }
+    if (x > client.right - b && y > client.bottom - b) {
+        return H::BottomRight;
+    }
+    if (x <= client.left + b) {
+        return H::Left;
+    }
+    if (x >= client.right - b) {
+        return H::Right;
+    }
+    if (y <= client.top + b) {
+        return H::Top;
+    }
+    if (y >= client.bottom - b) {
+        return H::Bottom;
+    }
+    return H::Client;
+}
+
+SSize WindowProcRules::MinTrackSize(const SSizeF& minSize, float d) {
+    return SSize(static_cast<int32_t>(minSize.width * d), static_cast<int32_t>(minSize.height * d));
+}
+
+SSize WindowProcRules::MaxTrackSize(const SSizeF& minSize, const SSizeF& maxSize, float d) {
+    const SSize minimum = MinTrackSize(minSize, d);
+    SSize maximum(0, 0);
+    if (maxSize.width != 0.0f) {
+        maximum.width = std::max(static_cast<int32_t>(maxSize.width * d), minimum.width);
+    }
+    if (maxSize.height != 0.0f) {
+        maximum.height = std::max(static_cast<int32_t>(maxSize.height * d), minimum.height);
+    }
+    return maximum;
+}
+
+SSize WindowProcRules::ClampSize(const SSize& proposed, const SSizeF& minSize, const SSizeF& maxSize, float d) {
+    float width = std::max(minSize.width * d, static_cast<float>(proposed.width));
+    float height = std::max(minSize.height * d, static_cast<float>(proposed.height));
+    int32_t w = static_cast<int32_t>(width);
+    int32_t h = static_cast<int32_t>(height);
+    if (maxSize.width != 0.0f) {
+        w = static_cast<int32_t>(std::min(maxSize.width * d, static_cast<float>(w)));
+    }
+    if (maxSize.height != 0.0f) {
+        h = static_cast<int32_t>(std::min(maxSize.height * d, static_cast<float>(h)));
+    }
+    return SSize(w, h);
+}
+
+int32_t WindowProcRules::ToPixels(float units, float d) {
+    return static_cast<int32_t>(std::lround(units * d));
+}
+
+SRect WindowProcRules::OuterPixelRect(const SVec2& position, const SSizeF& size, const SRectF& border, float d) {
+    return SRect(ToPixels(position.x - border.left, d), ToPixels(position.y - border.top, d),
+                 ToPixels(border.left + border.right + size.width, d),
+                 ToPixels(border.top + border.bottom + size.height, d));
+}
+
+WindowProcRules::SizeCalls WindowProcRules::ApplySizeEvent(SizeState& state, SizeEvent event) {
+    SizeCalls calls;
+    switch (event) {
+    case SizeEvent::Maximized:
+        state.maximized = true;
+        // Back from the taskbar into the maximized state: the minimized flag stays set.
+        if (state.minimized) {
+            calls.minimize = false;
+        } else {
+            calls.maximize = true;
+        }
+        break;
+    case SizeEvent::Minimized:
+        state.minimized = true;
+        calls.minimize = true;
+        break;
+    case SizeEvent::Restored:
+        if (state.maximized) {
+            calls.maximize = false;
+        } else if (state.minimized) {
+            calls.minimize = false;
+        }
+        state.maximized = false;
+        state.minimized = false;
+        break;
+    }
+    return calls;
+}
+
+} // namespace Orv

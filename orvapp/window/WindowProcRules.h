@@ -1,0 +1,60 @@
+#pragma once
+
+#include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SWindowStyle.h"
+#include "orvcore/geometry/SRect.h"
+#include "orvcore/geometry/SRectF.h"
+#include "orvcore/geometry/SSize.h"
+#include "orvcore/geometry/SSizeF.h"
+#include "orvcore/math/SVec2.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace Orv {
+
+// The rules by which a native window answers the window manager and turns its events into handler
+// calls, as pure functions (no display needed to test them). d is SApplication::getDpi.
+class WindowProcRules {
+public:
+    WindowProcRules() = delete;
+
+    // Width of the resize border of a frameless resizable window, in pixels (not scaled).
+    static constexpr float ResizeBorder = 8.0f;
+
+    // The hit area under client pixel (x, y) of a window whose client rectangle is `client` (pixels):
+    // a marked hit area wins; Auto on a window with a system frame or one that is not resizable is left
+    // to the window manager (no value); otherwise the 8-pixel border rule, corners first.
+    static std::optional<SAppWindow::HitArea> HitTest(SAppWindow::HitArea marked, const SWindowStyle& style, float x,
+                                                      float y, const SRectF& client);
+    // The border rule alone.
+    static SAppWindow::HitArea BorderHitTest(float x, float y, const SRectF& client);
+
+    // Smallest and largest client size in pixels for limits in units (a 0 side of the maximum: no limit,
+    // given back as 0); a maximum below the minimum is raised to it.
+    static SSize MinTrackSize(const SSizeF& minSize, float d);
+    static SSize MaxTrackSize(const SSizeF& minSize, const SSizeF& maxSize, float d);
+    // A proposed size in pixels clamped to the limits.
+    static SSize ClampSize(const SSize& proposed, const SSizeF& minSize, const SSizeF& maxSize, float d);
+
+    // Pixels to units and back. Outer window rectangles round halves away from zero.
+    static SVec2 ToUnits(float xPixels, float yPixels, float d) { return SVec2(xPixels / d, yPixels / d); }
+    static int32_t ToPixels(float units, float d);
+    // The outer rectangle in pixels (x, y, width, height as left, top, right, bottom fields) of a window
+    // whose client corner is `position` and client size `size` (units), with frame `border` (units).
+    static SRect OuterPixelRect(const SVec2& position, const SSizeF& size, const SRectF& border, float d);
+
+    // Size-state changes of the window, as the handler hears them.
+    enum class SizeEvent { Maximized, Minimized, Restored };
+    struct SizeState {
+        bool maximized = false;
+        bool minimized = false;
+    };
+    struct SizeCalls {
+        std::optional<bool> maximize; // onMaximize(value)
+        std::optional<bool> minimize; // onMinimize(value)
+    };
+    static SizeCalls ApplySizeEvent(SizeState& state, SizeEvent event);
+};
+
+} // namespace Orv

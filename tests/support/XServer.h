@@ -1,0 +1,201 @@
+#pragma once
+
+// A private X server for the GUI tests: Xvfb on a free display with openbox as window manager, driven
+// with xdotool and read with xwininfo and xprop. Displays are picked under a file lock, so test programs
+// that run side by side never race for the same number. Tests skip with a clear message where a tool is
+// missing, and fail instead when the CI variable is set (install-deps installs every tool there).
+
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace TestSupport {
+
+// Polls `done` every 10 ms until it holds or `seconds` pass; whether it held.
+inline bool WaitUntil(const std::function<bool()>& done, double seconds = 10.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Runs a tool on PATH with the arguments (no shell); its standard output, or "" when it failed.
+inline std::string ToolOutput(const std::vector<std::string>& argv, int* status = nullptr) {
+    TempDir scratch;
+    const std::string out = scratch.file("out.txt");
+    std::vector<std::string> full = argv;
+    full[0] = FindTool(argv[0]);
+    const int code = full[0].empty() ? -1 : RunTool(full, out);
+    if (status != nullptr) {
+        *status = code;
+    }
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class XServer {
+public:
+    // Starts Xvfb (1280 x 800, 24 bits) at `dpi` (0: the server's default) and openbox on it.
+    explicit XServer(int dpi = 0) {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"}) {
+            if (FindTool(tool).empty()) {
+                m_problem = std::string(tool) + " is not installed (scripts/install-deps installs it)";
+                return;
+            }
+        }
+        const int lock = open("/tmp/qvk-xvfb-tests.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (lock >= 0) {
+            flock(lock, LOCK_EX);
+        }
+        for (int number = 90; number < 190 && m_display.empty(); ++number) {
+            if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0 ||
+                access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0) {
+                continue;
+            }
+            if (tryStart(number, dpi)) {
+                m_display = ":" + std::to_string(number);
+            }
+        }
+        if (lock >= 0) {
+            close(lock);
+        }
+        if (m_display.empty()) {
+            m_problem = "Xvfb did not start on any display from :90 to :189";
+            return;
+        }
+        // Through env, so that this display wins over a DISPLAY the test process already has.
+        m_openbox = Spawn({"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"}, {});
+        // openbox is up once it has announced itself on the root window.
+        const bool managed = WaitUntil([&] {
+            return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        });
+        if (!managed) {
+            m_problem = "openbox did not come up on " + m_display + " within 10 s";
+        }
+    }
+
+    ~XServer() {
+        for (pid_t pid : {m_openbox, m_xvfb}) {
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                WaitExit(pid);
+            }
+        }
+    }
+
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // ":N" while the server runs.
+    const std::string& display() const { return m_display; }
+    // Empty while the server and its window manager run; else why the test must be skipped.
+    const std::string& problem() const { return m_problem; }
+
+    // Runs an X tool against this server; its standard output ("" when it failed).
+    std::string run(std::vector<std::string> argv, int* status = nullptr) const {
+        const std::string tool = FindTool(argv[0]);
+        if (tool.empty()) {
+            if (status != nullptr) {
+                *status = -1;
+            }
+            return "";
+        }
+        TempDir scratch;
+        const std::string out = scratch.file("out.txt");
+        std::vector<std::string> environment = {"env", "DISPLAY=" + m_display, tool};
+        environment.insert(environment.end(), argv.begin() + 1, argv.end());
+        environment[0] = FindTool("env");
+        const int code = RunTool(environment, out);
+        if (status != nullptr) {
+            *status = code;
+        }
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Starts an X tool against this server without waiting (see WaitExit); its pid, or -1.
+    pid_t spawn(std::vector<std::string> argv) const {
+        argv.insert(argv.begin(), {"env", "DISPLAY=" + m_display});
+        return Spawn(argv, {});
+    }
+
+    // xdotool with the arguments; whether it succeeded.
+    bool xdotool(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        int status = -1;
+        run(argv, &status);
+        return status == 0;
+    }
+
+private:
+    bool tryStart(int number, int dpi) {
+        std::vector<std::string> arguments = {
+            "Xvfb", ":" + std::to_string(number), "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+        if (dpi > 0) {
+            arguments.push_back("-dpi");
+            arguments.push_back(std::to_string(dpi));
+        }
+        const pid_t pid = Spawn(arguments, {});
+        if (pid < 0) {
+            return false;
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        bool exited = false;
+        const bool up = WaitUntil([&] {
+            exited = waitpid(pid, nullptr, WNOHANG) == pid;
+            struct stat info {};
+            return exited || stat(socket.c_str(), &info) == 0;
+        });
+        if (exited) {
+            return false; // taken by another server after all
+        }
+        if (!up) {
+            kill(pid, SIGTERM);
+            WaitExit(pid);
+            return false;
+        }
+        m_xvfb = pid;
+        return true;
+    }
+
+    std::string m_display;
+    std::string m_problem;
+    pid_t m_xvfb = -1;
+    pid_t m_openbox = -1;
+};
+
+// Skips the test for `problem` (no X server to be had here), or fails it under CI.
+#define QVK_SKIP_WITHOUT_X(server)                                                                                     \
+    do {                                                                                                               \
+        if (!(server).problem().empty()) {                                                                             \
+            if (std::getenv("CI") != nullptr) {                                                                        \
+                FAIL() << "CI must run the X tests: " << (server).problem();                                           \
+            }                                                                                                          \
+            GTEST_SKIP() << "no private X server: " << (server).problem();                                             \
+        }                                                                                                              \
+    } while (false)
+
+} // namespace TestSupport
