@@ -206,7 +206,21 @@ void PlatformWindow::applyStyle() {
         }
     }
     // No counterpart on X11 without a compositor (documented in the README): blur_behind, shadow,
-    // drop_shadow and mouse_transparent. FIXME: corner_size needs the X Shape extension (libXext).
+    // drop_shadow and mouse_transparent.
+    updateRegion();
+}
+
+void PlatformWindow::updateRegion() {
+    PlatformApplication* const app = PlatformApplication::Get();
+    if (m_window == nullptr || app == nullptr) {
+        return;
+    }
+    // The shape covers the window SDL owns; a system frame belongs to the window manager.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    app->x11().setRowShape(m_window, width + 1,
+                           WindowProcRules::RoundedRegionInsets(width, height, m_style.corner_size));
 }
 
 void PlatformWindow::updateStyle() {
@@ -494,6 +508,7 @@ void PlatformWindow::syncSizeState() {
 
 void PlatformWindow::reportSize(const SSize& pixels) {
     m_reported_size = pixels;
+    updateRegion();
     if (m_message_handler == nullptr) {
         return;
     }

@@ -72,6 +72,7 @@ private:
     SRectF virtualFrame();
     void applyStyle();
     void applySizeLimits();
+    void updateRegion();
     void handleWindowEvent(const SDL_Event& event);
     void mouseMoved(const SVec2& position, bool nonClient);
     void reportSize(const SSize& pixels);

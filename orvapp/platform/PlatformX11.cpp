@@ -5,7 +5,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -207,6 +209,47 @@ void PlatformX11::setNetWmState(SDL_Window* window, const char* state, bool on) 
     event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, state, False));
     event.xclient.data.l[3] = 1; // source: a normal application
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+void PlatformX11::setRowShape(SDL_Window* window, int32_t width, const std::vector<int32_t>& insets) {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return;
+    }
+    Display* const display = AsDisplay(m_display);
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XShapeQueryExtension(display, &eventBase, &errorBase)) {
+        return;
+    }
+    if (insets.empty()) {
+        XShapeCombineMask(display, xwindow, ShapeBounding, 0, 0, None, ShapeSet);
+        XSync(display, False);
+        return;
+    }
+    // Rows with the same inset merge into one rectangle; the shape is clipped to the window anyway.
+    std::vector<XRectangle> rectangles;
+    size_t row = 0;
+    while (row < insets.size()) {
+        size_t end = row + 1;
+        while (end < insets.size() && insets[end] == insets[row]) {
+            ++end;
+        }
+        const int32_t inset = std::max(0, insets[row]);
+        const int32_t spanWidth = std::max(0, width - 2 * inset);
+        if (spanWidth > 0) {
+            XRectangle rectangle{};
+            rectangle.x = static_cast<short>(std::min(inset, 32767));
+            rectangle.y = static_cast<short>(std::min<size_t>(row, 32767));
+            rectangle.width = static_cast<unsigned short>(std::min(spanWidth, 65535));
+            rectangle.height = static_cast<unsigned short>(std::min<size_t>(end - row, 65535));
+            rectangles.push_back(rectangle);
+        }
+        row = end;
+    }
+    XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, rectangles.data(),
+                            static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
     XSync(display, False);
 }
 

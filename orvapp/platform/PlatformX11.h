@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 
@@ -38,6 +39,11 @@ public:
     void setDropTarget(SDL_Window* window, bool accept);
     // Adds or removes a _NET_WM_STATE atom of a mapped window through the window manager.
     void setNetWmState(SDL_Window* window, const char* state, bool on);
+
+    // Sets the window's shape to one span per pixel row (row y covers [insets[y], width - insets[y]) of a
+    // window `width` pixels wide; rows past the list are whole), or removes the shape for an empty list.
+    // Needs the X Shape extension; without it the window stays rectangular.
+    void setRowShape(SDL_Window* window, int32_t width, const std::vector<int32_t>& insets);
 
 private:
     static unsigned long XWindowOf(SDL_Window* window);

@@ -117,4 +117,30 @@ WindowProcRules::SizeCalls WindowProcRules::ApplySizeEvent(SizeState& state, Siz
     return calls;
 }
 
+std::vector<int32_t> WindowProcRules::RoundedRegionInsets(int32_t width, int32_t height, int32_t corner) {
+    if (corner <= 0 || width <= 0 || height <= 0) {
+        return {};
+    }
+    const int32_t regionHeight = height + 1;
+    const int32_t regionWidth = width + 1;
+    // An ellipse larger than the rectangle is as large as the rectangle, as with GDI's round rectangles.
+    const double rx = std::min(corner, regionWidth) / 2.0;
+    const double ry = std::min(corner, regionHeight) / 2.0;
+    std::vector<int32_t> insets(static_cast<size_t>(height), 0);
+    for (int32_t y = 0; y < height; ++y) {
+        const double centre = y + 0.5;
+        double dy = 0.0;
+        if (centre < ry) {
+            dy = ry - centre;
+        } else if (regionHeight - centre < ry) {
+            dy = ry - (regionHeight - centre);
+        } else {
+            continue;
+        }
+        const double dx = rx - rx * std::sqrt(std::max(0.0, 1.0 - (dy * dy) / (ry * ry)));
+        insets[static_cast<size_t>(y)] = static_cast<int32_t>(std::lround(dx));
+    }
+    return insets;
+}
+
 } // namespace Orv

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace Orv {
 
@@ -43,6 +44,11 @@ public:
     // The outer rectangle in pixels (x, y, width, height as left, top, right, bottom fields) of a window
     // whose client corner is `position` and client size `size` (units), with frame `border` (units).
     static SRect OuterPixelRect(const SVec2& position, const SSizeF& size, const SRectF& border, float d);
+
+    // The rounded window region of a window `width` x `height` pixels with corner ellipses of `corner` x
+    // `corner` pixels: a rounded rectangle from (0, 0) to (width + 1, height + 1), one span per pixel row,
+    // row y covering x in [insets[y], width + 1 - insets[y]). Empty when corner is 0 (no region).
+    static std::vector<int32_t> RoundedRegionInsets(int32_t width, int32_t height, int32_t corner);
 
     // Size-state changes of the window, as the handler hears them.
     enum class SizeEvent { Maximized, Minimized, Restored };

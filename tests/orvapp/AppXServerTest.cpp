@@ -20,6 +20,7 @@
 #include "tests/orvapp/XdndTestSource.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <X11/extensions/shape.h>
 
 using Orv::PlatformWindow;
 using Orv::SAppWindow;
@@ -383,5 +384,55 @@ TEST_F(AppXServerTest, AFramedWindowIsPlacedByItsClientAreaInsideTheManagersFram
               Orv::SSizeF(400.0f + frame.left + frame.right, 300.0f + frame.top + frame.bottom));
     EXPECT_EQ(window->getSize(true), Orv::SSizeF(400.0f, 300.0f));
     EXPECT_EQ(window->getBelongMonitorRect(), Orv::SRectF(0.0f, 0.0f, 1280.0f, 800.0f));
+    window->destroy();
+}
+
+TEST_F(AppXServerTest, ACornerSizeRoundsTheWindowsShapeAndZeroRemovesIt) {
+    RecordingHandler& handler = newHandler();
+    SWindowStyle style;
+    style.native_frame = false;
+    style.frame = false;
+    style.corner_size = 16;
+    std::string xid;
+    PlatformWindow* window = openShown("Quavertonwick rounded", &handler, &style, &xid);
+    ASSERT_FALSE(xid.empty());
+    Display* display = XOpenDisplay(s_server->display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window xwindow = std::stoul(xid, nullptr, 16);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window->getNativeHandle()), &width, &height);
+
+    // The rectangles of the bounding shape: the top row starts inside the corner, a middle row spans the
+    // whole width.
+    const auto shapeRows = [&] {
+        int count = 0;
+        int ordering = 0;
+        XRectangle* rectangles = XShapeGetRectangles(display, xwindow, ShapeBounding, &count, &ordering);
+        std::vector<XRectangle> rows(rectangles, rectangles + count);
+        XFree(rectangles);
+        return rows;
+    };
+    const auto spanAt = [](const std::vector<XRectangle>& rows, int y) {
+        for (const XRectangle& r : rows) {
+            if (y >= r.y && y < r.y + r.height) {
+                return std::make_pair(static_cast<int>(r.x), static_cast<int>(r.x + r.width));
+            }
+        }
+        return std::make_pair(-1, -1);
+    };
+    std::vector<XRectangle> rows = shapeRows();
+    EXPECT_GT(rows.size(), 2u);
+    EXPECT_GT(spanAt(rows, 0).first, 2);
+    EXPECT_EQ(spanAt(rows, height / 2).first, 0);
+    EXPECT_GE(spanAt(rows, height / 2).second, width);
+
+    style.corner_size = 0;
+    window->setStyle(style);
+    window->updateStyle();
+    rows = shapeRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(spanAt(rows, 0).first, 0);
+    XCloseDisplay(display);
     window->destroy();
 }

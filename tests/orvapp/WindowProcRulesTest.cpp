@@ -145,3 +145,25 @@ TEST(WindowProcRulesTest, SizeStatesAsTheHandlerHearsThem) {
     calls = WindowProcRules::ApplySizeEvent(state, E::Restored);
     EXPECT_FALSE(calls.maximize || calls.minimize);
 }
+
+TEST(WindowProcRulesTest, RoundedRegionRowsOfA300By200WindowWithCorner8) {
+    EXPECT_TRUE(WindowProcRules::RoundedRegionInsets(300, 200, 0).empty());
+    const std::vector<int32_t> insets = WindowProcRules::RoundedRegionInsets(300, 200, 8);
+    ASSERT_EQ(insets.size(), 200u);
+    // The 4-pixel corner radius cuts the first and last rows deepest, and no row past the radius.
+    EXPECT_GE(insets[0], 2);
+    EXPECT_LE(insets[0], 4);
+    for (size_t y = 0; y + 1 < 4; ++y) {
+        EXPECT_GE(insets[y], insets[y + 1]) << "row " << y;
+    }
+    for (size_t y = 4; y < 196; ++y) {
+        ASSERT_EQ(insets[y], 0) << "row " << y;
+    }
+    // The region runs to height + 1, so the bottom rows mirror the top ones one row later.
+    EXPECT_EQ(insets[199], insets[1]);
+    EXPECT_EQ(insets[198], insets[2]);
+    // A corner larger than the window is as large as the window.
+    const std::vector<int32_t> round = WindowProcRules::RoundedRegionInsets(10, 10, 255);
+    EXPECT_GT(round[0], round[5]);
+    EXPECT_LE(round[0], 6);
+}
