@@ -1,0 +1,153 @@
+#include "orvapp/platform/SSdlGLImpl.h"
+
+#include "orvcore/log/SConsole.h"
+#include "orvcore/string/U8String.h"
+
+#include <SDL2/SDL.h>
+
+namespace Orv {
+
+namespace {
+
+class SSdlGLContext : public SNativeGLContext {
+public:
+    explicit SSdlGLContext(SDL_GLContext context) : m_context(context) {}
+    SDL_GLContext m_context;
+};
+
+SDL_GLContext Handle(SNativeGLContext* context) {
+    return context != nullptr ? static_cast<SSdlGLContext*>(context)->m_context : nullptr;
+}
+
+void Log(ELogType type, const U8String& text) {
+    SConsole::Get()->log(text, type);
+}
+
+} // namespace
+
+SSdlGLImpl::~SSdlGLImpl() {
+    if (m_current_context != nullptr) {
+        SDL_GL_MakeCurrent(surface(m_current_window), nullptr);
+    }
+    if (m_share_window != nullptr) {
+        SDL_DestroyWindow(m_share_window);
+    }
+}
+
+SDL_Window* SSdlGLImpl::surface(void* window) const {
+    return window != nullptr ? static_cast<SDL_Window*>(window) : m_share_window;
+}
+
+bool SSdlGLImpl::init() {
+    if (m_initialized) {
+        Log(ELogType::Warning, "NativeGL already initialized!");
+        return false;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        Log(ELogType::Error, "SDL GL: the SDL video subsystem is not initialized!");
+        return false;
+    }
+    // Windows made with SDL_WINDOW_OPENGL from now on get this pixel format: 8 bits per channel with alpha,
+    // 24-bit depth, 8-bit stencil, double-buffered, no multisampling (edges are anti-aliased with geometry).
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+
+    m_share_window = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+    if (m_share_window == nullptr) {
+        Log(ELogType::Error, U8String("OpenGLShareWindow create failed! ") + U8String(SDL_GetError()));
+        return false;
+    }
+    m_initialized = true;
+    return true;
+}
+
+SNativeGLContext* SSdlGLImpl::createContext(void* window, SNativeGLContext* share) {
+    SDL_Window* const target = surface(window);
+    if (target == nullptr) {
+        Log(ELogType::Error, "SDL GL context create failed! No window.");
+        return nullptr;
+    }
+    if (share != nullptr) {
+        SDL_GL_MakeCurrent(target, Handle(share));
+    }
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share != nullptr ? 1 : 0);
+    SDL_GLContext const handle = SDL_GL_CreateContext(target);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (handle == nullptr) {
+        Log(ELogType::Error, U8String("SDL GL context create failed! ") + U8String(SDL_GetError()));
+        if (share != nullptr) {
+            SDL_GL_MakeCurrent(surface(m_current_window), Handle(m_current_context));
+        }
+        return nullptr;
+    }
+    // SDL makes a new context current on its window.
+    SNativeGLContext* const context = new SSdlGLContext(handle);
+    m_current_window = window;
+    m_current_context = context;
+    return context;
+}
+
+bool SSdlGLImpl::releaseContext(SNativeGLContext* context) {
+    if (context == nullptr) {
+        return true;
+    }
+    if (context == m_current_context) {
+        SDL_GL_MakeCurrent(surface(m_current_window), nullptr);
+        m_current_context = nullptr;
+        m_current_window = nullptr;
+    }
+    SDL_GL_DeleteContext(Handle(context));
+    delete context;
+    return true;
+}
+
+void SSdlGLImpl::makeCurrent(void* window, SNativeGLContext* context) {
+    if (context == nullptr) {
+        SDL_GL_MakeCurrent(surface(m_current_window), nullptr);
+        m_current_context = nullptr;
+        return;
+    }
+    // SDL drops the current context when its window is destroyed; the record alone is not enough.
+    if (context == m_current_context && window == m_current_window && SDL_GL_GetCurrentContext() == Handle(context)) {
+        return;
+    }
+    if (SDL_GL_MakeCurrent(surface(window), Handle(context)) != 0) {
+        Log(ELogType::Warning, U8String("SDL_GL_MakeCurrent Failed! ") + U8String(SDL_GetError()));
+    }
+    m_current_context = context;
+    m_current_window = window;
+}
+
+void SSdlGLImpl::ensureCurrent(SNativeGLContext* context) {
+    if (context == nullptr || SDL_GL_GetCurrentContext() == Handle(context)) {
+        return;
+    }
+    makeCurrent(nullptr, context);
+}
+
+void SSdlGLImpl::swapBuffers(void* window) {
+    SDL_Window* const target = surface(window);
+    if (target != nullptr) {
+        SDL_GL_SwapWindow(target);
+    }
+}
+
+void SSdlGLImpl::setSwapInterval(bool on) {
+    // Drivers without adaptive control of the interval (SDL's offscreen one) refuse; swapping goes on.
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void* SSdlGLImpl::getProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+} // namespace Orv

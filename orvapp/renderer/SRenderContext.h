@@ -1,0 +1,100 @@
+#pragma once
+
+#include "orvapp/renderer/STextureRenderParams.h"
+#include "orvcore/container/SList.h"
+#include "orvcore/geometry/SSize.h"
+#include "orvcore/reflect/SHeapObject.h"
+
+#include <cstdint>
+
+namespace Orv {
+
+class SAppWindow;
+class SIndexBuffer;
+class SMatrix4x4;
+class SRect;
+class SRenderCommand;
+class SRenderTarget;
+class STexture;
+class SVertexBuffer;
+
+// The list of render commands of one window or one render target, executed once per frame by the back end.
+// Push operations only record; `render` executes the list in order (and presents a window) and empties it.
+// User-interface thread only.
+class SRenderContext : public SHeapObject {
+public:
+    // A context over the window or the target, or null (with an error line) without an initialised device.
+    // The caller owns it and releases it with destroy().
+    static SRenderContext* Create(SAppWindow* window);
+    static SRenderContext* Create(SRenderTarget* target);
+
+    bool destroy() override;
+    // Base behaviour, called first by every back end: when the window's client pixel size changed since the
+    // last execution, onResize() runs before the new size is recorded.
+    virtual void execute();
+    // The back end adapts its window surfaces to the new client size.
+    virtual void onResize() = 0;
+
+    void pushClear(const SColorF& color);
+    // Pixels of the current target, origin at its top-left corner.
+    void pushViewport(float x, float y, float width, float height);
+    void pushProjectionMatrix(const SMatrix4x4& matrix);
+    void pushViewMatrix(const SMatrix4x4& matrix);
+    void pushModelMatrix(const SMatrix4x4& matrix);
+    // `topology`: SRenderCommand_DrawIndexed::ETopology. Both buffers must be updated before rendering and
+    // outlive it.
+    void pushDrawIndexed(int32_t topology, SVertexBuffer* vertexBuffer, SIndexBuffer* indexBuffer, uint32_t offset,
+                         uint32_t count);
+    // Null: the default white texture.
+    void pushTexture(STexture* texture);
+    void pushSamplerState(const STextureRenderParams::Sampler& sampler);
+    // Null: the context's window.
+    void pushRenderTarget(SRenderTarget* target);
+    void pushEffect(float brightness, float contrast, float saturation, float gamma, const SColorF& overlayColor);
+    // Pixels of the current target, origin top-left, right and bottom exclusive; an inverted rectangle means
+    // the whole target.
+    void pushScissor(const SRect& rect);
+    void pushPostProcessing(const STextureRenderParams::PostProcessing& postProcessing);
+    // Null: no mask.
+    void pushMaskTexture(STexture* texture);
+
+    // Deletes every queued command.
+    void clearCommands();
+    // Executes the list unless the context's window is minimised (then the list stays untouched).
+    void render();
+
+    // Present with vertical sync (interval 1) when true.
+    void setSyncInterval(bool on) { m_sync_interval = on; }
+    bool getSyncInterval() const { return m_sync_interval; }
+    SAppWindow* getWindow() const { return m_window; }
+    SRenderTarget* getRenderTarget() const { return m_render_target; }
+    // Client pixel size seen at the last execution; (0, 0) for a target context.
+    SSize getClientSize() const { return m_client_size; }
+    int32_t getCommandCount() const { return m_commands.size(); }
+
+protected:
+    explicit SRenderContext(SAppWindow* window);
+    explicit SRenderContext(SRenderTarget* target);
+    // Deletes whatever is still queued.
+    ~SRenderContext() override;
+
+    // Runs `run` on each queued command from the front, deleting each after it ran; the list ends empty.
+    template <typename Function> void drainCommands(Function&& run) {
+        for (SRenderCommand* command : m_commands) {
+            run(command);
+            deleteCommand(command);
+        }
+        m_commands.clear();
+    }
+
+    SAppWindow* m_window = nullptr;
+    SRenderTarget* m_render_target = nullptr;
+    SSize m_client_size;
+    bool m_sync_interval = false;
+    SList<SRenderCommand*> m_commands;
+
+private:
+    static void deleteCommand(SRenderCommand* command);
+};
+
+} // namespace Orv

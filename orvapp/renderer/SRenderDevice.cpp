@@ -1,0 +1,10 @@
+#include "orvapp/renderer/SRenderDevice.h"
+
+namespace Orv {
+
+bool SRenderDevice::destroy() {
+    delete this;
+    return true;
+}
+
+} // namespace Orv

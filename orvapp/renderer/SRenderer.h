@@ -1,0 +1,53 @@
+#pragma once
+
+#include "orvapp/renderer/STextureDesc.h"
+
+#include <cstdint>
+
+namespace Orv {
+
+class SBitmap;
+class SGlyphAtlas;
+class SIndexBuffer;
+class SRenderTarget;
+class STexture;
+class SVertexBuffer;
+struct SVertexData;
+template <typename T> class SArray;
+
+// The static entry point of rendering: initialises the one render device of the process and creates GPU
+// resources on it. The caller owns what a Create operation returns and releases it with destroy(), before
+// Close. User-interface thread only.
+class SRenderer {
+public:
+    enum EGraphicalDevice : int32_t {
+        Auto = 0, // Direct3D 11, falling back to OpenGL (on Linux: OpenGL)
+        OpenGL = 1,
+        DirectX11 = 2, // not on Linux: initialisation fails and no device is installed
+    };
+
+    struct DebugData {
+        SArray<SGlyphAtlas*>* m_glyph_atlases = nullptr; // the glyph cache's atlases; null without one
+    };
+
+    // Makes the render device once. False (and nothing made) while no application exists; true otherwise,
+    // also when no device could be initialised (then every Create operation fails with its log line).
+    // `OpenGL` and `DirectX11` are remembered for the next creation; any other value leaves the choice as
+    // it was (initially `Auto`). A second call changes nothing.
+    static bool Init(EGraphicalDevice device);
+    // Deletes the device; every resource made through the renderer must be destroyed before.
+    static void Close();
+    // True between Init and Close (whether or not a device works).
+    static bool IsInit();
+    static DebugData GetDebugData();
+
+    // Null, with an error line, without an initialised device.
+    static STexture* CreateTexture(const unsigned& width, const unsigned& height, void* data, const STextureDesc& desc);
+    // An RGBA texture of the bitmap's pixels.
+    static STexture* CreateTexture(const SBitmap& bitmap);
+    static SRenderTarget* CreateRenderTarget(const unsigned& width, const unsigned& height);
+    static SVertexBuffer* CreateVertexBuffer(SVertexData* data, unsigned count);
+    static SIndexBuffer* CreateIndexBuffer(unsigned* data, unsigned count);
+};
+
+} // namespace Orv

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "orvapp/renderer/SRenderDevice.h"
+
+#include <cstdint>
+
+class SNativeGLContext;
+
+namespace Orv {
+
+class SGLTexture;
+
+// The render device on OpenGL (3.0 or later, through the glad loader). One context and one shader program
+// serve every window and render target; the native context layer (SNativeGL) makes and selects the contexts.
+// Hides OpenGL's conventions from the layers above: they see a top-left origin with y down in windows and
+// render targets alike, render targets sampled top row first, and Direct3D's clip depth range 0 to w.
+// User-interface thread only.
+class SGLRenderDevice : public SRenderDevice {
+public:
+    enum EUniform {
+        ModelMatrix,
+        ViewMatrix,
+        ProjectionMatrix,
+        Flip,
+        IsRenderTargetDraw,
+        Spare,
+        Texture,
+        ViewportSize,
+        MaskTexture,
+        TextureBlurEnable,
+        TextureBlurRadius,
+        TextureBlurDir,
+        TextureBlurSigma,
+        EffectBrightness,
+        EffectContrast,
+        EffectSaturation,
+        EffectGamma,
+        EffectOverlayColor,
+        ClampXColor,
+        ClampYColor,
+        ClampColor,
+        UniformCount,
+    };
+    enum EAttrib { Position, Color, UV, AttribCount };
+
+    static SGLRenderDevice* Create();
+    // Releases the white texture, the shaders, the program and both contexts.
+    ~SGLRenderDevice() override;
+
+    bool initialize() override;
+    SRenderContext* createRenderContext(SAppWindow* window) override;
+    SRenderContext* createRenderContext(SRenderTarget* target) override;
+    STexture* createTexture(unsigned width, unsigned height, void* data, const STextureDesc& desc) override;
+    SRenderTarget* createRenderTarget(unsigned width, unsigned height) override;
+    SVertexBuffer* createVertexBuffer(SVertexData* data, unsigned count) override;
+    SIndexBuffer* createIndexBuffer(unsigned* data, unsigned count) override;
+
+    // The OpenGL device of the render abstraction layer, or null.
+    static SGLRenderDevice* Get();
+    // Makes the device's context current (where it is, else off-screen) before resources are made or changed.
+    static void MakeResourceContextCurrent();
+
+    int32_t getUniform(EUniform uniform) const { return m_uniforms[uniform]; }
+    int32_t getAttrib(EAttrib attrib) const { return m_attribs[attrib]; }
+    uint32_t getProgram() const { return m_swap_shader_program; }
+    uint32_t getVertexArray() const { return m_vertex_array; }
+    SGLTexture* getDefaultWhiteTexture() const { return m_default_white_texture; }
+    SNativeGLContext* getContext() const { return m_context; }
+    SNativeGLContext* getResizeContext() const { return m_resize_context; }
+
+private:
+    SGLRenderDevice() = default;
+
+    bool compileShader(uint32_t shader, const char* failure);
+
+    int32_t m_uniforms[UniformCount] = {};
+    int32_t m_attribs[AttribCount] = {};
+    uint32_t m_swap_vertex_shader = 0;
+    uint32_t m_swap_fragment_shader = 0;
+    uint32_t m_swap_shader_program = 0;
+    uint32_t m_vertex_array = 0; // the one vertex array object, bound for every execution
+    SGLTexture* m_default_white_texture = nullptr;
+    SNativeGLContext* m_context = nullptr;
+    SNativeGLContext* m_resize_context = nullptr;
+    bool m_native_initialized = false;
+    bool m_loaded = false; // OpenGL functions loaded
+};
+
+} // namespace Orv

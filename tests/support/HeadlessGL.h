@@ -1,0 +1,117 @@
+#pragma once
+
+// The renderer on OpenGL without any X server, for tests and benchmarks of everything that draws.
+//
+// While SDL's video subsystem is not running, the OpenGL device makes its context on EGL without a display
+// (EGL_MESA_platform_surfaceless, Mesa's llvmpipe on CI): render targets only, no windows. When a test has
+// started SDL's video subsystem (for example with SDL_VIDEODRIVER=offscreen), the device uses SDL's contexts
+// instead, and windows can be drawn into as well.
+//
+//     TestSupport::HeadlessGL gl;                 // SRenderer::Init(OpenGL); SRenderer::Close at scope end
+//     ASSERT_TRUE(gl.ok()) << gl.log();
+//     Orv::SRenderTarget* target = Orv::SRenderer::CreateRenderTarget(64, 32);
+//     ... draw through an SRenderContext over the target ...
+//     TestSupport::Picture picture = TestSupport::ReadBack(target);
+//     EXPECT_EQ(picture.at(3, 4), (TestSupport::Rgba{255, 0, 0, 255}));
+//     picture.writePng("MyTest_Something");     // into the test-output folder (TestPng.h)
+//     target->destroy();                          // before gl goes out of scope
+//
+// Everything made through the renderer must be destroyed before the HeadlessGL object. One at a time per
+// process. Holds no gtest dependency, so benchmarks can use it too.
+
+#include "orvapp/renderer/SRAL.h"
+#include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
+#include "tests/support/TestPng.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+// One pixel, 8 bits per channel.
+struct Rgba {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+
+    bool operator==(const Rgba&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Rgba& pixel) {
+        return out << '(' << int(pixel.r) << ", " << int(pixel.g) << ", " << int(pixel.b) << ", " << int(pixel.a)
+                   << ')';
+    }
+};
+
+// Pixels read back from a render target: RGBA (premultiplied, as targets hold them), top row first.
+struct Picture {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<uint8_t> rgba;
+
+    // The pixel at (x, y), (0, 0) being the top-left corner; zeros outside.
+    Rgba at(unsigned x, unsigned y) const {
+        if (x >= width || y >= height) {
+            return {0, 0, 0, 0};
+        }
+        const size_t offset = (static_cast<size_t>(y) * width + x) * 4;
+        return {rgba[offset], rgba[offset + 1], rgba[offset + 2], rgba[offset + 3]};
+    }
+    // Writes the picture as <test-output>/<name>.png; its path, or "" on failure.
+    std::string writePng(const std::string& name) const { return WritePng(name, width, height, rgba.data()); }
+};
+
+// Every channel of `actual` within `tolerance` of `expected`.
+inline bool Near(const Rgba& actual, const Rgba& expected, int tolerance = 1) {
+    const auto close = [tolerance](uint8_t one, uint8_t other) {
+        const int difference = static_cast<int>(one) - static_cast<int>(other);
+        return difference <= tolerance && difference >= -tolerance;
+    };
+    return close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b) &&
+           close(actual.a, expected.a);
+}
+
+inline Picture ReadBack(Orv::SRenderTarget* target) {
+    Picture picture;
+    if (target == nullptr) {
+        return picture;
+    }
+    picture.width = target->getWidth();
+    picture.height = target->getHeight();
+    picture.rgba.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
+    target->readPixels(picture.rgba.data());
+    return picture;
+}
+
+// Initialises the renderer with the OpenGL device for the object's lifetime.
+class HeadlessGL {
+public:
+    HeadlessGL() {
+        m_initialized = Orv::SRenderer::Init(Orv::SRenderer::OpenGL);
+        m_ok = m_initialized && Orv::SRAL::Get() != nullptr && Orv::SRAL::Get()->getDevice() != nullptr;
+    }
+    ~HeadlessGL() {
+        if (m_initialized) {
+            Orv::SRenderer::Close();
+        }
+    }
+    HeadlessGL(const HeadlessGL&) = delete;
+    HeadlessGL& operator=(const HeadlessGL&) = delete;
+
+    // True when the OpenGL device is initialised and resources can be made.
+    bool ok() const { return m_ok; }
+    // What to print when ok() is false.
+    std::string log() const {
+        return m_ok ? std::string("OpenGL device ready")
+                    : std::string("no OpenGL device: EGL surfaceless (Mesa) or SDL's video driver is needed; "
+                                  "see the log lines above");
+    }
+
+private:
+    bool m_initialized = false;
+    bool m_ok = false;
+};
+
+} // namespace TestSupport
