@@ -18,6 +18,9 @@
 //
 // Everything made through the renderer must be destroyed before the HeadlessGL object. One at a time per
 // process. Holds no gtest dependency, so benchmarks can use it too.
+//
+// Tests that start SDL's video subsystem themselves should call KeepGLDriverLoaded() first (HeadlessGL calls
+// it too): see there.
 
 #include "orvapp/renderer/SRAL.h"
 #include "orvapp/renderer/SRenderTarget.h"
@@ -25,6 +28,7 @@
 #include "tests/support/TestPng.h"
 
 #include <cstdint>
+#include <dlfcn.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -85,10 +89,20 @@ inline Picture ReadBack(Orv::SRenderTarget* target) {
     return picture;
 }
 
+// Mesa leaves a few blocks allocated when its driver is unloaded (SDL_Quit unloads EGL and with it the
+// driver). Once the driver is unmapped, LeakSanitizer can no longer name it and the lines of tests/lsan.supp
+// miss those blocks. Holding one more reference to the software driver keeps it mapped for the whole process.
+// Harmless where the driver is elsewhere or missing.
+inline void KeepGLDriverLoaded() {
+    static void* const driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_LOCAL);
+    (void)driver;
+}
+
 // Initialises the renderer with the OpenGL device for the object's lifetime.
 class HeadlessGL {
 public:
     HeadlessGL() {
+        KeepGLDriverLoaded();
         m_initialized = Orv::SRenderer::Init(Orv::SRenderer::OpenGL);
         m_ok = m_initialized && Orv::SRAL::Get() != nullptr && Orv::SRAL::Get()->getDevice() != nullptr;
     }
