@@ -307,6 +307,59 @@ TEST_F(RenderContextTest, ClampColorSamplerReturnsTheColourOutsideTheOpenInterva
     EXPECT_EQ(picture.at(29, 4), kBlue); // u > 1
 }
 
+TEST_F(RenderContextTest, BlurSpreadsAnEdgeAlongItsAxisOnly) {
+    // 8 x 1: four opaque black texels, then four opaque white ones.
+    std::vector<uint8_t> edge;
+    for (int i = 0; i < 8; ++i) {
+        const uint8_t value = i < 4 ? 0 : 255;
+        edge.insert(edge.end(), {value, value, value, 255});
+    }
+    STexture* const texture = makeTexture(8, 1, edge, STextureDesc::RGBA);
+    STextureRenderParams::Sampler nearest;
+    nearest.m_filter = STextureRenderParams::Sampler::Nearest;
+    quads().add(0.0f, 0.0f, 8.0f, 1.0f, SColorF(1.0f, 1.0f, 1.0f, 1.0f));
+    quads().update();
+
+    struct Case {
+        const char* name;
+        int32_t radius;
+        uint8_t direction;
+        bool blurred;
+    };
+    const Case cases[] = {
+        {"RenderContextTest_BlurX", 2, 0, true},
+        {"RenderContextTest_BlurRadius0", 0, 0, false},
+        {"RenderContextTest_BlurY", 2, 1, false}, // one texel high: along y the edge does not move
+    };
+    for (const Case& c : cases) {
+        SRenderTarget* const target = makeTarget(8, 1);
+        SRenderContext* const context = makeContext(target);
+        STextureRenderParams::PostProcessing blur;
+        blur.m_blur_enable = true;
+        blur.m_blur_radius = c.radius;
+        blur.m_blur_dir = c.direction;
+        blur.m_blur_sigma = 1.0f;
+        context->pushClear(SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        context->pushTexture(texture);
+        context->pushSamplerState(nearest);
+        context->pushPostProcessing(blur);
+        quads().draw(context, 0, 1);
+        context->render();
+        const Picture picture = Shot(target, c.name);
+        EXPECT_EQ(picture.at(0, 0), (Rgba{0, 0, 0, 255})) << c.name;
+        EXPECT_EQ(picture.at(7, 0), (Rgba{255, 255, 255, 255})) << c.name;
+        const uint8_t lastBlack = picture.at(3, 0).r;
+        const uint8_t firstWhite = picture.at(4, 0).r;
+        if (c.blurred) {
+            EXPECT_GT(lastBlack, 0) << c.name;
+            EXPECT_LT(firstWhite, 255) << c.name;
+        } else {
+            EXPECT_EQ(lastBlack, 0) << c.name;
+            EXPECT_EQ(firstWhite, 255) << c.name;
+        }
+    }
+}
+
 TEST_F(RenderContextTest, TextureFormatsAndAnEmptyTexture) {
     // 3 x 1 RGB: rows of 9 bytes, not a multiple of 4.
     STexture* const rgb = makeTexture(3, 1, {255, 0, 0, 0, 255, 0, 0, 0, 255}, STextureDesc::RGB);
