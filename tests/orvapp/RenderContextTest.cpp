@@ -1,4 +1,5 @@
 #include "orvapp/renderer/SIndexBuffer.h"
+#include "orvapp/renderer/SMesh.h"
 #include "orvapp/renderer/SRenderCommand.h"
 #include "orvapp/renderer/SRenderContext.h"
 #include "orvapp/renderer/SRenderTarget.h"
@@ -487,6 +488,25 @@ TEST_F(RenderContextTest, IndexBufferGpuCopyGrowsWithSpareRoom) {
     }
     buffer->update();
     EXPECT_EQ(gl->getGpuCapacity(), 5048u);
+}
+
+TEST_F(RenderContextTest, MeshOwnsItsBuffersAndUploadsBoth) {
+    SVertexData vertices[] = {SVertexData(SVec3(0.0f, 0.0f, 0.0f)), SVertexData(SVec3(4.0f, 0.0f, 0.0f)),
+                              SVertexData(SVec3(4.0f, 4.0f, 0.0f))};
+    unsigned indices[] = {0, 1, 2};
+    {
+        SMesh mesh(vertices, 3, indices, 3);
+        ASSERT_NE(mesh.getVertexBuffer(), nullptr);
+        ASSERT_NE(mesh.getIndexBuffer(), nullptr);
+        EXPECT_EQ(mesh.getVertexBuffer()->size(), 3u);
+        EXPECT_EQ(mesh.getIndexBuffer()->size(), 3u);
+        mesh.getIndexBuffer()->push(0);
+        mesh.update();
+        EXPECT_EQ(static_cast<SGLIndexBuffer*>(mesh.getIndexBuffer())->getUploadedCount(), 4u);
+    } // the destructor destroys both buffers (ASan reports a leak otherwise)
+    SMesh adopted(SRenderer::CreateVertexBuffer(nullptr, 0), nullptr);
+    adopted.update(); // a missing buffer is skipped
+    EXPECT_EQ(adopted.getVertexBuffer()->size(), 0u);
 }
 
 TEST_F(RenderContextTest, DrawPastTheGpuCopyIsRefused) {
