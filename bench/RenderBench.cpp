@@ -76,7 +76,7 @@ static void BM_RenderFrameOfIndexedDraws(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * draws);
     state.counters["time_per_draw"] = benchmark::Counter(static_cast<double>(state.iterations() * draws),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 
     textures[0]->destroy();
     textures[1]->destroy();
@@ -85,7 +85,8 @@ static void BM_RenderFrameOfIndexedDraws(benchmark::State& state) {
     context->destroy();
     target->destroy();
 }
-BENCHMARK(BM_RenderFrameOfIndexedDraws)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+// Wall-clock time: llvmpipe rasterises on its own threads.
+BENCHMARK(BM_RenderFrameOfIndexedDraws)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Recording alone: the cost of the push operations and of clearing the list, without any GPU work.
 static void BM_RenderRecordCommands(benchmark::State& state) {
