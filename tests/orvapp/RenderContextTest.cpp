@@ -8,6 +8,7 @@
 #include "orvapp/renderer/SVertexBuffer.h"
 #include "orvapp/renderer/opengl/CheckGLError.h"
 #include "orvapp/renderer/opengl/SGLIndexBuffer.h"
+#include "orvapp/renderer/opengl/SGLRenderDevice.h"
 #include "orvapp/renderer/opengl/SOpenGLRenderContext.h"
 #include "orvcore/geometry/SRect.h"
 #include "orvcore/geometry/SSize.h"
@@ -471,6 +472,21 @@ TEST_F(RenderContextTest, GLErrorsAreLoggedWithFileLineAndCall) {
               std::string::npos)
         << log;
     EXPECT_EQ(CheckGLError("File.cpp", 1, "nothing"), 0u);
+}
+
+TEST_F(RenderContextTest, ShaderCompileFailureLogsTheCompilerOutput) {
+    const GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+    const char* const source = "#version 130\nvoid main() { this is not GLSL; }\n";
+    glShaderSource(shader, 1, &source, nullptr);
+    bool compiled = true;
+    const std::string log = TestSupport::CapturedLog([&] {
+        compiled = SGLRenderDevice::CompileShader(shader, "OpenGL Failed to compile m_swap_vertex_shader: \n");
+    });
+    glDeleteShader(shader);
+    EXPECT_FALSE(compiled);
+    const size_t at = log.find("Error: OpenGL Failed to compile m_swap_vertex_shader: \n");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("error", at + 40), std::string::npos) << log; // the compiler's own message follows
 }
 
 TEST_F(RenderContextTest, IndexBufferGpuCopyGrowsWithSpareRoom) {

@@ -202,7 +202,7 @@ SGLRenderDevice::~SGLRenderDevice() {
     }
 }
 
-bool SGLRenderDevice::compileShader(uint32_t shader, const char* failure) {
+bool SGLRenderDevice::CompileShader(uint32_t shader, const char* failure) {
     ORV_GL_CHECK(glCompileShader(shader));
     GLint status = GL_FALSE;
     ORV_GL_CHECK(glGetShaderiv(shader, GL_COMPILE_STATUS, &status));
@@ -257,14 +257,14 @@ bool SGLRenderDevice::initialize() {
     CheckGLError(__FILE__, __LINE__, "glCreateShader(GL_VERTEX_SHADER)");
     const char* const vertexSources[] = {version, kVertexShader};
     ORV_GL_CHECK(glShaderSource(m_swap_vertex_shader, 2, vertexSources, nullptr));
-    if (!compileShader(m_swap_vertex_shader, "OpenGL Failed to compile m_swap_vertex_shader: \n")) {
+    if (!CompileShader(m_swap_vertex_shader, "OpenGL Failed to compile m_swap_vertex_shader: \n")) {
         return false;
     }
     m_swap_fragment_shader = glCreateShader(GL_FRAGMENT_SHADER);
     CheckGLError(__FILE__, __LINE__, "glCreateShader(GL_FRAGMENT_SHADER)");
     const char* const fragmentSources[] = {version, kFragmentShader};
     ORV_GL_CHECK(glShaderSource(m_swap_fragment_shader, 2, fragmentSources, nullptr));
-    if (!compileShader(m_swap_fragment_shader, "OpenGL Failed to compile m_swap_fragment_shader: \n")) {
+    if (!CompileShader(m_swap_fragment_shader, "OpenGL Failed to compile m_swap_fragment_shader: \n")) {
         return false;
     }
 

@@ -60,6 +60,10 @@ public:
     // Makes the device's context current (where it is, else off-screen) before resources are made or changed.
     static void MakeResourceContextCurrent();
 
+    // Compiles a shader whose source is set; on failure logs `failure` followed by the compiler's log and
+    // returns false.
+    static bool CompileShader(uint32_t shader, const char* failure);
+
     int32_t getUniform(EUniform uniform) const { return m_uniforms[uniform]; }
     int32_t getAttrib(EAttrib attrib) const { return m_attribs[attrib]; }
     uint32_t getProgram() const { return m_swap_shader_program; }
@@ -70,8 +74,6 @@ public:
 
 private:
     SGLRenderDevice() = default;
-
-    bool compileShader(uint32_t shader, const char* failure);
 
     int32_t m_uniforms[UniformCount] = {};
     int32_t m_attribs[AttribCount] = {};
