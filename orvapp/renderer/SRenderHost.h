@@ -8,8 +8,8 @@ class SAppWindow;
 class SGlyphAtlas;
 template <typename T> class SArray;
 
-// What the renderer needs of the application, its windows and the glyph and SVG caches, in one place, so
-// that the renderer builds and runs on render targets without them. User-interface thread only.
+// What the renderer needs of the application, its windows and the glyph and SVG caches, in one place: the
+// only file of the renderer that knows those classes. User-interface thread only.
 class SRenderHost {
 public:
     // Whether the application object exists (SRenderer::Init refuses to run before it).

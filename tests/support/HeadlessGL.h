@@ -2,12 +2,13 @@
 
 // The renderer on OpenGL without any X server, for tests and benchmarks of everything that draws.
 //
-// While SDL's video subsystem is not running, the OpenGL device makes its context on EGL without a display
-// (EGL_MESA_platform_surfaceless, Mesa's llvmpipe on CI): render targets only, no windows. When a test has
-// started SDL's video subsystem (for example with SDL_VIDEODRIVER=offscreen), the device uses SDL's contexts
-// instead, and windows can be drawn into as well.
+// HeadlessGL makes the application object when none exists (the renderer refuses to start without one),
+// with SDL's offscreen video driver unless SDL_VIDEODRIVER is already set: SDL then gives OpenGL contexts
+// through EGL on Mesa's llvmpipe, and windows (SAppWindow) can be drawn into and read back with no X server.
+// Where SDL's video does not start, the OpenGL device makes its context on EGL without any display
+// (EGL_MESA_platform_surfaceless): render targets only.
 //
-//     TestSupport::HeadlessGL gl;                 // SRenderer::Init(OpenGL); SRenderer::Close at scope end
+//     TestSupport::HeadlessGL gl;                 // application if needed, SRenderer::Init(OpenGL)
 //     ASSERT_TRUE(gl.ok()) << gl.log();
 //     Orv::SRenderTarget* target = Orv::SRenderer::CreateRenderTarget(64, 32);
 //     ... draw through an SRenderContext over the target ...
@@ -16,19 +17,24 @@
 //     picture.writePng("MyTest_Something");     // into the test-output folder (TestPng.h)
 //     target->destroy();                          // before gl goes out of scope
 //
-// Everything made through the renderer must be destroyed before the HeadlessGL object. One at a time per
-// process. Holds no gtest dependency, so benchmarks can use it too.
+// Everything made through the renderer (and every window) must be destroyed before the HeadlessGL object,
+// which closes the renderer and then deletes the application it made. One at a time per process. Holds no
+// gtest dependency, so benchmarks can use it too.
 //
 // Tests that start SDL's video subsystem themselves should call KeepGLDriverLoaded() first (HeadlessGL calls
 // it too): see there.
 
+#include "orvapp/application/SApplication.h"
+#include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/renderer/SRAL.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "tests/support/TestPng.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,6 +109,16 @@ class HeadlessGL {
 public:
     HeadlessGL() {
         KeepGLDriverLoaded();
+        if (Orv::SApplication_Impl::s_instance == nullptr) {
+            const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+            if (!chosen) {
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            }
+            m_application = std::make_unique<Orv::SApplication>();
+            if (!chosen) {
+                unsetenv("SDL_VIDEODRIVER");
+            }
+        }
         m_initialized = Orv::SRenderer::Init(Orv::SRenderer::OpenGL);
         m_ok = m_initialized && Orv::SRAL::Get() != nullptr && Orv::SRAL::Get()->getDevice() != nullptr;
     }
@@ -110,6 +126,7 @@ public:
         if (m_initialized) {
             Orv::SRenderer::Close();
         }
+        m_application.reset();
     }
     HeadlessGL(const HeadlessGL&) = delete;
     HeadlessGL& operator=(const HeadlessGL&) = delete;
@@ -124,6 +141,7 @@ public:
     }
 
 private:
+    std::unique_ptr<Orv::SApplication> m_application; // made here when none existed
     bool m_initialized = false;
     bool m_ok = false;
 };
