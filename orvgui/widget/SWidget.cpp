@@ -9,7 +9,9 @@
 #include "orvgui/widget/SWidgetStyleHolder.h"
 
 #include <cassert>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 
 namespace Orv {
 
@@ -138,6 +140,27 @@ void SWidget::onTick(float) {}
 void SWidget::onStyleUpdate() {}
 void SWidget::onTransitionend(const STransitionEvent&) {}
 
+void SWidget::setPosition(SVec2 position) {
+    if (m_parent != nullptr) {
+        m_geometry.m_local_position = position;
+    } else {
+        m_geometry.m_absolute_position = position;
+        m_geometry.m_local_position = SVec2(0.0f, 0.0f);
+    }
+    invalidate(EInvalidFlag::Paint, false);
+}
+
+void SWidget::setSize(SVec2 size) {
+    // The comparisons are false for NaN, which is stored as 0 as well.
+    m_geometry.m_size = SVec2(size.x > 0.0f ? size.x : 0.0f, size.y > 0.0f ? size.y : 0.0f);
+    invalidate(EInvalidFlag::Layout | EInvalidFlag::Paint, false);
+}
+
+void SWidget::setLayoutScale(float scale) {
+    m_layout_scale = scale;
+    invalidate(EInvalidFlag::Layout | EInvalidFlag::Paint, false);
+}
+
 void SWidget::addWidget(SWidget* child, int index, short zHint) {
     (void)zHint;
     if (child == nullptr) {
@@ -219,6 +242,24 @@ bool SWidget::isTopNeedMeasure() {
 SVec2 SWidget::getDefaultDesiredSize() {
     const SWidget_Style* style = getStyle();
     return style != nullptr ? style->getDefaultDesiredSize() : SVec2(0.0f, 0.0f);
+}
+
+SVec2 SWidget::computeAbsolutePosition() {
+    if (m_parent == nullptr) {
+        return m_geometry.m_local_position;
+    }
+    return m_parent->m_geometry.m_absolute_position + m_geometry.m_local_position;
+}
+
+bool SWidget::cullingTest(const SVec2& targetPixels) {
+    const SWidget_Style* style = getStyle();
+    if (m_parent == nullptr || (style != nullptr && !style->getCullingTest())) {
+        return true;
+    }
+    const SRectF rect = m_geometry.getRect();
+    const float scale = m_geometry.m_layout_scale;
+    return rect.bottom * scale >= 0.0f && targetPixels.y >= rect.top * scale && rect.right * scale >= 0.0f &&
+           targetPixels.x >= rect.left * scale;
 }
 
 SStyle* SWidget::newStyle(SStyle* source) {
@@ -466,6 +507,215 @@ void SWidget::updateHitTestInvisible() {
     } else {
         m_hit_test_invisible = ownInvisible || m_parent->m_hit_test_invisible;
     }
+}
+
+} // namespace Orv
+
+// ---- layout and geometry ----------------------------------------------------------------------------
+
+namespace Orv {
+
+namespace {
+
+bool IsSet(float length) {
+    return length != SWidget_Style::SizeNotSet;
+}
+
+// The perspective projection: a point of the plane z = 0 lands where the flat projection puts it, a point
+// at depth z is scaled by d / (d + z) about the origin. distance and origin in pixels.
+SMatrix4x4 PerspectiveMatrix(float distance, const SVec2& origin, const SVec2& viewport) {
+    const float w = viewport.x;
+    const float h = viewport.y;
+    const SMatrix4x4 toOrigin = SMatrix4x4::Translation3D(SVec3(-origin.x, origin.y, distance - 1.0f));
+    const SMatrix4x4 project({{2.0f * distance / w, 0.0f, 0.0f, 0.0f},
+                              {0.0f, 2.0f * distance / h, 0.0f, 0.0f},
+                              {0.0f, 0.0f, 1.0f, 0.0f},
+                              {0.0f, 0.0f, 1.0f, 1.0f}});
+    const SMatrix4x4 back =
+        SMatrix4x4::Translation3D(SVec3((2.0f * origin.x - w) / w, (h - 2.0f * origin.y) / h, 0.0f));
+    return back * project * toOrigin;
+}
+
+// Moller-Trumbore, two-sided, along the whole line through `origin`. The determinant is compared with the
+// triangle's edge lengths, so that a plane seen edge-on is missed whatever the widget's size.
+bool LineHitsTriangle(const SVec3& origin, const SVec3& direction, const SVec3& a, const SVec3& b, const SVec3& c) {
+    const SVec3 edge1 = b - a;
+    const SVec3 edge2 = c - a;
+    const SVec3 p = direction.cross(edge2);
+    const float determinant = edge1.dot(p);
+    if (std::fabs(determinant) < 0.0001f * edge1.length() * edge2.length()) {
+        return false;
+    }
+    const float inverse = 1.0f / determinant;
+    const SVec3 s = origin - a;
+    const float u = s.dot(p) * inverse;
+    if (u < 0.0f || u > 1.0f) {
+        return false;
+    }
+    const SVec3 q = s.cross(edge1);
+    const float v = direction.dot(q) * inverse;
+    return v >= 0.0f && u + v <= 1.0f;
+}
+
+} // namespace
+
+SVec2 SWidget::measure() {
+    m_measuring = true;
+    const SWidget_Style* style = getStyle();
+    const bool widthSet = style != nullptr && IsSet(style->getWidth());
+    const bool heightSet = style != nullptr && IsSet(style->getHeight());
+    SVec2 desired = m_desired_size;
+    if (!widthSet || !heightSet) {
+        desired = (!m_children.empty() || isTopNeedMeasure()) ? onMeasure(m_children) : getDefaultDesiredSize();
+    }
+    if (widthSet) {
+        desired.x = style->getWidth();
+    }
+    if (heightSet) {
+        desired.y = style->getHeight();
+    }
+    m_measuring = false;
+    m_desired_size = desired;
+    return desired;
+}
+
+void SWidget::arrange() {
+    m_arranging = true;
+    m_geometry.m_layout_scale =
+        m_parent != nullptr ? m_parent->m_geometry.m_layout_scale * m_layout_scale : m_layout_scale;
+    onArrange(m_children);
+    m_geometry.m_absolute_position = computeAbsolutePosition();
+    m_arranging = false;
+}
+
+void SWidget::updateAbsolutePosition() {
+    m_geometry.m_absolute_position = computeAbsolutePosition();
+}
+
+void SWidget::updateGeometry() {
+    SGuiContext* context = rootContext();
+    if (context == nullptr) {
+        return; // not under a window: the last geometry stays
+    }
+    SGeometry& g = m_geometry;
+    const SWidget_Style* style = getStyle();
+    const float scale = g.m_layout_scale;
+    const SVec2 position = computeAbsolutePosition();
+    g.m_absolute_position = position;
+    m_first_perspective_widget = m_parent != nullptr ? m_parent->m_first_perspective_widget : nullptr;
+
+    const SVec2 surface = context->getGraphicsSize();
+    if (style != nullptr && style->getPerspective() > 0.0f && m_first_perspective_widget == nullptr) {
+        const SWidget* root = rootWidget();
+        const SVec2 viewport = root->m_geometry.m_size * SVec2(root->m_geometry.m_layout_scale);
+        const SVec2 origin((position.x + g.m_size.x * style->getPerspectiveOrigin().x) * scale,
+                           (position.y + g.m_size.y * style->getPerspectiveOrigin().y) * scale);
+        const SMatrix4x4 perspective = PerspectiveMatrix(style->getPerspective() * scale, origin, viewport);
+        if (g.m_render_projection == nullptr) {
+            g.m_render_projection = std::make_unique<SMatrix4x4>(perspective);
+        } else {
+            *g.m_render_projection = perspective;
+        }
+        m_first_perspective_widget = this;
+        g.m_render_projection_source = this;
+    } else if (m_parent != nullptr) {
+        // A perspective inside a perspective uses the outer one.
+        g.m_render_projection.reset();
+        g.m_render_projection_source = m_parent->m_geometry.m_render_projection_source;
+    } else {
+        const SMatrix4x4 flat = SMatrix4x4::OrthographicOffCenterLH(0.0f, 0.0f, surface.x, -surface.y, 0.0f, 65536.0f);
+        if (g.m_render_projection == nullptr) {
+            g.m_render_projection = std::make_unique<SMatrix4x4>(flat);
+        } else {
+            *g.m_render_projection = flat;
+        }
+        g.m_render_projection_source = this;
+    }
+
+    if (style != nullptr && (style->getRenderTransform().hasTransform() || g.m_render_transform != nullptr)) {
+        const SRenderTransform& t = style->getRenderTransform();
+        const SVec3 pivot(position.x * scale + g.m_size.x * scale * t.m_pivot.x,
+                          position.y * scale + g.m_size.y * scale * t.m_pivot.y, 0.0f);
+        const SMatrix4x4& base =
+            m_parent != nullptr ? m_parent->m_geometry.getRenderTransformMatrix() : SGeometry::SharedIdentity();
+        const SMatrix4x4 own = base * SMatrix4x4::Translation3D(t.m_translation) * SMatrix4x4::Translation3D(pivot) *
+                               SMatrix4x4::RotationX(t.m_rotation.roll) * SMatrix4x4::RotationY(t.m_rotation.pitch) *
+                               SMatrix4x4::RotationZ(t.m_rotation.yaw) * SMatrix4x4::Scale3D(t.m_scale) *
+                               SMatrix4x4::Translation3D(-pivot);
+        if (g.m_render_transform == nullptr) {
+            g.m_render_transform = std::make_unique<SMatrix4x4>(own);
+        } else {
+            *g.m_render_transform = own;
+        }
+        g.m_render_transform_source = this;
+    } else {
+        g.m_render_transform_source = m_parent != nullptr ? m_parent->m_geometry.m_render_transform_source : nullptr;
+    }
+
+    const SRectF rect = g.getRect();
+    const SMatrix4x4& transform = g.getRenderTransformMatrix();
+    if (transform != SGeometry::SharedIdentity()) {
+        const SMatrix4x4& projection = g.getRenderProjectionMatrix();
+        const SVec3 corners[4] = {
+            SVec3(rect.left * scale, rect.top * scale, 0.0f), SVec3(rect.right * scale, rect.top * scale, 0.0f),
+            SVec3(rect.left * scale, rect.bottom * scale, 0.0f), SVec3(rect.right * scale, rect.bottom * scale, 0.0f)};
+        SRectF box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (const SVec3& corner : corners) {
+            const SVec2 p = SGeometry::Project(corner, transform, context->getViewMatrix(), projection, surface);
+            box.left = std::min(box.left, p.x);
+            box.top = std::min(box.top, p.y);
+            box.right = std::max(box.right, p.x);
+            box.bottom = std::max(box.bottom, p.y);
+        }
+        g.m_bound_box = box;
+    } else {
+        g.m_bound_box = SRectF(rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale);
+    }
+
+    m_has_z_ordered_children = false;
+    if (m_parent != nullptr && style != nullptr && style->getZOrder() > 0) {
+        m_parent->m_has_z_ordered_children = true;
+    }
+}
+
+bool SWidget::isFloating(ELayoutDir direction) const {
+    for (const SWidget* widget = this; widget != nullptr; widget = widget->m_parent) {
+        const SWidget_Style* style = widget->getStyle();
+        if (style == nullptr) {
+            continue;
+        }
+        const bool fills = direction == ELayoutDir::Horizontal ? style->getHAlign() == EHAlign::Fill
+                                                               : style->getVAlign() == EVAlign::Fill;
+        if (!fills) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SWidget::hitTest(SGuiContext* context, const SVec2& pixels) const {
+    const SGeometry& g = m_geometry;
+    const float scale = g.m_layout_scale;
+    const SRectF rect = g.getRect();
+    const SRectF r(rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale);
+    const SMatrix4x4& transform = g.getRenderTransformMatrix();
+    if (transform == SGeometry::SharedIdentity()) {
+        return r.left <= pixels.x && pixels.x < r.right && r.top <= pixels.y && pixels.y < r.bottom;
+    }
+    if (context == nullptr) {
+        return false;
+    }
+    const SVec2 viewport = context->getGraphicsSize();
+    const SMatrix4x4& view = context->getViewMatrix();
+    const SMatrix4x4& projection = g.getRenderProjectionMatrix();
+    const SVec3 nearPoint = SGeometry::Unproject(pixels, 0.0f, transform, view, projection, viewport);
+    const SVec3 farPoint = SGeometry::Unproject(pixels, 0.5f, transform, view, projection, viewport);
+    const SVec3 direction = (nearPoint - farPoint).normalize(1e-8f);
+    const SVec3 a(r.left, r.top, 0.0f);
+    const SVec3 b(r.right, r.top, 0.0f);
+    const SVec3 c(r.right, r.bottom, 0.0f);
+    const SVec3 d(r.left, r.bottom, 0.0f);
+    return LineHitsTriangle(nearPoint, direction, a, b, c) || LineHitsTriangle(nearPoint, direction, c, d, a);
 }
 
 } // namespace Orv

@@ -7,8 +7,10 @@
 #include "orvcore/reflect/SDynamicObject.h"
 #include "orvcore/reflect/SReflectBody.h"
 #include "orvcore/string/U8String.h"
+#include "orvgui/style/StyleEnums.h"
 #include "orvgui/widget/EInvalidFlag.h"
 #include "orvgui/widget/SAbstractConstructArgs.h"
+#include "orvgui/widget/SGeometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -83,8 +85,14 @@ protected:
     virtual void onTransitionend(const STransitionEvent& event);
 
 public:
-    // FIXME: setPosition, setSize and setLayoutScale (and the geometry they change) come with layout.
-
+    // Layout units. A child's position is relative to its parent; a root's is its absolute position (its
+    // local position becomes 0). Asks for a repaint; the absolute position follows at the next layout.
+    virtual void setPosition(SVec2 position);
+    // Negative and NaN components are stored as 0. Asks for layout and paint.
+    virtual void setSize(SVec2 size);
+    // The widget's own factor; the effective scale (pixels per unit) is the product along the parent
+    // chain, taken at the next arrange. Asks for layout and paint.
+    virtual void setLayoutScale(float scale);
     // Inserts at `index` (at least the child count, or INT32_MAX: append; negative: the front). Does not
     // detach the child from a former parent: call removeFromParent first. zHint is for overrides.
     virtual void addWidget(SWidget* child, int index = INT32_MAX, short zHint = 0);
@@ -97,7 +105,13 @@ public:
     virtual bool isTopNeedMeasure();
     // The style's default desired size.
     virtual SVec2 getDefaultDesiredSize();
-    // FIXME: computeAbsolutePosition and cullingTest come with layout.
+    // The parent's absolute position plus the local position; a root's local position is 0.
+    virtual SVec2 computeAbsolutePosition();
+    // Whether the widget may show on a target of targetPixels (the size of the graphics painted into):
+    // its scaled absolute rectangle overlaps the target, edges included; always for a root and when the
+    // style turns the test off. Render transforms are not taken into account. (The graphics pointer of
+    // the paint pass is reduced to its size here, since that is all the test reads.)
+    virtual bool cullingTest(const SVec2& targetPixels);
 
 private:
     // A new style of the widget's style class: a copy of `source` (which is of that class) or the class
@@ -135,6 +149,15 @@ public:
     SAbstractWindow* getRootWindow();
     uint32_t getLayer() const { return m_layer; }
     SWidget* getFistPerspectiveWidget() const { return m_first_perspective_widget; }
+
+    // The result of the last measure (layout units).
+    const SVec2& getDesiredSize() const { return m_desired_size; }
+    const SGeometry& getGeometry() const { return m_geometry; }
+    // Whether this widget or an ancestor aligns along `direction` other than Fill.
+    bool isFloating(ELayoutDir direction) const;
+    // Whether the window point `pixels` lies on the widget, through its render transform and projection:
+    // a rectangle test for untransformed widgets, a ray test against the widget's plane otherwise.
+    bool hitTest(SGuiContext* context, const SVec2& pixels) const;
 
     const U8String& getIDName() const { return m_id; }
     const SArray<U8String>& getStyleClasses() const { return m_style_classes; }
@@ -175,9 +198,16 @@ public:
     bool isHitTestInvisible() const { return m_hit_test_invisible; }
 
 private:
+    friend class SGeometry;
     friend class SGuiApplication;
     friend class SGuiContext;
     friend class SStyle;
+
+    // Layout steps, run by the context's layout pass: measure children first, arrange parents first.
+    SVec2 measure();
+    void arrange();
+    void updateGeometry();
+    void updateAbsolutePosition();
 
     // Appends the class names of a text: names are runs of A-Z, a-z, 0-9, '-' and '_' separated by
     // spaces; other characters are dropped.
@@ -190,8 +220,7 @@ private:
     SWidget* rootWidget();
     SGuiContext* rootContext();
 
-    // FIXME: the geometry record (positions, size, transforms) comes with layout, and the list of widget
-    // references (nulled by the destructor) with the XML builder.
+    // FIXME: the list of widget references (nulled by the destructor) comes with the XML builder.
     float m_layout_scale = 1.0f;
     std::unique_ptr<StyleHolder> m_style_holder;
     SStyle* m_style = nullptr; // owned
@@ -201,6 +230,7 @@ private:
     SWidget* m_parent = nullptr;
     SVec2 m_desired_size;
     SVec2 m_last_size;
+    SGeometry m_geometry;
     SRectF m_clip_rect;
     uint32_t m_layer = 0;
     SArray<SWidget*> m_children;
