@@ -1,6 +1,16 @@
 #include "orvgui/widget/SAbstractConstructArgs.h"
 
+#include "orvcore/memory/SMemory.h"
+
 namespace Orv {
+
+void* SAbstractConstructArgs::operator new(std::size_t size) {
+    return SMemory::Malloc(size);
+}
+
+void SAbstractConstructArgs::operator delete(void* block) {
+    SMemory::Free(block);
+}
 
 SStyle* SAbstractConstructArgs::getState(const U8String& name) {
     SStyle* result = nullptr;

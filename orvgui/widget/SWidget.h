@@ -117,7 +117,13 @@ private:
     // A new style of the widget's style class: a copy of `source` (which is of that class) or the class
     // defaults for null; owned by the caller, its owner is this widget.
     virtual SStyle* newStyle(SStyle* source);
+
+public:
+    // Default arguments of the widget's class on the shared heap, their construct hook run; the caller
+    // owns them (the XML builder takes its defaults from here).
     virtual SAbstractConstructArgs* newConstructArgs();
+
+private:
     virtual bool onProcessXMLChildren(tinyxml2::XMLElement* element);
     // FIXME: isEnableXMLVirtualElement comes with the XML builder.
     virtual void onXMLVirtualElementBuilded();
