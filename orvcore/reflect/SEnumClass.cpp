@@ -37,6 +37,7 @@ void SEnumClass::register_item(signed char value, const char* name, const char* 
             continue;
         }
         m_maps->byName.emplace(alias, item);
+        item->m_aliases.append(RtCopyText(alias.c_str()));
     }
 }
 

@@ -14,6 +14,17 @@ SEnumItem::SEnumItem(signed char value, const char* name, const char* metadata)
 SEnumItem::~SEnumItem()
 {
     SMemory::Free(m_name);
+    for (char* alias : m_aliases) {
+        SMemory::Free(alias);
+    }
+}
+
+const char* SEnumItem::getAliasName(int index) const
+{
+    if (index < 0 || index >= m_aliases.size()) {
+        return nullptr;
+    }
+    return m_aliases[static_cast<unsigned int>(index)];
 }
 
 const char* SEnumItem::getMetadata(const char* key) const

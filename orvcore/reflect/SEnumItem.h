@@ -16,6 +16,9 @@ public:
     const char* getName() const { return m_name; }
     // Value of the first metadata entry with that key (byte-exact), or null.
     const char* getMetadata(const char* key) const;
+    // Alias (style name) with that index, in registration order, or null; the count is 0 without aliases.
+    const char* getAliasName(int index) const;
+    int getAliasNameCount() const { return m_aliases.size(); }
 
 private:
     friend class SEnumClass;
@@ -27,6 +30,7 @@ private:
     int8_t m_value = 0;
     char* m_name = nullptr;
     SArray<Metadata> m_metadata;
+    SArray<char*> m_aliases; // owned copies
 };
 
 } // namespace Orv

@@ -1,19 +1,11 @@
 #include "orvgui/style/STransitions.h"
 
 #include "orvcore/math/SStringifyUtil.h"
-#include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SEnumClass.h"
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/style/SStyleEnum.h"
 
 namespace Orv {
-
-namespace {
-
-SEnumClass* EasingRecord() {
-    return dynamic_cast<SEnumClass*>(SClassFactory::GetClass("EEasingFunction"));
-}
-
-} // namespace
 
 ORV_REFLECT_VALUE_CLASS(STransitions, SDynamicValueObject);
 ORV_REFLECT_FIELDS(STransitions) {
@@ -22,7 +14,7 @@ ORV_REFLECT_FIELDS(STransitions) {
 
 U8String STransitions::toString() const {
     SArray<SArray<SStringifyUtil::Value>> groups;
-    SEnumClass* easing = EasingRecord();
+    SEnumClass* easing = SStyleEnum<EEasingFunction>::Class();
     for (const STransitionProperty& entry : m_propertys) {
         SArray<SStringifyUtil::Value> group;
         group.append(SStringifyUtil::Value(entry.m_property));
@@ -53,7 +45,7 @@ bool STransitions::fromString(const U8String& text) {
     if (!parsed) {
         return false;
     }
-    SEnumClass* easing = EasingRecord();
+    SEnumClass* easing = SStyleEnum<EEasingFunction>::Class();
     for (const SArray<SStringifyUtil::Value>& group : groups) {
         const int count = group.size();
         if (count == 0 || count > 5) {

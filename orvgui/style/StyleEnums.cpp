@@ -58,4 +58,11 @@ ORV_REFLECT_ENUM(EVAlign, {EVAlign::Fill, "Fill", "fill"}, {EVAlign::Top, "Top",
 ORV_REFLECT_ENUM(EVisibility, {EVisibility::Visible, "Visible", "visible"}, {EVisibility::Hidden, "Hidden", "hidden"},
                  {EVisibility::Collapsed, "Collapsed", "collapsed"});
 
+ORV_REFLECT_ENUM(EMenuElementType, {EMenuElementType::Button, "Button"},
+                 {EMenuElementType::DividingLine, "DividingLine"});
+
+ORV_REFLECT_ENUM(EMenuType, {EMenuType::Menu, "Menu"});
+
+ORV_REFLECT_ENUM(SComboBoxOptionType, {SComboBoxOptionType::Option, "Option"});
+
 } // namespace Orv

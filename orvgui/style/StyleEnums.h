@@ -1,7 +1,8 @@
 #pragma once
 
-// Enumerations of the widget framework's styles. Each is a reflected enumeration whose items are found by
-// item name or by style name (the word style sheets use). Reflected enumerations store one signed byte.
+// Enumerations of the widget framework. Each is a reflected enumeration whose items are found by item
+// name or by style name (the word style sheets use); SStyleEnum reads and prints them. Reflected
+// enumerations store one signed byte.
 
 #include <cstdint>
 
@@ -54,5 +55,11 @@ enum class EVisibility : int8_t {
     HitTestInvisible = 4,     // painted; neither the widget nor its descendants are pointer targets
     HitTestInvisibleSelf = 5, // painted; never the front widget itself, its descendants may be
 };
+
+// Kind of a menu element: a clickable row or a separator.
+enum class EMenuElementType : int8_t { Button = 0, DividingLine = 1 };
+enum class EMenuType : int8_t { Menu = 0 };
+// Kind of a combo box option.
+enum class SComboBoxOptionType : int8_t { Option = 0 };
 
 } // namespace Orv
