@@ -1,5 +1,7 @@
 #include "orvgui/widget/SGuiContext.h"
 
+#include "orvapp/application/SApplication.h"
+#include "orvapp/window/SAppWindow.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SWidget.h"
 
@@ -31,14 +33,18 @@ SGuiContext::SGuiContext(SAbstractWindow* window)
 
 SGuiContext::~SGuiContext() = default;
 
-void SGuiContext::setNativeClient(const SSize& pixels, float dpi) {
-    m_native_client_pixels = pixels;
-    m_dpi = dpi > 0.0f ? dpi : 1.0f;
-    m_has_native_window = true;
+float SGuiContext::GetDpi() {
+    const SApplication* application = SApplication::Get();
+    return application != nullptr ? application->getDpi() : 1.0f;
 }
 
 SVec2 SGuiContext::getGraphicsSize() const {
-    return SVec2(static_cast<float>(m_native_client_pixels.width), static_cast<float>(m_native_client_pixels.height));
+    SAppWindow* native = getAppWindow();
+    if (native == nullptr) {
+        return SVec2(0.0f, 0.0f);
+    }
+    const SSize pixels = native->getClientPixelSize();
+    return SVec2(static_cast<float>(pixels.width), static_cast<float>(pixels.height));
 }
 
 void SGuiContext::updateWidgetTree(SWidget* root) {
@@ -89,11 +95,13 @@ bool SGuiContext::updateLayout(bool force) {
         return false;
     }
     SWidget* root = m_widgets[0].widget;
-    if (m_has_native_window) {
+    if (SAppWindow* native = getAppWindow()) {
         // The root is laid out in device-independent units; its scale turns them back into pixels.
-        root->m_geometry.m_size = SVec2(static_cast<float>(m_native_client_pixels.width) / m_dpi,
-                                        static_cast<float>(m_native_client_pixels.height) / m_dpi);
-        root->m_layout_scale = m_dpi;
+        const float dpi = GetDpi();
+        const SSize pixels = native->getClientPixelSize();
+        root->m_geometry.m_size =
+            SVec2(static_cast<float>(pixels.width) / dpi, static_cast<float>(pixels.height) / dpi);
+        root->m_layout_scale = dpi;
     }
     for (int i = m_widgets.size() - 1; i >= 0; --i) {
         SWidget* widget = m_widgets[static_cast<unsigned>(i)].widget;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "orvapp/window/SWindowMessageHandler.h"
 #include "orvcore/container/SArray.h"
-#include "orvcore/geometry/SSize.h"
 #include "orvcore/math/SMatrix4x4.h"
 #include "orvcore/math/SVec2.h"
 #include "orvgui/widget/EInvalidFlag.h"
@@ -11,15 +11,15 @@ namespace Orv {
 class SAbstractWindow;
 class SWidget;
 
-// Joins one shown window's widget tree to its native window. This part holds the records that the widget
-// tree reads and purges (the dirty bits, the pointer capture, the front and previous front controls, the
-// widget list, the paint list and the hover chain), the widget list and layout passes, and what layout
-// and hit testing read of the window: the view matrix, the DPI factor and the pixel size of the surface.
-// FIXME: the message handling, the update, paint and pointer passes and the SWindowMessageHandler base
-// come with the context's own work; the pointer records are typed SWidget* until the control widgets
-// exist.
+// Joins one shown window's widget tree to its native window, whose message handler it is. This part
+// holds the records that the widget tree reads and purges (the dirty bits, the pointer capture, the front
+// and previous front controls, the widget list, the paint list and the hover chain), the widget list and
+// layout passes, and what layout and hit testing read of the window: the view matrix, the DPI factor and
+// the pixel size of the surface.
+// FIXME: the message handlers, the update, paint and pointer passes come with the context's own work;
+// the pointer records are typed SWidget* until the control widgets exist.
 // It refers to widgets without owning them. GUI thread only.
-class SGuiContext {
+class SGuiContext : public SWindowMessageHandler {
 public:
     struct WindgetInfo {
         SWidget* widget = nullptr;
@@ -28,23 +28,18 @@ public:
     explicit SGuiContext(SAbstractWindow* window);
     SGuiContext(const SGuiContext&) = delete;
     SGuiContext& operator=(const SGuiContext&) = delete;
-    virtual ~SGuiContext();
+    ~SGuiContext() override;
 
     SAbstractWindow* getWindow() const { return m_window; }
     EInvalidFlag getDirty() const { return m_dirty; }
     void markDirty(EInvalidFlag flags) { m_dirty |= flags; }
     void clearDirty() { m_dirty = EInvalidFlag::None; }
 
-    // The native window's client size in pixels and the DPI factor (pixels per layout unit of the root).
-    // FIXME: read from the native window and SApplication::getDpi once windows are joined to contexts;
-    // until then whoever shows the window reports them here.
-    void setNativeClient(const SSize& pixels, float dpi);
-    bool hasNativeWindow() const { return m_has_native_window; }
-    const SSize& getNativeClientPixelSize() const { return m_native_client_pixels; }
-    // 1.0 until a native window is reported.
-    float getDpi() const { return m_dpi; }
-    // Pixels of the surface the tree is painted into: the native client size (FIXME: the size of the
-    // window's graphics once painting exists).
+    // The DPI factor: pixels per layout unit of the root window (SApplication::getDpi; 1.0 without an
+    // application).
+    static float GetDpi();
+    // Pixels of the surface the tree is painted into: the native window's client area, (0, 0) without one
+    // (FIXME: the size of the window's graphics once painting exists).
     SVec2 getGraphicsSize() const;
     // The view matrix of painting, Scale3D(1, -1, 1) until painting sets another.
     const SMatrix4x4& getViewMatrix() const { return m_view_matrix; }
@@ -54,8 +49,9 @@ public:
     // every widget that is neither collapsed nor
     // destroyed, each parent before its children; sets each widget's layer.
     void updateWidgetTree(SWidget* root);
-    // The layout pass over the widget list: measure (last to first), arrange (first to last), re-measure
-    // and re-arrange for widgets whose size follows their width, then the geometry of every widget.
+    // The layout pass over the widget list: with a native window, the root takes the client size divided
+    // by the DPI factor as its size and the factor as its layout scale; then measure (last to first), arrange (first to
+    // last), re-measure and re-arrange for widgets whose size follows their width, then the geometry of every widget.
     // force: measure every widget and skip the second round. True when the second round ran.
     bool updateLayout(bool force);
 
@@ -83,9 +79,6 @@ private:
     SAbstractWindow* m_window = nullptr;
     EInvalidFlag m_dirty = EInvalidFlag::None;
     SMatrix4x4 m_view_matrix;
-    SSize m_native_client_pixels;
-    float m_dpi = 1.0f;
-    bool m_has_native_window = false;
 };
 
 } // namespace Orv

@@ -1,10 +1,14 @@
-// Layout, geometry and hit testing without a display: measure and arrange over a window's widget list,
-// the DPI factor of the root, positions and sizes, render transforms, perspective, bound boxes, the ray
-// hit test, culling and the mapping of points into a transformed widget's own frame.
+// Layout, geometry and hit testing without a display (SDL's offscreen video driver gives the native
+// windows): measure and arrange over a window's widget list, the DPI factor of the root, positions and sizes, render
+// transforms, perspective, bound boxes, the ray hit test, culling and the mapping of points into a transformed widget's
+// own frame.
 
 #include "tests/orvgui/GuiTestEnvironment.h"
 
+#include "orvapp/application/SApplication.h"
+#include "orvapp/window/SAppWindow.h"
 #include "orvgui/style/SWidget_Style.h"
+#include "tests/support/TestFiles.h"
 
 #include <cmath>
 #include <limits>
@@ -57,13 +61,40 @@ class Layout : public GuiTest::GuiEnvironment {
 protected:
     void SetUp() override {
         GuiEnvironment::SetUp();
+        environment.set("SDL_VIDEODRIVER", "offscreen");
+        app = std::make_unique<SApplication>();
         window = std::make_unique<TestWindow>();
         Construct(window.get());
     }
     void TearDown() override {
+        closeNative();
         window.reset();
         owned.clear();
+        app.reset();
         GuiEnvironment::TearDown();
+    }
+
+    // The window's native window, with a client area of `pixels` at the DPI factor `dpi` (the system's
+    // factor is 1.0 on the offscreen driver; the application's multiplier makes up the rest).
+    void openNative(SSize pixels, float dpi) {
+        if (native != nullptr && pixels == nativePixels && dpi == app->getDpi()) {
+            return;
+        }
+        closeNative();
+        app->setDpiMultiplier(dpi);
+        native =
+            SAppWindow::Create("layout", SPoint2F(0.0f, 0.0f),
+                               SSizeF(static_cast<float>(pixels.width) / dpi, static_cast<float>(pixels.height) / dpi),
+                               nullptr, nullptr, &window->context());
+        nativePixels = pixels;
+        ASSERT_EQ(window->context().getAppWindow(), native);
+        ASSERT_EQ(native->getClientPixelSize(), pixels);
+    }
+    void closeNative() {
+        if (native != nullptr) {
+            native->destroy();
+            native = nullptr;
+        }
     }
 
     Panel* add(SWidget* parent, SRectF slot, SStyle* style = nullptr) {
@@ -81,7 +112,7 @@ protected:
 
     // One layout pass over a window of `pixels` at `dpi`; the root places its children as a panel does.
     bool layout(SSize pixels = SSize(400, 400), float dpi = 1.0f, bool force = false) {
-        window->context().setNativeClient(pixels, dpi);
+        openNative(pixels, dpi);
         window->context().updateWidgetTree(window.get());
         for (unsigned i = 0; i < rootSlots.size(); ++i) {
             window->getChild(i)->setPosition(SVec2(rootSlots[i].left, rootSlots[i].top));
@@ -93,9 +124,13 @@ protected:
 
     SGuiContext& context() { return window->context(); }
 
+    TestSupport::ScopedEnvironment environment;
+    std::unique_ptr<SApplication> app;
     std::vector<std::unique_ptr<Panel>> owned; // outlive the window, which detaches them
     std::vector<SRectF> rootSlots;
     std::unique_ptr<TestWindow> window;
+    SAppWindow* native = nullptr; // deletes itself when destroyed
+    SSize nativePixels;
 };
 
 SWidget_Style* Sized(float width, float height) {
@@ -224,7 +259,7 @@ TEST_F(Layout, WidgetsWhoseSizeFollowsTheirWidthAreMeasuredAgainWithTheirAncesto
 
 TEST_F(Layout, PointsOnTheLeftAndTopEdgesHitThoseOnTheRightAndBottomDoNot) {
     Panel* child = add(window.get(), SRectF(10, 20, 30, 40));
-    layout(SSize(200, 200), 2.0f); // pixels: (20, 40) to (80, 120)
+    layout(SSize(400, 400), 2.0f); // pixels: (20, 40) to (80, 120)
     const struct {
         SVec2 pixels;
         bool hit;
