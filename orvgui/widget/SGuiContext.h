@@ -43,17 +43,6 @@ public:
     SVec2 getGraphicsSize() const;
     // The view matrix of painting, Scale3D(1, -1, 1) until painting sets another.
     const SMatrix4x4& getViewMatrix() const { return m_view_matrix; }
-    void setViewMatrix(const SMatrix4x4& view) { m_view_matrix = view; }
-
-    // Rebuilds the widget list from `root` (the window; FIXME: m_window once the window classes exist):
-    // every widget that is neither collapsed nor
-    // destroyed, each parent before its children; sets each widget's layer.
-    void updateWidgetTree(SWidget* root);
-    // The layout pass over the widget list: with a native window, the root takes the client size divided
-    // by the DPI factor as its size and the factor as its layout scale; then measure (last to first), arrange (first to
-    // last), re-measure and re-arrange for widgets whose size follows their width, then the geometry of every widget.
-    // force: measure every widget and skip the second round. True when the second round ran.
-    bool updateLayout(bool force);
 
     SWidget* getCaptured() const { return m_captured; }
     SWidget* getFront() const { return m_front; }
@@ -65,6 +54,17 @@ public:
 private:
     friend class SWidget;
     friend struct SGuiContextProbe; // tests fill the records that the passes fill
+
+    // Rebuilds the widget list from `root` (the window; FIXME: m_window once the window classes exist):
+    // every widget that is neither collapsed nor destroyed, each parent before its children; sets each
+    // widget's layer.
+    void updateWidgetTree(SWidget* root);
+    // The layout pass over the widget list: with a native window, the root takes the client size divided
+    // by the DPI factor as its size and the factor as its layout scale; then measure (last to first),
+    // arrange (first to last), measure and arrange again for widgets whose size follows their width, and
+    // the geometry of every widget. force: measure every widget and skip the second round. True when the
+    // second round ran.
+    bool updateLayout(bool force);
 
     // Drops every record of `widget` (capture, front, previous front, widget list, paint list, hover
     // chain), so that no pass reaches it after it is deleted. True when it held the pointer capture.

@@ -584,7 +584,7 @@ void SWidget::arrange() {
     m_geometry.m_layout_scale =
         m_parent != nullptr ? m_parent->m_geometry.m_layout_scale * m_layout_scale : m_layout_scale;
     onArrange(m_children);
-    m_geometry.m_absolute_position = computeAbsolutePosition();
+    updateAbsolutePosition();
     m_arranging = false;
 }
 
@@ -600,8 +600,8 @@ void SWidget::updateGeometry() {
     SGeometry& g = m_geometry;
     const SWidget_Style* style = getStyle();
     const float scale = g.m_layout_scale;
-    const SVec2 position = computeAbsolutePosition();
-    g.m_absolute_position = position;
+    updateAbsolutePosition();
+    const SVec2 position = g.m_absolute_position;
     m_first_perspective_widget = m_parent != nullptr ? m_parent->m_first_perspective_widget : nullptr;
 
     const SVec2 surface = context->getGraphicsSize();

@@ -17,7 +17,7 @@
 
 namespace Orv {
 
-// Fills the context records that the pointer and paint passes fill.
+// Fills the context records that the pointer and paint passes fill, and runs the context's passes.
 struct SGuiContextProbe {
     static void capture(SGuiContext& context, SWidget* widget) { context.m_captured = widget; }
     static void front(SGuiContext& context, SWidget* front, SWidget* previous) {
@@ -29,6 +29,12 @@ struct SGuiContextProbe {
         context.m_paint_list.append(widget);
         context.m_hover_chain.append(widget);
     }
+    // The widget-list and layout passes, which the context's update pass runs.
+    static bool layout(SGuiContext& context, SWidget* root, bool force = false) {
+        context.updateWidgetTree(root);
+        return context.updateLayout(force);
+    }
+    static void updateWidgetTree(SGuiContext& context, SWidget* root) { context.updateWidgetTree(root); }
 };
 
 } // namespace Orv

@@ -113,13 +113,12 @@ protected:
     // One layout pass over a window of `pixels` at `dpi`; the root places its children as a panel does.
     bool layout(SSize pixels = SSize(400, 400), float dpi = 1.0f, bool force = false) {
         openNative(pixels, dpi);
-        window->context().updateWidgetTree(window.get());
         for (unsigned i = 0; i < rootSlots.size(); ++i) {
             window->getChild(i)->setPosition(SVec2(rootSlots[i].left, rootSlots[i].top));
             window->getChild(i)->setSize(SVec2(rootSlots[i].right, rootSlots[i].bottom));
         }
         context().clearDirty();
-        return window->context().updateLayout(force);
+        return SGuiContextProbe::layout(window->context(), window.get(), force);
     }
 
     SGuiContext& context() { return window->context(); }
@@ -169,8 +168,7 @@ TEST_F(Layout, MeasureTakesSetLengthsOnHookOrDefault) {
         TestWindow root;
         Construct(&root);
         root.addWidget(&widget);
-        root.context().updateWidgetTree(&root);
-        root.context().updateLayout(false);
+        SGuiContextProbe::layout(root.context(), &root);
         EXPECT_EQ(widget.getDesiredSize(), c.desired);
         EXPECT_EQ(widget.measureCalls, c.hookCalls);
         widget.clearChildren();
@@ -426,7 +424,7 @@ TEST_F(Layout, WidgetListLeavesOutCollapsedWidgetsAndOrdersByZ) {
     b->getStyle()->setVisibility(EVisibility::Visible);
     a->getStyle()->setZOrder(2);
     layout(); // the geometry pass raises the parent's flag
-    context().updateWidgetTree(window.get());
+    SGuiContextProbe::updateWidgetTree(context(), window.get());
     list.clear();
     for (const auto& info : context().getWidgets()) {
         list.push_back(info.widget);
