@@ -370,6 +370,29 @@ TEST_F(Layout, ATransformResetToIdentityKeepsAMatrixEqualToItsParents) {
     EXPECT_EQ(child->getGeometry().getRenderTransformMatrix(), parent->getGeometry().getRenderTransformMatrix());
 }
 
+TEST_F(Layout, WithoutAWindowTheGeometryStaysAndPointsPassUnchanged) {
+    auto* style = new SWidget_Style();
+    style->RenderTransform_Rotation(SRotator(0, 0, 45), true);
+    Panel* child = add(window.get(), SRectF(10, 10, 50, 50), style);
+    layout();
+    const SRectF box = child->getGeometry().getBoundBox();
+
+    // Detached, the widget keeps what the last pass gave it; its points map to themselves.
+    child->removeFromParent();
+    rootSlots.clear();
+    child->setPosition(SVec2(300, 300));
+    SGuiContext loose(nullptr); // a pass that reaches no window
+    SGuiContextProbe::layout(loose, child);
+    EXPECT_EQ(child->getGeometry().getBoundBox(), box);
+    EXPECT_EQ(child->getGeometry().projectClientToTransformedClient(SVec2(12, 34)), SVec2(12, 34));
+    EXPECT_EQ(child->getGeometry().projectTransformedClientToClient(SVec2(12, 34)), SVec2(12, 34));
+
+    // An untransformed widget maps points to themselves as well.
+    Panel* plain = add(window.get(), SRectF(0, 0, 20, 20));
+    layout();
+    EXPECT_EQ(plain->getGeometry().projectClientToTransformedClient(SVec2(5, 6)), SVec2(5, 6));
+}
+
 TEST_F(Layout, FloatingFollowsTheAlignmentOfTheWholeChain) {
     Panel* grandparent = add(window.get(), SRectF(0, 0, 100, 100));
     Panel* parent = add(grandparent, SRectF(0, 0, 100, 100));
