@@ -12,6 +12,12 @@ SRectF SGeometry::getRect() const {
                   m_absolute_position.y + m_size.y);
 }
 
+SRectF SGeometry::getPixelRect() const {
+    const SRectF rect = getRect();
+    return SRectF(rect.left * m_layout_scale, rect.top * m_layout_scale, rect.right * m_layout_scale,
+                  rect.bottom * m_layout_scale);
+}
+
 const SMatrix4x4& SGeometry::SharedIdentity() {
     static const SMatrix4x4 identity = SMatrix4x4::Identity();
     return identity;

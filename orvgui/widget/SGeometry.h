@@ -30,6 +30,8 @@ public:
     float getLayoutScale() const { return m_layout_scale; }
     // The absolute rectangle in layout units: left, top, right, bottom.
     SRectF getRect() const;
+    // The absolute rectangle in pixels (layout units times the effective scale).
+    SRectF getPixelRect() const;
     // The own matrix, else the source widget's, else the identity.
     const SMatrix4x4& getRenderTransformMatrix() const;
     const SMatrix4x4& getRenderProjectionMatrix() const;

@@ -256,10 +256,8 @@ bool SWidget::cullingTest(const SVec2& targetPixels) {
     if (m_parent == nullptr || (style != nullptr && !style->getCullingTest())) {
         return true;
     }
-    const SRectF rect = m_geometry.getRect();
-    const float scale = m_geometry.m_layout_scale;
-    return rect.bottom * scale >= 0.0f && targetPixels.y >= rect.top * scale && rect.right * scale >= 0.0f &&
-           targetPixels.x >= rect.left * scale;
+    const SRectF rect = m_geometry.getPixelRect();
+    return rect.bottom >= 0.0f && targetPixels.y >= rect.top && rect.right >= 0.0f && targetPixels.x >= rect.left;
 }
 
 SStyle* SWidget::newStyle(SStyle* source) {
@@ -652,13 +650,12 @@ void SWidget::updateGeometry() {
         g.m_render_transform_source = m_parent != nullptr ? m_parent->m_geometry.m_render_transform_source : nullptr;
     }
 
-    const SRectF rect = g.getRect();
+    const SRectF rect = g.getPixelRect();
     const SMatrix4x4& transform = g.getRenderTransformMatrix();
     if (transform != SGeometry::SharedIdentity()) {
         const SMatrix4x4& projection = g.getRenderProjectionMatrix();
-        const SVec3 corners[4] = {
-            SVec3(rect.left * scale, rect.top * scale, 0.0f), SVec3(rect.right * scale, rect.top * scale, 0.0f),
-            SVec3(rect.left * scale, rect.bottom * scale, 0.0f), SVec3(rect.right * scale, rect.bottom * scale, 0.0f)};
+        const SVec3 corners[4] = {SVec3(rect.left, rect.top, 0.0f), SVec3(rect.right, rect.top, 0.0f),
+                                  SVec3(rect.left, rect.bottom, 0.0f), SVec3(rect.right, rect.bottom, 0.0f)};
         SRectF box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
         for (const SVec3& corner : corners) {
             const SVec2 p = SGeometry::Project(corner, transform, context->getViewMatrix(), projection, surface);
@@ -669,7 +666,7 @@ void SWidget::updateGeometry() {
         }
         g.m_bound_box = box;
     } else {
-        g.m_bound_box = SRectF(rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale);
+        g.m_bound_box = rect;
     }
 
     m_has_z_ordered_children = false;
@@ -695,9 +692,7 @@ bool SWidget::isFloating(ELayoutDir direction) const {
 
 bool SWidget::hitTest(SGuiContext* context, const SVec2& pixels) const {
     const SGeometry& g = m_geometry;
-    const float scale = g.m_layout_scale;
-    const SRectF rect = g.getRect();
-    const SRectF r(rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale);
+    const SRectF r = g.getPixelRect();
     const SMatrix4x4& transform = g.getRenderTransformMatrix();
     if (transform == SGeometry::SharedIdentity()) {
         return r.left <= pixels.x && pixels.x < r.right && r.top <= pixels.y && pixels.y < r.bottom;

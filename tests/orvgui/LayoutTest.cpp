@@ -53,10 +53,6 @@ protected:
     }
 };
 
-SWidget_Style* StyleOf(SWidget* widget) {
-    return widget->getStyle();
-}
-
 class Layout : public GuiTest::GuiEnvironment {
 protected:
     void SetUp() override {
@@ -305,7 +301,7 @@ TEST_F(Layout, RotatedWidgetsAreHitWhereTheyShow) {
 }
 
 TEST_F(Layout, AWidgetPitchedNinetyDegreesIsNeverHit) {
-    for (const SVec2 size : {SVec2(4, 4), SVec2(100, 50), SVec2(300, 300)}) {
+    for (const SVec2& size : {SVec2(4, 4), SVec2(100, 50), SVec2(300, 300)}) {
         SCOPED_TRACE(size.x);
         auto* style = new SWidget_Style();
         style->RenderTransform_Rotation(SRotator(0, 90, 0), true);
