@@ -27,6 +27,10 @@ SApplication::SApplication(int argc, char** argv) {
 }
 
 SApplication::~SApplication() {
+    // Get() must not hand out a destroyed application.
+    if (LastInstanceRef == this) {
+        LastInstanceRef = nullptr;
+    }
 #if __has_include("orvapp/resource/SResourceManager.h")
     delete m_default_resource_manager;
 #endif

@@ -431,3 +431,9 @@ TEST_F(AppWindowTest, HandlerReplacementAndTheApplicationHooks) {
     hooked->exit();
     EXPECT_TRUE(hooked->shouldQuit());
 }
+
+TEST_F(AppWindowTest, TheApplicationIsNoLongerReachableOnceDestroyed) {
+    EXPECT_EQ(Orv::SApplication::Get(), m_app.get());
+    m_app.reset();
+    EXPECT_EQ(Orv::SApplication::Get(), nullptr);
+}
