@@ -68,12 +68,10 @@ U8String SRenderTransform::toString() const {
     if (!IsZero(m_rotation.roll, m_rotation.pitch, m_rotation.yaw)) {
         values.append(Group("rotator", m_rotation.roll, m_rotation.pitch, m_rotation.yaw));
     }
-    if (!IsZero(m_scale.x, m_scale.y, m_scale.z)) {
-        values.append(Group("scale", m_scale.x, m_scale.y, m_scale.z));
-    }
-    if (!IsZero(m_pivot.x, m_pivot.y, m_pivot.z)) {
-        values.append(Group("pivot", m_pivot.x, m_pivot.y, m_pivot.z));
-    }
+    // Scale and pivot are always written: their defaults are not zero, so leaving out a zero scale or
+    // pivot would read back as the default and lose the value.
+    values.append(Group("scale", m_scale.x, m_scale.y, m_scale.z));
+    values.append(Group("pivot", m_pivot.x, m_pivot.y, m_pivot.z));
     return SStringifyUtil::ComboValue2D(values);
 }
 

@@ -8,8 +8,8 @@
 namespace Orv {
 
 // A widget's render transform: offset, rotation (degrees) and scale about a pivot given as fractions of
-// the widget's size. Text form: "translate(x,y,z),rotator(r,p,y),scale(x,y,z),pivot(x,y,z)", each group
-// written only when its member is not all zero.
+// the widget's size. Text form: "translate(x,y,z),rotator(r,p,y),scale(x,y,z),pivot(x,y,z)"; translate and
+// rotator are left out when zero, scale and pivot are always written, so the text reads back equal.
 class SRenderTransform : public SDynamicValueObject {
     ORV_REFLECT_BODY(SRenderTransform);
 
