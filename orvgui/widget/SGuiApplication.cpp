@@ -1,6 +1,7 @@
 #include "orvgui/widget/SGuiApplication.h"
 
 #include "orvcore/reflect/SClass.h"
+#include "orvgui/stylesheet/SApplicationStyleSheet.h"
 #include "orvgui/widget/SWidget.h"
 
 namespace Orv {
@@ -21,6 +22,14 @@ SGuiApplication::~SGuiApplication() {
     if (g_instance == this) {
         g_instance = nullptr;
     }
+}
+
+SStyleSheet* SGuiApplication::getStyleSheet() const {
+    return SApplicationStyleSheet::Get();
+}
+
+bool SGuiApplication::setStyleSheet(const U8String& text) {
+    return SApplicationStyleSheet::Set(text);
 }
 
 SGuiApplication* SGuiApplication::Get() {

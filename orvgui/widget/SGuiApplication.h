@@ -5,6 +5,7 @@
 namespace Orv {
 
 class SStyleSheet;
+class U8String;
 class SWidget;
 
 // The toolkit's GUI application. This part holds the deferred deletion of destroyed widgets: a widget
@@ -28,8 +29,10 @@ public:
     void cleanDeprecatedWidgets();
     int getDeprecatedWidgetCount() const { return m_deprecated_widgets.size(); }
 
-    // The application-wide style sheet, or null. FIXME: style sheets are not built yet.
-    SStyleSheet* getStyleSheet() const { return nullptr; }
+    // The application-wide style sheet, or null (held by SApplicationStyleSheet until the application
+    // owns it).
+    SStyleSheet* getStyleSheet() const;
+    bool setStyleSheet(const U8String& text);
     // Whether SWidget::resetStyle is enabled. FIXME: the setting comes with the application's own work.
     bool isStyleDynamicRestoreEnable() const { return false; }
 

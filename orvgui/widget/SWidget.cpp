@@ -4,6 +4,9 @@
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SWidget_Style.h"
+#include "orvgui/stylesheet/SApplicationStyleSheet.h"
+#include "orvgui/stylesheet/SStyleApplicator.h"
+#include "orvgui/stylesheet/SStyleSheet.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SWidgetStyleHolder.h"
@@ -52,8 +55,8 @@ SWidget::SWidget() : m_style_holder(std::make_unique<StyleHolder>(this)) {
 }
 
 SWidget::~SWidget() {
-    // FIXME: delete the own style sheet once style sheets exist (none can be set before).
-    assert(m_style_sheet == nullptr);
+    delete m_style_sheet;
+    m_style_sheet = nullptr;
     delete m_style;
     m_style = nullptr;
     m_style_holder.reset();
@@ -459,6 +462,53 @@ void SWidget::updateStyle() {
     if (!m_constructed) {
         return;
     }
+    SArray<SStyleSheet*> sheets;
+    for (SWidget* widget = this; widget != nullptr; widget = widget->m_parent) {
+        if (widget->m_style_sheet != nullptr) {
+            sheets.insert(sheets.begin(), widget->m_style_sheet);
+        }
+    }
+    if (SStyleSheet* global = SApplicationStyleSheet::Get()) {
+        sheets.insert(sheets.begin(), global);
+    }
+    recursionApplyStyle(sheets);
+    invalidate(kStructure, false);
+}
+
+void SWidget::recursionApplyStyle(SArray<SStyleSheet*>& sheets) {
+    for (SStyleSheet* sheet : sheets) {
+        applyStyle(sheet);
+    }
+    for (SWidget* child : m_children) {
+        if (child->m_style_sheet != nullptr) {
+            sheets.append(child->m_style_sheet);
+        }
+        child->recursionApplyStyle(sheets);
+        if (child->m_style_sheet != nullptr) {
+            sheets.erase(sheets.end() - 1, sheets.end());
+        }
+    }
+}
+
+void SWidget::applyStyle(SStyleSheet* sheet) {
+    SStyleApplicator::Apply(this, sheet);
+    onStyleUpdate();
+}
+
+void SWidget::setStyleSheet(const U8String& text) {
+    if (!text.empty()) {
+        if (m_style_sheet == nullptr) {
+            m_style_sheet = new SStyleSheet();
+        }
+        if (!m_style_sheet->deserialize(text, nullptr)) {
+            delete m_style_sheet;
+            m_style_sheet = nullptr;
+        }
+    } else {
+        delete m_style_sheet;
+        m_style_sheet = nullptr;
+    }
+    updateStyle();
     invalidate(kStructure, false);
 }
 
@@ -492,7 +542,7 @@ void SWidget::invalidate(EInvalidFlag flags, bool immediate) {
 }
 
 void SWidget::tick(float seconds) {
-    // FIXME: advance the style holder's running transitions first, once transitions tick.
+    m_style_holder->tick(seconds);
     onTick(seconds);
 }
 

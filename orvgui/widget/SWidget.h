@@ -186,9 +186,12 @@ public:
     SStyle* getStyleRaw() const { return m_style; }
     StyleHolder* getStyleHolder() const { return m_style_holder.get(); }
 
-    // FIXME: style sheets (parsing, application) are not built yet; the list of sheets is empty, so
-    // updateStyle only asks for a relayout.
+    // Applies the application's sheet, then the ancestors' sheets from the root down, then the own sheet,
+    // to this widget and its subtree (onStyleUpdate after each sheet), and asks for a relayout.
     void updateStyle();
+    // Parses the text into the own sheet (an empty text, or one that does not parse, leaves none) and
+    // updates the styles of the subtree.
+    void setStyleSheet(const U8String& text);
     SStyleSheet* getStyleSheetObject() const { return m_style_sheet; }
     // Logs that the dynamic style reset is not enabled unless the application enables it.
     void resetStyle();
@@ -221,6 +224,9 @@ private:
     SStyle* getDefHolderNormalState() const;
     // Style holder first, then onTick.
     void tick(float seconds);
+    // Each sheet of the list on this widget, then each child with its own sheet appended.
+    void recursionApplyStyle(SArray<SStyleSheet*>& sheets);
+    void applyStyle(SStyleSheet* sheet);
     void updateHitTestInvisible();
     bool invalidationAllowed() const;
     SWidget* rootWidget();

@@ -1,7 +1,16 @@
 #include "orvgui/widget/SWidgetStyleHolder.h"
 
+#include "orvcore/error/SException.h"
+#include "orvcore/log/SConsole.h"
+#include "orvcore/reflect/EFieldType.h"
 #include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SClassFactory.h"
+#include "orvcore/reflect/SField.h"
 #include "orvgui/style/SStyle.h"
+#include "orvgui/stylesheet/SStylePropertyHandler.h"
+#include "orvgui/stylesheet/SStylePropertyManager.h"
+#include "orvgui/stylesheet/STransitionEvent.h"
+#include "orvgui/stylesheet/STransitionRuntime.h"
 
 namespace Orv {
 
@@ -99,11 +108,11 @@ void SWidget::StyleHolder::applyState(const U8String& name, SStyle* state, bool 
                 continue;
             }
             started.append(entry);
+            if (m_FromScratch == nullptr) {
+                m_FromScratch = m_Owner->newStyle(nullptr);
+            }
+            live->getClass()->reset(entry.m_property.data(), m_FromScratch, live);
         }
-        // FIXME: start the records of `started` (scratch styles holding the old and new values, the
-        // property-handler check and the record start, retarget or reversal) once transitions tick;
-        // until then every property takes its new value at once, so no record starts.
-        started.clear();
     }
 
     if (toNormal) {
@@ -116,8 +125,88 @@ void SWidget::StyleHolder::applyState(const U8String& name, SStyle* state, bool 
         live->applyStateStyleModiftyOnly(state);
     }
 
+    for (const STransitionProperty& entry : started) {
+        startTransition(entry, name);
+    }
+
     m_CurrentState = name;
     m_Owner->invalidate(EInvalidFlag::Paint | EInvalidFlag::Layout | EInvalidFlag::Hover, false);
+}
+
+void SWidget::StyleHolder::startTransition(const STransitionProperty& entry, const U8String& toState) {
+    SStyle* live = m_Owner->m_style;
+    if (m_ToScratch == nullptr) {
+        m_ToScratch = m_Owner->newStyle(nullptr);
+    }
+    SClass* record = live->getClass();
+    const char* path = entry.m_property.data();
+    SException quiet;
+    const SAccessResult livePlace = record->access(path, live, &quiet);
+    if (livePlace.address == nullptr || livePlace.field == nullptr) {
+        return;
+    }
+    const EFieldType type = livePlace.field->type().apply_depth(static_cast<unsigned char>(livePlace.depth));
+    if (type == EFieldType::Array) {
+        return;
+    }
+    SStylePropertyHandler* handler = nullptr;
+    if (type == EFieldType::Class) {
+        SClass* valueClass = SClassFactory::GetClass(type.type_name());
+        handler = valueClass != nullptr ? SStylePropertyManager::Get()->getPropertyHandler(valueClass) : nullptr;
+        if (handler == nullptr || !handler->isSupportTransition()) {
+            SConsole::Get()->log(U8String::Format("Transition: type: \"%s\" dose not support transition!",
+                                                  type.type_name() != nullptr ? type.type_name() : ""),
+                                 ELogType::Warning);
+            return;
+        }
+    }
+    const SAccessResult fromPlace = record->access(path, m_FromScratch, &quiet);
+    const SAccessResult toPlace = record->access(path, m_ToScratch, &quiet);
+    // The new value waits in the to-scratch style; the old one shows until the first tick moves it.
+    record->reset(path, m_ToScratch, live);
+    record->reset(path, live, m_FromScratch);
+    const char* fieldName = SStyle::_GetFirstTrueName(live, path);
+    beginPropertyTransition(m_CurrentState, toState, entry.m_property, U8String(fieldName), handler, livePlace,
+                            fromPlace, toPlace, entry.m_duration, entry.m_delay, entry.m_timing_function,
+                            entry.m_discrete_threshold);
+}
+
+void SWidget::StyleHolder::beginPropertyTransition(const U8String& fromState, const U8String& toState,
+                                                   const U8String& property, const U8String& fieldName,
+                                                   SStylePropertyHandler* handler, const SAccessResult& live,
+                                                   const SAccessResult& from, const SAccessResult& to, float duration,
+                                                   float delay, EEasingFunction timing, float threshold) {
+    STransitionRuntime::Begin(m_RunningTransitions, fromState, toState, property, fieldName, handler, live, from, to,
+                              duration, delay, timing, threshold);
+}
+
+void SWidget::StyleHolder::tick(float seconds) {
+    STransitionRuntime::Tick(m_RunningTransitions, seconds, [this](const U8String& property, float elapsed) {
+        STransitionEvent event;
+        event.m_property = property;
+        event.m_elapsed_time = elapsed;
+        m_Owner->onTransitionend(event);
+    });
+    const EInvalidFlag redraw = EInvalidFlag::Paint | EInvalidFlag::Layout | EInvalidFlag::Hover;
+    if (!m_RunningTransitions.empty()) {
+        m_TransitionsRunning = true;
+        m_Owner->invalidate(redraw, false);
+        return;
+    }
+    if (!m_TransitionsRunning) {
+        return;
+    }
+    m_TransitionsRunning = false;
+    delete m_FromScratch;
+    m_FromScratch = nullptr;
+    delete m_ToScratch;
+    m_ToScratch = nullptr;
+    if (m_NormalStyle != nullptr && IsNormal(m_CurrentState)) {
+        m_Owner->m_style->applyStateStyleFull(m_NormalStyle);
+        delete m_NormalStyle;
+        m_NormalStyle = nullptr;
+    }
+    m_Owner->invalidate(redraw, false);
 }
 
 void SWidget::StyleHolder::stopPropertyTransitions(const U8String& fieldName) {

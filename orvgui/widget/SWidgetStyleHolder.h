@@ -13,6 +13,7 @@ namespace Orv {
 
 class SStyle;
 class SStylePropertyHandler;
+class STransitionProperty;
 
 // A widget's named states and the switch between them. "normal" is the live style itself, restored from
 // a snapshot taken when the widget leaves it; other states are styles whose marked properties are copied
@@ -55,6 +56,15 @@ public:
     void applyState(const U8String& name, SStyle* state, bool instant);
     // Erases every running record of that field; no end event, the value stays where it is.
     void stopPropertyTransitions(const U8String& fieldName);
+    // Moves the running transitions one frame (seconds) and ends those whose curve is through; called
+    // before the widget's onTick.
+    void tick(float seconds);
+    // Starts or retargets the record of one property (STransitionRuntime::Begin); the three places lie in
+    // the live style and the two scratch styles. duration, delay: seconds.
+    void beginPropertyTransition(const U8String& fromState, const U8String& toState, const U8String& property,
+                                 const U8String& fieldName, SStylePropertyHandler* handler, const SAccessResult& live,
+                                 const SAccessResult& from, const SAccessResult& to, float duration, float delay,
+                                 EEasingFunction timing, float threshold);
 
     bool isLocked() const { return m_Locked; }
     void setLocked(bool locked) { m_Locked = locked; }
@@ -68,6 +78,10 @@ public:
     const std::map<std::string, PropertyTransition>& getRunningTransitions() const { return m_RunningTransitions; }
 
 private:
+    // Step of applyState for one listed property: the old and new values go to the scratch styles and
+    // the property's record starts (or is retargeted).
+    void startTransition(const STransitionProperty& entry, const U8String& toState);
+
     bool m_Locked = false;
     U8String m_CurrentState{"normal"};
     std::unordered_map<std::string, SStyle*> m_States; // owned styles

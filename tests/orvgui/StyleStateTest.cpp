@@ -264,6 +264,11 @@ TEST_F(StyleState, NonInitStateLocksTheNewWidget) {
     // The first paint's switch to "normal" (set from code here).
     widget->setState(U8String("normal"), false, false);
     EXPECT_EQ(widget->getCurrentState(), U8String("normal"));
+    // Leaving "non-init" fades in with that state's transition list.
+    EXPECT_EQ(widget->getStyle()->getOpacity(), 0.0f);
+    for (int frame = 0; frame < 30 && (frame == 0 || widget->isTransitioning()); ++frame) {
+        widget->getStyleHolder()->tick(0.05f);
+    }
     EXPECT_EQ(widget->getStyle()->getOpacity(), 1.0f);
 }
 
