@@ -23,8 +23,7 @@
 namespace Qvk {
 
 ORV_REFLECT_CLASS(GP_PaperStripMusicBox_PDFProgram, Generator_PDFProgram)
-ORV_REFLECT_FIELDS(GP_PaperStripMusicBox_PDFProgram)
-{
+ORV_REFLECT_FIELDS(GP_PaperStripMusicBox_PDFProgram) {
     ORV_FIELD(title, 0, "group=通用,display-name=重写标题");
     ORV_FIELD(subtitle, 0, "group=通用,display-name=重写副标题,hint=支持多行,multi-line=true");
 }
@@ -38,19 +37,20 @@ const Orv::SVec2 TopLeft(0.0f, 0.0f);
 const Orv::SVec2 TopCentre(0.5f, 0.0f);
 const Orv::SVec2 BottomLeft(0.0f, 1.0f);
 
-void LogError(const Orv::U8String& message)
-{
+void LogError(const Orv::U8String& message) {
     Orv::SConsole::Get()->log(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + message, Orv::ELogType::Error);
 }
 
-bool Within(float value)
-{
+void LogWarning(const Orv::U8String& message) {
+    Orv::SConsole::Get()->log(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + message, Orv::ELogType::Warning);
+}
+
+bool Within(float value) {
     return std::isfinite(value) && std::fabs(value) <= Program::MaxLength;
 }
 
 // Truncation toward zero that stays defined for any float (NaN gives 0).
-int TruncateToInt(float value)
-{
+int TruncateToInt(float value) {
     if (!(value == value)) {
         return 0;
     }
@@ -63,8 +63,7 @@ int TruncateToInt(float value)
     return static_cast<int>(value);
 }
 
-bool IsTimeSignature(const Marker* marker)
-{
+bool IsTimeSignature(const Marker* marker) {
     if (marker->getType() != Marker::Type::BPMAndTimeSignature) {
         return false;
     }
@@ -72,8 +71,7 @@ bool IsTimeSignature(const Marker* marker)
 }
 
 // Ticks between two beat lines (mode 2) or two bar lines (mode 1); 0 or less when the values give none.
-int64_t LineStepTicks(const Project& project, ENoteType noteValue, int beatsPerBar, int mode)
-{
+int64_t LineStepTicks(const Project& project, ENoteType noteValue, int beatsPerBar, int mode) {
     const int64_t noteTicks = project.getNoteTicks(noteValue);
     return mode == 1 ? noteTicks * beatsPerBar : noteTicks;
 }
@@ -81,8 +79,7 @@ int64_t LineStepTicks(const Project& project, ENoteType noteValue, int beatsPerB
 // A failure text when a value of the project, the instrument or the style cannot be laid out; empty when
 // all can.
 Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMusicBox& instrument,
-                          const GS_PaperStripMusicBox_Style& style)
-{
+                          const GS_PaperStripMusicBox_Style& style) {
     if (project.getPPQ() <= 0) {
         return Orv::U8String::Format("the project's PPQ %d is not positive", project.getPPQ());
     }
@@ -104,24 +101,15 @@ Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMus
         return Orv::U8String::Format("the page size %d x %d mm is too large", style.page_size.width,
                                      style.page_size.height);
     }
-    const float lengths[] = {style.header_height,
-                             style.title_offset,
-                             style.header_cut_line_margin,
-                             style.strip_top_bottom_margin,
-                             style.strip_left_right_margin,
-                             style.page_margin.left,
-                             style.page_margin.top,
-                             style.page_margin.right,
-                             style.page_margin.bottom,
-                             style.note_size,
-                             style.v_line_thickness,
-                             style.grid_line_thickness,
-                             style.beat_line_thickness,
-                             style.group_line_thickness,
-                             style.section_line_thickness,
-                             style.bpm_and_time_signature_thickness,
-                             style.comment_thickness,
-                             style.cut_line_thickness};
+    const float lengths[] = {style.header_height,           style.title_offset,
+                             style.header_cut_line_margin,  style.strip_top_bottom_margin,
+                             style.strip_left_right_margin, style.page_margin.left,
+                             style.page_margin.top,         style.page_margin.right,
+                             style.page_margin.bottom,      style.note_size,
+                             style.v_line_thickness,        style.grid_line_thickness,
+                             style.beat_line_thickness,     style.group_line_thickness,
+                             style.section_line_thickness,  style.bpm_and_time_signature_thickness,
+                             style.comment_thickness,       style.cut_line_thickness};
     for (const float length : lengths) {
         if (!Within(length)) {
             return Orv::U8String("a length of the drawing style is not a number or too large");
@@ -132,9 +120,7 @@ Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMus
 
 // Resumes a walk along the strip: the last recorded loop state at or before `start`, else `initial`.
 // Walks replayed from such a state draw exactly what a walk from the strip's start would draw from `start` on.
-template <typename State>
-State ResumeAt(const std::vector<State>& history, float start, const State& initial)
-{
+template <typename State> State ResumeAt(const std::vector<State>& history, float start, const State& initial) {
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
         if (it->u <= start) {
             return *it;
@@ -149,8 +135,8 @@ State ResumeAt(const std::vector<State>& history, float start, const State& init
 struct GP_PaperStripMusicBox_PDFProgram::Strip {
     // The grid walk at the top of its loop.
     struct GridState {
-        float u = 0.0f;  // strip position of the grid line
-        int index = 0;   // grid lines from the strip's start
+        float u = 0.0f; // strip position of the grid line
+        int index = 0;  // grid lines from the strip's start
         const Marker* marker = nullptr;
     };
     // The beat or bar walk at the top of its loop.
@@ -182,8 +168,8 @@ struct GP_PaperStripMusicBox_PDFProgram::Strip {
     float O = 0.0f; // splice overlap, mm
     float l = 0.0f, t0 = 0.0f, r = 0.0f, b = 0.0f, m = 0.0f;
 
-    int8_t counts[128] = {};     // hole columns per key
-    int firstColumn[128] = {};   // 0-based column of each key's first hole
+    int8_t counts[128] = {};             // hole columns per key
+    int firstColumn[128] = {};           // 0-based column of each key's first hole
     std::set<uint32_t> tempoMarkerTicks; // ticks of tempo/time-signature markers
 
     std::vector<GridState> gridHistory;
@@ -191,8 +177,8 @@ struct GP_PaperStripMusicBox_PDFProgram::Strip {
     int lineCount[2] = {};
     bool linesStopped[2] = {};
     int gridSteps = 0;
-    const Marker* markerCursor = nullptr;      // first marker not before the current piece
-    std::vector<Track::Event*> eventCursors;   // per track: first event not before the current piece
+    const Marker* markerCursor = nullptr;    // first marker not before the current piece
+    std::vector<Track::Event*> eventCursors; // per track: first event not before the current piece
 
     double unitPerTick = 0.0;   // t in double precision
     double scaledPerTick = 0.0; // T in double precision
@@ -202,19 +188,15 @@ struct GP_PaperStripMusicBox_PDFProgram::Strip {
 };
 
 GP_PaperStripMusicBox_PDFProgram::GP_PaperStripMusicBox_PDFProgram(DrawingGenerator* drawingGenerator)
-    : Generator_PDFProgram(drawingGenerator)
-{
-}
+    : Generator_PDFProgram(drawingGenerator) {}
 
 GP_PaperStripMusicBox_PDFProgram::~GP_PaperStripMusicBox_PDFProgram() = default;
 
-GeneratorStyle* GP_PaperStripMusicBox_PDFProgram::onCreateStyle()
-{
+GeneratorStyle* GP_PaperStripMusicBox_PDFProgram::onCreateStyle() {
     return new GS_PaperStripMusicBox_Style();
 }
 
-float GP_PaperStripMusicBox_PDFProgram::getKeySpan(const Channel* channel) const
-{
+float GP_PaperStripMusicBox_PDFProgram::getKeySpan(const Channel* channel) const {
     const Project* const project = getProject();
     const auto* const instrument =
         project != nullptr ? dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) : nullptr;
@@ -228,8 +210,7 @@ float GP_PaperStripMusicBox_PDFProgram::getKeySpan(const Channel* channel) const
     return static_cast<float>(columns - 1) * instrument->getRatchetSpacing();
 }
 
-void GP_PaperStripMusicBox_PDFProgram::onGenerator()
-{
+void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
     m_multiChannel = false;
     m_finishedShapes = 0;
     Project* const project = getProject();
@@ -241,7 +222,12 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator()
         return;
     }
     const auto* const style = dynamic_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
-    if (style == nullptr || style->page_size.width <= 0 || style->page_size.height <= 0) {
+    if (style == nullptr) {
+        return;
+    }
+    if (style->page_size.width <= 0 || style->page_size.height <= 0) {
+        LogError(Orv::U8String::Format("the page size %d x %d mm has a side that is not positive; no pages generated",
+                                       style->page_size.width, style->page_size.height));
         return;
     }
     const Orv::U8String fault = CheckInputs(*project, *instrument, *style);
@@ -249,6 +235,20 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator()
         LogError(fault + Orv::U8String("; no pages generated"));
         return;
     }
+    // A value below its range would put holes off the strip or skip part of it (a negative splice overlap
+    // skips notes, a negative margin moves them off the page): such values are raised, and said so.
+    GS_PaperStripMusicBox_Style held(*style);
+    for (const Orv::U8String& change : held.holdToRanges(GS_PaperStripMusicBox_Style::Bounds::MinimumOnly)) {
+        LogWarning(Orv::U8String("a value of the drawing style is below its range and was raised, ") + change);
+    }
+    if (static_cast<float>(held.page_size.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
+        static_cast<float>(held.page_size.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide) {
+        LogWarning(Orv::U8String::Format("the page size %d x %d mm is larger than a PDF page can be (%.0f mm a side); "
+                                         "the drawing cannot be saved as PDF",
+                                         held.page_size.width, held.page_size.height,
+                                         static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
+    }
+    m_layoutStyle = &held;
 
     struct ChannelTrack {
         Channel* channel = nullptr;
@@ -276,12 +276,12 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator()
         }
         generateChannel(record.channel, record.tracks);
     }
+    m_layoutStyle = nullptr;
 }
 
-void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const Orv::SArray<Track*>& tracks)
-{
+void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const Orv::SArray<Track*>& tracks) {
     Strip strip;
-    strip.style = static_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
+    strip.style = m_layoutStyle;
     strip.project = getProject();
     strip.instrument = static_cast<Instrument_PaperStripMusicBox*>(strip.project->getInstrument());
     strip.channel = channel;
@@ -304,13 +304,19 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
         strip.firstColumn[key] = strip.columns;
         strip.columns += strip.counts[key];
     }
+    if (strip.columns == 0) {
+        LogError(Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
+                                       "no strip drawn",
+                                       static_cast<int>(channel->getId())));
+        return;
+    }
     strip.p = strip.instrument->getRatchetSpacing();
     strip.K = static_cast<float>(strip.columns - 1) * strip.p;
     strip.lrM = style.strip_left_right_margin;
     strip.W = strip.K + 2.0f * strip.lrM;
-    strip.L = static_cast<float>((static_cast<double>(style.extend_grids) * strip.e / scale +
-                                  static_cast<double>(project.getEndTick(false))) *
-                                 strip.scaledPerTick);
+    strip.L = static_cast<float>(
+        (static_cast<double>(style.extend_grids) * strip.e / scale + static_cast<double>(project.getEndTick(false))) *
+        strip.scaledPerTick);
     strip.O = static_cast<float>(style.overlap_height_grid) * strip.g;
     strip.l = style.page_margin.left;
     strip.t0 = style.page_margin.top;
@@ -343,6 +349,14 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
         pageSize.width = TruncateToInt(l + W + r);
         pageSize.height = TruncateToInt(2.0f * m + strip.L + t0 + b + style.header_height + t0 + b);
         page->size = pageSize.toVec2();
+        if (static_cast<float>(pageSize.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
+            static_cast<float>(pageSize.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide) {
+            LogWarning(Orv::U8String::Format(
+                "the single page of channel %d would be %d x %d mm, larger than a PDF page can be (%.0f mm a side); "
+                "the drawing cannot be saved as PDF",
+                static_cast<int>(channel->getId()), pageSize.width, pageSize.height,
+                static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
+        }
     }
     drawCropMarks(page, pageSize);
     page->addSolidRect(style.background_color, Orv::SVec2(0.0f, 0.0f), pageSize.toVec2());
@@ -365,6 +379,9 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
         }
         float avail = static_cast<float>(pageSize.height) - q.y - b - m;
         if (avail < 0.0f) {
+            LogError(Orv::U8String::Format("the %d mm page is too short for a piece of the strip of channel %d; the "
+                                           "strip was cut short",
+                                           pageSize.height, static_cast<int>(channel->getId())));
             return;
         }
         if (!style.auto_size || l > 0.0f || r > 0.0f) {
@@ -384,6 +401,10 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
             avail -= style.header_height;
         }
         if (strip.O > avail) {
+            LogError(Orv::U8String::Format("the splice overlap of %.0f mm is longer than a piece of the strip of "
+                                           "channel %d (%.0f mm); the strip was cut short",
+                                           static_cast<double>(strip.O), static_cast<int>(channel->getId()),
+                                           static_cast<double>(std::max(avail, 0.0f))));
             return;
         }
         const float before = position;
@@ -440,22 +461,20 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
 }
 
 void GP_PaperStripMusicBox_PDFProgram::addCutLine(const Strip& strip, Page* page, const Orv::SVec2& from,
-                                                  const Orv::SVec2& to) const
-{
+                                                  const Orv::SVec2& to) const {
     page->addLine(strip.style->cut_line_color, strip.style->cut_line_thickness, from, to, m_cutDashLength,
                   m_cutGapLength);
 }
 
-void GP_PaperStripMusicBox_PDFProgram::drawCropMarks(Page* page, const Orv::SSize& size) const
-{
-    const auto& style = *static_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
+void GP_PaperStripMusicBox_PDFProgram::drawCropMarks(Page* page, const Orv::SSize& size) const {
+    const auto& style = *m_layoutStyle;
     const float l = style.page_margin.left, t0 = style.page_margin.top;
     const float right = static_cast<float>(size.width) - style.page_margin.right;
     const float bottom = static_cast<float>(size.height) - style.page_margin.bottom;
     const struct {
         float x, y, dx, dy;
-    } corners[] = {{l, t0, -10.0f, -10.0f}, {right, t0, 10.0f, -10.0f}, {l, bottom, -10.0f, 10.0f},
-                   {right, bottom, 10.0f, 10.0f}};
+    } corners[] = {
+        {l, t0, -10.0f, -10.0f}, {right, t0, 10.0f, -10.0f}, {l, bottom, -10.0f, 10.0f}, {right, bottom, 10.0f, 10.0f}};
     for (const auto& corner : corners) {
         const Orv::SVec2 at(corner.x, corner.y);
         page->addDebugLine(Orv::SColorF::DarkGray, 0.5f, at, at + Orv::SVec2(0.0f, corner.dy), 0.0f, 0.0f);
@@ -464,8 +483,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawCropMarks(Page* page, const Orv::SSiz
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawPageDecorations(const Strip& strip, Page* page,
-                                                           const Orv::SSize& size) const
-{
+                                                           const Orv::SSize& size) const {
     const auto& style = *strip.style;
     const float width = static_cast<float>(size.width), height = static_cast<float>(size.height);
     const float centre = static_cast<float>(size.width / 2);
@@ -496,13 +514,11 @@ void GP_PaperStripMusicBox_PDFProgram::drawPageDecorations(const Strip& strip, P
     page->addText(none, none, spaced, 4, Orv::SVec2(centre, height + 2.0f), 0.0f, TopCentre);
     page->addText(none, none, spaced, 4, Orv::SVec2(-1000.0f, -1000.0f), 0.0f, TopCentre);
     if (DrawingGenerator::GGuidCallback != nullptr) {
-        page->addText(none, none, DrawingGenerator::GGuidCallback(), 4, Orv::SVec2(1000.0f, -1000.0f), 0.0f,
-                      TopCentre);
+        page->addText(none, none, DrawingGenerator::GGuidCallback(), 4, Orv::SVec2(1000.0f, -1000.0f), 0.0f, TopCentre);
     }
 }
 
-Orv::U8String GP_PaperStripMusicBox_PDFProgram::getTitleText() const
-{
+Orv::U8String GP_PaperStripMusicBox_PDFProgram::getTitleText() const {
     if (!title.empty()) {
         return title;
     }
@@ -517,8 +533,7 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::getTitleText() const
     return Util::ExtractFileNameFromPath(project->getStr(), false);
 }
 
-Orv::U8String GP_PaperStripMusicBox_PDFProgram::getSubtitleText(const GS_PaperStripMusicBox_Style& style) const
-{
+Orv::U8String GP_PaperStripMusicBox_PDFProgram::getSubtitleText(const GS_PaperStripMusicBox_Style& style) const {
     Orv::U8String text = !subtitle.empty() ? subtitle : getProject()->getSubtitle();
     if (!style.append_subtitle.empty()) {
         text += Orv::U8String("\n");
@@ -527,8 +542,7 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::getSubtitleText(const GS_PaperSt
     return text;
 }
 
-Orv::SImage* GP_PaperStripMusicBox_PDFProgram::getArrowImage()
-{
+Orv::SImage* GP_PaperStripMusicBox_PDFProgram::getArrowImage() {
     if (!m_arrowImage) {
         // A missing file leaves the image empty: the header then shows no arrow.
         m_arrowImage = std::make_unique<Orv::SImage>();
@@ -539,8 +553,7 @@ Orv::SImage* GP_PaperStripMusicBox_PDFProgram::getArrowImage()
 }
 
 float GP_PaperStripMusicBox_PDFProgram::drawColumn(Strip& strip, Page* page, const Orv::SVec2& origin, float avail,
-                                                   float& position, int piece)
-{
+                                                   float& position, int piece) {
     const auto& style = *strip.style;
     const Orv::SVec2 q = origin;
     const float start = position;
@@ -579,8 +592,7 @@ float GP_PaperStripMusicBox_PDFProgram::drawColumn(Strip& strip, Page* page, con
     const float y = 2.0f + (!flat && piece > 0 ? strip.O : 0.0f);
     if (style.include_big_page_number && !style.auto_size) {
         page->addText(style.big_page_number_color, Orv::SColorF::Transparent,
-                      Orv::U8String::Format("第 %d 页", piece + 1), 8, q + Orv::SVec2(strip.lrM, y), 90.0f,
-                      BottomLeft);
+                      Orv::U8String::Format("第 %d 页", piece + 1), 8, q + Orv::SVec2(strip.lrM, y), 90.0f, BottomLeft);
     }
     if (style.interior_title == EDG_InteriorTitle::EveryPage ||
         (style.interior_title == EDG_InteriorTitle::OnlyFirstPage && piece == 0)) {
@@ -605,8 +617,7 @@ float GP_PaperStripMusicBox_PDFProgram::drawColumn(Strip& strip, Page* page, con
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawHoles(Strip& strip, Page* page, const Orv::SVec2& q, float start,
-                                                 float end) const
-{
+                                                 float end) const {
     const auto& style = *strip.style;
     const float d = style.note_size;
     for (size_t index = 0; index < strip.eventCursors.size(); ++index) {
@@ -645,8 +656,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawHoles(Strip& strip, Page* page, const
 }
 
 float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const Orv::SVec2& q, float avail,
-                                                 float start) const
-{
+                                                 float start) const {
     const auto& style = *strip.style;
     const float lrM = strip.lrM, K = strip.K;
     const float vth = style.v_line_thickness, gth = style.grid_line_thickness;
@@ -724,9 +734,8 @@ float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const
     return state.u - start;
 }
 
-void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mode, Page* page,
-                                                           const Orv::SVec2& q, float avail, float start) const
-{
+void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mode, Page* page, const Orv::SVec2& q,
+                                                           float avail, float start) const {
     const int slot = mode == 1 ? 0 : 1;
     if (strip.linesStopped[slot]) {
         return;
@@ -754,8 +763,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
         while (state.marker != nullptr && !(nextTick < static_cast<int64_t>(state.marker->getTick()))) {
             if (IsTimeSignature(state.marker)) {
                 const auto* const signature = static_cast<const Project::BPMAndTimeSignatureMarker*>(state.marker);
-                state.step =
-                    LineStepTicks(project, signature->getStepsPerBar(), signature->getBeatsPerBar(), mode);
+                state.step = LineStepTicks(project, signature->getStepsPerBar(), signature->getBeatsPerBar(), mode);
                 nextTick = signature->getTick();
                 next = strip.position(signature->getTick());
             }
@@ -770,8 +778,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
             if (mode == 1 && lrM > 2.8f) {
                 const bool atMarker = state.tick <= static_cast<int64_t>(UINT32_MAX) &&
                                       strip.tempoMarkerTicks.count(static_cast<uint32_t>(state.tick)) != 0;
-                const bool mark = atMarker ||
-                                  (!style.big_header && state.tick == 0);
+                const bool mark = atMarker || (!style.big_header && state.tick == 0);
                 const Orv::SVec2 offset(wideBorder ? -1.0f : 0.0f, mark ? 1.0f : 0.0f);
                 page->addText(style.section_line_font_color, Orv::SColorF::Transparent,
                               Orv::U8String::FromInt32(state.bar), wideBorder ? 3 : 2,
@@ -799,8 +806,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawTimeMarkers(Strip& strip, Page* page, const Orv::SVec2& q, float avail,
-                                                       float start) const
-{
+                                                       float start) const {
     const auto& style = *strip.style;
     while (strip.markerCursor != nullptr && strip.position(strip.markerCursor->getTick()) < start) {
         strip.markerCursor = strip.markerCursor->getNext();
@@ -816,11 +822,11 @@ void GP_PaperStripMusicBox_PDFProgram::drawTimeMarkers(Strip& strip, Page* page,
         if (marker->getType() == Marker::Type::BPMAndTimeSignature) {
             page->addLine(style.bpm_and_time_signature_color, style.bpm_and_time_signature_thickness, p1, p2, 0.0f,
                           0.0f);
-            page->addText(style.bpm_and_time_signature_color, Orv::SColorF::White, marker->getDisplayName(), 4,
-                          label, 90.0f, TopLeft);
+            page->addText(style.bpm_and_time_signature_color, Orv::SColorF::White, marker->getDisplayName(), 4, label,
+                          90.0f, TopLeft);
         } else if (marker->getType() == Marker::Type::Comment && style.include_notes) {
-            page->addLine(style.comment_color, style.comment_thickness, q + Orv::SVec2(strip.lrM, y - start), p2,
-                          0.0f, 0.0f);
+            page->addLine(style.comment_color, style.comment_thickness, q + Orv::SVec2(strip.lrM, y - start), p2, 0.0f,
+                          0.0f);
             page->addText(style.comment_color, Orv::SColorF::White,
                           static_cast<const Project::CommentMarker*>(marker)->getText(), 4, label, 90.0f, TopLeft);
         }
@@ -828,8 +834,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawTimeMarkers(Strip& strip, Page* page,
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, const Orv::SVec2& q,
-                                                  const Orv::U8String& titleText, const Orv::U8String& subtitleText)
-{
+                                                  const Orv::U8String& titleText, const Orv::U8String& subtitleText) {
     const auto& style = *strip.style;
     const Project& project = *strip.project;
     const float K = strip.K, W = strip.W, p = strip.p;
@@ -848,14 +853,13 @@ void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, cons
                   q + Orv::SVec2(W * 0.5f, ty + 6.5f - style.header_height), 0.0f, TopCentre);
 
     const float len = strip.position(project.getEndTick(false)) / 10.0f; // cm
-    const Orv::U8String lengthText = len > 100.0f
-                                         ? Orv::U8String::Format("%.2f m", static_cast<double>(len / 100.0f))
-                                         : Orv::U8String::Format("%.2f cm", static_cast<double>(len));
+    const Orv::U8String lengthText = len > 100.0f ? Orv::U8String::Format("%.2f m", static_cast<double>(len / 100.0f))
+                                                  : Orv::U8String::Format("%.2f cm", static_cast<double>(len));
     const int bpm = TruncateToInt(project.getBpm());
     const int validNotes = static_cast<int>(project.getValidNoteCount());
     const int channelId = static_cast<int>(strip.channel->getId());
-    const Orv::U8String scaleText = Orv::U8String::Format("%.1fx (%d)", static_cast<double>(strip.s),
-                                                          TruncateToInt(strip.s * project.getBpm()));
+    const Orv::U8String scaleText =
+        Orv::U8String::Format("%.1fx (%d)", static_cast<double>(strip.s), TruncateToInt(strip.s * project.getBpm()));
     const float xS = Orv::U8String::FromInt32(bpm).len() > 2 ? -13.8f : -12.0f;
     const bool scaled = project.getScale() != 100000;
     const bool wideNames = names && p >= 3.0f; // names in one row leave the facts 5 mm lower
@@ -912,8 +916,8 @@ void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, cons
             const int octave = key / 12 - firstOctave;
             const Orv::SColorF& color = count > 1 ? style.duplicate_notename_color : style.notename_color;
             // Under a 3 mm pitch every second name stands higher so that neighbours do not overlap.
-            const Orv::SVec2 at = (column % 2 == 1 && p < 3.0f) ? a - Orv::SVec2(0.0f, 10.0f)
-                                                                 : a - Orv::SVec2(0.0f, 5.0f);
+            const Orv::SVec2 at =
+                (column % 2 == 1 && p < 3.0f) ? a - Orv::SVec2(0.0f, 10.0f) : a - Orv::SVec2(0.0f, 5.0f);
             if (name.sharp) {
                 page->addText(color, none, Orv::U8String("#"), 2, at - Orv::SVec2(1.2f, 0.5f), 0.0f, TopCentre);
             }
