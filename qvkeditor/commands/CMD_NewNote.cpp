@@ -1,8 +1,8 @@
 #include "qvkeditor/commands/CMD_NewNote.h"
 
 #include "qvkeditor/commands/CommandTargets.h"
-#include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
+#include "qvkeditor/editor/ProjectAccess.h"
 #include "qvkeditor/project/Project.h"
 
 namespace Qvk {
@@ -16,7 +16,7 @@ CMD_NewNote::CMD_NewNote(Track* track, const Orv::SArray<Track::RawNoteData>& no
 }
 
 void CMD_NewNote::updateInfo(Editor* editor) {
-    Project* const project = editor->getProject();
+    Project* const project = ProjectAccess(editor).getProject();
     Track* const track = project != nullptr ? project->getTrack(m_trackId) : nullptr;
     if (track == nullptr) {
         return;

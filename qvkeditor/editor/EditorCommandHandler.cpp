@@ -67,6 +67,10 @@ void EditorCommandHandler::releaseAllKeys(Channel* channel) {
     m_editor->getPlayer()->releaseAllKey(channel);
 }
 
+const Orv::SArray<Track::NoteEvent*>& EditorCommandHandler::getSelectedNotes() const {
+    return m_editor->getSelectedNotes();
+}
+
 void EditorCommandHandler::selectNote(Track::NoteEvent* note) {
     if (note == nullptr) {
         return;

@@ -55,6 +55,8 @@ public:
     // Releases every sounding key of `channel` (all channels for null), as before a track leaves it.
     void releaseAllKeys(Channel* channel);
 
+    // The selected notes, in selection order (a note may be there more than once).
+    const Orv::SArray<Track::NoteEvent*>& getSelectedNotes() const;
     // Null is ignored. Appends without looking for an entry already there.
     void selectNote(Track::NoteEvent* note);
     // Null is ignored. Removes every occurrence, keeping the order of the rest.

@@ -1,7 +1,6 @@
 #include "qvkeditor/export/AudioExporter.h"
 
 #include "orvcore/log/SConsole.h"
-#include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/export/ExportTarget.h"
 #include "qvkeditor/export/Id3v2Tag.h"
 #include "qvkeditor/export/WavFile.h"
@@ -51,7 +50,7 @@ int16_t AudioExporter::ToShortSample(float value) {
 }
 
 AudioExporter::AudioExporter(Editor* editor)
-    : m_renderer(std::make_unique<ProductAudioRender>(editor)), m_editor(editor) {}
+    : m_renderer(std::make_unique<ProductAudioRender>(editor)), m_access(editor) {}
 
 AudioExporter::~AudioExporter() {
     joinThread();
@@ -85,7 +84,7 @@ void AudioExporter::beginRender() {
     m_progress = 0;
     m_result = false;
 
-    const Project* const project = m_editor != nullptr ? m_editor->getProject() : nullptr;
+    const Project* const project = m_access.getProject();
     const double endSeconds = project != nullptr ? m_renderer->tickToTime(project->getEndTick(false)) : 0.0;
     const double frames = static_cast<double>(static_cast<float>(m_sampleRate)) * (endSeconds + m_tailSeconds);
     // A negative or absurd length (bad rate or tail) renders nothing rather than overflowing.
