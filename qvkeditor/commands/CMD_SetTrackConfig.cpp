@@ -68,6 +68,7 @@ void CMD_SetTrackConfig::apply(EditorCommandHandler* handler, Direction directio
         }
     }
     if (m_type == Mute) {
+        // Playback picks the changed tracks up again from their first events.
         handler->edit(EditorCommandHandler::Rewind, [] {});
     } else if (m_type == ArrangeId) {
         if (Project* const project = handler->getProject()) {
