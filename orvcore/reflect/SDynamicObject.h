@@ -39,12 +39,14 @@ public:
     // Reads the object's fields from an object node; the tree stays the caller's.
     void unserialize(SJson* node);
 
-private:
-    friend struct RtAccess;
-
+protected:
+    // Overrides may check or adjust what they read, calling these first.
     virtual void doSerialize(SJson* node, bool onlyModified);
     virtual void doUnserialize(SJson* node);
     virtual void doDestroy();
+
+private:
+    friend struct RtAccess;
 
     static SClass* GetPrivateStaticClass();
     static SDynamicObject* RtCreateFunc();

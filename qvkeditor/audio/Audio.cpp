@@ -1,7 +1,7 @@
 #include "qvkeditor/audio/Audio.h"
 
 #include "orvcore/log/SConsole.h"
-#include "qvkeditor/player/Player.h"
+#include "qvkeditor/audio/AudioSource.h"
 
 #include <portaudio.h>
 
@@ -20,7 +20,7 @@ void LogLine(const Orv::U8String& text, Orv::ELogType type) {
 
 } // namespace
 
-Audio::Audio(Player* player) : m_player(player) {
+Audio::Audio(AudioSource* source) : m_source(source) {
     // Stock PortAudio has no ASIO driver filter hook; ASIO does not exist here anyway.
     const PaError result = Pa_Initialize();
     m_initialized = result == paNoError;
@@ -165,7 +165,7 @@ bool Audio::open(int device, int sampleRate, int bufferSize) {
 
     PaStream* stream = nullptr;
     const PaError openResult = Pa_OpenStream(&stream, nullptr, &output, static_cast<double>(sampleRate),
-                                             framesPerBuffer, paNoFlag, &Audio::AudioCallback, m_player);
+                                             framesPerBuffer, paNoFlag, &Audio::AudioCallback, m_source);
     if (openResult != paNoError || stream == nullptr) {
         LogLine(Orv::U8String::Format("Audio: %s", Pa_GetErrorText(openResult)), Orv::ELogType::Warning);
         LogLine(Orv::U8String("Audio Stream Open Failed!"), Orv::ELogType::Error);
@@ -209,10 +209,10 @@ AudioDeviceInfo Audio::getDeviceInfo() const {
 
 int Audio::AudioCallback(const void*, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo*,
                          unsigned long, void* userData) {
-    auto* const player = static_cast<Player*>(userData);
-    if (player != nullptr && output != nullptr) {
+    auto* const source = static_cast<AudioSource*>(userData);
+    if (source != nullptr && output != nullptr) {
         // Two 32-bit floats per stereo frame.
-        player->audioTick(static_cast<uint8_t*>(output), static_cast<unsigned int>(frameCount * 8));
+        source->audioTick(static_cast<uint8_t*>(output), static_cast<unsigned int>(frameCount * 8));
     }
     return paContinue;
 }

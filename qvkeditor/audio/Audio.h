@@ -10,17 +10,17 @@ struct PaStreamCallbackTimeInfo;
 
 namespace Qvk {
 
-class Player;
+class AudioSource;
 
 // The engine's connection to the sound device, over PortAudio: lists output devices per sound system
 // and plays one stereo 32-bit float stream whose buffers the player fills. Each player owns one.
 //
 // Threads: everything runs on the UI thread except the stream callback, which runs on PortAudio's thread
-// and only forwards to Player::audioTick. Callers reset the player before close().
+// and only forwards to the source's audioTick. Callers reset the player before close().
 class Audio {
 public:
-    // Initialises PortAudio (each instance holds one initialisation). `player` receives the buffers.
-    explicit Audio(Player* player);
+    // Initialises PortAudio (each instance holds one initialisation). `source` (the player) fills the buffers.
+    explicit Audio(AudioSource* source);
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
     // Ends an open stream and terminates this instance's PortAudio initialisation.
@@ -61,7 +61,7 @@ private:
     static int AudioCallback(const void* input, void* output, unsigned long frameCount,
                              const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags, void* userData);
 
-    Player* m_player = nullptr;
+    AudioSource* m_source = nullptr;
     void* m_stream = nullptr; // PaStream
     int32_t m_device = 0;
     int32_t m_sampleRate = 44100;

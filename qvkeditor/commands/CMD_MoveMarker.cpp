@@ -2,9 +2,6 @@
 
 #include "qvkeditor/commands/CommandTargets.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -17,10 +14,9 @@ CommandResult CMD_MoveMarker::execute(EditorCommandHandler* handler) {
         CommandTargets::LogMissing("time marker", m_markerId);
         return CommandResult();
     }
-    const std::lock_guard<Player> guard(*handler->getPlayer());
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder);
     m_oldTick = marker->getTick();
     marker->setTick(m_newTick);
-    handler->getProject()->reorder();
     return CommandResult();
 }
 
@@ -30,9 +26,8 @@ void CMD_MoveMarker::undo(EditorCommandHandler* handler) {
         CommandTargets::LogMissing("time marker", m_markerId);
         return;
     }
-    const std::lock_guard<Player> guard(*handler->getPlayer());
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder);
     marker->setTick(m_oldTick);
-    handler->getProject()->reorder();
 }
 
 } // namespace Qvk

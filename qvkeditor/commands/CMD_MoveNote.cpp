@@ -2,10 +2,7 @@
 
 #include "qvkeditor/commands/CommandTargets.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -30,12 +27,10 @@ void CMD_MoveNote::undo(EditorCommandHandler* handler) {
 }
 
 void CMD_MoveNote::apply(EditorCommandHandler* handler, Direction direction) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
+    if (handler->getProject() == nullptr) {
         return;
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder | EditorCommandHandler::Rewind);
     for (const Info& info : m_infos) {
         Track::NoteEvent* const note = CommandTargets::FindNote(handler, info.trackId, info.eventId);
         if (note == nullptr) {
@@ -44,8 +39,6 @@ void CMD_MoveNote::apply(EditorCommandHandler* handler, Direction direction) {
         }
         note->setInfoFromRawData(direction == Direction::Forward ? info.newData : info.oldData);
     }
-    project->reorder();
-    player->rewind(false);
 }
 
 } // namespace Qvk

@@ -2,11 +2,8 @@
 
 #include "qvkeditor/commands/ProjectItemCommandUtil.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -29,12 +26,10 @@ CommandResult CMD_NewChannel::execute(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return CommandResult();
     }
-    Channel* added = nullptr;
-    {
-        const std::lock_guard<Player> guard(*handler->getPlayer());
-        added = ProjectItemCommandUtil::AddHeldOrNew(
+    Channel* const added = handler->edit(EditorCommandHandler::LockOnly, [&] {
+        return ProjectItemCommandUtil::AddHeldOrNew(
             m_held, m_channelId, [project](Channel* channel, uint32_t id) { return project->addChannel(channel, id); });
-    }
+    });
     return CommandResult(new RetrunValue(added));
 }
 
@@ -43,7 +38,7 @@ void CMD_NewChannel::undo(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return;
     }
-    const std::lock_guard<Player> guard(*handler->getPlayer());
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::LockOnly);
     Channel* const channel = project->removeChannel(static_cast<int>(m_channelId));
     if (channel != nullptr) {
         m_held.reset(channel);

@@ -1,12 +1,9 @@
 #include "qvkeditor/commands/CMD_NewNote.h"
 
 #include "qvkeditor/commands/CommandTargets.h"
-#include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
+#include "qvkeditor/editor/ProjectAccess.h"
 #include "qvkeditor/project/Project.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -19,7 +16,7 @@ CMD_NewNote::CMD_NewNote(Track* track, const Orv::SArray<Track::RawNoteData>& no
 }
 
 void CMD_NewNote::updateInfo(Editor* editor) {
-    Project* const project = editor->getProject();
+    Project* const project = ProjectAccess(editor).getProject();
     Track* const track = project != nullptr ? project->getTrack(m_trackId) : nullptr;
     if (track == nullptr) {
         return;
@@ -40,9 +37,9 @@ CommandResult CMD_NewNote::execute(EditorCommandHandler* handler) {
         CommandTargets::LogMissing("track", m_trackId);
         return result;
     }
-    Player* const player = handler->getPlayer();
     {
-        const std::lock_guard<Player> guard(*player);
+        const EditorCommandHandler::EditScope scope(*handler,
+                                                    EditorCommandHandler::Reorder | EditorCommandHandler::Rewind);
         for (Info& info : m_infos) {
             auto* const note = new Track::NoteEvent(info.data);
             const uint32_t id = track->addEvent(note, info.eventId);
@@ -56,9 +53,7 @@ CommandResult CMD_NewNote::execute(EditorCommandHandler* handler) {
             created->notes.append(note);
             info.eventId = id;
         }
-        handler->getProject()->reorder();
     }
-    player->rewind(true);
     return result;
 }
 
@@ -70,8 +65,8 @@ void CMD_NewNote::undo(EditorCommandHandler* handler) {
     }
     Orv::SArray<Track::Event*> removed;
     {
-        Player* const player = handler->getPlayer();
-        const std::lock_guard<Player> guard(*player);
+        const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder |
+                                                                  EditorCommandHandler::ClearPlayingAfter);
         for (const Info& info : m_infos) {
             Track::Event* const event = track->removeEvent(static_cast<int>(info.eventId));
             if (event == nullptr) {
@@ -82,8 +77,6 @@ void CMD_NewNote::undo(EditorCommandHandler* handler) {
             }
             removed.append(event);
         }
-        handler->getProject()->reorder();
-        player->clearPlayingData(false);
     }
     for (Track::Event* event : removed) {
         delete event;

@@ -2,11 +2,8 @@
 
 #include "qvkeditor/commands/ProjectItemCommandUtil.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -29,12 +26,10 @@ CommandResult CMD_NewTrack::execute(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return CommandResult();
     }
-    Track* added = nullptr;
-    {
-        const std::lock_guard<Player> guard(*handler->getPlayer());
-        added = ProjectItemCommandUtil::AddHeldOrNew(
+    Track* const added = handler->edit(EditorCommandHandler::LockOnly, [&] {
+        return ProjectItemCommandUtil::AddHeldOrNew(
             m_held, m_trackId, [project](Track* track, uint32_t id) { return project->addTrack(track, id); });
-    }
+    });
     return CommandResult(new RetrunValue(added));
 }
 
@@ -43,14 +38,12 @@ void CMD_NewTrack::undo(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return;
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::ClearPlayingAfter);
     Track* const track = project->removeTrack(static_cast<int>(m_trackId));
     if (track != nullptr) {
         handler->dropFromSelection(track);
         m_held.reset(track);
     }
-    player->clearPlayingData(false);
 }
 
 } // namespace Qvk

@@ -2,11 +2,8 @@
 
 #include "qvkeditor/commands/ProjectItemCommandUtil.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -30,7 +27,7 @@ CommandResult CMD_RemoveChannel::execute(EditorCommandHandler* handler) {
         return CommandResult();
     }
     ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(
-        *handler->getPlayer(), *project, [&] { m_held.reset(project->removeChannel(static_cast<int>(m_channelId))); });
+        *handler, [&] { m_held.reset(project->removeChannel(static_cast<int>(m_channelId))); });
     return CommandResult();
 }
 
@@ -40,7 +37,7 @@ void CMD_RemoveChannel::undo(EditorCommandHandler* handler) {
         return;
     }
     // The channel's tracks leave the fallback channel: their layers and issue flags change back.
-    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler->getPlayer(), *project, [&] {
+    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler, [&] {
         ProjectItemCommandUtil::Restore(
             m_held, m_channelId, [project](Channel* channel, uint32_t id) { return project->addChannel(channel, id); });
     });

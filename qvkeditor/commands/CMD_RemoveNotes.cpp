@@ -3,10 +3,7 @@
 #include "orvcore/log/SConsole.h"
 #include "qvkeditor/commands/CommandTargets.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -42,9 +39,9 @@ CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return CommandResult();
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
-    player->clearPlayingData(false);
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::ClearPlayingFirst |
+                                                              EditorCommandHandler::Reorder |
+                                                              EditorCommandHandler::Rewind);
     for (const NoteInfo& info : m_notes) {
         Track::NoteEvent* const note = CommandTargets::FindNote(handler, info.trackId, info.eventId);
         if (note == nullptr) {
@@ -56,8 +53,6 @@ CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler) {
         handler->dropFromSelection(note);
         note->getTrack()->removeEvent(note);
     }
-    project->reorder();
-    player->rewind(false);
     return CommandResult();
 }
 
@@ -66,8 +61,7 @@ void CMD_RemoveNotes::undo(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return;
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder | EditorCommandHandler::Rewind);
     for (const TransferInfo& transfer : m_transfers) {
         Track* const track = project->getTrack(transfer.trackId);
         const uint32_t id = static_cast<uint32_t>(transfer.note->getId());
@@ -81,8 +75,6 @@ void CMD_RemoveNotes::undo(EditorCommandHandler* handler) {
         }
     }
     m_transfers.clear();
-    project->reorder();
-    player->rewind(false);
 }
 
 } // namespace Qvk

@@ -1,9 +1,6 @@
 #include "qvkeditor/commands/CMD_RemoveTimeMarker.h"
 
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -27,11 +24,8 @@ CommandResult CMD_RemoveTimeMarker::execute(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return CommandResult();
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder | EditorCommandHandler::Rewind);
     m_held.reset(project->removeTimeMaker(m_markerId));
-    project->reorder();
-    player->rewind(false);
     return CommandResult();
 }
 
@@ -40,16 +34,13 @@ void CMD_RemoveTimeMarker::undo(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return;
     }
-    Player* const player = handler->getPlayer();
-    const std::lock_guard<Player> guard(*player);
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder | EditorCommandHandler::Rewind);
     if (m_held != nullptr) {
         project->addTimeMaker(m_held.get(), m_markerId);
         if (m_held->getProject() == project) {
             static_cast<void>(m_held.release()); // the project owns it again
         }
     }
-    project->reorder();
-    player->rewind(false);
 }
 
 } // namespace Qvk

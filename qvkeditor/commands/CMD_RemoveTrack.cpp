@@ -2,11 +2,8 @@
 
 #include "qvkeditor/commands/ProjectItemCommandUtil.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -29,7 +26,7 @@ CommandResult CMD_RemoveTrack::execute(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return CommandResult();
     }
-    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler->getPlayer(), *project, [&] {
+    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler, [&] {
         Track* const track = project->removeTrack(static_cast<int>(m_trackId));
         if (track != nullptr) {
             // The selection must not keep a track (or its notes) that the project no longer holds.
@@ -45,7 +42,7 @@ void CMD_RemoveTrack::undo(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return;
     }
-    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler->getPlayer(), *project, [&] {
+    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler, [&] {
         ProjectItemCommandUtil::Restore(m_held, m_trackId,
                                         [project](Track* track, uint32_t id) { return project->addTrack(track, id); });
     });

@@ -1,10 +1,7 @@
 #include "qvkeditor/commands/CMD_SetBPM.h"
 
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -13,7 +10,7 @@ CommandResult CMD_SetBPM::execute(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return CommandResult();
     }
-    const std::lock_guard<Player> guard(*handler->getPlayer());
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::LockOnly);
     m_oldBpm = project->getBpm();
     project->setBpm(m_newBpm);
     return CommandResult();
@@ -24,7 +21,7 @@ void CMD_SetBPM::undo(EditorCommandHandler* handler) {
     if (project == nullptr) {
         return;
     }
-    const std::lock_guard<Player> guard(*handler->getPlayer());
+    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::LockOnly);
     project->setBpm(m_oldBpm);
 }
 

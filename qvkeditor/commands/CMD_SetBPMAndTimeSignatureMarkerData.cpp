@@ -2,9 +2,6 @@
 
 #include "qvkeditor/commands/CommandTargets.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -30,11 +27,10 @@ CommandResult CMD_SetBPMAndTimeSignatureMarkerData::execute(EditorCommandHandler
     if (marker == nullptr) {
         return CommandResult();
     }
-    {
-        const std::lock_guard<Player> guard(*handler->getPlayer());
+    handler->edit(EditorCommandHandler::LockOnly, [&] {
         m_oldData = marker->toRawData();
         marker->setData(m_newData);
-    }
+    });
     // The marker's own setters leave the project as it was.
     handler->getProject()->markModified();
     return CommandResult();
@@ -45,10 +41,7 @@ void CMD_SetBPMAndTimeSignatureMarkerData::undo(EditorCommandHandler* handler) {
     if (marker == nullptr) {
         return;
     }
-    {
-        const std::lock_guard<Player> guard(*handler->getPlayer());
-        marker->setData(m_oldData);
-    }
+    handler->edit(EditorCommandHandler::LockOnly, [&] { marker->setData(m_oldData); });
     handler->getProject()->markModified();
 }
 

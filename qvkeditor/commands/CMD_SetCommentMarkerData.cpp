@@ -2,9 +2,6 @@
 
 #include "qvkeditor/commands/CommandTargets.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -29,12 +26,11 @@ CommandResult CMD_SetCommentMarkerData::execute(EditorCommandHandler* handler) {
     if (marker == nullptr) {
         return CommandResult();
     }
-    {
-        // Markers are read on the audio thread; the text is changed under the same lock as the rest.
-        const std::lock_guard<Player> guard(*handler->getPlayer());
+    // Markers are read on the audio thread; the text is changed under the same lock as the rest.
+    handler->edit(EditorCommandHandler::LockOnly, [&] {
         m_oldText = marker->getText();
         marker->setText(m_newText);
-    }
+    });
     handler->getProject()->markModified();
     return CommandResult();
 }
@@ -44,10 +40,7 @@ void CMD_SetCommentMarkerData::undo(EditorCommandHandler* handler) {
     if (marker == nullptr) {
         return;
     }
-    {
-        const std::lock_guard<Player> guard(*handler->getPlayer());
-        marker->setText(m_oldText);
-    }
+    handler->edit(EditorCommandHandler::LockOnly, [&] { marker->setText(m_oldText); });
     handler->getProject()->markModified();
 }
 

@@ -2,11 +2,8 @@
 
 #include "qvkeditor/commands/CommandTargets.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
-
-#include <mutex>
 
 namespace Qvk {
 
@@ -44,7 +41,6 @@ void CMD_SetTrackConfig::undo(EditorCommandHandler* handler) {
 }
 
 void CMD_SetTrackConfig::apply(EditorCommandHandler* handler, Direction direction) {
-    Player* const player = handler->getPlayer();
     for (const TrackInfo& info : m_tracks) {
         Track* const track = CommandTargets::FindTrack(handler, info.trackId);
         if (track == nullptr) {
@@ -53,21 +49,15 @@ void CMD_SetTrackConfig::apply(EditorCommandHandler* handler, Direction directio
         }
         const int32_t value = direction == Direction::Forward ? info.newValue : info.oldValue;
         switch (m_type) {
-        case Mute: {
+        case Mute:
             // The audio thread reads the flag.
-            const std::lock_guard<Player> guard(*player);
-            track->setMute(value > 0);
+            handler->edit(EditorCommandHandler::LockOnly, [&] { track->setMute(value > 0); });
             break;
-        }
         case ChannelId:
             // Keys still sounding on the channel the track leaves would never be released. Undo moves the
             // track too, so it does the same.
-            player->releaseAllKey(track->getChannel());
-            {
-                const std::lock_guard<Player> guard(*player);
-                track->setChannelID(static_cast<uint32_t>(value));
-            }
-            track->getProject()->reorder();
+            handler->releaseAllKeys(track->getChannel());
+            handler->edit(EditorCommandHandler::Reorder, [&] { track->setChannelID(static_cast<uint32_t>(value)); });
             break;
         case ColorId:
             track->setColorId(static_cast<uint8_t>(value));
@@ -78,7 +68,8 @@ void CMD_SetTrackConfig::apply(EditorCommandHandler* handler, Direction directio
         }
     }
     if (m_type == Mute) {
-        player->rewind(true);
+        // Playback picks the changed tracks up again from their first events.
+        handler->edit(EditorCommandHandler::Rewind, [] {});
     } else if (m_type == ArrangeId) {
         if (Project* const project = handler->getProject()) {
             project->notifyTracksChanged();

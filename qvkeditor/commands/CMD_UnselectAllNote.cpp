@@ -1,13 +1,12 @@
 #include "qvkeditor/commands/CMD_UnselectAllNote.h"
 
 #include "qvkeditor/commands/CommandTargets.h"
-#include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
 
 namespace Qvk {
 
 CommandResult CMD_UnselectAllNote::execute(EditorCommandHandler* handler) {
-    const Orv::SArray<Track::NoteEvent*>& selected = handler->getEditor()->getSelectedNotes();
+    const Orv::SArray<Track::NoteEvent*>& selected = handler->getSelectedNotes();
     if (selected.empty()) {
         return CommandResult();
     }

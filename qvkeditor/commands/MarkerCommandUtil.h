@@ -2,12 +2,10 @@
 
 #include "qvkeditor/commands/Command.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace Qvk {
 
@@ -39,13 +37,7 @@ public:
         if (project == nullptr) {
             return CommandResult();
         }
-        Player* const player = handler->getPlayer();
-        const std::lock_guard<Player> guard(*player);
-        auto* const added = Add(project, make(), id);
-        if (!leaveUnsorted) {
-            project->reorder();
-            player->rewind(false);
-        }
+        auto* const added = handler->edit(SortSteps(leaveUnsorted), [&] { return Add(project, make(), id); });
         return CommandResult(new ReturnValue(added));
     }
 
@@ -56,13 +48,13 @@ public:
         if (project == nullptr) {
             return;
         }
-        Player* const player = handler->getPlayer();
-        const std::lock_guard<Player> guard(*player);
-        delete project->removeTimeMaker(id);
-        if (!leaveUnsorted) {
-            project->reorder();
-            player->rewind(false);
-        }
+        handler->edit(SortSteps(leaveUnsorted), [&] { delete project->removeTimeMaker(id); });
+    }
+
+private:
+    static unsigned SortSteps(bool leaveUnsorted) {
+        return leaveUnsorted ? EditorCommandHandler::LockOnly
+                             : EditorCommandHandler::Reorder | EditorCommandHandler::Rewind;
     }
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "qvkeditor/player/Player.h"
+#include "qvkeditor/editor/EditorCommandHandler.h"
 #include "qvkeditor/project/Project.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <utility>
 
 namespace Qvk {
 
@@ -40,12 +40,10 @@ public:
     // cleared first; the project's derived figures (layers, issue flags, end) and the play position are
     // rebuilt after, since the notes that count have changed.
     template <typename ChangeFn>
-    static void ChangeWithPlaybackRebuilt(Player& player, Project& project, ChangeFn&& change) {
-        const std::lock_guard<Player> guard(player);
-        player.clearPlayingData(false);
-        change();
-        project.reorder();
-        player.rewind(false);
+    static void ChangeWithPlaybackRebuilt(EditorCommandHandler& handler, ChangeFn&& change) {
+        handler.edit(EditorCommandHandler::ClearPlayingFirst | EditorCommandHandler::Reorder |
+                         EditorCommandHandler::Rewind,
+                     std::forward<ChangeFn>(change));
     }
 };
 

@@ -83,6 +83,8 @@ public:
     void endCommandBatch();
 
     const CommandHistory& getHistory() const { return *m_history; }
+    // What commands reach of the editor; also the edit scope for changes made outside a command.
+    EditorCommandHandler& getCommandHandler() const { return *m_commandHandler; }
     bool isCommandBatchOpen() const { return m_batch != nullptr; }
 
 private:

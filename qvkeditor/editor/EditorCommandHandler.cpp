@@ -1,6 +1,8 @@
 #include "qvkeditor/editor/EditorCommandHandler.h"
 
 #include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Project.h"
 
 #include <functional>
 
@@ -29,12 +31,44 @@ void NotifySelected(Track* track) {
 
 } // namespace
 
+EditorCommandHandler::EditScope::EditScope(EditorCommandHandler& handler, unsigned steps)
+    : m_project(handler.getProject()), m_steps(steps) {
+    if (m_project == nullptr) {
+        return;
+    }
+    m_player = handler.m_editor->getPlayer();
+    m_player->lock();
+    if ((m_steps & ClearPlayingFirst) != 0) {
+        m_player->clearPlayingData(false);
+    }
+}
+
+EditorCommandHandler::EditScope::~EditScope() {
+    if (m_player == nullptr) {
+        return;
+    }
+    if ((m_steps & Reorder) != 0) {
+        m_project->reorder();
+    }
+    if ((m_steps & Rewind) != 0) {
+        m_player->rewind(false);
+    }
+    if ((m_steps & ClearPlayingAfter) != 0) {
+        m_player->clearPlayingData(false);
+    }
+    m_player->unlock();
+}
+
 Project* EditorCommandHandler::getProject() const {
     return m_editor->getProject();
 }
 
-Player* EditorCommandHandler::getPlayer() const {
-    return m_editor->getPlayer();
+void EditorCommandHandler::releaseAllKeys(Channel* channel) {
+    m_editor->getPlayer()->releaseAllKey(channel);
+}
+
+const Orv::SArray<Track::NoteEvent*>& EditorCommandHandler::getSelectedNotes() const {
+    return m_editor->getSelectedNotes();
 }
 
 void EditorCommandHandler::selectNote(Track::NoteEvent* note) {

@@ -4,6 +4,7 @@
 
 namespace Qvk {
 
+class Channel;
 class Editor;
 class Player;
 class Project;
@@ -17,11 +18,45 @@ public:
     EditorCommandHandler(const EditorCommandHandler&) = delete;
     EditorCommandHandler& operator=(const EditorCommandHandler&) = delete;
 
+    // What an edit does around its change; steps combine with |.
+    enum EditStep : unsigned {
+        LockOnly = 0,
+        ClearPlayingFirst = 1u << 0, // end the notes the playing tracks sound before the change
+        Reorder = 1u << 1,           // re-sort the project after the change (its layers, issue flags, end)
+        Rewind = 1u << 2,            // then move the playing tracks' cursors back to their first events
+        ClearPlayingAfter = 1u << 3, // then end the notes the playing tracks sound
+    };
+
+    // The one way a command (or the MIDI importer) changes what playback reads: holds the player's lock from
+    // construction to destruction, runs the ClearPlayingFirst step at once and the other steps, in the order
+    // above, when it ends. Locks nothing and does nothing without an open project. UI thread.
+    class EditScope {
+    public:
+        EditScope(EditorCommandHandler& handler, unsigned steps);
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
+        ~EditScope();
+
+    private:
+        Player* m_player = nullptr;
+        Project* m_project = nullptr;
+        unsigned m_steps = LockOnly;
+    };
+
     Editor* getEditor() const { return m_editor; }
     // The open project, or null.
     Project* getProject() const;
-    Player* getPlayer() const;
 
+    // Runs `change` inside an EditScope with `steps`; returns what it returns.
+    template <typename Change> decltype(auto) edit(unsigned steps, Change&& change) {
+        const EditScope scope(*this, steps);
+        return change();
+    }
+    // Releases every sounding key of `channel` (all channels for null), as before a track leaves it.
+    void releaseAllKeys(Channel* channel);
+
+    // The selected notes, in selection order (a note may be there more than once).
+    const Orv::SArray<Track::NoteEvent*>& getSelectedNotes() const;
     // Null is ignored. Appends without looking for an entry already there.
     void selectNote(Track::NoteEvent* note);
     // Null is ignored. Removes every occurrence, keeping the order of the rest.

@@ -1,21 +1,18 @@
 #include "qvkeditor/export/AudioExporter.h"
 
 #include "orvcore/log/SConsole.h"
-#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/export/ExportTarget.h"
 #include "qvkeditor/export/Id3v2Tag.h"
 #include "qvkeditor/export/WavFile.h"
 #include "qvkeditor/player/ProductAudioRender.h"
 #include "qvkeditor/project/Project.h"
-
-#include <lame/lame.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <lame/lame.h>
 #include <limits>
 #include <new>
 
@@ -31,15 +28,6 @@ constexpr int Mp3BufferBytes = 32768;
 
 void LogError(const char* text) {
     Orv::SConsole::Get()->log(Orv::U8String(text), Orv::ELogType::Error);
-}
-
-// A target that could not be written completely must not look like a finished file. Only plain files are
-// removed (never a device or what a symbolic link points to).
-void RemovePartialFile(const char* path) {
-    struct stat info {};
-    if (lstat(path, &info) == 0 && S_ISREG(info.st_mode)) {
-        unlink(path);
-    }
 }
 
 struct LameDeleter {
@@ -62,7 +50,7 @@ int16_t AudioExporter::ToShortSample(float value) {
 }
 
 AudioExporter::AudioExporter(Editor* editor)
-    : m_renderer(std::make_unique<ProductAudioRender>(editor)), m_editor(editor) {}
+    : m_renderer(std::make_unique<ProductAudioRender>(editor)), m_access(editor) {}
 
 AudioExporter::~AudioExporter() {
     joinThread();
@@ -96,7 +84,7 @@ void AudioExporter::beginRender() {
     m_progress = 0;
     m_result = false;
 
-    const Project* const project = m_editor != nullptr ? m_editor->getProject() : nullptr;
+    const Project* const project = m_access.getProject();
     const double endSeconds = project != nullptr ? m_renderer->tickToTime(project->getEndTick(false)) : 0.0;
     const double frames = static_cast<double>(static_cast<float>(m_sampleRate)) * (endSeconds + m_tailSeconds);
     // A negative or absurd length (bad rate or tail) renders nothing rather than overflowing.
@@ -172,21 +160,22 @@ bool AudioExporter::write(const Orv::U8String& path) {
 }
 
 bool AudioExporter::writeMp3(const Orv::U8String& path) {
-    std::FILE* const file = std::fopen(path.data(), "wb");
+    ExportTarget target(path.data());
+    std::FILE* const file = target.create() ? std::fopen(target.writePath().c_str(), "wb") : nullptr;
     if (file == nullptr) {
         LogError("Failed to open MP3 file for writing.\n");
         return false;
     }
     const auto fail = [&](const char* text) {
         std::fclose(file);
-        RemovePartialFile(path.data());
+        target.discard();
         LogError(text);
         return false;
     };
 
     std::unique_ptr<lame_global_flags, LameDeleter> lame(lame_init());
     if (!lame) {
-        return fail("Failed to start the MP3 encoder.\n");
+        return fail("Failed to start the MP3 encoder.");
     }
     lame_set_num_channels(lame.get(), 2);
     lame_set_in_samplerate(lame.get(), m_sampleRate);
@@ -195,7 +184,7 @@ bool AudioExporter::writeMp3(const Orv::U8String& path) {
     lame_set_write_id3tag_automatic(lame.get(), 0);
     lame_set_bWriteVbrTag(lame.get(), 0);
     if (lame_init_params(lame.get()) < 0) {
-        return fail("Failed to start the MP3 encoder.\n");
+        return fail("Failed to start the MP3 encoder.");
     }
 
     Id3v2Tag tag;
@@ -205,7 +194,7 @@ bool AudioExporter::writeMp3(const Orv::U8String& path) {
     tag.addTextFrame("TALB", "Created with Quavertonwick");
     const std::vector<uint8_t> tagBytes = tag.bytes();
     if (std::fwrite(tagBytes.data(), 1, tagBytes.size(), file) != tagBytes.size()) {
-        return fail("Failed to write MP3 file.\n");
+        return fail("Failed to write MP3 file.");
     }
 
     const unsigned int total = m_totalFrames;
@@ -218,19 +207,19 @@ bool AudioExporter::writeMp3(const Orv::U8String& path) {
         const int bytes =
             lame_encode_buffer_interleaved(lame.get(), chunk.data(), static_cast<int>(n), output, Mp3BufferBytes);
         if (bytes < 0 || std::fwrite(output, 1, static_cast<size_t>(bytes), file) != static_cast<size_t>(bytes)) {
-            return fail("Failed to write MP3 file.\n");
+            return fail("Failed to write MP3 file.");
         }
         done += n;
         m_encodeProgress = static_cast<float>(done) / static_cast<float>(total);
     }
     const int flushed = lame_encode_flush(lame.get(), output, Mp3BufferBytes);
     if (flushed < 0 || std::fwrite(output, 1, static_cast<size_t>(flushed), file) != static_cast<size_t>(flushed)) {
-        return fail("Failed to write MP3 file.\n");
+        return fail("Failed to write MP3 file.");
     }
     lame.reset();
     const bool streamOk = std::ferror(file) == 0;
-    if (std::fclose(file) != 0 || !streamOk) {
-        RemovePartialFile(path.data());
+    if (std::fclose(file) != 0 || !streamOk || !target.commit()) {
+        target.discard();
         LogError("Failed to write MP3 file.\n");
         return false;
     }
@@ -239,24 +228,26 @@ bool AudioExporter::writeMp3(const Orv::U8String& path) {
 }
 
 bool AudioExporter::writeWav(const Orv::U8String& path) {
-    // Whether the target can be created at all.
-    std::FILE* const probe = std::fopen(path.data(), "wb");
-    if (probe == nullptr) {
+    ExportTarget target(path.data());
+    if (!target.create()) {
+        LogError("Failed to open WAV file for writing.\n");
         return false;
     }
-    std::fclose(probe);
-
-    std::unique_ptr<WavFile> wav = WavFile::open(path.data(), WavFile::ModeWrite);
-    bool ok = wav->isOpen() && wav->setFormat(WavFile::FormatIeeeFloat) && wav->setNumChannels(2) &&
+    std::unique_ptr<WavFile> wav = WavFile::open(target.writePath(), WavFile::ModeWrite);
+    if (!wav->isOpen()) {
+        LogError("Failed to open WAV file for writing.\n");
+        return false;
+    }
+    bool ok = wav->setFormat(WavFile::FormatIeeeFloat) && wav->setNumChannels(2) &&
               wav->setSampleRate(static_cast<unsigned int>(m_sampleRate));
     const unsigned int total = m_totalFrames;
     if (ok && total > 0) {
         ok = wav->write(m_floatSamples.data(), total) == total;
     }
     m_encodeProgress = 1.0f;
-    ok = wav->close() && ok;
+    ok = wav->close() && ok && target.commit();
     if (!ok) {
-        RemovePartialFile(path.data());
+        target.discard();
         LogError("Failed to write WAV file.\n");
     }
     return ok;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvcore/string/U8String.h"
+#include "qvkeditor/editor/ProjectAccess.h"
 
 #include <atomic>
 #include <cstdint>
@@ -72,7 +73,7 @@ private:
     std::atomic<unsigned int> m_totalFrames{0};
     std::atomic<unsigned int> m_progress{0};
     std::unique_ptr<ProductAudioRender> m_renderer;
-    Editor* m_editor = nullptr;
+    ProjectAccess m_access; // the only way to the editor
     std::thread m_thread;
 };
 

@@ -1,5 +1,7 @@
 #include "qvkeditor/export/WavFile.h"
 
+#include "orvcore/log/SConsole.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,8 +170,10 @@ bool WavFile::close() {
     m_file = nullptr;
     if (result != 0) {
         const int error = errno;
-        std::fprintf(stderr, "[WARN] [wav] fclose failed with code %d [errno %d: %s]\n", result, error,
-                     std::strerror(error));
+        Orv::SConsole::Get()->log(
+            Orv::U8String(
+                Format("[wav] fclose failed with code %d [errno %d: %s]", result, error, std::strerror(error)).c_str()),
+            Orv::ELogType::Warning);
         fail(ErrorOs, Format("fclose() failed [errno %d: %s]", error, std::strerror(error)));
         ok = false;
     }

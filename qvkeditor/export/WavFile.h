@@ -58,7 +58,7 @@ public:
 
     bool isOpen() const { return m_file != nullptr; }
     // Closes the file. False when the close failed or an operation on this context failed before (the file
-    // on disk may then be incomplete). A close failure is also printed to stderr.
+    // on disk may then be incomplete). A close failure is also logged as a warning.
     bool close();
 
     // 1 PCM, 3 IEEE float, 6 A-law, 7 mu-law, 0xFFFE extensible. False on failure.

@@ -23,8 +23,7 @@
 namespace Qvk {
 
 ORV_REFLECT_CLASS(GP_PaperStripMusicBox_PDFProgram, Generator_PDFProgram)
-ORV_REFLECT_FIELDS(GP_PaperStripMusicBox_PDFProgram)
-{
+ORV_REFLECT_FIELDS(GP_PaperStripMusicBox_PDFProgram) {
     ORV_FIELD(title, 0, "group=通用,display-name=重写标题");
     ORV_FIELD(subtitle, 0, "group=通用,display-name=重写副标题,hint=支持多行,multi-line=true");
 }
@@ -38,19 +37,20 @@ const Orv::SVec2 TopLeft(0.0f, 0.0f);
 const Orv::SVec2 TopCentre(0.5f, 0.0f);
 const Orv::SVec2 BottomLeft(0.0f, 1.0f);
 
-void LogError(const Orv::U8String& message)
-{
+void LogError(const Orv::U8String& message) {
     Orv::SConsole::Get()->log(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + message, Orv::ELogType::Error);
 }
 
-bool Within(float value)
-{
+void LogWarning(const Orv::U8String& message) {
+    Orv::SConsole::Get()->log(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + message, Orv::ELogType::Warning);
+}
+
+bool Within(float value) {
     return std::isfinite(value) && std::fabs(value) <= Program::MaxLength;
 }
 
 // Truncation toward zero that stays defined for any float (NaN gives 0).
-int TruncateToInt(float value)
-{
+int TruncateToInt(float value) {
     if (!(value == value)) {
         return 0;
     }
@@ -63,8 +63,7 @@ int TruncateToInt(float value)
     return static_cast<int>(value);
 }
 
-bool IsTimeSignature(const Marker* marker)
-{
+bool IsTimeSignature(const Marker* marker) {
     if (marker->getType() != Marker::Type::BPMAndTimeSignature) {
         return false;
     }
@@ -72,8 +71,7 @@ bool IsTimeSignature(const Marker* marker)
 }
 
 // Ticks between two beat lines (mode 2) or two bar lines (mode 1); 0 or less when the values give none.
-int64_t LineStepTicks(const Project& project, ENoteType noteValue, int beatsPerBar, int mode)
-{
+int64_t LineStepTicks(const Project& project, ENoteType noteValue, int beatsPerBar, int mode) {
     const int64_t noteTicks = project.getNoteTicks(noteValue);
     return mode == 1 ? noteTicks * beatsPerBar : noteTicks;
 }
@@ -81,8 +79,7 @@ int64_t LineStepTicks(const Project& project, ENoteType noteValue, int beatsPerB
 // A failure text when a value of the project, the instrument or the style cannot be laid out; empty when
 // all can.
 Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMusicBox& instrument,
-                          const GS_PaperStripMusicBox_Style& style)
-{
+                          const GS_PaperStripMusicBox_Style& style) {
     if (project.getPPQ() <= 0) {
         return Orv::U8String::Format("the project's PPQ %d is not positive", project.getPPQ());
     }
@@ -104,24 +101,15 @@ Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMus
         return Orv::U8String::Format("the page size %d x %d mm is too large", style.page_size.width,
                                      style.page_size.height);
     }
-    const float lengths[] = {style.header_height,
-                             style.title_offset,
-                             style.header_cut_line_margin,
-                             style.strip_top_bottom_margin,
-                             style.strip_left_right_margin,
-                             style.page_margin.left,
-                             style.page_margin.top,
-                             style.page_margin.right,
-                             style.page_margin.bottom,
-                             style.note_size,
-                             style.v_line_thickness,
-                             style.grid_line_thickness,
-                             style.beat_line_thickness,
-                             style.group_line_thickness,
-                             style.section_line_thickness,
-                             style.bpm_and_time_signature_thickness,
-                             style.comment_thickness,
-                             style.cut_line_thickness};
+    const float lengths[] = {style.header_height,           style.title_offset,
+                             style.header_cut_line_margin,  style.strip_top_bottom_margin,
+                             style.strip_left_right_margin, style.page_margin.left,
+                             style.page_margin.top,         style.page_margin.right,
+                             style.page_margin.bottom,      style.note_size,
+                             style.v_line_thickness,        style.grid_line_thickness,
+                             style.beat_line_thickness,     style.group_line_thickness,
+                             style.section_line_thickness,  style.bpm_and_time_signature_thickness,
+                             style.comment_thickness,       style.cut_line_thickness};
     for (const float length : lengths) {
         if (!Within(length)) {
             return Orv::U8String("a length of the drawing style is not a number or too large");
@@ -132,9 +120,7 @@ Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMus
 
 // Resumes a walk along the strip: the last recorded loop state at or before `start`, else `initial`.
 // Walks replayed from such a state draw exactly what a walk from the strip's start would draw from `start` on.
-template <typename State>
-State ResumeAt(const std::vector<State>& history, float start, const State& initial)
-{
+template <typename State> State ResumeAt(const std::vector<State>& history, float start, const State& initial) {
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
         if (it->u <= start) {
             return *it;
@@ -149,8 +135,8 @@ State ResumeAt(const std::vector<State>& history, float start, const State& init
 struct GP_PaperStripMusicBox_PDFProgram::Strip {
     // The grid walk at the top of its loop.
     struct GridState {
-        float u = 0.0f;  // strip position of the grid line
-        int index = 0;   // grid lines from the strip's start
+        float u = 0.0f; // strip position of the grid line
+        int index = 0;  // grid lines from the strip's start
         const Marker* marker = nullptr;
     };
     // The beat or bar walk at the top of its loop.
@@ -168,22 +154,28 @@ struct GP_PaperStripMusicBox_PDFProgram::Strip {
     Channel* channel = nullptr;
     const Orv::SArray<Track*>* tracks = nullptr;
 
-    float s = 1.0f;  // project scale
-    float t = 0.0f;  // unscaled mm per tick
-    float T = 0.0f;  // mm per tick along the strip
-    int e = 0;       // ticks of an eighth note
-    float g = 0.0f;  // grid step, mm
-    float p = 0.0f;  // hole pitch, mm
-    int columns = 0; // hole columns
-    float K = 0.0f;  // key span, mm
-    float lrM = 0.0f;
-    float W = 0.0f; // strip width, mm
-    float L = 0.0f; // strip length, mm
-    float O = 0.0f; // splice overlap, mm
-    float l = 0.0f, t0 = 0.0f, r = 0.0f, b = 0.0f, m = 0.0f;
+    // The layout's quantities; the letters are those of the layout formulas (s, t, T, e, g, p, n, K, W, L, O,
+    // and l, t0, r, b, m for the margins).
+    float scale = 1.0f;              // s: project scale
+    float unitLengthPerTick = 0.0f;  // t: unscaled mm per tick
+    float stripLengthPerTick = 0.0f; // T: mm per tick along the strip
+    int eighthTicks = 0;             // e: ticks of an eighth note
+    float gridStep = 0.0f;           // g: grid step, mm
+    float holePitch = 0.0f;          // p: distance between hole columns, mm
+    int columns = 0;                 // n: hole columns
+    float keySpan = 0.0f;            // K: first to last hole column, mm
+    float sideMargin = 0.0f;         // strip border beside the outer hole columns, mm
+    float width = 0.0f;              // W: strip width, mm
+    float length = 0.0f;             // L: strip length, mm
+    float overlap = 0.0f;            // O: splice overlap, mm
+    float marginLeft = 0.0f;         // l: page margins, mm
+    float marginTop = 0.0f;          // t0
+    float marginRight = 0.0f;        // r
+    float marginBottom = 0.0f;       // b
+    float pieceMargin = 0.0f;        // m: gap above and below each piece, mm
 
-    int8_t counts[128] = {};     // hole columns per key
-    int firstColumn[128] = {};   // 0-based column of each key's first hole
+    int8_t counts[128] = {};             // hole columns per key
+    int firstColumn[128] = {};           // 0-based column of each key's first hole
     std::set<uint32_t> tempoMarkerTicks; // ticks of tempo/time-signature markers
 
     std::vector<GridState> gridHistory;
@@ -191,30 +183,26 @@ struct GP_PaperStripMusicBox_PDFProgram::Strip {
     int lineCount[2] = {};
     bool linesStopped[2] = {};
     int gridSteps = 0;
-    const Marker* markerCursor = nullptr;      // first marker not before the current piece
-    std::vector<Track::Event*> eventCursors;   // per track: first event not before the current piece
+    const Marker* markerCursor = nullptr;    // first marker not before the current piece
+    std::vector<Track::Event*> eventCursors; // per track: first event not before the current piece
 
-    double unitPerTick = 0.0;   // t in double precision
-    double scaledPerTick = 0.0; // T in double precision
+    double unitPerTick = 0.0;   // unitLengthPerTick in double precision
+    double scaledPerTick = 0.0; // stripLengthPerTick in double precision
 
     // Strip position of a tick, or length of a number of ticks, in mm.
     float position(int64_t ticks) const { return static_cast<float>(static_cast<double>(ticks) * scaledPerTick); }
 };
 
 GP_PaperStripMusicBox_PDFProgram::GP_PaperStripMusicBox_PDFProgram(DrawingGenerator* drawingGenerator)
-    : Generator_PDFProgram(drawingGenerator)
-{
-}
+    : Generator_PDFProgram(drawingGenerator) {}
 
 GP_PaperStripMusicBox_PDFProgram::~GP_PaperStripMusicBox_PDFProgram() = default;
 
-GeneratorStyle* GP_PaperStripMusicBox_PDFProgram::onCreateStyle()
-{
+GeneratorStyle* GP_PaperStripMusicBox_PDFProgram::onCreateStyle() {
     return new GS_PaperStripMusicBox_Style();
 }
 
-float GP_PaperStripMusicBox_PDFProgram::getKeySpan(const Channel* channel) const
-{
+float GP_PaperStripMusicBox_PDFProgram::getKeySpan(const Channel* channel) const {
     const Project* const project = getProject();
     const auto* const instrument =
         project != nullptr ? dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) : nullptr;
@@ -228,8 +216,7 @@ float GP_PaperStripMusicBox_PDFProgram::getKeySpan(const Channel* channel) const
     return static_cast<float>(columns - 1) * instrument->getRatchetSpacing();
 }
 
-void GP_PaperStripMusicBox_PDFProgram::onGenerator()
-{
+void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
     m_multiChannel = false;
     m_finishedShapes = 0;
     Project* const project = getProject();
@@ -241,7 +228,12 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator()
         return;
     }
     const auto* const style = dynamic_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
-    if (style == nullptr || style->page_size.width <= 0 || style->page_size.height <= 0) {
+    if (style == nullptr) {
+        return;
+    }
+    if (style->page_size.width <= 0 || style->page_size.height <= 0) {
+        LogError(Orv::U8String::Format("the page size %d x %d mm has a side that is not positive; no pages generated",
+                                       style->page_size.width, style->page_size.height));
         return;
     }
     const Orv::U8String fault = CheckInputs(*project, *instrument, *style);
@@ -249,6 +241,20 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator()
         LogError(fault + Orv::U8String("; no pages generated"));
         return;
     }
+    // A value below its range would put holes off the strip or skip part of it (a negative splice overlap
+    // skips notes, a negative margin moves them off the page): such values are raised, and said so.
+    GS_PaperStripMusicBox_Style held(*style);
+    for (const Orv::U8String& change : held.holdToRanges(GS_PaperStripMusicBox_Style::Bounds::MinimumOnly)) {
+        LogWarning(Orv::U8String("a value of the drawing style is below its range and was raised, ") + change);
+    }
+    if (static_cast<float>(held.page_size.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
+        static_cast<float>(held.page_size.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide) {
+        LogWarning(Orv::U8String::Format("the page size %d x %d mm is larger than a PDF page can be (%.0f mm a side); "
+                                         "the drawing cannot be saved as PDF",
+                                         held.page_size.width, held.page_size.height,
+                                         static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
+    }
+    m_layoutStyle = &held;
 
     struct ChannelTrack {
         Channel* channel = nullptr;
@@ -276,12 +282,12 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator()
         }
         generateChannel(record.channel, record.tracks);
     }
+    m_layoutStyle = nullptr;
 }
 
-void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const Orv::SArray<Track*>& tracks)
-{
+void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const Orv::SArray<Track*>& tracks) {
     Strip strip;
-    strip.style = static_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
+    strip.style = m_layoutStyle;
     strip.project = getProject();
     strip.instrument = static_cast<Instrument_PaperStripMusicBox*>(strip.project->getInstrument());
     strip.channel = channel;
@@ -294,36 +300,43 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
     const double scale = static_cast<double>(project.getScale()) / 100000.0;
     strip.unitPerTick = static_cast<double>(strip.instrument->getQuarterNoteUnitLength()) / project.getPPQ();
     strip.scaledPerTick = strip.unitPerTick * scale;
-    strip.s = static_cast<float>(scale);
-    strip.t = static_cast<float>(strip.unitPerTick);
-    strip.T = static_cast<float>(strip.scaledPerTick);
-    strip.e = project.getNoteTicks(ENoteType::Eighth);
-    strip.g = static_cast<float>(strip.e * strip.unitPerTick);
+    strip.scale = static_cast<float>(scale);
+    strip.unitLengthPerTick = static_cast<float>(strip.unitPerTick);
+    strip.stripLengthPerTick = static_cast<float>(strip.scaledPerTick);
+    strip.eighthTicks = project.getNoteTicks(ENoteType::Eighth);
+    strip.gridStep = static_cast<float>(strip.eighthTicks * strip.unitPerTick);
     for (int key = 0; key < 128; ++key) {
         strip.counts[key] = static_cast<int8_t>(std::clamp<int>(channel->isVisibleNote(key), 0, 16));
         strip.firstColumn[key] = strip.columns;
         strip.columns += strip.counts[key];
     }
-    strip.p = strip.instrument->getRatchetSpacing();
-    strip.K = static_cast<float>(strip.columns - 1) * strip.p;
-    strip.lrM = style.strip_left_right_margin;
-    strip.W = strip.K + 2.0f * strip.lrM;
-    strip.L = static_cast<float>((static_cast<double>(style.extend_grids) * strip.e / scale +
-                                  static_cast<double>(project.getEndTick(false))) *
-                                 strip.scaledPerTick);
-    strip.O = static_cast<float>(style.overlap_height_grid) * strip.g;
-    strip.l = style.page_margin.left;
-    strip.t0 = style.page_margin.top;
-    strip.r = style.page_margin.right;
-    strip.b = style.page_margin.bottom;
-    strip.m = style.strip_top_bottom_margin;
-    if (!(strip.g > 0.0f) || !Within(strip.g) || !Within(strip.W) || !Within(strip.L) || !Within(strip.O) ||
-        strip.L / strip.g > static_cast<float>(MaxGridSteps)) {
+    if (strip.columns == 0) {
+        LogError(Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
+                                       "no strip drawn",
+                                       static_cast<int>(channel->getId())));
+        return;
+    }
+    strip.holePitch = strip.instrument->getRatchetSpacing();
+    strip.keySpan = static_cast<float>(strip.columns - 1) * strip.holePitch;
+    strip.sideMargin = style.strip_left_right_margin;
+    strip.width = strip.keySpan + 2.0f * strip.sideMargin;
+    strip.length = static_cast<float>((static_cast<double>(style.extend_grids) * strip.eighthTicks / scale +
+                                       static_cast<double>(project.getEndTick(false))) *
+                                      strip.scaledPerTick);
+    strip.overlap = static_cast<float>(style.overlap_height_grid) * strip.gridStep;
+    strip.marginLeft = style.page_margin.left;
+    strip.marginTop = style.page_margin.top;
+    strip.marginRight = style.page_margin.right;
+    strip.marginBottom = style.page_margin.bottom;
+    strip.pieceMargin = style.strip_top_bottom_margin;
+    if (!(strip.gridStep > 0.0f) || !Within(strip.gridStep) || !Within(strip.width) || !Within(strip.length) ||
+        !Within(strip.overlap) || strip.length / strip.gridStep > static_cast<float>(MaxGridSteps)) {
         LogError(Orv::U8String::Format(
             "the strip of channel %d cannot be laid out: %.0f mm wide, %.0f mm long, grid step %.3f mm, splice "
             "overlap %.0f mm (at most %d grid steps and %.0f mm)",
-            static_cast<int>(channel->getId()), static_cast<double>(strip.W), static_cast<double>(strip.L),
-            static_cast<double>(strip.g), static_cast<double>(strip.O), MaxGridSteps, static_cast<double>(MaxLength)));
+            static_cast<int>(channel->getId()), static_cast<double>(strip.width), static_cast<double>(strip.length),
+            static_cast<double>(strip.gridStep), static_cast<double>(strip.overlap), MaxGridSteps,
+            static_cast<double>(MaxLength)));
         return;
     }
     for (const Marker* marker = project.getSortedFirstTimeMarker(); marker != nullptr; marker = marker->getNext()) {
@@ -336,22 +349,32 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
         strip.eventCursors.push_back(track->getSortedFirstEvent());
     }
 
-    const float l = strip.l, t0 = strip.t0, r = strip.r, b = strip.b, m = strip.m, W = strip.W;
+    const float marginLeft = strip.marginLeft, marginTop = strip.marginTop, marginRight = strip.marginRight;
+    const float marginBottom = strip.marginBottom, pieceMargin = strip.pieceMargin, width = strip.width;
     Orv::SSize pageSize(style.page_size.width, style.page_size.height);
     Page* page = newPage(pageSize.toVec2());
     if (style.auto_size) {
-        pageSize.width = TruncateToInt(l + W + r);
-        pageSize.height = TruncateToInt(2.0f * m + strip.L + t0 + b + style.header_height + t0 + b);
+        pageSize.width = TruncateToInt(marginLeft + width + marginRight);
+        pageSize.height = TruncateToInt(2.0f * pieceMargin + strip.length + marginTop + marginBottom +
+                                        style.header_height + marginTop + marginBottom);
         page->size = pageSize.toVec2();
+        if (static_cast<float>(pageSize.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
+            static_cast<float>(pageSize.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide) {
+            LogWarning(Orv::U8String::Format(
+                "the single page of channel %d would be %d x %d mm, larger than a PDF page can be (%.0f mm a side); "
+                "the drawing cannot be saved as PDF",
+                static_cast<int>(channel->getId()), pageSize.width, pageSize.height,
+                static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
+        }
     }
     drawCropMarks(page, pageSize);
     page->addSolidRect(style.background_color, Orv::SVec2(0.0f, 0.0f), pageSize.toVec2());
 
-    Orv::SVec2 q(l, t0 + m);
+    Orv::SVec2 q(marginLeft, marginTop + pieceMargin);
     float position = 0.0f;
     int piece = 0;
-    while (position < strip.L) {
-        if (q.x + W > static_cast<float>(pageSize.width) - r && piece > 0) {
+    while (position < strip.length) {
+        if (q.x + width > static_cast<float>(pageSize.width) - marginRight && piece > 0) {
             drawPageDecorations(strip, page, pageSize);
             if (getPages().size() >= MaxPages) {
                 LogError(Orv::U8String::Format("more than %d pages; the strip was cut short", MaxPages));
@@ -361,41 +384,48 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
             page = newPage(pageSize.toVec2());
             drawCropMarks(page, pageSize);
             page->addSolidRect(style.background_color, Orv::SVec2(0.0f, 0.0f), pageSize.toVec2());
-            q = Orv::SVec2(l, t0 + m);
+            q = Orv::SVec2(marginLeft, marginTop + pieceMargin);
         }
-        float avail = static_cast<float>(pageSize.height) - q.y - b - m;
+        float avail = static_cast<float>(pageSize.height) - q.y - marginBottom - pieceMargin;
         if (avail < 0.0f) {
+            LogError(Orv::U8String::Format("the %d mm page is too short for a piece of the strip of channel %d; the "
+                                           "strip was cut short",
+                                           pageSize.height, static_cast<int>(channel->getId())));
             return;
         }
-        if (!style.auto_size || l > 0.0f || r > 0.0f) {
-            addCutLine(strip, page, q + Orv::SVec2(W, -m), q + Orv::SVec2(W, avail + m));
-            if (piece > 0 || l > 0.0f) {
-                addCutLine(strip, page, q + Orv::SVec2(0.0f, -m), q + Orv::SVec2(0.0f, avail + m));
+        if (!style.auto_size || marginLeft > 0.0f || marginRight > 0.0f) {
+            addCutLine(strip, page, q + Orv::SVec2(width, -pieceMargin), q + Orv::SVec2(width, avail + pieceMargin));
+            if (piece > 0 || marginLeft > 0.0f) {
+                addCutLine(strip, page, q + Orv::SVec2(0.0f, -pieceMargin), q + Orv::SVec2(0.0f, avail + pieceMargin));
             }
         }
         if (piece == 0 && style.big_header) {
             // The leading end is tapered so that it slides into the box.
-            const Orv::SVec2 p1 = q + Orv::SVec2(W - W * 0.2142857f, 0.0f);
-            const Orv::SVec2 p2 = q + Orv::SVec2(W, 0.0f);
+            const Orv::SVec2 p1 = q + Orv::SVec2(width - width * 0.2142857f, 0.0f);
+            const Orv::SVec2 p2 = q + Orv::SVec2(width, 0.0f);
             const Orv::SVec2 p3 = q + Orv::SVec2(0.0f, std::min(style.header_cut_line_margin, style.header_height));
             addCutLine(strip, page, p1, p2);
             addCutLine(strip, page, p3, p1);
             q.y += style.header_height;
             avail -= style.header_height;
         }
-        if (strip.O > avail) {
+        if (strip.overlap > avail) {
+            LogError(Orv::U8String::Format("the splice overlap of %.0f mm is longer than a piece of the strip of "
+                                           "channel %d (%.0f mm); the strip was cut short",
+                                           static_cast<double>(strip.overlap), static_cast<int>(channel->getId()),
+                                           static_cast<double>(std::max(avail, 0.0f))));
             return;
         }
         const float before = position;
         const bool spliced = style.splicing_type != EDG_SplicingType::Flat;
         if (spliced && piece > 0) {
-            position -= strip.O;
+            position -= strip.overlap;
         }
         const float drawn = drawColumn(strip, page, q, avail, position, piece);
         if (spliced) {
             if (piece > 0) {
-                const Orv::SVec2 a = q, bTop = q + Orv::SVec2(W, 0.0f);
-                const Orv::SVec2 c = q + Orv::SVec2(0.0f, strip.O), d = q + Orv::SVec2(W, strip.O);
+                const Orv::SVec2 a = q, bTop = q + Orv::SVec2(width, 0.0f);
+                const Orv::SVec2 c = q + Orv::SVec2(0.0f, strip.overlap), d = q + Orv::SVec2(width, strip.overlap);
                 if (style.splicing_type == EDG_SplicingType::Bevel) {
                     addCutLine(strip, page, c, bTop);
                 } else if (style.splicing_type == EDG_SplicingType::Arrow) {
@@ -404,9 +434,10 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
                     addCutLine(strip, page, d, mid);
                 }
             }
-            if (position < strip.L) {
-                const Orv::SVec2 eP = q + Orv::SVec2(0.0f, drawn - strip.O), f = q + Orv::SVec2(W, drawn - strip.O);
-                const Orv::SVec2 gP = q + Orv::SVec2(0.0f, drawn), h = q + Orv::SVec2(W, drawn);
+            if (position < strip.length) {
+                const Orv::SVec2 eP = q + Orv::SVec2(0.0f, drawn - strip.overlap),
+                                 f = q + Orv::SVec2(width, drawn - strip.overlap);
+                const Orv::SVec2 gP = q + Orv::SVec2(0.0f, drawn), h = q + Orv::SVec2(width, drawn);
                 if (style.splicing_type == EDG_SplicingType::Bevel) {
                     addCutLine(strip, page, gP, f);
                 } else if (style.splicing_type == EDG_SplicingType::Arrow) {
@@ -431,8 +462,8 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
             LogError(Orv::U8String::Format("more than %d shapes; the strip was cut short", MaxShapes));
             break;
         }
-        q.x += W;
-        q.y = t0 + m;
+        q.x += width;
+        q.y = marginTop + pieceMargin;
         ++piece;
     }
     drawPageDecorations(strip, page, pageSize);
@@ -440,22 +471,20 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
 }
 
 void GP_PaperStripMusicBox_PDFProgram::addCutLine(const Strip& strip, Page* page, const Orv::SVec2& from,
-                                                  const Orv::SVec2& to) const
-{
+                                                  const Orv::SVec2& to) const {
     page->addLine(strip.style->cut_line_color, strip.style->cut_line_thickness, from, to, m_cutDashLength,
                   m_cutGapLength);
 }
 
-void GP_PaperStripMusicBox_PDFProgram::drawCropMarks(Page* page, const Orv::SSize& size) const
-{
-    const auto& style = *static_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
+void GP_PaperStripMusicBox_PDFProgram::drawCropMarks(Page* page, const Orv::SSize& size) const {
+    const auto& style = *m_layoutStyle;
     const float l = style.page_margin.left, t0 = style.page_margin.top;
     const float right = static_cast<float>(size.width) - style.page_margin.right;
     const float bottom = static_cast<float>(size.height) - style.page_margin.bottom;
     const struct {
         float x, y, dx, dy;
-    } corners[] = {{l, t0, -10.0f, -10.0f}, {right, t0, 10.0f, -10.0f}, {l, bottom, -10.0f, 10.0f},
-                   {right, bottom, 10.0f, 10.0f}};
+    } corners[] = {
+        {l, t0, -10.0f, -10.0f}, {right, t0, 10.0f, -10.0f}, {l, bottom, -10.0f, 10.0f}, {right, bottom, 10.0f, 10.0f}};
     for (const auto& corner : corners) {
         const Orv::SVec2 at(corner.x, corner.y);
         page->addDebugLine(Orv::SColorF::DarkGray, 0.5f, at, at + Orv::SVec2(0.0f, corner.dy), 0.0f, 0.0f);
@@ -464,26 +493,26 @@ void GP_PaperStripMusicBox_PDFProgram::drawCropMarks(Page* page, const Orv::SSiz
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawPageDecorations(const Strip& strip, Page* page,
-                                                           const Orv::SSize& size) const
-{
+                                                           const Orv::SSize& size) const {
     const auto& style = *strip.style;
     const float width = static_cast<float>(size.width), height = static_cast<float>(size.height);
     const float centre = static_cast<float>(size.width / 2);
     const Orv::U8String web(WebAddress);
     const Orv::SColorF& none = Orv::SColorF::Transparent;
     if (style.auto_size) {
-        page->addText(Orv::SColorF::Gray, none, web, 3, Orv::SVec2(centre, height - strip.b - 5.0f), 0.0f, TopCentre);
+        page->addText(Orv::SColorF::Gray, none, web, 3, Orv::SVec2(centre, height - strip.marginBottom - 5.0f), 0.0f,
+                      TopCentre);
     } else {
         page->addText(Orv::SColorF::Black, none, Orv::U8String("▍") + web, 3,
-                      Orv::SVec2(strip.l + 4.0f, strip.t0 + 2.5f), 0.0f, TopLeft);
+                      Orv::SVec2(strip.marginLeft + 4.0f, strip.marginTop + 2.5f), 0.0f, TopLeft);
     }
     // One quarter note at scale 1, to check the printer's scaling against a ruler.
     const float unit = strip.instrument->getQuarterNoteUnitLength();
-    const float barRight = (width - 4.0f) - strip.r;
+    const float barRight = (width - 4.0f) - strip.marginRight;
     page->addText(Orv::SColorF::Black, none, Orv::U8String::Format("%.fmm", static_cast<double>(unit)), 2,
-                  Orv::SVec2(barRight, strip.t0 + 2.0f), 0.0f, Orv::SVec2(1.0f, 0.0f));
-    page->addLine(Orv::SColorF::Black, 1.0f, Orv::SVec2(barRight, strip.t0 + 5.0f),
-                  Orv::SVec2(barRight - unit, strip.t0 + 5.0f), 0.0f, 0.0f);
+                  Orv::SVec2(barRight, strip.marginTop + 2.0f), 0.0f, Orv::SVec2(1.0f, 0.0f));
+    page->addLine(Orv::SColorF::Black, 1.0f, Orv::SVec2(barRight, strip.marginTop + 5.0f),
+                  Orv::SVec2(barRight - unit, strip.marginTop + 5.0f), 0.0f, 0.0f);
 
     Orv::U8String spaced;
     for (const auto character : web) {
@@ -496,13 +525,11 @@ void GP_PaperStripMusicBox_PDFProgram::drawPageDecorations(const Strip& strip, P
     page->addText(none, none, spaced, 4, Orv::SVec2(centre, height + 2.0f), 0.0f, TopCentre);
     page->addText(none, none, spaced, 4, Orv::SVec2(-1000.0f, -1000.0f), 0.0f, TopCentre);
     if (DrawingGenerator::GGuidCallback != nullptr) {
-        page->addText(none, none, DrawingGenerator::GGuidCallback(), 4, Orv::SVec2(1000.0f, -1000.0f), 0.0f,
-                      TopCentre);
+        page->addText(none, none, DrawingGenerator::GGuidCallback(), 4, Orv::SVec2(1000.0f, -1000.0f), 0.0f, TopCentre);
     }
 }
 
-Orv::U8String GP_PaperStripMusicBox_PDFProgram::getTitleText() const
-{
+Orv::U8String GP_PaperStripMusicBox_PDFProgram::getTitleText() const {
     if (!title.empty()) {
         return title;
     }
@@ -517,8 +544,7 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::getTitleText() const
     return Util::ExtractFileNameFromPath(project->getStr(), false);
 }
 
-Orv::U8String GP_PaperStripMusicBox_PDFProgram::getSubtitleText(const GS_PaperStripMusicBox_Style& style) const
-{
+Orv::U8String GP_PaperStripMusicBox_PDFProgram::getSubtitleText(const GS_PaperStripMusicBox_Style& style) const {
     Orv::U8String text = !subtitle.empty() ? subtitle : getProject()->getSubtitle();
     if (!style.append_subtitle.empty()) {
         text += Orv::U8String("\n");
@@ -527,8 +553,7 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::getSubtitleText(const GS_PaperSt
     return text;
 }
 
-Orv::SImage* GP_PaperStripMusicBox_PDFProgram::getArrowImage()
-{
+Orv::SImage* GP_PaperStripMusicBox_PDFProgram::getArrowImage() {
     if (!m_arrowImage) {
         // A missing file leaves the image empty: the header then shows no arrow.
         m_arrowImage = std::make_unique<Orv::SImage>();
@@ -539,14 +564,13 @@ Orv::SImage* GP_PaperStripMusicBox_PDFProgram::getArrowImage()
 }
 
 float GP_PaperStripMusicBox_PDFProgram::drawColumn(Strip& strip, Page* page, const Orv::SVec2& origin, float avail,
-                                                   float& position, int piece)
-{
+                                                   float& position, int piece) {
     const auto& style = *strip.style;
     const Orv::SVec2 q = origin;
     const float start = position;
     const bool flat = style.splicing_type == EDG_SplicingType::Flat;
     if (piece > 0 && flat) {
-        addCutLine(strip, page, q, q + Orv::SVec2(strip.W, 0.0f));
+        addCutLine(strip, page, q, q + Orv::SVec2(strip.width, 0.0f));
     }
     const Orv::U8String titleText = getTitleText();
     const Orv::U8String subtitleText = getSubtitleText(style);
@@ -563,7 +587,7 @@ float GP_PaperStripMusicBox_PDFProgram::drawColumn(Strip& strip, Page* page, con
         groups.insert(item.toInt32());
     }
     for (int column = 1; column <= strip.columns; ++column) {
-        const float x = strip.lrM + static_cast<float>(column - 1) * strip.p;
+        const float x = strip.sideMargin + static_cast<float>(column - 1) * strip.holePitch;
         const bool group = groups.count(column) != 0;
         page->addLine(group ? style.group_line_color : style.v_line_color,
                       group ? style.group_line_thickness : style.v_line_thickness, q + Orv::SVec2(x, 0.0f),
@@ -576,10 +600,10 @@ float GP_PaperStripMusicBox_PDFProgram::drawColumn(Strip& strip, Page* page, con
     }
     drawTimeMarkers(strip, page, q, avail, start);
 
-    const float y = 2.0f + (!flat && piece > 0 ? strip.O : 0.0f);
+    const float y = 2.0f + (!flat && piece > 0 ? strip.overlap : 0.0f);
     if (style.include_big_page_number && !style.auto_size) {
         page->addText(style.big_page_number_color, Orv::SColorF::Transparent,
-                      Orv::U8String::Format("第 %d 页", piece + 1), 8, q + Orv::SVec2(strip.lrM, y), 90.0f,
+                      Orv::U8String::Format("第 %d 页", piece + 1), 8, q + Orv::SVec2(strip.sideMargin, y), 90.0f,
                       BottomLeft);
     }
     if (style.interior_title == EDG_InteriorTitle::EveryPage ||
@@ -587,26 +611,25 @@ float GP_PaperStripMusicBox_PDFProgram::drawColumn(Strip& strip, Page* page, con
         const Orv::U8String interiorSubtitle =
             subtitleText + Orv::U8String::Format("\nBPM=%d", TruncateToInt(strip.project->getBpm()));
         page->addText(style.interior_title_color, Orv::SColorF::Transparent, titleText, 8,
-                      q + Orv::SVec2(strip.lrM + strip.K + 1.0f, y), 90.0f, TopLeft);
+                      q + Orv::SVec2(strip.sideMargin + strip.keySpan + 1.0f, y), 90.0f, TopLeft);
         page->addText(style.interior_subtitle_color, Orv::SColorF::Transparent, interiorSubtitle, 4,
-                      q + Orv::SVec2(strip.lrM + strip.K - 10.0f, y), 90.0f, TopLeft);
+                      q + Orv::SVec2(strip.sideMargin + strip.keySpan - 10.0f, y), 90.0f, TopLeft);
     }
 
     position += length;
-    if (position < strip.L) {
+    if (position < strip.length) {
         if (flat) {
-            addCutLine(strip, page, q + Orv::SVec2(0.0f, length), q + Orv::SVec2(strip.W, length));
+            addCutLine(strip, page, q + Orv::SVec2(0.0f, length), q + Orv::SVec2(strip.width, length));
         }
         page->addText(Orv::SColorF::Black, Orv::SColorF::Transparent, Orv::U8String::FromInt32(piece + 1), 3,
-                      q + Orv::SVec2(strip.lrM + 2.0f, length + 1.0f), 0.0f, TopCentre);
+                      q + Orv::SVec2(strip.sideMargin + 2.0f, length + 1.0f), 0.0f, TopCentre);
     }
     drawHoles(strip, page, q, start, position);
     return length;
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawHoles(Strip& strip, Page* page, const Orv::SVec2& q, float start,
-                                                 float end) const
-{
+                                                 float end) const {
     const auto& style = *strip.style;
     const float d = style.note_size;
     for (size_t index = 0; index < strip.eventCursors.size(); ++index) {
@@ -629,8 +652,8 @@ void GP_PaperStripMusicBox_PDFProgram::drawHoles(Strip& strip, Page* page, const
             if (layer < 0 || layer >= strip.counts[key]) {
                 continue; // no hole column for this note on this channel
             }
-            const float x = static_cast<float>(strip.firstColumn[key] + layer) * strip.p;
-            const Orv::SVec2 c = q + Orv::SVec2(strip.lrM + x, y - start);
+            const float x = static_cast<float>(strip.firstColumn[key] + layer) * strip.holePitch;
+            const Orv::SVec2 c = q + Orv::SVec2(strip.sideMargin + x, y - start);
             if (!note->isOverlapped() && !note->isNearly()) {
                 page->addSolidEllipse(strip.counts[key] > 1 ? style.duplicate_note_color : style.note_color,
                                       c - Orv::SVec2(d / 2.0f), Orv::SVec2(d));
@@ -645,10 +668,9 @@ void GP_PaperStripMusicBox_PDFProgram::drawHoles(Strip& strip, Page* page, const
 }
 
 float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const Orv::SVec2& q, float avail,
-                                                 float start) const
-{
+                                                 float start) const {
     const auto& style = *strip.style;
-    const float lrM = strip.lrM, K = strip.K;
+    const float sideMargin = strip.sideMargin, keySpan = strip.keySpan;
     const float vth = style.v_line_thickness, gth = style.grid_line_thickness;
     const bool dashed = style.grid_line_style == EDG_LineStyle::Dashed;
 
@@ -663,7 +685,7 @@ float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const
             break;
         }
         // The grid restarts at every time signature.
-        float next = state.u + strip.g;
+        float next = state.u + strip.gridStep;
         while (state.marker != nullptr && !(next < strip.position(state.marker->getTick()))) {
             if (IsTimeSignature(state.marker)) {
                 next = strip.position(state.marker->getTick());
@@ -672,8 +694,8 @@ float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const
         }
         if (!(state.u < start)) {
             const float z = state.index == 63 ? 1.0f : 0.0f;
-            page->addLine(style.grid_line_color, gth, q + Orv::SVec2(lrM - vth / 2.0f, state.u - start),
-                          q + Orv::SVec2(lrM + K + vth / 2.0f - z, state.u - start), dashed ? 4.0f : 0.0f,
+            page->addLine(style.grid_line_color, gth, q + Orv::SVec2(sideMargin - vth / 2.0f, state.u - start),
+                          q + Orv::SVec2(sideMargin + keySpan + vth / 2.0f - z, state.u - start), dashed ? 4.0f : 0.0f,
                           dashed ? 1.0f : 0.0f);
         }
         if (!style.auto_size && next > start + avail) {
@@ -681,18 +703,19 @@ float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const
         }
         state.u = next;
         ++state.index;
-        if (next < strip.L) {
+        if (next < strip.length) {
             continue;
         }
         const bool odd = (state.index % 2) != 0;
-        page->addLine(style.grid_line_color, gth, q + Orv::SVec2(lrM - gth / 2.0f, next - start),
-                      q + Orv::SVec2(lrM + K + gth / 2.0f, next - start), odd ? 4.0f : 0.0f, odd ? 1.5f : 0.0f);
+        page->addLine(style.grid_line_color, gth, q + Orv::SVec2(sideMargin - gth / 2.0f, next - start),
+                      q + Orv::SVec2(sideMargin + keySpan + gth / 2.0f, next - start), odd ? 4.0f : 0.0f,
+                      odd ? 1.5f : 0.0f);
         break;
     }
 
     // The faint logo, once per 100 mm of available length.
     Orv::SImage* const logo = EmbedRes::Get()->stripLogoImage;
-    const float w = K < 50.0f ? std::min(K, 70.0f) - 2.0f : std::min(K, 70.0f) - 14.0f;
+    const float w = keySpan < 50.0f ? std::min(keySpan, 70.0f) - 2.0f : std::min(keySpan, 70.0f) - 14.0f;
     Orv::SVec2 size(w, 0.0f);
     const bool hasLogo = logo != nullptr && logo->getWidth() > 0 && logo->getHeight() > 0;
     if (hasLogo) {
@@ -703,7 +726,7 @@ float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const
         for (int k = 0; k < logos; ++k) {
             const float segment = avail / static_cast<float>(logos);
             page->addImage(logo, 0.18f,
-                           Orv::SVec2(q.x + lrM + K / 2.0f - w / 2.0f - 1.0f,
+                           Orv::SVec2(q.x + sideMargin + keySpan / 2.0f - w / 2.0f - 1.0f,
                                       q.y + static_cast<float>(k) * segment + segment / 2.0f - size.y / 2.0f),
                            size);
         }
@@ -716,27 +739,26 @@ float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const
             const float segment = avail / static_cast<float>(marks);
             const float y = q.y + static_cast<float>(k) * segment + segment / 2.0f - size.y / 2.0f;
             page->addText(grey, Orv::SColorF::Transparent, style.custom_watermark, 7,
-                          Orv::SVec2(q.x + lrM + K / 2.0f + 2.0f, y), 45.0f, middle);
+                          Orv::SVec2(q.x + sideMargin + keySpan / 2.0f + 2.0f, y), 45.0f, middle);
             page->addText(grey, Orv::SColorF::Transparent, Orv::U8String("Powered by Quavertonwick"), 3,
-                          Orv::SVec2(q.x + lrM + K / 2.0f, y + 7.0f), 45.0f, middle);
+                          Orv::SVec2(q.x + sideMargin + keySpan / 2.0f, y + 7.0f), 45.0f, middle);
         }
     }
     return state.u - start;
 }
 
-void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mode, Page* page,
-                                                           const Orv::SVec2& q, float avail, float start) const
-{
+void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mode, Page* page, const Orv::SVec2& q,
+                                                           float avail, float start) const {
     const int slot = mode == 1 ? 0 : 1;
     if (strip.linesStopped[slot]) {
         return;
     }
     const auto& style = *strip.style;
     const Project& project = *strip.project;
-    const float lrM = strip.lrM, K = strip.K, vth = style.v_line_thickness;
+    const float sideMargin = strip.sideMargin, keySpan = strip.keySpan, vth = style.v_line_thickness;
     const Orv::SColorF& color = mode == 1 ? style.section_line_color : style.beat_line_color;
     const float thickness = mode == 1 ? style.section_line_thickness : style.beat_line_thickness;
-    const bool wideBorder = lrM >= 5.5f;
+    const bool wideBorder = sideMargin >= 5.5f;
 
     Strip::LineState initial;
     initial.step = LineStepTicks(project, project.getStepsPerBar(), project.getBeatsPerBar(), mode);
@@ -754,8 +776,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
         while (state.marker != nullptr && !(nextTick < static_cast<int64_t>(state.marker->getTick()))) {
             if (IsTimeSignature(state.marker)) {
                 const auto* const signature = static_cast<const Project::BPMAndTimeSignatureMarker*>(state.marker);
-                state.step =
-                    LineStepTicks(project, signature->getStepsPerBar(), signature->getBeatsPerBar(), mode);
+                state.step = LineStepTicks(project, signature->getStepsPerBar(), signature->getBeatsPerBar(), mode);
                 nextTick = signature->getTick();
                 next = strip.position(signature->getTick());
             }
@@ -765,17 +786,16 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
             break; // steps too small to move along the strip in single precision
         }
         if (!(state.u < start)) {
-            page->addLine(color, thickness, q + Orv::SVec2(lrM - vth / 2.0f, state.u - start),
-                          q + Orv::SVec2(lrM + K + vth / 2.0f, state.u - start), 0.0f, 0.0f);
-            if (mode == 1 && lrM > 2.8f) {
+            page->addLine(color, thickness, q + Orv::SVec2(sideMargin - vth / 2.0f, state.u - start),
+                          q + Orv::SVec2(sideMargin + keySpan + vth / 2.0f, state.u - start), 0.0f, 0.0f);
+            if (mode == 1 && sideMargin > 2.8f) {
                 const bool atMarker = state.tick <= static_cast<int64_t>(UINT32_MAX) &&
                                       strip.tempoMarkerTicks.count(static_cast<uint32_t>(state.tick)) != 0;
-                const bool mark = atMarker ||
-                                  (!style.big_header && state.tick == 0);
+                const bool mark = atMarker || (!style.big_header && state.tick == 0);
                 const Orv::SVec2 offset(wideBorder ? -1.0f : 0.0f, mark ? 1.0f : 0.0f);
                 page->addText(style.section_line_font_color, Orv::SColorF::Transparent,
                               Orv::U8String::FromInt32(state.bar), wideBorder ? 3 : 2,
-                              q + Orv::SVec2(lrM, state.u - start) + offset, 90.0f, mark ? TopLeft : TopCentre);
+                              q + Orv::SVec2(sideMargin, state.u - start) + offset, 90.0f, mark ? TopLeft : TopCentre);
             }
         }
         if (!style.auto_size && next > start + avail) {
@@ -792,15 +812,14 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
             strip.linesStopped[slot] = true;
             break;
         }
-        if (!(next < strip.L)) {
+        if (!(next < strip.length)) {
             break;
         }
     }
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawTimeMarkers(Strip& strip, Page* page, const Orv::SVec2& q, float avail,
-                                                       float start) const
-{
+                                                       float start) const {
     const auto& style = *strip.style;
     while (strip.markerCursor != nullptr && strip.position(strip.markerCursor->getTick()) < start) {
         strip.markerCursor = strip.markerCursor->getNext();
@@ -811,15 +830,15 @@ void GP_PaperStripMusicBox_PDFProgram::drawTimeMarkers(Strip& strip, Page* page,
             break;
         }
         const Orv::SVec2 p1 = q + Orv::SVec2(0.0f, y - start);
-        const Orv::SVec2 p2 = q + Orv::SVec2(strip.W, y - start);
-        const Orv::SVec2 label = q + Orv::SVec2(strip.W, y - start + 1.0f);
+        const Orv::SVec2 p2 = q + Orv::SVec2(strip.width, y - start);
+        const Orv::SVec2 label = q + Orv::SVec2(strip.width, y - start + 1.0f);
         if (marker->getType() == Marker::Type::BPMAndTimeSignature) {
             page->addLine(style.bpm_and_time_signature_color, style.bpm_and_time_signature_thickness, p1, p2, 0.0f,
                           0.0f);
-            page->addText(style.bpm_and_time_signature_color, Orv::SColorF::White, marker->getDisplayName(), 4,
-                          label, 90.0f, TopLeft);
+            page->addText(style.bpm_and_time_signature_color, Orv::SColorF::White, marker->getDisplayName(), 4, label,
+                          90.0f, TopLeft);
         } else if (marker->getType() == Marker::Type::Comment && style.include_notes) {
-            page->addLine(style.comment_color, style.comment_thickness, q + Orv::SVec2(strip.lrM, y - start), p2,
+            page->addLine(style.comment_color, style.comment_thickness, q + Orv::SVec2(strip.sideMargin, y - start), p2,
                           0.0f, 0.0f);
             page->addText(style.comment_color, Orv::SColorF::White,
                           static_cast<const Project::CommentMarker*>(marker)->getText(), 4, label, 90.0f, TopLeft);
@@ -828,40 +847,39 @@ void GP_PaperStripMusicBox_PDFProgram::drawTimeMarkers(Strip& strip, Page* page,
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, const Orv::SVec2& q,
-                                                  const Orv::U8String& titleText, const Orv::U8String& subtitleText)
-{
+                                                  const Orv::U8String& titleText, const Orv::U8String& subtitleText) {
     const auto& style = *strip.style;
     const Project& project = *strip.project;
-    const float K = strip.K, W = strip.W, p = strip.p;
+    const float keySpan = strip.keySpan, width = strip.width, holePitch = strip.holePitch;
     const Orv::SColorF& none = Orv::SColorF::Transparent;
-    Orv::SVec2 a = q + Orv::SVec2(strip.lrM, -1.0f); // first hole column, just above the first content row
+    Orv::SVec2 a = q + Orv::SVec2(strip.sideMargin, -1.0f); // first hole column, just above the first content row
 
     if (style.include_arrow) {
-        page->addImage(getArrowImage(), 1.0f, Orv::SVec2(q.x + W - 3.73f - 2.0f, strip.t0 + strip.m + 3.0f),
+        page->addImage(getArrowImage(), 1.0f,
+                       Orv::SVec2(q.x + width - 3.73f - 2.0f, strip.marginTop + strip.pieceMargin + 3.0f),
                        Orv::SVec2(3.73f, 8.13f));
     }
     const bool names = style.include_note_names;
     const float ty = style.title_offset + (names ? 0.0f : 2.0f);
-    page->addText(style.title_color, none, titleText, K >= 50.0f ? 5 : 4,
-                  q + Orv::SVec2(W * 0.5f, ty - style.header_height), 0.0f, TopCentre);
+    page->addText(style.title_color, none, titleText, keySpan >= 50.0f ? 5 : 4,
+                  q + Orv::SVec2(width * 0.5f, ty - style.header_height), 0.0f, TopCentre);
     page->addText(style.subtitle_color, none, subtitleText, 3,
-                  q + Orv::SVec2(W * 0.5f, ty + 6.5f - style.header_height), 0.0f, TopCentre);
+                  q + Orv::SVec2(width * 0.5f, ty + 6.5f - style.header_height), 0.0f, TopCentre);
 
     const float len = strip.position(project.getEndTick(false)) / 10.0f; // cm
-    const Orv::U8String lengthText = len > 100.0f
-                                         ? Orv::U8String::Format("%.2f m", static_cast<double>(len / 100.0f))
-                                         : Orv::U8String::Format("%.2f cm", static_cast<double>(len));
+    const Orv::U8String lengthText = len > 100.0f ? Orv::U8String::Format("%.2f m", static_cast<double>(len / 100.0f))
+                                                  : Orv::U8String::Format("%.2f cm", static_cast<double>(len));
     const int bpm = TruncateToInt(project.getBpm());
     const int validNotes = static_cast<int>(project.getValidNoteCount());
     const int channelId = static_cast<int>(strip.channel->getId());
-    const Orv::U8String scaleText = Orv::U8String::Format("%.1fx (%d)", static_cast<double>(strip.s),
-                                                          TruncateToInt(strip.s * project.getBpm()));
+    const Orv::U8String scaleText = Orv::U8String::Format("%.1fx (%d)", static_cast<double>(strip.scale),
+                                                          TruncateToInt(strip.scale * project.getBpm()));
     const float xS = Orv::U8String::FromInt32(bpm).len() > 2 ? -13.8f : -12.0f;
     const bool scaled = project.getScale() != 100000;
-    const bool wideNames = names && p >= 3.0f; // names in one row leave the facts 5 mm lower
+    const bool wideNames = names && holePitch >= 3.0f; // names in one row leave the facts 5 mm lower
     const Orv::SColorF& info = style.header_info_color;
 
-    if (K < 50.0f) {
+    if (keySpan < 50.0f) {
         Orv::U8String text = m_multiChannel
                                  ? Orv::U8String::Format("Channel %d\nBPM=%d\n%d Notes / ", channelId, bpm, validNotes)
                                  : Orv::U8String::Format("BPM=%d\n%d Notes / ", bpm, validNotes);
@@ -892,7 +910,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, cons
             page->addText(info, none, scaleText, 2, a - Orv::SVec2(xS, yS), 0.0f, BottomLeft);
         }
         page->addText(info, none, Orv::U8String::Format("%d Notes / ", validNotes) + lengthText, 3,
-                      a + Orv::SVec2(K, -yR), 0.0f, Orv::SVec2(1.0f, 1.0f));
+                      a + Orv::SVec2(keySpan, -yR), 0.0f, Orv::SVec2(1.0f, 1.0f));
     }
 
     if (!names) {
@@ -912,8 +930,8 @@ void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, cons
             const int octave = key / 12 - firstOctave;
             const Orv::SColorF& color = count > 1 ? style.duplicate_notename_color : style.notename_color;
             // Under a 3 mm pitch every second name stands higher so that neighbours do not overlap.
-            const Orv::SVec2 at = (column % 2 == 1 && p < 3.0f) ? a - Orv::SVec2(0.0f, 10.0f)
-                                                                 : a - Orv::SVec2(0.0f, 5.0f);
+            const Orv::SVec2 at =
+                (column % 2 == 1 && holePitch < 3.0f) ? a - Orv::SVec2(0.0f, 10.0f) : a - Orv::SVec2(0.0f, 5.0f);
             if (name.sharp) {
                 page->addText(color, none, Orv::U8String("#"), 2, at - Orv::SVec2(1.2f, 0.5f), 0.0f, TopCentre);
             }
@@ -922,7 +940,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, cons
                 page->addText(color, none, Orv::U8String::FromInt32(octave), 2, at + Orv::SVec2(1.7f, 2.8f), 0.0f,
                               TopCentre);
             }
-            a.x += p;
+            a.x += holePitch;
             ++column;
         }
     }

@@ -85,7 +85,9 @@ private:
     float m_cutGapLength = 1.0f;  // mm
     bool m_multiChannel = false;
     std::unique_ptr<Orv::SImage> m_arrowImage; // loaded on first use, kept for the program's life
-    int m_finishedShapes = 0;            // shapes on the pages finished during the current run
+    int m_finishedShapes = 0;                  // shapes on the pages finished during the current run
+    // The style a run lays out with: the current style with values below their range raised (onGenerator).
+    const GS_PaperStripMusicBox_Style* m_layoutStyle = nullptr;
 };
 
 } // namespace Qvk

@@ -1,12 +1,20 @@
 #include "qvkeditor/generator/GS_PaperStripMusicBox_Style.h"
 
+#include "orvcore/log/SConsole.h"
+#include "orvcore/reflect/EFieldType.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SField.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 namespace Qvk {
 
 // The three enumerations are registered with the engine's class list (registration/EngineClasses.cpp).
 
 ORV_REFLECT_CLASS(GS_PaperStripMusicBox_Style, GeneratorStyle)
-ORV_REFLECT_FIELDS(GS_PaperStripMusicBox_Style)
-{
+ORV_REFLECT_FIELDS(GS_PaperStripMusicBox_Style) {
     // The order gives the field indexes that stored styles and the property editor rely on.
     ORV_FIELD(note_color, 0, "group=常规, display-name=音符颜色");
     ORV_FIELD(duplicate_note_color, 0, "group=常规, display-name=复音音符颜色");
@@ -67,28 +75,101 @@ ORV_REFLECT_FIELDS(GS_PaperStripMusicBox_Style)
 }
 
 GS_PaperStripMusicBox_Style::GS_PaperStripMusicBox_Style()
-    : note_color(Orv::SColorF::Black),
-      duplicate_note_color("#d822ff"),
-      title_color(Orv::SColorF::Black),
-      subtitle_color(Orv::SColorF::Black),
-      interior_title_color(0.0f, 0.0f, 0.0f, 0.4f),
-      interior_subtitle_color(0.0f, 0.0f, 0.0f, 0.4f),
-      header_info_color(Orv::SColorF::Black),
-      notename_color(Orv::SColorF::Black),
-      duplicate_notename_color("#d822ff"),
-      v_line_color(0.35f, 0.35f, 0.35f),
-      grid_line_color(0.55f, 0.55f, 0.55f),
-      beat_line_color(0.4f, 0.4f, 0.4f),
-      group_line_color(0.3f, 0.3f, 0.3f),
-      big_page_number_color(0.0f, 0.0f, 0.0f, 0.25f),
-      section_line_color("#00B4FFFF"),
-      section_line_font_color(Orv::SColorF::Black),
-      bpm_and_time_signature_color(1.0f, 0.52f, 0.0f),
-      comment_color(Orv::SColorF::DarkGreen),
-      cut_line_color(Orv::SColorF::Black),
-      background_color(Orv::SColorF::White),
-      custom_watermark("自定义水印")
-{
+    : note_color(Orv::SColorF::Black), duplicate_note_color("#d822ff"), title_color(Orv::SColorF::Black),
+      subtitle_color(Orv::SColorF::Black), interior_title_color(0.0f, 0.0f, 0.0f, 0.4f),
+      interior_subtitle_color(0.0f, 0.0f, 0.0f, 0.4f), header_info_color(Orv::SColorF::Black),
+      notename_color(Orv::SColorF::Black), duplicate_notename_color("#d822ff"), v_line_color(0.35f, 0.35f, 0.35f),
+      grid_line_color(0.55f, 0.55f, 0.55f), beat_line_color(0.4f, 0.4f, 0.4f), group_line_color(0.3f, 0.3f, 0.3f),
+      big_page_number_color(0.0f, 0.0f, 0.0f, 0.25f), section_line_color("#00B4FFFF"),
+      section_line_font_color(Orv::SColorF::Black), bpm_and_time_signature_color(1.0f, 0.52f, 0.0f),
+      comment_color(Orv::SColorF::DarkGreen), cut_line_color(Orv::SColorF::Black),
+      background_color(Orv::SColorF::White), custom_watermark("自定义水印") {}
+
+namespace {
+
+// A bound from a field's metadata; `fallback` when the field has none or it is no number.
+double Bound(const Orv::SField* field, const char* key, double fallback) {
+    const char* const text = field->getMetadata(key);
+    if (text == nullptr || *text == '\0') {
+        return fallback;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return end != text && std::isfinite(value) ? value : fallback;
+}
+
+struct Range {
+    double minimum;
+    double maximum;
+};
+
+// Holds one value to [range]; not a number takes `initial`. Records the change under `name`.
+template <typename T>
+void Hold(T& value, Range range, T initial, const char* name, Orv::SArray<Orv::U8String>& changes) {
+    const double old = static_cast<double>(value);
+    double held = old;
+    if (!std::isfinite(held)) {
+        held = static_cast<double>(initial);
+    }
+    held = std::fmax(range.minimum, std::fmin(range.maximum, held));
+    if (held == old) {
+        return;
+    }
+    value = static_cast<T>(held);
+    changes.append(Orv::U8String::Format("%s: %g -> %g", name, old, static_cast<double>(value)));
+}
+
+} // namespace
+
+Orv::SArray<Orv::U8String> GS_PaperStripMusicBox_Style::holdToRanges(Bounds bounds) {
+    Orv::SArray<Orv::U8String> changes;
+    const GS_PaperStripMusicBox_Style defaults;
+    const bool upper = bounds == Bounds::Both;
+    const double none = std::numeric_limits<double>::infinity();
+
+    // The numbers whose metadata gives their range.
+    for (Orv::SField* const field : getClass()->getFields()) {
+        // A minimum above 0 (the strip's 6 mm top and bottom margin) is where the property editor stops,
+        // but a stored style may hold less and still print every note: only negative values are held.
+        const double minimum = std::fmin(Bound(field, "minimum-value", -none), 0.0);
+        const double maximum = upper ? Bound(field, "maximum-value", none) : none;
+        if (minimum == -none && maximum == none) {
+            continue;
+        }
+        const Range range{minimum, maximum};
+        void* const address = field->getAddr(this);
+        const size_t offset = static_cast<const char*>(address) - reinterpret_cast<const char*>(this);
+        const void* const initial = reinterpret_cast<const char*>(&defaults) + offset;
+        if (field->getType() == Orv::EFieldType::Float) {
+            Hold(*static_cast<float*>(address), range, *static_cast<const float*>(initial), field->getName(), changes);
+        } else if (field->getType() == Orv::EFieldType::Int) {
+            Hold(*static_cast<int32_t*>(address), range, *static_cast<const int32_t*>(initial), field->getName(),
+                 changes);
+        }
+    }
+
+    // The lengths without a range in their metadata.
+    Hold(note_size, {0.1, upper ? 100.0 : none}, defaults.note_size, "note_size", changes);
+    const Range margin{0.0, upper ? 1000.0 : none};
+    Hold(page_margin.left, margin, 0.0f, "page_margin.left", changes);
+    Hold(page_margin.top, margin, 0.0f, "page_margin.top", changes);
+    Hold(page_margin.right, margin, 0.0f, "page_margin.right", changes);
+    Hold(page_margin.bottom, margin, 0.0f, "page_margin.bottom", changes);
+    if (upper) {
+        const Range side{1.0, MaxPdfPageSide};
+        Hold(page_size.width, side, defaults.page_size.width, "page_size.width", changes);
+        Hold(page_size.height, side, defaults.page_size.height, "page_size.height", changes);
+    }
+    return changes;
+}
+
+void GS_PaperStripMusicBox_Style::doUnserialize(Orv::SJson* node) {
+    GeneratorStyle::doUnserialize(node);
+    for (const Orv::U8String& change : holdToRanges(Bounds::Both)) {
+        Orv::SConsole::Get()->log(Orv::U8String("GS_PaperStripMusicBox_Style: a stored value is out of range, ") +
+                                      change,
+                                  Orv::ELogType::Warning);
+    }
 }
 
 } // namespace Qvk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvcore/container/SArray.h"
 #include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SColorF.h"
 #include "orvcore/string/U8String.h"
@@ -42,6 +43,19 @@ public:
     GS_PaperStripMusicBox_Style(const GS_PaperStripMusicBox_Style&) = default;
     GS_PaperStripMusicBox_Style& operator=(const GS_PaperStripMusicBox_Style&) = default;
     ~GS_PaperStripMusicBox_Style() override = default;
+
+    // The longest side a PDF page can have: 14,400 pt (200 in), in mm.
+    static constexpr float MaxPdfPageSide = 5080.0f;
+
+    // Which bounds holdToRanges enforces.
+    enum class Bounds { Both, MinimumOnly };
+
+    // Brings every length and count back into its range: the range the field's metadata gives (with the
+    // minimum taken no higher than 0), and for the fields without one the range a printed strip allows (hole size 0.1
+    // to 100 mm, page margins 0 to 1000 mm, page sides 1 to MaxPdfPageSide; page sides only with Bounds::Both). A value
+    // that is not a number takes the field's default. Returns one line per changed field: its key, the old and the new
+    // value. The property editor calls it after an edit; styles read from JSON are held on reading.
+    Orv::SArray<Orv::U8String> holdToRanges(Bounds bounds = Bounds::Both);
 
     // Reflected (the reflection order is given in the .cpp; this is the storage order).
     bool big_header = true;
@@ -96,6 +110,10 @@ public:
     int32_t extend_grids = 4;      // grid steps added after the last tick
     bool include_note_names = true;
     bool include_notes = true; // comment markers
+
+protected:
+    // Reads the keys, then holds the values to their ranges, logging a warning for every value changed.
+    void doUnserialize(Orv::SJson* node) override;
 };
 
 } // namespace Qvk

@@ -30,7 +30,8 @@ ORV_REFLECT_FIELDS(Generator_PDFProgram) {}
 namespace {
 
 constexpr float PointsPerMm = 2.8346457f; // 72 / 25.4
-constexpr float MaxPageSide = 14400.0f;    // points; libharu refuses larger pages (200 inches)
+constexpr float MaxPageSide = 14400.0f;   // points; libharu refuses larger pages (200 inches)
+constexpr float MinPageSide = 3.0f;       // points; and smaller ones
 constexpr const char* BundledFont = "/resources/NotoSansSC-Regular.ttf";
 constexpr const char* SystemFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 // Latin letters and digits for a main font that has none (Droid Sans Fallback holds CJK only).
@@ -38,13 +39,11 @@ constexpr const char* CompanionFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 
 using Shape = GeneratorGraph::Shape;
 
-void LogError(const Orv::U8String& message)
-{
+void LogError(const Orv::U8String& message) {
     Orv::SConsole::Get()->log(message, Orv::ELogType::Error);
 }
 
-bool Finite(const Orv::SVec2& v)
-{
+bool Finite(const Orv::SVec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
@@ -60,8 +59,7 @@ struct PdfDocument {
     PdfDocument() = default;
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
-    ~PdfDocument()
-    {
+    ~PdfDocument() {
         if (doc != nullptr) {
             HPDF_Free(doc);
         }
@@ -70,8 +68,7 @@ struct PdfDocument {
 
 // libharu reports every error here. The document's error state is cleared again so that the rest of the
 // document is still built: the failed operation simply has no effect in the output.
-void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* userData)
-{
+void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* userData) {
     LogError(Orv::U8String::Format("HPDF ERROR: error_no=%04X, detail_no=%u", static_cast<unsigned>(error),
                                    static_cast<unsigned>(detail)));
     auto* const document = static_cast<PdfDocument*>(userData);
@@ -81,8 +78,7 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* userData)
 }
 
 // Shapes with the same opacity share one graphics state; the drawing is the same as with one per shape.
-void SetAlpha(PdfDocument& document, HPDF_Page page, bool stroke, float alpha)
-{
+void SetAlpha(PdfDocument& document, HPDF_Page page, bool stroke, float alpha) {
     HPDF_ExtGState& state = document.alphaStates[{stroke, alpha}];
     if (state == nullptr) {
         state = HPDF_CreateExtGState(document.doc);
@@ -98,15 +94,13 @@ void SetAlpha(PdfDocument& document, HPDF_Page page, bool stroke, float alpha)
     HPDF_Page_SetExtGState(page, state);
 }
 
-void SetSolid(HPDF_Page page)
-{
+void SetSolid(HPDF_Page page) {
     HPDF_Page_SetDash(page, nullptr, 0, 0);
 }
 
 // Dash and gap in points. libharu before 2.4 takes whole points only, which would put cut lines off by up
 // to a third of a millimetre, so the operator is written directly there.
-void SetDash(HPDF_Page page, float dash, float gap)
-{
+void SetDash(HPDF_Page page, float dash, float gap) {
 #if HPDF_MAJOR_VERSION > 2 || (HPDF_MAJOR_VERSION == 2 && HPDF_MINOR_VERSION >= 4)
     const HPDF_REAL pattern[2] = {dash, gap};
     HPDF_Page_SetDash(page, pattern, 2, 0);
@@ -126,8 +120,7 @@ void SetDash(HPDF_Page page, float dash, float gap)
 #endif
 }
 
-HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source)
-{
+HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source) {
     for (const auto& [image, handle] : document.images) {
         if (image == source) {
             return handle;
@@ -154,8 +147,10 @@ HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source)
                 rgb[i * 3 + 2] = in[2];
                 alpha[i] = in[3];
             }
-            HPDF_Image mask = HPDF_LoadRawImageFromMem(document.doc, alpha.data(), width, height, HPDF_CS_DEVICE_GRAY, 8);
-            HPDF_Image colour = HPDF_LoadRawImageFromMem(document.doc, rgb.data(), width, height, HPDF_CS_DEVICE_RGB, 8);
+            HPDF_Image mask =
+                HPDF_LoadRawImageFromMem(document.doc, alpha.data(), width, height, HPDF_CS_DEVICE_GRAY, 8);
+            HPDF_Image colour =
+                HPDF_LoadRawImageFromMem(document.doc, rgb.data(), width, height, HPDF_CS_DEVICE_RGB, 8);
             if (mask != nullptr && colour != nullptr && HPDF_Image_AddSMask(colour, mask) == HPDF_OK) {
                 handle = colour;
             }
@@ -165,21 +160,18 @@ HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source)
     return handle;
 }
 
-HPDF_FontDef FontDefinition(HPDF_Font font)
-{
+HPDF_FontDef FontDefinition(HPDF_Font font) {
     const auto attr = font != nullptr ? static_cast<HPDF_FontAttr>(font->attr) : nullptr;
     return attr != nullptr ? attr->fontdef : nullptr;
 }
 
-bool HasGlyph(HPDF_Font font, char16_t character)
-{
+bool HasGlyph(HPDF_Font font, char16_t character) {
     const HPDF_FontDef definition = FontDefinition(font);
     return definition != nullptr && definition->type == HPDF_FONTDEF_TYPE_TRUETYPE &&
            HPDF_TTFontDef_GetGlyphid(definition, character) != 0;
 }
 
-HPDF_Font Companion(PdfDocument& document)
-{
+HPDF_Font Companion(PdfDocument& document) {
     if (!document.companionTried) {
         document.companionTried = true;
         Orv::SFileReadStream probe;
@@ -199,8 +191,7 @@ struct TextRun {
 };
 
 // Splits a line into runs: the main font wherever it has the glyph, the companion font where only that has it.
-std::vector<TextRun> SplitRuns(PdfDocument& document, const Orv::U8String& line)
-{
+std::vector<TextRun> SplitRuns(PdfDocument& document, const Orv::U8String& line) {
     std::vector<TextRun> runs;
     for (const auto character : line) {
         const char16_t code = character.to_char16();
@@ -222,8 +213,7 @@ std::vector<TextRun> SplitRuns(PdfDocument& document, const Orv::U8String& line)
 // One text shape: lines of `size` points placed by `anchor` around `position` (points, y downward from the
 // page's top), rotated clockwise by `degrees`, each line on an optional background band.
 void DrawText(PdfDocument& document, HPDF_Page page, float pageHeight, const GeneratorGraph::Shape_Text& text,
-              float size, const Orv::SVec2& position)
-{
+              float size, const Orv::SVec2& position) {
     HPDF_Page_SetFontAndSize(page, document.font, size);
     Orv::SArray<Orv::U8String> lines;
     text.text.split(lines, Orv::U8String("\n"));
@@ -289,8 +279,7 @@ void DrawText(PdfDocument& document, HPDF_Page page, float pageHeight, const Gen
     }
 }
 
-void DrawShape(PdfDocument& document, HPDF_Page page, float pageHeight, const Shape* shape)
-{
+void DrawShape(PdfDocument& document, HPDF_Page page, float pageHeight, const Shape* shape) {
     const float k = PointsPerMm;
     const auto toPdf = [&](const Orv::SVec2& v) { return Orv::SVec2(v.x * k, pageHeight - v.y * k); };
     const Orv::SColorF& color = shape->color;
@@ -354,58 +343,50 @@ void DrawShape(PdfDocument& document, HPDF_Page page, float pageHeight, const Sh
         }
         SetAlpha(document, page, false, color.a);
         if (HPDF_Image handle = ConvertImage(document, image->image)) {
-            HPDF_Page_DrawImage(page, handle, image->position.x * k, pageHeight - (image->position.y + image->size.y) * k,
-                                image->size.x * k, image->size.y * k);
+            HPDF_Page_DrawImage(page, handle, image->position.x * k,
+                                pageHeight - (image->position.y + image->size.y) * k, image->size.x * k,
+                                image->size.y * k);
         }
     }
 }
 
 } // namespace
 
-Generator_PDFProgram::Generator_PDFProgram(DrawingGenerator* drawingGenerator) : GeneratorProgram(drawingGenerator)
-{
-}
+Generator_PDFProgram::Generator_PDFProgram(DrawingGenerator* drawingGenerator) : GeneratorProgram(drawingGenerator) {}
 
-Generator_PDFProgram::~Generator_PDFProgram()
-{
+Generator_PDFProgram::~Generator_PDFProgram() {
     destroyPages();
 }
 
-void Generator_PDFProgram::destroyPages()
-{
+void Generator_PDFProgram::destroyPages() {
     for (Page* page : m_pages) {
         delete page;
     }
     m_pages.clear();
 }
 
-void Generator_PDFProgram::generator()
-{
+void Generator_PDFProgram::generator() {
     destroyPages();
     onGenerator();
 }
 
-Orv::U8String Generator_PDFProgram::getDisplayName()
-{
+Orv::U8String Generator_PDFProgram::getDisplayName() {
     return Orv::U8String("PDF");
 }
 
-Orv::U8String Generator_PDFProgram::getSuffix()
-{
+Orv::U8String Generator_PDFProgram::getSuffix() {
     return Orv::U8String("pdf");
 }
 
 void Generator_PDFProgram::onGenerator() {}
 
-Generator_PDFProgram::Page* Generator_PDFProgram::newPage(const Orv::SVec2& size)
-{
+Generator_PDFProgram::Page* Generator_PDFProgram::newPage(const Orv::SVec2& size) {
     auto* page = new Page(size);
     m_pages.append(page);
     return page;
 }
 
-Orv::U8String Generator_PDFProgram::FontFile()
-{
+Orv::U8String Generator_PDFProgram::FontFile() {
     const Orv::U8String bundled = Config::ProgramFolder() + Orv::U8String(BundledFont);
     Orv::SFileReadStream probe;
     if (probe.open(bundled)) {
@@ -414,9 +395,23 @@ Orv::U8String Generator_PDFProgram::FontFile()
     return Orv::U8String(SystemFont);
 }
 
-bool Generator_PDFProgram::save(const Orv::U8String& path)
-{
+bool Generator_PDFProgram::save(const Orv::U8String& path) {
     generator();
+
+    // libharu would leave a page it cannot size at A4 and cut the drawing off: refuse the document instead.
+    for (const Page* const source : m_pages) {
+        const float width = source->size.x * PointsPerMm;
+        const float height = source->size.y * PointsPerMm;
+        if (!(width >= MinPageSide && width <= MaxPageSide && height >= MinPageSide && height <= MaxPageSide)) {
+            LogError(Orv::U8String::Format("PDF: a page of %.0f x %.0f mm does not fit a PDF page (%.1f to %.0f mm a "
+                                           "side); nothing was saved to ",
+                                           static_cast<double>(source->size.x), static_cast<double>(source->size.y),
+                                           static_cast<double>(MinPageSide / PointsPerMm),
+                                           static_cast<double>(MaxPageSide / PointsPerMm)) +
+                     path);
+            return false;
+        }
+    }
 
     PdfDocument document;
     document.doc = HPDF_New(OnHpdfError, &document);
@@ -441,11 +436,6 @@ bool Generator_PDFProgram::save(const Orv::U8String& path)
         HPDF_Page page = HPDF_AddPage(document.doc);
         if (page == nullptr) {
             continue;
-        }
-        if (!(source->size.x * k <= MaxPageSide && source->size.y * k <= MaxPageSide)) {
-            LogError(Orv::U8String::Format("PDF: a page of %.0f x %.0f mm is larger than PDF allows (%.0f mm a side)",
-                                           static_cast<double>(source->size.x), static_cast<double>(source->size.y),
-                                           static_cast<double>(MaxPageSide / k)));
         }
         HPDF_Page_SetWidth(page, source->size.x * k);
         HPDF_Page_SetHeight(page, source->size.y * k);

@@ -4,7 +4,7 @@
 #include "qvkcore/midi/MidiFile.h"
 #include "qvkcore/midi/MidiMessage.h"
 #include "qvkcore/midi/TrackChunk.h"
-#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/editor/ProjectAccess.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
@@ -148,7 +148,7 @@ int32_t MidiExporter::TempoFromBpm(double bpm) {
 }
 
 Orv::SException MidiExporter::execute() {
-    Project* const project = editor != nullptr ? editor->getProject() : nullptr;
+    Project* const project = ProjectAccess(editor).getProject();
     if (project == nullptr) {
         return Orv::SException(1, WriteFailed);
     }

@@ -17,9 +17,9 @@
 #include "qvkeditor/commands/CMD_UnselectAllNote.h"
 #include "qvkeditor/config/Config.h"
 #include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/editor/EditorCommandHandler.h"
 #include "qvkeditor/instrument/FixedInstrument.h"
 #include "qvkeditor/instrument/Timbre.h"
-#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace Qvk {
@@ -251,9 +250,10 @@ Orv::SException MidiImporter::execute() {
                     firstTempo = false;
                     if (overwrite) {
                         // Outside the batch, but under the player's lock like every tempo change.
-                        const std::lock_guard<Player> guard(*editor->getPlayer());
-                        project->setBpm(bpm);
-                        lastBpm = project->getBpm();
+                        lastBpm = editor->getCommandHandler().edit(EditorCommandHandler::LockOnly, [&] {
+                            project->setBpm(bpm);
+                            return project->getBpm();
+                        });
                     }
                 } else if (importTimeMarkers && static_cast<int>(bpm) != static_cast<int>(lastBpm)) {
                     data.markers.push_back({tick, bpm});

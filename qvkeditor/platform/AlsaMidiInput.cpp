@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
 #include <string>
 #include <system_error>
@@ -298,6 +299,11 @@ void AlsaMidiInput::close() {
     // The device may be gone already (unplugged): nothing to undo then.
     snd_seq_disconnect_from(state.seq, state.port, state.source.client, state.source.port);
     m_opened = false;
+}
+
+// The platform's live MIDI input: on Linux, the ALSA sequencer.
+MidiInput* MidiInput::Create(Editor* editor) {
+    return new (std::nothrow) AlsaMidiInput(editor);
 }
 
 } // namespace Qvk

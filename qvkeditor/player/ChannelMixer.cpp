@@ -10,33 +10,32 @@
 
 namespace Qvk {
 
-namespace {
-
-// Runs the enabled effects of a channel over one block of interleaved stereo, one frame per call, each
-// blended by its mix. Effect by effect is the same as frame by frame (each effect only sees its own
-// input stream), and it lets each effect hold its parameter lock for the whole block, so a change from
-// the user interface lands between blocks.
-void ApplyEffects(const Channel& channel, int sampleRate, float* buffer, unsigned int frames) {
+// Effect by effect over the whole block is the same as frame by frame (each effect only sees its own input
+// stream), costs one virtual call per effect and block, and lets each effect hold its parameter lock for the
+// whole block, so a change from the user interface lands between blocks.
+void ChannelMixer::applyEffects(const Channel& channel, int sampleRate, float* buffer, unsigned int frames) {
+    float* const left = m_effectLeft.data();
+    float* const right = m_effectRight.data();
     for (Effect* const effect : channel.getEffects()) {
         const auto guard = effect->lockParameters();
         if (!effect->isEnabled()) {
             continue;
         }
         effect->setSampleFreq(sampleRate);
+        for (unsigned int i = 0; i < frames; ++i) {
+            left[i] = buffer[2 * i];
+            right[i] = buffer[2 * i + 1];
+        }
+        effect->process(left, right, static_cast<int>(frames));
         const float mix = effect->getMix();
         for (unsigned int i = 0; i < frames; ++i) {
-            float& left = buffer[2 * i];
-            float& right = buffer[2 * i + 1];
-            float l = left;
-            float r = right;
-            effect->process(&l, &r, 1);
-            left += (l - left) * mix;
-            right += (r - right) * mix;
+            float& dryLeft = buffer[2 * i];
+            float& dryRight = buffer[2 * i + 1];
+            dryLeft += (left[i] - dryLeft) * mix;
+            dryRight += (right[i] - dryRight) * mix;
         }
     }
 }
-
-} // namespace
 
 ChannelMixer::ChannelMixer() {
     m_limiter.setCeiling(0.0f);
@@ -46,6 +45,8 @@ ChannelMixer::ChannelMixer() {
     m_clickBuffer.assign(floats, 0.0f);
     m_channelBuffer.assign(floats, 0.0f);
     m_busBuffer.assign(floats, 0.0f);
+    m_effectLeft.assign(ReservedBlockFrames, 0.0f);
+    m_effectRight.assign(ReservedBlockFrames, 0.0f);
 }
 
 ChannelMixer::~ChannelMixer() = default;
@@ -63,6 +64,8 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         m_clickBuffer.assign(floats, 0.0f);
         m_channelBuffer.assign(floats, 0.0f);
         m_busBuffer.assign(floats, 0.0f);
+        m_effectLeft.assign(frames, 0.0f);
+        m_effectRight.assign(frames, 0.0f);
     }
     std::fill(m_clickBuffer.begin(), m_clickBuffer.end(), 0.0f);
     std::fill(m_busBuffer.begin(), m_busBuffer.end(), 0.0f);
@@ -101,7 +104,7 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         const float rightGain = std::min(2.0f * pan, 1.0f);
         const float volume = channel->getVolume();
         Channel::RealtimeInfo& levels = channel->getRealtimeInfo();
-        ApplyEffects(*channel, sampleRate, m_channelBuffer.data(), frames);
+        applyEffects(*channel, sampleRate, m_channelBuffer.data(), frames);
         for (unsigned int i = 0; i < frames; ++i) {
             const float left = m_channelBuffer[2 * i];
             const float right = m_channelBuffer[2 * i + 1];
@@ -123,7 +126,7 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         m_busBuffer[i] += m_clickBuffer[i];
     }
     if (!mainSilent && main != nullptr) {
-        ApplyEffects(*main, sampleRate, m_busBuffer.data(), frames);
+        applyEffects(*main, sampleRate, m_busBuffer.data(), frames);
     }
     bool dangerous = false;
     const auto limiterGuard = m_limiter.lockParameters();
@@ -157,8 +160,18 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
             std::isnan(sample[1])) {
             dangerous = true;
         }
-        if (m_limiterEnabled) {
-            m_limiter.process(&sample[0], &sample[1], 1);
+    }
+    if (m_limiterEnabled) {
+        float* const left = m_effectLeft.data();
+        float* const right = m_effectRight.data();
+        for (unsigned int i = 0; i < frames; ++i) {
+            left[i] = out[2 * i];
+            right[i] = out[2 * i + 1];
+        }
+        m_limiter.process(left, right, static_cast<int>(frames));
+        for (unsigned int i = 0; i < frames; ++i) {
+            out[2 * i] = left[i];
+            out[2 * i + 1] = right[i];
         }
     }
     return dangerous;

@@ -9,6 +9,7 @@
 
 namespace Qvk {
 
+class Channel;
 class Editor;
 class Project;
 class Wave;
@@ -47,6 +48,9 @@ public:
     void setLimiterEnabled(bool enabled) { m_limiterEnabled = enabled; }
 
 private:
+    // Runs the enabled effects of `channel` over one block of interleaved stereo, each blended by its mix.
+    void applyEffects(const Channel& channel, int sampleRate, float* buffer, unsigned int frames);
+
     struct ClickVoice {
         const Wave* wave = nullptr;
         float speed = 1.0f;
@@ -58,6 +62,9 @@ private:
     std::vector<float> m_clickBuffer;
     std::vector<float> m_channelBuffer;
     std::vector<float> m_busBuffer;
+    // One side each of a block for the effects, which take the two sides apart.
+    std::vector<float> m_effectLeft;
+    std::vector<float> m_effectRight;
     std::vector<ClickVoice> m_clicks;
     float m_masterVolume = 1.0f;
     bool m_limiterEnabled = true;

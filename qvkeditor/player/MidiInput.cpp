@@ -1,11 +1,7 @@
 #include "qvkeditor/player/MidiInput.h"
 
-#include "qvkeditor/editor/Editor.h"
-#include "qvkeditor/platform/AlsaMidiInput.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Track.h"
-
-#include <new>
 
 namespace Qvk {
 
@@ -35,10 +31,6 @@ uint8_t DataBytesOf(uint8_t status) {
 }
 
 } // namespace
-
-MidiInput* MidiInput::Create(Editor* editor) {
-    return new (std::nothrow) AlsaMidiInput(editor);
-}
 
 void MidiInput::receiveBytes(const uint8_t* data, size_t size) {
     if (data == nullptr) {
@@ -85,10 +77,10 @@ void MidiInput::receiveShortMessage(uint8_t status, uint8_t data1, uint8_t data2
     // which keyboards send in place of 0x80 to use running status.
     const bool press = status == 0x90 && velocity > 0;
     const bool release = status == 0x80 || (status == 0x90 && velocity == 0);
-    if ((!press && !release) || m_editor == nullptr) {
+    if (!press && !release) {
         return;
     }
-    Player* const player = m_editor->getPlayer();
+    Player* const player = m_access.getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -104,13 +96,13 @@ void MidiInput::receiveShortMessage(uint8_t status, uint8_t data1, uint8_t data2
     // The edit track and its channel are looked up under the player's lock, which the commands that remove
     // tracks and channels hold: this thread never plays on a removed one.
     const auto resolve = [](void* context) -> Channel* {
-        Track* const track = static_cast<Editor*>(context)->getEditTrack();
+        Track* const track = static_cast<const ProjectAccess*>(context)->getEditTrack();
         return track != nullptr ? track->getChannel() : nullptr;
     };
     if (press) {
-        player->pressKey(resolve, m_editor, midiKey, static_cast<float>(velocity) * 0.0078125f, true);
+        player->pressKey(resolve, &m_access, midiKey, static_cast<float>(velocity) * 0.0078125f, true);
     } else {
-        player->releaseKey(resolve, m_editor, midiKey, true, false);
+        player->releaseKey(resolve, &m_access, midiKey, true, false);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvcore/string/U8String.h"
+#include "qvkeditor/editor/ProjectAccess.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +18,13 @@ class MidiInput {
 public:
     using TransposeCallback = std::function<int()>;
 
-    explicit MidiInput(Editor* editor) : m_editor(editor) {}
+    explicit MidiInput(Editor* editor) : m_access(editor) {}
     MidiInput(const MidiInput&) = default;
     MidiInput& operator=(const MidiInput&) = default;
     virtual ~MidiInput() = default;
 
     // A new input of the platform for `editor` (the caller owns it); null when it cannot be allocated.
+    // Defined with the platform's inputs (platform/).
     static MidiInput* Create(Editor* editor);
 
     virtual int getDevicesCount() { return 0; }
@@ -36,7 +38,7 @@ public:
     // Semitones added to every incoming key (the application's current transposition). Called on the
     // MIDI thread.
     void setGetTransposeCallback(const TransposeCallback& callback) { m_getTranspose = callback; }
-    Editor* getEditor() const { return m_editor; }
+    Editor* getEditor() const { return m_access.getEditor(); }
 
     // Raw MIDI bytes as the device sent them, in order; a message may be split across calls. Understands
     // running status, skips system exclusive, system common and real-time bytes, and drops a message cut
@@ -62,7 +64,7 @@ private:
 
 protected:
     TransposeCallback m_getTranspose;
-    Editor* m_editor = nullptr;
+    ProjectAccess m_access; // the only way to the editor
 
 private:
     ByteStream m_stream;

@@ -541,9 +541,10 @@ bool Player::frameStep(Project& project, double secondsPerSample, double& ticksP
     short ticksPerBeat = project.getNoteTicks(project.getStepsPerBar());
     uint32_t ticksPerBar = static_cast<uint32_t>(project.getBeatsPerBar()) * static_cast<uint32_t>(ticksPerBeat);
     uint32_t barOrigin = 0;
-    Project::BPMAndTimeSignatureMarker* tempo = nullptr;
-    Project::BPMAndTimeSignatureMarker* signature = nullptr;
-    getPreviousBPMAndTimeSignatureMarker(m_audioTick, tempo, signature);
+    // The block seeked the cursor; within the block it only moves on (or seeks again after a jump back).
+    m_tempoCursor.advance(m_audioTick);
+    const Project::BPMAndTimeSignatureMarker* const tempo = m_tempoCursor.tempo();
+    const Project::BPMAndTimeSignatureMarker* const signature = m_tempoCursor.signature();
     if (signature != nullptr) {
         ticksPerBeat = project.getNoteTicks(signature->getStepsPerBar());
         ticksPerBar = static_cast<uint32_t>(signature->getBeatsPerBar()) * static_cast<uint32_t>(ticksPerBeat);
@@ -653,6 +654,8 @@ void Player::audioTick(uint8_t* buffer, unsigned int byteCount) {
     for (unsigned int done = 0; done < frames; done += BlockFrames) {
         const unsigned int block = std::min(BlockFrames, frames - done);
         if (m_playing) {
+            // One walk over the markers per block (commands change them only between blocks).
+            m_tempoCursor.seek(project, m_audioTick);
             for (unsigned int frame = 0; frame < block; ++frame) {
                 if (!frameStep(*project, secondsPerSample, ticksPerSample)) {
                     break;

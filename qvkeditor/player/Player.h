@@ -2,6 +2,7 @@
 
 #include "orvcore/container/SArray.h"
 #include "qvkcore/util/Mutex.h"
+#include "qvkeditor/audio/AudioSource.h"
 #include "qvkeditor/player/Sequencer.h"
 #include "qvkeditor/project/Track.h"
 
@@ -27,7 +28,7 @@ class Wave;
 // Threads: the device thread runs audioTick; the UI thread the transport, keys and commands; the MIDI
 // driver's thread pressKey/releaseKey; the player's animation thread the display update. The player's
 // lock serialises them; lock order is the player's lock, then the project's.
-class Player : public Sequencer {
+class Player : public Sequencer, public AudioSource {
 public:
     struct LoopArea {
         uint32_t start = 0; // ticks
@@ -61,7 +62,7 @@ public:
 
     // Fills `byteCount` bytes (interleaved stereo 32-bit floats) for the device. Device thread; takes the
     // player's and then the project's lock.
-    void audioTick(uint8_t* buffer, unsigned int byteCount);
+    void audioTick(uint8_t* buffer, unsigned int byteCount) override;
 
     void lock() { m_mutex.lock(); }
     void unlock() { m_mutex.unlock(); }
@@ -164,6 +165,7 @@ private:
     int soundingKey(Channel* channel, MidiKey key) const;
     void setDisplayTick(double tick);
 
+    TempoCursor m_tempoCursor; // device thread: the tempo and time signature at m_audioTick
     std::unique_ptr<ChannelMixer> m_mixer;
     std::unique_ptr<Audio> m_audio;
     std::unique_ptr<Wave> m_metronome;

@@ -59,10 +59,11 @@ void ProductAudioRender::render(float* out, unsigned int frames) {
     const short ppq = project->getPPQ();
     for (unsigned int done = 0; done < frames; done += BlockFrames) {
         const unsigned int block = std::min(BlockFrames, frames - done);
+        // One walk over the markers per block; within it the cursor only moves forward.
+        m_tempoCursor.seek(project, m_renderTick);
         for (unsigned int frame = 0; frame < block; ++frame) {
-            Project::BPMAndTimeSignatureMarker* tempo = nullptr;
-            Project::BPMAndTimeSignatureMarker* signature = nullptr;
-            getPreviousBPMAndTimeSignatureMarker(m_renderTick, tempo, signature);
+            m_tempoCursor.advance(m_renderTick);
+            const Project::BPMAndTimeSignatureMarker* const tempo = m_tempoCursor.tempo();
             const float bpm = tempo != nullptr ? tempo->getBpm() : project->getBpm();
             const double ticksPerSample = static_cast<double>(bpm / 60.0f) * ppq * secondsPerSample;
             const auto whole = static_cast<uint32_t>(std::floor(m_renderTick));

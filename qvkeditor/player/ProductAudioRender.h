@@ -47,6 +47,7 @@ private:
     double m_renderTick = 0.0;
     std::unique_ptr<ChannelMixer> m_mixer;
     uint32_t m_lastWholeTick = 0xFFFFFFFFu;
+    TempoCursor m_tempoCursor;
 };
 
 } // namespace Qvk

@@ -1,6 +1,5 @@
 #include "qvkeditor/player/Sequencer.h"
 
-#include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/synth/Synthesizer.h"
 
@@ -8,13 +7,12 @@
 
 namespace Qvk {
 
-Sequencer::Sequencer(Editor* editor) : m_editor(editor) {}
+Sequencer::Sequencer(Editor* editor) : m_access(editor) {}
 
 Sequencer::Sequencer(const Sequencer& other)
     : m_skipNearlyNotes(other.m_skipNearlyNotes), m_skipOverlappedNotes(other.m_skipOverlappedNotes),
-      m_editor(other.m_editor), m_playingTracksReady(other.m_playingTracksReady),
-      m_nonVocalizableCheck(other.m_nonVocalizableCheck),
-      m_outOfRangeNoteCanVocal(other.m_outOfRangeNoteCanVocal) {
+      m_access(other.m_access), m_playingTracksReady(other.m_playingTracksReady),
+      m_nonVocalizableCheck(other.m_nonVocalizableCheck), m_outOfRangeNoteCanVocal(other.m_outOfRangeNoteCanVocal) {
     copyPlayingTracks(other);
 }
 
@@ -24,7 +22,7 @@ Sequencer& Sequencer::operator=(const Sequencer& other) {
     }
     m_skipNearlyNotes = other.m_skipNearlyNotes;
     m_skipOverlappedNotes = other.m_skipOverlappedNotes;
-    m_editor = other.m_editor;
+    m_access = other.m_access;
     m_playingTracksReady = other.m_playingTracksReady;
     m_nonVocalizableCheck = other.m_nonVocalizableCheck;
     m_outOfRangeNoteCanVocal = other.m_outOfRangeNoteCanVocal;
@@ -39,10 +37,6 @@ void Sequencer::copyPlayingTracks(const Sequencer& other) {
     for (const PlayingTrack& track : other.m_playingTracks) {
         m_playingTracks.append(track);
     }
-}
-
-Project* Sequencer::getProject() const {
-    return m_editor != nullptr ? m_editor->getProject() : nullptr;
 }
 
 void Sequencer::onNoteOn(Channel*, MidiKey, signed char, float, bool) {}
@@ -92,12 +86,49 @@ float ProjectBpm(const Project& project) {
     return IsUsableBpm(bpm) ? bpm : 120.0f;
 }
 
+// The marker as a tempo and time-signature marker, or null (the type tells the class).
+Project::BPMAndTimeSignatureMarker* DataOf(Project::TimeMarker* marker) {
+    return marker->getType() == Project::TimeMarker::Type::BPMAndTimeSignature
+               ? static_cast<Project::BPMAndTimeSignatureMarker*>(marker)
+               : nullptr;
+}
+
 const Project::BPMAndTimeSignatureMarker* TempoOf(const Project::TimeMarker* marker) {
-    const auto* const tempo = dynamic_cast<const Project::BPMAndTimeSignatureMarker*>(marker);
+    const auto* const tempo = DataOf(const_cast<Project::TimeMarker*>(marker));
     return tempo != nullptr && tempo->hasBpm() && IsUsableBpm(tempo->getBpm()) ? tempo : nullptr;
 }
 
 } // namespace
+
+void Sequencer::TempoCursor::seek(const Project* project, double tick) {
+    m_project = project;
+    m_next = project != nullptr ? project->getSortedFirstTimeMarker() : nullptr;
+    m_tempo = nullptr;
+    m_signature = nullptr;
+    m_tick = tick;
+    advance(tick);
+}
+
+void Sequencer::TempoCursor::advance(double tick) {
+    if (tick < m_tick) {
+        seek(m_project, tick);
+        return;
+    }
+    m_tick = tick;
+    for (; m_next != nullptr && tick >= m_next->getTick(); m_next = m_next->getNext()) {
+        auto* const data = DataOf(m_next);
+        if (data == nullptr) {
+            continue;
+        }
+        // Markers with a tempo or a time signature of 0 are passed over: callers divide by them.
+        if (data->hasBpm() && IsUsableBpm(data->getBpm())) {
+            m_tempo = data;
+        }
+        if (data->hasTimeSignature() && data->getBeatsPerBar() > 0 && static_cast<int>(data->getStepsPerBar()) > 0) {
+            m_signature = data;
+        }
+    }
+}
 
 double Sequencer::tickToTime(double tick) const {
     const Project* const project = getProject();
@@ -153,19 +184,13 @@ void Sequencer::getPreviousBPMAndTimeSignatureMarker(double tick, Project::BPMAn
     if (project == nullptr) {
         return;
     }
-    for (Project::TimeMarker* marker = project->getSortedFirstTimeMarker();
-         marker != nullptr && tick >= marker->getTick(); marker = marker->getNext()) {
-        auto* const data = dynamic_cast<Project::BPMAndTimeSignatureMarker*>(marker);
-        if (data == nullptr) {
-            continue;
-        }
-        // Markers with a tempo or a time signature of 0 are passed over: callers divide by them.
-        if (data->hasBpm() && IsUsableBpm(data->getBpm())) {
-            tempo = data;
-        }
-        if (data->hasTimeSignature() && data->getBeatsPerBar() > 0 && static_cast<int>(data->getStepsPerBar()) > 0) {
-            signature = data;
-        }
+    TempoCursor cursor;
+    cursor.seek(project, tick);
+    if (cursor.tempo() != nullptr) {
+        tempo = cursor.tempo();
+    }
+    if (cursor.signature() != nullptr) {
+        signature = cursor.signature();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "orvcore/container/SList.h"
 #include "qvkcore/util/MidiKey.h"
+#include "qvkeditor/editor/ProjectAccess.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 
@@ -35,6 +36,28 @@ public:
         std::vector<SoundingNote> m_soundingNotes;
     };
 
+    // The tempo and the time signature in force at a position that moves forward: one walk over the
+    // marker list finds them, then the cursor moves on marker by marker. Commands may change the markers
+    // between blocks (under the player's lock), so an owner seeks again at the start of every block and
+    // only advances within it. Markers with a tempo or time signature of 0 are passed over.
+    class TempoCursor {
+    public:
+        // Walks the markers of `project` (null: none) up to `tick`.
+        void seek(const Project* project, double tick);
+        // Moves past the markers at or before `tick`; a tick before the last one seeks again from the start.
+        void advance(double tick);
+        // The last usable tempo marker and time-signature marker at or before the tick; null when none.
+        Project::BPMAndTimeSignatureMarker* tempo() const { return m_tempo; }
+        Project::BPMAndTimeSignatureMarker* signature() const { return m_signature; }
+
+    private:
+        const Project* m_project = nullptr;
+        Project::TimeMarker* m_next = nullptr; // first marker past the tick
+        Project::BPMAndTimeSignatureMarker* m_tempo = nullptr;
+        Project::BPMAndTimeSignatureMarker* m_signature = nullptr;
+        double m_tick = 0.0;
+    };
+
     explicit Sequencer(Editor* editor);
     Sequencer(const Sequencer& other);
     Sequencer& operator=(const Sequencer& other);
@@ -52,9 +75,9 @@ public:
     void setOutOfRangeNoteCanVocal(bool canVocal) { m_outOfRangeNoteCanVocal = canVocal; }
     bool isOutOfRangeNoteCanVocal() const { return m_outOfRangeNoteCanVocal; }
 
-    Editor* getEditor() const { return m_editor; }
+    Editor* getEditor() const { return m_access.getEditor(); }
     // The editor's open project, or null.
-    Project* getProject() const;
+    Project* getProject() const { return m_access.getProject(); }
 
 protected:
     // Note callbacks; the base does nothing.
@@ -92,7 +115,7 @@ protected:
 
     bool m_skipNearlyNotes = true;
     bool m_skipOverlappedNotes = true;
-    Editor* m_editor = nullptr;
+    ProjectAccess m_access; // the only way to the editor
     Orv::SList<PlayingTrack> m_playingTracks;
     bool m_playingTracksReady = false;
     bool m_nonVocalizableCheck = true;

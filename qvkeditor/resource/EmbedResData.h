@@ -1,7 +1,8 @@
 #pragma once
 
 // The pictures carried inside the engine library, each a PNG file scrambled byte by byte with Key
-// (byte i XOR Key[i % KeySize]). Generated into EmbedResData.cpp by resources/embedded/make_images.py.
+// (byte i XOR Key[i % KeySize]). The build generates EmbedResData.cpp from the PNG files in resources/embedded/
+// (make_images.py --data).
 namespace Qvk::EmbedResData {
 
 inline constexpr unsigned KeySize = 43;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the four pictures that the engine library carries inside itself and writes them as PNG files
-beside this script, then writes qvkeditor/resource/EmbedResData.cpp with each file scrambled by the
-library's 43-byte key (byte i XOR key[i % 43]); the engine unscrambles and decodes them at run time.
+beside this script. The build then runs it with --data OUTPUT, which draws nothing: it writes the library's
+data file (EmbedResData.cpp, in the build tree) from those PNG files, each scrambled by the library's 43-byte
+key (byte i XOR key[i % 43]); the engine unscrambles and decodes them at run time.
 
 Run it again after changing a drawing:  python3 resources/embedded/make_images.py
 Only the Python standard library is used, so the output is the same on every machine.
@@ -12,11 +13,10 @@ Each PNG is padded with a tEXt "Comment" chunk to the exact stored size of its s
 import math
 import os
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-REPO = os.path.dirname(os.path.dirname(HERE))
-DATA_CPP = os.path.join(REPO, "qvkeditor", "resource", "EmbedResData.cpp")
 
 # The scrambling key. It only keeps the bundled pictures from being plain files inside the library; it is
 # not a secret.
@@ -339,20 +339,32 @@ def c_array(name, data):
     return "\n".join(lines)
 
 
-def main():
-    pictures = [
-        ("strip_logo", "StripLogo", draw_strip_logo()),
-        ("logo", "Logo", draw_logo()),
-        ("panel", "Panel", draw_panel(1.0)),
-        ("panel_high_dpi", "PanelHighDpi", draw_panel(2.0)),
-    ]
-    arrays = []
-    for file_name, symbol, canvas in pictures:
+# The pictures in the order of the data file: file name, array name, drawing.
+PICTURES = [
+    ("strip_logo", "StripLogo", draw_strip_logo),
+    ("logo", "Logo", draw_logo),
+    ("panel", "Panel", lambda: draw_panel(1.0)),
+    ("panel_high_dpi", "PanelHighDpi", lambda: draw_panel(2.0)),
+]
+
+
+def draw_pictures():
+    for file_name, _, draw in PICTURES:
+        canvas = draw()
         data = png(canvas, SIZES[file_name])
         with open(os.path.join(HERE, file_name + ".png"), "wb") as f:
             f.write(data)
-        arrays.append(c_array(symbol, data))
         print("%s.png: %dx%d, %d bytes" % (file_name, canvas.width, canvas.height, len(data)))
+
+
+def write_data(output):
+    arrays = []
+    for file_name, symbol, _ in PICTURES:
+        with open(os.path.join(HERE, file_name + ".png"), "rb") as f:
+            data = f.read()
+        if len(data) != SIZES[file_name]:
+            raise SystemExit("%s.png has %d bytes, its slot %d" % (file_name, len(data), SIZES[file_name]))
+        arrays.append(c_array(symbol, data))
 
     key_lines = ",\n".join("    " + ",".join("0x%02X" % b for b in KEY[i:i + 16]) for i in range(0, len(KEY), 16))
     text = "\n".join([
@@ -371,9 +383,23 @@ def main():
         "} // namespace Qvk::EmbedResData",
         "",
     ])
-    with open(DATA_CPP, "w") as f:
+    # Written beside the target and renamed, so an interrupted build never leaves half a file.
+    folder = os.path.dirname(os.path.abspath(output))
+    os.makedirs(folder, exist_ok=True)
+    temporary = output + ".tmp"
+    with open(temporary, "w", newline="\n") as f:
         f.write(text)
-    print("wrote", os.path.relpath(DATA_CPP, REPO))
+    os.replace(temporary, output)
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--data":
+        write_data(sys.argv[2])
+    elif len(sys.argv) == 1:
+        draw_pictures()
+    else:
+        raise SystemExit("usage: make_images.py            draws the PNG files beside this script\n"
+                         "       make_images.py --data OUT  writes the library's data file from them")
 
 
 if __name__ == "__main__":

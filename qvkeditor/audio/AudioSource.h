@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Qvk {
+
+// What the sound device calls back to fill its buffers; the player is one. Keeps the device layer free of
+// the player.
+class AudioSource {
+public:
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    // Fills `byteCount` bytes (interleaved stereo 32-bit floats) for the device. Device thread.
+    virtual void audioTick(uint8_t* buffer, unsigned int byteCount) = 0;
+
+protected:
+    AudioSource() = default;
+    ~AudioSource() = default;
+};
+
+} // namespace Qvk
