@@ -6,8 +6,7 @@
 #include <string>
 
 // Appending one by one: the 150 % growth keeps the copies amortised.
-static void BM_ArrayAppendInts(benchmark::State& state)
-{
+static void BM_ArrayAppendInts(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         Orv::SArray<int> array;
@@ -20,8 +19,7 @@ static void BM_ArrayAppendInts(benchmark::State& state)
 }
 BENCHMARK(BM_ArrayAppendInts)->Arg(16)->Arg(1024)->Arg(65536);
 
-static void BM_ArrayAppendStrings(benchmark::State& state)
-{
+static void BM_ArrayAppendStrings(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::string text(40, 'x');
     for (auto _ : state) {
@@ -35,8 +33,7 @@ static void BM_ArrayAppendStrings(benchmark::State& state)
 }
 BENCHMARK(BM_ArrayAppendStrings)->Arg(1024);
 
-static void BM_Utf8ToUtf16(benchmark::State& state)
-{
+static void BM_Utf8ToUtf16(benchmark::State& state) {
     std::string text;
     while (text.size() < 64 * 1024) {
         text += "Music box \xE9\x9F\xB3\xE4\xB9\x90\xE7\x9B\x92 caf\xC3\xA9 ";

@@ -23,8 +23,7 @@ public:
 
 // A 30-note project of `quarters` quarter notes with one note on every eighth.
 struct Strip {
-    explicit Strip(int quarters)
-    {
+    explicit Strip(int quarters) {
         Orv::SReflectSystem::Init(false);
         project.setInstrument(new Qvk::Instrument_Preset_PaperStripMusicBox_30Note());
         project.addChannel(new Qvk::Channel(), 0);
@@ -37,16 +36,14 @@ struct Strip {
         project.reorder();
     }
 
-    Qvk::DG_PaperStripMusicBox* generator()
-    {
+    Qvk::DG_PaperStripMusicBox* generator() {
         return static_cast<Qvk::DG_PaperStripMusicBox*>(project.getInstrument()->getDrawingGenerator());
     }
 
     BenchProject project;
 };
 
-void BM_Layout(benchmark::State& state)
-{
+void BM_Layout(benchmark::State& state) {
     Strip strip(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         strip.generator()->generator();
@@ -57,8 +54,7 @@ void BM_Layout(benchmark::State& state)
 // 500 quarter notes is a 4 m strip; 8000 is 64 m.
 BENCHMARK(BM_Layout)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
-void BM_SavePdf(benchmark::State& state)
-{
+void BM_SavePdf(benchmark::State& state) {
     Strip strip(static_cast<int>(state.range(0)));
     const std::string path = "/tmp/qvk_bench_strip_" + std::to_string(getpid()) + ".pdf";
     for (auto _ : state) {

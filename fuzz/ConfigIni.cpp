@@ -10,8 +10,7 @@
 
 namespace {
 
-void Check(const char* value)
-{
+void Check(const char* value) {
     if (value != nullptr && value[0] == '\0') {
         std::abort();
     }
@@ -19,8 +18,7 @@ void Check(const char* value)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) {
         return 0;
     }

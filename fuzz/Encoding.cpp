@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using Orv::SCharBuffer;
     using Orv::SEncoding;
     if (size == 0 || size > 1 << 16) {

@@ -23,15 +23,13 @@ class Node : public Orv::SDynamicObject {
     ORV_REFLECT_BODY(Node);
 
 public:
-    Node()
-    {
+    Node() {
         m_leaves.append(new Leaf());
         m_grid.append(Orv::SArray<int32_t>{4, 5});
     }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    ~Node() override
-    {
+    ~Node() override {
         for (Leaf* leaf : m_leaves) {
             if (leaf != nullptr) {
                 leaf->destroy();
@@ -51,15 +49,13 @@ public:
 };
 
 ORV_REFLECT_CLASS(Leaf, Orv::SDynamicObject)
-ORV_REFLECT_FIELDS(Leaf)
-{
+ORV_REFLECT_FIELDS(Leaf) {
     ORV_FIELD(m_value, 0, nullptr, "value");
     ORV_FIELD(m_numbers);
 }
 
 ORV_REFLECT_CLASS(Node, Orv::SDynamicObject)
-ORV_REFLECT_FIELDS(Node)
-{
+ORV_REFLECT_FIELDS(Node) {
     ORV_FIELD(m_count, 1, nullptr, "count");
     ORV_FIELD(m_leaf);
     ORV_FIELD(m_owned, Orv::SField::OwnedObject);
@@ -70,8 +66,7 @@ ORV_REFLECT_FIELDS(Node)
 
 } // namespace FuzzReflectPath
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace FuzzReflectPath;
     static const bool initialized = [] {
         Orv::SReflectSystem::Init(false);

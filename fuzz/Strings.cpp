@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using Orv::ESearchDir;
     using Orv::SArray;
     using Orv::U16String;
@@ -48,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::u16string units;
     for (size_t i = 0; i + 1 < bodyText.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<uint8_t>(bodyText[i]) |
-                                                static_cast<uint8_t>(bodyText[i + 1]) << 8);
+        const auto unit =
+            static_cast<char16_t>(static_cast<uint8_t>(bodyText[i]) | static_cast<uint8_t>(bodyText[i + 1]) << 8);
         if (unit != 0) {
             units.push_back(unit);
         }

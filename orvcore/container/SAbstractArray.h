@@ -11,8 +11,7 @@ public:
     // Appends one value-initialised element and returns its address.
     virtual void* appendDefault() { return nullptr; }
     // Address of the element at `index` (0 <= index < size()); not range-checked.
-    virtual void* elementAt(int index)
-    {
+    virtual void* elementAt(int index) {
         (void)index;
         return nullptr;
     }

@@ -19,23 +19,19 @@ namespace Orv {
 // - copies hold exactly the source's count (capacity == count) and never take the source's growth.
 // Plain-data elements (trivially copyable types) move as bytes. An array of pointers never owns the
 // pointees. Not thread-safe: one thread at a time, or the owner's lock.
-template <typename T>
-class SArray : public SAbstractArray {
+template <typename T> class SArray : public SAbstractArray {
 public:
     SArray() = default;
     SArray(const SArray& other) { copyFrom(other.m_first, other.count()); }
     SArray(std::initializer_list<T> items) { copyFrom(items.begin(), static_cast<size_t>(items.size())); }
     // Takes the block of `other`, which is left empty and unallocated.
-    SArray(SArray&& other) noexcept
-        : m_first(other.m_first), m_last(other.m_last), m_end(other.m_end)
-    {
+    SArray(SArray&& other) noexcept : m_first(other.m_first), m_last(other.m_last), m_end(other.m_end) {
         other.m_first = other.m_last = other.m_end = nullptr;
     }
     ~SArray() override { release(); }
 
     // Exact-size copy of `other`; this array keeps its own growth percentage.
-    SArray& operator=(const SArray& other)
-    {
+    SArray& operator=(const SArray& other) {
         if (this == &other) {
             return *this;
         }
@@ -44,8 +40,7 @@ public:
         return *this;
     }
     // Takes the block of `other`; this array keeps its own growth percentage.
-    SArray& operator=(SArray&& other) noexcept
-    {
+    SArray& operator=(SArray&& other) noexcept {
         if (this == &other) {
             return *this;
         }
@@ -62,8 +57,7 @@ public:
 
     // Inserts a copy of `value` before `position` (begin() <= position <= end()). `value` may be an
     // element of this array.
-    void insert(T* position, const T& value)
-    {
+    void insert(T* position, const T& value) {
         assert(position >= m_first && position <= m_last);
         const size_t index = static_cast<size_t>(position - m_first);
         const size_t size = count();
@@ -75,8 +69,7 @@ public:
     }
 
     // Removes [from, to) (begin() <= from <= to <= end()); later elements move down, the block stays.
-    void erase(T* from, T* to)
-    {
+    void erase(T* from, T* to) {
         assert(m_first <= from && from <= to && to <= m_last);
         const size_t removed = static_cast<size_t>(to - from);
         if (removed == 0) {
@@ -98,8 +91,7 @@ public:
     // The element at `index`. An index at or past the count but below the capacity extends the
     // count to index + 1 (the added slots are value-initialised); an index at or past the capacity
     // must not be passed.
-    T& operator[](unsigned int index)
-    {
+    T& operator[](unsigned int index) {
         if (index >= count()) {
             assert(index < capacityOf());
             T* const newLast = m_first + index + 1;
@@ -113,14 +105,12 @@ public:
         return m_first[index];
     }
     // The element at `index` (index < size()).
-    const T& operator[](unsigned int index) const
-    {
+    const T& operator[](unsigned int index) const {
         assert(index < count());
         return m_first[index];
     }
 
-    void* appendDefault() override
-    {
+    void* appendDefault() override {
         if constexpr (std::is_default_constructible_v<T>) {
             const T value = T();
             append(value);
@@ -131,8 +121,7 @@ public:
     }
     void* elementAt(int index) override { return m_first + index; }
     int size() const override { return static_cast<int>(m_last - m_first); }
-    void clear() override
-    {
+    void clear() override {
         destroyRange(m_first, m_last);
         m_last = m_first;
     }
@@ -154,8 +143,7 @@ private:
     size_t count() const { return static_cast<size_t>(m_last - m_first); }
     size_t capacityOf() const { return static_cast<size_t>(m_end - m_first); }
 
-    static T* allocate(size_t slots)
-    {
+    static T* allocate(size_t slots) {
         void* const block = SMemory::Malloc(slots * sizeof(T));
         if (block == nullptr) {
             // Out of memory: stop here rather than write through a null block.
@@ -164,8 +152,7 @@ private:
         return static_cast<T*>(block);
     }
 
-    static void destroyRange(T* from, T* to)
-    {
+    static void destroyRange(T* from, T* to) {
         if constexpr (!std::is_trivially_destructible_v<T>) {
             for (; from != to; ++from) {
                 from->~T();
@@ -177,8 +164,7 @@ private:
     }
 
     // Constructs copies of [source, source + size) in `target`, which does not overlap the source.
-    static void copyConstruct(T* target, const T* source, size_t size)
-    {
+    static void copyConstruct(T* target, const T* source, size_t size) {
         if constexpr (std::is_trivially_copyable_v<T>) {
             SMemory::Memcpy(target, source, size * sizeof(T));
         } else {
@@ -189,8 +175,7 @@ private:
     }
 
     // Moves [source, source + size) into the uninitialised, non-overlapping `target`.
-    static void relocate(T* target, T* source, size_t size)
-    {
+    static void relocate(T* target, T* source, size_t size) {
         if constexpr (std::is_trivially_copyable_v<T>) {
             SMemory::Memcpy(target, source, size * sizeof(T));
         } else {
@@ -200,8 +185,7 @@ private:
         }
     }
 
-    void copyFrom(const T* source, size_t size)
-    {
+    void copyFrom(const T* source, size_t size) {
         if (size == 0) {
             return;
         }
@@ -211,15 +195,13 @@ private:
         m_end = m_last;
     }
 
-    void release()
-    {
+    void release() {
         destroyRange(m_first, m_last);
         SMemory::Free(m_first);
         m_first = m_last = m_end = nullptr;
     }
 
-    void insertInPlace(size_t index, const T& value)
-    {
+    void insertInPlace(size_t index, const T& value) {
         T* const slot = m_first + index;
         if constexpr (std::is_trivially_copyable_v<T>) {
             // `value` may live in the part that moves up: take its bytes first.
@@ -244,12 +226,10 @@ private:
         ++m_last;
     }
 
-    void insertGrowing(size_t index, const T& value)
-    {
+    void insertGrowing(size_t index, const T& value) {
         const size_t size = count();
         const size_t oldCapacity = capacityOf();
-        const auto grown =
-            static_cast<size_t>(static_cast<float>(m_growth) / 100.0f * static_cast<float>(oldCapacity));
+        const auto grown = static_cast<size_t>(static_cast<float>(m_growth) / 100.0f * static_cast<float>(oldCapacity));
         const size_t newCapacity = grown > size + 1 ? grown : size + 1;
         T* const block = allocate(newCapacity);
         // The new element is built before the old block goes, so `value` may be one of its elements.

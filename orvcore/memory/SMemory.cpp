@@ -5,27 +5,23 @@
 
 namespace Orv {
 
-void* SMemory::Malloc(size_t size)
-{
+void* SMemory::Malloc(size_t size) {
     // malloc(0) may return null; a caller must always get a unique block it can free.
     return std::malloc(size == 0 ? 1 : size);
 }
 
-void SMemory::Free(void* block)
-{
+void SMemory::Free(void* block) {
     std::free(block);
 }
 
-void SMemory::Memcpy(void* destination, const void* source, size_t size)
-{
+void SMemory::Memcpy(void* destination, const void* source, size_t size) {
     if (size == 0) {
         return;
     }
     std::memcpy(destination, source, size);
 }
 
-int SMemory::Memcmp(const void* first, const void* second, size_t size)
-{
+int SMemory::Memcmp(const void* first, const void* second, size_t size) {
     if (size == 0) {
         return 0;
     }

@@ -17,13 +17,11 @@ std::mutex g_charsetMutex;
 std::string g_charset = "UTF-8";
 std::once_flag g_localeOnce;
 
-const char* HostUtf16()
-{
+const char* HostUtf16() {
     return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "UTF-16LE" : "UTF-16BE";
 }
 
-std::string CurrentCharset()
-{
+std::string CurrentCharset() {
     std::lock_guard<std::mutex> lock(g_charsetMutex);
     return g_charset;
 }
@@ -32,8 +30,7 @@ std::string CurrentCharset()
 // are dropped and `replacement` is written in their place, so one bad character never loses the rest.
 // Returns false only when the conversion cannot be opened.
 bool Convert(const char* to, const char* from, const char* input, size_t inputBytes, size_t skipUnit,
-             const char* replacement, size_t replacementBytes, std::vector<char>& output)
-{
+             const char* replacement, size_t replacementBytes, std::vector<char>& output) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
@@ -87,8 +84,7 @@ bool Convert(const char* to, const char* from, const char* input, size_t inputBy
 
 } // namespace
 
-void SetDefaultCTypeLocale()
-{
+void SetDefaultCTypeLocale() {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     std::string charset = codeset != nullptr && *codeset != '\0' ? codeset : "UTF-8";
@@ -100,27 +96,24 @@ void SetDefaultCTypeLocale()
     g_charset = charset;
 }
 
-void EnsureCTypeLocale()
-{
+void EnsureCTypeLocale() {
     std::call_once(g_localeOnce, SetDefaultCTypeLocale);
 }
 
-std::string MultibyteCharset()
-{
+std::string MultibyteCharset() {
     EnsureCTypeLocale();
     return CurrentCharset();
 }
 
-SCharBuffer<char16_t> MultibyteToUtf16(const char* text, size_t length)
-{
+SCharBuffer<char16_t> MultibyteToUtf16(const char* text, size_t length) {
     EnsureCTypeLocale();
     std::vector<char> output;
     const char16_t replacement = u'\uFFFD';
     if (!Convert(HostUtf16(), CurrentCharset().c_str(), text, length, 1, reinterpret_cast<const char*>(&replacement),
                  sizeof(replacement), output)) {
         // Unknown charset: fall back to UTF-8, the common form on this platform.
-        Convert(HostUtf16(), "UTF-8", text, length, 1, reinterpret_cast<const char*>(&replacement),
-                sizeof(replacement), output);
+        Convert(HostUtf16(), "UTF-8", text, length, 1, reinterpret_cast<const char*>(&replacement), sizeof(replacement),
+                output);
     }
     const size_t units = output.size() / sizeof(char16_t);
     auto* block = static_cast<char16_t*>(SMemory::Malloc((units + 1) * sizeof(char16_t)));
@@ -132,14 +125,13 @@ SCharBuffer<char16_t> MultibyteToUtf16(const char* text, size_t length)
     return SCharBuffer<char16_t>::Adopt(block, static_cast<uint32_t>(units + 1));
 }
 
-SCharBuffer<char> Utf16ToMultibyte(const char16_t* text, size_t length)
-{
+SCharBuffer<char> Utf16ToMultibyte(const char16_t* text, size_t length) {
     EnsureCTypeLocale();
     std::vector<char> output;
-    if (!Convert(CurrentCharset().c_str(), HostUtf16(), reinterpret_cast<const char*>(text),
-                 length * sizeof(char16_t), sizeof(char16_t), "?", 1, output)) {
-        Convert("UTF-8", HostUtf16(), reinterpret_cast<const char*>(text), length * sizeof(char16_t),
-                sizeof(char16_t), "?", 1, output);
+    if (!Convert(CurrentCharset().c_str(), HostUtf16(), reinterpret_cast<const char*>(text), length * sizeof(char16_t),
+                 sizeof(char16_t), "?", 1, output)) {
+        Convert("UTF-8", HostUtf16(), reinterpret_cast<const char*>(text), length * sizeof(char16_t), sizeof(char16_t),
+                "?", 1, output);
     }
     auto* block = static_cast<char*>(SMemory::Malloc(output.size() + 1));
     if (block == nullptr) {

@@ -51,8 +51,7 @@ struct ParsedType {
     std::string innerText;
 };
 
-ParsedType Parse(const char* typeText)
-{
+ParsedType Parse(const char* typeText) {
     ParsedType result;
     if (typeText == nullptr) {
         return result;
@@ -119,14 +118,13 @@ ParsedType Parse(const char* typeText)
     }
     SClass* record = nullptr;
     if (!result.className.empty() && SClassFactory::IsClassExist(result.className.c_str(), &record)) {
-        info.kind = dynamic_cast<SEnumClass*>(record) != nullptr ? STypeIDClassInfo::EnumKind
-                                                                 : STypeIDClassInfo::ClassKind;
+        info.kind =
+            dynamic_cast<SEnumClass*>(record) != nullptr ? STypeIDClassInfo::EnumKind : STypeIDClassInfo::ClassKind;
     }
     return result;
 }
 
-void CopyOut(char* buffer, const std::string& text)
-{
+void CopyOut(char* buffer, const std::string& text) {
     if (buffer == nullptr) {
         return;
     }
@@ -140,32 +138,25 @@ void CopyOut(char* buffer, const std::string& text)
 EFieldType::EFieldType() : m_typeName(RtCopyText("")) {}
 
 EFieldType::EFieldType(unsigned char typeId, const char* typeName, bool isPtr, unsigned short size)
-    : m_size(size), m_typeId(typeId), m_typeName(RtCopyText(typeName)), m_isPtr(isPtr)
-{
-}
+    : m_size(size), m_typeId(typeId), m_typeName(RtCopyText(typeName)), m_isPtr(isPtr) {}
 
 EFieldType::EFieldType(const EFieldType& inner, unsigned char typeId, const char* typeName, bool isPtr,
                        unsigned short size)
     : m_size(size), m_typeId(typeId), m_typeName(RtCopyText(typeName)), m_inner(std::make_unique<EFieldType>(inner)),
-      m_isPtr(isPtr)
-{
-}
+      m_isPtr(isPtr) {}
 
 EFieldType::EFieldType(const EFieldType& other)
     : m_size(other.m_size), m_typeId(other.m_typeId), m_typeName(RtCopyText(other.m_typeName)),
-      m_inner(other.m_inner != nullptr ? std::make_unique<EFieldType>(*other.m_inner) : nullptr), m_isPtr(other.m_isPtr)
-{
-}
+      m_inner(other.m_inner != nullptr ? std::make_unique<EFieldType>(*other.m_inner) : nullptr),
+      m_isPtr(other.m_isPtr) {}
 
 EFieldType::EFieldType(EFieldType&& other) noexcept
-    : m_size(other.m_size), m_typeId(other.m_typeId), m_typeName(other.m_typeName),
-      m_inner(std::move(other.m_inner)), m_isPtr(other.m_isPtr)
-{
+    : m_size(other.m_size), m_typeId(other.m_typeId), m_typeName(other.m_typeName), m_inner(std::move(other.m_inner)),
+      m_isPtr(other.m_isPtr) {
     other.m_typeName = nullptr;
 }
 
-EFieldType& EFieldType::operator=(const EFieldType& other)
-{
+EFieldType& EFieldType::operator=(const EFieldType& other) {
     if (this != &other) {
         EFieldType copy(other);
         *this = std::move(copy);
@@ -173,8 +164,7 @@ EFieldType& EFieldType::operator=(const EFieldType& other)
     return *this;
 }
 
-EFieldType& EFieldType::operator=(EFieldType&& other) noexcept
-{
+EFieldType& EFieldType::operator=(EFieldType&& other) noexcept {
     if (this != &other) {
         SMemory::Free(m_typeName);
         m_size = other.m_size;
@@ -187,18 +177,15 @@ EFieldType& EFieldType::operator=(EFieldType&& other) noexcept
     return *this;
 }
 
-EFieldType::~EFieldType()
-{
+EFieldType::~EFieldType() {
     SMemory::Free(m_typeName);
 }
 
-EFieldType EFieldType::inside_type() const
-{
+EFieldType EFieldType::inside_type() const {
     return m_inner != nullptr ? EFieldType(*m_inner) : EFieldType();
 }
 
-EFieldType EFieldType::apply_depth(unsigned char depth) const
-{
+EFieldType EFieldType::apply_depth(unsigned char depth) const {
     EFieldType type(*this);
     for (unsigned char step = 0; step < depth; ++step) {
         type = type.inside_type();
@@ -209,16 +196,14 @@ EFieldType EFieldType::apply_depth(unsigned char depth) const
     return type;
 }
 
-STypeIDClassInfo EFieldType::ParseTypeID(char* className, char* innerText, const char* typeText)
-{
+STypeIDClassInfo EFieldType::ParseTypeID(char* className, char* innerText, const char* typeText) {
     const ParsedType parsed = Parse(typeText);
     CopyOut(className, parsed.className);
     CopyOut(innerText, parsed.innerText);
     return parsed.info;
 }
 
-EFieldType EFieldType::GetTypeRaw(const char* typeText)
-{
+EFieldType EFieldType::GetTypeRaw(const char* typeText) {
     if (typeText == nullptr) {
         return EFieldType();
     }

@@ -41,8 +41,7 @@ public:
     // typeName is copied when not null. size: bytes of the value.
     EFieldType(unsigned char typeId, const char* typeName, bool isPtr, unsigned short size);
     // As above, with a deep copy of `inner` as the element type.
-    EFieldType(const EFieldType& inner, unsigned char typeId, const char* typeName, bool isPtr,
-               unsigned short size);
+    EFieldType(const EFieldType& inner, unsigned char typeId, const char* typeName, bool isPtr, unsigned short size);
     EFieldType(const EFieldType& other);
     EFieldType(EFieldType&& other) noexcept;
     EFieldType& operator=(const EFieldType& other);
@@ -64,11 +63,7 @@ public:
 
     // Type record of a member of language type T. Classes, enums and array element classes resolve
     // through the class factory, so their records must be registered first.
-    template <typename T>
-    static EFieldType GetType()
-    {
-        return GetTypeRaw(RtTypeText<T>().c_str());
-    }
+    template <typename T> static EFieldType GetType() { return GetTypeRaw(RtTypeText<T>().c_str()); }
 
     // Cuts a type text into its bare name and flags. className and innerText are output buffers of at
     // least 256 bytes, or null; longer names are cut to 255 bytes.

@@ -10,14 +10,11 @@ namespace Orv {
 Metadata::Metadata(const char* key, const char* value) : m_key(RtCopyText(key)), m_value(RtCopyText(value)) {}
 
 Metadata::Metadata(const char* key, size_t keyLength, const char* value, size_t valueLength)
-    : m_key(RtCopyText(key, keyLength)), m_value(RtCopyText(value, valueLength))
-{
-}
+    : m_key(RtCopyText(key, keyLength)), m_value(RtCopyText(value, valueLength)) {}
 
 Metadata::Metadata(const Metadata& other) : m_key(RtCopyText(other.m_key)), m_value(RtCopyText(other.m_value)) {}
 
-Metadata& Metadata::operator=(const Metadata& other)
-{
+Metadata& Metadata::operator=(const Metadata& other) {
     if (this != &other) {
         char* key = RtCopyText(other.m_key);
         char* value = RtCopyText(other.m_value);
@@ -29,14 +26,12 @@ Metadata& Metadata::operator=(const Metadata& other)
     return *this;
 }
 
-Metadata::~Metadata()
-{
+Metadata::~Metadata() {
     SMemory::Free(m_key);
     SMemory::Free(m_value);
 }
 
-void Metadata::ParseList(SArray<Metadata>& list, const char* text)
-{
+void Metadata::ParseList(SArray<Metadata>& list, const char* text) {
     for (const std::string& piece : RtSplitListText(text)) {
         const size_t equals = piece.find('=');
         if (equals == std::string::npos) {
@@ -46,8 +41,7 @@ void Metadata::ParseList(SArray<Metadata>& list, const char* text)
     }
 }
 
-const char* Metadata::Find(const SArray<Metadata>& list, const char* key)
-{
+const char* Metadata::Find(const SArray<Metadata>& list, const char* key) {
     if (key == nullptr) {
         return nullptr;
     }

@@ -6,19 +6,16 @@
 
 namespace Orv {
 
-void RtAccess::RegisterClass(SClass* record)
-{
+void RtAccess::RegisterClass(SClass* record) {
     SClassFactory::Get()->register_class(record);
 }
 
 void RtAccess::RegisterField(SClass* record, const EFieldType& type, const char* name, unsigned short index,
-                             uint64_t flags, const char* metadata, const char* aliases)
-{
+                             uint64_t flags, const char* metadata, const char* aliases) {
     record->register_field(type, name, index, flags, metadata, aliases);
 }
 
-void RtAccess::RegisterEnum(SEnumClass* record, std::initializer_list<RtEnumItem> items)
-{
+void RtAccess::RegisterEnum(SEnumClass* record, std::initializer_list<RtEnumItem> items) {
     for (const RtEnumItem& item : items) {
         record->register_item(item.value, item.name, item.aliases, item.metadata);
     }

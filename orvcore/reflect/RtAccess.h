@@ -19,11 +19,9 @@ class SEnumClass;
 // list texts (each may be null).
 struct RtEnumItem {
     template <typename V>
-        requires(std::is_enum_v<V> || std::is_integral_v<V>)
-    RtEnumItem(V value_, const char* name_, const char* aliases_ = nullptr, const char* metadata_ = nullptr)
-        : value(static_cast<signed char>(value_)), name(name_), aliases(aliases_), metadata(metadata_)
-    {
-    }
+    requires(std::is_enum_v<V> || std::is_integral_v<V>)
+        RtEnumItem(V value_, const char* name_, const char* aliases_ = nullptr, const char* metadata_ = nullptr)
+        : value(static_cast<signed char>(value_)), name(name_), aliases(aliases_), metadata(metadata_) {}
 
     signed char value;
     const char* name;
@@ -41,9 +39,7 @@ struct RtAccess {
     static void RegisterEnum(SEnumClass* record, std::initializer_list<RtEnumItem> items);
 
     // A new default-constructed T; null for an abstract class or when allocation fails.
-    template <typename T>
-    static SDynamicObject* New()
-    {
+    template <typename T> static SDynamicObject* New() {
         if constexpr (std::is_abstract_v<T>) {
             return nullptr;
         } else {
@@ -57,9 +53,7 @@ struct RtAccess {
     }
 
     // The record functions of T; an abstract class has no create function.
-    template <typename T>
-    static RtClass_FuncSet FuncSet()
-    {
+    template <typename T> static RtClass_FuncSet FuncSet() {
         RtClass_FuncSet functions;
         if constexpr (!std::is_abstract_v<T>) {
             functions.m_create_function = &T::RtCreateFunc;
@@ -70,17 +64,14 @@ struct RtAccess {
         return functions;
     }
 
-    template <typename T>
-    static constexpr unsigned short Size()
-    {
+    template <typename T> static constexpr unsigned short Size() {
         static_assert(sizeof(T) <= 0xFFFF, "class records store the instance size in 16 bits");
         return static_cast<unsigned short>(sizeof(T));
     }
 };
 
 // Class name without namespace: the part after the last ':' ("Qvk::Effect" gives "Effect").
-constexpr const char* RtClassName(const char* qualified)
-{
+constexpr const char* RtClassName(const char* qualified) {
     const char* name = qualified;
     for (const char* c = qualified; *c != '\0'; ++c) {
         if (*c == ':') {
@@ -91,7 +82,11 @@ constexpr const char* RtClassName(const char* qualified)
 }
 
 // The optional metadata argument of the class macros.
-constexpr const char* RtMetadataText() { return nullptr; }
-constexpr const char* RtMetadataText(const char* text) { return text; }
+constexpr const char* RtMetadataText() {
+    return nullptr;
+}
+constexpr const char* RtMetadataText(const char* text) {
+    return text;
+}
 
 } // namespace Orv

@@ -6,8 +6,7 @@
 
 namespace Orv {
 
-std::vector<std::string> RtSplitListText(const char* text)
-{
+std::vector<std::string> RtSplitListText(const char* text) {
     std::vector<std::string> pieces;
     if (text == nullptr) {
         return pieces;
@@ -30,8 +29,7 @@ std::vector<std::string> RtSplitListText(const char* text)
     return pieces;
 }
 
-char* RtCopyText(const char* text, size_t length)
-{
+char* RtCopyText(const char* text, size_t length) {
     if (text == nullptr) {
         return nullptr;
     }
@@ -46,8 +44,7 @@ char* RtCopyText(const char* text, size_t length)
     return copy;
 }
 
-char* RtCopyText(const char* text)
-{
+char* RtCopyText(const char* text) {
     return text == nullptr ? nullptr : RtCopyText(text, std::strlen(text));
 }
 

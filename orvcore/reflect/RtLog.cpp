@@ -9,8 +9,7 @@
 
 namespace Orv {
 
-void RtLog(RtLogLevel level, const char* format, ...)
-{
+void RtLog(RtLogLevel level, const char* format, ...) {
     va_list args;
     va_start(args, format);
     va_list copy;

@@ -7,15 +7,12 @@
 
 namespace Orv {
 
-template <typename T>
-class SArray;
+template <typename T> class SArray;
 
 namespace RtDetail {
 
 // Qualified name of T as the compiler spells it ("Orv::SColor", "Qvk::EDG_LineStyle").
-template <typename T>
-std::string_view PrettyName()
-{
+template <typename T> std::string_view PrettyName() {
     const std::string_view text = __PRETTY_FUNCTION__;
     const size_t marker = text.find("T = ");
     if (marker == std::string_view::npos) {
@@ -32,12 +29,8 @@ std::string_view PrettyName()
     return text.substr(start, end - start);
 }
 
-template <typename T>
-struct IsSArray : std::false_type {};
-template <typename E>
-struct IsSArray<SArray<E>> : std::true_type {
-    using Element = E;
-};
+template <typename T> struct IsSArray : std::false_type {};
+template <typename E> struct IsSArray<SArray<E>> : std::true_type { using Element = E; };
 
 } // namespace RtDetail
 
@@ -45,9 +38,7 @@ struct IsSArray<SArray<E>> : std::true_type {
 // names ("unsigned short"), with every signed or unsigned integer of 8 bytes named "long long" / "unsigned
 // long long" (fixed-width types map by size); classes and enums as "class " / "enum " and the qualified
 // name; arrays as "class Orv::SArray<element text>"; a pointer as a trailing " *".
-template <typename T>
-std::string RtTypeText()
-{
+template <typename T> std::string RtTypeText() {
     using namespace RtDetail;
     if constexpr (std::is_pointer_v<T>) {
         return RtTypeText<std::remove_pointer_t<T>>() + " *";

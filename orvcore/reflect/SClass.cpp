@@ -15,8 +15,7 @@ namespace Orv {
 struct SClass::NameMap {
     std::unordered_map<std::string, SField*> fields;
 
-    SField* find(const char* name) const
-    {
+    SField* find(const char* name) const {
         if (name == nullptr) {
             return nullptr;
         }
@@ -25,9 +24,7 @@ struct SClass::NameMap {
     }
 };
 
-SClass::SClass(const char* name, SClass* parent, unsigned short size, RtClass_FuncSet functions,
-               const char* metadata)
-{
+SClass::SClass(const char* name, SClass* parent, unsigned short size, RtClass_FuncSet functions, const char* metadata) {
     Metadata::ParseList(m_metadata, metadata);
     m_size = size;
     m_name = RtCopyText(name != nullptr ? name : "");
@@ -40,8 +37,7 @@ SClass::SClass(const char* name, SClass* parent, unsigned short size, RtClass_Fu
     m_selfField = new SSelfField(this, EFieldType(EFieldType::Class, m_name, false, size), "this", 0, 0, "");
 }
 
-SClass::~SClass()
-{
+SClass::~SClass() {
     if (m_defaultObject != nullptr && m_functions.m_delete_function != nullptr) {
         m_functions.m_delete_function(m_defaultObject);
     }
@@ -53,18 +49,15 @@ SClass::~SClass()
     SMemory::Free(m_name);
 }
 
-SField* SClass::getSelfField() const
-{
+SField* SClass::getSelfField() const {
     return m_selfField;
 }
 
-const char* SClass::getMetadata(const char* key) const
-{
+const char* SClass::getMetadata(const char* key) const {
     return Metadata::Find(m_metadata, key);
 }
 
-SDynamicObject* SClass::newInstance() const
-{
+SDynamicObject* SClass::newInstance() const {
     if (m_functions.m_create_function == nullptr) {
         RtLog(RtLogLevel::Error, "[Reflect] SClass::newInstance() class: %s lost m_create_function!", m_name);
         return nullptr;
@@ -72,8 +65,7 @@ SDynamicObject* SClass::newInstance() const
     return m_functions.m_create_function();
 }
 
-bool SClass::release(SDynamicObject* object) const
-{
+bool SClass::release(SDynamicObject* object) const {
     if (m_functions.m_delete_function == nullptr) {
         RtLog(RtLogLevel::Error, "[Reflect] SClass::newInstance() class: %s lost m_delete_function!", m_name);
         return false;
@@ -82,8 +74,7 @@ bool SClass::release(SDynamicObject* object) const
     return true;
 }
 
-bool SClass::isDescendantOf(const SClass* other) const
-{
+bool SClass::isDescendantOf(const SClass* other) const {
     if (other == nullptr) {
         return false;
     }
@@ -95,8 +86,7 @@ bool SClass::isDescendantOf(const SClass* other) const
     return false;
 }
 
-bool SClass::isAssignableFrom(const SClass* other) const
-{
+bool SClass::isAssignableFrom(const SClass* other) const {
     if (other == nullptr) {
         return false;
     }
@@ -111,8 +101,7 @@ bool SClass::isAssignableFrom(const SClass* other) const
     return false;
 }
 
-void SClass::init(bool deferDefaultObject)
-{
+void SClass::init(bool deferDefaultObject) {
     if (m_initialized) {
         return;
     }
@@ -126,16 +115,14 @@ void SClass::init(bool deferDefaultObject)
     m_initialized = true;
 }
 
-void SClass::initDefObject()
-{
+void SClass::initDefObject() {
     if (m_defaultObject == nullptr && m_functions.m_create_function != nullptr) {
         m_defaultObject = m_functions.m_create_function();
     }
 }
 
 void SClass::register_field(const EFieldType& type, const char* name, unsigned short index, uint64_t flags,
-                            const char* metadata, const char* aliases)
-{
+                            const char* metadata, const char* aliases) {
     if (name == nullptr) {
         name = "";
     }
@@ -166,8 +153,7 @@ void SClass::register_field(const EFieldType& type, const char* name, unsigned s
     }
 }
 
-SField* SClass::getField(const char* name) const
-{
+SField* SClass::getField(const char* name) const {
     if (!m_initialized) {
         RtLog(RtLogLevel::Warning, "[Reflect] SClass::getField() Reflect system not initialize! please add "
                                    "SReflectSystem::Init(); to your program entrance.");
@@ -181,8 +167,7 @@ SField* SClass::getField(const char* name) const
     return nullptr;
 }
 
-SField* SClass::getDeclaredField(const char* name) const
-{
+SField* SClass::getDeclaredField(const char* name) const {
     if (!m_initialized) {
         RtLog(RtLogLevel::Warning, "[Reflect] SClass::getDeclaredField() Reflect system not initialize! please add "
                                    "SReflectSystem::Init(); to the your program entrance.");
@@ -196,8 +181,7 @@ SField* SClass::getDeclaredField(const char* name) const
     return field;
 }
 
-const SArray<SField*>& SClass::getDeclaredFields() const
-{
+const SArray<SField*>& SClass::getDeclaredFields() const {
     if (!m_initialized) {
         RtLog(RtLogLevel::Warning, "[Reflect] SClass::getDeclaredFields() Reflect system not initialize! please "
                                    "add SReflectSystem::Init(); to the your program entrance.");
@@ -205,8 +189,7 @@ const SArray<SField*>& SClass::getDeclaredFields() const
     return m_declaredFields;
 }
 
-SArray<SField*> SClass::getFields() const
-{
+SArray<SField*> SClass::getFields() const {
     SArray<SField*> fields;
     for (const SClass* record = this; record != nullptr; record = record->m_parent) {
         for (SField* field : record->m_declaredFields) {

@@ -21,25 +21,20 @@ namespace Orv {
 
 namespace {
 
-SDynamicObject* AsObject(void* address)
-{
+SDynamicObject* AsObject(void* address) {
     return static_cast<SDynamicObject*>(address);
 }
 
-void* LoadPointer(void* slot)
-{
+void* LoadPointer(void* slot) {
     return slot != nullptr ? *static_cast<void**>(slot) : nullptr;
 }
 
-bool IsTextPointer(const EFieldType& type)
-{
-    return type.is_ptr() &&
-           (type == EFieldType::Char || type == EFieldType::Char16 || type == EFieldType::WChar);
+bool IsTextPointer(const EFieldType& type) {
+    return type.is_ptr() && (type == EFieldType::Char || type == EFieldType::Char16 || type == EFieldType::WChar);
 }
 
 // Path parts separated by "."; empty parts dropped.
-std::vector<std::string> SplitPath(const char* path)
-{
+std::vector<std::string> SplitPath(const char* path) {
     std::vector<std::string> parts;
     std::string part;
     for (const char* c = path; *c != '\0'; ++c) {
@@ -59,8 +54,7 @@ std::vector<std::string> SplitPath(const char* path)
 }
 
 // Index text as "%d" scanning reads it: 0 when no number starts there.
-int32_t ToIndex(const std::string& text)
-{
+int32_t ToIndex(const std::string& text) {
     int value = 0;
     if (std::sscanf(text.c_str(), "%d", &value) != 1) {
         return 0;
@@ -75,8 +69,7 @@ struct AccessError {
 
 AccessError MakeError(short code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-AccessError MakeError(short code, const char* format, ...)
-{
+AccessError MakeError(short code, const char* format, ...) {
     char buffer[512];
     va_list args;
     va_start(args, format);
@@ -85,8 +78,7 @@ AccessError MakeError(short code, const char* format, ...)
     return AccessError{code, buffer};
 }
 
-SClass* RecordOfType(const EFieldType& type)
-{
+SClass* RecordOfType(const EFieldType& type) {
     SClass* record = SClassFactory::GetClass(type.type_name());
     if (record == nullptr) {
         RtLog(RtLogLevel::Error, "SClass::reset() target.type == EFieldType::Class: the type \"%s\" not exist.",
@@ -95,8 +87,7 @@ SClass* RecordOfType(const EFieldType& type)
     return record;
 }
 
-bool PassesFilter(const SField* field, const SResetFilter* filter)
-{
+bool PassesFilter(const SField* field, const SResetFilter* filter) {
     if (filter == nullptr) {
         return true;
     }
@@ -106,8 +97,7 @@ bool PassesFilter(const SField* field, const SResetFilter* filter)
     return field->hasFlag(filter->mask);
 }
 
-size_t TextUnits(const EFieldType& type, const void* text)
-{
+size_t TextUnits(const EFieldType& type, const void* text) {
     if (type == EFieldType::Char) {
         return std::strlen(static_cast<const char*>(text));
     }
@@ -122,8 +112,7 @@ size_t TextUnits(const EFieldType& type, const void* text)
 }
 
 // Two texts of a text-pointer field differ when exactly one is null or their units differ.
-bool TextsDiffer(const EFieldType& type, const void* current, const void* def)
-{
+bool TextsDiffer(const EFieldType& type, const void* current, const void* def) {
     if (current == nullptr || def == nullptr) {
         return current != def;
     }
@@ -137,8 +126,7 @@ bool TextsDiffer(const EFieldType& type, const void* current, const void* def)
 
 // Copies the value of `type` at `origin` into `destination` (see SClass::reset).
 void CopyValue(const EFieldType& type, void* destination, void* origin, bool owned, bool shared,
-               const SResetFilter* filter)
-{
+               const SResetFilter* filter) {
     if (destination == nullptr || origin == nullptr || destination == origin) {
         return;
     }
@@ -244,8 +232,7 @@ void CopyValue(const EFieldType& type, void* destination, void* origin, bool own
 }
 
 // True when the value of `type` at `current` differs from the one at `def` (see SClass::isModified).
-bool ValueDiffers(const EFieldType& type, void* current, void* def)
-{
+bool ValueDiffers(const EFieldType& type, void* current, void* def) {
     if (current == nullptr || def == nullptr) {
         // A path that resolves in the object but not in the default object counts as a change.
         return current != def;
@@ -321,8 +308,7 @@ bool ValueDiffers(const EFieldType& type, void* current, void* def)
 
 } // namespace
 
-SAccessResult SClass::access(const char* path, SDynamicObject* object, SException* error) const
-{
+SAccessResult SClass::access(const char* path, SDynamicObject* object, SException* error) const {
     if (path == nullptr || path[0] == '\0' || std::strcmp(path, "this") == 0) {
         return SAccessResult(object, m_selfField, 0);
     }
@@ -404,8 +390,9 @@ SAccessResult SClass::access(const char* path, SDynamicObject* object, SExceptio
                 for (size_t i = 0; i < indexes.size(); ++i) {
                     const int depth = static_cast<int>(i) + 1;
                     if (depth > maxDepth) {
-                        failure = MakeError(4, "SClass::access() multidimensional array overflow! depth: %d maxdepth: %d",
-                                            depth, maxDepth);
+                        failure =
+                            MakeError(4, "SClass::access() multidimensional array overflow! depth: %d maxdepth: %d",
+                                      depth, maxDepth);
                         break;
                     }
                     if (level.is_ptr()) {
@@ -453,9 +440,7 @@ SAccessResult SClass::access(const char* path, SDynamicObject* object, SExceptio
     return SAccessResult(address, lastField, static_cast<int8_t>(lastDepth));
 }
 
-void SClass::reset(const char* path, SDynamicObject* target, SDynamicObject* source,
-                   const SResetFilter* filter) const
-{
+void SClass::reset(const char* path, SDynamicObject* target, SDynamicObject* source, const SResetFilter* filter) const {
     const SAccessResult destination = access(path, target, nullptr);
     if (destination.address == nullptr) {
         return;
@@ -473,8 +458,7 @@ void SClass::reset(const char* path, SDynamicObject* target, SDynamicObject* sou
               field->hasFlag(SField::SharedReference), filter);
 }
 
-bool SClass::isModified(const char* path, SDynamicObject* object) const
-{
+bool SClass::isModified(const char* path, SDynamicObject* object) const {
     const SAccessResult result = access(path, object, nullptr);
     if (result.address == nullptr) {
         return false;

@@ -17,14 +17,12 @@ SClassFactory::SClassFactory() : m_registry(std::make_unique<Registry>()) {}
 
 SClassFactory::~SClassFactory() = default;
 
-SClassFactory* SClassFactory::Get()
-{
+SClassFactory* SClassFactory::Get() {
     static SClassFactory factory;
     return &factory;
 }
 
-void SClassFactory::register_class(SClass* record)
-{
+void SClassFactory::register_class(SClass* record) {
     if (record == nullptr) {
         return;
     }
@@ -32,8 +30,7 @@ void SClassFactory::register_class(SClass* record)
     m_registry->records.emplace(record->getName(), record);
 }
 
-bool SClassFactory::IsClassExist(const char* name, SClass** out)
-{
+bool SClassFactory::IsClassExist(const char* name, SClass** out) {
     SClass* record = nullptr;
     if (name != nullptr) {
         const auto& records = Get()->m_registry->records;
@@ -48,8 +45,7 @@ bool SClassFactory::IsClassExist(const char* name, SClass** out)
     return record != nullptr;
 }
 
-SClass* SClassFactory::GetClass(const char* name)
-{
+SClass* SClassFactory::GetClass(const char* name) {
     SClass* record = nullptr;
     if (!IsClassExist(name, &record)) {
         RtLog(RtLogLevel::Warning, "[Reflect] SClassFactory::GetClass() class: \"%s\" not exist!. ",
@@ -58,8 +54,7 @@ SClass* SClassFactory::GetClass(const char* name)
     return record;
 }
 
-SArray<SClass*> SClassFactory::GetClasses()
-{
+SArray<SClass*> SClassFactory::GetClasses() {
     SArray<SClass*> classes;
     for (const auto& entry : Get()->m_registry->records) {
         classes.append(entry.second);

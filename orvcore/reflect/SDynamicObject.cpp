@@ -5,47 +5,39 @@
 
 namespace Orv {
 
-SClass* SDynamicObject::StaticClass()
-{
+SClass* SDynamicObject::StaticClass() {
     return GetPrivateStaticClass();
 }
 
-SClass* SDynamicObject::GetPrivateStaticClass()
-{
-    static SClass record("SDynamicObject", nullptr, RtAccess::Size<SDynamicObject>(),
-                         RtClass_FuncSet{&SDynamicObject::RtCreateFunc, &SDynamicObject::RtDeleteFunc, nullptr, nullptr},
-                         nullptr);
+SClass* SDynamicObject::GetPrivateStaticClass() {
+    static SClass record(
+        "SDynamicObject", nullptr, RtAccess::Size<SDynamicObject>(),
+        RtClass_FuncSet{&SDynamicObject::RtCreateFunc, &SDynamicObject::RtDeleteFunc, nullptr, nullptr}, nullptr);
     return &record;
 }
 
-SDynamicObject* SDynamicObject::RtCreateFunc()
-{
+SDynamicObject* SDynamicObject::RtCreateFunc() {
     return RtAccess::New<SDynamicObject>();
 }
 
-void SDynamicObject::RtDeleteFunc(SDynamicObject* object)
-{
+void SDynamicObject::RtDeleteFunc(SDynamicObject* object) {
     delete object;
 }
 
-SClass* SDynamicObject::getClass() const
-{
+SClass* SDynamicObject::getClass() const {
     return StaticClass();
 }
 
-bool SDynamicObject::destroy()
-{
+bool SDynamicObject::destroy() {
     doDestroy();
     return true;
 }
 
-void SDynamicObject::doDestroy()
-{
+void SDynamicObject::doDestroy() {
     getClass()->release(this);
 }
 
-bool SDynamicObject::isDefValueObj() const
-{
+bool SDynamicObject::isDefValueObj() const {
     return getClass()->getDefValueObj() == this;
 }
 

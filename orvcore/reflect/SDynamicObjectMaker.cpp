@@ -6,13 +6,11 @@
 
 namespace Orv {
 
-SDynamicObject* SDynamicObjectMaker::NewDynamicObjectFromClass(SClass* record)
-{
+SDynamicObject* SDynamicObjectMaker::NewDynamicObjectFromClass(SClass* record) {
     return record != nullptr ? record->newInstance() : nullptr;
 }
 
-SDynamicObject* SDynamicObjectMaker::NewDynamicObjectFromName(const char* name)
-{
+SDynamicObject* SDynamicObjectMaker::NewDynamicObjectFromName(const char* name) {
     SClass* record = nullptr;
     if (!SClassFactory::IsClassExist(name, &record)) {
         RtLog(RtLogLevel::Error, "class: %s is not exist!", name != nullptr ? name : "");

@@ -14,19 +14,15 @@ struct SEnumClass::Maps {
 };
 
 SEnumClass::SEnumClass(const char* name, SClass* parent, unsigned int size, RtClass_FuncSet functions)
-    : SClass(name, parent, static_cast<unsigned short>(size), functions, nullptr), m_maps(std::make_unique<Maps>())
-{
-}
+    : SClass(name, parent, static_cast<unsigned short>(size), functions, nullptr), m_maps(std::make_unique<Maps>()) {}
 
-SEnumClass::~SEnumClass()
-{
+SEnumClass::~SEnumClass() {
     for (SEnumItem* item : m_items) {
         delete item;
     }
 }
 
-void SEnumClass::register_item(signed char value, const char* name, const char* aliases, const char* metadata)
-{
+void SEnumClass::register_item(signed char value, const char* name, const char* aliases, const char* metadata) {
     auto* item = new SEnumItem(value, name, metadata);
     m_items.append(item);
     m_maps->byValue.emplace(static_cast<int8_t>(value), item);
@@ -41,8 +37,7 @@ void SEnumClass::register_item(signed char value, const char* name, const char* 
     }
 }
 
-SEnumItem* SEnumClass::getItemByName(const char* name) const
-{
+SEnumItem* SEnumClass::getItemByName(const char* name) const {
     if (name != nullptr) {
         const auto found = m_maps->byName.find(name);
         if (found != m_maps->byName.end()) {
@@ -54,8 +49,7 @@ SEnumItem* SEnumClass::getItemByName(const char* name) const
     return nullptr;
 }
 
-SEnumItem* SEnumClass::getItemByValue(signed char value) const
-{
+SEnumItem* SEnumClass::getItemByValue(signed char value) const {
     const auto found = m_maps->byValue.find(static_cast<int8_t>(value));
     if (found != m_maps->byValue.end()) {
         return found->second;

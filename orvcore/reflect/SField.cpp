@@ -8,14 +8,12 @@ namespace Orv {
 
 SField::SField(SClass* owner, const EFieldType& type, const char* name, unsigned short index, uint64_t flags,
                const char* metadata)
-    : m_index(index), m_name(RtCopyText(name != nullptr ? name : "")), m_type(type), m_flags(flags)
-{
+    : m_index(index), m_name(RtCopyText(name != nullptr ? name : "")), m_type(type), m_flags(flags) {
     Metadata::ParseList(m_metadata, metadata);
     m_owner = owner;
 }
 
-SField::~SField()
-{
+SField::~SField() {
     if (m_aliases != nullptr) {
         for (char* alias : *m_aliases) {
             SMemory::Free(alias);
@@ -24,13 +22,11 @@ SField::~SField()
     SMemory::Free(m_name);
 }
 
-const char* SField::getMetadata(const char* key) const
-{
+const char* SField::getMetadata(const char* key) const {
     return Metadata::Find(m_metadata, key);
 }
 
-void* SField::getAddr(SDynamicObject* object) const
-{
+void* SField::getAddr(SDynamicObject* object) const {
     if (m_owner == nullptr || object == nullptr) {
         return nullptr;
     }
@@ -38,26 +34,22 @@ void* SField::getAddr(SDynamicObject* object) const
     return function != nullptr ? function(object, m_index) : nullptr;
 }
 
-void* SField::getDefValueAddr() const
-{
+void* SField::getDefValueAddr() const {
     return m_owner != nullptr ? getAddr(m_owner->getDefValueObj()) : nullptr;
 }
 
-const char* SField::getAliasName(int index) const
-{
+const char* SField::getAliasName(int index) const {
     if (m_aliases == nullptr || index < 0 || index >= m_aliases->size()) {
         return nullptr;
     }
     return (*m_aliases)[static_cast<unsigned int>(index)];
 }
 
-int SField::getAliasNameCount() const
-{
+int SField::getAliasNameCount() const {
     return m_aliases != nullptr ? m_aliases->size() : 0;
 }
 
-void SField::registerAliasName(const char* alias)
-{
+void SField::registerAliasName(const char* alias) {
     if (m_aliases == nullptr) {
         m_aliases = std::make_unique<SArray<char*>>();
     }

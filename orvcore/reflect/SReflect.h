@@ -62,8 +62,7 @@ namespace Orv {
 
 // Walks the ORV_FIELD list of class T, either registering each member on T's record (indexes 0, 1, 2 ...
 // in list order) or finding the address of the member with one index inside one object.
-template <typename T>
-class RtFieldVisitor {
+template <typename T> class RtFieldVisitor {
 public:
     using Class = T;
 
@@ -72,8 +71,7 @@ public:
 
     template <typename C, typename M>
     void operator()(M C::*member, const char* name, uint64_t flags = 0, const char* metadata = nullptr,
-                    const char* aliases = nullptr)
-    {
+                    const char* aliases = nullptr) {
         static_assert(std::is_base_of_v<C, T>, "a field must be a member of the class or of one of its bases");
         using Value = std::remove_cv_t<std::remove_pointer_t<M>>;
         if constexpr (std::is_enum_v<Value>) { // sizeof only here: a pointed-to class may be incomplete
@@ -104,34 +102,39 @@ private:
 #define ORV_RT_CONCAT_INNER_(a, b) a##b
 #define ORV_RT_CONCAT_(a, b) ORV_RT_CONCAT_INNER_(a, b)
 
-#define ORV_RT_DEFINE_CLASS_(Record, T, Parent, ...)                                                           \
-    static_assert(std::is_base_of_v<::Orv::SDynamicObject, T>, #T " must derive from Orv::SDynamicObject");    \
-    static_assert(std::is_base_of_v<Parent, T>, #T " must derive from its reflection parent " #Parent);       \
-    ::Orv::SClass* T::StaticClass() { return GetPrivateStaticClass(); }                                        \
-    ::Orv::SClass* T::getClass() const { return StaticClass(); }                                               \
-    ::Orv::SClass* T::GetPrivateStaticClass()                                                                  \
-    {                                                                                                          \
-        static Record record(::Orv::RtClassName(#T), Parent::StaticClass(), ::Orv::RtAccess::Size<T>(),       \
-                             ::Orv::RtAccess::FuncSet<T>(), ::Orv::RtMetadataText(__VA_ARGS__));               \
-        return &record;                                                                                        \
-    }                                                                                                          \
-    ::Orv::SDynamicObject* T::RtCreateFunc() { return ::Orv::RtAccess::New<T>(); }                             \
-    void T::RtDeleteFunc(::Orv::SDynamicObject* object) { delete dynamic_cast<T*>(object); }                   \
-    void* T::RtFieldAddrFunc(::Orv::SDynamicObject* object, unsigned short index)                              \
-    {                                                                                                          \
-        StaticClass();                                                                                         \
-        ::Orv::RtFieldVisitor<T> visitor(dynamic_cast<T*>(object), index);                                     \
-        if (visitor.object() == nullptr) {                                                                     \
-            return nullptr;                                                                                    \
-        }                                                                                                      \
-        RtVisitFields(visitor);                                                                                \
-        return visitor.address();                                                                              \
-    }                                                                                                          \
-    void T::RtRegisterFieldsFunc()                                                                             \
-    {                                                                                                          \
-        ::Orv::RtFieldVisitor<T> visitor(StaticClass());                                                       \
-        RtVisitFields(visitor);                                                                                \
-    }                                                                                                          \
+#define ORV_RT_DEFINE_CLASS_(Record, T, Parent, ...)                                                                   \
+    static_assert(std::is_base_of_v<::Orv::SDynamicObject, T>, #T " must derive from Orv::SDynamicObject");            \
+    static_assert(std::is_base_of_v<Parent, T>, #T " must derive from its reflection parent " #Parent);                \
+    ::Orv::SClass* T::StaticClass() {                                                                                  \
+        return GetPrivateStaticClass();                                                                                \
+    }                                                                                                                  \
+    ::Orv::SClass* T::getClass() const {                                                                               \
+        return StaticClass();                                                                                          \
+    }                                                                                                                  \
+    ::Orv::SClass* T::GetPrivateStaticClass() {                                                                        \
+        static Record record(::Orv::RtClassName(#T), Parent::StaticClass(), ::Orv::RtAccess::Size<T>(),                \
+                             ::Orv::RtAccess::FuncSet<T>(), ::Orv::RtMetadataText(__VA_ARGS__));                       \
+        return &record;                                                                                                \
+    }                                                                                                                  \
+    ::Orv::SDynamicObject* T::RtCreateFunc() {                                                                         \
+        return ::Orv::RtAccess::New<T>();                                                                              \
+    }                                                                                                                  \
+    void T::RtDeleteFunc(::Orv::SDynamicObject* object) {                                                              \
+        delete dynamic_cast<T*>(object);                                                                               \
+    }                                                                                                                  \
+    void* T::RtFieldAddrFunc(::Orv::SDynamicObject* object, unsigned short index) {                                    \
+        StaticClass();                                                                                                 \
+        ::Orv::RtFieldVisitor<T> visitor(dynamic_cast<T*>(object), index);                                             \
+        if (visitor.object() == nullptr) {                                                                             \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        RtVisitFields(visitor);                                                                                        \
+        return visitor.address();                                                                                      \
+    }                                                                                                                  \
+    void T::RtRegisterFieldsFunc() {                                                                                   \
+        ::Orv::RtFieldVisitor<T> visitor(StaticClass());                                                               \
+        RtVisitFields(visitor);                                                                                        \
+    }                                                                                                                  \
     static const ::Orv::RtAutoClassRegister<T, Parent> ORV_RT_CONCAT_(s_rtAutoClassRegister_, __COUNTER__);
 
 // Definitions of the per-class pattern and the registration object of an ordinary class.
@@ -144,20 +147,19 @@ private:
 #define ORV_REFLECT_FIELDS(T) void T::RtVisitFields([[maybe_unused]] ::Orv::RtFieldVisitor<T>& field)
 
 // One reflected member: ORV_FIELD(member [, flags [, metadata [, aliases]]]).
-#define ORV_FIELD(member, ...)                                                                                 \
+#define ORV_FIELD(member, ...)                                                                                         \
     field(&std::remove_reference_t<decltype(field)>::Class::member, #member __VA_OPT__(, ) __VA_ARGS__)
 
 // A reflected enum E (one-byte values) and its items, registered while the library loads by the object
 // Enum_<E>Register. Items: {value, "Name" [, "alias,alias" [, "key=value,..."]]}.
-#define ORV_REFLECT_ENUM(E, ...)                                                                               \
-    static_assert(sizeof(E) == 1, "reflected enums store one signed byte: give " #E " an int8_t type");       \
-    class Enum_##E##Register {                                                                                 \
-    public:                                                                                                    \
-        Enum_##E##Register()                                                                                   \
-        {                                                                                                      \
-            static ::Orv::SEnumClass record(#E, nullptr, 1, ::Orv::RtClass_FuncSet{});                         \
-            ::Orv::RtAccess::RegisterEnum(&record, {__VA_ARGS__});                                             \
-        }                                                                                                      \
-        virtual ~Enum_##E##Register() = default;                                                               \
-    };                                                                                                         \
+#define ORV_REFLECT_ENUM(E, ...)                                                                                       \
+    static_assert(sizeof(E) == 1, "reflected enums store one signed byte: give " #E " an int8_t type");                \
+    class Enum_##E##Register {                                                                                         \
+    public:                                                                                                            \
+        Enum_##E##Register() {                                                                                         \
+            static ::Orv::SEnumClass record(#E, nullptr, 1, ::Orv::RtClass_FuncSet{});                                 \
+            ::Orv::RtAccess::RegisterEnum(&record, {__VA_ARGS__});                                                     \
+        }                                                                                                              \
+        virtual ~Enum_##E##Register() = default;                                                                       \
+    };                                                                                                                 \
     static const Enum_##E##Register s_Enum_##E##Register;

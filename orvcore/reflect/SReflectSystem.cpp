@@ -5,15 +5,13 @@
 
 namespace Orv {
 
-void SReflectSystem::Init(bool deferDefaultObjects)
-{
+void SReflectSystem::Init(bool deferDefaultObjects) {
     for (SClass* record : SClassFactory::GetClasses()) {
         record->init(deferDefaultObjects);
     }
 }
 
-void SReflectSystem::InitDefaultValueObjects()
-{
+void SReflectSystem::InitDefaultValueObjects() {
     for (SClass* record : SClassFactory::GetClasses()) {
         record->initDefObject();
     }

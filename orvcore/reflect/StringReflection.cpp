@@ -7,8 +7,7 @@
 namespace Orv {
 
 ORV_REFLECT_VALUE_CLASS(U8String, SDynamicValueObject);
-ORV_REFLECT_FIELDS(U8String)
-{
+ORV_REFLECT_FIELDS(U8String) {
     ORV_FIELD(m_length);
     ORV_FIELD(m_size);
     ORV_FIELD(m_capacity);
@@ -16,8 +15,7 @@ ORV_REFLECT_FIELDS(U8String)
 }
 
 ORV_REFLECT_VALUE_CLASS(U16String, SDynamicValueObject);
-ORV_REFLECT_FIELDS(U16String)
-{
+ORV_REFLECT_FIELDS(U16String) {
     ORV_FIELD(m_length);
     ORV_FIELD(m_capacity);
     ORV_FIELD(m_data);

@@ -8,15 +8,12 @@ namespace {
 
 constexpr char16_t ReplacementCharacter = u'\uFFFD';
 
-bool IsContinuation(char byte)
-{
+bool IsContinuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 // Number of units before the first zero, looking at no more than `limit` units.
-template <typename T>
-size_t BoundedLength(const T* text, uint64_t limit)
-{
+template <typename T> size_t BoundedLength(const T* text, uint64_t limit) {
     size_t length = 0;
     while (length < limit && text[length] != T(0)) {
         ++length;
@@ -25,9 +22,7 @@ size_t BoundedLength(const T* text, uint64_t limit)
 }
 
 // Units of a buffer's text: up to its zero, and never past its size when it has one.
-template <typename T>
-size_t TextLength(const SCharBuffer<T>& buffer)
-{
+template <typename T> size_t TextLength(const SCharBuffer<T>& buffer) {
     if (buffer.data == nullptr) {
         return 0;
     }
@@ -35,8 +30,7 @@ size_t TextLength(const SCharBuffer<T>& buffer)
 }
 
 // Decodes one valid UTF-8 character of `size` bytes into one or two UTF-16 units; returns the count.
-unsigned DecodeToUtf16(const char* p, uint8_t size, char16_t units[2])
-{
+unsigned DecodeToUtf16(const char* p, uint8_t size, char16_t units[2]) {
     const auto b = [p](int i) { return static_cast<unsigned>(static_cast<unsigned char>(p[i])); };
     switch (size) {
     case 1:
@@ -71,13 +65,11 @@ unsigned DecodeToUtf16(const char* p, uint8_t size, char16_t units[2])
 
 } // namespace
 
-void SEncoding::Init()
-{
+void SEncoding::Init() {
     PlatformLocale::SetDefaultCTypeLocale();
 }
 
-uint8_t SEncoding::U8CharSize(const char* p, const char* end)
-{
+uint8_t SEncoding::U8CharSize(const char* p, const char* end) {
     if (p == nullptr || (end != nullptr && p >= end)) {
         return 0;
     }
@@ -111,8 +103,7 @@ uint8_t SEncoding::U8CharSize(const char* p, const char* end)
     return size;
 }
 
-uint8_t SEncoding::U8CharPreviousSize(const char* p, const char* begin)
-{
+uint8_t SEncoding::U8CharPreviousSize(const char* p, const char* begin) {
     if (p == nullptr) {
         return 0;
     }
@@ -127,8 +118,7 @@ uint8_t SEncoding::U8CharPreviousSize(const char* p, const char* begin)
     return 0;
 }
 
-uint8_t SEncoding::U8CharToU16Char(const char* p, uint8_t* size, char16_t* out)
-{
+uint8_t SEncoding::U8CharToU16Char(const char* p, uint8_t* size, char16_t* out) {
     const uint8_t bytes = size != nullptr ? *size : U8CharSize(p);
     switch (bytes) {
     case 0:
@@ -152,8 +142,7 @@ uint8_t SEncoding::U8CharToU16Char(const char* p, uint8_t* size, char16_t* out)
     return bytes;
 }
 
-uint8_t SEncoding::U16CharToU8Char(const char16_t* unit, uint8_t* unused, char* out)
-{
+uint8_t SEncoding::U16CharToU8Char(const char16_t* unit, uint8_t* unused, char* out) {
     (void)unused;
     const unsigned value = *unit;
     if (value < 0x80) {
@@ -171,8 +160,7 @@ uint8_t SEncoding::U16CharToU8Char(const char16_t* unit, uint8_t* unused, char* 
     return 3;
 }
 
-uint32_t SEncoding::U8StrLen(const char* text, bool* invalid)
-{
+uint32_t SEncoding::U8StrLen(const char* text, bool* invalid) {
     if (invalid != nullptr) {
         *invalid = false;
     }
@@ -193,8 +181,7 @@ uint32_t SEncoding::U8StrLen(const char* text, bool* invalid)
     return count;
 }
 
-SCharBuffer<char16_t> SEncoding::U8StrToU16Str(const SCharBuffer<char>& text)
-{
+SCharBuffer<char16_t> SEncoding::U8StrToU16Str(const SCharBuffer<char>& text) {
     PlatformLocale::EnsureCTypeLocale();
     const char* const begin = text.data;
     const char* const end = begin + TextLength(text);
@@ -228,8 +215,7 @@ SCharBuffer<char16_t> SEncoding::U8StrToU16Str(const SCharBuffer<char>& text)
     return SCharBuffer<char16_t>::Adopt(block, static_cast<uint32_t>(count + 1));
 }
 
-SCharBuffer<char> SEncoding::U16StrToU8Str(const SCharBuffer<char16_t>& text)
-{
+SCharBuffer<char> SEncoding::U16StrToU8Str(const SCharBuffer<char16_t>& text) {
     PlatformLocale::EnsureCTypeLocale();
     const size_t length = TextLength(text);
     size_t bytes = 0;
@@ -249,24 +235,21 @@ SCharBuffer<char> SEncoding::U16StrToU8Str(const SCharBuffer<char16_t>& text)
     return SCharBuffer<char>::Adopt(block, static_cast<uint32_t>(bytes + 1));
 }
 
-SCharBuffer<char16_t> SEncoding::AnsiToU16Str(const SCharBuffer<char>& text)
-{
+SCharBuffer<char16_t> SEncoding::AnsiToU16Str(const SCharBuffer<char>& text) {
     if (text.data == nullptr) {
         return {};
     }
     return PlatformLocale::MultibyteToUtf16(text.data, TextLength(text));
 }
 
-SCharBuffer<char> SEncoding::U16StrToAnsi(const SCharBuffer<char16_t>& text)
-{
+SCharBuffer<char> SEncoding::U16StrToAnsi(const SCharBuffer<char16_t>& text) {
     if (text.data == nullptr) {
         return {};
     }
     return PlatformLocale::Utf16ToMultibyte(text.data, TextLength(text));
 }
 
-SCharBuffer<wchar_t> SEncoding::C16StrToWStr(const char16_t* text, const uint64_t count)
-{
+SCharBuffer<wchar_t> SEncoding::C16StrToWStr(const char16_t* text, const uint64_t count) {
     if (text == nullptr || count == 0) {
         return {};
     }
@@ -302,8 +285,7 @@ SCharBuffer<wchar_t> SEncoding::C16StrToWStr(const char16_t* text, const uint64_
     return SCharBuffer<wchar_t>::Adopt(block, static_cast<uint32_t>(units + 1));
 }
 
-SCharBuffer<char16_t> SEncoding::WStrToC16Str(const wchar_t* text, const uint64_t count)
-{
+SCharBuffer<char16_t> SEncoding::WStrToC16Str(const wchar_t* text, const uint64_t count) {
     if (text == nullptr || count == 0) {
         return {};
     }

@@ -16,37 +16,31 @@ namespace {
 // Far beyond any real config.ini; a larger file is treated as damaged rather than read into memory.
 constexpr unsigned MaxFileSize = 1u << 20;
 
-std::mutex& FolderMutex()
-{
+std::mutex& FolderMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::string& FolderOverride()
-{
+std::string& FolderOverride() {
     static std::string folder;
     return folder;
 }
 
-bool IsBlank(char c)
-{
+bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
 // A zero byte in the file ends a line like a line feed: the lookup walk separates strings by zero
 // bytes, so none may stay inside a section name, key or value.
-bool IsLineEnd(char c)
-{
+bool IsLineEnd(char c) {
     return c == '\n' || c == '\0';
 }
 
-char LowerAscii(char c)
-{
+char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualsNoCase(const char* a, const char* b)
-{
+bool EqualsNoCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         if (LowerAscii(*a) != LowerAscii(*b)) {
             return false;
@@ -55,15 +49,13 @@ bool EqualsNoCase(const char* a, const char* b)
     return *a == *b;
 }
 
-void Zero(char* from, char* to)
-{
+void Zero(char* from, char* to) {
     if (to > from) {
         std::memset(from, 0, static_cast<size_t>(to - from));
     }
 }
 
-char* LineEnd(char* at, char* end)
-{
+char* LineEnd(char* at, char* end) {
     while (at < end && !IsLineEnd(*at)) {
         ++at;
     }
@@ -72,8 +64,7 @@ char* LineEnd(char* at, char* end)
 
 // Rewrites [begin, end) in place so that every section name (with its "["), key and value becomes a
 // non-empty zero-terminated string, each key followed by its value, and every other byte is zero.
-void Parse(char* begin, char* end)
-{
+void Parse(char* begin, char* end) {
     char* at = begin;
     while (at < end) {
         const char c = *at;
@@ -160,20 +151,17 @@ struct Config::Data {
     char* end = nullptr; // end of the content, before the final zero byte
 };
 
-Config* Config::Get()
-{
+Config* Config::Get() {
     static Config config;
     return &config;
 }
 
-void Config::SetFolder(const Orv::U8String& folder)
-{
+void Config::SetFolder(const Orv::U8String& folder) {
     const std::lock_guard<std::mutex> lock(FolderMutex());
     FolderOverride() = folder.data();
 }
 
-Orv::U8String Config::ProgramFolder()
-{
+Orv::U8String Config::ProgramFolder() {
     char path[PATH_MAX + 1];
     const ssize_t length = readlink("/proc/self/exe", path, PATH_MAX);
     if (length <= 0) {
@@ -191,8 +179,7 @@ Orv::U8String Config::ProgramFolder()
     return Orv::U8String(path);
 }
 
-Config::Config()
-{
+Config::Config() {
     std::string folder;
     {
         const std::lock_guard<std::mutex> lock(FolderMutex());
@@ -207,8 +194,7 @@ Config::Config()
     loadFile(Orv::U8String((folder + "config.ini").c_str()));
 }
 
-Config::Config(const Orv::U8String& path)
-{
+Config::Config(const Orv::U8String& path) {
     loadFile(path);
 }
 
@@ -216,8 +202,7 @@ Config::Config(NoFile) {}
 
 Config::~Config() = default;
 
-std::unique_ptr<Config> Config::FromMemory(const void* content, size_t size)
-{
+std::unique_ptr<Config> Config::FromMemory(const void* content, size_t size) {
     std::unique_ptr<Config> config(new Config(NoFile{}));
     auto data = std::make_unique<Data>();
     data->buffer = std::make_unique<char[]>(size + 1);
@@ -231,8 +216,7 @@ std::unique_ptr<Config> Config::FromMemory(const void* content, size_t size)
     return config;
 }
 
-void Config::loadFile(const Orv::U8String& path)
-{
+void Config::loadFile(const Orv::U8String& path) {
     const auto fail = [&path](const char* why) {
         Orv::SConsole::Get()->log(Orv::U8String::Format("Config: %s \"%s\"; no settings loaded", why, path.data()),
                                   Orv::ELogType::Warning);
@@ -264,8 +248,7 @@ void Config::loadFile(const Orv::U8String& path)
     m_data = std::move(data);
 }
 
-const char* Config::getConfig(const char* section, const char* key) const
-{
+const char* Config::getConfig(const char* section, const char* key) const {
     if (m_data == nullptr || key == nullptr) {
         return nullptr;
     }

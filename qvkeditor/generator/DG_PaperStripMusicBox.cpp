@@ -11,8 +11,7 @@ namespace {
 // records when the library unloads. Records are destroyed in the reverse order of their construction, so
 // the program's and the style's records are completed before this class's record (which takes this as
 // its metadata argument). Registration order is not affected: the engine's class list decides it.
-const char* OwnedRecordsFirst()
-{
+const char* OwnedRecordsFirst() {
     GP_PaperStripMusicBox_PDFProgram::StaticClass();
     GS_PaperStripMusicBox_Style::StaticClass();
     return nullptr;
@@ -23,27 +22,23 @@ const char* OwnedRecordsFirst()
 ORV_REFLECT_CLASS(DG_PaperStripMusicBox, DrawingGenerator, OwnedRecordsFirst())
 ORV_REFLECT_FIELDS(DG_PaperStripMusicBox) {}
 
-DG_PaperStripMusicBox::DG_PaperStripMusicBox()
-{
+DG_PaperStripMusicBox::DG_PaperStripMusicBox() {
     registerGeneratorProgram(new GP_PaperStripMusicBox_PDFProgram(this));
 }
 
-GP_PaperStripMusicBox_PDFProgram* DG_PaperStripMusicBox::getPaperStripProgram() const
-{
+GP_PaperStripMusicBox_PDFProgram* DG_PaperStripMusicBox::getPaperStripProgram() const {
     if (getPrograms().size() == 0) {
         return nullptr;
     }
     return dynamic_cast<GP_PaperStripMusicBox_PDFProgram*>(getPrograms()[0]);
 }
 
-GS_PaperStripMusicBox_Style* DG_PaperStripMusicBox::getDefaultStyle() const
-{
+GS_PaperStripMusicBox_Style* DG_PaperStripMusicBox::getDefaultStyle() const {
     GP_PaperStripMusicBox_PDFProgram* const program = getPaperStripProgram();
     return program != nullptr ? dynamic_cast<GS_PaperStripMusicBox_Style*>(program->getDefaultStyle()) : nullptr;
 }
 
-void DG_PaperStripMusicBox::resetStyle()
-{
+void DG_PaperStripMusicBox::resetStyle() {
     if (GP_PaperStripMusicBox_PDFProgram* const program = getPaperStripProgram()) {
         program->resetStyle();
     }

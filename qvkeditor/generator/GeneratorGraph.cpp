@@ -7,8 +7,7 @@ namespace Qvk {
 namespace {
 
 GeneratorGraph::Shape_Line* MakeLine(const Orv::SColorF& color, float width, const Orv::SVec2& from,
-                                     const Orv::SVec2& to, float dashLength, float gapLength)
-{
+                                     const Orv::SVec2& to, float dashLength, float gapLength) {
     auto* line = new GeneratorGraph::Shape_Line();
     line->color = color;
     line->width = width;
@@ -21,8 +20,7 @@ GeneratorGraph::Shape_Line* MakeLine(const Orv::SColorF& color, float width, con
 
 template <typename T>
 T* MakeBox(const Orv::SColorF& color, float lineWidth, bool filled, const Orv::SVec2& position,
-           const Orv::SVec2& size)
-{
+           const Orv::SVec2& size) {
     auto* shape = new T();
     shape->color = color;
     shape->width = lineWidth;
@@ -34,62 +32,52 @@ T* MakeBox(const Orv::SColorF& color, float lineWidth, bool filled, const Orv::S
 
 } // namespace
 
-GeneratorGraph::~GeneratorGraph()
-{
+GeneratorGraph::~GeneratorGraph() {
     clear();
 }
 
-void GeneratorGraph::DestroyShapes(Orv::SArray<Shape*>& shapes)
-{
+void GeneratorGraph::DestroyShapes(Orv::SArray<Shape*>& shapes) {
     for (Shape* shape : shapes) {
         delete shape;
     }
     shapes.clear();
 }
 
-void GeneratorGraph::clear()
-{
+void GeneratorGraph::clear() {
     DestroyShapes(m_shapes);
     DestroyShapes(m_debugShapes);
 }
 
 void GeneratorGraph::addLine(const Orv::SColorF& color, float width, const Orv::SVec2& from, const Orv::SVec2& to,
-                             float dashLength, float gapLength)
-{
+                             float dashLength, float gapLength) {
     m_shapes.append(MakeLine(color, width, from, to, dashLength, gapLength));
 }
 
-void GeneratorGraph::addDebugLine(const Orv::SColorF& color, float width, const Orv::SVec2& from,
-                                  const Orv::SVec2& to, float dashLength, float gapLength)
-{
+void GeneratorGraph::addDebugLine(const Orv::SColorF& color, float width, const Orv::SVec2& from, const Orv::SVec2& to,
+                                  float dashLength, float gapLength) {
     m_debugShapes.append(MakeLine(color, width, from, to, dashLength, gapLength));
 }
 
 void GeneratorGraph::addRect(const Orv::SColorF& color, float lineWidth, const Orv::SVec2& position,
-                             const Orv::SVec2& size)
-{
+                             const Orv::SVec2& size) {
     m_shapes.append(MakeBox<Shape_Rect>(color, lineWidth, false, position, size));
 }
 
-void GeneratorGraph::addSolidRect(const Orv::SColorF& color, const Orv::SVec2& position, const Orv::SVec2& size)
-{
+void GeneratorGraph::addSolidRect(const Orv::SColorF& color, const Orv::SVec2& position, const Orv::SVec2& size) {
     m_shapes.append(MakeBox<Shape_Rect>(color, 0.0f, true, position, size));
 }
 
 void GeneratorGraph::addEllipse(const Orv::SColorF& color, float lineWidth, const Orv::SVec2& position,
-                                const Orv::SVec2& size)
-{
+                                const Orv::SVec2& size) {
     m_shapes.append(MakeBox<Shape_Ellipse>(color, lineWidth, false, position, size));
 }
 
-void GeneratorGraph::addSolidEllipse(const Orv::SColorF& color, const Orv::SVec2& position, const Orv::SVec2& size)
-{
+void GeneratorGraph::addSolidEllipse(const Orv::SColorF& color, const Orv::SVec2& position, const Orv::SVec2& size) {
     m_shapes.append(MakeBox<Shape_Ellipse>(color, 0.0f, true, position, size));
 }
 
 void GeneratorGraph::addSvg(const Orv::SColorF& color, Orv::SSvgImage* svg, const Orv::SVec2& position,
-                            const Orv::SVec2& size)
-{
+                            const Orv::SVec2& size) {
     auto* shape = new Shape_Svg();
     shape->color = color;
     shape->svg = svg;
@@ -99,8 +87,7 @@ void GeneratorGraph::addSvg(const Orv::SColorF& color, Orv::SSvgImage* svg, cons
 }
 
 void GeneratorGraph::addText(const Orv::SColorF& color, const Orv::SColorF& background, Orv::U8String text,
-                             short fontSize, const Orv::SVec2& position, float rotation, const Orv::SVec2& anchor)
-{
+                             short fontSize, const Orv::SVec2& position, float rotation, const Orv::SVec2& anchor) {
     auto* shape = new Shape_Text();
     shape->color = color;
     shape->background = background;
@@ -112,8 +99,7 @@ void GeneratorGraph::addText(const Orv::SColorF& color, const Orv::SColorF& back
     m_shapes.append(shape);
 }
 
-void GeneratorGraph::addImage(Orv::SImage* image, float opacity, const Orv::SVec2& position, const Orv::SVec2& size)
-{
+void GeneratorGraph::addImage(Orv::SImage* image, float opacity, const Orv::SVec2& position, const Orv::SVec2& size) {
     auto* shape = new Shape_Image();
     shape->color = Orv::SColorF(1.0f, 1.0f, 1.0f, opacity);
     shape->image = image;

@@ -89,15 +89,14 @@ public:
     GeneratorGraph& operator=(const GeneratorGraph&) = delete;
     virtual ~GeneratorGraph();
 
-    void addLine(const Orv::SColorF& color, float width, const Orv::SVec2& from, const Orv::SVec2& to,
-                 float dashLength, float gapLength);
+    void addLine(const Orv::SColorF& color, float width, const Orv::SVec2& from, const Orv::SVec2& to, float dashLength,
+                 float gapLength);
     // The same line in the debug list (layout aids such as crop marks; never written to a PDF).
     void addDebugLine(const Orv::SColorF& color, float width, const Orv::SVec2& from, const Orv::SVec2& to,
                       float dashLength, float gapLength);
     void addRect(const Orv::SColorF& color, float lineWidth, const Orv::SVec2& position, const Orv::SVec2& size);
     void addSolidRect(const Orv::SColorF& color, const Orv::SVec2& position, const Orv::SVec2& size);
-    void addEllipse(const Orv::SColorF& color, float lineWidth, const Orv::SVec2& position,
-                    const Orv::SVec2& size);
+    void addEllipse(const Orv::SColorF& color, float lineWidth, const Orv::SVec2& position, const Orv::SVec2& size);
     void addSolidEllipse(const Orv::SColorF& color, const Orv::SVec2& position, const Orv::SVec2& size);
     void addSvg(const Orv::SColorF& color, Orv::SSvgImage* svg, const Orv::SVec2& position, const Orv::SVec2& size);
     // fontSize: whole millimetres; rotation: degrees.

@@ -11,8 +11,7 @@ ORV_REFLECT_FIELDS(GeneratorProgram) {}
 
 GeneratorProgram::GeneratorProgram(DrawingGenerator* drawingGenerator) : m_drawingGenerator(drawingGenerator) {}
 
-GeneratorProgram::~GeneratorProgram()
-{
+GeneratorProgram::~GeneratorProgram() {
     if (m_style != nullptr) {
         m_style->destroy();
     }
@@ -23,36 +22,30 @@ GeneratorProgram::~GeneratorProgram()
 
 void GeneratorProgram::generator() {}
 
-bool GeneratorProgram::save(const Orv::U8String& /*path*/)
-{
+bool GeneratorProgram::save(const Orv::U8String& /*path*/) {
     return false;
 }
 
-Orv::U8String GeneratorProgram::getDisplayName()
-{
+Orv::U8String GeneratorProgram::getDisplayName() {
     return Orv::U8String();
 }
 
-Orv::U8String GeneratorProgram::getSuffix()
-{
+Orv::U8String GeneratorProgram::getSuffix() {
     return Orv::U8String();
 }
 
-GeneratorStyle* GeneratorProgram::onCreateStyle()
-{
+GeneratorStyle* GeneratorProgram::onCreateStyle() {
     return new GeneratorStyle();
 }
 
-Project* GeneratorProgram::getProject() const
-{
+Project* GeneratorProgram::getProject() const {
     if (m_drawingGenerator == nullptr || m_drawingGenerator->getInstrument() == nullptr) {
         return nullptr;
     }
     return m_drawingGenerator->getInstrument()->getProject();
 }
 
-void GeneratorProgram::resetStyle()
-{
+void GeneratorProgram::resetStyle() {
     if (m_style == nullptr || m_defaultStyle == nullptr) {
         return;
     }

@@ -9,14 +9,12 @@ namespace Qvk {
 
 // The ENoteTriggerMode enumeration is registered by the engine's class list (registration/EngineClasses.cpp).
 ORV_REFLECT_VALUE_CLASS(Instrument, Orv::SDynamicObject);
-ORV_REFLECT_FIELDS(Instrument)
-{
+ORV_REFLECT_FIELDS(Instrument) {
     ORV_FIELD(default_timbre, 0, "display-name=默认音色");
     ORV_FIELD(note_trigger_mode, 0, "display-name=音符触发模式");
 }
 
-Instrument::Instrument() : default_timbre(ConfigTimbre("Default.Instrument"))
-{
+Instrument::Instrument() : default_timbre(ConfigTimbre("Default.Instrument")) {
     InitCofing::Track track;
     track.colorId = 7;
     m_initTracks.append(track);
@@ -27,12 +25,9 @@ Instrument::Instrument(const Instrument& other)
     : Orv::SDynamicObject(other), default_timbre(other.default_timbre), note_trigger_mode(other.note_trigger_mode),
       m_issueNoteCounts(other.m_issueNoteCounts), m_issues(other.m_issues), m_issuesHash(other.m_issuesHash),
       m_initTracks(other.m_initTracks), m_initChannels(other.m_initChannels),
-      m_midiImportAllowAssignChannels(other.m_midiImportAllowAssignChannels), m_project(other.m_project)
-{
-}
+      m_midiImportAllowAssignChannels(other.m_midiImportAllowAssignChannels), m_project(other.m_project) {}
 
-Instrument& Instrument::operator=(const Instrument& other)
-{
+Instrument& Instrument::operator=(const Instrument& other) {
     if (this == &other) {
         return *this;
     }
@@ -50,46 +45,39 @@ Instrument& Instrument::operator=(const Instrument& other)
     return *this;
 }
 
-Instrument::~Instrument()
-{
+Instrument::~Instrument() {
     SetupDrawingGenerator(nullptr);
 }
 
-Timbre Instrument::ConfigTimbre(const char* section)
-{
+Timbre Instrument::ConfigTimbre(const char* section) {
     const Config* const config = Config::Get();
     const char* const name = config->getConfig(section, "timbre");
     const char* const preset = config->getConfig(section, "timbre_preset_index");
     return Timbre(Orv::U8String(name), preset != nullptr ? Orv::U8String(preset).toInt32() : 0);
 }
 
-void Instrument::markProjectModified()
-{
+void Instrument::markProjectModified() {
     if (m_project != nullptr) {
         m_project->markModified();
     }
 }
 
-void Instrument::setDefaultTimbre(const Timbre& timbre)
-{
+void Instrument::setDefaultTimbre(const Timbre& timbre) {
     markProjectModified();
     default_timbre = timbre;
 }
 
-void Instrument::setNoteTriggerMode(ENoteTriggerMode mode)
-{
+void Instrument::setNoteTriggerMode(ENoteTriggerMode mode) {
     markProjectModified();
     note_trigger_mode = mode;
 }
 
-void Instrument::SetupDefaultTimbre(const Timbre& timbre)
-{
+void Instrument::SetupDefaultTimbre(const Timbre& timbre) {
     default_timbre.name = timbre.name;
     default_timbre.presetIndex = timbre.presetIndex;
 }
 
-void Instrument::SetupDrawingGenerator(DrawingGenerator* generator)
-{
+void Instrument::SetupDrawingGenerator(DrawingGenerator* generator) {
     if (m_drawingGenerator != nullptr && m_drawingGenerator != generator) {
         m_drawingGenerator->destroy();
     }
@@ -99,8 +87,7 @@ void Instrument::SetupDrawingGenerator(DrawingGenerator* generator)
     }
 }
 
-void Instrument::addNoteIssue(uint8_t flag, const char* suffix)
-{
+void Instrument::addNoteIssue(uint8_t flag, const char* suffix) {
     const int count = getIssueNoteCount(flag);
     if (count == 0) {
         return;
@@ -111,14 +98,12 @@ void Instrument::addNoteIssue(uint8_t flag, const char* suffix)
     addIssue(issue);
 }
 
-int Instrument::getIssueNoteCount(uint8_t flag) const
-{
+int Instrument::getIssueNoteCount(uint8_t flag) const {
     const auto found = m_issueNoteCounts.find(flag);
     return found != m_issueNoteCounts.end() ? found->second : 0;
 }
 
-void Instrument::checkIssues(const NoteMap* notes)
-{
+void Instrument::checkIssues(const NoteMap* notes) {
     const Orv::SArray<Issue> previous = m_issues;
     m_issues.clear();
     clearIssueNoteCounter();
@@ -158,8 +143,7 @@ void Instrument::checkIssues(const NoteMap* notes)
     }
 }
 
-void Instrument::onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes)
-{
+void Instrument::onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes) {
     NoteTable lastSeen; // "NVir"
     for (Track::NoteEvent* const note : notes) {
         note->clearIssueFlags();

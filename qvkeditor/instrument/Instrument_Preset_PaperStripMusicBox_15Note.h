@@ -11,8 +11,8 @@ class Instrument_Preset_PaperStripMusicBox_15Note : public Instrument_PaperStrip
 public:
     Instrument_Preset_PaperStripMusicBox_15Note();
     Instrument_Preset_PaperStripMusicBox_15Note(const Instrument_Preset_PaperStripMusicBox_15Note&) = default;
-    Instrument_Preset_PaperStripMusicBox_15Note& operator=(const Instrument_Preset_PaperStripMusicBox_15Note&) =
-        default;
+    Instrument_Preset_PaperStripMusicBox_15Note&
+    operator=(const Instrument_Preset_PaperStripMusicBox_15Note&) = default;
     ~Instrument_Preset_PaperStripMusicBox_15Note() override = default;
 
     bool isPreset() const override { return true; }

@@ -11,8 +11,8 @@ class Instrument_Preset_PaperStripMusicBox_20Note : public Instrument_PaperStrip
 public:
     Instrument_Preset_PaperStripMusicBox_20Note();
     Instrument_Preset_PaperStripMusicBox_20Note(const Instrument_Preset_PaperStripMusicBox_20Note&) = default;
-    Instrument_Preset_PaperStripMusicBox_20Note& operator=(const Instrument_Preset_PaperStripMusicBox_20Note&) =
-        default;
+    Instrument_Preset_PaperStripMusicBox_20Note&
+    operator=(const Instrument_Preset_PaperStripMusicBox_20Note&) = default;
     ~Instrument_Preset_PaperStripMusicBox_20Note() override = default;
 
     bool isPreset() const override { return true; }

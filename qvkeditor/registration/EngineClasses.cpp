@@ -41,9 +41,7 @@ namespace {
 using Kind = EngineClasses::Kind;
 using Entry = EngineClasses::Entry;
 
-template <typename T, typename Parent>
-constexpr Entry ClassEntry(const char* name)
-{
+template <typename T, typename Parent> constexpr Entry ClassEntry(const char* name) {
     static_assert(std::is_base_of_v<Parent, T>, "the reflection parent must be a base of the class");
     constexpr Kind kind = std::is_base_of_v<Orv::SDynamicValueObject, T> ? Kind::ValueObject : Kind::Object;
     return {name, kind, &T::StaticClass, &Parent::StaticClass};
@@ -51,17 +49,14 @@ constexpr Entry ClassEntry(const char* name)
 
 // The plain instrument classes have value-class records without being value objects: they are written to
 // JSON without a "class" key.
-template <typename T, typename Parent>
-constexpr Entry ValueRecordEntry(const char* name)
-{
+template <typename T, typename Parent> constexpr Entry ValueRecordEntry(const char* name) {
     static_assert(std::is_base_of_v<Parent, T>, "the reflection parent must be a base of the class");
     return {name, Kind::ValueObject, &T::StaticClass, &Parent::StaticClass};
 }
 
 // Enumeration records: one byte per value, no parent, items in the order given; each is built and filled
 // once (first use may come from any thread) and registers itself with the factory when it is built.
-Orv::SClass* EDG_InteriorTitleRecord()
-{
+Orv::SClass* EDG_InteriorTitleRecord() {
     static Orv::SEnumClass record("EDG_InteriorTitle", nullptr, 1, Orv::RtClass_FuncSet{});
     [[maybe_unused]] static const bool filled =
         (Orv::RtAccess::RegisterEnum(&record, {{0, "Without", nullptr, "display-name=不添加"},
@@ -71,18 +66,16 @@ Orv::SClass* EDG_InteriorTitleRecord()
     return &record;
 }
 
-Orv::SClass* EDG_LineStyleRecord()
-{
+Orv::SClass* EDG_LineStyleRecord() {
     static Orv::SEnumClass record("EDG_LineStyle", nullptr, 1, Orv::RtClass_FuncSet{});
     [[maybe_unused]] static const bool filled =
-        (Orv::RtAccess::RegisterEnum(&record, {{0, "Dashed", nullptr, "display-name=虚线"},
-                                               {1, "SolidLine", nullptr, "display-name=实线"}}),
+        (Orv::RtAccess::RegisterEnum(
+             &record, {{0, "Dashed", nullptr, "display-name=虚线"}, {1, "SolidLine", nullptr, "display-name=实线"}}),
          true);
     return &record;
 }
 
-Orv::SClass* EDG_SplicingTypeRecord()
-{
+Orv::SClass* EDG_SplicingTypeRecord() {
     static Orv::SEnumClass record("EDG_SplicingType", nullptr, 1, Orv::RtClass_FuncSet{});
     [[maybe_unused]] static const bool filled =
         (Orv::RtAccess::RegisterEnum(&record, {{0, "Flat", nullptr, "display-name=平切"},
@@ -93,8 +86,7 @@ Orv::SClass* EDG_SplicingTypeRecord()
 }
 
 // No item 0: a channel's mode 0 means "follow the instrument".
-Orv::SClass* ENoteTriggerModeRecord()
-{
+Orv::SClass* ENoteTriggerModeRecord() {
     static Orv::SEnumClass record("ENoteTriggerMode", nullptr, 1, Orv::RtClass_FuncSet{});
     [[maybe_unused]] static const bool filled =
         (Orv::RtAccess::RegisterEnum(
@@ -103,8 +95,7 @@ Orv::SClass* ENoteTriggerModeRecord()
     return &record;
 }
 
-constexpr Entry EnumEntry(const char* name, Orv::SClass* (*record)())
-{
+constexpr Entry EnumEntry(const char* name, Orv::SClass* (*record)()) {
     return {name, Kind::Enumeration, record, nullptr};
 }
 
@@ -148,8 +139,7 @@ constexpr Entry Entries[] = {
 // per-class registration objects, so that the list alone decides the order.
 class EngineClassRegistrar {
 public:
-    EngineClassRegistrar()
-    {
+    EngineClassRegistrar() {
         for (const Entry& entry : Entries) {
             Orv::SClass* const record = entry.record(); // an enumeration registers itself here
             assert(record != nullptr);
@@ -164,8 +154,7 @@ __attribute__((init_priority(1000))) const EngineClassRegistrar s_engineClassReg
 
 } // namespace
 
-std::span<const Entry> EngineClasses::List()
-{
+std::span<const Entry> EngineClasses::List() {
     return Entries;
 }
 

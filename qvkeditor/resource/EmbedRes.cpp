@@ -10,8 +10,7 @@ namespace Qvk {
 
 namespace {
 
-Orv::SImage* Decode(const unsigned char* stored, unsigned size)
-{
+Orv::SImage* Decode(const unsigned char* stored, unsigned size) {
     auto* image = new Orv::SImage();
     std::vector<unsigned char> buffer(stored, stored + size);
     for (unsigned i = 0; i < size; ++i) {
@@ -23,35 +22,30 @@ Orv::SImage* Decode(const unsigned char* stored, unsigned size)
     return image;
 }
 
-void Release(Orv::SImage*& image)
-{
+void Release(Orv::SImage*& image) {
     delete image;
     image = nullptr;
 }
 
 } // namespace
 
-EmbedRes* EmbedRes::Get()
-{
+EmbedRes* EmbedRes::Get() {
     static EmbedRes resources;
     return &resources;
 }
 
-EmbedRes::EmbedRes()
-{
+EmbedRes::EmbedRes() {
     stripLogoImage = Decode(EmbedResData::StripLogo, EmbedResData::StripLogoSize);
     logoImage = Decode(EmbedResData::Logo, EmbedResData::LogoSize);
     panelImage = Decode(EmbedResData::Panel, EmbedResData::PanelSize);
     panelImageHighDpi = Decode(EmbedResData::PanelHighDpi, EmbedResData::PanelHighDpiSize);
 }
 
-EmbedRes::~EmbedRes()
-{
+EmbedRes::~EmbedRes() {
     preFree();
 }
 
-void EmbedRes::preFree()
-{
+void EmbedRes::preFree() {
     Release(stripLogoImage);
     Release(panelImage);
     Release(panelImageHighDpi);

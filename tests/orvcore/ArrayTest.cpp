@@ -10,8 +10,7 @@ namespace {
 using Orv::SAbstractArray;
 using Orv::SArray;
 
-std::vector<std::string> Items(const SArray<std::string>& array)
-{
+std::vector<std::string> Items(const SArray<std::string>& array) {
     return std::vector<std::string>(array.begin(), array.end());
 }
 
@@ -28,8 +27,7 @@ struct Tracked {
 int Tracked::alive = 0;
 
 // An array of `count` floats whose capacity is 9: six appends, then the tail erased.
-SArray<float> FloatsWithCapacityNine(int count)
-{
+SArray<float> FloatsWithCapacityNine(int count) {
     SArray<float> array;
     for (int i = 0; i < 6; ++i) {
         array.append(float(i));
@@ -38,8 +36,7 @@ SArray<float> FloatsWithCapacityNine(int count)
     return array;
 }
 
-TEST(ArrayTest, AppendsGrowThroughTheDocumentedCapacities)
-{
+TEST(ArrayTest, AppendsGrowThroughTheDocumentedCapacities) {
     SArray<int*> array;
     EXPECT_EQ(array.size(), 0);
     EXPECT_EQ(array.capacity(), 0u);
@@ -60,8 +57,7 @@ TEST(ArrayTest, AppendsGrowThroughTheDocumentedCapacities)
     }
 }
 
-TEST(ArrayTest, GrowthPercentageIsAppliedInSinglePrecision)
-{
+TEST(ArrayTest, GrowthPercentageIsAppliedInSinglePrecision) {
     SArray<int> array;
     array.setGrowth(250);
     std::vector<unsigned> capacities;
@@ -72,8 +68,7 @@ TEST(ArrayTest, GrowthPercentageIsAppliedInSinglePrecision)
     EXPECT_EQ(capacities, (std::vector<unsigned>{1, 2, 5, 5, 12, 12}));
 }
 
-TEST(ArrayTest, CopiesHoldExactlyTheCountAndStartAtGrowth150)
-{
+TEST(ArrayTest, CopiesHoldExactlyTheCountAndStartAtGrowth150) {
     SArray<std::string> source;
     source.setGrowth(200);
     for (int i = 0; i < 5; ++i) {
@@ -126,8 +121,7 @@ TEST(ArrayTest, CopiesHoldExactlyTheCountAndStartAtGrowth150)
     EXPECT_EQ(listed[2], 6);
 }
 
-TEST(ArrayTest, MovingHandsOverTheBlock)
-{
+TEST(ArrayTest, MovingHandsOverTheBlock) {
     SArray<std::string> source{"a", "b"};
     const std::string* const block = source.data();
     SArray<std::string> moved(std::move(source));
@@ -143,8 +137,7 @@ TEST(ArrayTest, MovingHandsOverTheBlock)
     EXPECT_EQ(Items(target), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(ArrayTest, InsertPlacesTheValueBeforeThePosition)
-{
+TEST(ArrayTest, InsertPlacesTheValueBeforeThePosition) {
     SArray<std::string> array;
     array.insert(array.end(), "c");
     array.insert(array.begin(), "a");
@@ -167,8 +160,7 @@ TEST(ArrayTest, InsertPlacesTheValueBeforeThePosition)
     EXPECT_EQ(std::vector<int>(numbers.begin(), numbers.end()), (std::vector<int>{1, 3, 2, 3, 0}));
 }
 
-TEST(ArrayTest, EraseMovesTheTailDownAndKeepsTheBlock)
-{
+TEST(ArrayTest, EraseMovesTheTailDownAndKeepsTheBlock) {
     int a = 0, b = 0, c = 0, d = 0;
     SArray<int*> array{&a, &b, &c, &d};
     const unsigned capacity = array.capacity();
@@ -186,8 +178,7 @@ TEST(ArrayTest, EraseMovesTheTailDownAndKeepsTheBlock)
     EXPECT_EQ(array.data(), block);
 }
 
-TEST(ArrayTest, ElementsAreConstructedAndDestroyedOnceEach)
-{
+TEST(ArrayTest, ElementsAreConstructedAndDestroyedOnceEach) {
     Tracked::alive = 0;
     {
         SArray<Tracked> array;
@@ -219,8 +210,7 @@ TEST(ArrayTest, ElementsAreConstructedAndDestroyedOnceEach)
     EXPECT_EQ(Tracked::alive, 0);
 }
 
-TEST(ArrayTest, AbstractOperationsReachTheElements)
-{
+TEST(ArrayTest, AbstractOperationsReachTheElements) {
     SArray<int*> pointers;
     int x = 0;
     pointers.append(&x);
@@ -241,8 +231,7 @@ TEST(ArrayTest, AbstractOperationsReachTheElements)
     EXPECT_EQ(strings[0], "filled");
 }
 
-TEST(ArrayTest, IndexPastTheCountExtendsItWithinTheCapacity)
-{
+TEST(ArrayTest, IndexPastTheCountExtendsItWithinTheCapacity) {
     SArray<float> floats = FloatsWithCapacityNine(3);
     ASSERT_EQ(floats.size(), 3);
     ASSERT_EQ(floats.capacity(), 9u);

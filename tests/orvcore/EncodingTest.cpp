@@ -12,17 +12,14 @@ namespace {
 using Orv::SCharBuffer;
 using Orv::SEncoding;
 
-template <typename T>
-std::vector<T> Units(const SCharBuffer<T>& buffer)
-{
+template <typename T> std::vector<T> Units(const SCharBuffer<T>& buffer) {
     if (buffer.data == nullptr || buffer.size == 0) {
         return {};
     }
     return std::vector<T>(buffer.data, buffer.data + buffer.size - 1);
 }
 
-std::vector<unsigned char> Bytes(const SCharBuffer<char>& buffer)
-{
+std::vector<unsigned char> Bytes(const SCharBuffer<char>& buffer) {
     std::vector<unsigned char> bytes;
     for (char c : Units(buffer)) {
         bytes.push_back(static_cast<unsigned char>(c));
@@ -33,8 +30,7 @@ std::vector<unsigned char> Bytes(const SCharBuffer<char>& buffer)
 // Copies `bytes` into a heap block of exactly that size, so that AddressSanitizer catches any read
 // past the end.
 struct ExactBlock {
-    explicit ExactBlock(const std::vector<unsigned char>& bytes) : data(bytes.size())
-    {
+    explicit ExactBlock(const std::vector<unsigned char>& bytes) : data(bytes.size()) {
         if (!bytes.empty()) {
             std::memcpy(data.data(), bytes.data(), bytes.size());
         }
@@ -44,8 +40,7 @@ struct ExactBlock {
     std::vector<char> data;
 };
 
-TEST(EncodingTest, U8CharSizeFollowsTheLeadByteAndChecksContinuations)
-{
+TEST(EncodingTest, U8CharSizeFollowsTheLeadByteAndChecksContinuations) {
     struct Case {
         std::vector<unsigned char> bytes;
         bool limitToBytes;
@@ -80,14 +75,16 @@ TEST(EncodingTest, U8CharSizeFollowsTheLeadByteAndChecksContinuations)
     EXPECT_EQ(SEncoding::U8CharSize(accented, accented), 0) << "empty range";
 }
 
-TEST(EncodingTest, U8StrLenCountsCharactersOrReportsInvalidText)
-{
+TEST(EncodingTest, U8StrLenCountsCharactersOrReportsInvalidText) {
     bool invalid = true;
     EXPECT_EQ(SEncoding::U8StrLen("a\xC3\xA9\xE4\xB8\xAD", &invalid), 3u);
     EXPECT_FALSE(invalid);
     EXPECT_EQ(SEncoding::U8StrLen("", &invalid), 0u);
     EXPECT_FALSE(invalid);
-    EXPECT_EQ(SEncoding::U8StrLen("a\xC3" "A", &invalid), 0u);
+    EXPECT_EQ(SEncoding::U8StrLen("a\xC3"
+                                  "A",
+                                  &invalid),
+              0u);
     EXPECT_TRUE(invalid);
     EXPECT_EQ(SEncoding::U8StrLen("ab\xE4\xB8", &invalid), 0u) << "truncated before the terminator";
     EXPECT_TRUE(invalid);
@@ -96,8 +93,7 @@ TEST(EncodingTest, U8StrLenCountsCharactersOrReportsInvalidText)
     EXPECT_EQ(SEncoding::U8StrLen("abc"), 3u);
 }
 
-TEST(EncodingTest, U8CharPreviousSizeStepsBackOverContinuationBytes)
-{
+TEST(EncodingTest, U8CharPreviousSizeStepsBackOverContinuationBytes) {
     const char text[] = "a\xC3\xA9";
     EXPECT_EQ(SEncoding::U8CharPreviousSize(text + 3), 2);
     EXPECT_EQ(SEncoding::U8CharPreviousSize(text + 1), 1);
@@ -113,8 +109,7 @@ TEST(EncodingTest, U8CharPreviousSizeStepsBackOverContinuationBytes)
     EXPECT_EQ(SEncoding::U8CharPreviousSize(valid.begin(), valid.begin()), 0);
 }
 
-TEST(EncodingTest, CharacterConversionsFollowTheUnitRules)
-{
+TEST(EncodingTest, CharacterConversionsFollowTheUnitRules) {
     char16_t unit = u'x';
     uint8_t one = 1;
     EXPECT_EQ(SEncoding::U8CharToU16Char("\xE9", &one, &unit), 1);
@@ -155,14 +150,15 @@ TEST(EncodingTest, CharacterConversionsFollowTheUnitRules)
     }
 }
 
-TEST(EncodingTest, U8StrToU16StrConvertsUntilTheFirstInvalidCharacter)
-{
+TEST(EncodingTest, U8StrToU16StrConvertsUntilTheFirstInvalidCharacter) {
     const auto text = SEncoding::U8StrToU16Str(SCharBuffer<char>("a\xC3\xA9\xE4\xB8\xAD"));
     EXPECT_EQ(text.size, 4u);
     EXPECT_EQ(Units(text), (std::vector<char16_t>{0x61, 0xE9, 0x4E2D}));
     EXPECT_EQ(text.data[3], u'\0');
 
-    EXPECT_EQ(Units(SEncoding::U8StrToU16Str(SCharBuffer<char>("ab\xFF" "c"))), (std::vector<char16_t>{u'a', u'b'}));
+    EXPECT_EQ(Units(SEncoding::U8StrToU16Str(SCharBuffer<char>("ab\xFF"
+                                                               "c"))),
+              (std::vector<char16_t>{u'a', u'b'}));
 
     const auto empty = SEncoding::U8StrToU16Str(SCharBuffer<char>(""));
     ASSERT_NE(empty.data, nullptr);
@@ -179,8 +175,7 @@ TEST(EncodingTest, U8StrToU16StrConvertsUntilTheFirstInvalidCharacter)
               (std::vector<char16_t>{0xFFFD, u'x'}));
 }
 
-TEST(EncodingTest, U16StrToU8StrEncodesUnitByUnit)
-{
+TEST(EncodingTest, U16StrToU8StrEncodesUnitByUnit) {
     const char16_t units[] = {0x41, 0xE9, 0x20AC, 0};
     const auto text = SEncoding::U16StrToU8Str(SCharBuffer<char16_t>(units));
     EXPECT_EQ(text.size, 7u);
@@ -200,16 +195,15 @@ TEST(EncodingTest, U16StrToU8StrEncodesUnitByUnit)
     EXPECT_EQ(Units(SEncoding::U8StrToU16Str(there)), Units(SCharBuffer<char16_t>(mixed)));
 }
 
-TEST(EncodingTest, WholeTextConvertersNeverReadPastTheBuffer)
-{
+TEST(EncodingTest, WholeTextConvertersNeverReadPastTheBuffer) {
     // Buffers whose size ends before any terminator: the conversion stops at the size. Each block is
     // exactly as large as its size, so AddressSanitizer reports a read past it.
     const std::vector<std::vector<unsigned char>> malformedUtf8 = {
-        {0xE4, 0xB8},                   // truncated three-byte character
-        {0x61, 0xFC, 0x80, 0x80},       // truncated six-byte character
-        {0x61, 0x62, 0x63},             // no terminator at all
-        {0xC3},                         // lone lead byte
-        {0x80, 0x80, 0x80},             // only continuation bytes
+        {0xE4, 0xB8},             // truncated three-byte character
+        {0x61, 0xFC, 0x80, 0x80}, // truncated six-byte character
+        {0x61, 0x62, 0x63},       // no terminator at all
+        {0xC3},                   // lone lead byte
+        {0x80, 0x80, 0x80},       // only continuation bytes
     };
     for (const auto& bytes : malformedUtf8) {
         auto* block = static_cast<char*>(Orv::SMemory::Malloc(bytes.size()));
@@ -252,8 +246,7 @@ TEST(EncodingTest, WholeTextConvertersNeverReadPastTheBuffer)
     }
 }
 
-TEST(EncodingTest, AnsiFormIsTheLocaleCharsetWithCTakenAsUtf8)
-{
+TEST(EncodingTest, AnsiFormIsTheLocaleCharsetWithCTakenAsUtf8) {
     SEncoding::Init();
     const std::string charset = Orv::PlatformLocale::MultibyteCharset();
     EXPECT_NE(charset, "ANSI_X3.4-1968");
@@ -273,7 +266,9 @@ TEST(EncodingTest, AnsiFormIsTheLocaleCharsetWithCTakenAsUtf8)
               (std::vector<unsigned char>{0xF0, 0x9F, 0x98, 0x80}));
 
     // What the charset cannot take is replaced, and the rest survives.
-    EXPECT_EQ(Units(SEncoding::AnsiToU16Str(SCharBuffer<char>("a\xFF" "b"))), (std::vector<char16_t>{u'a', 0xFFFD, u'b'}));
+    EXPECT_EQ(Units(SEncoding::AnsiToU16Str(SCharBuffer<char>("a\xFF"
+                                                              "b"))),
+              (std::vector<char16_t>{u'a', 0xFFFD, u'b'}));
     const char16_t lone[] = {u'a', 0xDC00, u'b', 0};
     EXPECT_STREQ(SEncoding::U16StrToAnsi(SCharBuffer<char16_t>(lone)).data, "a?b");
 
@@ -284,8 +279,7 @@ TEST(EncodingTest, AnsiFormIsTheLocaleCharsetWithCTakenAsUtf8)
     EXPECT_EQ(empty.size, 1u);
 }
 
-TEST(EncodingTest, WideConversionsPairSurrogatesBecauseWcharIs32Bits)
-{
+TEST(EncodingTest, WideConversionsPairSurrogatesBecauseWcharIs32Bits) {
     const auto abc = SEncoding::C16StrToWStr(u"abc", SEncoding::WholeText);
     EXPECT_EQ(abc.size, 4u);
     EXPECT_EQ(std::wstring(abc.data), L"abc");
@@ -315,8 +309,7 @@ TEST(EncodingTest, WideConversionsPairSurrogatesBecauseWcharIs32Bits)
               (std::vector<char16_t>{0xFFFD, 0xFFFD, u'z'}));
 }
 
-TEST(EncodingTest, CharBufferOwnsACopy)
-{
+TEST(EncodingTest, CharBufferOwnsACopy) {
     SCharBuffer<char> a("hello");
     EXPECT_EQ(a.size, 6u);
     SCharBuffer<char> b(a);

@@ -98,11 +98,11 @@ TEST(SFormatter, IntegersMatchTheCLibrary) {
                             ++cases;
                             const std::string mine = length.wide ? format(formatText.c_str(), value)
                                                                  : format(formatText.c_str(), static_cast<int>(value));
-                            const std::string theirs =
-                                length.wide ? libc(formatText.c_str(), value) : libc(formatText.c_str(), static_cast<int>(value));
+                            const std::string theirs = length.wide ? libc(formatText.c_str(), value)
+                                                                   : libc(formatText.c_str(), static_cast<int>(value));
                             if (mine != theirs && ++failures <= 20)
-                                ADD_FAILURE()
-                                    << formatText << " of " << value << ": got \"" << mine << "\", libc \"" << theirs << "\"";
+                                ADD_FAILURE() << formatText << " of " << value << ": got \"" << mine << "\", libc \""
+                                              << theirs << "\"";
                         }
                     }
     EXPECT_EQ(failures, 0u) << "of " << cases << " cases";
@@ -110,7 +110,7 @@ TEST(SFormatter, IntegersMatchTheCLibrary) {
 
 TEST(SFormatter, StarWidthAndPrecisionMatchTheCLibrary) {
     const char* const directives[] = {"%*d",   "%-*d",  "%0*d",  "%*x",    "%#*o",   "%.*d",
-                                 "%0.*d", "%#.*x", "%*.*d", "%-*.*d", "%0*.*d", "%+0*.*i"};
+                                      "%0.*d", "%#.*x", "%*.*d", "%-*.*d", "%0*.*d", "%+0*.*i"};
     const int widths[] = {-12, -7, -1, 0, 3, 9};
     const int precisions[] = {-5, -1, 0, 2, 6};
     const int values[] = {0, 5, -5, 123456, INT_MIN};
@@ -121,7 +121,8 @@ TEST(SFormatter, StarWidthAndPrecisionMatchTheCLibrary) {
             for (const int precision : precisions)
                 for (const int value : values) {
                     if (twoStars)
-                        EXPECT_EQ(format(formatText, width, precision, value), libc(formatText, width, precision, value))
+                        EXPECT_EQ(format(formatText, width, precision, value),
+                                  libc(formatText, width, precision, value))
                             << formatText << " " << width << " " << precision << " " << value;
                     else if (precisionStar)
                         EXPECT_EQ(format(formatText, precision, value), libc(formatText, precision, value))

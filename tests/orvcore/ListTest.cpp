@@ -9,9 +9,7 @@ namespace {
 
 using Orv::SList;
 
-template <typename T>
-std::vector<T> Items(const SList<T>& list)
-{
+template <typename T> std::vector<T> Items(const SList<T>& list) {
     std::vector<T> items;
     for (const T& item : list) {
         items.push_back(item);
@@ -28,8 +26,7 @@ struct Counted {
 };
 int Counted::alive = 0;
 
-TEST(ListTest, AppendPrependAndRemoveLastKeepTheOrder)
-{
+TEST(ListTest, AppendPrependAndRemoveLastKeepTheOrder) {
     SList<std::string> list;
     EXPECT_EQ(list.size(), 0);
     EXPECT_TRUE(Items(list).empty());
@@ -53,8 +50,7 @@ TEST(ListTest, AppendPrependAndRemoveLastKeepTheOrder)
     EXPECT_EQ(backwards, (std::vector<std::string>{"a", "c"}));
 }
 
-TEST(ListTest, EmptiedByRemoveLastTheSentinelsStayLinked)
-{
+TEST(ListTest, EmptiedByRemoveLastTheSentinelsStayLinked) {
     SList<int*> list;
     int x = 0;
     list.prepend(&x);
@@ -69,8 +65,7 @@ TEST(ListTest, EmptiedByRemoveLastTheSentinelsStayLinked)
     EXPECT_EQ(Items(list), (std::vector<int*>{&x, nullptr}));
 }
 
-TEST(ListTest, DestructionAndClearFreeEveryNodeIncludingTheSentinels)
-{
+TEST(ListTest, DestructionAndClearFreeEveryNodeIncludingTheSentinels) {
     Counted::alive = 0;
     {
         SList<Counted> empty;

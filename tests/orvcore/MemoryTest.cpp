@@ -6,8 +6,7 @@ namespace {
 
 using Orv::SMemory;
 
-TEST(MemoryTest, MallocGivesUniqueBlocksEvenForZeroBytes)
-{
+TEST(MemoryTest, MallocGivesUniqueBlocksEvenForZeroBytes) {
     void* a = SMemory::Malloc(0);
     void* b = SMemory::Malloc(0);
     ASSERT_NE(a, nullptr);
@@ -18,8 +17,7 @@ TEST(MemoryTest, MallocGivesUniqueBlocksEvenForZeroBytes)
     SMemory::Free(nullptr);
 }
 
-TEST(MemoryTest, MemcmpComparesBytesAsUnsigned)
-{
+TEST(MemoryTest, MemcmpComparesBytesAsUnsigned) {
     struct Case {
         unsigned char first[2];
         unsigned char second[2];
@@ -27,12 +25,8 @@ TEST(MemoryTest, MemcmpComparesBytesAsUnsigned)
         int expected;
     };
     const Case cases[] = {
-        {{0x01, 0xFF}, {0x01, 0x02}, 2, 1},
-        {{0x01, 0xFF}, {0x01, 0x02}, 1, 0},
-        {{0x01, 0x02}, {0x01, 0xFF}, 2, -1},
-        {{0x80, 0x00}, {0x7F, 0xFF}, 2, 1},
-        {{0x00, 0x00}, {0xFF, 0xFF}, 0, 0},
-        {{0x41, 0x42}, {0x41, 0x42}, 2, 0},
+        {{0x01, 0xFF}, {0x01, 0x02}, 2, 1}, {{0x01, 0xFF}, {0x01, 0x02}, 1, 0}, {{0x01, 0x02}, {0x01, 0xFF}, 2, -1},
+        {{0x80, 0x00}, {0x7F, 0xFF}, 2, 1}, {{0x00, 0x00}, {0xFF, 0xFF}, 0, 0}, {{0x41, 0x42}, {0x41, 0x42}, 2, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SMemory::Memcmp(c.first, c.second, c.size), c.expected)
@@ -41,8 +35,7 @@ TEST(MemoryTest, MemcmpComparesBytesAsUnsigned)
     }
 }
 
-TEST(MemoryTest, MemcpyCopiesTheBytes)
-{
+TEST(MemoryTest, MemcpyCopiesTheBytes) {
     const char source[] = "music box";
     char target[sizeof(source)] = {};
     SMemory::Memcpy(target, source, sizeof(source));

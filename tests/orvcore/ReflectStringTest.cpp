@@ -27,8 +27,7 @@ public:
     U8String* m_note = nullptr; // owned
     Orv::SArray<U8String> m_lines;
 
-    ~Label() override
-    {
+    ~Label() override {
         if (m_note != nullptr) {
             m_note->destroy();
         }
@@ -36,8 +35,7 @@ public:
 };
 
 ORV_REFLECT_CLASS(Label, Orv::SDynamicObject)
-ORV_REFLECT_FIELDS(Label)
-{
+ORV_REFLECT_FIELDS(Label) {
     ORV_FIELD(m_text);
     ORV_FIELD(m_path);
     ORV_FIELD(m_note, Orv::SField::OwnedObject);
@@ -55,8 +53,7 @@ protected:
     void SetUp() override { Orv::SReflectSystem::Init(false); }
 };
 
-std::vector<std::string> fieldNames(Orv::SClass* record)
-{
+std::vector<std::string> fieldNames(Orv::SClass* record) {
     std::vector<std::string> names;
     for (Orv::SField* field : record->getDeclaredFields()) {
         names.emplace_back(field->getName());
@@ -66,8 +63,7 @@ std::vector<std::string> fieldNames(Orv::SClass* record)
 
 } // namespace
 
-TEST_F(ReflectString, StringRecords)
-{
+TEST_F(ReflectString, StringRecords) {
     Orv::SClass* u8 = U8String::StaticClass();
     EXPECT_STREQ(u8->getName(), "U8String");
     EXPECT_NE(dynamic_cast<Orv::SValueClass*>(u8), nullptr);
@@ -97,8 +93,7 @@ TEST_F(ReflectString, StringRecords)
     EXPECT_STREQ(EFieldType::GetType<U16String*>().type_name(), "U16String");
 }
 
-TEST_F(ReflectString, TextsAreResetAndComparedWhole)
-{
+TEST_F(ReflectString, TextsAreResetAndComparedWhole) {
     Orv::SClass* label = Label::StaticClass();
     Label object;
     EXPECT_FALSE(label->isModified("this", &object));

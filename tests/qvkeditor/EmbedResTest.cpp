@@ -28,8 +28,7 @@ const Stored Pictures[] = {
     {"logo.png", Qvk::EmbedResData::Logo, Qvk::EmbedResData::LogoSize, 640, 300},
 };
 
-std::vector<unsigned char> Unscrambled(const Stored& picture)
-{
+std::vector<unsigned char> Unscrambled(const Stored& picture) {
     std::vector<unsigned char> bytes(picture.data, picture.data + picture.size);
     for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] ^= Qvk::EmbedResData::Key[i % Qvk::EmbedResData::KeySize];
@@ -37,8 +36,7 @@ std::vector<unsigned char> Unscrambled(const Stored& picture)
     return bytes;
 }
 
-TEST(EmbedRes, StoredPicturesAreTheScrambledSourceFiles)
-{
+TEST(EmbedRes, StoredPicturesAreTheScrambledSourceFiles) {
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     for (const Stored& picture : Pictures) {
         EXPECT_NE(std::memcmp(picture.data, signature, sizeof signature), 0) << picture.file << " is stored plain";
@@ -53,8 +51,7 @@ TEST(EmbedRes, StoredPicturesAreTheScrambledSourceFiles)
     }
 }
 
-TEST(EmbedRes, GetDecodesTheFourPicturesOnce)
-{
+TEST(EmbedRes, GetDecodesTheFourPicturesOnce) {
     Qvk::EmbedRes* resources = Qvk::EmbedRes::Get();
     ASSERT_NE(resources, nullptr);
     EXPECT_EQ(Qvk::EmbedRes::Get(), resources);
@@ -69,8 +66,7 @@ TEST(EmbedRes, GetDecodesTheFourPicturesOnce)
     }
 }
 
-TEST(EmbedRes, StripLogoIsAShapeOnATransparentGround)
-{
+TEST(EmbedRes, StripLogoIsAShapeOnATransparentGround) {
     Orv::SImage* logo = Qvk::EmbedRes::Get()->stripLogoImage;
     ASSERT_NE(logo->data(), nullptr);
     unsigned clear = 0;
@@ -83,8 +79,7 @@ TEST(EmbedRes, StripLogoIsAShapeOnATransparentGround)
     EXPECT_GT(solid, 1000u);
 }
 
-TEST(EmbedRes, PreFreeReleasesEveryImage)
-{
+TEST(EmbedRes, PreFreeReleasesEveryImage) {
     Qvk::EmbedRes resources;
     EXPECT_NE(resources.logoImage, nullptr);
     resources.preFree();

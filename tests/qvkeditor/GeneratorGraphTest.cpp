@@ -8,14 +8,11 @@ using Graph = Qvk::GeneratorGraph;
 const Orv::SColorF Black(0.0f, 0.0f, 0.0f, 1.0f);
 const Orv::SColorF Red(1.0f, 0.0f, 0.0f, 0.5f);
 
-template <typename T>
-const T* ShapeAt(const Graph& graph, unsigned index)
-{
+template <typename T> const T* ShapeAt(const Graph& graph, unsigned index) {
     return dynamic_cast<const T*>(graph.getShapes()[index]);
 }
 
-TEST(GeneratorGraph, BuildersAppendShapesWithTheirValuesInOrder)
-{
+TEST(GeneratorGraph, BuildersAppendShapesWithTheirValuesInOrder) {
     Graph graph;
     graph.addLine(Red, 0.3f, Orv::SVec2(1.0f, 2.0f), Orv::SVec2(3.0f, 4.0f), 1.5f, 0.5f);
     graph.addRect(Black, 0.2f, Orv::SVec2(5.0f, 6.0f), Orv::SVec2(7.0f, 8.0f));
@@ -83,8 +80,7 @@ TEST(GeneratorGraph, BuildersAppendShapesWithTheirValuesInOrder)
     EXPECT_EQ(svg->svg, nullptr);
 }
 
-TEST(GeneratorGraph, DebugLinesStayOutOfTheShapes)
-{
+TEST(GeneratorGraph, DebugLinesStayOutOfTheShapes) {
     Graph graph;
     graph.addSolidRect(Black, Orv::SVec2(0.0f, 0.0f), Orv::SVec2(1.0f, 1.0f));
     graph.addDebugLine(Red, 0.1f, Orv::SVec2(0.0f, 0.0f), Orv::SVec2(5.0f, 0.0f), 0.0f, 0.0f);
@@ -96,8 +92,7 @@ TEST(GeneratorGraph, DebugLinesStayOutOfTheShapes)
     EXPECT_EQ(line->to, Orv::SVec2(5.0f, 0.0f));
 }
 
-TEST(GeneratorGraph, ClearEmptiesBothListsAndTheGraphStaysUsable)
-{
+TEST(GeneratorGraph, ClearEmptiesBothListsAndTheGraphStaysUsable) {
     Graph graph;
     graph.clear();
     EXPECT_TRUE(graph.getShapes().empty());

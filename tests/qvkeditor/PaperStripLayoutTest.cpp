@@ -24,8 +24,7 @@ struct Piece {
 };
 
 // Pieces in page order, found by the solid pitch line of hole column 1 (lrM right of the strip's edge).
-std::vector<Piece> Pieces(const Orv::SArray<Page*>& pages, const GS_PaperStripMusicBox_Style& style, float width)
-{
+std::vector<Piece> Pieces(const Orv::SArray<Page*>& pages, const GS_PaperStripMusicBox_Style& style, float width) {
     std::vector<Piece> pieces;
     for (int p = 0; p < pages.size(); ++p) {
         const Page* const page = pages[static_cast<unsigned>(p)];
@@ -35,16 +34,15 @@ std::vector<Piece> Pieces(const Orv::SArray<Page*>& pages, const GS_PaperStripMu
              })) {
             const float left = line->from.x - style.strip_left_right_margin - style.page_margin.left;
             if (std::fabs(std::remainder(left, width)) < 1e-3f) {
-                pieces.push_back({p, line->from.x - style.strip_left_right_margin, line->from.y,
-                                  line->to.y - line->from.y});
+                pieces.push_back(
+                    {p, line->from.x - style.strip_left_right_margin, line->from.y, line->to.y - line->from.y});
             }
         }
     }
     return pieces;
 }
 
-bool HasHoleAt(const Page* page, float x, float y, float diameter)
-{
+bool HasHoleAt(const Page* page, float x, float y, float diameter) {
     for (const Ellipse* hole : Holes(page)) {
         if (Near(hole->position, x - diameter / 2.0f, y - diameter / 2.0f) && Near(hole->size, diameter, diameter)) {
             return true;
@@ -58,8 +56,7 @@ protected:
     static void SetUpTestSuite() { Orv::SReflectSystem::Init(false); }
 };
 
-TEST_F(PaperStripLayoutTest, PresetStripsAreCutIntoPiecesAndPages)
-{
+TEST_F(PaperStripLayoutTest, PresetStripsAreCutIntoPiecesAndPages) {
     // The lowest key at tick 0 and the highest at tick 9600 (100 quarter notes), default A4 style.
     struct Case {
         const char* name;
@@ -71,14 +68,29 @@ TEST_F(PaperStripLayoutTest, PresetStripsAreCutIntoPiecesAndPages)
     };
     const Case cases[] = {
         // p = 2, K = 28, W = 40; 4 mm grid; strip (4 x 48 + 9600) x 8 / 96 = 816 mm.
-        {"15 notes", [] { return new Instrument_Preset_PaperStripMusicBox_15Note(); }, 60, 84, 40.0f,
-         {{0, 0, 56, 232}, {0, 40, 8, 280}, {0, 80, 8, 280}, {0, 120, 8, 24}}, {0, 154, 16, 0}},
+        {"15 notes",
+         [] { return new Instrument_Preset_PaperStripMusicBox_15Note(); },
+         60,
+         84,
+         40.0f,
+         {{0, 0, 56, 232}, {0, 40, 8, 280}, {0, 80, 8, 280}, {0, 120, 8, 24}},
+         {0, 154, 16, 0}},
         // p = 3, K = 57, W = 70; header 45; 3.75 mm grid; strip 9792 x 7.5 / 96 = 765 mm.
-        {"20 notes", [] { return new Instrument_Preset_PaperStripMusicBox_20Note(); }, 60, 93, 70.0f,
-         {{0, 0, 53, 232.5f}, {0, 70, 8, 277.5f}, {0, 140, 8, 255}}, {0, 203.5f, 248, 0}},
+        {"20 notes",
+         [] { return new Instrument_Preset_PaperStripMusicBox_20Note(); },
+         60,
+         93,
+         70.0f,
+         {{0, 0, 53, 232.5f}, {0, 70, 8, 277.5f}, {0, 140, 8, 255}},
+         {0, 203.5f, 248, 0}},
         // p = 2, K = 58, W = 70: three pieces to a page.
-        {"30 notes", [] { return new Instrument_Preset_PaperStripMusicBox_30Note(); }, 48, 88, 70.0f,
-         {{0, 0, 56, 232}, {0, 70, 8, 280}, {0, 140, 8, 280}, {1, 0, 8, 24}}, {1, 64, 16, 0}},
+        {"30 notes",
+         [] { return new Instrument_Preset_PaperStripMusicBox_30Note(); },
+         48,
+         88,
+         70.0f,
+         {{0, 0, 56, 232}, {0, 70, 8, 280}, {0, 140, 8, 280}, {1, 0, 8, 24}},
+         {1, 64, 16, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,8 +127,7 @@ TEST_F(PaperStripLayoutTest, PresetStripsAreCutIntoPiecesAndPages)
     }
 }
 
-TEST_F(PaperStripLayoutTest, FifteenNoteStripHasFivePiecesToAnA4Page)
-{
+TEST_F(PaperStripLayoutTest, FifteenNoteStripHasFivePiecesToAnA4Page) {
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
     strip.addNote(60, 0);
     strip.addNote(60, 96 * 400); // 3.2 m of strip
@@ -136,8 +147,7 @@ TEST_F(PaperStripLayoutTest, FifteenNoteStripHasFivePiecesToAnA4Page)
     EXPECT_FLOAT_EQ(total, (4.0f * 48.0f + 96.0f * 400.0f) * 8.0f / 96.0f);
 }
 
-TEST_F(PaperStripLayoutTest, NotesOnAPieceBoundaryAppearOnBothPieces)
-{
+TEST_F(PaperStripLayoutTest, NotesOnAPieceBoundaryAppearOnBothPieces) {
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
     strip.addNote(84, 2784); // 232 mm: the end of the first piece
     strip.addNote(60, 9600);
@@ -147,8 +157,7 @@ TEST_F(PaperStripLayoutTest, NotesOnAPieceBoundaryAppearOnBothPieces)
     EXPECT_TRUE(HasHoleAt(pages[0], 40.0f + 6.0f + 28.0f, 8.0f, d));
 }
 
-TEST_F(PaperStripLayoutTest, HoleColumnsFlagsAndDuplicateKeys)
-{
+TEST_F(PaperStripLayoutTest, HoleColumnsFlagsAndDuplicateKeys) {
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
     // The channel's own range: C4 twice, D4 once, nothing else.
     int8_t range[128] = {};
@@ -156,11 +165,11 @@ TEST_F(PaperStripLayoutTest, HoleColumnsFlagsAndDuplicateKeys)
     range[62] = 1;
     strip.channel->setRange(range);
     strip.channel->setInheritRange(false);
-    strip.addNote(60, 0);          // layer 0
-    strip.addNote(60, 0);          // same tick: layer 1
-    strip.addNote(62, 960);        // D4
-    strip.addNote(62, 984);        // 2 mm after the last D4: too close to play
-    strip.addNote(64, 1920);       // E4: no column on this channel
+    strip.addNote(60, 0);    // layer 0
+    strip.addNote(60, 0);    // same tick: layer 1
+    strip.addNote(62, 960);  // D4
+    strip.addNote(62, 984);  // 2 mm after the last D4: too close to play
+    strip.addNote(64, 1920); // E4: no column on this channel
     const Orv::SArray<Page*>& pages = strip.generate();
     ASSERT_EQ(pages.size(), 1);
     const GS_PaperStripMusicBox_Style& style = strip.style();
@@ -192,8 +201,7 @@ TEST_F(PaperStripLayoutTest, HoleColumnsFlagsAndDuplicateKeys)
     EXPECT_EQ(names[2]->color, style.notename_color);
 }
 
-TEST_F(PaperStripLayoutTest, EachParticipatingChannelStartsItsOwnPage)
-{
+TEST_F(PaperStripLayoutTest, EachParticipatingChannelStartsItsOwnPage) {
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
     auto* second = new Channel();
     strip.project.addChannel(second, 1);
@@ -212,14 +220,12 @@ TEST_F(PaperStripLayoutTest, EachParticipatingChannelStartsItsOwnPage)
     EXPECT_TRUE(HasHoleAt(pages[1], 8.0f, 56.0f, 2.25f));
     EXPECT_EQ(Holes(pages[0]).size() + Holes(pages[1]).size(), 2u);
     // The facts block names the channel.
-    const auto facts = ShapesOf<Text>(pages[1], [](const Text& t) {
-        return std::string(t.text.data()).rfind("Channel 1\nBPM=120\n", 0) == 0;
-    });
+    const auto facts = ShapesOf<Text>(
+        pages[1], [](const Text& t) { return std::string(t.text.data()).rfind("Channel 1\nBPM=120\n", 0) == 0; });
     EXPECT_EQ(facts.size(), 1u);
 }
 
-TEST_F(PaperStripLayoutTest, SinglePageMode)
-{
+TEST_F(PaperStripLayoutTest, SinglePageMode) {
     for (const float margin : {0.0f, 5.0f}) {
         SCOPED_TRACE(margin);
         StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
@@ -236,7 +242,8 @@ TEST_F(PaperStripLayoutTest, SinglePageMode)
         ASSERT_EQ(pieces.size(), 1u);
         EXPECT_FLOAT_EQ(pieces[0].length, length);
         // Side cuts only with a side margin; no piece numbers at all.
-        const auto sideCuts = ShapesOf<Line>(pages[0], [](const Line& l) { return IsCutLine(l) && l.from.x == l.to.x; });
+        const auto sideCuts =
+            ShapesOf<Line>(pages[0], [](const Line& l) { return IsCutLine(l) && l.from.x == l.to.x; });
         EXPECT_EQ(sideCuts.size(), margin > 0.0f ? 2u : 0u);
         EXPECT_TRUE(TextsEqual(pages[0], "第 1 页").empty());
         EXPECT_TRUE(ShapesOf<Text>(pages[0], [](const Text& t) {
@@ -251,8 +258,7 @@ TEST_F(PaperStripLayoutTest, SinglePageMode)
     }
 }
 
-TEST_F(PaperStripLayoutTest, StripWiderThanThePageTakesOnePagePerPiece)
-{
+TEST_F(PaperStripLayoutTest, StripWiderThanThePageTakesOnePagePerPiece) {
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_30Note());
     strip.style().page_size = PaperSize(60, 200); // narrower than W = 70
     strip.addNote(60, 0);
@@ -266,8 +272,7 @@ TEST_F(PaperStripLayoutTest, StripWiderThanThePageTakesOnePagePerPiece)
     }
 }
 
-TEST_F(PaperStripLayoutTest, BevelSplicesRepeatTheOverlap)
-{
+TEST_F(PaperStripLayoutTest, BevelSplicesRepeatTheOverlap) {
     for (const EDG_SplicingType type : {EDG_SplicingType::Bevel, EDG_SplicingType::Arrow}) {
         StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
         strip.style().splicing_type = type;
@@ -281,9 +286,8 @@ TEST_F(PaperStripLayoutTest, BevelSplicesRepeatTheOverlap)
         // Piece 1 starts 12 mm before piece 0 ended: the note 7 mm before that end is on both.
         EXPECT_TRUE(HasHoleAt(pages[0], 6.0f, 56.0f + 225.0f, 2.25f));
         EXPECT_TRUE(HasHoleAt(pages[0], 46.0f, 8.0f + 225.0f - (232.0f - overlap), 2.25f));
-        const auto diagonal = ShapesOf<Line>(pages[0], [](const Line& l) {
-            return IsCutLine(l) && l.from.x != l.to.x && l.from.y != l.to.y;
-        });
+        const auto diagonal = ShapesOf<Line>(
+            pages[0], [](const Line& l) { return IsCutLine(l) && l.from.x != l.to.x && l.from.y != l.to.y; });
         if (type == EDG_SplicingType::Bevel) {
             // Bottom of piece 0: G to F; top of piece 1: C to B.
             bool bottom = false, top = false;
@@ -298,15 +302,13 @@ TEST_F(PaperStripLayoutTest, BevelSplicesRepeatTheOverlap)
             EXPECT_GE(diagonal.size(), 4u + 2u); // plus the tapered leading cut
         }
         // No flat cut between the pieces.
-        const auto flat = ShapesOf<Line>(pages[0], [](const Line& l) {
-            return IsCutLine(l) && l.from.y == l.to.y && l.from.y > 100.0f;
-        });
+        const auto flat = ShapesOf<Line>(
+            pages[0], [](const Line& l) { return IsCutLine(l) && l.from.y == l.to.y && l.from.y > 100.0f; });
         EXPECT_TRUE(flat.empty());
     }
 }
 
-TEST_F(PaperStripLayoutTest, EmptyProjectGetsOnePieceOfTheExtension)
-{
+TEST_F(PaperStripLayoutTest, EmptyProjectGetsOnePieceOfTheExtension) {
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
     const Orv::SArray<Page*>& pages = strip.generate();
     ASSERT_EQ(pages.size(), 1);
@@ -316,13 +318,14 @@ TEST_F(PaperStripLayoutTest, EmptyProjectGetsOnePieceOfTheExtension)
     EXPECT_EQ(TextsEqual(pages[0], "BPM=120\n0 Notes / 0.00 cm").size(), 1u);
 }
 
-TEST_F(PaperStripLayoutTest, NoPagesWithoutAStripToDraw)
-{
+TEST_F(PaperStripLayoutTest, NoPagesWithoutAStripToDraw) {
     struct Case {
         const char* name;
         std::function<void(StripProject&)> change;
     };
-    const auto box = [](StripProject& s) { return static_cast<Instrument_PaperStripMusicBox*>(s.project.getInstrument()); };
+    const auto box = [](StripProject& s) {
+        return static_cast<Instrument_PaperStripMusicBox*>(s.project.getInstrument());
+    };
     const Case cases[] = {
         {"ratchet 0", [&](StripProject& s) { box(s)->ratchet_spacing = 0.0f; }},
         {"ratchet negative", [&](StripProject& s) { box(s)->ratchet_spacing = -2.0f; }},

@@ -27,8 +27,7 @@ struct ObjectDeleter {
 };
 using Owned = std::unique_ptr<Orv::SDynamicObject, ObjectDeleter>;
 
-Owned MakeByName(const char* name)
-{
+Owned MakeByName(const char* name) {
     Orv::SClass* const record = Orv::SClassFactory::GetClass(name);
     return Owned(record != nullptr ? record->newInstance() : nullptr);
 }
@@ -38,8 +37,7 @@ protected:
     static void SetUpTestSuite() { Orv::SReflectSystem::Init(false); }
 };
 
-TEST_F(PaperStripStyleTest, KeysAreRegisteredInTheirStoredOrder)
-{
+TEST_F(PaperStripStyleTest, KeysAreRegisteredInTheirStoredOrder) {
     const char* const keys[] = {"note_color",
                                 "duplicate_note_color",
                                 "note_size",
@@ -105,8 +103,7 @@ TEST_F(PaperStripStyleTest, KeysAreRegisteredInTheirStoredOrder)
     EXPECT_STREQ(record->getField("note_size")->getMetadata("display-name"), "音符大小");
 }
 
-TEST_F(PaperStripStyleTest, DefaultsOfAPlainStyle)
-{
+TEST_F(PaperStripStyleTest, DefaultsOfAPlainStyle) {
     const GS_PaperStripMusicBox_Style style;
     EXPECT_EQ(style.note_color, Orv::SColorF::Black);
     EXPECT_EQ(style.duplicate_note_color, Orv::SColorF(0xd8 / 255.0f, 0x22 / 255.0f, 1.0f, 1.0f));
@@ -133,8 +130,7 @@ TEST_F(PaperStripStyleTest, DefaultsOfAPlainStyle)
     EXPECT_FALSE(style.auto_size || style.custom_watermark_enabled);
 }
 
-TEST_F(PaperStripStyleTest, PresetsChangeTheDefaultStyleAndTheCurrentStyleFollows)
-{
+TEST_F(PaperStripStyleTest, PresetsChangeTheDefaultStyleAndTheCurrentStyleFollows) {
     struct Case {
         const char* name;
         std::function<Instrument_PaperStripMusicBox*()> make;
@@ -183,8 +179,7 @@ TEST_F(PaperStripStyleTest, PresetsChangeTheDefaultStyleAndTheCurrentStyleFollow
     }
 }
 
-TEST_F(PaperStripStyleTest, EveryKeyReadsBackFromItsJson)
-{
+TEST_F(PaperStripStyleTest, EveryKeyReadsBackFromItsJson) {
     GS_PaperStripMusicBox_Style changed;
     changed.append_subtitle = Orv::U8String("第一行\nsecond line");
     changed.page_size = PaperSize(297, 420);
@@ -200,7 +195,8 @@ TEST_F(PaperStripStyleTest, EveryKeyReadsBackFromItsJson)
 
     SJsonTree tree(changed.serialize(false));
     ASSERT_NE(tree.get(), nullptr);
-    for (const char* key : {"append_subtitle", "page_size", "page_margin", "splicing_type", "note_color", "cut_line_color"}) {
+    for (const char* key :
+         {"append_subtitle", "page_size", "page_margin", "splicing_type", "note_color", "cut_line_color"}) {
         EXPECT_NE(tree->getKey(key), nullptr) << key;
     }
     GS_PaperStripMusicBox_Style read;
@@ -220,8 +216,7 @@ TEST_F(PaperStripStyleTest, EveryKeyReadsBackFromItsJson)
     EXPECT_FLOAT_EQ(read.cut_line_thickness, 0.3f);
 }
 
-TEST_F(PaperStripStyleTest, ClassesMadeByName)
-{
+TEST_F(PaperStripStyleTest, ClassesMadeByName) {
     const Owned made = MakeByName("DG_PaperStripMusicBox");
     auto* const generator = dynamic_cast<DG_PaperStripMusicBox*>(made.get());
     ASSERT_NE(generator, nullptr);

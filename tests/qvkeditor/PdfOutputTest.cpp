@@ -29,8 +29,7 @@ struct Output {
 };
 
 // Runs a fixed command line built from tool names and this test's own temporary paths.
-Output RunTool(const std::string& command)
-{
+Output RunTool(const std::string& command) {
     Output output;
     FILE* const pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr) {
@@ -46,29 +45,24 @@ Output RunTool(const std::string& command)
     return output;
 }
 
-bool HaveTool(const char* name)
-{
+bool HaveTool(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string TempPath(const std::string& name)
-{
+std::string TempPath(const std::string& name) {
     return testing::TempDir() + "qvk_pdf_" + std::to_string(getpid()) + "_" + name;
 }
 
-std::string Quoted(const std::string& path)
-{
+std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-bool FileExists(const std::string& path)
-{
+bool FileExists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -76,8 +70,7 @@ std::string ReadFile(const std::string& path)
 }
 
 // The document's content streams in readable form (uncompressed by qpdf).
-std::string Uncompressed(const std::string& pdf)
-{
+std::string Uncompressed(const std::string& pdf) {
     const std::string plain = pdf + ".qdf";
     RunTool("qpdf --qdf --object-streams=disable " + Quoted(pdf) + " " + Quoted(plain));
     std::string text = ReadFile(plain);
@@ -93,8 +86,7 @@ public:
     Page* addPage(float width, float height) { return newPage(Orv::SVec2(width, height)); }
 
 protected:
-    void onGenerator() override
-    {
+    void onGenerator() override {
         if (fill) {
             fill(*this);
         }
@@ -105,16 +97,14 @@ class PdfOutputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Orv::SReflectSystem::Init(false); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!HaveTool("qpdf") || !HaveTool("pdfinfo") || !HaveTool("pdftotext")) {
             GTEST_SKIP() << "qpdf and poppler-utils are needed";
         }
     }
 };
 
-TEST_F(PdfOutputTest, PresetStripsBecomeDocumentsThatToolsRead)
-{
+TEST_F(PdfOutputTest, PresetStripsBecomeDocumentsThatToolsRead) {
     struct Case {
         const char* name;
         std::function<Instrument_PaperStripMusicBox*()> make;
@@ -146,13 +136,14 @@ TEST_F(PdfOutputTest, PresetStripsBecomeDocumentsThatToolsRead)
         EXPECT_TRUE(std::regex_search(info.text, std::regex(R"(Page size:\s+595\.276 x 841\.89 pts \(A4\))")));
         EXPECT_TRUE(std::regex_search(info.text, std::regex(R"(Producer:\s+Quavertonwick)")));
         const Output text = RunTool("pdftotext -enc UTF-8 " + Quoted(path) + " -");
-        for (const char* expected : {"八音盒之歌 Song", "副标题", "BPM=120", "2 Notes /", c.unitLabel,
-                                     "quavertonwick.example"}) {
+        for (const char* expected :
+             {"八音盒之歌 Song", "副标题", "BPM=120", "2 Notes /", c.unitLabel, "quavertonwick.example"}) {
             EXPECT_NE(text.text.find(expected), std::string::npos) << expected << "\n" << text.text;
         }
         // Droid Sans Fallback has no Latin letters: they are set in the companion font instead of as boxes.
-        if (HaveTool("pdffonts") && std::string(Generator_PDFProgram::FontFile().data()).find("DroidSans") !=
-                                        std::string::npos && FileExists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+        if (HaveTool("pdffonts") &&
+            std::string(Generator_PDFProgram::FontFile().data()).find("DroidSans") != std::string::npos &&
+            FileExists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
             const std::string fonts = RunTool("pdffonts " + Quoted(path)).text;
             EXPECT_NE(fonts.find("DroidSansFallback"), std::string::npos) << fonts;
             EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
@@ -163,8 +154,7 @@ TEST_F(PdfOutputTest, PresetStripsBecomeDocumentsThatToolsRead)
     }
 }
 
-TEST_F(PdfOutputTest, RenderedPageShowsTheHoles)
-{
+TEST_F(PdfOutputTest, RenderedPageShowsTheHoles) {
     if (!HaveTool("pdftoppm")) {
         GTEST_SKIP() << "pdftoppm is needed";
     }
@@ -198,8 +188,7 @@ TEST_F(PdfOutputTest, RenderedPageShowsTheHoles)
     std::remove((prefix + ".png").c_str());
 }
 
-TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators)
-{
+TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators) {
     static Orv::SImage image;
     image.resize(2, 2);
     image.fillColor(Orv::SColor(255, 0, 0, 128));
@@ -236,7 +225,8 @@ TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators)
     EXPECT_TRUE(std::regex_search(content, std::regex(R"(\[4\.25\d* 2\.83\d*\] 0 d)"))) << content;
     EXPECT_TRUE(std::regex_search(content, std::regex(R"(28\.34\d* 813\.54\d* m\s+56\.69\d* 813\.54\d* l\s+S)")));
     // A dash with no gap is solid.
-    EXPECT_TRUE(std::regex_search(content, std::regex(R"(\[\] 0 d\s+/E\d+ gs\s+0 0 0 RG\s+1\.41\d* w\s+28\.34\d* 785\.19\d* m)")))
+    EXPECT_TRUE(std::regex_search(
+        content, std::regex(R"(\[\] 0 d\s+/E\d+ gs\s+0 0 0 RG\s+1\.41\d* w\s+28\.34\d* 785\.19\d* m)")))
         << content;
     // Filled rectangle and ellipse.
     EXPECT_TRUE(std::regex_search(content, std::regex(R"(0 785\.19\d* 28\.34\d* 56\.69\d* re\s+f)")));
@@ -245,7 +235,8 @@ TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators)
     const float size = 4.0f * 2.8346457f;
     const float top = 841.89f - 40.0f * 2.8346457f;
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(content, match, std::regex(R"(1 -?0 -?0 1 85\.03\d* ([0-9.]+) Tm\s+(/F\d+ [0-9.]+ Tf\s+)?<[0-9A-F]+> Tj)")));
+    ASSERT_TRUE(std::regex_search(
+        content, match, std::regex(R"(1 -?0 -?0 1 85\.03\d* ([0-9.]+) Tm\s+(/F\d+ [0-9.]+ Tf\s+)?<[0-9A-F]+> Tj)")));
     EXPECT_NEAR(std::stof(match[1].str()), top - 1.2f * size, 0.02f);
     // One embedded image and its mask for two image shapes of the same picture.
     if (HaveTool("pdfimages")) {
@@ -264,8 +255,7 @@ TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators)
     std::remove(path.c_str());
 }
 
-TEST_F(PdfOutputTest, NoPagesGiveAnEmptyDocument)
-{
+TEST_F(PdfOutputTest, NoPagesGiveAnEmptyDocument) {
     PagesProgram program;
     const std::string path = TempPath("empty.pdf");
     ASSERT_TRUE(program.save(Orv::U8String(path.c_str())));
@@ -273,8 +263,7 @@ TEST_F(PdfOutputTest, NoPagesGiveAnEmptyDocument)
     std::remove(path.c_str());
 }
 
-TEST_F(PdfOutputTest, WriteFailuresAreReportedAsFailures)
-{
+TEST_F(PdfOutputTest, WriteFailuresAreReportedAsFailures) {
     PagesProgram program;
     program.fill = [](PagesProgram& p) { p.addPage(210.0f, 297.0f); };
     const std::string missingFolder = TempPath("no_such_folder") + "/strip.pdf";

@@ -36,7 +36,7 @@
 #else
 // g++ ships no header for it; its sanitizer runtime has the function all the same.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
-                                                          void (*freeHook)(const volatile void*));
+                                                         void (*freeHook)(const volatile void*));
 #endif
 #endif
 

@@ -14,8 +14,7 @@ using namespace SF2Test;
 namespace {
 
 // Two presets over two instruments and two looped samples.
-Bank baseBank()
-{
+Bank baseBank() {
     Bank bank;
     Sample a;
     a.data = sine(441.0, 400);
@@ -27,15 +26,15 @@ Bank baseBank()
     b.loopEnd = 300;
     b.pitch = 72;
     bank.samples = {a, b};
-    bank.instruments.push_back({"one", {{{{17, 100}}}, {{{43, range(0, 63)}, {54, 1}, {53, 0}}}, {{{43, range(64, 127)}, {54, 3}, {53, 1}}}}});
+    bank.instruments.push_back(
+        {"one", {{{{17, 100}}}, {{{43, range(0, 63)}, {54, 1}, {53, 0}}}, {{{43, range(64, 127)}, {54, 3}, {53, 1}}}}});
     bank.instruments.push_back({"two", {{{{8, 5000}, {11, 3000}, {6, 50}, {13, 60}, {53, 1}}}}});
     bank.presets.push_back({"first", 0, 0, {{{{48, 30}}}, {{{41, 0}}}}});
     bank.presets.push_back({"second", 1, 0, {{{{41, 1}}}, {{{43, range(0, 40)}, {41, 0}}}}});
     return bank;
 }
 
-size_t offsetOf(const Bytes& bytes, const char* id)
-{
+size_t offsetOf(const Bytes& bytes, const char* id) {
     for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
         if (std::memcmp(bytes.data() + i, id, 4) == 0) {
             return i;
@@ -45,42 +44,36 @@ size_t offsetOf(const Bytes& bytes, const char* id)
     return 0;
 }
 
-void patch16(Bytes& bytes, size_t at, uint32_t value)
-{
+void patch16(Bytes& bytes, size_t at, uint32_t value) {
     bytes[at] = static_cast<uint8_t>(value);
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-void patch32(Bytes& bytes, size_t at, uint32_t value)
-{
+void patch32(Bytes& bytes, size_t at, uint32_t value) {
     patch16(bytes, at, value & 0xFFFF);
     patch16(bytes, at + 2, value >> 16);
 }
 
-Bytes withRaw(const std::function<void(RawBank&)>& spoil)
-{
+Bytes withRaw(const std::function<void(RawBank&)>& spoil) {
     RawBank raw = baseBank().raw();
     spoil(raw);
     return raw.bytes();
 }
 
-Bytes withBytes(const std::function<void(Bytes&)>& spoil)
-{
+Bytes withBytes(const std::function<void(Bytes&)>& spoil) {
     Bytes bytes = baseBank().bytes();
     spoil(bytes);
     return bytes;
 }
 
-Bytes withBank(const std::function<void(Bank&)>& spoil)
-{
+Bytes withBank(const std::function<void(Bank&)>& spoil) {
     Bank bank = baseBank();
     spoil(bank);
     return bank.bytes();
 }
 
 // Plays every preset over the keyboard at two velocities; AddressSanitizer watches the reads.
-void playEverything(const SF2Synth& bank)
-{
+void playEverything(const SF2Synth& bank) {
     SF2Synth engine;
     engine.setOutput(0, 44100, 0.0f);
     engine.linkBank(&bank);
@@ -101,8 +94,7 @@ void playEverything(const SF2Synth& bank)
     }
 }
 
-void expectInside(const SF2Synth& bank)
-{
+void expectInside(const SF2Synth& bank) {
     for (int p = 0; p < bank.presetCount; ++p) {
         for (int r = 0; r < bank.presets[p].regionCount; ++r) {
             const SF2Region& region = bank.presets[p].regions[r];
@@ -121,8 +113,7 @@ void expectInside(const SF2Synth& bank)
 
 } // namespace
 
-TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
-{
+TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds) {
     // A stream that cannot tell its size ends inside the claimed RIFF size: that is a short read.
     enum class Expect { Fails, Loads, LoadsWhenSizeKnown };
     struct Fixture {
@@ -152,14 +143,16 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
         {"a LIST too small for its form type", withBytes([](Bytes& b) {
              const size_t at = offsetOf(b, "LIST");
              patch32(b, at + 4, 2);
-         }), Expect::Fails},
+         }),
+         Expect::Fails},
         {"a nested RIFF chunk", withBytes([](Bytes& b) { std::memcpy(b.data() + offsetOf(b, "INFO") - 8, "RIFF", 4); }),
          Expect::Fails},
         {"unknown chunks, sm24 and an odd smpl size are skipped", withRaw([](RawBank& raw) {
              raw.pdta.insert(raw.pdta.begin(), {"junk", Bytes(7, 1)});
              raw.pdta.push_back({"xtra", Bytes(3, 0)});
              raw.smpl.push_back(0x55);
-         }), Expect::Loads, [](const SF2Synth& bank) { EXPECT_EQ(bank.presetCount, 2); }},
+         }),
+         Expect::Loads, [](const SF2Synth& bank) { EXPECT_EQ(bank.presetCount, 2); }},
         {"zero-sized phdr", withRaw([](RawBank& raw) { raw.hydra("phdr").clear(); }), Expect::Fails},
         {"zero-sized pbag", withRaw([](RawBank& raw) { raw.hydra("pbag").clear(); }), Expect::Fails},
         {"zero-sized pgen", withRaw([](RawBank& raw) { raw.hydra("pgen").clear(); }), Expect::Fails},
@@ -172,7 +165,8 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
         {"zero-sized modulator lists", withRaw([](RawBank& raw) {
              raw.hydra("pmod").clear();
              raw.hydra("imod").clear();
-         }), Expect::Loads},
+         }),
+         Expect::Loads},
         {"missing inst", withRaw([](RawBank& raw) { raw.pdta.erase(raw.pdta.begin() + 4); }), Expect::Fails},
         {"empty smpl", withRaw([](RawBank& raw) { raw.smpl.clear(); }), Expect::Fails},
         {"phdr bag index past pbag", withRaw([](RawBank& raw) { patch16(raw.hydra("phdr"), 38 + 24, 500); }),
@@ -192,14 +186,17 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
         {"sample index past the samples is skipped", withBank([](Bank& bank) {
              bank.instruments[0].zones[1].gens.back().amount = 2; // the closing header
              bank.instruments[0].zones[2].gens.back().amount = 40000;
-         }), Expect::Loads, [](const SF2Synth& bank) { EXPECT_EQ(bank.presets[0].regionCount, 0); }},
+         }),
+         Expect::Loads, [](const SF2Synth& bank) { EXPECT_EQ(bank.presets[0].regionCount, 0); }},
         {"sample end before start: the region is dropped",
          withRaw([](RawBank& raw) { patch32(raw.hydra("shdr"), 46 + 24, 10); }), Expect::Loads,
          [](const SF2Synth& bank) { EXPECT_EQ(bank.presets[0].regionCount, 1); }},
         {"loop end before loop start: played unlooped", withRaw([](RawBank& raw) {
              patch32(raw.hydra("shdr"), 28, 350); // sample 0 loops 350..199
              patch32(raw.hydra("shdr"), 32, 200);
-         }), Expect::Loads, [](const SF2Synth& bank) {
+         }),
+         Expect::Loads,
+         [](const SF2Synth& bank) {
              const SF2Region& r = bank.presets[0].regions[0];
              EXPECT_EQ(r.loopMode, SF2LoopNone);
              EXPECT_EQ(r.offset, 0u);
@@ -208,7 +205,9 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
         {"loop starting before the zone's start offset is clamped to it", withBank([](Bank& bank) {
              auto& gens = bank.instruments[0].zones[1].gens;
              gens.insert(gens.begin(), {0, 150}); // start at 150, the loop is 100..299
-         }), Expect::Loads, [](const SF2Synth& bank) {
+         }),
+         Expect::Loads,
+         [](const SF2Synth& bank) {
              const SF2Region& r = bank.presets[0].regions[0];
              EXPECT_EQ(r.offset, 150u);
              EXPECT_EQ(r.loopStart, 150u);
@@ -218,14 +217,15 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
         {"loop ending past the zone's end is clamped to it", withBank([](Bank& bank) {
              auto& gens = bank.instruments[0].zones[1].gens;
              gens.insert(gens.begin(), {1, amount(-200)}); // end at 200, the loop is 100..299
-         }), Expect::Loads, [](const SF2Synth& bank) {
+         }),
+         Expect::Loads,
+         [](const SF2Synth& bank) {
              const SF2Region& r = bank.presets[0].regions[0];
              EXPECT_EQ(r.end, 201u);
              EXPECT_EQ(r.loopStart, 100u);
              EXPECT_EQ(r.loopEnd, 200u);
          }},
-        {"loop points outside the sample array",
-         withRaw([](RawBank& raw) {
+        {"loop points outside the sample array", withRaw([](RawBank& raw) {
              patch32(raw.hydra("shdr"), 28, 0xFFFFFF00u);
              patch32(raw.hydra("shdr"), 32, 0xFFFFFFFFu);
              patch32(raw.hydra("shdr"), 46 + 20, 0xFFFFFFF0u);
@@ -234,11 +234,13 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
         {"address offsets far outside the sample", withBank([](Bank& bank) {
              auto& gens = bank.instruments[0].zones[1].gens;
              gens.insert(gens.begin(), {{4, amount(-32768)}, {45, 32767}, {50, amount(-32768)}, {12, amount(-5)}});
-         }), Expect::Loads},
+         }),
+         Expect::Loads},
         {"sample rate 0 and root key 255", withRaw([](RawBank& raw) {
              patch32(raw.hydra("shdr"), 36, 0);
              raw.hydra("shdr")[40] = 255;
-         }), Expect::Loads},
+         }),
+         Expect::Loads},
         {"only an INFO list", list("sfbk", {list("INFO", {chunk("ifil", {2, 0, 1, 0})})}, "RIFF"), Expect::Fails},
     };
     for (const Fixture& f : fixtures) {
@@ -259,8 +261,7 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds)
     }
 }
 
-TEST(SF2Malformed, EveryTruncationFailsCleanly)
-{
+TEST(SF2Malformed, EveryTruncationFailsCleanly) {
     const Bytes whole = baseBank().bytes();
     ASSERT_TRUE(loadBytes(whole));
     for (size_t cut = 0; cut < whole.size(); cut += 3) {

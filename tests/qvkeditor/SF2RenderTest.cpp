@@ -17,8 +17,7 @@ namespace {
 constexpr int Rate = 44100;
 
 // A looped 441 Hz sine (period 100 samples, loop over 44 whole periods) with the given generators.
-Bank toneBank(std::vector<Gen> instrumentGens, std::vector<Gen> presetGens = {}, Sample sample = {})
-{
+Bank toneBank(std::vector<Gen> instrumentGens, std::vector<Gen> presetGens = {}, Sample sample = {}) {
     Bank bank;
     if (sample.data.empty()) {
         sample.data = sine(441.0, 4400);
@@ -41,15 +40,13 @@ struct Player {
     SynthPtr bank;
     SF2Synth engine;
 
-    explicit Player(const Bank& built, int rate = Rate) : bank(loadBytes(built.bytes()))
-    {
+    explicit Player(const Bank& built, int rate = Rate) : bank(loadBytes(built.bytes())) {
         EXPECT_TRUE(bank);
         engine.setOutput(0, rate, 0.0f);
         engine.linkBank(bank.get());
     }
 
-    int voicesInUse() const
-    {
+    int voicesInUse() const {
         int n = 0;
         for (int i = 0; i < engine.voiceCount; ++i) {
             n += engine.voices[i].playingPreset != -1 ? 1 : 0;
@@ -59,8 +56,7 @@ struct Player {
 };
 
 // Frequency from the upward zero crossings of x[from, to), interpolated between samples.
-double zeroCrossingFrequency(const std::vector<float>& x, size_t from, size_t to, double rate = Rate)
-{
+double zeroCrossingFrequency(const std::vector<float>& x, size_t from, size_t to, double rate = Rate) {
     double first = -1.0;
     double last = -1.0;
     int crossings = 0;
@@ -78,8 +74,7 @@ double zeroCrossingFrequency(const std::vector<float>& x, size_t from, size_t to
 }
 
 // RMS per window of 400 frames (four periods of the test tone), relative to reference.
-std::vector<double> envelopeOf(const std::vector<float>& x, double reference)
-{
+std::vector<double> envelopeOf(const std::vector<float>& x, double reference) {
     std::vector<double> levels;
     for (size_t from = 0; from + 400 <= x.size(); from += 400) {
         levels.push_back(rms(x, from, from + 400) / reference);
@@ -88,15 +83,13 @@ std::vector<double> envelopeOf(const std::vector<float>& x, double reference)
 }
 
 // The level of the test tone at time t (seconds) in an envelope from envelopeOf.
-double at(const std::vector<double>& levels, double t)
-{
+double at(const std::vector<double>& levels, double t) {
     const auto index = static_cast<size_t>(t * Rate / 400.0);
     return index < levels.size() ? levels[index] : 0.0;
 }
 
 // RMS of the plain test tone, full velocity, centre pan.
-double referenceLevel()
-{
+double referenceLevel() {
     Player player(toneBank({}));
     player.engine.noteOn(0, 60, 1.0f);
     const std::vector<float> x = renderLeft(player.engine, 8800);
@@ -105,8 +98,7 @@ double referenceLevel()
 
 } // namespace
 
-TEST(SF2Render, DebianPianoPlaysMiddleCAndReleasesAsItsEnvelopeSays)
-{
+TEST(SF2Render, DebianPianoPlaysMiddleCAndReleasesAsItsEnvelopeSays) {
     const char* const path = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     if (!std::filesystem::exists(path)) {
         GTEST_SKIP() << "timgm6mb-soundfont is not installed";
@@ -166,8 +158,7 @@ TEST(SF2Render, DebianPianoPlaysMiddleCAndReleasesAsItsEnvelopeSays)
     EXPECT_LT(rms(tail, tail.size() * 9 / 10, tail.size()), levelAtNoteOff * 0.01);
 }
 
-TEST(SF2Render, PitchFollowsKeyTuningAndRates)
-{
+TEST(SF2Render, PitchFollowsKeyTuningAndRates) {
     struct Case {
         const char* name;
         std::vector<Gen> gens;
@@ -204,31 +195,55 @@ TEST(SF2Render, PitchFollowsKeyTuningAndRates)
     }
 }
 
-TEST(SF2Render, EnvelopesShapeTheLevel)
-{
+TEST(SF2Render, EnvelopesShapeTheLevel) {
     const double reference = referenceLevel();
     struct Case {
         const char* name;
         std::vector<Gen> gens;
         int key;
-        double noteOff; // seconds, or negative for none
+        double noteOff;                                // seconds, or negative for none
         std::vector<std::pair<double, double>> levels; // (time, expected level relative to the plain tone)
         double tolerance;
     };
     const std::vector<Case> cases = {
         {"linear attack of one second", {{34, 0}}, 60, -1, {{0.1, 0.1}, {0.5, 0.5}, {0.9, 0.9}, {1.2, 1.0}}, 0.03},
         {"delay of half a second", {{33, amount(-1200)}}, 60, -1, {{0.2, 0.0}, {0.45, 0.0}, {0.6, 1.0}}, 0.03},
-        {"hold, then decay to a 6 dB sustain", {{35, 0}, {36, amount(-1200)}, {37, 60}}, 60, -1,
-         {{0.5, 1.0}, {0.95, 1.0}, {1.5, 0.501}, {2.0, 0.501}}, 0.03},
-        {"decay to silence falls 80 dB over the decay time", {{36, 0}, {37, 1440}}, 60, -1,
-         {{0.25, 0.0995}, {0.5, 0.0099}}, 0.01},
-        {"release falls 80 dB over its time", {{38, 0}}, 60, 0.2, {{0.15, 1.0}, {0.45, 0.0995}, {0.7, 0.0099}, {1.3, 0.0}}, 0.01},
-        {"a release during the attack starts from the level reached", {{34, 0}, {38, amount(-1200)}}, 60, 0.5,
-         {{0.45, 0.45}, {0.49, 0.49}, {0.52, 0.34}, {0.75, 0.005}}, 0.03},
-        {"hold scaled by key: 0.5 s at key 72", {{35, 0}, {39, 100}, {36, amount(-2400)}, {37, 1440}}, 72, -1,
-         {{0.4, 1.0}, {0.9, 0.0}}, 0.03},
-        {"hold scaled by key: 2 s at key 48", {{35, 0}, {39, 100}, {36, amount(-2400)}, {37, 1440}}, 48, -1,
-         {{0.9, 1.0}, {1.9, 1.0}, {2.6, 0.0}}, 0.03},
+        {"hold, then decay to a 6 dB sustain",
+         {{35, 0}, {36, amount(-1200)}, {37, 60}},
+         60,
+         -1,
+         {{0.5, 1.0}, {0.95, 1.0}, {1.5, 0.501}, {2.0, 0.501}},
+         0.03},
+        {"decay to silence falls 80 dB over the decay time",
+         {{36, 0}, {37, 1440}},
+         60,
+         -1,
+         {{0.25, 0.0995}, {0.5, 0.0099}},
+         0.01},
+        {"release falls 80 dB over its time",
+         {{38, 0}},
+         60,
+         0.2,
+         {{0.15, 1.0}, {0.45, 0.0995}, {0.7, 0.0099}, {1.3, 0.0}},
+         0.01},
+        {"a release during the attack starts from the level reached",
+         {{34, 0}, {38, amount(-1200)}},
+         60,
+         0.5,
+         {{0.45, 0.45}, {0.49, 0.49}, {0.52, 0.34}, {0.75, 0.005}},
+         0.03},
+        {"hold scaled by key: 0.5 s at key 72",
+         {{35, 0}, {39, 100}, {36, amount(-2400)}, {37, 1440}},
+         72,
+         -1,
+         {{0.4, 1.0}, {0.9, 0.0}},
+         0.03},
+        {"hold scaled by key: 2 s at key 48",
+         {{35, 0}, {39, 100}, {36, amount(-2400)}, {37, 1440}},
+         48,
+         -1,
+         {{0.9, 1.0}, {1.9, 1.0}, {2.6, 0.0}},
+         0.03},
         {"attenuation", {{48, 60}}, 60, -1, {{0.5, 0.501}}, 0.01},
     };
     for (const Case& c : cases) {
@@ -249,8 +264,7 @@ TEST(SF2Render, EnvelopesShapeTheLevel)
     }
 }
 
-TEST(SF2Render, VelocityPanAndGlobalGain)
-{
+TEST(SF2Render, VelocityPanAndGlobalGain) {
     const double reference = referenceLevel();
     {
         Player player(toneBank({}));
@@ -289,8 +303,7 @@ TEST(SF2Render, VelocityPanAndGlobalGain)
     }
 }
 
-TEST(SF2Render, LowPassFilterCutsAndResonates)
-{
+TEST(SF2Render, LowPassFilterCutsAndResonates) {
     // A 4410 Hz tone through a 1000 Hz cut-off (8321 absolute cents) loses about 25 dB.
     Sample high;
     high.data = sine(4410.0, 4400);
@@ -331,8 +344,7 @@ TEST(SF2Render, LowPassFilterCutsAndResonates)
     EXPECT_LT(rms(x, 30000, 34000) / open, 0.01);
 }
 
-TEST(SF2Render, LfosModulatePitchAndVolume)
-{
+TEST(SF2Render, LfosModulatePitchAndVolume) {
     // Vibrato of 100 cents at 5 Hz (-851 absolute cents), after a 0.5 s delay.
     {
         Player player(toneBank({{6, 100}, {24, amount(-851)}, {23, amount(-1200)}}));
@@ -362,8 +374,7 @@ TEST(SF2Render, LfosModulatePitchAndVolume)
     }
 }
 
-TEST(SF2Render, LoopModesDecideHowTheSampleEnds)
-{
+TEST(SF2Render, LoopModesDecideHowTheSampleEnds) {
     // 4400 values, loop over all of them; the note is held for 0.5 s, then released with a 5 s release.
     const auto voicesAfter = [](int loopMode, double releaseAt, double checkAt) {
         Player player(toneBank({{54, static_cast<uint16_t>(loopMode)}, {38, 2786}}));
@@ -382,8 +393,7 @@ TEST(SF2Render, LoopModesDecideHowTheSampleEnds)
     EXPECT_EQ(voicesAfter(3, 0.5, 0.65), std::make_pair(1, 0));
 }
 
-TEST(SF2Render, NoteOffReleasesTheOldestNoteOnWithAllItsRegions)
-{
+TEST(SF2Render, NoteOffReleasesTheOldestNoteOnWithAllItsRegions) {
     Bank bank = toneBank({});
     bank.instruments[0].zones.push_back({{{54, 1}, {17, 100}, {53, 0}}}); // a second region on every key
     Player player(bank);
@@ -418,8 +428,7 @@ TEST(SF2Render, NoteOffReleasesTheOldestNoteOnWithAllItsRegions)
     EXPECT_EQ(engine.voiceCount, 8);
 }
 
-TEST(SF2Render, VoicesGrowPastTheReservedStorageKeepingEverySoundingVoice)
-{
+TEST(SF2Render, VoicesGrowPastTheReservedStorageKeepingEverySoundingVoice) {
     Bank bank = toneBank({});
     Player player(bank);
     SF2Synth& engine = player.engine;
@@ -440,8 +449,7 @@ TEST(SF2Render, VoicesGrowPastTheReservedStorageKeepingEverySoundingVoice)
     EXPECT_EQ(player.voicesInUse(), notes);
 }
 
-TEST(SF2Render, ExclusiveClassCutsTheSoundingVoicesOfItsClass)
-{
+TEST(SF2Render, ExclusiveClassCutsTheSoundingVoicesOfItsClass) {
     Bank bank = toneBank({{57, 5}});
     bank.instruments[0].zones.push_back({{{54, 1}, {57, 5}, {53, 0}}});
     bank.instruments[0].zones.push_back({{{43, range(60, 60)}, {54, 1}, {57, 6}, {53, 0}}});
@@ -467,8 +475,7 @@ TEST(SF2Render, ExclusiveClassCutsTheSoundingVoicesOfItsClass)
     }
 }
 
-TEST(SF2Render, ChannelsResetAndLinking)
-{
+TEST(SF2Render, ChannelsResetAndLinking) {
     Bank bank = toneBank({});
     bank.presets.push_back({"second", 1, 0, {{{{41, 0}}}}});
     Player player(bank);
@@ -547,8 +554,7 @@ TEST(SF2Render, ChannelsResetAndLinking)
     EXPECT_EQ(player.voicesInUse(), 0);
 }
 
-TEST(SF2Render, OutOfRangeRequestsAndExtremePitchesStaySafe)
-{
+TEST(SF2Render, OutOfRangeRequestsAndExtremePitchesStaySafe) {
     Player player(toneBank({}));
     SF2Synth& engine = player.engine;
     EXPECT_EQ(engine.noteOn(-1, 60, 1.0f), 1);
@@ -594,8 +600,7 @@ TEST(SF2Render, OutOfRangeRequestsAndExtremePitchesStaySafe)
 // Instruments that take different paths through the renderer: filtered at the default cut-off, filter switched
 // off by the modulation envelope, low and resonant, an unlooped sample that ends inside a block, vibrato, and a
 // modulation LFO on cut-off and volume.
-Bank mixedBank()
-{
+Bank mixedBank() {
     Bank bank;
     Sample looped;
     looped.data = sine(441.0, 4400);
@@ -613,14 +618,13 @@ Bank mixedBank()
     };
     for (size_t i = 0; i < instruments.size(); ++i) {
         bank.instruments.push_back({"i" + std::to_string(i), {{instruments[i]}}});
-        bank.presets.push_back({"p" + std::to_string(i), static_cast<uint16_t>(i), 0,
-                                {{{{41, static_cast<uint16_t>(i)}}}}});
+        bank.presets.push_back(
+            {"p" + std::to_string(i), static_cast<uint16_t>(i), 0, {{{{41, static_cast<uint16_t>(i)}}}}});
     }
     return bank;
 }
 
-TEST(SF2Render, VoicesRenderedTogetherEqualEachRenderedAlone)
-{
+TEST(SF2Render, VoicesRenderedTogetherEqualEachRenderedAlone) {
     // More notes than the renderer takes side by side, mixed kinds, and calls of uneven lengths: the sum must
     // not depend on which voices shared a batch, a filter run or a block.
     struct Note {

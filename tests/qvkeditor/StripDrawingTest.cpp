@@ -19,20 +19,17 @@
 namespace Qvk::StripTest {
 namespace {
 
-std::vector<const Line*> GridLines(const Page* page, const GS_PaperStripMusicBox_Style& style)
-{
+std::vector<const Line*> GridLines(const Page* page, const GS_PaperStripMusicBox_Style& style) {
     return ShapesOf<Line>(page, [&](const Line& l) {
         return l.color == style.grid_line_color && l.width == style.grid_line_thickness && l.from.y == l.to.y;
     });
 }
 
-std::vector<const Line*> LinesOfColor(const Page* page, const Orv::SColorF& color)
-{
+std::vector<const Line*> LinesOfColor(const Page* page, const Orv::SColorF& color) {
     return ShapesOf<Line>(page, [&](const Line& l) { return l.color == color && l.from.y == l.to.y; });
 }
 
-bool HasLineAt(const std::vector<const Line*>& lines, float y)
-{
+bool HasLineAt(const std::vector<const Line*>& lines, float y) {
     for (const Line* line : lines) {
         if (Near(line->from.y, y)) {
             return true;
@@ -41,15 +38,14 @@ bool HasLineAt(const std::vector<const Line*>& lines, float y)
     return false;
 }
 
-const Text* OnlyText(const Page* page, const std::string& text)
-{
+const Text* OnlyText(const Page* page, const std::string& text) {
     const std::vector<const Text*> found = TextsEqual(page, text);
     EXPECT_EQ(found.size(), 1u) << text;
     return found.empty() ? nullptr : found[0];
 }
 
-Project::BPMAndTimeSignatureMarker* AddSignature(Project& project, uint32_t tick, short beats, bool withSignature = true)
-{
+Project::BPMAndTimeSignatureMarker* AddSignature(Project& project, uint32_t tick, short beats,
+                                                 bool withSignature = true) {
     auto* marker = new Project::BPMAndTimeSignatureMarker();
     marker->setTick(tick);
     marker->setBpm(100.0f);
@@ -66,8 +62,7 @@ protected:
     void TearDown() override { DrawingGenerator::GGuidCallback = nullptr; }
 };
 
-TEST_F(StripDrawingTest, NarrowHeaderOfAFifteenNoteStrip)
-{
+TEST_F(StripDrawingTest, NarrowHeaderOfAFifteenNoteStrip) {
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
     strip.project.setSubtitle(Orv::U8String("sub"));
     strip.style().append_subtitle = Orv::U8String("by me");
@@ -98,9 +93,8 @@ TEST_F(StripDrawingTest, NarrowHeaderOfAFifteenNoteStrip)
     }
     EXPECT_STREQ(letters[0]->text.data(), "C");
     EXPECT_STREQ(letters[7]->text.data(), "C");
-    const std::vector<const Text*> octaves = ShapesOf<Text>(page, [](const Text& t) {
-        return t.fontSize == 2.0f && t.rotation == 0.0f && t.text == Orv::U8String("1");
-    });
+    const std::vector<const Text*> octaves = ShapesOf<Text>(
+        page, [](const Text& t) { return t.fontSize == 2.0f && t.rotation == 0.0f && t.text == Orv::U8String("1"); });
     ASSERT_EQ(octaves.size(), 7u); // C5 to B5; C6 is octave 2
     // C5 (column 8, j = 7, raised) is the first name of octave 1.
     EXPECT_TRUE(Near(octaves[0]->position, 6.0f + 14.0f + 1.7f, 45.0f + 2.8f));
@@ -114,8 +108,7 @@ TEST_F(StripDrawingTest, NarrowHeaderOfAFifteenNoteStrip)
     EXPECT_GT(arrows[0]->image->getWidth(), 0u);
 }
 
-TEST_F(StripDrawingTest, WideHeadersAndTheThreeMillimetrePitch)
-{
+TEST_F(StripDrawingTest, WideHeadersAndTheThreeMillimetrePitch) {
     {
         // 30 notes: K = 58, facts split left and right.
         StripProject strip(new Instrument_Preset_PaperStripMusicBox_30Note());
@@ -152,8 +145,7 @@ TEST_F(StripDrawingTest, WideHeadersAndTheThreeMillimetrePitch)
     }
 }
 
-TEST_F(StripDrawingTest, ScaleTextTitlesAndLengths)
-{
+TEST_F(StripDrawingTest, ScaleTextTitlesAndLengths) {
     struct Case {
         const char* name;
         int scale;
@@ -179,7 +171,9 @@ TEST_F(StripDrawingTest, ScaleTextTitlesAndLengths)
         strip.addNote(60, static_cast<int>(c.endTick));
         const Page* page = strip.generate()[0];
         if (c.scaleText == nullptr) {
-            EXPECT_TRUE(ShapesOf<Text>(page, [](const Text& t) { return t.text.len() > 0 && std::string(t.text.data()).find("x (") != std::string::npos; }).empty());
+            EXPECT_TRUE(ShapesOf<Text>(page, [](const Text& t) {
+                            return t.text.len() > 0 && std::string(t.text.data()).find("x (") != std::string::npos;
+                        }).empty());
         } else {
             const Text* scale = OnlyText(page, c.scaleText);
             ASSERT_NE(scale, nullptr);
@@ -202,8 +196,7 @@ TEST_F(StripDrawingTest, ScaleTextTitlesAndLengths)
     EXPECT_EQ(TextsEqual(page, "Sub override").size(), 1u);
 }
 
-TEST_F(StripDrawingTest, GridEndsAndTheSixtyFourthLine)
-{
+TEST_F(StripDrawingTest, GridEndsAndTheSixtyFourthLine) {
     for (const int extend : {4, 3}) {
         SCOPED_TRACE(extend);
         StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
@@ -240,8 +233,7 @@ TEST_F(StripDrawingTest, GridEndsAndTheSixtyFourthLine)
     EXPECT_TRUE(shortened);
 }
 
-TEST_F(StripDrawingTest, TimeSignaturesRestartGridBeatsAndBars)
-{
+TEST_F(StripDrawingTest, TimeSignaturesRestartGridBeatsAndBars) {
     for (const bool signature : {true, false}) {
         SCOPED_TRACE(signature);
         StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
@@ -294,8 +286,7 @@ TEST_F(StripDrawingTest, TimeSignaturesRestartGridBeatsAndBars)
     }
 }
 
-TEST_F(StripDrawingTest, BarNumbersFollowTheBorderWidth)
-{
+TEST_F(StripDrawingTest, BarNumbersFollowTheBorderWidth) {
     struct Case {
         float margin;
         int expectedSize; // 0: no numbers
@@ -308,8 +299,9 @@ TEST_F(StripDrawingTest, BarNumbersFollowTheBorderWidth)
         strip.style().big_header = false;
         strip.addNote(60, 960);
         const Page* page = strip.generate()[0];
-        const std::vector<const Text*> numbers =
-            ShapesOf<Text>(page, [](const Text& t) { return t.rotation == 90.0f && t.color == Orv::SColorF::Black && t.text == Orv::U8String("1"); });
+        const std::vector<const Text*> numbers = ShapesOf<Text>(page, [](const Text& t) {
+            return t.rotation == 90.0f && t.color == Orv::SColorF::Black && t.text == Orv::U8String("1");
+        });
         if (c.expectedSize == 0) {
             EXPECT_TRUE(numbers.empty());
             continue;
@@ -322,8 +314,7 @@ TEST_F(StripDrawingTest, BarNumbersFollowTheBorderWidth)
     }
 }
 
-TEST_F(StripDrawingTest, CommentsPieceNumbersAndInteriorTitles)
-{
+TEST_F(StripDrawingTest, CommentsPieceNumbersAndInteriorTitles) {
     for (const bool notes : {true, false}) {
         StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
         strip.style().include_notes = notes;
@@ -345,8 +336,10 @@ TEST_F(StripDrawingTest, CommentsPieceNumbersAndInteriorTitles)
             EXPECT_TRUE(Near(big->position, 40.0f * static_cast<float>(c) + 6.0f, (c == 0 ? 56.0f : 8.0f) + 2.0f));
             EXPECT_EQ(big->anchor, Orv::SVec2(0.0f, 1.0f));
         }
-        const std::vector<const Text*> below =
-            ShapesOf<Text>(page, [](const Text& t) { return t.rotation == 0.0f && t.fontSize == 3.0f && t.text.len() == 1 && t.color == Orv::SColorF::Black && t.position.y > 200.0f; });
+        const std::vector<const Text*> below = ShapesOf<Text>(page, [](const Text& t) {
+            return t.rotation == 0.0f && t.fontSize == 3.0f && t.text.len() == 1 && t.color == Orv::SColorF::Black &&
+                   t.position.y > 200.0f;
+        });
         ASSERT_EQ(below.size(), 3u);
         EXPECT_TRUE(Near(below[0]->position, 8.0f, 56.0f + 232.0f + 1.0f));
         EXPECT_EQ(TextsEqual(page, "T").size(), 1u + 4u); // the header's and one per piece
@@ -354,8 +347,7 @@ TEST_F(StripDrawingTest, CommentsPieceNumbersAndInteriorTitles)
     }
 }
 
-TEST_F(StripDrawingTest, LogosWatermarksAndPageDecorations)
-{
+TEST_F(StripDrawingTest, LogosWatermarksAndPageDecorations) {
     DrawingGenerator::GGuidCallback = [] { return Orv::U8String("id-123"); };
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
     strip.style().custom_watermark_enabled = true;
@@ -365,8 +357,7 @@ TEST_F(StripDrawingTest, LogosWatermarksAndPageDecorations)
 
     // First piece: avail = 297 - 28 - 40 - 8 - 48 = 173 mm: one logo, two watermarks.
     const Orv::SImage* logo = EmbedRes::Get()->stripLogoImage;
-    const std::vector<const Image*> logos =
-        ShapesOf<Image>(page, [&](const Image& i) { return i.image == logo; });
+    const std::vector<const Image*> logos = ShapesOf<Image>(page, [&](const Image& i) { return i.image == logo; });
     if (logo != nullptr && logo->getWidth() > 0) {
         ASSERT_EQ(logos.size(), 1u);
         EXPECT_EQ(logos[0]->color, Orv::SColorF(1.0f, 1.0f, 1.0f, 0.18f));
@@ -413,10 +404,11 @@ TEST_F(StripDrawingTest, LogosWatermarksAndPageDecorations)
 
 // Values from a style file or a project that would loop forever or allocate without bound are refused or
 // cut short; every case finishes with a bounded page list.
-TEST_F(StripDrawingTest, HostileValuesCannotRunAway)
-{
+TEST_F(StripDrawingTest, HostileValuesCannotRunAway) {
     using Change = std::function<void(StripProject&)>;
-    const auto box = [](StripProject& s) { return static_cast<Instrument_PaperStripMusicBox*>(s.project.getInstrument()); };
+    const auto box = [](StripProject& s) {
+        return static_cast<Instrument_PaperStripMusicBox*>(s.project.getInstrument());
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
@@ -446,33 +438,43 @@ TEST_F(StripDrawingTest, HostileValuesCannotRunAway)
         {"strip margin negative", [](StripProject& s) { s.style().strip_left_right_margin = -500.0f; }, true},
         {"extend grids huge", [](StripProject& s) { s.style().extend_grids = INT_MAX; }, false},
         {"extend grids negative", [](StripProject& s) { s.style().extend_grids = -1000; }, true},
-        {"overlap huge", [](StripProject& s) {
+        {"overlap huge",
+         [](StripProject& s) {
              s.style().overlap_height_grid = INT_MAX;
              s.style().splicing_type = EDG_SplicingType::Bevel;
-         }, false},
-        {"overlap negative", [](StripProject& s) {
+         },
+         false},
+        {"overlap negative",
+         [](StripProject& s) {
              s.style().overlap_height_grid = -40;
              s.style().splicing_type = EDG_SplicingType::Arrow;
-         }, true},
-        {"overlap eats every piece", [](StripProject& s) {
+         },
+         true},
+        {"overlap eats every piece",
+         [](StripProject& s) {
              s.style().overlap_height_grid = 70; // 280 mm: the second piece gets no further than the first
              s.style().splicing_type = EDG_SplicingType::Bevel;
              s.style().big_header = false;
-         }, true},
+         },
+         true},
         {"note size NaN", [&](StripProject& s) { s.style().note_size = nan; }, false},
         {"note 179 km away", [](StripProject& s) { s.addNote(60, INT_MAX); }, false},
         {"zero-beat signature", [](StripProject& s) { AddSignature(s.project, 96, 0); }, true},
         {"negative-beat signature", [](StripProject& s) { AddSignature(s.project, 96, -3); }, true},
         {"project signature without length", [](StripProject& s) { s.project.setBeatsPerBar(0); }, true},
-        {"many signatures at one tick", [](StripProject& s) {
+        {"many signatures at one tick",
+         [](StripProject& s) {
              for (int i = 0; i < 200; ++i) {
                  AddSignature(s.project, 480, 3);
              }
-         }, true},
-        {"auto size with a long strip", [](StripProject& s) {
+         },
+         true},
+        {"auto size with a long strip",
+         [](StripProject& s) {
              s.style().auto_size = true;
              s.addNote(60, 96 * 20000);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,16 +1,16 @@
-#include "qvkeditor/export/WavFile.h"
 #include "qvkeditor/audio/SampleFileCodec.h"
 #include "qvkeditor/export/AudioExporter.h"
+#include "qvkeditor/export/WavFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -399,12 +399,13 @@ TEST(SampleConversionTest, ExportShortSamplesScaleClampAndTruncate) {
         float value;
         int16_t expected;
     };
-    const Case cases[] = {
-        {1.0f, 32767},     {-1.0f, -32767},  {0.99999f, 32766}, {-0.99999f, -32766}, {2.0f, 32767},
-        {-2.0f, -32768},   {1.0001f, 32767}, {0.5f, 16383},     {-0.5f, -16383},     {1e-9f, 0},
-        {-1e-9f, 0},       {0.0f, 0},        {Inf, 32767},      {-Inf, -32768},      {NaN, 0},
-        {-1.00002f, -32767}, {-1.00004f, -32768}, // truncation toward zero, then the floor
-    };
+    const Case cases[] =
+        {
+            {1.0f, 32767},       {-1.0f, -32767},     {0.99999f, 32766}, {-0.99999f, -32766}, {2.0f, 32767},
+            {-2.0f, -32768},     {1.0001f, 32767},    {0.5f, 16383},     {-0.5f, -16383},     {1e-9f, 0},
+            {-1e-9f, 0},         {0.0f, 0},           {Inf, 32767},      {-Inf, -32768},      {NaN, 0},
+            {-1.00002f, -32767}, {-1.00004f, -32768}, // truncation toward zero, then the floor
+        };
     for (const Case& c : cases) {
         EXPECT_EQ(Qvk::AudioExporter::ToShortSample(c.value), c.expected) << c.value;
     }

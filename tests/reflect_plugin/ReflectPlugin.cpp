@@ -21,8 +21,7 @@ public:
 };
 
 ORV_REFLECT_CLASS(PluginGadget, Orv::SDynamicObject, "display-name=Gadget")
-ORV_REFLECT_FIELDS(PluginGadget)
-{
+ORV_REFLECT_FIELDS(PluginGadget) {
     ORV_FIELD(m_Volume, 0, "minimum-value=0, maximum-value=1");
     ORV_FIELD(m_Mode, 0, nullptr, "mode");
 }
@@ -32,7 +31,6 @@ ORV_REFLECT_ENUM(EPluginMode, {EPluginMode::Quiet, "Quiet"}, {EPluginMode::Loud,
 } // namespace ReflectPlugin
 
 // Number of PluginGadget objects alive, for the tests.
-extern "C" int ReflectPluginLiveGadgets()
-{
+extern "C" int ReflectPluginLiveGadgets() {
     return ReflectPlugin::g_liveGadgets;
 }
