@@ -1,9 +1,28 @@
 #include "orvapp/image/SImage.h"
 
+#include "orvcore/string/U8String.h"
+
 namespace Orv {
 
 ORV_REFLECT_CLASS(SImage, SResourceObject)
 ORV_REFLECT_FIELDS(SImage) {}
+
+SImage::SImage(const SBitmap& bitmap) : SBitmap(bitmap) {
+    updateTexture();
+}
+
+SImage::SImage(const U8String& path) : SBitmap(path) {
+    updateTexture();
+}
+
+SImage::SImage(const unsigned char* pixels, const unsigned& width, const unsigned& height)
+    : SBitmap(pixels, width, height) {
+    updateTexture();
+}
+
+SImage::SImage(SReadStream* stream) : SBitmap(stream) {
+    updateTexture();
+}
 
 SImage::SImage(const SImage& other) : SResourceObject(other), SBitmap(other) {
     updateTexture();
