@@ -15,12 +15,9 @@ namespace {
 using GlyphTest::InFreshProcess;
 using GlyphTest::RunInFreshProcess;
 
-// The scenarios below need an empty registry, so each runs in its own process: the parent test starts the
-// child test and checks its exit status and its log lines.
-#define FRESH_PROCESS_ONLY()                                                                                           \
-    if (!InFreshProcess()) {                                                                                           \
-        GTEST_SKIP() << "runs only in a fresh process started by its parent test";                                     \
-    }
+// The FontFresh scenarios need an empty registry, so each runs in its own process: a FontCollection test
+// starts it and checks its exit status and its log lines. In a normal run they skip.
+constexpr const char* FreshOnly = "runs only in a fresh process started by its parent test";
 
 std::string RunScenario(const char* name, const std::vector<std::string>& environment = {}) {
     std::string output;
@@ -46,7 +43,9 @@ std::string WriteEmptyFontconfig(const TestSupport::TempDir& folder) {
 }
 
 TEST(FontFresh, DefaultsBeforeAnyFont) {
-    FRESH_PROCESS_ONLY();
+    if (!InFreshProcess()) {
+        GTEST_SKIP() << FreshOnly;
+    }
     EXPECT_TRUE(Orv::SFontCollection::GetFonts().empty());
     EXPECT_TRUE(Orv::SFontCollection::GetDefaultFont().empty());
     EXPECT_EQ(Orv::SFontCollection::GetDefautFontSize(), 12);
@@ -63,7 +62,9 @@ TEST(FontFresh, DefaultsBeforeAnyFont) {
 }
 
 TEST(FontFresh, FailedFirstFileLeavesTheSecondAsDefault) {
-    FRESH_PROCESS_ONLY();
+    if (!InFreshProcess()) {
+        GTEST_SKIP() << FreshOnly;
+    }
     Orv::SFontCollection::AddFontFile(Orv::U8String("/nonexistent/font.ttf"));
     EXPECT_TRUE(Orv::SFontCollection::GetFonts().empty());
     Orv::SFontCollection::AddFontFile(Orv::U8String(GlyphTest::DejaVuFont));
@@ -98,7 +99,9 @@ TEST(FontCollection, EmptyRegistryHasTheDefaults) {
 }
 
 TEST(FontFresh, DefaultNameSetBeforeLoadingStays) {
-    FRESH_PROCESS_ONLY();
+    if (!InFreshProcess()) {
+        GTEST_SKIP() << FreshOnly;
+    }
     Orv::SFontCollection::SetDefaultFont(Orv::U8String("B"));
     Orv::SFontCollection::AddFontFile(Orv::U8String(GlyphTest::WqyFont));
     EXPECT_STREQ(Orv::SFontCollection::GetDefaultFont().data(), "B");
@@ -117,7 +120,9 @@ TEST(FontCollection, DefaultNameSetBeforeLoadingStays) {
 
 // Start-up fonts. QVK_FONT_FOLDER names the folder that stands for the program's folder.
 TEST(FontFresh, AddDefaultFonts) {
-    FRESH_PROCESS_ONLY();
+    if (!InFreshProcess()) {
+        GTEST_SKIP() << FreshOnly;
+    }
     Orv::SFontCollection::AddDefaultFonts(Orv::U8String(std::getenv("QVK_FONT_FOLDER")));
     for (const Orv::U8String& name : Orv::SFontCollection::GetFonts()) {
         std::printf("font: %s\n", name.data());

@@ -70,6 +70,10 @@ inline int RunInFreshProcess(const std::string& testName, const std::vector<std:
     const std::string logFile = scratch.file("output.txt");
     std::vector<std::string> extra = environment;
     extra.push_back("QVK_FRESH_PROCESS=1");
+    if (std::getenv("LSAN_OPTIONS") == nullptr) {
+        // As CTest runs the tests: leaks inside system libraries (fontconfig's caches) are not ours.
+        extra.push_back(std::string("LSAN_OPTIONS=suppressions=") + QVK_TEST_DATA_DIR + "/../lsan.supp");
+    }
     char self[4096];
     const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string program = selfLength > 0 ? std::string(self, selfLength) : std::string("/proc/self/exe");
