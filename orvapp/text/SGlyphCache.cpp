@@ -151,7 +151,10 @@ std::shared_ptr<SGlyphData> SGlyphCache::createGlyph(char32_t character, uint32_
         LogError(U8String::Format("SFontManager::Get()->getFont() failed. FontID: %d", fontId));
         return nullptr;
     }
-    FT_Face face = font->face;
+    return MakeGlyph(font->face, character, key, italic);
+}
+
+std::shared_ptr<SGlyphData> SGlyphCache::MakeGlyph(FT_Face face, char32_t character, uint32_t key, uint8_t italic) {
     auto glyph = std::make_shared<SGlyphData>();
 
     const FT_UInt pixelSize = ClampedPixelSize(key & 0xFFFF);

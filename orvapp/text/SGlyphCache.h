@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+typedef struct FT_FaceRec_* FT_Face;
+
 namespace Orv {
 
 // Turns characters into glyph records with metrics and, for the glyphs that are drawn, into coverage in
@@ -63,6 +65,10 @@ public:
     void updateAtlasTextures();
     // The FreeType work behind getGlyph; null when the font id names no font.
     std::shared_ptr<SGlyphData> createGlyph(char32_t character, uint32_t key, uint8_t italic);
+    // createGlyph on a given face: sets its pixel size (the key's, clamped to 1..1024) and slant, loads the
+    // character and keeps its outline. FreeType errors are logged and the record is made from what the face's
+    // glyph slot holds.
+    static std::shared_ptr<SGlyphData> MakeGlyph(FT_Face face, char32_t character, uint32_t key, uint8_t italic);
 
     // End of every frame: starts over when the pages outgrew the busiest pass (or hit the cap).
     // FIXME: called by the application's tick list once the application's per-frame tick objects exist;

@@ -70,16 +70,18 @@ TEST(FontFresh, FailedFirstFileLeavesTheSecondAsDefault) {
     Orv::SFontCollection::AddFontFile(Orv::U8String(GlyphTest::DejaVuFont));
     Orv::SFontCollection::AddFontFile(Orv::U8String(GlyphTest::WqyFont));
     Orv::SFontCollection::AddFontFile(Orv::U8String(GlyphTest::DejaVuFont)); // a second id for the same file
+    Orv::SFontCollection::AddFontFile(Orv::U8String(GlyphTest::NoNameFont.c_str()));
     const Orv::SArray<Orv::U8String> fonts = Orv::SFontCollection::GetFonts();
-    ASSERT_EQ(fonts.size(), 3);
+    ASSERT_EQ(fonts.size(), 4);
     EXPECT_STREQ(fonts[0].data(), "DejaVu Sans");
     EXPECT_STREQ(fonts[1].data(), "WenQuanYi Micro Hei");
     EXPECT_STREQ(fonts[2].data(), "DejaVu Sans");
+    EXPECT_STREQ(fonts[3].data(), ""); // a face without a family name
     EXPECT_STREQ(Orv::SFontCollection::GetDefaultFont().data(), "DejaVu Sans");
     Orv::SFontManager* manager = Orv::SFontManager::Get();
     EXPECT_EQ(manager->getFont(255), manager->getFont(0));
     EXPECT_NE(manager->getFont(2), manager->getFont(0));
-    EXPECT_EQ(manager->getFont(3), nullptr);
+    EXPECT_EQ(manager->getFont(4), nullptr);
     EXPECT_STREQ(manager->getFont(1)->fileName.data(), GlyphTest::WqyFont);
 }
 

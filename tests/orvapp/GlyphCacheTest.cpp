@@ -375,21 +375,33 @@ TEST_F(GlyphCacheTest, GlyphLargerThanAPageIsPackedWithoutBitmap) {
     EXPECT_TRUE(small->hasBitmap());
     EXPECT_EQ(small->pageIndex, 0);
 
-    // The same rule on small pages, for a glyph just one pixel too large with its padding.
-    SGlyphCache smallPages(32);
-    std::shared_ptr<SGlyphData> tooLarge;
-    for (uint16_t size = 20; size < 60 && tooLarge == nullptr; ++size) {
-        const auto glyph = smallPages.getGlyph(U'█', style(size), true);
-        if (glyph->bitmapHeight == 31) {
-            tooLarge = glyph;
+    // At the edge: the fixture's "B" is 32 em tall, so 31 pixels give a 992-pixel bitmap that fits a page and
+    // 32 pixels one of 1024 that does not, with its padding.
+    struct Case {
+        uint16_t size;
+        int16_t height;
+        bool fits;
+    };
+    for (const Case& c : {Case{31, 992, true}, Case{32, 1024, false}, Case{33, 1056, false}}) {
+        SCOPED_TRACE(c.size);
+        SGlyphCache edge;
+        const auto tall = edge.getGlyph(U'B', style(c.size, m_ids.tiny), false);
+        ASSERT_NE(tall, nullptr);
+        EXPECT_EQ(tall->bitmapHeight, c.height);
+        edge.packPendingGlyphs();
+        EXPECT_EQ(edge.getPendingCount(), 0u);
+        EXPECT_EQ(edge.getPageCount(), c.fits ? 1u : 0u);
+        EXPECT_EQ(tall->state, SGlyphData::Packed);
+        EXPECT_EQ(tall->hasBitmap(), c.fits);
+        if (c.fits) {
+            // The whole box is ink: its first and last rows are fully covered.
+            const uint8_t* coverage = edge.getPage(0)->getCoverage();
+            EXPECT_EQ(coverage[tall->pageY * 1024 + tall->pageX], 255);
+            EXPECT_EQ(coverage[(tall->pageY + tall->bitmapHeight - 1) * 1024 + tall->pageX + tall->bitmapWidth - 1],
+                      255);
+            EXPECT_EQ(coverage[(tall->pageY + tall->bitmapHeight) * 1024 + tall->pageX], 0);
         }
     }
-    ASSERT_NE(tooLarge, nullptr);
-    smallPages.queueGlyph(tooLarge);
-    smallPages.packPendingGlyphs();
-    EXPECT_EQ(smallPages.getPageCount(), 0u);
-    EXPECT_EQ(tooLarge->state, SGlyphData::Packed);
-    EXPECT_FALSE(tooLarge->hasBitmap());
 }
 
 TEST_F(GlyphCacheTest, PagesAreCappedBelowTheNoPageIndex) {

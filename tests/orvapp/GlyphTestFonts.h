@@ -20,21 +20,27 @@ namespace GlyphTest {
 inline const char* const WqyFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 inline const char* const DejaVuFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// Small fixtures written by tests/data/fonts/make_fixtures.py.
+inline const std::string TinyFont = std::string(QVK_TEST_DATA_DIR) + "/fonts/tiny.ttf";
+inline const std::string NoNameFont = std::string(QVK_TEST_DATA_DIR) + "/fonts/noname.ttf";
+
 inline bool HaveTestFonts() {
     return std::filesystem::exists(WqyFont) && std::filesystem::exists(DejaVuFont);
 }
 
-// Registers WenQuanYi Micro Hei and then DejaVu Sans once per process and gives their font ids. Every test
+// Registers WenQuanYi Micro Hei, DejaVu Sans and the tiny fixture once per process and gives their font ids. Every test
 // that adds fonts to the process-wide registry goes through here first, so WenQuanYi is the default face.
 struct TestFontIds {
     uint8_t wqy = 255;
     uint8_t dejavu = 255;
+    uint8_t tiny = 255;
 };
 
 inline TestFontIds EnsureTestFonts() {
     static const TestFontIds ids = [] {
         Orv::SFontCollection::AddFontFile(Orv::U8String(WqyFont));
         Orv::SFontCollection::AddFontFile(Orv::U8String(DejaVuFont));
+        Orv::SFontCollection::AddFontFile(Orv::U8String(TinyFont.c_str()));
         TestFontIds found;
         Orv::SFontManager* manager = Orv::SFontManager::Get();
         for (size_t id = 0; id < manager->getFontCount(); ++id) {
@@ -43,6 +49,8 @@ inline TestFontIds EnsureTestFonts() {
                 found.wqy = static_cast<uint8_t>(id);
             } else if (file == DejaVuFont && found.dejavu == 255) {
                 found.dejavu = static_cast<uint8_t>(id);
+            } else if (file == TinyFont && found.tiny == 255) {
+                found.tiny = static_cast<uint8_t>(id);
             }
         }
         return found;
