@@ -178,6 +178,16 @@ TEST(ImageSources, EveryConstructorHoldsThePixels) {
     }
     const SImage fromNothing(static_cast<Orv::SReadStream*>(nullptr));
     EXPECT_EQ(fromNothing.data(), nullptr);
+
+    // A stream whose file could not be opened reports an all-ones size: refused, nothing read.
+    Orv::SFileReadStream unopened;
+    EXPECT_FALSE(unopened.open(Text(ImageData + "no-such-file.png")));
+    const std::string log = TestSupport::CapturedLog([&] {
+        const SImage fromUnopened(&unopened);
+        EXPECT_EQ(fromUnopened.data(), nullptr);
+        EXPECT_EQ(fromUnopened.getTexture(), nullptr);
+    });
+    EXPECT_NE(log.find("Error: bitmap load failed!"), std::string::npos) << log;
 }
 
 } // namespace
