@@ -53,11 +53,15 @@ void SGlyphAtlas::rasterize(SGlyphData& glyph) {
     const unsigned rows = std::min<unsigned>(bitmap.rows, static_cast<unsigned>(std::max<int>(glyph.bitmapHeight, 0)));
     const unsigned columns =
         std::min<unsigned>(bitmap.width, static_cast<unsigned>(std::max<int>(glyph.bitmapWidth, 0)));
+    if (rows == 0 || columns == 0 || bitmap.buffer == nullptr) {
+        glyph.releaseOutline();
+        return;
+    }
     const int pitch = bitmap.pitch;
-    // A negative pitch means the rows are stored bottom-up; buffer then points at the top row's end block.
+    // A negative pitch stores the rows bottom-up: the top row is the last one in memory.
     const unsigned char* top =
         pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(-pitch) * (bitmap.rows - 1);
-    for (unsigned r = 0; r < rows && bitmap.buffer != nullptr; ++r) {
+    for (unsigned r = 0; r < rows; ++r) {
         const unsigned char* source = top + static_cast<ptrdiff_t>(pitch) * r;
         uint8_t* target = m_coverage.data() + (size_t{glyph.pageY} + r) * m_size + glyph.pageX;
         if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
