@@ -77,7 +77,9 @@ SGlyphCache* SGlyphCache::Get() {
 
 SGlyphCache::SGlyphCache(uint16_t pageSize, uint16_t maxPages)
     : m_table(0x10000), m_pageSize(std::max<uint16_t>(pageSize, 4)),
-      m_maxPages(std::clamp<uint16_t>(maxPages, 1, MaxPageCount)) {}
+      m_maxPages(std::clamp<uint16_t>(maxPages, 1, MaxPageCount)) {
+    m_pages.setGrowth(150);
+}
 
 SGlyphCache::~SGlyphCache() {
     dropAll();
@@ -215,10 +217,10 @@ SGlyphCache::GlobalMetrics SGlyphCache::getGlobalMetrics(uint8_t fontId, uint16_
 }
 
 bool SGlyphCache::addPage() {
-    if (m_pages.size() >= m_maxPages) {
+    if (static_cast<size_t>(m_pages.size()) >= m_maxPages) {
         return false;
     }
-    m_pages.push_back(std::make_unique<SGlyphAtlas>(static_cast<uint16_t>(m_pages.size()), m_pageSize));
+    m_pages.append(new SGlyphAtlas(static_cast<uint16_t>(static_cast<size_t>(m_pages.size())), m_pageSize));
     return true;
 }
 
@@ -250,7 +252,7 @@ void SGlyphCache::packPendingGlyphs() {
         return;
     }
     // Only the last page is offered new glyphs: a pass never walks old full pages.
-    m_pages.back()->packGlyphs(m_pending);
+    lastPage()->packGlyphs(m_pending);
     uint16_t used = 1;
     while (!m_pending.empty()) {
         if (!addPage()) {
@@ -259,7 +261,7 @@ void SGlyphCache::packPendingGlyphs() {
             break;
         }
         ++used;
-        if (m_pages.back()->packGlyphs(m_pending) == 0) {
+        if (lastPage()->packGlyphs(m_pending) == 0) {
             break; // cannot happen after the size check above; never loop without progress
         }
     }
@@ -267,13 +269,13 @@ void SGlyphCache::packPendingGlyphs() {
 }
 
 void SGlyphCache::updateAtlasTextures() {
-    for (const std::unique_ptr<SGlyphAtlas>& page : m_pages) {
+    for (SGlyphAtlas* page : m_pages) {
         page->updateTexture();
     }
 }
 
 void SGlyphCache::onTickEnd() {
-    if (m_pages.size() <= m_peak && !m_capReached) {
+    if (static_cast<size_t>(m_pages.size()) <= m_peak && !m_capReached) {
         return;
     }
     dropAll();
@@ -283,6 +285,9 @@ void SGlyphCache::onTickEnd() {
 void SGlyphCache::dropAll() {
     m_peak = 0;
     m_capReached = false;
+    for (SGlyphAtlas* page : m_pages) {
+        delete page;
+    }
     m_pages.clear();
     // Records still held elsewhere keep their values but lose their outlines: only the cache rasterises.
     for (std::unique_ptr<GlyphStyleListCache>& slot : m_table) {

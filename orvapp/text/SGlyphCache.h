@@ -3,6 +3,7 @@
 #include "orvapp/text/SGlyphAtlas.h"
 #include "orvapp/text/SGlyphData.h"
 #include "orvapp/text/SGlyphStyle.h"
+#include "orvcore/container/SArray.h"
 
 #include <cstdint>
 #include <list>
@@ -82,19 +83,24 @@ public:
     uint32_t getGeneration() const { return m_generation; }
     uint16_t getPeak() const { return m_peak; }
     uint16_t getPageSize() const { return m_pageSize; }
-    size_t getPageCount() const { return m_pages.size(); }
-    SGlyphAtlas* getPage(size_t index) const { return index < m_pages.size() ? m_pages[index].get() : nullptr; }
+    size_t getPageCount() const { return static_cast<size_t>(m_pages.size()); }
+    SGlyphAtlas* getPage(size_t index) const {
+        return index < static_cast<size_t>(m_pages.size()) ? m_pages[static_cast<unsigned>(index)] : nullptr;
+    }
+    // The pages in index order (the renderer's debug view shows them).
+    SArray<SGlyphAtlas*>* getPages() { return &m_pages; }
     size_t getPendingCount() const { return m_pending.size(); }
 
 private:
     GlyphStyleListCache& slotFor(char32_t character);
+    SGlyphAtlas* lastPage() const { return m_pages[static_cast<unsigned>(static_cast<size_t>(m_pages.size()) - 1)]; }
     bool addPage();
     void dropAll();
 
     std::vector<std::unique_ptr<GlyphStyleListCache>> m_table;         // one slot per BMP code point
     std::unordered_map<char32_t, GlyphStyleListCache> m_supplementary; // code points above U+FFFF
     SGlyphAtlas::PendingList m_pending;                                // oldest first
-    std::vector<std::unique_ptr<SGlyphAtlas>> m_pages;                 // index = position
+    SArray<SGlyphAtlas*> m_pages;                                      // owned; index = position
     uint32_t m_generation = 0;
     uint16_t m_peak = 0;
     uint16_t m_pageSize = DefaultPageSize;
