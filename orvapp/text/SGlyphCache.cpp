@@ -220,7 +220,7 @@ bool SGlyphCache::addPage() {
     if (static_cast<size_t>(m_pages.size()) >= m_maxPages) {
         return false;
     }
-    m_pages.append(new SGlyphAtlas(static_cast<uint16_t>(static_cast<size_t>(m_pages.size())), m_pageSize));
+    m_pages.append(new SGlyphAtlas(static_cast<uint16_t>(m_pages.size()), m_pageSize));
     return true;
 }
 

@@ -93,7 +93,7 @@ public:
 
 private:
     GlyphStyleListCache& slotFor(char32_t character);
-    SGlyphAtlas* lastPage() const { return m_pages[static_cast<unsigned>(static_cast<size_t>(m_pages.size()) - 1)]; }
+    SGlyphAtlas* lastPage() const { return m_pages[static_cast<unsigned>(m_pages.size() - 1)]; }
     bool addPage();
     void dropAll();
 
