@@ -1,5 +1,7 @@
 #include "orvapp/text/SGlyphCache.h"
 
+#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/application/SGlobalTickObject.h"
 #include "orvapp/text/SFontManager.h"
 #include "orvcore/log/SConsole.h"
 
@@ -60,6 +62,15 @@ char32_t ValidCodePoint(char32_t character) {
 
 } // namespace
 
+class SGlyphCache::FrameHook : public SGlobalTickObject {
+public:
+    explicit FrameHook(SGlyphCache& cache) : m_cache(cache) {}
+    void onEndTick() override { m_cache.onTickEnd(); }
+
+private:
+    SGlyphCache& m_cache;
+};
+
 void SGlyphCache::Init() {
     if (g_cache == nullptr) {
         g_cache = new SGlyphCache();
@@ -79,9 +90,13 @@ SGlyphCache::SGlyphCache(uint16_t pageSize, uint16_t maxPages)
     : m_table(0x10000), m_pageSize(std::max<uint16_t>(pageSize, 4)),
       m_maxPages(std::clamp<uint16_t>(maxPages, 1, MaxPageCount)) {
     m_pages.setGrowth(150);
+    if (SApplication_Impl::s_instance != nullptr) {
+        m_frameHook = std::make_unique<FrameHook>(*this);
+    }
 }
 
 SGlyphCache::~SGlyphCache() {
+    m_frameHook.reset();
     dropAll();
 }
 

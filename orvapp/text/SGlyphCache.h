@@ -71,9 +71,8 @@ public:
     // glyph slot holds.
     static std::shared_ptr<SGlyphData> MakeGlyph(FT_Face face, char32_t character, uint32_t key, uint8_t italic);
 
-    // End of every frame: starts over when the pages outgrew the busiest pass (or hit the cap).
-    // FIXME: called by the application's tick list once the application's per-frame tick objects exist;
-    // until then the frame loop's owner calls it.
+    // End of every frame: starts over when the pages outgrew the busiest pass (or hit the cap). A cache made
+    // while an application runs is called by the application's frame step; without one, by its owner.
     virtual void onTickEnd();
 
     // The next code point of UTF-16 text at `index` (advanced past it): a surrogate pair gives one code
@@ -106,6 +105,11 @@ private:
     uint16_t m_pageSize = DefaultPageSize;
     uint16_t m_maxPages = MaxPageCount;
     bool m_capReached = false; // a pass needed more pages than the cap allows: reset at the frame's end
+
+    // The cache's place in the application's tick list. A member rather than a base, so that a cache can
+    // also live without an application (tests, tools).
+    class FrameHook;
+    std::unique_ptr<FrameHook> m_frameHook;
 };
 
 } // namespace Orv

@@ -4,6 +4,7 @@
 #include "orvcore/image/SBitmap.h"
 #include "orvcore/string/U8String.h"
 
+#include "tests/orvapp/AppWindowTestSupport.h"
 #include "tests/orvapp/GlyphTestFonts.h"
 #include "tests/support/TestFiles.h"
 
@@ -442,6 +443,35 @@ TEST(GlyphCacheSingleton, InitAndCloseTheProcessCache) {
     SGlyphCache::Close();
     EXPECT_EQ(SGlyphCache::Get(), nullptr);
     SGlyphCache::Close();
+}
+
+} // namespace
+
+namespace {
+
+// A cache made while an application runs takes part in its frames: the end of a frame step applies the
+// reset rule.
+TEST(GlyphCacheFrames, TheApplicationsFrameStepEndsTheCachesFrame) {
+    if (!GlyphTest::HaveTestFonts()) {
+        GTEST_SKIP() << "fonts-wqy-microhei is needed";
+    }
+    GlyphTest::EnsureTestFonts();
+    OrvAppTesting::ClockedImpl application;
+    SGlyphCache cache(64);
+    const auto draw = [&](char32_t character) {
+        cache.getGlyph(character, SGlyphStyle{34, 0, 255, 0}, false); // a page of its own on 64-pixel pages
+        cache.packPendingGlyphs();
+        application.advance(20000);
+        application.frameStep();
+    };
+    draw(U'你');
+    draw(U'好'); // a second page, from a pass that used two (the full last page and the new one)
+    EXPECT_EQ(cache.getPageCount(), 2u);
+    EXPECT_EQ(cache.getPeak(), 2);
+    EXPECT_EQ(cache.getGeneration(), 0u);
+    draw(U'世'); // a third page, but no pass used more than two: reset at the frame's end
+    EXPECT_EQ(cache.getPageCount(), 0u);
+    EXPECT_EQ(cache.getGeneration(), 1u);
 }
 
 } // namespace
