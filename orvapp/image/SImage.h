@@ -36,8 +36,9 @@ public:
     // Releases the texture, then the bitmap.
     ~SImage() override;
 
-    // Brings the texture up to date with the bitmap's pixels; call after changing them. Does nothing for
-    // an empty bitmap or while no renderer exists.
+    // Brings the texture up to date with the bitmap's pixels; call after changing them. The texture is
+    // updated in place while the size is unchanged and replaced otherwise. Does nothing for an empty bitmap
+    // or while no renderer exists (the texture then comes with the next call under a renderer).
     void updateTexture();
     // The texture, or null.
     STexture* getTexture() const { return m_texture; }

@@ -1,5 +1,7 @@
 #include "orvapp/text/SGlyphAtlas.h"
 
+#include "orvapp/renderer/SRenderer.h"
+#include "orvapp/renderer/STexture.h"
 #include "orvapp/text/SGlyphData.h"
 
 #include <ft2build.h>
@@ -12,13 +14,16 @@ namespace Orv {
 
 SGlyphAtlas::SGlyphAtlas(uint16_t index, uint16_t size)
     : SAtlas(SSize(size, size)), m_index(index), m_size(size), m_coverage(size_t{size} * size, 0) {
-    // FIXME: create the size x size RGBA texture (no pixel data) through SRenderer::CreateTexture once the
-    // renderer exists; until then the page keeps its pixels on the CPU only.
+    if (SRenderer::IsInit()) {
+        m_texture = SRenderer::CreateTexture(size, size, nullptr, STextureDesc{STextureDesc::RGBA});
+    }
 }
 
 SGlyphAtlas::~SGlyphAtlas() {
-    // FIXME: destroy m_texture through its own destroy operation once the renderer exists.
-    m_texture = nullptr;
+    if (m_texture != nullptr) {
+        m_texture->destroy();
+        m_texture = nullptr;
+    }
 }
 
 int SGlyphAtlas::packGlyphs(PendingList& pending) {
@@ -99,7 +104,13 @@ void SGlyphAtlas::updateTexture() {
         return;
     }
     m_dirty = 0;
-    // FIXME: pass makeUploadBitmap()'s pixels to the texture's update operation once the renderer exists.
+    if (m_texture == nullptr) {
+        return;
+    }
+    SBitmap pixels = makeUploadBitmap();
+    if (pixels.data() != nullptr) {
+        m_texture->update(pixels.data());
+    }
 }
 
 } // namespace Orv

@@ -1,18 +1,24 @@
 #include "orvapp/text/SSvgAtlas.h"
 
+#include "orvapp/renderer/SRenderer.h"
+#include "orvapp/renderer/STexture.h"
+
 #include <cstring>
 
 namespace Orv {
 
 SSvgAtlas::SSvgAtlas(uint16_t index, uint16_t size)
     : SAtlas(SSize(size, size)), m_index(index), m_size(size), m_pixels(size_t{size} * size * 4, 0) {
-    // FIXME: create the size x size RGBA texture (no pixel data) through SRenderer::CreateTexture once the
-    // renderer exists; until then the page keeps its pixels on the CPU only.
+    if (SRenderer::IsInit()) {
+        m_texture = SRenderer::CreateTexture(size, size, nullptr, STextureDesc{STextureDesc::RGBA});
+    }
 }
 
 SSvgAtlas::~SSvgAtlas() {
-    // FIXME: destroy m_texture through its own destroy operation once the renderer exists.
-    m_texture = nullptr;
+    if (m_texture != nullptr) {
+        m_texture->destroy();
+        m_texture = nullptr;
+    }
 }
 
 void SSvgAtlas::copyIcon(const uint8_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) {
@@ -28,7 +34,9 @@ void SSvgAtlas::copyIcon(const uint8_t* pixels, int32_t width, int32_t height, i
 
 void SSvgAtlas::uploadPixels() {
     ++m_uploads;
-    // FIXME: pass m_pixels to the texture's update operation once the renderer exists.
+    if (m_texture != nullptr) {
+        m_texture->update(m_pixels.data());
+    }
 }
 
 } // namespace Orv

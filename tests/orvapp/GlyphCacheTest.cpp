@@ -7,6 +7,7 @@
 #include "tests/orvapp/AppWindowTestSupport.h"
 #include "tests/orvapp/GlyphTestFonts.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
 
@@ -301,8 +302,7 @@ TEST_F(GlyphCacheTest, PageHoldsHelloNiHaoColumnFirst) {
             picture.setPixel(x, y, Orv::SColor(ink, ink, ink, 255));
         }
     }
-    const std::string file = GlyphTest::TestOutputDir() + "/GlyphPage_HelloNiHao.png";
-    EXPECT_TRUE(picture.writeToFile(Orv::U8String(file.c_str()))) << file;
+    EXPECT_FALSE(TestSupport::WritePng("GlyphCacheTest_PageHelloNiHao", 256, 256, picture.data()).empty());
 
     // The upload form: white pixels whose alpha is the coverage.
     const Orv::SBitmap upload = page->makeUploadBitmap();

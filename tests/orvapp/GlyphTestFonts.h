@@ -58,17 +58,6 @@ inline TestFontIds EnsureTestFonts() {
     return ids;
 }
 
-// The folder for pictures the tests write: test-output beside the build's bin folder.
-inline std::string TestOutputDir() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::filesystem::path folder =
-        length > 0 ? std::filesystem::path(std::string(path, length)).parent_path() : std::filesystem::current_path();
-    folder = folder.parent_path() / "test-output";
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
-
 // Runs one test of this program in a fresh process (so that the process-wide font registry starts
 // empty), with QVK_FRESH_PROCESS=1 and the extra environment entries; returns its exit status and
 // fills `output` with what it printed (the log lines).
