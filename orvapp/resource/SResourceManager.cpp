@@ -6,6 +6,12 @@
 #include "orvcore/log/SConsole.h"
 #include "orvcore/string/U16String.h"
 
+// SVG images come with the SVG layer; until it is in the library, SVG loads give null.
+#if __has_include("orvapp/svg/SSvgImage.h")
+#include "orvapp/svg/SSvgImage.h"
+#define ORV_RESOURCE_HAS_SVG 1
+#endif
+
 namespace Orv {
 
 SResourceManager::~SResourceManager() {
@@ -30,6 +36,15 @@ SImage* SResourceManager::loadImage(const U8String& name) {
     return dynamic_cast<SImage*>(loadResource(name, SImage::StaticClass()));
 }
 
+SSvgImage* SResourceManager::loadSvg(const U8String& name) {
+#ifdef ORV_RESOURCE_HAS_SVG
+    return dynamic_cast<SSvgImage*>(loadResource(name, SSvgImage::StaticClass()));
+#else
+    (void)name;
+    return nullptr;
+#endif
+}
+
 U8String SResourceManager::getResourceFilename(SResourceObject* object) const {
     for (const auto& [name, stored] : m_resources) {
         if (stored == object && object != nullptr) {
@@ -51,6 +66,11 @@ SResourceObject* SResourceManager::onResourceLoadProc(const U8String& name, SCla
     if (resourceClass == SImage::StaticClass()) {
         return new SImage(name);
     }
+#ifdef ORV_RESOURCE_HAS_SVG
+    if (resourceClass == SSvgImage::StaticClass()) {
+        return new SSvgImage(name);
+    }
+#endif
     return nullptr;
 }
 

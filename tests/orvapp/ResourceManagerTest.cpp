@@ -191,3 +191,39 @@ TEST(ImageSources, EveryConstructorHoldsThePixels) {
 }
 
 } // namespace
+
+#if __has_include("orvapp/svg/SSvgImage.h")
+#include "orvapp/svg/SSvgImage.h"
+
+namespace {
+
+TEST(ResourceManager, SvgImagesLoadOnceAndKeepTheirClass) {
+    TestSupport::TempDir folder;
+    const std::string icon = folder.file("icon.svg");
+    std::ofstream(icon) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"16\">"
+                           "<rect width=\"10\" height=\"10\" fill=\"red\"/></svg>";
+    const std::string png = folder.file("picture.png");
+    std::filesystem::copy_file(ImageData + "rgb_2x2.png", png);
+
+    SResourceManager manager;
+    Orv::SSvgImage* svg = manager.loadSvg(Text(icon));
+    ASSERT_NE(svg, nullptr);
+    EXPECT_EQ(svg->getWidth(), 24.0f);
+    EXPECT_EQ(svg->getHeight(), 16.0f);
+    EXPECT_EQ(manager.loadSvg(Text(icon)), svg);
+    // A name keeps the class it was first loaded as.
+    EXPECT_EQ(manager.loadImage(Text(icon)), nullptr);
+    EXPECT_EQ(manager.loadResource(Text(icon), SImage::StaticClass()), svg);
+    ASSERT_NE(manager.loadImage(Text(png)), nullptr);
+    EXPECT_EQ(manager.loadSvg(Text(png)), nullptr);
+    EXPECT_STREQ(manager.getResourceFilename(svg).data(), icon.c_str());
+
+    const std::string missing = folder.file("missing.svg");
+    const std::string log = TestSupport::CapturedLog([&] { EXPECT_EQ(manager.loadSvg(Text(missing)), nullptr); });
+    EXPECT_NE(log.find("SResourceManager::onResourceLoadProc: file: \"" + missing + "\" dose not exist!"),
+              std::string::npos)
+        << log;
+}
+
+} // namespace
+#endif
