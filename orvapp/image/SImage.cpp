@@ -1,9 +1,31 @@
 #include "orvapp/image/SImage.h"
 
+#include "orvapp/renderer/SRenderer.h"
+#include "orvapp/renderer/STexture.h"
+
+#include "orvcore/string/U8String.h"
+
 namespace Orv {
 
 ORV_REFLECT_CLASS(SImage, SResourceObject)
 ORV_REFLECT_FIELDS(SImage) {}
+
+SImage::SImage(const SBitmap& bitmap) : SBitmap(bitmap) {
+    updateTexture();
+}
+
+SImage::SImage(const U8String& path) : SBitmap(path) {
+    updateTexture();
+}
+
+SImage::SImage(const unsigned char* pixels, const unsigned& width, const unsigned& height)
+    : SBitmap(pixels, width, height) {
+    updateTexture();
+}
+
+SImage::SImage(SReadStream* stream) : SBitmap(stream) {
+    updateTexture();
+}
 
 SImage::SImage(const SImage& other) : SResourceObject(other), SBitmap(other) {
     updateTexture();
@@ -27,20 +49,29 @@ SImage::~SImage() {
 }
 
 void SImage::releaseTexture() {
-    // FIXME: destroy the texture through its own destroy operation once the renderer exists; until then
-    // no texture is ever made.
-    m_texture = nullptr;
+    if (m_texture != nullptr) {
+        m_texture->destroy();
+        m_texture = nullptr;
+    }
     m_uploadedWidth = 0;
     m_uploadedHeight = 0;
 }
 
 void SImage::updateTexture() {
-    if (data() == nullptr || size() == 0) {
+    if (data() == nullptr || size() == 0 || !SRenderer::IsInit()) {
         return;
     }
-    // FIXME: when the renderer is initialised, update the texture in place when the size is unchanged,
-    // else replace it with SRenderer::CreateTexture (RGBA) and record the uploaded size. No renderer
-    // exists yet, so there is nothing to upload to and the image keeps no texture.
+    if (m_texture != nullptr && m_uploadedWidth == getWidth() && m_uploadedHeight == getHeight()) {
+        m_texture->update(data());
+        return;
+    }
+    releaseTexture();
+    // A failed creation is logged by the renderer; the next updateTexture tries again.
+    m_texture = SRenderer::CreateTexture(getWidth(), getHeight(), data(), STextureDesc{STextureDesc::RGBA});
+    if (m_texture != nullptr) {
+        m_uploadedWidth = getWidth();
+        m_uploadedHeight = getHeight();
+    }
 }
 
 } // namespace Orv

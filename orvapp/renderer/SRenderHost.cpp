@@ -1,6 +1,7 @@
 #include "orvapp/renderer/SRenderHost.h"
 
 #include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/text/SGlyphCache.h"
 #include "orvapp/window/SAppWindow.h"
 
 namespace Orv {
@@ -21,15 +22,19 @@ void* SRenderHost::NativeWindow(SAppWindow* window) {
     return window != nullptr ? window->getNativeHandle() : nullptr;
 }
 
-// FIXME: the glyph cache and the SVG icon cache are not in the library yet; once they are, InitCaches makes
-// the SVG cache and then the glyph cache, CloseCaches deletes them in the opposite order, and GlyphAtlases
-// returns the glyph cache's atlases.
-void SRenderHost::InitCaches() {}
+// FIXME: the SVG icon cache is not in the library yet; once it is, InitCaches makes it before the glyph cache
+// and CloseCaches deletes it after.
+void SRenderHost::InitCaches() {
+    SGlyphCache::Init();
+}
 
-void SRenderHost::CloseCaches() {}
+void SRenderHost::CloseCaches() {
+    SGlyphCache::Close();
+}
 
 SArray<SGlyphAtlas*>* SRenderHost::GlyphAtlases() {
-    return nullptr;
+    SGlyphCache* const cache = SGlyphCache::Get();
+    return cache != nullptr ? cache->getPages() : nullptr;
 }
 
 } // namespace Orv
