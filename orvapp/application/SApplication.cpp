@@ -3,11 +3,7 @@
 #include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/platform/PlatformApplication.h"
 
-// The resource manager belongs to the resource layer; until that layer exists the application runs
-// without a default one (getResourceManager() then gives null).
-#if __has_include("orvapp/resource/SResourceManager.h")
 #include "orvapp/resource/SResourceManager.h"
-#endif
 
 namespace Orv {
 
@@ -20,9 +16,7 @@ SApplication::SApplication(int argc, char** argv) {
     m_impl->setBeginTickCallback([this](float delta) { onBeginTick(delta); });
     m_impl->setTickCallback([this](float delta) { onTick(delta); });
     m_impl->setSysProcCallback([this]() { onSysProcMessage(); });
-#if __has_include("orvapp/resource/SResourceManager.h")
     m_default_resource_manager = new SResourceManager();
-#endif
     m_resource_manager = m_default_resource_manager;
 }
 
@@ -31,9 +25,7 @@ SApplication::~SApplication() {
     if (LastInstanceRef == this) {
         LastInstanceRef = nullptr;
     }
-#if __has_include("orvapp/resource/SResourceManager.h")
     delete m_default_resource_manager;
-#endif
     delete m_impl;
 }
 
