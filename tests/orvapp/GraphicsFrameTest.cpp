@@ -228,6 +228,14 @@ TEST(GraphicsCreateTest, CreateGraphicsNeedsADevice) {
     EXPECT_NE(graphics->getRenderContext(), nullptr);
     EXPECT_EQ(graphics->getRenderTarget(), target.get());
     EXPECT_TRUE(graphics->destroy());
+    // Neither a window nor a target: nothing to draw on.
+    Owned<SGpuGraphics> bare(SGpuGraphics::Create(static_cast<SRenderTarget*>(nullptr)));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->getSize(), SSize(0, 0));
+    bare->begin();
+    bare->fillRect(SBrush(SColorF(1, 0, 0, 1)), SRectF(0, 0, 4, 4));
+    bare->end(); // without a render context the frame is dropped
+    EXPECT_TRUE(bare->getDrawCalls().empty());
 }
 
 } // namespace
