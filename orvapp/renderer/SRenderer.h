@@ -6,7 +6,10 @@
 
 namespace Orv {
 
+class SAppWindow;
 class SBitmap;
+class SException;
+class SGraphics;
 class SGlyphAtlas;
 class SIndexBuffer;
 class SRenderTarget;
@@ -48,6 +51,10 @@ public:
     static SRenderTarget* CreateRenderTarget(const unsigned& width, const unsigned& height);
     static SVertexBuffer* CreateVertexBuffer(SVertexData* data, unsigned count);
     static SIndexBuffer* CreateIndexBuffer(unsigned* data, unsigned count);
+    // A graphics object drawing into the window or the target, owning a new render context over it; null,
+    // with an error line, when no context can be made. `error` is accepted and left untouched.
+    static SGraphics* CreateGraphics(SAppWindow* window, SException* error = nullptr);
+    static SGraphics* CreateGraphics(SRenderTarget* target, SException* error = nullptr);
 };
 
 } // namespace Orv

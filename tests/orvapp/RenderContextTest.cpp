@@ -394,11 +394,12 @@ TEST_F(RenderContextTest, TextureFormatsAndAnEmptyTexture) {
     EXPECT_EQ(picture.at(5, 10), (Rgba{0, 0, 0, 255}));
 }
 
-TEST_F(RenderContextTest, DepthFollowsTheZeroToOneClipRange) {
+TEST_F(RenderContextTest, DepthOutsideTheClipRangeIsNotClipped) {
     SRenderTarget* const target = makeTarget(16, 16);
     m_contexts.emplace_back(SRenderContext::Create(target));
     SRenderContext* const context = m_contexts.back().get();
-    // Identity matrices: positions are clip coordinates. Left half at z = 0.5, right half at z = -0.5.
+    // Identity matrices: positions are clip coordinates. Left half at z = 0.5, right half at z = -0.5, in
+    // front of the near plane: depth clipping is off, as in the Direct3D rasterizer state, so both are drawn.
     quads().add(-1.0f, 1.0f, 0.0f, -1.0f, SColorF(0.0f, 1.0f, 0.0f, 1.0f), 0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
     quads().add(0.0f, 1.0f, 1.0f, -1.0f, SColorF(0.0f, 1.0f, 0.0f, 1.0f), 0.0f, 0.0f, 1.0f, 1.0f, -0.5f);
     quads().update();
@@ -407,7 +408,7 @@ TEST_F(RenderContextTest, DepthFollowsTheZeroToOneClipRange) {
     context->render();
     const Picture picture = Shot(target, "RenderContextTest_DepthRange");
     EXPECT_EQ(picture.at(4, 8), kGreen);
-    EXPECT_EQ(picture.at(12, 8), kBlue);
+    EXPECT_EQ(picture.at(12, 8), kGreen);
 }
 
 TEST_F(RenderContextTest, EffectsChangeTheColourAndTheDefaultsDoNot) {

@@ -56,6 +56,9 @@ public:
         // Premultiplied output composited over the target: colour and alpha alike.
         ORV_GL_CHECK(glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
         ORV_GL_CHECK(glDisable(GL_DEPTH_TEST));
+        // No near/far clipping, as with Direct3D's depth clip off: 2D geometry lies at z 0, in front of the
+        // near plane of the default pixel projection.
+        ORV_GL_CHECK(glEnable(GL_DEPTH_CLAMP));
         ORV_GL_CHECK(glDisable(GL_CULL_FACE));
         ORV_GL_CHECK(glUseProgram(m_device->getProgram()));
         ORV_GL_CHECK(glBindVertexArray(m_device->getVertexArray()));

@@ -1,0 +1,7 @@
+#include "orvapp/graphics/SBrush.h"
+
+namespace Orv {
+
+SBrush::SBrush(const SColorF& color, STexture* texture) : m_color(color), m_texture(texture) {}
+
+} // namespace Orv

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "orvapp/graphics/SGraphics.h"
+#include "orvcore/container/SList.h"
+
+namespace Orv {
+
+class SMesh;
+
+// The GPU implementation of SGraphics. A frame records an ordered list of draw calls; every shape is
+// tessellated into one shared batch mesh, and consecutive shapes with the same matrices, primitive type,
+// texture and texture parameters extend the same mesh record, so a frame becomes a handful of indexed
+// draws. `end` turns the list into render-context commands, `present` executes them.
+class SGpuGraphics : public SGraphics {
+public:
+    enum EDrawCallKind : int32_t {
+        MeshRender = 0,
+        ClearCommand = 1,
+        SetRenderTarget = 2,
+        SetScissor = 3,
+        SvgIconsRender = 5,
+        SetMaskTexture = 6,
+        SetEffect = 7,
+    };
+
+    struct DrawCall {
+        explicit DrawCall(int32_t kind) : m_kind(kind) {}
+        virtual ~DrawCall() = default;
+        int32_t m_kind;
+    };
+    struct DrawCall_Matrixs_Group {
+        SMatrix4x4 m_model = SMatrix4x4::Identity();
+        SMatrix4x4 m_view = SMatrix4x4::Identity();
+        SMatrix4x4 m_projection = SMatrix4x4::Identity();
+    };
+    struct DrawCall_MeshRender : DrawCall, DrawCall_Matrixs_Group {
+        DrawCall_MeshRender() : DrawCall(MeshRender) {}
+        unsigned m_first_vertex = 0;
+        unsigned m_first_index = 0;
+        unsigned m_index_count = 0;
+        SMesh* m_mesh = nullptr;
+        int32_t m_triangles = 1; // 0: line list
+        // A pointer, not a 32-bit handle: textures live anywhere in a 64-bit address space.
+        STexture* m_texture = nullptr;
+        STextureRenderParams m_params;
+    };
+    struct DrawCall_ClearCommand : DrawCall {
+        explicit DrawCall_ClearCommand(const SColorF& color) : DrawCall(ClearCommand), m_color(color) {}
+        SColorF m_color;
+    };
+    struct DrawCall_SetRenderTarget : DrawCall {
+        explicit DrawCall_SetRenderTarget(SRenderTarget* target) : DrawCall(SetRenderTarget), m_target(target) {}
+        SRenderTarget* m_target;
+    };
+    struct DrawCall_SetScissor : DrawCall {
+        explicit DrawCall_SetScissor(const SRect& rect) : DrawCall(SetScissor), m_rect(rect) {}
+        SRect m_rect;
+    };
+    struct DrawCall_SetMaskTexture : DrawCall {
+        explicit DrawCall_SetMaskTexture(STexture* texture) : DrawCall(SetMaskTexture), m_texture(texture) {}
+        STexture* m_texture;
+    };
+    struct DrawCall_SetEffect : DrawCall {
+        explicit DrawCall_SetEffect(const SEffect& effect) : DrawCall(SetEffect), m_effect(effect) {}
+        SEffect m_effect;
+    };
+
+    // Null when the batch buffers cannot be made (no initialised render device).
+    static SGpuGraphics* Create(SAppWindow* window);
+    static SGpuGraphics* Create(SRenderTarget* target);
+
+    void clear(const SColorF& color) override;
+    void begin() override;
+    void end() override;
+    void present() override;
+    void drawLine(const SPen& pen, const SVec3& from, const SVec3& to) override;
+    void drawPolyline(const SPen& pen, const SPolygonPoint* points, unsigned count, const bool& closed) override;
+    void drawHairline(const SVec3& from, const SVec3& to, const SColorF& color) override;
+    void fillRect(const SBrush& brush, const SRectF& rect) override;
+    void drawRect(const SPen& pen, const SRectF& rect, const SRectF& sides) override;
+    void fillRoundRect(const SBrush& brush, const SRectF& rect, const SRectCornerF& radii) override;
+    void drawRoundRect(const SPen& pen, const SRectF& rect, const SRectCornerF& radii, const SRectF& sides) override;
+    void fillEllipse(const SBrush& brush, const SRectF& rect, unsigned char segments) override;
+    void drawEllipse(const SPen& pen, const SRectF& rect, unsigned char segments) override;
+    void drawVertices(const SVertexData* vertices, unsigned vertexCount, const unsigned* indices,
+                      unsigned indexCount) override;
+    void drawTexture(STexture* texture, const SRectF& rect, const SColorF& tint, const SRectF& source,
+                     const STextureRenderParams& params) override;
+    void drawTexture9Slice(STexture* texture, const SRectF& rect, const SColorF& tint, const SRectF& borders,
+                           const SRectF& source) override;
+    void reserved(void*, void*, void*, void*) override {}
+    void drawTextBlock(STextBlock* block, const SVec3& position, bool showSelection) override;
+    void drawSvgIcon(SSvgImage* image, const SRectF& rect, const SColorF& tint) override;
+
+    void setEffect(const SEffect& effect) override;
+    void setScissor(const SRect& rect) override;
+    void setMaskTexture(STexture* texture) override;
+    void setRenderTarget(SRenderTarget* target) override;
+
+    using SGraphics::drawEllipse;
+    using SGraphics::drawRect;
+    using SGraphics::drawRoundRect;
+    using SGraphics::drawSvgIcon;
+    using SGraphics::drawTexture;
+    using SGraphics::drawTexture9Slice;
+    using SGraphics::fillEllipse;
+    using SGraphics::fillRect;
+    using SGraphics::fillRoundRect;
+
+    // Mesh building for the shapes. Local vertex numbers count from the vertex base.
+    void beginMesh(bool triangles, STexture* texture, STextureRenderParams params);
+    unsigned push_vertex(const SVec3& position, const SVec2& uv);
+    void push_vertices(const SVec3* positions, unsigned count);
+    void push_vertex_data(const SVertexData* vertices, unsigned count);
+    void push_quad(const SRectF& rect, const SRectF& uv, const float& z);
+    void push_index(unsigned local);
+    void push_indices(const unsigned* locals, const unsigned& count, const unsigned& base);
+    void setColor(const SColorF& color, const bool& transparent);
+    float autoAlignPixel(float v) const;
+    // One quad of an atlas texture (source in atlas pixels of a 1024 x 1024 atlas) in the given colour.
+    void push_texture_quad(STexture* texture, const SRectF& rect, float z, const SRect& source, const SColorF& color);
+
+    // The frame as recorded so far, and the batch mesh it points into.
+    const SList<DrawCall*>& getDrawCalls() const { return m_draw_calls; }
+    SMesh* getBatchMesh() const { return m_batch_mesh; }
+
+protected:
+    SGpuGraphics(SAppWindow* window, SMesh* batchMesh);
+    SGpuGraphics(SRenderTarget* target, SMesh* batchMesh);
+    ~SGpuGraphics() override;
+
+private:
+    static SMesh* MakeBatchMesh();
+    void appendDrawCall(DrawCall* call);
+    void deleteDrawCalls();
+    // The shape rectangle in pixels: offset added, DPI scale applied unless it is exactly 1.
+    SRectF toPixels(const SRectF& rect) const;
+    float targetHeight() const;
+
+    SColorF m_current_color;
+    SRectF m_last_quad_uv;
+    unsigned m_vertex_base = 0;
+    SMesh* m_batch_mesh = nullptr;
+    SList<DrawCall*> m_draw_calls;
+    DrawCall* m_current_draw_call = nullptr;
+};
+
+} // namespace Orv

@@ -1,0 +1,142 @@
+#include "orvapp/graphics/SGraphics.h"
+
+#include "orvapp/renderer/SRenderContext.h"
+#include "orvapp/renderer/SRenderHost.h"
+#include "orvapp/renderer/SRenderTarget.h"
+
+namespace Orv {
+
+namespace {
+
+SRectF RectOf(const SVec3& position, const SVec2& size) {
+    return SRectF(position.x, position.y, position.x + size.x, position.y + size.y);
+}
+
+} // namespace
+
+SGraphics::SGraphics(SAppWindow* window) : m_root_window(window) {}
+
+SGraphics::SGraphics(SRenderTarget* target) : m_render_target(target) {}
+
+SGraphics::~SGraphics() {
+    if (m_render_context != nullptr) {
+        m_render_context->destroy();
+    }
+}
+
+bool SGraphics::destroy() {
+    delete this;
+    return true;
+}
+
+void SGraphics::setEffect(const SEffect& effect) {
+    m_effect = effect;
+}
+
+void SGraphics::setScissor(const SRect& rect) {
+    m_scissor = rect;
+}
+
+void SGraphics::setMaskTexture(STexture* texture) {
+    m_mask_texture = texture;
+}
+
+void SGraphics::setPositionOffset(const SVec3& offset) {
+    m_position_offset = offset;
+}
+
+void SGraphics::setRenderTarget(SRenderTarget* target) {
+    m_render_target = target;
+}
+
+void SGraphics::setModelMatrix(const SMatrix4x4& m) {
+    m_model_matrix = m;
+}
+
+void SGraphics::setViewMatrix(const SMatrix4x4& m) {
+    m_view_matrix = m;
+}
+
+void SGraphics::setProjectionMatrix(const SMatrix4x4& m) {
+    m_projection_matrix = m;
+}
+
+void SGraphics::setScreenSpace(bool on) {
+    m_screen_space = on;
+}
+
+void SGraphics::setAntiAliasing(bool on) {
+    m_anti_aliasing = on;
+}
+
+void SGraphics::setAutoPixelAlignment(bool on) {
+    m_auto_pixel_alignment = on;
+}
+
+void SGraphics::setDpi(float dpi) {
+    m_dpi = dpi;
+}
+
+const SVec3& SGraphics::getPositionOffset() {
+    return m_position_offset;
+}
+
+void SGraphics::fillRect(const SBrush& brush, const SVec3& position, const SVec2& size) {
+    fillRect(brush, RectOf(position, size));
+}
+
+void SGraphics::fillRoundRect(const SBrush& brush, const SVec3& position, const SVec2& size,
+                              const SRectCornerF& radii) {
+    fillRoundRect(brush, RectOf(position, size), radii);
+}
+
+void SGraphics::fillEllipse(const SBrush& brush, const SVec3& position, const SVec2& size, unsigned char segments) {
+    fillEllipse(brush, RectOf(position, size), segments);
+}
+
+void SGraphics::drawRect(const SPen& pen, const SVec3& position, const SVec2& size, const SRectF& sides) {
+    drawRect(pen, RectOf(position, size), sides);
+}
+
+void SGraphics::drawRoundRect(const SPen& pen, const SVec3& position, const SVec2& size, const SRectCornerF& radii,
+                              const SRectF& sides) {
+    drawRoundRect(pen, RectOf(position, size), radii, sides);
+}
+
+void SGraphics::drawEllipse(const SPen& pen, const SVec3& position, const SVec2& size, unsigned char segments) {
+    drawEllipse(pen, RectOf(position, size), segments);
+}
+
+void SGraphics::drawTexture(STexture* texture, const SVec3& position, const SVec2& size, const SColorF& tint,
+                            const SRectF& source, const STextureRenderParams& params) {
+    drawTexture(texture, RectOf(position, size), tint, source, params);
+}
+
+void SGraphics::drawTexture9Slice(STexture* texture, const SVec3& position, const SVec2& size, const SColorF& tint,
+                                  const SRectF& borders, const SRectF& source) {
+    drawTexture9Slice(texture, RectOf(position, size), tint, borders, source);
+}
+
+void SGraphics::drawSvgIcon(SSvgImage* image, const SVec3& position, const SVec2& size, const SColorF& tint) {
+    drawSvgIcon(image, RectOf(position, size), tint);
+}
+
+SSize SGraphics::getSize() const {
+    if (m_render_target != nullptr) {
+        return SSize(static_cast<int32_t>(m_render_target->getWidth()),
+                     static_cast<int32_t>(m_render_target->getHeight()));
+    }
+    if (m_root_window != nullptr) {
+        return SRenderHost::ClientPixelSize(m_root_window);
+    }
+    return SSize(0, 0);
+}
+
+void SGraphics::setRenderContext(SRenderContext* context) {
+    if (m_render_context != nullptr && m_render_context != context) {
+        m_render_context->destroy();
+    }
+    m_render_context = context;
+}
+
+} // namespace Orv
