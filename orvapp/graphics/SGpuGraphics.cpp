@@ -9,6 +9,7 @@
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STexture.h"
 #include "orvapp/renderer/SVertexBuffer.h"
+#include "orvapp/text/SGlyphCache.h"
 #include "orvcore/math/SMath.h"
 
 #include <algorithm>
@@ -143,9 +144,12 @@ void SGpuGraphics::begin() {
 }
 
 void SGpuGraphics::end() {
-    // FIXME: seam for the glyph cache and the SVG icon cache: upload the glyph atlases whose bitmaps changed,
-    // then rasterise and pack the SVG icons requested this frame; with the debug overlay on, paint the
-    // overlay and the icon atlases here, before the list is converted.
+    // Glyph quads of this frame sample the atlases: bring their textures up to date first.
+    if (SGlyphCache* const glyphs = SGlyphCache::Get()) {
+        glyphs->updateAtlasTextures();
+    }
+    // FIXME: the SVG icon cache rasterises and packs the icons requested this frame here; with the debug
+    // overlay on, the overlay and the icon atlases are painted here, before the list is converted.
     m_current_draw_call = nullptr;
     m_batch_mesh->update();
     if (m_render_context == nullptr) {
