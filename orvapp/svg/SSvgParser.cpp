@@ -1497,14 +1497,19 @@ float VectorAngle(float ux, float uy, float vx, float vy) {
 }
 
 // Splits the next item off path data or a points list: a number text, or one other character. Returns
-// the position after it; `number` tells which kind the item is.
-const char* NextItem(const char* s, std::string_view& item) {
+// the position after it. Where an arc flag is due, a 0 or 1 is an item of its own: SVG 1.1's path grammar
+// lets flags stand without separators ("a7 7 0 100 14" is 7, 7, 0, 1, 0, 0, 14), as minified icons write them.
+const char* NextItem(const char* s, std::string_view& item, bool flagDue = false) {
     while (IsSpace(*s) || *s == ',') {
         ++s;
     }
     if (*s == '\0') {
         item = {};
         return s;
+    }
+    if (flagDue && (*s == '0' || *s == '1')) {
+        item = std::string_view(s, 1);
+        return s + 1;
     }
     if (IsNumberStart(*s)) {
         return SSvgParser::scanNumber(s, item);
@@ -1630,7 +1635,8 @@ void SSvgParser::readPathElement(const std::vector<Pair>& attributes) {
         const char* s = data;
         while (true) {
             std::string_view item;
-            s = NextItem(s, item);
+            const bool flagDue = (command == 'A' || command == 'a') && (collected == 3 || collected == 4);
+            s = NextItem(s, item, flagDue);
             if (item.empty()) {
                 break;
             }

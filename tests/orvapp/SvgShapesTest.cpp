@@ -171,6 +171,28 @@ TEST(SvgPath, TurnsArcsIntoCubics) {
     }
 }
 
+// Minified icons write arc flags without separators ("a7 7 0 100 14"), which SVG 1.1's path grammar allows:
+// the flags are single digits, the numbers around them ordinary numbers.
+TEST(SvgPath, ReadsArcFlagsWrittenWithoutSeparators) {
+    const Document spaced = PathDocument("M8 1a7 7 0 1 0 0 14A7 7 0 0 0 8 1z");
+    ASSERT_NE(spaced, nullptr);
+    const Orv::SSvgPath& expected = *spaced->m_shapes->m_paths;
+    for (const char* data : {"M8 1a7 7 0 100 14A7 7 0 008 1z", "M8 1a7,7,0,1,0,0,14A7 7 0 0,0 8 1z",
+                             "M8 1a7 7 0 1 0 0 14A7 7 0 00 8 1z"}) {
+        const Document compact = PathDocument(data);
+        ASSERT_NE(compact, nullptr) << data;
+        const Orv::SSvgPath& path = *compact->m_shapes->m_paths;
+        ASSERT_EQ(path.m_point_count, expected.m_point_count) << data;
+        for (int i = 0; i < path.m_point_count; ++i) {
+            ExpectPoint(PointAt(path, i), PointAt(expected, i).x, PointAt(expected, i).y, data);
+        }
+    }
+    // Elsewhere a 0 or 1 starts an ordinary number.
+    const Document document = PathDocument("M0 0 A10 10 0 1 1 100 0");
+    ASSERT_NE(document, nullptr);
+    ExpectPoint(LastPoint(*document->m_shapes->m_paths), 100, 0, "end point 100");
+}
+
 TEST(SvgPath, BoundsFollowTheCurveExtrema) {
     // The curve's controls stick out to y = 30; its extreme is at 3/4 of that.
     const Document document = PathDocument("M0 0 C0 30 30 30 30 0");
