@@ -106,8 +106,9 @@ int HexValue(char c) {
     return -1;
 }
 
-// A decimal integer with optional leading white space and sign, saturated to ±1e9. False without digits.
-bool ReadInteger(const char*& s, int64_t& value) {
+// A colour component: optional leading white space and sign, digits, an optional fraction (drawing programs
+// write percentages such as 18.039216%), saturated to ±1e9. False without digits.
+bool ReadComponent(const char*& s, double& value) {
     const char* p = SkipSpace(s);
     bool negative = false;
     if (*p == '+' || *p == '-') {
@@ -117,10 +118,19 @@ bool ReadInteger(const char*& s, int64_t& value) {
     if (!IsDigit(*p)) {
         return false;
     }
-    int64_t v = 0;
+    double v = 0.0;
     while (IsDigit(*p)) {
-        v = std::min<int64_t>(v * 10 + (*p - '0'), 1000000000);
+        v = std::min(v * 10.0 + (*p - '0'), 1e9);
         ++p;
+    }
+    if (*p == '.' && IsDigit(p[1])) {
+        ++p;
+        double scale = 0.1;
+        while (IsDigit(*p)) {
+            v += (*p - '0') * scale;
+            scale *= 0.1;
+            ++p;
+        }
     }
     value = negative ? -v : v;
     s = p;
@@ -251,7 +261,7 @@ uint32_t SSvgParser::readColor(const char* text) {
     }
     if (StartsWith(s, "rgb(")) {
         const char* p = s + 4;
-        int64_t components[3] = {-1, -1, -1};
+        double components[3] = {-1.0, -1.0, -1.0};
         bool percent = false;
         for (int i = 0; i < 3; ++i) {
             if (i > 0) {
@@ -268,15 +278,15 @@ uint32_t SSvgParser::readColor(const char* text) {
                     percent = hasPercent;
                 }
             }
-            if (!ReadInteger(p, components[i])) {
+            if (!ReadComponent(p, components[i])) {
                 break;
             }
         }
         int channels[3];
         for (int i = 0; i < 3; ++i) {
-            const int64_t value = percent ? components[i] * 255 / 100 : components[i];
+            const double value = std::trunc(percent ? components[i] * 255.0 / 100.0 : components[i]);
             // Each channel stays in its own byte.
-            channels[i] = static_cast<int>(std::clamp<int64_t>(value, 0, 255));
+            channels[i] = static_cast<int>(std::clamp(value, 0.0, 255.0));
         }
         return PackRgb(channels[0], channels[1], channels[2]);
     }

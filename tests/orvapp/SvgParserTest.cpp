@@ -112,6 +112,8 @@ TEST(SvgParser, ReadsColours) {
         {"gray", Rgba(128, 128, 128, 0)},
         {"rgb(100%,0%,0%)", Rgba(255, 0, 0, 0)},
         {"rgb(1, 2, 3)", Rgba(1, 2, 3, 0)},
+        {"rgb(18.039216%,20.392157%,21.176471%)", Rgba(0x2e, 0x34, 0x36, 0)}, // as drawing programs write them
+        {"rgb(10.9, 0.5, 255.9)", Rgba(10, 0, 255, 0)},
         {"rgb(10)", Rgba(10, 0, 0, 0)},
         // Components are clamped: they never spill into the neighbouring byte.
         {"rgb(300,-5,20)", Rgba(255, 0, 20, 0)},
