@@ -796,8 +796,8 @@ void SSvgParser::readRootAttributes(const std::vector<Pair>& attributes) {
                 m_align_x = 2;
             }
             // SVG 1.1 writes the vertical part with a capital Y ("xMidYMid"); the lower-case form is accepted too.
-            auto has = [value](const char* upper, const char* lower) {
-                return std::strstr(value, upper) != nullptr || std::strstr(value, lower) != nullptr;
+            auto has = [text = value](const char* upper, const char* lower) {
+                return std::strstr(text, upper) != nullptr || std::strstr(text, lower) != nullptr;
             };
             if (has("YMin", "yMin")) {
                 m_align_y = 0;
