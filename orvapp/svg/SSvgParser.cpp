@@ -982,20 +982,25 @@ bool SSvgParser::applyProperty(const char* name, const char* value) {
 }
 
 void SSvgParser::applyClass(const char* value) {
-    // A rule that names its own class, directly or through other rules, is not applied again while it is
-    // being applied; the nesting limit keeps long chains of distinct rules off the stack.
+    // Rules may name classes themselves ("class" is one of their properties). Within one class attribute
+    // every rule applies at most once, so a rule that names its own class, directly or through other rules,
+    // stops at the repeat and the work stays bounded by the number of rules; the nesting limit keeps long
+    // chains of distinct rules off the stack.
     if (m_class_depth >= ClassNestingLimit) {
         return;
+    }
+    if (m_class_depth == 0) {
+        ++m_class_pass;
     }
     ++m_class_depth;
     for (size_t i = m_rules.size(); i-- > 0;) {
         SSvgStyleRule& rule = m_rules[i];
-        if (rule.m_applying || !rule.m_has_declarations || std::strcmp(rule.m_selector.c_str() + 1, value) != 0) {
+        if (rule.m_applied_pass == m_class_pass || !rule.m_has_declarations ||
+            std::strcmp(rule.m_selector.c_str() + 1, value) != 0) {
             continue;
         }
-        rule.m_applying = true;
+        rule.m_applied_pass = m_class_pass;
         applyDeclarations(rule.m_declarations.c_str());
-        m_rules[i].m_applying = false;
     }
     --m_class_depth;
 }

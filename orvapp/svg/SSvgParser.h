@@ -63,7 +63,7 @@ struct SSvgStyleRule {
     std::string m_selector;          // leading full stop included
     std::string m_declarations;      // without braces
     bool m_has_declarations = false; // false while the block has not been closed
-    bool m_applying = false;         // set while its declarations are applied (stops a rule applying itself)
+    uint64_t m_applied_pass = 0;     // the class attribute that last applied it (each applies once per attribute)
 };
 
 // One gradient element as read.
@@ -199,7 +199,8 @@ private:
     bool m_defs_done = false;
     // One flag per open "g" element: whether its opening pushed an entry, so that its closing pops only then.
     std::vector<uint8_t> m_group_pushed;
-    int m_class_depth = 0; // nesting of class rules applied through declarations
+    int m_class_depth = 0;     // nesting of class rules applied through declarations
+    uint64_t m_class_pass = 0; // counts the class attributes read
 };
 
 } // namespace Orv

@@ -118,8 +118,8 @@ TEST(SvgStyle, RulesStyleStopsGroupsAndTheirOwnProperties) {
     EXPECT_EQ(shapes[1]->m_flags & Orv::SSvgShape::VisibleFlag, 0);
 }
 
-// A rule that names its own class, directly or through other rules, used to apply itself for ever. Now a
-// rule is not applied again while it is being applied.
+// A rule that names its own class, directly or through other rules, used to apply itself for ever. Now
+// every rule applies at most once per class attribute.
 TEST(SvgStyle, RulesThatApplyThemselvesStop) {
     struct Case {
         const char* rules;
@@ -133,6 +133,19 @@ TEST(SvgStyle, RulesThatApplyThemselvesStop) {
     for (const Case& c : cases) {
         EXPECT_EQ(RectFill("class=\"a\"", Style(c.rules)), c.fill) << c.rules;
     }
+    // Rules naming the same classes more than once, or many rules of one name naming it again, apply each
+    // rule once per class attribute instead of doubling the work at every level.
+    std::string doubling;
+    for (int i = 0; i < 30; ++i) {
+        const std::string next = "d" + std::to_string(i + 1);
+        doubling += ".d" + std::to_string(i) + "{class:" + next + ";class:" + next + ";class:" + next + "}";
+    }
+    EXPECT_EQ(RectFill("class=\"d0\"", Style(doubling + ".d30{fill:red}")), Red);
+    std::string sameName;
+    for (int i = 0; i < 200; ++i) {
+        sameName += ".a{class:a;class:a}";
+    }
+    EXPECT_EQ(RectFill("class=\"a\"", Style(sameName + ".a{fill:blue}")), Blue);
     // A long chain of distinct rules ends at the nesting limit instead of exhausting the stack.
     std::string chain;
     for (int i = 0; i < 5000; ++i) {
