@@ -666,6 +666,7 @@ bool SSvgParser::push() {
     }
     m_attributes[m_top + 1] = m_attributes[m_top];
     ++m_top;
+    m_attributes[m_top].m_id[0] = '\0'; // an id names its own element, it is not inherited
     return true;
 }
 

@@ -210,6 +210,11 @@ TEST(SvgParser, ReadsIdsOfAtMost63Characters) {
     const Document document = Parse("<svg><rect id=\"" + id + "\" width=\"1\" height=\"1\"/></svg>");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(std::string(document->m_shapes->m_id), std::string(63, 'x'));
+
+    // A shape without an id of its own has none, whatever its group is called.
+    const Document grouped = Parse("<svg><g id=\"layer\"><rect width=\"1\" height=\"1\"/></g></svg>");
+    ASSERT_NE(grouped, nullptr);
+    EXPECT_STREQ(grouped->m_shapes->m_id, "");
 }
 
 TEST(SvgParser, SkipsDeclarationsCommentsAndReadsBothQuotes) {
