@@ -29,8 +29,7 @@ public:
     SResourceObject* loadResource(const U8String& name, SClass* resourceClass);
     // loadResource with the image class; null when the name holds an object of another class.
     SImage* loadImage(const U8String& name);
-    // loadResource with the SVG image class; null when the name holds an object of another class (or
-    // while the library has no SVG images).
+    // loadResource with the SVG image class; null when the name holds an object of another class.
     SSvgImage* loadSvg(const U8String& name);
     // The first name, in name order, under which the object is stored; "" when there is none.
     U8String getResourceFilename(SResourceObject* object) const;
