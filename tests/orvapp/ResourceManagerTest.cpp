@@ -192,7 +192,6 @@ TEST(ImageSources, EveryConstructorHoldsThePixels) {
 
 } // namespace
 
-#if __has_include("orvapp/svg/SSvgImage.h")
 #include "orvapp/svg/SSvgImage.h"
 
 namespace {
@@ -226,4 +225,3 @@ TEST(ResourceManager, SvgImagesLoadOnceAndKeepTheirClass) {
 }
 
 } // namespace
-#endif
