@@ -1,5 +1,7 @@
 #include "qvkeditor/export/ExportTarget.h"
 
+#include "qvkeditor/files/ReplacedFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,36 +13,7 @@
 
 namespace Qvk {
 
-namespace {
-
-// The file a symbolic link finally names; the path itself when it is no link or the link leads nowhere
-// (then the new file simply takes the link's place, as any other new file would).
-std::string FollowLinks(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
-    }
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr) {
-        return path;
-    }
-    return resolved;
-}
-
-// Makes a rename inside the target's folder survive a power cut; a folder that cannot be flushed is no failure.
-void SyncFolder(const std::string& target) {
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
-} // namespace
-
-ExportTarget::ExportTarget(const std::string& path) : m_target(FollowLinks(path)) {}
+ExportTarget::ExportTarget(const std::string& path) : m_target(ReplacedFile::ResolveLinks(path)) {}
 
 ExportTarget::~ExportTarget() {
     discard();
@@ -63,7 +36,7 @@ bool ExportTarget::create() {
         return true;
     }
     // Root may write anywhere; the file's own write bits still say what the user wants kept.
-    if (exists && (access(m_target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) {
+    if (exists && (ReplacedFile::IsMarkedReadOnly(old) || access(m_target.c_str(), W_OK) != 0)) {
         errno = EACCES;
         return false;
     }
@@ -108,7 +81,7 @@ bool ExportTarget::commit() {
         return false;
     }
     m_pending = false;
-    SyncFolder(m_target);
+    ReplacedFile::SyncFolder(m_target);
     return true;
 }
 

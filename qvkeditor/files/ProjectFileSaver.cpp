@@ -6,6 +6,7 @@
 #include "orvcore/string/U8String.h"
 #include "qvkeditor/files/ByteArrayWriteStream.h"
 #include "qvkeditor/files/QvpProjectFile.h"
+#include "qvkeditor/files/ReplacedFile.h"
 #include "qvkeditor/files/VizaProjectFile.h"
 #include "qvkeditor/project/Project.h"
 
@@ -59,55 +60,6 @@ bool writeAll(int descriptor, const uint8_t* data, size_t size, int& error) {
     return true;
 }
 
-// Makes a rename inside `folder` survive a power cut; a folder that cannot be flushed is no failure of the save.
-void syncFolder(const std::string& target) {
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
-// The file a save must change: a symbolic link (or a chain of them) stands for the file it points to, which
-// is replaced while the link stays. A link loop is left as it is; the save then fails on it.
-std::string resolveLinks(std::string path) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return path;
-        }
-        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
-            return path;
-        }
-        link.resize(static_cast<size_t>(length));
-        if (link.empty() || link[0] == '/') {
-            path = link;
-        } else {
-            // A relative link is relative to the folder that holds it.
-            const size_t slash = path.find_last_of('/');
-            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
-        }
-    }
-    return path;
-}
-
-// Whether the existing file at `target` is one the user marked read-only: its write permission is off for
-// the user saving (owner, group or others, whichever applies). Checked on the bits rather than with access(),
-// which lets an administrator write anything, so that a read-only project stays read-only for every user.
-bool isReadOnly(const struct stat& info) {
-    if (::geteuid() == info.st_uid) {
-        return (info.st_mode & S_IWUSR) == 0;
-    }
-    if (::getegid() == info.st_gid) {
-        return (info.st_mode & S_IWGRP) == 0;
-    }
-    return (info.st_mode & S_IWOTH) == 0;
-}
-
 } // namespace
 
 bool ProjectFileSaver::WriteFileReplacing(const Orv::U8String& path, const void* data, size_t size,
@@ -116,14 +68,15 @@ bool ProjectFileSaver::WriteFileReplacing(const Orv::U8String& path, const void*
     if (given.empty()) {
         return fail(exception, ErrorFileSystem, "Cannot save: no file name was given.");
     }
-    const std::string target = resolveLinks(given);
+    const std::string target = ReplacedFile::ResolveLinks(given);
     if (Orv::Platform::IsDirectory(target)) {
         return failSystem(exception, "replacing the file", target, EISDIR);
     }
     // The rename below would replace a read-only file as easily as any other (it needs only the folder's
     // permission): refuse it, as writing into it would be refused.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && isReadOnly(existing)) {
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ReplacedFile::IsMarkedReadOnly(existing)) {
         return fail(exception, ErrorFileSystem,
                     Orv::U8String::Format("Cannot save \"%s\": the file is read-only. The previous file is unchanged.",
                                           target.c_str()));
@@ -170,7 +123,7 @@ bool ProjectFileSaver::WriteFileReplacing(const Orv::U8String& path, const void*
         ::unlink(temporary.c_str());
         return failSystem(exception, step, target, error);
     }
-    syncFolder(target);
+    ReplacedFile::SyncFolder(target);
     return true;
 }
 
