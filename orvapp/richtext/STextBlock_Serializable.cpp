@@ -333,7 +333,17 @@ U8String STextBlock_Serializable::serialize(bool reverse) const {
     }
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
-    return U8String(printer.CStr());
+    // XML readers turn a carriage return into a line feed (XML 1.0, 2.11), so one in a text or a value is
+    // written as a character reference; the printer itself writes none.
+    std::string printed;
+    for (const char* c = printer.CStr(); *c != '\0'; ++c) {
+        if (*c == '\r') {
+            printed += "&#13;";
+        } else {
+            printed += *c;
+        }
+    }
+    return U8String(printed.c_str());
 }
 
 } // namespace Orv

@@ -68,7 +68,8 @@ TEST(RichTextXml, SpanTextsRoundTripThroughEscapes) {
                            "\ttab\nline\\back\\s",
                            "\xE4\xB8\xAD\xE6\x96\x87 mixed \xF0\x9F\x98\x80",
                            "\n",
-                           " "};
+                           " ",
+                           "carriage\r\nreturn\r"};
     for (const char* text : texts) {
         Reader writer;
         Paragraph* paragraph = Paragraph::Create();
