@@ -175,6 +175,9 @@ bool STextLayouter::LayoutEngine::run() {
         }
         paragraph->m_first_char = static_cast<int32_t>(m_layouter->m_chars.size());
         for (STextBlock::Node* node : paragraph->getNodesRef()) {
+            if (node == nullptr) {
+                continue; // appendNodes takes whatever it is given
+            }
             m_node = node;
             node->m_first_char = static_cast<int32_t>(m_layouter->m_chars.size());
             if (node->m_type == STextBlock::Node::SpanNode) {
