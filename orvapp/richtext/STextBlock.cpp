@@ -467,7 +467,7 @@ bool STextBlock::CheckCharVisible(const STextLayoutedChar& character, const SVec
         if (!character.m_glyph) {
             return false;
         }
-        const STextGlyphData& glyph = *character.m_glyph;
+        const SGlyphData& glyph = *character.m_glyph;
         return y + static_cast<float>(glyph.height) > 0.0f && y < targetHeight &&
                x + static_cast<float>(glyph.width) > 0.0f && x < targetWidth;
     }

@@ -1,26 +1,32 @@
 #include "orvapp/richtext/STextGlyphSource.h"
 
+#include "orvapp/text/SFontManager.h"
+
 namespace Orv {
 
 namespace {
 
-// FIXME: asks the glyph cache and the font collection once they are in the toolkit; until then there is
-// no font, so there are no glyphs and every metric is 0 (text lays out as break and end entries only).
 class ToolkitGlyphSource final : public STextGlyphSource {
 public:
-    STextGlyphRef getGlyph(char32_t character, const STextGlyphStyle& style) override {
-        (void)character;
-        (void)style;
-        return nullptr;
+    STextGlyphRef getGlyph(char32_t character, const SGlyphStyle& style) override {
+        SGlyphCache* cache = SGlyphCache::Get();
+        return cache != nullptr ? cache->getGlyph(character, style, true) : nullptr;
     }
-    STextFontMetrics getGlobalMetrics(uint8_t fontId, uint16_t pixelSize) override {
-        (void)fontId;
-        (void)pixelSize;
-        return {};
+    SGlyphCache::GlobalMetrics getGlobalMetrics(uint8_t fontId, uint16_t pixelSize) override {
+        SGlyphCache* cache = SGlyphCache::Get();
+        return cache != nullptr ? cache->getGlobalMetrics(fontId, pixelSize) : SGlyphCache::GlobalMetrics();
     }
     uint8_t findFont(const U8String& family) override {
-        (void)family;
-        return 255;
+        const SFontManager* fonts = SFontManager::Get();
+        const size_t count = fonts->getFontCount();
+        // Ids are 8 bits and 255 names the default face, so only the first 255 fonts can be named.
+        for (size_t id = 0; id < count && id < SFontManager::DefaultFontId; ++id) {
+            const SFont* font = fonts->getFont(static_cast<uint8_t>(id));
+            if (font != nullptr && font->familyName.equals(family, false)) {
+                return static_cast<uint8_t>(id);
+            }
+        }
+        return SFontManager::DefaultFontId;
     }
 };
 

@@ -110,9 +110,9 @@ float STextLayouter::LayoutEngine::scale() const {
     return m_block->m_dpi;
 }
 
-STextGlyphStyle STextLayouter::LayoutEngine::makeGlyphStyle(const STextBlock::TextStyle& style, float scale,
-                                                            STextGlyphSource* source) {
-    STextGlyphStyle glyphStyle;
+SGlyphStyle STextLayouter::LayoutEngine::makeGlyphStyle(const STextBlock::TextStyle& style, float scale,
+                                                        STextGlyphSource* source) {
+    SGlyphStyle glyphStyle;
     if (scale == 1.0f) {
         glyphStyle.pixelSize = style.m_size;
     } else {
@@ -154,7 +154,7 @@ bool STextLayouter::LayoutEngine::run() {
     // The empty glyph marks paragraph breaks and the end of the text.
     STextBlock::TextStyle minimumStyle;
     minimumStyle.m_size = m_block->m_minimum_font_size;
-    const STextGlyphStyle emptyStyle = makeGlyphStyle(minimumStyle, scale(), m_source);
+    const SGlyphStyle emptyStyle = makeGlyphStyle(minimumStyle, scale(), m_source);
     m_empty_glyph = m_source->getGlyph(0, emptyStyle);
 
     if (m_block->m_minimum_font_size > 0) {
@@ -164,7 +164,7 @@ bool STextLayouter::LayoutEngine::run() {
     } else {
         // Lines that no span starts (an empty block, lines of images only) take the default font's
         // metrics when they break; the first line stays 0 tall until something measures it.
-        const STextGlyphStyle defaultStyle = makeGlyphStyle(STextBlock::TextStyle(), scale(), m_source);
+        const SGlyphStyle defaultStyle = makeGlyphStyle(STextBlock::TextStyle(), scale(), m_source);
         m_metrics = m_source->getGlobalMetrics(defaultStyle.fontId, defaultStyle.pixelSize);
     }
 
@@ -204,7 +204,7 @@ bool STextLayouter::LayoutEngine::run() {
 
 void STextLayouter::LayoutEngine::layoutSpan() {
     auto* span = static_cast<STextBlock::Span*>(m_node);
-    const STextGlyphStyle style = makeGlyphStyle(span->getStyle(), scale(), m_source);
+    const SGlyphStyle style = makeGlyphStyle(span->getStyle(), scale(), m_source);
     m_metrics = m_source->getGlobalMetrics(style.fontId, style.pixelSize);
     const char16_t mask = m_block->m_mask_char;
     const U8String& text = span->getTextRef();
@@ -296,7 +296,7 @@ void STextLayouter::LayoutEngine::layoutImage() {
     }
     // The image character carries a space glyph: code 32 makes it a word separator for selection.
     m_char = U' ';
-    m_glyph = m_source->getGlyph(U' ', STextGlyphStyle{0, 0, 0, 0});
+    m_glyph = m_source->getGlyph(U' ', SGlyphStyle{0, 0, 0, 0});
     if (!appendChar(m_glyph, Kind::Image)) {
         m_glyph.reset();
         return;

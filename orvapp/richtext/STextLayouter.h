@@ -60,14 +60,13 @@ public:
 
         // A span style as the glyph style the fonts take: size x scale rounded (1.0 keeps the size),
         // strength 0 / 64 / 192 for normal / bold / lighter, the font's id (255 when unknown), italic 8 or 0.
-        static STextGlyphStyle makeGlyphStyle(const STextBlock::TextStyle& style, float scale,
-                                              STextGlyphSource* source);
+        static SGlyphStyle makeGlyphStyle(const STextBlock::TextStyle& style, float scale, STextGlyphSource* source);
 
     private:
         enum class Kind : uint8_t { Glyph, Image, Break, End };
         struct LinkTable {
             STextBlock::Node* m_node = nullptr;
-            STextFontMetrics m_metrics; // font in effect when the character was added
+            SGlyphCache::GlobalMetrics m_metrics; // font in effect when the character was added
             Kind m_kind = Kind::Glyph;
         };
 
@@ -87,7 +86,7 @@ public:
 
         SArray<LinkTable> m_link_table;
         STextBlock::Paragraph* m_paragraph = nullptr;
-        STextFontMetrics m_metrics;
+        SGlyphCache::GlobalMetrics m_metrics;
         STextBlock::Node* m_node = nullptr;
         char32_t m_char = 0; // the current code point after masking
         STextGlyphRef m_glyph;

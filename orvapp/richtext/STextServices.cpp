@@ -1,5 +1,10 @@
 #include "orvapp/richtext/STextServices.h"
 
+#include "orvapp/image/SImage.h"
+#include "orvapp/resource/SResourceManager.h"
+#include "orvapp/text/SFontCollection.h"
+#include "orvapp/text/SGlyphCache.h"
+
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -8,31 +13,46 @@
 
 namespace Orv {
 
-// FIXME: the font collection, the glyph cache and the application with its resource manager are not in
-// the toolkit yet; until they are, text takes the font collection's start values (12 pixels, black, no
-// family), the generation stays 0 and no image is loaded (as without a running application).
 uint16_t STextServices::DefaultFontSize() {
-    return 12;
+    return SFontCollection::GetDefautFontSize();
 }
 
 SColor STextServices::DefaultFontColor() {
-    return SColor::Black;
+    return SFontCollection::GetDefautFontColor();
 }
 
 U8String STextServices::DefaultFontName() {
-    return U8String();
+    return SFontCollection::GetDefaultFont();
 }
 
 uint32_t STextServices::GlyphGeneration() {
-    return 0;
+    const SGlyphCache* cache = SGlyphCache::Get();
+    return cache != nullptr ? cache->getGeneration() : 0;
 }
 
 SImage* STextServices::LoadImage(const U8String& name) {
+    // FIXME: the running application (and with it its resource manager) is not in the toolkit yet; until
+    // it is, there is never one, and rich text images stay image-less.
     (void)name;
     return nullptr;
 }
 
+SImage* STextServices::LoadImage(const U8String& name, SResourceManager* manager, const U8String& programFolder) {
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    if (manager->holdsResource(name)) {
+        return manager->loadImage(name);
+    }
+    if (!IsInsideResources(name, programFolder)) {
+        return nullptr;
+    }
+    // Loaded by its place beside the program, whatever the working directory.
+    return manager->loadImage(programFolder + "/" + name);
+}
+
 U8String STextServices::ImageName(const SImage* image) {
+    // FIXME: asks the running application's resource manager once there is an application.
     (void)image;
     return U8String();
 }

@@ -8,6 +8,7 @@
 namespace Orv {
 
 class SImage;
+class SResourceManager;
 
 // What rich text takes from the rest of the toolkit: the font collection's text defaults, the glyph
 // cache's generation, and images by resource name. One place, so that the model, the layout and the XML
@@ -22,10 +23,13 @@ public:
     // Raised on every full reset of the glyph cache; text blocks lay out again when it changes.
     static uint32_t GlyphGeneration();
 
-    // The image for an "img" name read from rich text XML, or null (the node then stays image-less). Only
-    // names that the running application's resource manager already holds, and relative names inside the
-    // program's resources folder, are loaded; without a running application nothing is loaded.
+    // The image for an "img" name read from rich text XML, through the running application's resource
+    // manager; null (the node then stays image-less) without a running application.
     static SImage* LoadImage(const U8String& name);
+    // The same through a given manager (null: nothing is loaded). Only names the manager already holds and
+    // relative names inside the program's resources folder are loaded; any other name (absolute, leaving
+    // the folder) gives null and is not stored in the manager.
+    static SImage* LoadImage(const U8String& name, SResourceManager* manager, const U8String& programFolder);
     // The name under which the running application's resource manager holds the image; "" when none.
     static U8String ImageName(const SImage* image);
 

@@ -344,7 +344,7 @@ TEST(TextLayout, GlyphStylesFromSpanStyles) {
         Orv::ETextWeight weight;
         const char* font;
         bool italic;
-        Orv::STextGlyphStyle expected;
+        Orv::SGlyphStyle expected;
     };
     const Case cases[] = {
         {"plain", 12, 1.0f, Orv::ETextWeight::Normal, "", false, {12, 0, 255, 0}},
@@ -363,7 +363,7 @@ TEST(TextLayout, GlyphStylesFromSpanStyles) {
         style.m_weight = c.weight;
         style.m_font = c.font;
         style.m_italic = c.italic ? 1 : 0;
-        const Orv::STextGlyphStyle made = STextLayouter::LayoutEngine::makeGlyphStyle(style, c.scale, &fonts);
+        const Orv::SGlyphStyle made = STextLayouter::LayoutEngine::makeGlyphStyle(style, c.scale, &fonts);
         EXPECT_EQ(made.key(), c.expected.key()) << c.what;
         EXPECT_EQ(made.italic, c.expected.italic) << c.what;
     }

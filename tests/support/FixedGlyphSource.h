@@ -17,7 +17,7 @@ class FixedGlyphSource : public Orv::STextGlyphSource {
 public:
     struct Request {
         char32_t character;
-        Orv::STextGlyphStyle style;
+        Orv::SGlyphStyle style;
     };
 
     static int16_t Ascender(uint16_t size) { return static_cast<int16_t>(size * 4 / 5); }
@@ -29,14 +29,14 @@ public:
         return static_cast<int16_t>(character >= 0x1100 ? size : size / 2);
     }
 
-    Orv::STextGlyphRef getGlyph(char32_t character, const Orv::STextGlyphStyle& style) override {
+    Orv::STextGlyphRef getGlyph(char32_t character, const Orv::SGlyphStyle& style) override {
         if (recordRequests) {
             requests.push_back({character, style});
         }
         if (noGlyphs) {
             return nullptr;
         }
-        auto glyph = std::make_shared<Orv::STextGlyphData>();
+        auto glyph = std::make_shared<Orv::SGlyphData>();
         const uint16_t size = style.pixelSize;
         glyph->advance = Advance(character, size);
         glyph->width = glyph->advance;
@@ -48,7 +48,7 @@ public:
         return glyph;
     }
 
-    Orv::STextFontMetrics getGlobalMetrics(uint8_t fontId, uint16_t pixelSize) override {
+    Orv::SGlyphCache::GlobalMetrics getGlobalMetrics(uint8_t fontId, uint16_t pixelSize) override {
         (void)fontId;
         if (noGlyphs) {
             return {};
