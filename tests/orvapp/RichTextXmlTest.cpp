@@ -1,8 +1,11 @@
+#include "orvapp/image/SImage.h"
+#include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvapp/richtext/STextBlock_Serializable.h"
 #include "orvapp/richtext/STextLayouter.h"
 #include "orvapp/richtext/STextServices.h"
 #include "orvcore/error/SException.h"
+#include "orvcore/image/SBitmap.h"
 #include "tests/support/FixedGlyphSource.h"
 #include "tests/support/TestFiles.h"
 
@@ -310,6 +313,33 @@ TEST(RichTextXml, ImageNamesAreOnlyTakenFromInsideTheResourcesFolder) {
     for (const Case& c : cases) {
         EXPECT_EQ(Orv::STextServices::IsInsideResources(c.name, folder), c.allowed) << c.name;
     }
+}
+
+TEST(RichTextXml, ImagesLoadOnlyHeldNamesAndNamesInsideTheResourcesFolder) {
+    TestSupport::TempDir program;
+    std::filesystem::create_directories(program.path() / "resources");
+    Orv::SBitmap pixels(nullptr, 3, 2);
+    pixels.fillColor(Orv::SColor::Red);
+    ASSERT_TRUE(pixels.writeToFile(U8String(program.file("resources/pic.png").c_str())));
+    ASSERT_TRUE(pixels.writeToFile(U8String(program.file("outside.png").c_str())));
+    const U8String folder(program.path().string().c_str());
+    Orv::SResourceManager manager;
+
+    EXPECT_EQ(Orv::STextServices::LoadImage("resources/pic.png", nullptr, folder), nullptr);
+    Orv::SImage* inside = Orv::STextServices::LoadImage("resources/pic.png", &manager, folder);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->getWidth(), 3u);
+
+    // Outside the folder: refused, and nothing is kept for the name.
+    const U8String outside(program.file("outside.png").c_str());
+    for (const U8String& name : {outside, U8String("resources/../outside.png"), U8String("../outside.png")}) {
+        EXPECT_EQ(Orv::STextServices::LoadImage(name, &manager, folder), nullptr) << name.data();
+        EXPECT_FALSE(manager.holdsResource(name)) << name.data();
+    }
+    // A name the program loaded itself is taken wherever it lies.
+    Orv::SImage* held = manager.loadImage(outside);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(Orv::STextServices::LoadImage(outside, &manager, folder), held);
 }
 
 } // namespace
