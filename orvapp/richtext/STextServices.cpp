@@ -1,15 +1,13 @@
 #include "orvapp/richtext/STextServices.h"
 
 #include "orvapp/image/SImage.h"
+#include "orvapp/platform/PlatformFont.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvapp/text/SFontCollection.h"
 #include "orvapp/text/SGlyphCache.h"
 
-#include <climits>
 #include <filesystem>
-#include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace Orv {
 
@@ -92,17 +90,8 @@ bool STextServices::IsInsideResources(const U8String& name, const U8String& prog
 }
 
 U8String STextServices::ProgramFolder() {
-    std::string path(PATH_MAX + 1, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), PATH_MAX);
-    if (length <= 0) {
-        return U8String(".");
-    }
-    path.resize(static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return U8String(".");
-    }
-    return U8String(slash == 0 ? "/" : path.substr(0, slash).c_str());
+    // The platform layer's program folder, where the default fonts are looked for too.
+    return U8String(Platform::DefaultFontFolder().c_str());
 }
 
 } // namespace Orv
