@@ -1,5 +1,6 @@
 #include "orvapp/richtext/STextServices.h"
 
+#include "orvapp/application/SApplication.h"
 #include "orvapp/image/SImage.h"
 #include "orvapp/platform/PlatformFont.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -29,10 +30,11 @@ uint32_t STextServices::GlyphGeneration() {
 }
 
 SImage* STextServices::LoadImage(const U8String& name) {
-    // FIXME: the running application (and with it its resource manager) is not in the toolkit yet; until
-    // it is, there is never one, and rich text images stay image-less.
-    (void)name;
-    return nullptr;
+    const SApplication* application = SApplication::Get();
+    if (application == nullptr) {
+        return nullptr;
+    }
+    return LoadImage(name, application->getResourceManager(), ProgramFolder());
 }
 
 SImage* STextServices::LoadImage(const U8String& name, SResourceManager* manager, const U8String& programFolder) {
@@ -50,9 +52,11 @@ SImage* STextServices::LoadImage(const U8String& name, SResourceManager* manager
 }
 
 U8String STextServices::ImageName(const SImage* image) {
-    // FIXME: asks the running application's resource manager once there is an application.
-    (void)image;
-    return U8String();
+    const SApplication* application = SApplication::Get();
+    if (application == nullptr || application->getResourceManager() == nullptr || image == nullptr) {
+        return U8String();
+    }
+    return application->getResourceManager()->getResourceFilename(const_cast<SImage*>(image));
 }
 
 bool STextServices::IsInsideResources(const U8String& name, const U8String& programFolder) {
