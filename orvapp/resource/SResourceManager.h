@@ -33,6 +33,8 @@ public:
     SSvgImage* loadSvg(const U8String& name);
     // The first name, in name order, under which the object is stored; "" when there is none.
     U8String getResourceFilename(SResourceObject* object) const;
+    // Whether a name has been loaded (or tried) already; nothing is loaded.
+    bool holdsResource(const U8String& name) const { return m_resources.count(name.data()) != 0; }
 
 protected:
     // Makes the object for a name not loaded yet (an image or an SVG image): null with an error line when

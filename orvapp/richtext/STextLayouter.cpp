@@ -1,0 +1,482 @@
+#include "orvapp/richtext/STextLayouter.h"
+
+#include "orvapp/image/SImage.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Orv {
+
+namespace {
+
+constexpr int32_t PenLimit = std::numeric_limits<int32_t>::max() - 1;
+
+// The value truncated toward zero and held inside the 32-bit range; NaN gives `fallback`.
+int32_t ToInt32(double value, int32_t fallback = 0) {
+    if (std::isnan(value)) {
+        return fallback;
+    }
+    if (value >= 2147483647.0) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value <= -2147483648.0) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+    return ToInt32(static_cast<double>(a) + static_cast<double>(b));
+}
+
+// The code point of one UTF-8 character; U+FFFD for a byte that starts no valid character and for the old
+// five- and six-byte forms.
+char32_t DecodeUtf8(const u8char_ptr& character) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(character.ptr);
+    switch (character.size) {
+    case 1:
+        return bytes[0] < 0x80 ? char32_t{bytes[0]} : char32_t{0xFFFD};
+    case 2:
+        return char32_t(bytes[0] & 0x1F) << 6 | char32_t(bytes[1] & 0x3F);
+    case 3:
+        return char32_t(bytes[0] & 0x0F) << 12 | char32_t(bytes[1] & 0x3F) << 6 | char32_t(bytes[2] & 0x3F);
+    case 4: {
+        const char32_t code = char32_t(bytes[0] & 0x07) << 18 | char32_t(bytes[1] & 0x3F) << 12 |
+                              char32_t(bytes[2] & 0x3F) << 6 | char32_t(bytes[3] & 0x3F);
+        return code <= 0x10FFFF ? code : char32_t{0xFFFD};
+    }
+    default:
+        return 0xFFFD;
+    }
+}
+
+SRectF EmptyRect() {
+    return SRectF(FLT_MAX, FLT_MAX, FLT_MIN, FLT_MIN);
+}
+
+void Cover(SRectF& rect, float left, float top, float right, float bottom) {
+    rect.left = std::min(rect.left, left);
+    rect.top = std::min(rect.top, top);
+    rect.right = std::max(rect.right, right);
+    rect.bottom = std::max(rect.bottom, bottom);
+}
+
+} // namespace
+
+// ---- STextLayouter ----
+
+STextLayouter::STextLayouter(STextBlock* block) : m_block(block) {}
+
+STextLayouter::~STextLayouter() {
+    clear();
+}
+
+STextGlyphSource* STextLayouter::getGlyphSource() const {
+    return m_glyph_source != nullptr ? m_glyph_source : STextGlyphSource::Default();
+}
+
+void STextLayouter::layout() {
+    LayoutEngine engine(this);
+    engine.run();
+}
+
+void STextLayouter::clear() {
+    m_chars.setGrowth(200);
+    m_chars.clear();
+    m_lines.clear();
+    for (FillRect* rect : m_fill_rects) {
+        delete rect;
+    }
+    m_fill_rects.clear();
+    for (HitRect* rect : m_hit_rects) {
+        delete rect;
+    }
+    m_hit_rects.clear();
+    for (FillRect* rect : m_selection_rects) {
+        delete rect;
+    }
+    m_selection_rects.clear();
+}
+
+// ---- LayoutEngine ----
+
+STextLayouter::LayoutEngine::LayoutEngine(STextLayouter* layouter)
+    : m_layouter(layouter), m_block(layouter->getBlock()), m_source(layouter->getGlyphSource()) {}
+
+float STextLayouter::LayoutEngine::scale() const {
+    return m_block->m_dpi;
+}
+
+SGlyphStyle STextLayouter::LayoutEngine::makeGlyphStyle(const STextBlock::TextStyle& style, float scale,
+                                                        STextGlyphSource* source) {
+    SGlyphStyle glyphStyle;
+    if (scale == 1.0f) {
+        glyphStyle.pixelSize = style.m_size;
+    } else {
+        const double size = std::round(static_cast<double>(style.m_size) * static_cast<double>(scale));
+        glyphStyle.pixelSize = !(size > 0.0) ? 0 : size >= 65535.0 ? 65535 : static_cast<uint16_t>(size);
+    }
+    switch (style.m_weight) {
+    case ETextWeight::Bold:
+        glyphStyle.strength = 64;
+        break;
+    case ETextWeight::Lighter:
+        glyphStyle.strength = static_cast<int8_t>(192 - 256); // the byte 192
+        break;
+    default:
+        glyphStyle.strength = 0;
+        break;
+    }
+    glyphStyle.fontId = source != nullptr ? source->findFont(style.m_font) : 255;
+    glyphStyle.italic = style.m_italic != 0 ? 8 : 0;
+    return glyphStyle;
+}
+
+bool STextLayouter::LayoutEngine::run() {
+    m_layouter->clear();
+    m_link_table.clear();
+    m_link_table.setGrowth(200);
+
+    m_block->m_bound = SSize(0, 0);
+    m_pen = SPoint2(0, 0);
+    m_line_begin = 0;
+    m_line_spacing = 1.0f;
+    m_line_ascender = 0;
+    m_line_descender = 0;
+    m_line_width = 0;
+    m_line_paragraph = nullptr;
+    m_paragraph = nullptr;
+    m_node = nullptr;
+
+    // The empty glyph marks paragraph breaks and the end of the text.
+    STextBlock::TextStyle minimumStyle;
+    minimumStyle.m_size = m_block->m_minimum_font_size;
+    const SGlyphStyle emptyStyle = makeGlyphStyle(minimumStyle, scale(), m_source);
+    m_empty_glyph = m_source->getGlyph(0, emptyStyle);
+
+    if (m_block->m_minimum_font_size > 0) {
+        m_metrics = m_source->getGlobalMetrics(emptyStyle.fontId, emptyStyle.pixelSize);
+        m_line_ascender = std::max<int16_t>(0, m_metrics.ascender);
+        m_line_descender = std::min<int16_t>(0, m_metrics.descender);
+    } else {
+        // Lines that no span starts (an empty block, lines of images only) take the default font's
+        // metrics when they break; the first line stays 0 tall until something measures it.
+        const SGlyphStyle defaultStyle = makeGlyphStyle(STextBlock::TextStyle(), scale(), m_source);
+        m_metrics = m_source->getGlobalMetrics(defaultStyle.fontId, defaultStyle.pixelSize);
+    }
+
+    for (STextBlock::Paragraph* paragraph : m_block->m_paragraphs) {
+        m_paragraph = paragraph;
+        if (m_line_paragraph == nullptr) {
+            m_line_paragraph = paragraph;
+        }
+        paragraph->m_first_char = static_cast<int32_t>(m_layouter->m_chars.size());
+        for (STextBlock::Node* node : paragraph->getNodesRef()) {
+            if (node == nullptr) {
+                continue; // appendNodes takes whatever it is given
+            }
+            m_node = node;
+            node->m_first_char = static_cast<int32_t>(m_layouter->m_chars.size());
+            if (node->m_type == STextBlock::Node::SpanNode) {
+                layoutSpan();
+            } else if (node->m_type == STextBlock::Node::ImageNode) {
+                layoutImage();
+            }
+        }
+    }
+
+    // The end entry is recorded whatever the pen's position, so that a layout always holds one character.
+    LayoutedChar end;
+    end.m_node = m_node;
+    end.m_x = m_pen.x;
+    end.m_y = m_pen.y;
+    end.m_glyph = m_empty_glyph;
+    m_layouter->m_chars.append(end);
+    m_link_table.append({m_node, m_metrics, Kind::End});
+    flushLine();
+
+    m_link_table.clear();
+    return true;
+}
+
+void STextLayouter::LayoutEngine::layoutSpan() {
+    auto* span = static_cast<STextBlock::Span*>(m_node);
+    const SGlyphStyle style = makeGlyphStyle(span->getStyle(), scale(), m_source);
+    m_metrics = m_source->getGlobalMetrics(style.fontId, style.pixelSize);
+    const char16_t mask = m_block->m_mask_char;
+    const U8String& text = span->getTextRef();
+    for (auto it = text.begin(); it != text.end(); ++it) {
+        // One laid-out character per code point (beyond U+FFFF too), as the text counts its characters.
+        const char32_t code = DecodeUtf8(*it);
+        m_char = (mask != 0 && code != U'\n') ? char32_t{mask} : code;
+        m_glyph = m_source->getGlyph(m_char, style);
+        if (m_glyph) {
+            placeGlyph();
+        }
+    }
+    m_glyph.reset();
+}
+
+bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph, Kind kind) {
+    if (m_pen.y >= PenLimit) {
+        return false;
+    }
+    LayoutedChar character;
+    character.m_node = m_node;
+    character.m_x = m_pen.x;
+    character.m_y = m_pen.y;
+    character.m_glyph = glyph;
+    m_layouter->m_chars.append(character);
+    m_link_table.append({m_node, m_metrics, kind});
+    return true;
+}
+
+void STextLayouter::LayoutEngine::breakParagraph() {
+    LayoutedChar entry;
+    entry.m_node = m_node;
+    entry.m_x = m_pen.x;
+    entry.m_y = m_pen.y;
+    entry.m_glyph = m_empty_glyph;
+    m_layouter->m_chars.append(entry);
+    m_link_table.append({m_node, m_metrics, Kind::Break});
+    m_node->m_first_char += 1;
+    m_paragraph->m_first_char += 1;
+    newLine();
+}
+
+int32_t STextLayouter::LayoutEngine::tabStopAfter(int32_t x, const STextGlyphRef& glyph) const {
+    // Tab stops every 4 x the pixel size; a size of 0 counts as 1 so that the stop is never 0 wide.
+    const int32_t size = glyph ? std::max<int32_t>(1, glyph->pixelSize()) : 1;
+    const int32_t stop = 4 * size;
+    return ToInt32((static_cast<double>(x / stop) + 1.0) * stop);
+}
+
+void STextLayouter::LayoutEngine::placeGlyph() {
+    const bool lineHasChars = m_layouter->m_chars.size() > static_cast<int>(m_line_begin);
+    if (m_line_paragraph != m_paragraph) {
+        breakParagraph();
+    } else if (m_block->m_auto_warp != 0 && m_char != U'\n' && lineHasChars) {
+        // Only a line that already holds a character breaks: a character wider than the box takes a line
+        // of its own instead of leaving an empty one above it.
+        const int32_t width = m_char == U'\t' ? 0 : m_glyph->advance;
+        if (static_cast<int64_t>(m_pen.x) + width > m_block->m_size.width) {
+            newLine();
+        }
+    }
+    if (!appendChar(m_glyph, Kind::Glyph)) {
+        return;
+    }
+    if (m_char == U'\n') {
+        newLine();
+        return;
+    }
+    if (m_char == U'\t') {
+        m_pen.x = tabStopAfter(m_pen.x, m_glyph);
+    } else {
+        m_pen.x = SaturatingAdd(m_pen.x, m_glyph->advance);
+    }
+    updateLineMetrics();
+}
+
+void STextLayouter::LayoutEngine::layoutImage() {
+    auto* image = static_cast<STextBlock::Image*>(m_node);
+    if (image->getImage() == nullptr) {
+        return;
+    }
+    const STextBlock::Image::Metrics metrics = image->getMetrics();
+    const bool lineHasChars = m_layouter->m_chars.size() > static_cast<int>(m_line_begin);
+    if (m_line_paragraph != m_paragraph) {
+        breakParagraph();
+    } else if (m_block->m_auto_warp != 0 && lineHasChars &&
+               static_cast<double>(m_pen.x) + metrics.m_advance > m_block->m_size.width) {
+        newLine();
+    }
+    // The image character carries a space glyph: code 32 makes it a word separator for selection.
+    m_char = U' ';
+    m_glyph = m_source->getGlyph(U' ', SGlyphStyle{0, 0, 0, 0});
+    if (!appendChar(m_glyph, Kind::Image)) {
+        m_glyph.reset();
+        return;
+    }
+    m_pen.x = ToInt32(static_cast<double>(m_pen.x) + metrics.m_advance, m_pen.x);
+    m_line_ascender = std::max(m_line_ascender, metrics.m_height);
+    updateLineMetrics();
+    m_glyph.reset();
+}
+
+void STextLayouter::LayoutEngine::updateLineMetrics() {
+    m_line_ascender = std::max(m_line_ascender, m_metrics.ascender);
+    m_line_descender = std::min(m_line_descender, m_metrics.descender);
+    m_line_width = std::max(m_line_width, m_pen.x);
+    if (m_node != nullptr && m_node->m_type == STextBlock::Node::SpanNode) {
+        // NaN never wins this comparison.
+        m_line_spacing = std::max(m_line_spacing, static_cast<STextBlock::Span*>(m_node)->getLineSpacing());
+    }
+}
+
+void STextLayouter::LayoutEngine::newLine() {
+    flushLine();
+    const double height = static_cast<double>(m_line_ascender) - static_cast<double>(m_line_descender);
+    m_pen.y = ToInt32(height * static_cast<double>(m_line_spacing) + static_cast<double>(m_pen.y), m_pen.y);
+    m_pen.x = 0;
+    m_line_width = 0;
+    m_line_spacing = 1.0f;
+    m_line_ascender = m_metrics.ascender;
+    m_line_descender = m_metrics.descender;
+    m_line_begin = static_cast<uint32_t>(m_layouter->m_chars.size());
+    m_line_paragraph = m_paragraph;
+}
+
+void STextLayouter::LayoutEngine::flushLine() {
+    const int32_t ascender = m_line_ascender;
+    const int32_t descender = m_line_descender;
+    const float lineHeight = static_cast<float>(ascender - descender);
+    STextBlock* block = m_block;
+    block->m_bound.height =
+        std::max(block->m_bound.height, ToInt32(static_cast<double>(m_pen.y) + ascender - descender));
+
+    const float pixelScale = scale();
+    const int32_t boxWidth = block->m_size.width;
+    int32_t alignOffset = 0;
+    if (m_line_paragraph != nullptr) {
+        switch (m_line_paragraph->getAlign()) {
+        case ETextAlign::Center:
+            alignOffset = boxWidth / 2 - m_line_width / 2;
+            if (m_line_paragraph->isCenterAlignedLimits()) {
+                alignOffset = std::max(alignOffset, 0);
+            }
+            break;
+        case ETextAlign::Right:
+            alignOffset = std::max(SaturatingAdd(boxWidth, -m_line_width), 0);
+            break;
+        default:
+            break;
+        }
+    }
+    const auto offset = static_cast<float>(alignOffset);
+
+    SRectF lineRect = EmptyRect();
+    const STextBlock::Node* runNode = nullptr;
+    FillRect* background = nullptr;
+    FillRect* underline = nullptr;
+    HitRect* hit = nullptr;
+    FillRect* selection = nullptr;
+
+    SArray<LayoutedChar>& chars = m_layouter->m_chars;
+    const auto count = static_cast<uint32_t>(chars.size());
+    const auto lineIndex = static_cast<int32_t>(m_layouter->m_lines.size());
+    for (uint32_t i = m_line_begin; i < count; ++i) {
+        LayoutedChar& character = chars[i];
+        const LinkTable& link = m_link_table[i];
+        STextBlock::Node* node = character.m_node;
+        const float x = static_cast<float>(character.m_x);
+        const float y = static_cast<float>(character.m_y);
+
+        // a. Measures of the character.
+        float advance = 0.0f;
+        float bearingX = 0.0f;
+        float bearingY = 0.0f;
+        if (character.m_glyph) {
+            advance = character.m_glyph->advance;
+            bearingX = character.m_glyph->bearingX;
+            bearingY = character.m_glyph->bearingY;
+        }
+        const char32_t code = character.m_glyph ? character.m_glyph->character : char32_t{0};
+        if (link.m_kind == Kind::Glyph && code == U'\t') {
+            advance = static_cast<float>(tabStopAfter(character.m_x, character.m_glyph) - character.m_x);
+        }
+        if (node != nullptr && node->m_type == STextBlock::Node::ImageNode) {
+            const SSize size = static_cast<STextBlock::Image*>(node)->getSize();
+            advance = static_cast<float>(size.width) * pixelScale + 2.0f;
+            bearingX = 1.0f;
+            bearingY = static_cast<float>(size.height) * pixelScale;
+        }
+        if (code == U'\n') {
+            advance = 4.0f * pixelScale;
+        } else if (code == 0) {
+            advance = 0.0f;
+        }
+
+        // c. Decoration runs: one node on one line.
+        if (runNode != nullptr && runNode != node) {
+            runNode = nullptr;
+            background = nullptr;
+            underline = nullptr;
+            hit = nullptr;
+        }
+        if (runNode == nullptr && node != nullptr && node->m_type == STextBlock::Node::SpanNode) {
+            auto* span = static_cast<STextBlock::Span*>(node);
+            const STextBlock::TextStyle& style = span->getStyle();
+            if (style.m_background_color != SColor::Transparent) {
+                background = new FillRect{EmptyRect(), style.m_background_color};
+                m_layouter->m_fill_rects.append(background);
+            }
+            if (style.m_underline != 0) {
+                underline = new FillRect{EmptyRect(), style.m_color};
+                m_layouter->m_fill_rects.append(underline);
+            }
+            if (span->isHyperlink()) {
+                hit = new HitRect{span, EmptyRect()};
+                m_layouter->m_hit_rects.append(hit);
+            }
+            if (background != nullptr || underline != nullptr || hit != nullptr) {
+                runNode = node;
+            }
+        }
+
+        // d. Selection: one rectangle per line.
+        if (i >= block->m_selected_begin && i < block->m_selected_end) {
+            if (selection == nullptr) {
+                selection = new FillRect{EmptyRect(), block->m_selected_color};
+                m_layouter->m_selection_rects.append(selection);
+            }
+        } else {
+            selection = nullptr;
+        }
+
+        // e. Extents.
+        const float left = x + offset;
+        const float right = x + advance + offset;
+        const float bottom = y + lineHeight;
+        if (hit != nullptr) {
+            Cover(hit->m_rect, left, y, right, bottom);
+        }
+        if (background != nullptr) {
+            Cover(background->m_rect, left, y, right, bottom);
+        }
+        if (selection != nullptr) {
+            Cover(selection->m_rect, left, y, right, bottom);
+        }
+        if (underline != nullptr) {
+            SRectF& rect = underline->m_rect;
+            rect.left = std::min(rect.left, left);
+            rect.right = std::max(rect.right, right);
+            rect.top = std::min(rect.top, y + static_cast<float>(ascender - link.m_metrics.underlinePosition));
+            const float size = character.m_glyph ? static_cast<float>(character.m_glyph->pixelSize()) : 0.0f;
+            rect.bottom = std::max(rect.bottom, rect.top + pixelScale * std::max(size / 20.0f, 0.9f));
+        }
+        Cover(lineRect, left, y, right, y + lineHeight * m_line_spacing);
+
+        // f. Bound.
+        block->m_bound.width = std::max(block->m_bound.width, ToInt32(static_cast<double>(x) + advance + offset));
+
+        // g. Final position: the glyph's top-left, with the baseline at line top + ascender.
+        character.m_x = ToInt32(static_cast<double>(bearingX) + offset + x, character.m_x);
+        character.m_y = ToInt32(static_cast<double>(ascender) - bearingY + y, character.m_y);
+        character.m_line = lineIndex;
+    }
+
+    if (count > m_line_begin) {
+        LineInfo line;
+        line.m_begin = m_line_begin;
+        line.m_end = count;
+        line.m_rect = lineRect;
+        line.m_height = lineHeight;
+        m_layouter->m_lines.append(line);
+    }
+}
+
+} // namespace Orv

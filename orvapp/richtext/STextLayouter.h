@@ -1,0 +1,132 @@
+#pragma once
+
+#include "orvapp/richtext/STextBlock.h"
+#include "orvapp/richtext/STextGlyphSource.h"
+#include "orvcore/container/SArray.h"
+#include "orvcore/geometry/SPoint2.h"
+#include "orvcore/geometry/SRectF.h"
+#include "orvcore/math/SColor.h"
+
+#include <cstdint>
+
+namespace Orv {
+
+// One laid-out character. Positions are pixels in the block's space (origin top-left, y down). Positions
+// are 32-bit: a long unwrapped line passes 32,767 pixels easily.
+struct STextLayoutedChar {
+    STextBlock::Node* m_node = nullptr; // the node that produced it (see STextLayouter for break and end entries)
+    int32_t m_x = 0;                    // while the line is open the pen x; once closed pen x + alignment + bearing x
+    int32_t m_y = 0;                    // while open the line's top; once closed the glyph's (or image's) top
+    int32_t m_line = 0;                 // index of its line, written when the line is closed
+    STextGlyphRef m_glyph;              // empty when there was no glyph
+
+    // index - the node's first character; -1 without a node.
+    int32_t offsetInNode(int32_t index) const { return m_node != nullptr ? index - m_node->m_first_char : -1; }
+};
+
+// Turns a block's paragraphs into laid-out characters, lines and rectangles. Breaking is per character:
+// with wrapping on, a line breaks before the first character that would pass the box width, whatever the
+// script; line feeds and paragraph starts break too. A paragraph's first character after the first is
+// preceded by a break entry (empty glyph, node of that character, offset -1) on the previous line; the text
+// ends with an end entry, so a layout holds at least one character. One per block; user-interface thread
+// only.
+class STextLayouter {
+public:
+    using LayoutedChar = STextLayoutedChar;
+
+    struct LineInfo {
+        uint32_t m_begin = 0;  // first character
+        uint32_t m_end = 0;    // after the last character
+        SRectF m_rect;         // the aligned characters' extent; bottom = top + height * line spacing
+        float m_height = 0.0f; // ascender - descender, without line spacing
+    };
+
+    struct FillRect {
+        SRectF m_rect; // left, top, right, bottom
+        SColor m_color;
+    };
+
+    struct HitRect {
+        STextBlock::Span* m_span = nullptr; // the hyperlink
+        SRectF m_rect;
+    };
+
+    // The state of one layout run.
+    class LayoutEngine {
+    public:
+        explicit LayoutEngine(STextLayouter* layouter);
+        // The whole layout; true.
+        bool run();
+
+        // A span style as the glyph style the fonts take: size x scale rounded (1.0 keeps the size),
+        // strength 0 / 64 / 192 for normal / bold / lighter, the font's id (255 when unknown), italic 8 or 0.
+        static SGlyphStyle makeGlyphStyle(const STextBlock::TextStyle& style, float scale, STextGlyphSource* source);
+
+    private:
+        enum class Kind : uint8_t { Glyph, Image, Break, End };
+        struct LinkTable {
+            STextBlock::Node* m_node = nullptr;
+            SGlyphCache::GlobalMetrics m_metrics; // font in effect when the character was added
+            Kind m_kind = Kind::Glyph;
+        };
+
+        void layoutSpan();
+        void layoutImage();
+        void placeGlyph();
+        void updateLineMetrics();
+        void newLine();
+        void flushLine();
+
+        // Adds a character at the pen with its link record, when the pen is still inside the 32-bit range.
+        bool appendChar(const STextGlyphRef& glyph, Kind kind);
+        // The break entry before a paragraph's first character, then a new line.
+        void breakParagraph();
+        int32_t tabStopAfter(int32_t x, const STextGlyphRef& glyph) const;
+        float scale() const;
+
+        SArray<LinkTable> m_link_table;
+        STextBlock::Paragraph* m_paragraph = nullptr;
+        SGlyphCache::GlobalMetrics m_metrics;
+        STextBlock::Node* m_node = nullptr;
+        char32_t m_char = 0; // the current code point after masking
+        STextGlyphRef m_glyph;
+        SPoint2 m_pen; // where the next character starts; y is the current line's top
+        STextBlock::Paragraph* m_line_paragraph = nullptr;
+        int16_t m_line_ascender = 0;
+        int16_t m_line_descender = 0;
+        int32_t m_line_width = 0;
+        float m_line_spacing = 1.0f;
+        uint32_t m_line_begin = 0;
+        STextGlyphRef m_empty_glyph;
+        STextLayouter* m_layouter = nullptr;
+        STextBlock* m_block = nullptr;
+        STextGlyphSource* m_source = nullptr;
+    };
+
+    explicit STextLayouter(STextBlock* block);
+    STextLayouter(const STextLayouter&) = delete;
+    STextLayouter& operator=(const STextLayouter&) = delete;
+    ~STextLayouter();
+
+    // Lays the block out (STextBlock::relayout and check_relayout call this).
+    void layout();
+    // Empties every list (the storage stays).
+    void clear();
+
+    // The fonts used for measuring; null (the default) is the toolkit's glyph cache.
+    void setGlyphSource(STextGlyphSource* source) { m_glyph_source = source; }
+    STextGlyphSource* getGlyphSource() const;
+    STextBlock* getBlock() const { return m_block; }
+
+    SArray<LayoutedChar> m_chars;
+    SArray<LineInfo> m_lines;
+    SArray<FillRect*> m_fill_rects;      // owned: span backgrounds and underlines
+    SArray<HitRect*> m_hit_rects;        // owned: hyperlink areas
+    SArray<FillRect*> m_selection_rects; // owned: selection fills
+
+private:
+    STextBlock* m_block = nullptr;
+    STextGlyphSource* m_glyph_source = nullptr;
+};
+
+} // namespace Orv
