@@ -1,0 +1,119 @@
+#include "orvgui/menu/SMenuElement.h"
+
+#include "orvcore/reflect/SReflect.h"
+#include "orvgui/style/StyleDefaults.h"
+
+#include <string>
+
+namespace Orv {
+
+ORV_REFLECT_CLASS(SMenuElement, SDynamicObject);
+ORV_REFLECT_FIELDS(SMenuElement) {
+    field(&SMenuElement::m_Type, "type");
+    field(&SMenuElement::m_Name, "name");
+    field(&SMenuElement::m_ID, "id");
+    field(&SMenuElement::m_ClassName, "class_name", 0, nullptr, "class-name");
+    field(&SMenuElement::m_Description, "description");
+    field(&SMenuElement::m_SvgIcon, "svg_icon", 0, nullptr, "svg-icon");
+    field(&SMenuElement::m_IconColor, "icon_color", 0, nullptr, "icon-color");
+    field(&SMenuElement::m_Disable, "disable");
+    field(&SMenuElement::m_Children, "children");
+}
+
+SMenuElement::SMenuElement() : m_IconColor(ChartRef(&SColorChart::m_Icon)) {}
+
+SMenuElement::SMenuElement(EMenuElementType type, const U8String& name, const SArray<SMenuElement>& children)
+    : m_Type(type), m_Name(name), m_IconColor(ChartRef(&SColorChart::m_Icon)), m_Children(children) {}
+
+SMenuElement::SMenuElement(const SMenuElement& other) = default;
+
+SMenuElement& SMenuElement::operator=(const SMenuElement& other) = default;
+
+SMenuElement::~SMenuElement() = default;
+
+SMenuElement& SMenuElement::Append(const SMenuElement& element) {
+    m_Children.append(element);
+    return *this;
+}
+
+SMenuElement& SMenuElement::Badge(bool value) {
+    m_Badge = value;
+    return *this;
+}
+
+SMenuElement& SMenuElement::Bind_Click(const ClickCallback& callback) {
+    m_OnClick = callback;
+    return *this;
+}
+
+SMenuElement& SMenuElement::Class(const U8String& names) {
+    m_ClassName = names;
+    return *this;
+}
+
+SMenuElement& SMenuElement::Description(const U8String& text) {
+    m_Description = text;
+    return *this;
+}
+
+SMenuElement& SMenuElement::Disable(bool value) {
+    m_Disable = value;
+    return *this;
+}
+
+SMenuElement& SMenuElement::ID(const U8String& id) {
+    m_ID = id;
+    return *this;
+}
+
+SMenuElement& SMenuElement::Icon(SSvgImage* icon) {
+    m_SvgIcon = icon;
+    return *this;
+}
+
+SMenuElement& SMenuElement::IconColor(const SColorF& color) {
+    m_IconColor = color;
+    return *this;
+}
+
+SMenuElement& SMenuElement::Name(const U8String& name) {
+    m_Name = name;
+    return *this;
+}
+
+SMenuElement& SMenuElement::NextLevelWidth(float width) {
+    m_NextLevelWidth = width;
+    return *this;
+}
+
+bool SMenuElement::hasBadge() const {
+    if (m_Badge) {
+        return true;
+    }
+    for (const SMenuElement& child : m_Children) {
+        if (child.hasBadge()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SArray<U8String> SMenuElement::getClassesName() const {
+    SArray<U8String> names;
+    const char* text = m_ClassName.data();
+    while (*text != '\0') {
+        while (*text == ' ' || *text == '\t') {
+            ++text;
+        }
+        const char* start = text;
+        while (*text != '\0' && *text != ' ' && *text != '\t') {
+            ++text;
+        }
+        if (text > start) {
+            names.append(U8String(std::string(start, text).c_str()));
+        }
+    }
+    return names;
+}
+
+} // namespace Orv
