@@ -10,6 +10,7 @@
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SWidgetStyleHolder.h"
+#include "orvgui/xml/SWidgetRefBase.h"
 
 #include <cassert>
 #include <cfloat>
@@ -55,6 +56,9 @@ SWidget::SWidget() : m_style_holder(std::make_unique<StyleHolder>(this)) {
 }
 
 SWidget::~SWidget() {
+    for (SWidgetRefBase* reference : m_references) {
+        reference->m_widget = nullptr;
+    }
     delete m_style_sheet;
     m_style_sheet = nullptr;
     delete m_style;
@@ -284,6 +288,10 @@ SAbstractConstructArgs* SWidget::newConstructArgs() {
 
 bool SWidget::onProcessXMLChildren(tinyxml2::XMLElement*) {
     return false;
+}
+
+SWidget::XMLVirtualElement SWidget::isEnableXMLVirtualElement() {
+    return {};
 }
 
 void SWidget::onXMLVirtualElementBuilded() {}

@@ -27,6 +27,8 @@ class SGuiContext;
 class SStyle;
 class SStyleSheet;
 class SWidget_Style;
+class SWidgetBuilder;
+class SWidgetRefBase;
 struct STransitionEvent;
 
 // Base of every visual element. Widgets form trees: a widget's parent owns it in the sense that
@@ -43,6 +45,11 @@ class SWidget : public SDynamicObject {
 public:
     class StyleHolder;
     class ConstructArgs;
+    // What isEnableXMLVirtualElement answers: the array field that takes the records, and the switch.
+    struct XMLVirtualElement {
+        const char* field = nullptr;
+        bool enabled = false;
+    };
 
     SWidget();
     // Default arguments of the class, by value.
@@ -125,7 +132,9 @@ public:
 
 private:
     virtual bool onProcessXMLChildren(tinyxml2::XMLElement* element);
-    // FIXME: isEnableXMLVirtualElement comes with the XML builder.
+    // Whether the children of the widget's XML element are records for one of its array fields (the
+    // field's name); off here.
+    virtual XMLVirtualElement isEnableXMLVirtualElement();
     virtual void onXMLVirtualElementBuilded();
 
 protected:
@@ -211,6 +220,8 @@ private:
     friend class SGuiApplication;
     friend class SGuiContext;
     friend class SStyle;
+    friend class SWidgetBuilder;
+    friend class SWidgetRefBase;
 
     // Layout steps, run by the context's layout pass: measure children first, arrange parents first.
     SVec2 measure();
@@ -232,7 +243,6 @@ private:
     SWidget* rootWidget();
     SGuiContext* rootContext();
 
-    // FIXME: the list of widget references (nulled by the destructor) comes with the XML builder.
     float m_layout_scale = 1.0f;
     std::unique_ptr<StyleHolder> m_style_holder;
     SStyle* m_style = nullptr; // owned
@@ -246,6 +256,7 @@ private:
     SRectF m_clip_rect;
     uint32_t m_layer = 0;
     SArray<SWidget*> m_children;
+    SArray<SWidgetRefBase*> m_references; // the references to this widget, nulled by the destructor
     void* m_user_data = nullptr;
     SWidget* m_clip_owner = nullptr;
     SWidget* m_first_perspective_widget = nullptr;
