@@ -7,6 +7,7 @@
 #include "orvgui/style/SStyle.h"
 #include "orvgui/widget/SWidget.h"
 
+#include <cstring>
 #include <string>
 
 namespace Orv {
@@ -14,6 +15,10 @@ namespace Orv {
 namespace {
 
 constexpr size_t MaxSegment = 1023;
+
+bool IsText(const char* typeName) {
+    return std::strcmp(typeName, "U8String") == 0 || std::strcmp(typeName, "U16String") == 0;
+}
 
 } // namespace
 
@@ -75,6 +80,11 @@ SWidgetFieldPathResult AccessWidgetFieldPath(SDynamicObject* object, const char*
         result = {address, field};
         if (end == std::string::npos || field->type().type_id() != EFieldType::Class || address == nullptr) {
             return result;
+        }
+        // The reflected members of a text are its storage (byte counts, the block): a path from a
+        // document must not reach them, or an attribute could set a length past the block.
+        if (IsText(field->type().type_name())) {
+            return {};
         }
         // The next segment starts from the object the field holds or points to.
         current =

@@ -346,6 +346,10 @@ TEST_F(WidgetXml, FieldPathsWalkStylesWidgetsAndPointers) {
     EXPECT_EQ(AccessWidgetFieldPath(panel, "caption.nothing", nullptr, nullptr).address, nullptr);
     EXPECT_EQ(AccessWidgetFieldPath(panel, (std::string(1024, 'a')).c_str(), nullptr, nullptr).address, nullptr);
     EXPECT_EQ(AccessWidgetFieldPath(nullptr, "width", nullptr, nullptr).address, nullptr);
+    // A text is written whole: no path reaches its storage.
+    EXPECT_EQ(AccessWidgetFieldPath(panel, "caption.text.m_size", nullptr, nullptr).address, nullptr);
+    EXPECT_NE(AccessWidgetFieldPath(panel, "caption.text", nullptr, nullptr).address, nullptr);
+    EXPECT_NE(AccessWidgetFieldPath(panel, "caption.tint.r", nullptr, nullptr).address, nullptr);
 }
 
 TEST_F(WidgetXml, StateAndStyleElementsConfigureTheirWidget) {
