@@ -1,5 +1,8 @@
 #include "orvgui/xml/SWidgetBuilder.h"
 
+#include "orvapp/application/SApplication.h"
+#include "orvapp/resource/SResourceManager.h"
+#include "orvapp/resource/SResourceObject.h"
 #include "orvcore/container/SAbstractArray.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SFileReadStream.h"
@@ -386,8 +389,24 @@ void SWidgetBuilder::SetValue(SDynamicObject* object, const char* path, const ch
     case EFieldType::Class: {
         SClass* valueClass = nullptr;
         SClassFactory::IsClassExist(type.type_name(), &valueClass);
-        if (type.is_ptr() || dynamic_cast<SValueClass*>(valueClass) == nullptr) {
-            // FIXME: pointers to resource objects are loaded by name once the resource manager exists.
+        if (type.is_ptr()) {
+            if (valueClass == nullptr || !valueClass->isDescendantOf(SResourceObject::StaticClass())) {
+                return;
+            }
+            SApplication* application = SApplication::Get();
+            SResourceManager* manager = application != nullptr ? application->getResourceManager() : nullptr;
+            if (manager == nullptr) {
+                return;
+            }
+            // The manager answers a name with whatever it stored under it: an object of another class
+            // (an image where an SVG image is wanted) is not written.
+            SResourceObject* resource = manager->loadResource(text, valueClass);
+            if (resource == nullptr || resource->getClass()->isDescendantOf(valueClass)) {
+                *static_cast<SResourceObject**>(address) = resource;
+            }
+            return;
+        }
+        if (dynamic_cast<SValueClass*>(valueClass) == nullptr) {
             return;
         }
         auto* object = dynamic_cast<SDynamicValueObject*>(static_cast<SDynamicObject*>(address));

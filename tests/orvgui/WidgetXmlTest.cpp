@@ -4,7 +4,9 @@
 
 #include "tests/orvgui/GuiTestEnvironment.h"
 
+#include "orvapp/image/SImage.h"
 #include "orvcore/error/SException.h"
+#include "orvcore/image/SBitmap.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/menu/SMenu.h"
 #include "orvgui/style/SWidget_Style.h"
@@ -12,6 +14,7 @@
 #include "orvgui/xml/AccessWidgetFieldPath.h"
 #include "orvgui/xml/SWidgetBuilder.h"
 #include "orvgui/xml/SWidgetRef.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -43,6 +46,7 @@ public:
     EXmlMode m_mode = EXmlMode::Quiet;
     SColorF m_tint;
     SArray<int32_t> m_list;
+    SImage* m_image = nullptr; // the resource manager's
 };
 
 // A panel that records the slots of its children and owns a caption reached as "caption_Style".
@@ -134,6 +138,7 @@ ORV_REFLECT_FIELDS(XmlLabel) {
     ORV_FIELD(m_mode, 0, nullptr, "mode");
     ORV_FIELD(m_tint, 0, nullptr, "tint");
     ORV_FIELD(m_list, 0, nullptr, "list");
+    ORV_FIELD(m_image, 0, nullptr, "image");
 }
 ORV_REFLECT_CLASS(XmlPanel, Orv::SWidget)
 ORV_REFLECT_FIELDS(XmlPanel) {
@@ -317,6 +322,22 @@ TEST_F(WidgetXml, AttributesAreConvertedByFieldType) {
     EXPECT_EQ(plain->m_tint, red);
     EXPECT_EQ(plain->m_mode, XmlTest::EXmlMode::Quiet);
     EXPECT_FALSE(plain->m_flag);
+}
+
+TEST_F(WidgetXml, ResourcePointersAreLoadedByName) {
+    // The application (made here with the headless renderer) owns the resource manager.
+    TestSupport::HeadlessGL gl;
+    ASSERT_TRUE(gl.ok()) << gl.log();
+    TestSupport::TempDir folder;
+    const std::string path = folder.file("dot.png");
+    const unsigned char white[4] = {255, 255, 255, 255};
+    ASSERT_TRUE(SBitmap(white, 1, 1).writeToFile(U8String(path.c_str())));
+    const std::string text = "<XmlLabel image=\"" + path + "\"/>";
+    auto* label = build<XmlLabel>(text.c_str());
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->m_image, nullptr);
+    EXPECT_EQ(label->m_image->getClass(), SImage::StaticClass());
+    EXPECT_EQ(label->m_image->getWidth(), 1u);
 }
 
 TEST_F(WidgetXml, FieldPathsWalkStylesWidgetsAndPointers) {
