@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using Orv::SEmbeddedResources;
@@ -105,6 +106,9 @@ TEST(EmbeddedResourcesTest, MaskedByteArrayIsCombinedWithTheKey) {
     EXPECT_EQ(Bin({0x00, 0x01, 0xFF}, true, "AB"), "static const unsigned char buffer[3] = {\n    0x41,0x43,0xBE\n};");
     EXPECT_EQ(Bin({0x00, 0x01}, false, "AB"), "static const unsigned char buffer[2] = {\n    0x00,0x01\n};");
 }
+
+// The instance owns its images: a copy would free them twice, so there is none.
+static_assert(!std::is_copy_constructible_v<SEmbeddedResources> && !std::is_copy_assignable_v<SEmbeddedResources>);
 
 TEST(EmbeddedResourcesTest, XorEncryptTwiceRestoresTheData) {
     const std::vector<unsigned char> original = Sequence(300);
