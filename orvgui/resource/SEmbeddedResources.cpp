@@ -1,6 +1,11 @@
 #include "orvgui/resource/SEmbeddedResources.h"
 
+#include "orvapp/renderer/SRenderer.h"
+#include "orvapp/renderer/STexture.h"
+#include "orvapp/svg/SSvgImage.h"
+#include "orvcore/image/SBitmap.h"
 #include "orvcore/io/SReadStream.h"
+#include "orvgui/resource/EmbeddedResourceData.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +14,49 @@
 #include <string>
 
 namespace Orv {
+
+namespace Data = EmbeddedResourceData;
+
+SEmbeddedResources::SEmbeddedResources() {
+    const Data::File& shadow = Data::Files[Data::WindowShadow];
+    {
+        const SBitmap bitmap(shadow.data, shadow.size);
+        m_WindowShadowTexture = SRenderer::CreateTexture(bitmap); // null (and logged) without a device
+    }
+    // The texts are not NUL-terminated, so each goes with its length.
+    for (unsigned i = Data::WindowDefaultIcon; i < Data::FileCount; ++i) {
+        const Data::File& file = Data::Files[i];
+        *icons()[i - Data::WindowDefaultIcon] = new SSvgImage(reinterpret_cast<const char*>(file.data), file.size);
+    }
+}
+
+SEmbeddedResources::~SEmbeddedResources() {
+    if (m_WindowShadowTexture != nullptr) {
+        m_WindowShadowTexture->destroy();
+    }
+    for (SSvgImage** icon : icons()) {
+        delete *icon;
+    }
+}
+
+std::array<SSvgImage**, 16> SEmbeddedResources::icons() {
+    return {&m_WindowDefaultIcon,
+            &m_WindowMinimizeIcon,
+            &m_WindowMaximizeIcon,
+            &m_WindowRestoreIcon,
+            &m_WindowCloseIcon,
+            &m_DownArrowIcon,
+            &m_CheckBoxBackgroundIcon,
+            &m_CheckBoxBorderIcon,
+            &m_CheckBoxForegroundIcon,
+            &m_RadioBoxIcon,
+            &m_RadioBoxBorderIcon,
+            &m_RadioBoxCheckedIcon,
+            &m_SubmenuIcon,
+            &m_UpButtonIcon,
+            &m_DownButtonIcon,
+            &m_BadgeIcon};
+}
 
 U8String SEmbeddedResources::MakeEmbeddedResourceBin(SReadStream* stream, bool mask, const char* key) {
     unsigned size = stream != nullptr ? stream->size() : SReadStream::InvalidValue;

@@ -2,6 +2,8 @@
 
 #include "orvcore/string/U8String.h"
 
+#include <array>
+
 namespace Orv {
 
 class SReadStream;
@@ -49,6 +51,10 @@ public:
     SSvgImage* m_UpButtonIcon = nullptr;
     SSvgImage* m_DownButtonIcon = nullptr;
     SSvgImage* m_BadgeIcon = nullptr;
+
+private:
+    // The sixteen icon members in order.
+    std::array<SSvgImage**, 16> icons();
 };
 
 } // namespace Orv

@@ -1,10 +1,19 @@
 // The embedded images' data and the two tools for making embedded data.
 
+#include "orvapp/renderer/STexture.h"
+#include "orvapp/renderer/opengl/SGLTexture.h"
+#include "orvapp/svg/SSvgDocument.h"
+#include "orvapp/svg/SSvgImage.h"
 #include "orvcore/image/SBitmap.h"
 #include "orvcore/io/SReadStream.h"
 #include "orvgui/resource/EmbeddedResourceData.h"
 #include "orvgui/resource/SEmbeddedResources.h"
 
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
+
+#include <glad/gl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,4 +198,106 @@ TEST(EmbeddedResourcesTest, ShadowPngHasTheAlphaProfile) {
     }
     EXPECT_EQ(alpha(0, 0), 0);
     EXPECT_EQ(alpha(35, 35), 0);
+}
+
+namespace {
+
+const Orv::SSvgDocument* Document(const Orv::SSvgImage* image) {
+    return image != nullptr ? static_cast<const Orv::SSvgDocument*>(image->getData()) : nullptr;
+}
+
+int ShapeCount(const Orv::SSvgDocument* document) {
+    int count = 0;
+    for (const Orv::SSvgShape* shape = document->m_shapes; shape != nullptr; shape = shape->m_next) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Without a render device the texture stays null; the icons are built regardless. Every icon parses into
+// shapes in a document of its view box's size.
+TEST(EmbeddedResourcesTest, IconsParseIntoDocumentsOfTheirViewBox) {
+    const std::string log = TestSupport::CapturedLog([] {
+        SEmbeddedResources resources;
+        EXPECT_EQ(resources.m_WindowShadowTexture, nullptr);
+    });
+    EXPECT_THAT(log, testing::HasSubstr("CreateTexture"));
+
+    SEmbeddedResources resources;
+    const struct {
+        Orv::SSvgImage* icon;
+        float width, height;
+        int shapes;
+    } icons[] = {
+        {resources.m_WindowDefaultIcon, 15, 13, 2},      {resources.m_WindowMinimizeIcon, 9, 1, 1},
+        {resources.m_WindowMaximizeIcon, 9, 9, 1},       {resources.m_WindowRestoreIcon, 10, 10, 5},
+        {resources.m_WindowCloseIcon, 8.71f, 8.71f, 2},  {resources.m_DownArrowIcon, 7, 4, 1},
+        {resources.m_CheckBoxBackgroundIcon, 13, 13, 2}, {resources.m_CheckBoxBorderIcon, 13, 13, 1},
+        {resources.m_CheckBoxForegroundIcon, 13, 13, 2}, {resources.m_RadioBoxIcon, 13, 13, 2},
+        {resources.m_RadioBoxBorderIcon, 13, 13, 1},     {resources.m_RadioBoxCheckedIcon, 13, 13, 2},
+        {resources.m_SubmenuIcon, 4.04f, 7.65f, 1},      {resources.m_UpButtonIcon, 5, 4, 2},
+        {resources.m_DownButtonIcon, 5, 4, 2},           {resources.m_BadgeIcon, 4.07f, 4.07f, 1},
+    };
+    for (unsigned i = 0; i < std::size(icons); ++i) {
+        const Orv::SSvgDocument* document = Document(icons[i].icon);
+        ASSERT_NE(document, nullptr) << IconNames[i];
+        EXPECT_FLOAT_EQ(icons[i].icon->getWidth(), icons[i].width) << IconNames[i];
+        EXPECT_FLOAT_EQ(icons[i].icon->getHeight(), icons[i].height) << IconNames[i];
+        EXPECT_EQ(ShapeCount(document), icons[i].shapes) << IconNames[i];
+        for (const Orv::SSvgShape* shape = document->m_shapes; shape != nullptr; shape = shape->m_next) {
+            EXPECT_NE(shape->m_paths, nullptr) << IconNames[i];
+        }
+    }
+
+    // The check mark takes both of its class rules (".cls-1,.cls-3{fill:none;}" and ".cls-1{stroke...}"):
+    // stroked 1.5 wide, not filled; the 13 x 13 frame in its 0.6 group paints nothing.
+    const Orv::SSvgShape* mark = Document(resources.m_CheckBoxForegroundIcon)->m_shapes;
+    EXPECT_EQ(mark->m_fill.m_type, Orv::ESvgPaintType::None);
+    EXPECT_EQ(mark->m_stroke.m_type, Orv::ESvgPaintType::Color);
+    EXPECT_EQ(mark->m_stroke.m_color, 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(mark->m_stroke_width, 1.5f);
+    for (Orv::SSvgImage* icon : {resources.m_CheckBoxForegroundIcon, resources.m_RadioBoxCheckedIcon}) {
+        const Orv::SSvgShape* frame = Document(icon)->m_shapes->m_next;
+        EXPECT_EQ(frame->m_fill.m_type, Orv::ESvgPaintType::None);
+        EXPECT_EQ(frame->m_stroke.m_type, Orv::ESvgPaintType::None);
+    }
+    // Outlines in #f7f8f8 and fills in white, for tinting; the badge keeps its red (red in the low byte).
+    EXPECT_EQ(Document(resources.m_WindowCloseIcon)->m_shapes->m_stroke.m_color, 0xFFF8F8F7u);
+    EXPECT_EQ(Document(resources.m_DownArrowIcon)->m_shapes->m_fill.m_color, 0xFFFFFFFFu);
+    EXPECT_EQ(Document(resources.m_BadgeIcon)->m_shapes->m_fill.m_color, 0xFF5252FFu);
+    // FIXME: rasterise every icon to a non-empty picture once the SVG rasteriser exists.
+}
+
+// With a render device the shadow becomes a 36 x 36 texture whose alpha reads back as the PNG's.
+TEST(EmbeddedResourcesTest, ShadowTextureHoldsTheAlphaProfile) {
+    TestSupport::HeadlessGL gl;
+    ASSERT_TRUE(gl.ok()) << gl.log();
+    {
+        SEmbeddedResources resources;
+        Orv::STexture* texture = resources.m_WindowShadowTexture;
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getWidth(), 36u);
+        EXPECT_EQ(texture->getHeight(), 36u);
+        auto* gpu = dynamic_cast<Orv::SGLTexture*>(texture);
+        ASSERT_NE(gpu, nullptr);
+        std::vector<unsigned char> pixels(36 * 36 * 4);
+        glBindTexture(GL_TEXTURE_2D, gpu->getHandle());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const int profile[] = {251, 249, 245, 237, 226, 209, 188, 162, 133, 103, 75, 50, 32, 18, 9, 5, 2, 1};
+        auto alpha = [&](int x, int y) { return int(pixels[(y * 36 + x) * 4 + 3]); };
+        for (int i = 0; i < 18; ++i) {
+            EXPECT_EQ(alpha(18 + i, 17), profile[i]) << i;
+            EXPECT_EQ(alpha(17, 17 - i), profile[i]) << i;
+        }
+        EXPECT_EQ(alpha(0, 0), 0);
+        TestSupport::Picture picture;
+        picture.width = 36;
+        picture.height = 36;
+        picture.rgba = pixels;
+        EXPECT_FALSE(picture.writePng("EmbeddedResourcesTest_ShadowTexture").empty());
+    }
 }
