@@ -192,13 +192,7 @@ TEST_F(MenuTest, RecordsAreReflected) {
          "SMenuElement",
          {"type", "name", "id", "class_name", "description", "svg_icon", "icon_color", "disable", "children"}},
     };
-    // FIXME: drop this once the SVG image class is in the application library: until then the reflection
-    // refuses the icon pointer field, since its class is not registered.
-    const bool svgRegistered = SClassFactory::IsClassExist("SSvgImage");
-    for (Record r : records) {
-        if (!svgRegistered) {
-            std::erase(r.fields, "svg_icon");
-        }
+    for (const Record& r : records) {
         EXPECT_STREQ(r.record->getName(), r.name);
         EXPECT_EQ(r.record->getParent(), SDynamicObject::StaticClass());
         EXPECT_EQ(SClassFactory::GetClass(r.name), r.record);
@@ -226,9 +220,6 @@ TEST_F(MenuTest, RecordsAreReflected) {
         {SMenuElement::StaticClass(), "icon-color", "icon_color"},
     };
     for (const auto& a : aliases) {
-        if (!svgRegistered && std::string(a.alias) == "svg-icon") {
-            continue;
-        }
         SField* field = a.record->getField(a.alias);
         ASSERT_NE(field, nullptr) << a.alias;
         EXPECT_STREQ(field->getName(), a.name);
