@@ -1872,13 +1872,17 @@ void SSvgParser::readCircleElement(const std::vector<Pair>& attributes) {
         }
     }
     if (r > 0.0f) {
-        resetPoints();
-        EllipseOutline(
-            cx, cy, r, r, [this](float x, float y) { setStart(x, y); },
-            [this](float a, float b, float c, float d, float e, float f) { appendCubic(a, b, c, d, e, f); });
-        commitSubpath(true);
-        commitShape();
+        commitEllipse(cx, cy, r, r);
     }
+}
+
+void SSvgParser::commitEllipse(float cx, float cy, float rx, float ry) {
+    resetPoints();
+    EllipseOutline(
+        cx, cy, rx, ry, [this](float x, float y) { setStart(x, y); },
+        [this](float a, float b, float c, float d, float e, float f) { appendCubic(a, b, c, d, e, f); });
+    commitSubpath(true);
+    commitShape();
 }
 
 void SSvgParser::readEllipseElement(const std::vector<Pair>& attributes) {
@@ -1901,12 +1905,7 @@ void SSvgParser::readEllipseElement(const std::vector<Pair>& attributes) {
         }
     }
     if (rx > 0.0f && ry > 0.0f) {
-        resetPoints();
-        EllipseOutline(
-            cx, cy, rx, ry, [this](float x, float y) { setStart(x, y); },
-            [this](float a, float b, float c, float d, float e, float f) { appendCubic(a, b, c, d, e, f); });
-        commitSubpath(true);
-        commitShape();
+        commitEllipse(cx, cy, rx, ry);
     }
 }
 

@@ -169,6 +169,8 @@ private:
     void readRectElement(const std::vector<Pair>& attributes);
     void readCircleElement(const std::vector<Pair>& attributes);
     void readEllipseElement(const std::vector<Pair>& attributes);
+    // Closes a shape of one ellipse outline (rx, ry > 0) made of four cubics.
+    void commitEllipse(float cx, float cy, float rx, float ry);
     void readLineElement(const std::vector<Pair>& attributes);
     void readPointsElement(const std::vector<Pair>& attributes, bool closed);
     void readGradientElement(const std::vector<Pair>& attributes, ESvgPaintType type);
