@@ -382,21 +382,18 @@ void SGpuGraphics::drawSvgIcon(SSvgImage*, const SRectF&, const SColorF&) {}
 
 // ---- filled shapes ----
 
-void SGpuGraphics::fillRect(const SBrush& brush, const SRectF& rect) {
-    const SRectF r = toPixels(rect);
-    float left, top, right, bottom;
+SGpuGraphics::Edges SGpuGraphics::solidEdges(const SRectF& r) const {
     if (m_anti_aliasing) {
         // Solid edges on pixel centres; the fringe one pixel further out fades to transparent.
-        left = autoAlignPixel(r.left) + 0.5f;
-        top = autoAlignPixel(r.top) + 0.5f;
-        right = autoAlignPixel(r.right - 1.0f) + 0.5f;
-        bottom = autoAlignPixel(r.bottom - 1.0f) + 0.5f;
-    } else {
-        left = autoAlignPixel(r.left);
-        top = autoAlignPixel(r.top);
-        right = autoAlignPixel(r.right);
-        bottom = autoAlignPixel(r.bottom);
+        return {autoAlignPixel(r.left) + 0.5f, autoAlignPixel(r.top) + 0.5f, autoAlignPixel(r.right - 1.0f) + 0.5f,
+                autoAlignPixel(r.bottom - 1.0f) + 0.5f};
     }
+    return {autoAlignPixel(r.left), autoAlignPixel(r.top), autoAlignPixel(r.right), autoAlignPixel(r.bottom)};
+}
+
+void SGpuGraphics::fillRect(const SBrush& brush, const SRectF& rect) {
+    const SRectF r = toPixels(rect);
+    const auto [left, top, right, bottom] = solidEdges(r);
     beginMesh(true, nullptr, STextureRenderParams());
     setColor(brush.getColor(), false);
     push_vertex(SVec3(left, top, 0.0f), SVec2(0.0f, 0.0f));
@@ -573,18 +570,7 @@ void SGpuGraphics::drawTexture(STexture* texture, const SRectF& rect, const SCol
     }
     const SRectF r = toPixels(rect);
     const bool aa = m_anti_aliasing;
-    float left, top, right, bottom;
-    if (aa) {
-        left = autoAlignPixel(r.left) + 0.5f;
-        top = autoAlignPixel(r.top) + 0.5f;
-        right = autoAlignPixel(r.right - 1.0f) + 0.5f;
-        bottom = autoAlignPixel(r.bottom - 1.0f) + 0.5f;
-    } else {
-        left = autoAlignPixel(r.left);
-        top = autoAlignPixel(r.top);
-        right = autoAlignPixel(r.right);
-        bottom = autoAlignPixel(r.bottom);
-    }
+    const auto [left, top, right, bottom] = solidEdges(r);
     const float width = static_cast<float>(texture->getWidth());
     const float height = static_cast<float>(texture->getHeight());
     SRectF s = source;

@@ -117,6 +117,11 @@ public:
     void push_indices(const unsigned* locals, const unsigned& count, const unsigned& base);
     void setColor(const SColorF& color, const bool& transparent);
     float autoAlignPixel(float v) const;
+    // The edges of a rectangle's solid part in pixels (left, top, right, bottom), aligned as the flags say.
+    struct Edges {
+        float left, top, right, bottom;
+    };
+    Edges solidEdges(const SRectF& pixels) const;
     // One quad of an atlas texture (source in atlas pixels of a 1024 x 1024 atlas) in the given colour.
     void push_texture_quad(STexture* texture, const SRectF& rect, float z, const SRect& source, const SColorF& color);
 
