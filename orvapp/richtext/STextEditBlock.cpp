@@ -100,6 +100,16 @@ STextEditBlock::STextEditBlock() = default;
 
 STextEditBlock::~STextEditBlock() = default;
 
+void STextEditBlock::clear() {
+    m_hit_span = nullptr;
+    STextBlock::clear();
+}
+
+bool STextEditBlock::deserialize(const U8String& xml) {
+    m_hit_span = nullptr;
+    return STextBlock::deserialize(xml);
+}
+
 void STextEditBlock::SetClipboardOperations(const ClipboardOperations& operations) {
     ClipboardOps() = operations;
 }

@@ -64,6 +64,10 @@ public:
     STextEditBlock();
     ~STextEditBlock() override;
 
+    // As the block's own, and the hyperlink under the pointer is forgotten with the span it was.
+    void clear();
+    bool deserialize(const U8String& xml);
+
     // The style that fillStyle applies.
     void setBrush(const TextStyle& brush) { m_brush = brush; }
     const TextStyle& getBrush() const { return m_brush; }

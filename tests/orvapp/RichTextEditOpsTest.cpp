@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,116 @@ TEST(RichTextEditOps, FontSizeStepsWrapUpAndStopAtOneDown) {
         EXPECT_EQ(block.span(0, 0)->getSize(), 12);
         EXPECT_FALSE(block.needsRelayout());
     }
+}
+
+// The paragraphs' and nodes' back pointers, and the layout's nodes, all name what the block holds.
+::testing::AssertionResult Consistent(const EditBlock& block) {
+    std::vector<const Orv::STextBlock::Node*> nodes;
+    for (const Orv::STextBlock::Paragraph* paragraph : block.getParagraphsRef()) {
+        if (paragraph->getBlock() != &block) {
+            return ::testing::AssertionFailure() << "a paragraph names another block";
+        }
+        for (const Orv::STextBlock::Node* node : paragraph->getNodes()) {
+            if (node->m_paragraph != paragraph) {
+                return ::testing::AssertionFailure() << "a node names another paragraph";
+            }
+            nodes.push_back(node);
+        }
+    }
+    for (const Orv::STextLayoutedChar& character : block.getLayouter()->m_chars) {
+        if (character.m_node != nullptr && std::find(nodes.begin(), nodes.end(), character.m_node) == nodes.end()) {
+            return ::testing::AssertionFailure() << "the layout names a node that is gone";
+        }
+    }
+    if (block.getHitSapn() != nullptr && std::find(nodes.begin(), nodes.end(), block.getHitSapn()) == nodes.end()) {
+        return ::testing::AssertionFailure() << "the hit span is gone";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Long runs of random edits on small mixed documents (run under the sanitizers, this is where a dangling
+// node or an index past a list shows).
+TEST(RichTextEditOps, RandomEditsKeepTheStructureWhole) {
+    Picture picture;
+    const char* const notations[] = {"ab/cd|ef", "a\nb|#/c|d\ne/f", "#|#", "abc", "", "x/link/y|z"};
+    std::mt19937 random(20261213);
+    auto pick = [&](uint32_t below) { return below == 0 ? 0u : static_cast<uint32_t>(random() % below); };
+    const std::string log = TestSupport::CapturedLog([&]() {
+        for (int round = 0; round < 60; ++round) {
+            const std::string notation = notations[pick(6)];
+            EditBlock block(notation, &picture.image);
+            if (notation.find("link") != std::string::npos) {
+                block.span(0, 1)->setHRef("https://example.org");
+                block.relayout();
+            }
+            for (int step = 0; step < 60; ++step) {
+                const uint32_t n = block.count();
+                const uint32_t a = pick(n + 2);
+                const uint32_t b = pick(n + 2);
+                const uint32_t lo = std::min(a, b);
+                const uint32_t hi = std::max(a, b);
+                switch (pick(14)) {
+                case 0:
+                    block.keyChar(u"xY\n\r\t,"[pick(6)]);
+                    break;
+                case 1: {
+                    const Orv::SKey keys[] = {Orv::SKey::Left, Orv::SKey::Right,     Orv::SKey::Up,
+                                              Orv::SKey::Down, Orv::SKey::Backspace, Orv::SKey::Delete};
+                    block.keyDown(keys[pick(6)]);
+                    break;
+                }
+                case 2:
+                    block.mouseDown(Orv::SVec2(static_cast<float>(pick(60)), static_cast<float>(pick(40))));
+                    break;
+                case 3:
+                    block.mouseMove(Orv::SVec2(static_cast<float>(pick(60)), static_cast<float>(pick(40))));
+                    block.tick(0.05f);
+                    break;
+                case 4:
+                    block.mouseUp();
+                    block.tick(0.5f);
+                    break;
+                case 5:
+                    block.select(lo, hi);
+                    block.setCaretPosition(hi);
+                    break;
+                case 6:
+                    block.selectAll();
+                    break;
+                case 7:
+                    block.insertText("pq", a);
+                    break;
+                case 8:
+                    block.removeRange(lo, hi);
+                    break;
+                case 9:
+                    block.split(lo, hi);
+                    break;
+                case 10:
+                    block.splitNode(a);
+                    break;
+                case 11:
+                    block.mergeParagraph(pick(4), pick(4));
+                    block.clean();
+                    break;
+                case 12:
+                    block.fillStyle(static_cast<FillStyle>(pick(2048)));
+                    break;
+                default:
+                    if (pick(2) == 0) {
+                        block.increaseFontSize(static_cast<uint16_t>(pick(8)));
+                    } else {
+                        block.decreaseFontSize(static_cast<uint16_t>(pick(8)));
+                    }
+                    break;
+                }
+                block.relayout();
+                ASSERT_TRUE(Consistent(block)) << "round " << round << " step " << step;
+                (void)block.getCaretPaintInfo();
+            }
+        }
+    });
+    (void)log;
 }
 
 } // namespace

@@ -170,6 +170,18 @@ TEST(RichTextEdit, TheLinkUnderThePointerIsReportedAndRepaintedOnChange) {
     block.relayout();
     block.mouseMove(SVec2(15.0f, 5.0f)); // 30 pixels: the link runs from 24 to 72 at scale 2
     EXPECT_EQ(block.getHitSapn(), block.span(0, 1));
+
+    // New content destroys the span: the block forgets it.
+    block.deserialize("<document><p><span>x</span></p></document>");
+    EXPECT_EQ(block.getHitSapn(), nullptr);
+    block.clear();
+    block.build("ab/link", nullptr);
+    block.span(0, 1)->setHRef("https://example.org");
+    block.relayout();
+    block.mouseMove(SVec2(15.0f, 5.0f));
+    ASSERT_NE(block.getHitSapn(), nullptr);
+    block.clear();
+    EXPECT_EQ(block.getHitSapn(), nullptr);
 }
 
 // ---- typed characters ----
