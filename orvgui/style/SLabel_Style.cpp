@@ -1,5 +1,6 @@
 #include "orvgui/style/SLabel_Style.h"
 
+#include "orvapp/text/SFontCollection.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/StyleDefaults.h"
 
@@ -20,7 +21,7 @@ ORV_REFLECT_FIELDS(SLabel_Style) {
 }
 
 SLabel_Style::SLabel_Style()
-    : m_AutoWarp(false), m_FontSize(DefaultFontSize()), m_Color(ChartRef(&SColorChart::m_Text)),
+    : m_AutoWarp(false), m_FontSize(SFontCollection::GetDefautFontSize()), m_Color(ChartRef(&SColorChart::m_Text)),
       m_Shadow(SColorF::Transparent), m_ShadowOffset(SVec2(1.0f, 1.0f)), m_TextOverflow(ETextOverflow::Clip),
       m_TextHAlign(ETextHAlign::Left), m_TextVAlign(ETextVAlign::Top) {}
 

@@ -1,0 +1,105 @@
+#pragma once
+
+// What the layout tests of the controls stand on: a window-like root with its own GUI context (no native
+// window, so nothing needs a display), leaf widgets of a fixed desired size with their margins and
+// alignments, and one layout pass over the tree (measure children first, then arrange parents first).
+
+#include "tests/orvgui/GuiTestEnvironment.h"
+
+#include "orvcore/geometry/SRectF.h"
+#include "orvcore/math/SVec2.h"
+#include "orvgui/style/SWidget_Style.h"
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace ControlsTest {
+
+// What a test says about one leaf child.
+struct Leaf {
+    Orv::SVec2 size; // its desired size (the style's explicit width and height)
+    Orv::SRectF margin = Orv::SRectF(0.0f);
+    Orv::EHAlign h = Orv::EHAlign::Fill;
+    Orv::EVAlign v = Orv::EVAlign::Fill;
+    bool fill = false;
+    float ratio = 1.0f;
+    Orv::EVisibility visibility = Orv::EVisibility::Visible;
+};
+
+// Where a widget was put: local position and size.
+struct Placed {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+
+    bool operator==(const Placed& other) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Placed& p) {
+        return out << "(x " << p.x << ", y " << p.y << ", w " << p.w << ", h " << p.h << ')';
+    }
+};
+
+class Fixture : public GuiTest::GuiEnvironment {
+protected:
+    void SetUp() override {
+        GuiEnvironment::SetUp();
+        m_window = std::make_unique<GuiTest::TestWindow>();
+        GuiTest::Construct(m_window.get());
+    }
+    void TearDown() override {
+        m_window.reset(); // detaches its children first
+        m_owned.clear();
+        GuiEnvironment::TearDown();
+    }
+
+    // A widget of class W constructed with `args`, kept until the end of the test.
+    template <typename W> W* make(Orv::SAbstractConstructArgs& args) {
+        m_owned.push_back(std::make_unique<W>());
+        W* widget = static_cast<W*>(m_owned.back().get());
+        widget->construct(&args);
+        return widget;
+    }
+
+    // A leaf child appended to `parent`.
+    Orv::SWidget* leaf(Orv::SWidget* parent, const Leaf& spec) {
+        auto* style = new Orv::SWidget_Style();
+        style->Width(spec.size.x, true)
+            .Height(spec.size.y, true)
+            .Margin(spec.margin, true)
+            .HAlign(spec.h, true)
+            .VAlign(spec.v, true)
+            .Fill(spec.fill, true)
+            .FillRatio(spec.ratio, true)
+            .Visibility(spec.visibility, true);
+        Orv::SWidget::ConstructArgs args;
+        args.style = Orv::SStyleAdaper(style);
+        Orv::SWidget* widget = make<Orv::SWidget>(args);
+        parent->addWidget(widget);
+        return widget;
+    }
+
+    // Puts `top` into the window at (0, 0) with `size` (when not yet there) and runs one layout pass.
+    void layout(Orv::SWidget* top, Orv::SVec2 size) {
+        if (top->getParent() == nullptr) {
+            m_window->addWidget(top);
+        }
+        top->setPosition(Orv::SVec2(0.0f, 0.0f));
+        top->setSize(size);
+        m_window->context().clearDirty();
+        Orv::SGuiContextProbe::layout(m_window->context(), m_window.get());
+    }
+
+    static Placed placed(const Orv::SWidget* widget) {
+        const Orv::SGeometry& g = widget->getGeometry();
+        return {g.getLocalPosition().x, g.getLocalPosition().y, g.getSize().x, g.getSize().y};
+    }
+
+    GuiTest::TestWindow& window() { return *m_window; }
+
+private:
+    std::vector<std::unique_ptr<Orv::SWidget>> m_owned;
+    std::unique_ptr<GuiTest::TestWindow> m_window;
+};
+
+} // namespace ControlsTest
