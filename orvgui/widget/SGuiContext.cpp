@@ -425,7 +425,7 @@ void SGuiContext::processPointer() {
         m_hover_chain.clear();
         m_scratch_entered.clear();
         for (SWidget* widget = m_front; widget != nullptr; widget = widget->m_parent) {
-            if (widget->asControlWidget() == nullptr) {
+            if (!widget->isControlWidget()) {
                 continue;
             }
             SWidget** old = std::find(m_scratch_old.begin(), m_scratch_old.end(), widget);
@@ -517,7 +517,7 @@ void SGuiContext::updateFrontWidget() {
             continue;
         }
         widget->m_hit = true;
-        if (widget->asControlWidget() != nullptr && !widget->m_hit_test_invisible &&
+        if (widget->isControlWidget() && !widget->m_hit_test_invisible &&
             (style == nullptr || style->getVisibility() != EVisibility::HitTestInvisibleSelf) &&
             (application == nullptr || application->onWidgetHitFilter(widget))) {
             front = widget;
@@ -588,7 +588,7 @@ void SGuiContext::dispatchKey(KeyKind kind, const SKey& key, char16_t character)
     int index = 0;
     for (int i = 0; i < m_scratch_keys.size(); ++i) {
         SWidget* control = m_scratch_keys[static_cast<unsigned>(i)];
-        if (control->asControlWidget() == nullptr) {
+        if (!control->isControlWidget()) {
             continue;
         }
         SKeyboardEvent event;

@@ -345,8 +345,8 @@ void SWidget::onNativeWindowDropFiles(const SArray<SWindowMessageHandler::DrapFi
 void SWidget::onCloseButtonClick() {}
 void SWidget::onNativeWindowDestroyed() {}
 
-SControlWidget* SWidget::asControlWidget() {
-    return nullptr;
+bool SWidget::isControlWidget() const {
+    return false;
 }
 
 bool SWidget::isFocusable() {

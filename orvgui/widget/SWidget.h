@@ -24,7 +24,6 @@ class XMLElement;
 namespace Orv {
 
 class SAbstractWindow;
-class SControlWidget;
 class SGraphics;
 class SGuiContext;
 class SStyle;
@@ -178,11 +177,11 @@ protected:
     // The native window is being destroyed: a window forgets it (the context then destroys the tree).
     virtual void onNativeWindowDestroyed();
 
-    // The input operations of the control widgets, which the GUI context calls: the widget as a control
-    // (null for every other widget; only controls receive pointer and key events), and the notifications.
-    // The bases do nothing and give the default reply. order: place among the controls entered or left in
-    // one pointer pass, the front-most 0.
-    virtual SControlWidget* asControlWidget();
+    // The input operations of the control widgets, which the GUI context calls: whether the widget is a
+    // control (only controls receive pointer and key events and make up the hover chain), and the
+    // notifications. The bases do nothing and give the default reply. order: place among the controls
+    // entered or left in one pointer pass, the front-most 0.
+    virtual bool isControlWidget() const;
     virtual bool isFocusable();
     // Asks the GUI application for the keyboard focus. force: even when not focusable.
     virtual void focus(bool force);

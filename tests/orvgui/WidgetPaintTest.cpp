@@ -3,18 +3,14 @@
 // Clip rectangles (scissor), clip masks with radii and transforms (the two shared mask targets), nesting of
 // masks, colour effects, opacity, disabled widgets, pop-ups, visibility, culling and the paint list.
 
-#include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/orvgui/HeadlessWindowTest.h"
 
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/window/SAppWindow.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
-#include "tests/support/HeadlessGL.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,75 +56,23 @@ SWidget_Style* Style() {
     return new SWidget_Style();
 }
 
-class WidgetPaint : public GuiTest::GuiEnvironment {
+class WidgetPaint : public GuiTest::HeadlessWindowTest {
 protected:
-    static constexpr float kWidth = 200.0f;
-    static constexpr float kHeight = 120.0f;
-
-    void SetUp() override {
-        GuiEnvironment::SetUp();
-        if (!gl.ok()) {
-            skipOrFail(gl.log());
-            return;
-        }
-        window = new TestWindow();
-        Construct(window);
-        // SDL's offscreen driver sizes the drawing surface once: the window is made at its final size.
-        native = SAppWindow::Create("paint", SPoint2F(0.0f, 0.0f), SSizeF(kWidth, kHeight), nullptr, nullptr,
-                                    &window->context());
-        if (native->getNativeHandle() == nullptr) {
-            skipOrFail("SDL's video did not start: no window to paint");
-            return;
-        }
-        ASSERT_EQ(native->getClientPixelSize(), SSize(200, 120));
-        context().initGraphics();
-        ASSERT_NE(context().getGraphics(), nullptr);
-        ASSERT_NE(context().getMainTarget(), nullptr);
-    }
-    void TearDown() override {
-        // As a real window goes: the native window's end destroys the tree, the application deletes it,
-        // the context with the window.
-        if (native != nullptr) {
-            native->destroy();
-        } else if (window != nullptr) {
-            window->destroyAll(false);
-        }
-        application().cleanDeprecatedWidgets();
-        GuiEnvironment::TearDown();
-    }
-    void skipOrFail(const std::string& why) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << why;
-        }
-        GTEST_SKIP() << why;
-    }
-
-    SGuiContext& context() { return window->context(); }
-
     // A swatch under `parent` at `rect` (left, top, width, height in the parent's frame).
     Swatch* add(SWidget* parent, SRectF rect, SColorF fill, SWidget_Style* style = nullptr) {
         auto* swatch = new Swatch();
         swatch->fill = fill;
         Construct(swatch, style);
-        parent->addWidget(swatch);
-        swatch->setPosition(SVec2(rect.left, rect.top));
-        swatch->setSize(SVec2(rect.right, rect.bottom));
-        return swatch;
+        return place(parent, swatch, rect);
     }
 
-    // One frame: widget list, layout and paint as the update pass runs them, then the main target read back
-    // and written as <name>.png.
+    // One frame: widget list, layout and paint as the update pass runs them; the main target read back and
+    // written as <name>.png.
     Picture frame(const std::string& name) {
         context().markDirty(EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint);
         SGuiContextProbe::updateWindow(context());
-        Picture picture = TestSupport::ReadBack(context().getMainTarget());
-        EXPECT_FALSE(picture.writePng(name).empty());
-        return picture;
+        return readBack(name);
     }
-
-    TestSupport::HeadlessGL gl;
-    TestWindow* window = nullptr; // deleted by the application after the native window's end
-    SAppWindow* native = nullptr; // deletes itself when destroyed
 };
 
 // The picture the issue asks for: a rounded mask clip whose child spills out of it, and a child rotated by
