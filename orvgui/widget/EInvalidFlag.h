@@ -25,4 +25,17 @@ constexpr EInvalidFlag& operator|=(EInvalidFlag& a, EInvalidFlag b) {
     return a = a | b;
 }
 
+constexpr EInvalidFlag operator~(EInvalidFlag a) {
+    return static_cast<EInvalidFlag>(~static_cast<uint8_t>(a) & 0x0F);
+}
+
+constexpr EInvalidFlag& operator&=(EInvalidFlag& a, EInvalidFlag b) {
+    return a = a & b;
+}
+
+// Whether `flags` holds every bit of `bits`.
+constexpr bool HasFlags(EInvalidFlag flags, EInvalidFlag bits) {
+    return (flags & bits) == bits && bits != EInvalidFlag::None;
+}
+
 } // namespace Orv

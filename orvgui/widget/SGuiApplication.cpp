@@ -14,6 +14,7 @@ SGuiApplication* g_instance = nullptr;
 
 SGuiApplication::SGuiApplication() {
     m_deprecated_widgets.setGrowth(150);
+    m_focus_chain.setGrowth(150);
     g_instance = this;
 }
 
@@ -30,6 +31,10 @@ SStyleSheet* SGuiApplication::getStyleSheet() const {
 
 bool SGuiApplication::setStyleSheet(const U8String& text) {
     return SApplicationStyleSheet::Set(text);
+}
+
+bool SGuiApplication::onWidgetHitFilter(SWidget*) {
+    return true;
 }
 
 SGuiApplication* SGuiApplication::Get() {

@@ -1,8 +1,18 @@
 #include "orvgui/widget/SGuiContext.h"
 
 #include "orvapp/application/SApplication.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/platform/PlatformBeep.h"
+#include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
+#include "orvapp/renderer/STextureRenderParams.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvgui/style/SAbstractWindow_Style.h"
+#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWidget_Style.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SKeyboardEvent.h"
+#include "orvgui/widget/SPointerEvent.h"
 #include "orvgui/widget/SWidget.h"
 
 #include <algorithm>
@@ -14,6 +24,15 @@ namespace Orv {
 
 namespace {
 
+constexpr EInvalidFlag kStructure = EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint;
+// What leaving the window asks for: find the (absent) front control again and redraw.
+constexpr EInvalidFlag kLeave = EInvalidFlag::Hover | EInvalidFlag::Layout | EInvalidFlag::Paint;
+constexpr uint32_t kWarningBeep = 0x30;
+
+SVec2 SizeOf(const SSize& pixels) {
+    return SVec2(static_cast<float>(pixels.width), static_cast<float>(pixels.height));
+}
+
 template <typename T, typename Match> void EraseAll(SArray<T>& array, Match matches) {
     for (int i = array.size() - 1; i >= 0; --i) {
         if (matches(array[static_cast<unsigned>(i)])) {
@@ -24,14 +43,34 @@ template <typename T, typename Match> void EraseAll(SArray<T>& array, Match matc
 
 } // namespace
 
-SGuiContext::SGuiContext(SAbstractWindow* window)
+SGuiContext::SGuiContext(SWidget* window)
     : m_window(window), m_view_matrix(SMatrix4x4::Scale3D(SVec3(1.0f, -1.0f, 1.0f))) {
+    for (SArray<SWidget*>* list : {&m_paint_list, &m_hover_chain, &m_mask_stack, &m_popup_list, &m_scratch_old,
+                                   &m_scratch_entered, &m_scratch_popups, &m_scratch_keys}) {
+        list->setGrowth(150);
+    }
     m_widgets.setGrowth(150);
-    m_paint_list.setGrowth(150);
-    m_hover_chain.setGrowth(150);
 }
 
-SGuiContext::~SGuiContext() = default;
+SGuiContext::~SGuiContext() {
+    SGuiApplication* application = SGuiApplication::Get();
+    if (application != nullptr && m_window != nullptr && application->getMonopolyWindow() == m_window) {
+        application->setMonopolyWindow(nullptr);
+    }
+    // The graphics' render context draws into the targets: it goes first.
+    if (m_graphics != nullptr) {
+        m_graphics->destroy();
+        m_graphics = nullptr;
+    }
+    if (m_main_target != nullptr) {
+        m_main_target->destroy();
+        m_main_target = nullptr;
+    }
+    for (auto& entry : m_render_targets) {
+        entry.second->destroy();
+    }
+    m_render_targets.clear();
+}
 
 float SGuiContext::GetDpi() {
     const SApplication* application = SApplication::Get();
@@ -39,15 +78,538 @@ float SGuiContext::GetDpi() {
 }
 
 SVec2 SGuiContext::getGraphicsSize() const {
-    SAppWindow* native = getAppWindow();
-    if (native == nullptr) {
-        return SVec2(0.0f, 0.0f);
+    if (m_graphics != nullptr) {
+        return SizeOf(m_graphics->getSize());
     }
-    const SSize pixels = native->getClientPixelSize();
-    return SVec2(static_cast<float>(pixels.width), static_cast<float>(pixels.height));
+    SAppWindow* native = nativeWindow();
+    return native != nullptr ? SizeOf(native->getClientPixelSize()) : SVec2(0.0f, 0.0f);
 }
 
-void SGuiContext::updateWidgetTree(SWidget* root) {
+// ---- graphics -----------------------------------------------------------------------------------------
+
+void SGuiContext::initGraphics() {
+    SAppWindow* native = nativeWindow();
+    if (m_graphics != nullptr || native == nullptr) {
+        return;
+    }
+    m_graphics = SRenderer::CreateGraphics(native);
+    if (m_main_target == nullptr) {
+        const SSize pixels = native->getClientPixelSize();
+        m_main_target = SRenderer::CreateRenderTarget(static_cast<unsigned>(std::max(pixels.width, 1)),
+                                                      static_cast<unsigned>(std::max(pixels.height, 1)));
+    }
+}
+
+SRenderTarget* SGuiContext::getRenderTarget(const char* name) {
+    const auto found = m_render_targets.find(name);
+    if (found != m_render_targets.end()) {
+        return found->second;
+    }
+    SAppWindow* native = nativeWindow();
+    const SSize pixels = native != nullptr ? native->getClientPixelSize() : SSize(1, 1);
+    SRenderTarget* target = SRenderer::CreateRenderTarget(static_cast<unsigned>(std::max(pixels.width, 1)),
+                                                          static_cast<unsigned>(std::max(pixels.height, 1)));
+    if (target != nullptr) {
+        m_render_targets.emplace(name, target);
+    }
+    return target;
+}
+
+void SGuiContext::paintWindow() {
+    if (m_graphics == nullptr || m_window == nullptr || m_painting) {
+        return;
+    }
+    const SVec2& size = m_window->m_geometry.m_size;
+    SAppWindow* native = nativeWindow();
+    if (!(size.x > 0.0f) || !(size.y > 0.0f) || native == nullptr || native->isMinimized()) {
+        return;
+    }
+    m_painting = true;
+    SGraphics* graphics = m_graphics;
+    SGuiApplication* application = SGuiApplication::Get();
+    graphics->begin();
+    m_paint_list.clear();
+    m_mask_stack.clear();
+    m_popup_list.clear();
+
+    graphics->setRenderTarget(m_main_target);
+    graphics->setSyncInterval(application != nullptr && application->isSyncIntervalEnabled());
+    graphics->clear(SColorF(0.0f, 0.0f, 0.0f, 0.0f));
+    graphics->setViewMatrix(m_view_matrix);
+    m_window->paint(false, &m_popup_list, &m_paint_list, graphics, this, &m_mask_stack);
+    graphics->setMaskTexture(nullptr);
+
+    // Pop-ups are drawn over the whole tree, lowest z-order first; a pop-up inside a pop-up waits for the
+    // next pass and so lands over the pop-ups before it.
+    while (!m_popup_list.empty()) {
+        m_mask_stack.clear();
+        std::stable_sort(m_popup_list.begin(), m_popup_list.end(), [](SWidget* a, SWidget* b) {
+            return a->getStyle()->getZOrder() < b->getStyle()->getZOrder();
+        });
+        m_scratch_popups.clear();
+        for (int i = 0; i < m_popup_list.size(); ++i) {
+            m_popup_list[static_cast<unsigned>(i)]->paint(true, &m_scratch_popups, &m_paint_list, graphics, this,
+                                                          &m_mask_stack);
+        }
+        std::swap(m_popup_list, m_scratch_popups);
+    }
+
+    // The main target onto the window, pixel for pixel.
+    const SVec2 pixels = SizeOf(native->getClientPixelSize());
+    graphics->setPositionOffset(SVec3(0.0f, 0.0f, 0.0f));
+    graphics->setRenderTarget(nullptr);
+    graphics->setDpi(1.0f);
+    graphics->setModelMatrix(SMatrix4x4::Identity());
+    graphics->setViewMatrix(m_view_matrix);
+    graphics->setProjectionMatrix(SMatrix4x4::OrthographicOffCenterLH(0.0f, 0.0f, pixels.x, -pixels.y, 0.1f, 65536.0f));
+    graphics->setMaskTexture(nullptr);
+    graphics->clear(SColorChart::DeRef(m_window->getClearColor()));
+    graphics->drawTexture(m_main_target, SRectF(0.0f, 0.0f, pixels.x, pixels.y), SColorF::White,
+                          SRectF(-1.0f, -1.0f, -1.0f, -1.0f), STextureRenderParams());
+    graphics->end();
+    graphics->present();
+    m_painting = false;
+}
+
+// ---- frame --------------------------------------------------------------------------------------------
+
+void SGuiContext::onTick(float delta) {
+    m_last_delta = delta;
+    processPointer();
+    if (HasFlags(m_dirty, EInvalidFlag::Tree)) {
+        updateWidgetTree();
+        m_dirty &= ~EInvalidFlag::Tree;
+    }
+    // By index: a tick may destroy widgets, which leave the list at once.
+    for (int i = 0; i < m_widgets.size(); ++i) {
+        m_widgets[static_cast<unsigned>(i)].widget->tick(delta);
+    }
+    updateWindow();
+}
+
+void SGuiContext::updateWindow() {
+    EInvalidFlag flags = m_dirty;
+    if (flags == EInvalidFlag::None || m_painting || m_window == nullptr) {
+        return;
+    }
+    if (HasFlags(flags, EInvalidFlag::Tree)) {
+        updateWidgetTree();
+        flags = m_dirty;
+    }
+    bool laidOut = false;
+    if (HasFlags(flags, EInvalidFlag::Layout)) {
+        updateLayout(false);
+        laidOut = true;
+        flags = m_dirty;
+    }
+    const bool paintWanted = HasFlags(flags, EInvalidFlag::Paint);
+    if (HasFlags(flags, EInvalidFlag::Hover)) {
+        updateFrontWidget();
+    }
+    m_dirty = EInvalidFlag::None;
+
+    EInvalidFlag again = EInvalidFlag::None;
+    if (laidOut) {
+        for (int i = 0; i < m_widgets.size(); ++i) {
+            SWidget* widget = m_widgets[static_cast<unsigned>(i)].widget;
+            const SVec2 size = widget->m_geometry.m_size;
+            if (size != widget->m_last_size) {
+                widget->onSizeChanged(size);
+                widget->m_last_size = size;
+            }
+            widget->onLayoutUpdated();
+        }
+        again = m_dirty;
+    }
+    if (HasFlags(again, EInvalidFlag::Tree)) {
+        updateWidgetTree();
+        again = m_dirty;
+    }
+    if (HasFlags(again, EInvalidFlag::Layout)) {
+        updateLayout(true);
+    }
+    if (paintWanted || HasFlags(m_dirty, EInvalidFlag::Paint)) {
+        paintWindow();
+    }
+    if (laidOut) {
+        const auto* style = dynamic_cast<const SAbstractWindow_Style*>(m_window->getStyleRaw());
+        if (style != nullptr && style->getAutoSize()) {
+            const SVec2 desired = m_window->getDesiredSize();
+            if (desired != m_last_auto_size) {
+                m_window->setSize(desired);
+                m_last_auto_size = desired;
+            }
+        }
+    }
+    m_dirty = EInvalidFlag::None;
+}
+
+// ---- native window ------------------------------------------------------------------------------------
+
+void SGuiContext::onCreate() {}
+void SGuiContext::onHide() {}
+
+void SGuiContext::onShow() {
+    if (nativeWindow() == nullptr) {
+        return;
+    }
+    updateWidgetTree();
+    updateLayout(false);
+    paintWindow();
+}
+
+void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
+    if (m_window != nullptr) {
+        const float dpi = GetDpi();
+        m_window->m_geometry.m_size =
+            SVec2(static_cast<float>(pixels.width) / dpi, static_cast<float>(pixels.height) / dpi);
+    }
+    if (m_main_target != nullptr && units.width > 0.0f && units.height > 0.0f) {
+        m_main_target->resize(pixels);
+        for (auto& entry : m_render_targets) {
+            entry.second->resize(pixels);
+        }
+    }
+    // Laid out and painted inside the size message, so that the window never shows a stretched frame.
+    m_dirty = EInvalidFlag::Layout | EInvalidFlag::Paint;
+    onTick(0.1f);
+    m_dirty |= kStructure;
+}
+
+void SGuiContext::onMaximize(bool entering) {
+    if (m_window != nullptr) {
+        m_window->onNativeWindowMaximize(entering);
+    }
+}
+
+void SGuiContext::onMinimize(bool entering) {
+    if (m_window != nullptr) {
+        m_window->onNativeWindowMinimize(entering);
+    }
+}
+
+void SGuiContext::onFocus() {
+    if (m_window != nullptr) {
+        m_window->onNativeWindowFocus();
+    }
+}
+
+void SGuiContext::onLostFocus() {
+    if (m_window != nullptr) {
+        m_window->onNativeWindowLostFocus();
+    }
+}
+
+void SGuiContext::onDropFiles(const SArray<DrapFile>& files) {
+    if (m_window != nullptr) {
+        m_window->onNativeWindowDropFiles(files);
+    }
+}
+
+bool SGuiContext::onClose() {
+    if (m_window != nullptr) {
+        m_window->onCloseButtonClick();
+    }
+    return false;
+}
+
+void SGuiContext::onDestroy() {
+    // The native window deletes itself after this call; nothing may reach it afterwards.
+    m_native_destroyed = true;
+    if (m_window != nullptr) {
+        SWidget* window = m_window;
+        window->onNativeWindowDestroyed();
+        if (!window->isDestroyed()) {
+            window->destroyAll(false);
+        }
+    }
+}
+
+// ---- pointer ------------------------------------------------------------------------------------------
+
+void SGuiContext::onMouseEnter(const SVec2&) {
+    m_dirty |= EInvalidFlag::Hover;
+    m_pointer_in_client = true;
+}
+
+void SGuiContext::onMouseMove(const SVec2& position) {
+    m_pointer = position;
+}
+
+void SGuiContext::onMouseDown(EMouseButton button, const SVec2& position) {
+    m_pointer = position;
+    updateFrontWidget();
+    processPointer();
+    dispatchMouseDown(button, position);
+}
+
+void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
+    for (int i = 0; i < m_hover_chain.size(); ++i) {
+        SWidget* control = m_hover_chain[static_cast<unsigned>(i)];
+        SPointerEvent event = makePointerEvent(control, position, i);
+        event.m_button = button;
+        const SRectF rect = control->m_geometry.getRect();
+        const SVec2& p = event.m_client_position;
+        event.m_outside = !(rect.left <= p.x && p.x < rect.right && rect.top <= p.y && p.y < rect.bottom);
+        const SEventReply reply = control->notifyMouseUp(event);
+        if (reply.m_release_capture) {
+            m_captured = nullptr;
+            break;
+        }
+        if (reply.m_handled) {
+            break;
+        }
+    }
+    m_dirty |= EInvalidFlag::Hover;
+}
+
+void SGuiContext::onMouseWheel(float step, const SVec2& position) {
+    if (m_captured != nullptr) {
+        SPointerEvent event = makePointerEvent(m_captured, position, 0);
+        event.m_wheel = SVec2(0.0f, step);
+        m_captured->notifyMouseWheel(event);
+        return;
+    }
+    for (int i = 0; i < m_hover_chain.size(); ++i) {
+        SWidget* control = m_hover_chain[static_cast<unsigned>(i)];
+        SPointerEvent event = makePointerEvent(control, position, 0);
+        event.m_wheel = SVec2(0.0f, step);
+        if (control->notifyMouseWheel(event).m_handled) {
+            break;
+        }
+    }
+}
+
+void SGuiContext::onMouseLeave() {
+    m_dirty |= kLeave;
+    m_pointer_in_client = false;
+}
+
+void SGuiContext::onNcMouseEnter(const SVec2&) {
+    m_pointer_in_non_client = true;
+}
+
+void SGuiContext::onNcMouseMove(const SVec2& position) {
+    onMouseMove(position);
+}
+
+void SGuiContext::onNcMouseDown(EMouseButton button, const SVec2& position) {
+    dispatchMouseDown(button, position);
+}
+
+void SGuiContext::onNcMouseUp(EMouseButton button, const SVec2& position) {
+    onMouseUp(button, position);
+}
+
+void SGuiContext::onNcMouseLeave() {
+    m_dirty |= kLeave;
+    m_pointer_in_non_client = false;
+}
+
+SPointerEvent SGuiContext::makePointerEvent(SWidget* control, const SVec2& position, int index) const {
+    const SGeometry& geometry = control->m_geometry;
+    const float scale = geometry.m_layout_scale;
+    const SVec2 units = position * SVec2(GetDpi() / (scale != 0.0f ? scale : 1.0f));
+    SPointerEvent event;
+    event.m_widget = control;
+    event.m_client_position = geometry.projectClientToTransformedClient(units);
+    event.m_position = event.m_client_position - geometry.m_absolute_position;
+    event.m_index = index;
+    return event;
+}
+
+void SGuiContext::processPointer() {
+    if (m_front != m_previous_front) {
+        // Kept in members that forgetWidget purges: a notification may destroy (and delete) widgets.
+        m_scratch_old = m_hover_chain;
+        m_hover_chain.clear();
+        m_scratch_entered.clear();
+        for (SWidget* widget = m_front; widget != nullptr; widget = widget->m_parent) {
+            if (!widget->isControlWidget()) {
+                continue;
+            }
+            SWidget** old = std::find(m_scratch_old.begin(), m_scratch_old.end(), widget);
+            if (old != m_scratch_old.end()) {
+                m_scratch_old.erase(old, old + 1);
+            } else {
+                m_scratch_entered.append(widget);
+            }
+            m_hover_chain.append(widget);
+        }
+        for (int i = 0; i < m_scratch_old.size(); ++i) {
+            m_scratch_old[static_cast<unsigned>(i)]->notifyMouseLeave(i);
+        }
+        for (int i = 0; i < m_scratch_entered.size(); ++i) {
+            m_scratch_entered[static_cast<unsigned>(i)]->notifyMouseEnter(i);
+        }
+        if (m_previous_front != nullptr) {
+            m_previous_front->notifyMouseFrontLeave();
+        }
+        if (m_front != nullptr) {
+            m_front->notifyMouseFrontEnter();
+        }
+        m_previous_front = m_front;
+        m_scratch_old.clear();
+        m_scratch_entered.clear();
+    }
+    if (m_pointer != m_last_pointer) {
+        if (m_captured != nullptr) {
+            SPointerEvent event = makePointerEvent(m_captured, m_pointer, 0);
+            const SRectF rect = m_captured->m_geometry.getRect();
+            const SVec2& p = event.m_client_position;
+            event.m_outside = !(rect.left < p.x && p.x <= rect.right && rect.top < p.y && p.y <= rect.bottom);
+            m_captured->notifyMouseMove(event);
+        } else {
+            for (int i = 0; i < m_hover_chain.size(); ++i) {
+                SWidget* control = m_hover_chain[static_cast<unsigned>(i)];
+                if (control->notifyMouseMove(makePointerEvent(control, m_pointer, i)).m_handled) {
+                    break;
+                }
+            }
+        }
+        m_dirty |= EInvalidFlag::Hover;
+    }
+    m_last_pointer = m_pointer;
+}
+
+bool SGuiContext::passesMonopoly() const {
+    const SGuiApplication* application = SGuiApplication::Get();
+    SWidget* monopoly = application != nullptr ? application->getMonopolyWindow() : nullptr;
+    if (monopoly == nullptr) {
+        return true;
+    }
+    for (SWidget* window = m_window; window != nullptr; window = window->getParentWindowWidget()) {
+        if (window == monopoly) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SGuiContext::updateFrontWidget() {
+    if (!passesMonopoly()) {
+        m_front = nullptr;
+        return;
+    }
+    if (m_captured != nullptr) {
+        m_front = m_captured;
+        return;
+    }
+    if (!m_pointer_in_client && !m_pointer_in_non_client) {
+        m_front = nullptr;
+        return;
+    }
+    SGuiApplication* application = SGuiApplication::Get();
+    const SVec2 pixels = m_pointer * SVec2(GetDpi());
+    SWidget* front = nullptr;
+    // Clipping ancestors precede their descendants in the paint list, so their hit marks are ready when a
+    // descendant asks; the last candidate is the topmost drawn.
+    for (SWidget* widget : m_paint_list) {
+        widget->updateHitTestInvisible();
+        widget->m_hit = false;
+        if (widget->isDestroyed() || !widget->hitTest(this, pixels)) {
+            continue;
+        }
+        const SWidget_Style* style = widget->getStyle();
+        const SWidget* parent = widget->m_parent;
+        if (parent != nullptr && !(style != nullptr && style->getPopup()) && parent->m_clip_owner != nullptr &&
+            !parent->m_clip_owner->m_hit) {
+            continue;
+        }
+        widget->m_hit = true;
+        if (widget->isControlWidget() && !widget->m_hit_test_invisible &&
+            (style == nullptr || style->getVisibility() != EVisibility::HitTestInvisibleSelf) &&
+            (application == nullptr || application->onWidgetHitFilter(widget))) {
+            front = widget;
+        }
+    }
+    m_front = front;
+}
+
+void SGuiContext::dispatchMouseDown(EMouseButton button, const SVec2& position) {
+    if (!passesMonopoly()) {
+        PlatformBeep::MessageBeep(kWarningBeep);
+        SWidget* monopoly = SGuiApplication::Get()->getMonopolyWindow();
+        if (SGuiContext* context = monopoly->getOwnContext()) {
+            if (SAppWindow* native = context->nativeWindow()) {
+                native->activate();
+            }
+        }
+        return;
+    }
+    if (m_hover_chain.empty()) {
+        if (m_window != nullptr) {
+            m_window->focus(false);
+        }
+    } else {
+        for (SWidget* control : m_hover_chain) {
+            if (control->isFocusable()) {
+                control->focus(false);
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < m_hover_chain.size(); ++i) {
+        SWidget* control = m_hover_chain[static_cast<unsigned>(i)];
+        SPointerEvent event = makePointerEvent(control, position, i);
+        event.m_button = button;
+        const SEventReply reply = control->notifyMouseDown(event);
+        if (reply.m_capture != nullptr) {
+            m_captured = reply.m_capture;
+            break;
+        }
+        if (reply.m_handled) {
+            break;
+        }
+    }
+}
+
+// ---- keys ---------------------------------------------------------------------------------------------
+
+void SGuiContext::onKeyDown(const SKey& key) {
+    dispatchKey(KeyKind::Down, key, 0);
+}
+
+void SGuiContext::onKeyUp(const SKey& key) {
+    dispatchKey(KeyKind::Up, key, 0);
+}
+
+void SGuiContext::onKeyChar(char16_t character, bool) {
+    dispatchKey(KeyKind::Char, SKey(0), character);
+}
+
+void SGuiContext::dispatchKey(KeyKind kind, const SKey& key, char16_t character) {
+    const SGuiApplication* application = SGuiApplication::Get();
+    if (application == nullptr) {
+        return;
+    }
+    // A copy, since a handler may move the focus; a member, so that forgetWidget purges destroyed entries.
+    m_scratch_keys = application->getFocusedDescendantWidgets();
+    int index = 0;
+    for (int i = 0; i < m_scratch_keys.size(); ++i) {
+        SWidget* control = m_scratch_keys[static_cast<unsigned>(i)];
+        if (!control->isControlWidget()) {
+            continue;
+        }
+        SKeyboardEvent event;
+        event.m_widget = control;
+        event.m_key = kind == KeyKind::Char ? SKey(0) : key;
+        event.m_character = kind == KeyKind::Char ? character : u'\0';
+        event.m_index = index++;
+        const SEventReply reply = kind == KeyKind::Down ? control->notifyKeyDown(event)
+                                  : kind == KeyKind::Up ? control->notifyKeyUp(event)
+                                                        : control->notifyKeyChar(event);
+        if (reply.m_handled) {
+            break;
+        }
+    }
+    m_scratch_keys.clear();
+}
+
+// ---- widget list and layout ---------------------------------------------------------------------------
+
+void SGuiContext::updateWidgetTree() {
+    SWidget* root = m_window;
     m_widgets.clear();
     if (root == nullptr || root->isDestroyed()) {
         return;
@@ -95,7 +657,7 @@ bool SGuiContext::updateLayout(bool force) {
         return false;
     }
     SWidget* root = m_widgets[0].widget;
-    if (SAppWindow* native = getAppWindow()) {
+    if (SAppWindow* native = nativeWindow()) {
         // The root is laid out in device-independent units; its scale turns them back into pixels.
         const float dpi = GetDpi();
         const SSize pixels = native->getClientPixelSize();
@@ -159,8 +721,10 @@ bool SGuiContext::forgetWidget(const SWidget* widget) {
         m_previous_front = nullptr;
     }
     EraseAll(m_widgets, [widget](const WindgetInfo& info) { return info.widget == widget; });
-    EraseAll(m_paint_list, [widget](const SWidget* entry) { return entry == widget; });
-    EraseAll(m_hover_chain, [widget](const SWidget* entry) { return entry == widget; });
+    for (SArray<SWidget*>* list : {&m_paint_list, &m_hover_chain, &m_mask_stack, &m_popup_list, &m_scratch_old,
+                                   &m_scratch_entered, &m_scratch_popups, &m_scratch_keys}) {
+        EraseAll(*list, [widget](const SWidget* entry) { return entry == widget; });
+    }
     return captured;
 }
 

@@ -6,31 +6,42 @@
 #include "orvcore/math/SVec2.h"
 #include "orvgui/widget/EInvalidFlag.h"
 
+#include <map>
+#include <string>
+
 namespace Orv {
 
-class SAbstractWindow;
+class SAppWindow;
+class SGraphics;
+class SRenderTarget;
 class SWidget;
+struct SPointerEvent;
 
-// Joins one shown window's widget tree to its native window, whose message handler it is. This part
-// holds the records that the widget tree reads and purges (the dirty bits, the pointer capture, the front
-// and previous front controls, the widget list, the paint list and the hover chain), the widget list and
-// layout passes, and what layout and hit testing read of the window: the view matrix, the DPI factor and
-// the pixel size of the surface.
-// FIXME: the message handlers, the update, paint and pointer passes come with the context's own work;
-// the pointer records are typed SWidget* until the control widgets exist.
-// It refers to widgets without owning them. GUI thread only.
+// Joins one shown window's widget tree to its native window, whose message handler it is. It keeps the
+// window's dirty bits and turns them into work once per frame (widget list, layout, front-widget search,
+// paint), ticks every widget, finds the control under the pointer and sends it and its control ancestors
+// the pointer notifications, routes keys to the focus chain and forwards window-level events to the window
+// widget at the root of the tree.
+//
+// The window is the root widget of the tree (a window widget, or any widget that answers the window hooks
+// of SWidget and returns this context from getOwnContext). The context owns its graphics, its main render
+// target and its named render targets; it refers to widgets without owning them.
+// Units: m_pointer and every position the native window reports are device-independent units (pixels
+// divided by the DPI factor, the root window's layout units). GUI thread only.
 class SGuiContext : public SWindowMessageHandler {
 public:
     struct WindgetInfo {
         SWidget* widget = nullptr;
     };
 
-    explicit SGuiContext(SAbstractWindow* window);
+    explicit SGuiContext(SWidget* window);
     SGuiContext(const SGuiContext&) = delete;
     SGuiContext& operator=(const SGuiContext&) = delete;
+    // Clears the application's monopoly window when it is this window; destroys the graphics and the
+    // render targets. The widgets are not touched.
     ~SGuiContext() override;
 
-    SAbstractWindow* getWindow() const { return m_window; }
+    SWidget* getWindow() const { return m_window; }
     EInvalidFlag getDirty() const { return m_dirty; }
     void markDirty(EInvalidFlag flags) { m_dirty |= flags; }
     void clearDirty() { m_dirty = EInvalidFlag::None; }
@@ -38,47 +49,137 @@ public:
     // The DPI factor: pixels per layout unit of the root window (SApplication::getDpi; 1.0 without an
     // application).
     static float GetDpi();
-    // Pixels of the surface the tree is painted into: the native window's client area, (0, 0) without one
-    // (FIXME: the size of the window's graphics once painting exists).
+    // Pixels of the surface the tree is painted into: the graphics' current target (the window's client area
+    // outside painting), else the native window's client area, else (0, 0).
     SVec2 getGraphicsSize() const;
-    // The view matrix of painting, Scale3D(1, -1, 1) until painting sets another.
+    // The view matrix of painting: Scale3D(1, -1, 1), a vertical flip.
     const SMatrix4x4& getViewMatrix() const { return m_view_matrix; }
+
+    // Creates the graphics of the native window and the main render target at its client size, once; later
+    // calls do nothing. The window calls it when it is first shown, after the context became the native
+    // window's message handler.
+    void initGraphics();
+    SGraphics* getGraphics() const { return m_graphics; }
+    // The off-screen target the tree is painted into; presented onto the window at the end of each frame.
+    SRenderTarget* getMainTarget() const { return m_main_target; }
+    // The named target, created at the native window's client size on first request and resized with the
+    // window ("MASK_A", "MASK_B" for mask clipping, "EFFECT_A", "EFFECT_B" for effect views). Null when the
+    // renderer cannot make it.
+    SRenderTarget* getRenderTarget(const char* name);
 
     SWidget* getCaptured() const { return m_captured; }
     SWidget* getFront() const { return m_front; }
     SWidget* getPreviousFront() const { return m_previous_front; }
     const SArray<WindgetInfo>& getWidgets() const { return m_widgets; }
+    // The widgets drawn in the last frame, in drawing order.
     const SArray<SWidget*>& getPaintList() const { return m_paint_list; }
+    // The front control, then every control among its ancestors, nearest first.
     const SArray<SWidget*>& getHoverChain() const { return m_hover_chain; }
+    const SVec2& getPointer() const { return m_pointer; }
+    float getLastDelta() const { return m_last_delta; }
+
+    // ---- the native window's messages ----
+    void onMouseEnter(const SVec2& position) override;
+    // Only records the position; the next tick sends it.
+    void onMouseMove(const SVec2& position) override;
+    void onMouseDown(EMouseButton button, const SVec2& position) override;
+    void onMouseUp(EMouseButton button, const SVec2& position) override;
+    void onMouseWheel(float step, const SVec2& position) override;
+    void onMouseLeave() override;
+    void onNcMouseEnter(const SVec2& position) override;
+    void onNcMouseMove(const SVec2& position) override;
+    void onNcMouseDown(EMouseButton button, const SVec2& position) override;
+    void onNcMouseUp(EMouseButton button, const SVec2& position) override;
+    void onNcMouseLeave() override;
+    void onKeyDown(const SKey& key) override;
+    void onKeyUp(const SKey& key) override;
+    void onKeyChar(char16_t character, bool flag) override;
+    void onCreate() override;
+    // Builds the widget list, lays the tree out and paints it; the dirty bits stay as they are.
+    void onShow() override;
+    void onHide() override;
+    void onMaximize(bool entering) override;
+    void onMinimize(bool entering) override;
+    // Takes the new size at once: resizes the render targets, lays out and paints inside the message
+    // (ticking every widget by 0.1 s), then asks for a full update at the next tick.
+    void onSizeChanged(const SSizeF& units, const SSize& pixels) override;
+    void onFocus() override;
+    void onLostFocus() override;
+    void onDropFiles(const SArray<DrapFile>& files) override;
+    // Tells the window; never lets the native window close by itself (the window widget decides).
+    bool onClose() override;
+    // The window forgets its native window and destroys its whole tree (deleted at the end of the frame).
+    void onDestroy() override;
+    // One frame: the pointer pass, the widget list when asked, every widget's tick, the update pass.
+    void onTick(float delta) override;
 
 private:
     friend class SWidget;
-    friend struct SGuiContextProbe; // tests fill the records that the passes fill
+    friend struct SGuiContextProbe; // tests run single passes and fill records
 
-    // Rebuilds the widget list from `root` (the window; FIXME: m_window once the window classes exist):
-    // every widget that is neither collapsed nor destroyed, each parent before its children; sets each
-    // widget's layer.
-    void updateWidgetTree(SWidget* root);
+    // The update pass: turns the dirty bits into work (widget list, layout with the size and layout
+    // callbacks, front-widget search, paint, auto-size).
+    void updateWindow();
+    // Rebuilds the widget list: the window and every widget under it that is neither collapsed nor
+    // destroyed, each parent before its children; sets each widget's layer.
+    void updateWidgetTree();
     // The layout pass over the widget list: with a native window, the root takes the client size divided
     // by the DPI factor as its size and the factor as its layout scale; then measure (last to first),
     // arrange (first to last), measure and arrange again for widgets whose size follows their width, and
     // the geometry of every widget. force: measure every widget and skip the second round. True when the
     // second round ran.
     bool updateLayout(bool force);
+    // The paint pass: the tree into the main target, then the pop-ups, then the main target onto the
+    // window, and the frame is presented. Nothing without graphics, native window or area, or while
+    // minimised.
+    void paintWindow();
+    // Sends the enter, leave and front notifications when the front control changed, and the latest
+    // pointer position when it moved.
+    void processPointer();
+    // Finds the front control: the topmost control of the last paint list under the pointer.
+    void updateFrontWidget();
+    void dispatchMouseDown(EMouseButton button, const SVec2& position);
+    // Whether this window may take presses while the application has a monopoly window.
+    bool passesMonopoly() const;
+    // An event for `control` with the pointer at `position` (device-independent units).
+    SPointerEvent makePointerEvent(SWidget* control, const SVec2& position, int index) const;
+    // One key event along a copy of the focus chain until a control handles it.
+    enum class KeyKind { Down, Up, Char };
+    void dispatchKey(KeyKind kind, const SKey& key, char16_t character);
 
     // Drops every record of `widget` (capture, front, previous front, widget list, paint list, hover
     // chain), so that no pass reaches it after it is deleted. True when it held the pointer capture.
     bool forgetWidget(const SWidget* widget);
+    // The native window, or null once it reported its destruction (SAppWindow deletes itself then).
+    SAppWindow* nativeWindow() const { return m_native_destroyed ? nullptr : getAppWindow(); }
 
+    float m_last_delta = 0.0f;
     SWidget* m_captured = nullptr;
     SWidget* m_front = nullptr;
     SWidget* m_previous_front = nullptr;
     SArray<WindgetInfo> m_widgets;
     SArray<SWidget*> m_paint_list;
     SArray<SWidget*> m_hover_chain;
-    SAbstractWindow* m_window = nullptr;
+    SArray<SWidget*> m_mask_stack; // used as a stack: the innermost mask last
+    SArray<SWidget*> m_popup_list;
+    SWidget* m_window = nullptr;
+    SGraphics* m_graphics = nullptr;                        // owned
+    SRenderTarget* m_main_target = nullptr;                 // owned
+    std::map<std::string, SRenderTarget*> m_render_targets; // owned
     EInvalidFlag m_dirty = EInvalidFlag::None;
     SMatrix4x4 m_view_matrix;
+    SVec2 m_last_pointer;
+    SVec2 m_pointer;
+    SVec2 m_last_auto_size;
+    bool m_pointer_in_client = false;
+    bool m_pointer_in_non_client = false;
+    bool m_native_destroyed = false;
+    bool m_painting = false; // inside paintWindow: an immediate update waits for the next pass
+    // Scratch lists of the pointer pass and pop-up passes, kept between frames for their storage.
+    SArray<SWidget*> m_scratch_old;
+    SArray<SWidget*> m_scratch_entered;
+    SArray<SWidget*> m_scratch_popups;
+    SArray<SWidget*> m_scratch_keys;
 };
 
 } // namespace Orv

@@ -1,8 +1,12 @@
 #include "orvgui/widget/SWidget.h"
 
+#include "orvapp/graphics/SBrush.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/renderer/SRenderTarget.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/stylesheet/SApplicationStyleSheet.h"
 #include "orvgui/stylesheet/SStyleApplicator.h"
@@ -12,6 +16,7 @@
 #include "orvgui/widget/SWidgetStyleHolder.h"
 #include "orvgui/xml/SWidgetRefBase.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <climits>
@@ -132,7 +137,18 @@ void SWidget::onConstruct_SetupChildren(SArray<SConstructProxyWidget>& children)
 void SWidget::onDestruct() {}
 void SWidget::onPaint(SGraphics*) {}
 void SWidget::onAfterPaint(SGraphics*) {}
-void SWidget::onPaintMask(SGraphics*) {}
+void SWidget::onPaintMask(SGraphics* graphics) {
+    // Opaque black hides everything; the shape is white.
+    graphics->clear(SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+    const SWidget_Style* style = getStyle();
+    const SRectCornerF radii = style != nullptr ? style->getClipRadius() : SRectCornerF(0.0f);
+    const SVec3 origin(0.0f, 0.0f, 0.0f);
+    if (radii.top_left != 0.0f || radii.top_right != 0.0f || radii.bottom_left != 0.0f || radii.bottom_right != 0.0f) {
+        graphics->fillRoundRect(SBrush(SColorF::White), origin, m_geometry.m_size, radii);
+    } else {
+        graphics->fillRect(SBrush(SColorF(1.0f, 1.0f, 1.0f, 1.0f)), origin, m_geometry.m_size);
+    }
+}
 void SWidget::onLayoutUpdated() {}
 void SWidget::onArrange(SArray<SWidget*>&) {}
 
@@ -210,6 +226,7 @@ void SWidget::destroyAll(bool immediate) {
     SArray<SWidget*> stack;
     stack.setGrowth(500);
     stack.append(this);
+    bool captureReleased = false;
     while (!stack.empty()) {
         SWidget* widget = stack[static_cast<unsigned>(stack.size() - 1)];
         stack.erase(stack.end() - 1, stack.end());
@@ -222,7 +239,7 @@ void SWidget::destroyAll(bool immediate) {
         if (context != nullptr) {
             // Every destroyed widget leaves all of the context's records, also after a capture release
             // earlier in this call: a widget deleted below must not be reached by the next pass.
-            context->forgetWidget(widget);
+            captureReleased = context->forgetWidget(widget) || captureReleased;
         }
         if (immediate) {
             // The children are destroyed next; they must not reach back into their deleted parent.
@@ -230,15 +247,21 @@ void SWidget::destroyAll(bool immediate) {
                 child->m_parent = nullptr;
                 child->m_root_window = nullptr;
             }
+            if (context != nullptr && widget->getOwnContext() == context) {
+                context = nullptr; // a window's context goes with the window
+            }
             widget->getClass()->release(widget);
         } else if (application != nullptr) {
             application->pushDeprecatedWidget(widget);
         }
     }
     if (context != nullptr) {
-        // FIXME: search the front widget again, rebuild the widget list and, after a capture release, run
-        // the pointer pass at once, when the context's passes exist; until then the next update does it.
-        context->markDirty(EInvalidFlag::Tree | EInvalidFlag::Hover);
+        context->markDirty(EInvalidFlag::Tree);
+        context->updateFrontWidget();
+        context->updateWidgetTree();
+        if (captureReleased) {
+            context->processPointer();
+        }
     }
 }
 
@@ -258,11 +281,13 @@ SVec2 SWidget::computeAbsolutePosition() {
     return m_parent->m_geometry.m_absolute_position + m_geometry.m_local_position;
 }
 
-bool SWidget::cullingTest(const SVec2& targetPixels) {
+bool SWidget::cullingTest(SGraphics* graphics) {
     const SWidget_Style* style = getStyle();
     if (m_parent == nullptr || (style != nullptr && !style->getCullingTest())) {
         return true;
     }
+    const SSize size = graphics != nullptr ? graphics->getSize() : SSize(0, 0);
+    const SVec2 targetPixels(static_cast<float>(size.width), static_cast<float>(size.height));
     const SRectF rect = m_geometry.getPixelRect();
     return rect.bottom >= 0.0f && targetPixels.y >= rect.top && rect.right >= 0.0f && targetPixels.x >= rect.left;
 }
@@ -302,6 +327,64 @@ SAbstractWindow* SWidget::asAbstractWindow() {
 
 SGuiContext* SWidget::getOwnContext() const {
     return nullptr;
+}
+
+SWidget* SWidget::getParentWindowWidget() {
+    return nullptr;
+}
+
+SColorF SWidget::getClearColor() {
+    return SColorF(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void SWidget::onNativeWindowMaximize(bool) {}
+void SWidget::onNativeWindowMinimize(bool) {}
+void SWidget::onNativeWindowFocus() {}
+void SWidget::onNativeWindowLostFocus() {}
+void SWidget::onNativeWindowDropFiles(const SArray<SWindowMessageHandler::DrapFile>&) {}
+void SWidget::onCloseButtonClick() {}
+void SWidget::onNativeWindowDestroyed() {}
+
+bool SWidget::isControlWidget() const {
+    return false;
+}
+
+bool SWidget::isFocusable() {
+    return false;
+}
+
+void SWidget::focus(bool) {}
+void SWidget::notifyMouseEnter(int) {}
+void SWidget::notifyMouseLeave(int) {}
+void SWidget::notifyMouseFrontEnter() {}
+void SWidget::notifyMouseFrontLeave() {}
+
+SEventReply SWidget::notifyMouseMove(const SPointerEvent&) {
+    return {};
+}
+
+SEventReply SWidget::notifyMouseDown(const SPointerEvent&) {
+    return {};
+}
+
+SEventReply SWidget::notifyMouseUp(const SPointerEvent&) {
+    return {};
+}
+
+SEventReply SWidget::notifyMouseWheel(const SPointerEvent&) {
+    return {};
+}
+
+SEventReply SWidget::notifyKeyDown(const SKeyboardEvent&) {
+    return {};
+}
+
+SEventReply SWidget::notifyKeyUp(const SKeyboardEvent&) {
+    return {};
+}
+
+SEventReply SWidget::notifyKeyChar(const SKeyboardEvent&) {
+    return {};
 }
 
 // ---- tree -------------------------------------------------------------------------------------------
@@ -545,8 +628,9 @@ void SWidget::invalidate(EInvalidFlag flags, bool immediate) {
         return;
     }
     context->markDirty(flags);
-    // FIXME: with immediate, run the context's update pass here once it exists.
-    (void)immediate;
+    if (immediate) {
+        context->updateWindow();
+    }
 }
 
 void SWidget::tick(float seconds) {
@@ -769,6 +853,220 @@ bool SWidget::hitTest(SGuiContext* context, const SVec2& pixels) const {
     const SVec3 c(r.right, r.bottom, 0.0f);
     const SVec3 d(r.left, r.bottom, 0.0f);
     return LineHitsTriangle(nearPoint, direction, a, b, c) || LineHitsTriangle(nearPoint, direction, c, d, a);
+}
+
+} // namespace Orv
+
+// ---- painting ---------------------------------------------------------------------------------------
+
+namespace Orv {
+
+namespace {
+
+// Left and top the smallest positive normal float, right and bottom the largest: clips nothing.
+const SRectF kUnboundedClip(FLT_MIN, FLT_MIN, FLT_MAX, FLT_MAX);
+
+bool HasRadius(const SRectCornerF& radii) {
+    return radii.top_left != 0.0f || radii.top_right != 0.0f || radii.bottom_left != 0.0f || radii.bottom_right != 0.0f;
+}
+
+// Rounded half away from zero and kept inside what a scissor rectangle can hold, so that the unbounded
+// clip becomes a scissor that admits the whole target.
+int32_t ScissorEdge(float value) {
+    constexpr float kLimit = 1073741824.0f; // 2^30
+    return static_cast<int32_t>(std::round(std::clamp(value, -kLimit, kLimit)));
+}
+
+bool IsPainted(EVisibility visibility) {
+    return visibility == EVisibility::Visible || visibility == EVisibility::HitTestInvisible ||
+           visibility == EVisibility::HitTestInvisibleSelf;
+}
+
+SColorF Multiply(const SColorF& a, const SColorF& b) {
+    return SColorF(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
+
+} // namespace
+
+void SWidget::applyPaintState(SGraphics* graphics) const {
+    graphics->setDpi(m_geometry.m_layout_scale);
+    graphics->setModelMatrix(m_geometry.getRenderTransformMatrix());
+    graphics->setProjectionMatrix(m_geometry.getRenderProjectionMatrix());
+    graphics->setPositionOffset(SVec3(m_geometry.m_absolute_position.x, m_geometry.m_absolute_position.y, 0.0f));
+}
+
+bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* painted, SGraphics* graphics,
+                    SGuiContext* context, SArray<SWidget*>* masks) {
+    const SWidget_Style* style = getStyle();
+    assert(style != nullptr && "only constructed widgets are painted");
+    if (style->getPopup() && !popupPass) {
+        popups->append(this);
+        return true;
+    }
+    const EVisibility visibility = style->getVisibility();
+    if (!IsPainted(visibility) || !cullingTest(graphics)) {
+        // A ChildrenOnly widget lends its children what it kept from its last own paint.
+        if (visibility == EVisibility::ChildrenOnly) {
+            paintChildren(popups, painted, graphics, context, masks);
+        }
+        return false;
+    }
+
+    const EClipType clipType = style->getClip();
+    if (m_parent != nullptr && !popupPass) {
+        if (clipType != EClipType::NoClip) {
+            const SRectF own = m_geometry.getPixelRect();
+            const SRectF& outer = m_parent->m_clip_rect;
+            SRectF clip(std::max(own.left, outer.left), std::max(own.top, outer.top), std::min(own.right, outer.right),
+                        std::min(own.bottom, outer.bottom));
+            clip.right = std::max(clip.right, clip.left);
+            clip.bottom = std::max(clip.bottom, clip.top);
+            m_clip_rect = clip;
+            m_clip_owner = this;
+        } else {
+            m_clip_rect = m_parent->m_clip_rect;
+            m_clip_owner = m_parent->m_clip_owner;
+        }
+    } else {
+        m_clip_rect = kUnboundedClip;
+        m_clip_owner = popupPass ? nullptr : this;
+    }
+
+    // A widget's overlay colour tints its descendants, not itself.
+    const SColorF opacity(1.0f, 1.0f, 1.0f, style->getOpacity());
+    if (m_parent != nullptr) {
+        const SWidget_Style* parentStyle = m_parent->getStyle();
+        const SColorF overlay =
+            parentStyle != nullptr ? SColorChart::DeRef(parentStyle->getOverlayColor()) : SColorF::White;
+        m_effective_color = Multiply(Multiply(m_parent->m_effective_color, overlay), opacity);
+    } else {
+        m_effective_color = opacity;
+    }
+    m_enabled_in_tree = style->getEnabled() && (m_parent == nullptr || m_parent->m_enabled_in_tree);
+
+    applyPaintState(graphics);
+    const bool needsEffect = m_effective_color != SColorF::White || !m_enabled_in_tree;
+    const SRect savedScissor = graphics->getScissor();
+
+    const SGuiApplication* application = SGuiApplication::Get();
+    const bool clipping =
+        clipType != EClipType::NoClip && !(application != nullptr && application->getDebugConfig().disableClipping);
+    const SRectCornerF radii = style->getClipRadius();
+    const bool plainRect = m_geometry.m_render_transform_source == nullptr && !HasRadius(radii);
+    const bool scissorPath = clipping && plainRect && clipType != EClipType::Mask;
+    const bool maskPath = clipping && !scissorPath;
+    if (scissorPath) {
+        graphics->setScissor(SRect(ScissorEdge(m_clip_rect.left), ScissorEdge(m_clip_rect.top),
+                                   ScissorEdge(m_clip_rect.right), ScissorEdge(m_clip_rect.bottom)));
+    } else if (maskPath) {
+        SRenderTarget* a = context->getRenderTarget("MASK_A");
+        SRenderTarget* b = context->getRenderTarget("MASK_B");
+        STexture* enclosing = graphics->getMaskTexture();
+        // Nested masks alternate B, A, B, ...: each is drawn under the one around it.
+        SRenderTarget* target = (enclosing == nullptr || enclosing == a) ? b : a;
+        const SEffect effect = graphics->getEffect();
+        graphics->setRenderTarget(target);
+        graphics->setEffect(SEffect());
+        graphics->setMaskTexture(popupPass ? nullptr : enclosing);
+        onPaintMask(graphics);
+        graphics->setRenderTarget(context->getMainTarget());
+        graphics->setEffect(effect);
+        graphics->setMaskTexture(target);
+        masks->append(this);
+    }
+
+    const SEffect savedEffect = graphics->getEffect();
+    if (needsEffect) {
+        SEffect effect;
+        if (!m_enabled_in_tree) {
+            const SColorChart* chart = SColorChart::GetInUse();
+            effect.m_contrast = chart != nullptr ? chart->m_DisabledContrast : 0.1f;
+            effect.m_saturation = chart != nullptr ? chart->m_DisabledSaturation : 0.0f;
+        }
+        effect.m_overlay_color = m_effective_color;
+        graphics->setEffect(effect);
+    }
+
+    painted->append(this);
+    if (m_first_paint_pending) {
+        // A "non-init" look is shown for one frame, then the widget animates into its normal style.
+        if (isStateExist(U8String("non-init"))) {
+            setState(U8String("normal"), true, false);
+        }
+        m_root_window = nullptr;
+        m_first_paint_pending = false;
+    }
+
+    onPaint(graphics);
+    paintChildren(popups, painted, graphics, context, masks);
+
+    applyPaintState(graphics);
+    if (scissorPath) {
+        graphics->setScissor(SRect(0, 0, 0, 0));
+    } else if (maskPath) {
+        graphics->setMaskTexture(nullptr);
+    }
+    onAfterPaint(graphics);
+    if (needsEffect) {
+        graphics->setEffect(savedEffect);
+    }
+    if (clipping) {
+        graphics->setScissor(savedScissor);
+    }
+    if (maskPath) {
+        // Deeper masks have overwritten the two shared targets: the enclosing ones are drawn again.
+        masks->erase(masks->end() - 1, masks->end());
+        RebuildMasks(graphics, context, *masks);
+    }
+    return true;
+}
+
+void SWidget::paintChildren(SArray<SWidget*>* popups, SArray<SWidget*>* painted, SGraphics* graphics,
+                            SGuiContext* context, SArray<SWidget*>* masks) {
+    if (!m_has_z_ordered_children) {
+        // By index: a child's paint hook may add or remove children.
+        for (int i = 0; i < m_children.size(); ++i) {
+            m_children[static_cast<unsigned>(i)]->paint(false, popups, painted, graphics, context, masks);
+        }
+        return;
+    }
+    SArray<SWidget*> ordered;
+    ordered = m_children;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](SWidget* a, SWidget* b) { return a->getStyle()->getZOrder() < b->getStyle()->getZOrder(); });
+    for (SWidget* child : ordered) {
+        child->paint(false, popups, painted, graphics, context, masks);
+    }
+}
+
+void SWidget::RebuildMasks(SGraphics* graphics, SGuiContext* context, const SArray<SWidget*>& masks) {
+    SRenderTarget* a = context->getRenderTarget("MASK_A");
+    SRenderTarget* b = context->getRenderTarget("MASK_B");
+    graphics->setMaskTexture(nullptr);
+    const SEffect effect = graphics->getEffect();
+    graphics->setEffect(SEffect());
+    SRenderTarget* previous = nullptr;
+    bool toggle = false;
+    for (SWidget* widget : masks) {
+        SRenderTarget* target = toggle ? a : b;
+        graphics->setRenderTarget(target);
+        graphics->setMaskTexture(previous);
+        graphics->clear(SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        widget->applyPaintState(graphics);
+        const SWidget_Style* style = widget->getStyle();
+        const SRectCornerF radii = style != nullptr ? style->getClipRadius() : SRectCornerF(0.0f);
+        const SVec3 origin(0.0f, 0.0f, 0.0f);
+        if (HasRadius(radii)) {
+            graphics->fillRoundRect(SBrush(SColorF::White), origin, widget->m_geometry.m_size, radii);
+        } else {
+            graphics->fillRect(SBrush(SColorF::White), origin, widget->m_geometry.m_size);
+        }
+        previous = target;
+        toggle = !toggle;
+    }
+    graphics->setRenderTarget(context->getMainTarget());
+    graphics->setEffect(effect);
+    graphics->setMaskTexture(previous);
 }
 
 } // namespace Orv

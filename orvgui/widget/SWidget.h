@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvapp/window/SWindowMessageHandler.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SColorF.h"
@@ -10,6 +11,7 @@
 #include "orvgui/style/StyleEnums.h"
 #include "orvgui/widget/EInvalidFlag.h"
 #include "orvgui/widget/SAbstractConstructArgs.h"
+#include "orvgui/widget/SEventReply.h"
 #include "orvgui/widget/SGeometry.h"
 
 #include <cstdint>
@@ -29,6 +31,8 @@ class SStyleSheet;
 class SWidget_Style;
 class SWidgetBuilder;
 class SWidgetRefBase;
+struct SKeyboardEvent;
+struct SPointerEvent;
 struct STransitionEvent;
 
 // Base of every visual element. Widgets form trees: a widget's parent owns it in the sense that
@@ -76,9 +80,17 @@ protected:
     // Adds each child, in order, at the end.
     virtual void onConstruct_SetupChildren(SArray<SConstructProxyWidget>& children);
     virtual void onDestruct();
+    // Draws the widget's content. The graphics is set up for the widget's own frame: the position offset
+    // is its absolute position, so (0, 0) is its top-left corner and lengths are layout units (the DPI is
+    // its effective layout scale); the model and projection matrices are its render transform and
+    // projection; clipping and the inherited colour effect are in force. The children are drawn after it.
     virtual void onPaint(SGraphics* graphics);
+    // After the children, in the same frame as onPaint. The widget's own clip is off here: a scissor
+    // clip admits nothing (so draw only what may show unclipped elsewhere), a mask clip takes no mask.
     virtual void onAfterPaint(SGraphics* graphics);
-    // FIXME: the base draws the clip mask, which comes with widget painting.
+    // Draws the clip shape (white where the widget shows) into the current mask target, under the
+    // enclosing mask: clears it to opaque black, then fills the widget's rectangle, rounded by the
+    // style's clip radii.
     virtual void onPaintMask(SGraphics* graphics);
     virtual void onLayoutUpdated();
     virtual void onArrange(SArray<SWidget*>& children);
@@ -114,11 +126,10 @@ public:
     virtual SVec2 getDefaultDesiredSize();
     // The parent's absolute position plus the local position; a root's local position is 0.
     virtual SVec2 computeAbsolutePosition();
-    // Whether the widget may show on a target of targetPixels (the size of the graphics painted into):
-    // its scaled absolute rectangle overlaps the target, edges included; always for a root and when the
-    // style turns the test off. Render transforms are not taken into account. (The graphics pointer of
-    // the paint pass is reduced to its size here, since that is all the test reads.)
-    virtual bool cullingTest(const SVec2& targetPixels);
+    // Whether the widget may show on the graphics' current target: its scaled absolute rectangle overlaps
+    // the target, edges included; always for a root and when the style turns the test off. Render
+    // transforms are not taken into account. A widget that fails is not painted, nor are its children.
+    virtual bool cullingTest(SGraphics* graphics);
 
 private:
     // A new style of the widget's style class: a copy of `source` (which is of that class) or the class
@@ -147,10 +158,46 @@ protected:
     // Makes this widget the owner of `style`; returns it.
     SStyle* adoptStyle(SStyle* style);
 
-    // The window operations the tree needs, answered by the window classes: the widget as a window (null
-    // for every other widget) and the GUI context a window owns (null until it is shown).
+    // The window operations the tree and its GUI context need, answered by the window classes: the widget
+    // as a window (null for every other widget) and the GUI context a window owns (null until it is
+    // shown). The context calls the rest on the root of its tree only.
     virtual SAbstractWindow* asAbstractWindow();
     virtual SGuiContext* getOwnContext() const;
+    // The window this window belongs to (a dialog's owner), as a widget; null here.
+    virtual SWidget* getParentWindowWidget();
+    // The colour behind the tree, a plain colour or a colour-chart reference; transparent here.
+    virtual SColorF getClearColor();
+    // What the native window reports, forwarded by the context; nothing here.
+    virtual void onNativeWindowMaximize(bool maximized);
+    virtual void onNativeWindowMinimize(bool minimized);
+    virtual void onNativeWindowFocus();
+    virtual void onNativeWindowLostFocus();
+    virtual void onNativeWindowDropFiles(const SArray<SWindowMessageHandler::DrapFile>& files);
+    virtual void onCloseButtonClick();
+    // The native window is being destroyed: a window forgets it (the context then destroys the tree).
+    virtual void onNativeWindowDestroyed();
+
+    // The input operations of the control widgets, which the GUI context calls: whether the widget is a
+    // control (only controls receive pointer and key events and make up the hover chain), and the
+    // notifications. The bases do nothing and give the default reply. order: place among the controls
+    // entered or left in one pointer pass, the front-most 0.
+    virtual bool isControlWidget() const;
+    virtual bool isFocusable();
+    // Asks the GUI application for the keyboard focus. force: even when not focusable.
+    virtual void focus(bool force);
+
+private:
+    virtual void notifyMouseEnter(int order);
+    virtual void notifyMouseLeave(int order);
+    virtual void notifyMouseFrontEnter();
+    virtual void notifyMouseFrontLeave();
+    virtual SEventReply notifyMouseMove(const SPointerEvent& event);
+    virtual SEventReply notifyMouseDown(const SPointerEvent& event);
+    virtual SEventReply notifyMouseUp(const SPointerEvent& event);
+    virtual SEventReply notifyMouseWheel(const SPointerEvent& event);
+    virtual SEventReply notifyKeyDown(const SKeyboardEvent& event);
+    virtual SEventReply notifyKeyUp(const SKeyboardEvent& event);
+    virtual SEventReply notifyKeyChar(const SKeyboardEvent& event);
 
 public:
     void removeFromParent();
@@ -206,14 +253,23 @@ public:
     void resetStyle();
 
     // ORs the flags into the root window context's dirty bits (nothing without one), unless the widget is
-    // not constructed or it or its parent is inside measure or arrange. immediate: FIXME (the context's
-    // update pass is not built yet).
+    // not constructed or it or its parent is inside measure or arrange. immediate: the context's update
+    // pass runs at once, inside the call.
     void invalidate(EInvalidFlag flags, bool immediate = false);
     bool isConstructed() const { return m_constructed; }
     bool isDestroyed() const { return m_destroyed; }
     void* getUserData() const { return m_user_data; }
     void setUserData(void* data) { m_user_data = data; }
     bool isHitTestInvisible() const { return m_hit_test_invisible; }
+
+    // What the last paint computed (painting writes them; the defaults until the first paint): the clip
+    // rectangle in pixels (left, top, right, bottom), the widget whose clip applies (null for a pop-up),
+    // the colour effect inherited from the ancestors' overlay colours and opacities with the widget's own
+    // opacity, and whether the widget and all its ancestors are enabled.
+    const SRectF& getClipRect() const { return m_clip_rect; }
+    SWidget* getClipOwner() const { return m_clip_owner; }
+    const SColorF& getEffectiveColor() const { return m_effective_color; }
+    bool isEnabledInTree() const { return m_enabled_in_tree; }
 
 private:
     friend class SGeometry;
@@ -239,6 +295,22 @@ private:
     void recursionApplyStyle(SArray<SStyleSheet*>& sheets);
     void applyStyle(SStyleSheet* sheet);
     void updateHitTestInvisible();
+
+    // Painting, run by the context's paint pass. popupPass: the widget is a deferred pop-up drawn after
+    // the tree. popups collects the pop-ups met on the way; painted records every widget drawn, in order;
+    // masks holds the mask-clipping widgets around the one being drawn, outermost first. True when the
+    // widget was drawn or deferred.
+    bool paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* painted, SGraphics* graphics,
+               SGuiContext* context, SArray<SWidget*>* masks);
+    // The children by ascending z-order (equal values in child order), the last on top.
+    void paintChildren(SArray<SWidget*>* popups, SArray<SWidget*>* painted, SGraphics* graphics, SGuiContext* context,
+                       SArray<SWidget*>* masks);
+    // DPI, matrices and position offset of the widget's own frame.
+    void applyPaintState(SGraphics* graphics) const;
+    // Redraws the masks of the widgets on the stack into the two shared targets, outermost first, after a
+    // deeper mask overwrote them; leaves the innermost as the mask texture.
+    static void RebuildMasks(SGraphics* graphics, SGuiContext* context, const SArray<SWidget*>& masks);
+
     bool invalidationAllowed() const;
     SWidget* rootWidget();
     SGuiContext* rootContext();

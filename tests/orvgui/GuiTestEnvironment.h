@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace Orv {
@@ -29,12 +30,28 @@ struct SGuiContextProbe {
         context.m_paint_list.append(widget);
         context.m_hover_chain.append(widget);
     }
-    // The widget-list and layout passes, which the context's update pass runs.
-    static bool layout(SGuiContext& context, SWidget* root, bool force = false) {
-        context.updateWidgetTree(root);
+    // The widget-list and layout passes, which the context's update pass runs, over the context's window.
+    static bool layout(SGuiContext& context, bool force = false) {
+        context.updateWidgetTree();
         return context.updateLayout(force);
     }
-    static void updateWidgetTree(SGuiContext& context, SWidget* root) { context.updateWidgetTree(root); }
+    static void updateWidgetTree(SGuiContext& context) { context.updateWidgetTree(); }
+    static void updateWindow(SGuiContext& context) { context.updateWindow(); }
+    static void paintWindow(SGuiContext& context) { context.paintWindow(); }
+    static void updateFrontWidget(SGuiContext& context) { context.updateFrontWidget(); }
+    static void processPointer(SGuiContext& context) { context.processPointer(); }
+    static void pointerInClient(SGuiContext& context, bool inside) { context.m_pointer_in_client = inside; }
+};
+
+// Sets the focus chain, which SGuiApplication::setFocus will fill.
+struct SGuiApplicationProbe {
+    static void focusChain(SGuiApplication& application, std::initializer_list<SWidget*> chain) {
+        application.m_focus_chain.clear();
+        for (SWidget* widget : chain) {
+            application.m_focus_chain.append(widget);
+        }
+        application.m_focused_widget = chain.size() > 0 ? *chain.begin() : nullptr;
+    }
 };
 
 } // namespace Orv
@@ -49,7 +66,7 @@ inline Orv::SColorChart& Chart() {
 // A root widget that owns a GUI context, as a shown window does.
 class TestWindow : public Orv::SWidget {
 public:
-    TestWindow() : m_context(std::make_unique<Orv::SGuiContext>(nullptr)) {}
+    TestWindow() : m_context(std::make_unique<Orv::SGuiContext>(this)) {}
     // A widget deletes no children; the test's children outlive the window, so they are detached first.
     ~TestWindow() override { clearChildren(); }
     Orv::SGuiContext& context() { return *m_context; }

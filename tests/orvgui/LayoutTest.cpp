@@ -6,8 +6,12 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 
 #include "orvapp/application/SApplication.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/style/SWidget_Style.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
 #include <cmath>
@@ -88,6 +92,9 @@ protected:
     }
     void closeNative() {
         if (native != nullptr) {
+            // The window widget belongs to the test: the context must not destroy its tree with the native
+            // window.
+            native->setMessageHandler(nullptr);
             native->destroy();
             native = nullptr;
         }
@@ -114,7 +121,7 @@ protected:
             window->getChild(i)->setSize(SVec2(rootSlots[i].right, rootSlots[i].bottom));
         }
         context().clearDirty();
-        return SGuiContextProbe::layout(window->context(), window.get(), force);
+        return SGuiContextProbe::layout(window->context(), force);
     }
 
     SGuiContext& context() { return window->context(); }
@@ -164,7 +171,7 @@ TEST_F(Layout, MeasureTakesSetLengthsOnHookOrDefault) {
         TestWindow root;
         Construct(&root);
         root.addWidget(&widget);
-        SGuiContextProbe::layout(root.context(), &root);
+        SGuiContextProbe::layout(root.context());
         EXPECT_EQ(widget.getDesiredSize(), c.desired);
         EXPECT_EQ(widget.measureCalls, c.hookCalls);
         widget.clearChildren();
@@ -377,8 +384,8 @@ TEST_F(Layout, WithoutAWindowTheGeometryStaysAndPointsPassUnchanged) {
     child->removeFromParent();
     rootSlots.clear();
     child->setPosition(SVec2(300, 300));
-    SGuiContext loose(nullptr); // a pass that reaches no window
-    SGuiContextProbe::layout(loose, child);
+    SGuiContext loose(child); // a pass over a tree that reaches no window
+    SGuiContextProbe::layout(loose);
     EXPECT_EQ(child->getGeometry().getBoundBox(), box);
     EXPECT_EQ(child->getGeometry().projectClientToTransformedClient(SVec2(12, 34)), SVec2(12, 34));
     EXPECT_EQ(child->getGeometry().projectTransformedClientToClient(SVec2(12, 34)), SVec2(12, 34));
@@ -416,13 +423,21 @@ TEST_F(Layout, CullingKeepsWidgetsThatTouchTheTarget) {
         children.push_back(add(window.get(), c.slot));
     }
     layout(SSize(400, 400), 2.0f); // 200 x 200 units
+    // The test reads the size of the graphics' target.
+    TestSupport::HeadlessGL gl;
+    ASSERT_TRUE(gl.ok()) << gl.log();
+    SRenderTarget* target = SRenderer::CreateRenderTarget(400, 400);
+    SGraphics* graphics = SRenderer::CreateGraphics(target);
+    ASSERT_NE(graphics, nullptr);
     for (size_t i = 0; i < children.size(); ++i) {
-        EXPECT_EQ(!children[i]->cullingTest(context().getGraphicsSize()), cases[i].culled) << i;
+        EXPECT_EQ(!children[i]->cullingTest(graphics), cases[i].culled) << i;
     }
     // Roots and widgets that switch the test off always pass.
-    EXPECT_TRUE(window->cullingTest(SVec2(0, 0)));
+    EXPECT_TRUE(window->cullingTest(nullptr));
     children[0]->getStyle()->setCullingTest(false);
-    EXPECT_TRUE(children[0]->cullingTest(context().getGraphicsSize()));
+    EXPECT_TRUE(children[0]->cullingTest(graphics));
+    graphics->destroy();
+    target->destroy();
 }
 
 TEST_F(Layout, WidgetListLeavesOutCollapsedWidgetsAndOrdersByZ) {
@@ -443,7 +458,7 @@ TEST_F(Layout, WidgetListLeavesOutCollapsedWidgetsAndOrdersByZ) {
     b->getStyle()->setVisibility(EVisibility::Visible);
     a->getStyle()->setZOrder(2);
     layout(); // the geometry pass raises the parent's flag
-    SGuiContextProbe::updateWidgetTree(context(), window.get());
+    SGuiContextProbe::updateWidgetTree(context());
     list.clear();
     for (const auto& info : context().getWidgets()) {
         list.push_back(info.widget);

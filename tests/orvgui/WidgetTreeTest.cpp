@@ -373,8 +373,10 @@ TEST_F(WidgetTree, DestroyAllPurgesEveryContextRecord) {
         EXPECT_EQ(context.getCaptured(), nullptr);
         EXPECT_EQ(context.getFront(), nullptr);
         EXPECT_EQ(context.getPreviousFront(), nullptr);
-        ASSERT_EQ(context.getWidgets().size(), 1);
-        EXPECT_EQ(context.getWidgets()[0].widget, keep);
+        // The widget list is rebuilt at once from what is left of the tree.
+        ASSERT_EQ(context.getWidgets().size(), 2);
+        EXPECT_EQ(context.getWidgets()[0].widget, &window);
+        EXPECT_EQ(context.getWidgets()[1].widget, keep);
         EXPECT_EQ(std::vector<SWidget*>(context.getPaintList().begin(), context.getPaintList().end()),
                   std::vector<SWidget*>{keep});
         EXPECT_EQ(std::vector<SWidget*>(context.getHoverChain().begin(), context.getHoverChain().end()),
