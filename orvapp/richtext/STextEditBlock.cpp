@@ -34,18 +34,20 @@ bool IsSeparator(const STextLayoutedChar& character) {
     return code == 0x000A || code == 0x0020 || code == 0x002C || code == 0xFF0C;
 }
 
-// The next tab stop after the pen x, as layout places it: every 4 x the glyph's pixel size.
-float TabWidth(const STextLayoutedChar& character) {
+// The room to the next tab stop after the pen x, as layout places it: every 4 x the glyph's pixel size.
+// The pen x is the position without bearing and without the line's alignment offset, which is where the
+// line's rectangle begins (its first character starts at pen x 0).
+float TabWidth(const STextLayoutedChar& character, float lineLeft) {
     const int32_t size = std::max<int32_t>(1, character.m_glyph->pixelSize());
     const int32_t stop = 4 * size;
-    const int32_t penX = character.m_x - character.m_glyph->bearingX;
+    const int32_t penX = character.m_x - character.m_glyph->bearingX - static_cast<int32_t>(lineLeft);
     const int64_t next = (static_cast<int64_t>(penX / stop) + 1) * stop;
     return static_cast<float>(next - penX);
 }
 
 // The width a character takes for hit testing: 0 for a line feed, the room to the next tab stop for a tab,
 // the image's advance for an image, else the glyph's advance.
-float HitWidth(const STextLayoutedChar& character) {
+float HitWidth(const STextLayoutedChar& character, float lineLeft) {
     const STextBlock::Node* node = character.m_node;
     if (node != nullptr && node->m_type == STextBlock::Node::ImageNode) {
         return static_cast<const STextBlock::Image*>(node)->getMetrics().m_advance;
@@ -57,7 +59,7 @@ float HitWidth(const STextLayoutedChar& character) {
     case U'\n':
         return 0.0f;
     case U'\t':
-        return TabWidth(character);
+        return TabWidth(character, lineLeft);
     default:
         return static_cast<float>(character.m_glyph->advance);
     }
@@ -193,12 +195,12 @@ uint32_t STextEditBlock::hitTest(const SVec2& position) const {
             continue;
         }
         const STextLayoutedChar& last = chars[line.m_end - 1];
-        if (px > static_cast<float>(last.m_x) + HitWidth(last) / 2.0f) {
+        if (px > static_cast<float>(last.m_x) + HitWidth(last, line.m_rect.left) / 2.0f) {
             // Right of the line: its end, but before a closing line feed, break or end entry.
             const char32_t code = GlyphCode(last);
             return code == U'\n' || code == 0 ? line.m_end - 1 : line.m_end;
         }
-        if (static_cast<float>(character.m_x) + HitWidth(character) / 2.0f >= px) {
+        if (static_cast<float>(character.m_x) + HitWidth(character, line.m_rect.left) / 2.0f >= px) {
             return static_cast<uint32_t>(i);
         }
     }

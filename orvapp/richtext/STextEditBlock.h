@@ -127,6 +127,7 @@ public:
     void decreaseFontSize(uint16_t step);
 
 protected:
+    // The rich text clipboard copies and pastes through the operations below.
     friend class STextClipboard;
 
     // Notifies the invalidate callback.

@@ -55,6 +55,16 @@ TEST(RichTextEdit, HitTestFindsTheCharacterWhoseMiddleIsRightOfThePointer) {
     EXPECT_EQ(empty.hitTest(SVec2(5.0f, 5.0f)), 0u); // never laid out
 }
 
+TEST(RichTextEdit, ATabInACentredLineIsHitByItsWholeRoom) {
+    // "a\tb" is 54 wide; centred in 200 it moves by 73: the tab takes 79 to 121, b starts at 121.
+    EditBlock block("a\tb");
+    block.getParagraph(0)->setAlign(Orv::ETextAlign::Center);
+    block.setSize(Orv::SSize(200, 100));
+    block.relayout();
+    EXPECT_EQ(block.hitTest(SVec2(95.0f, 5.0f)), 1u);
+    EXPECT_EQ(block.hitTest(SVec2(105.0f, 5.0f)), 2u);
+}
+
 TEST(RichTextEdit, CaretStandsBeforeItsCharacterForTheHeightOfItsLine) {
     struct Case {
         uint32_t caret;
