@@ -413,23 +413,26 @@ TEST_F(RichTextEditKeys, KeysAreIgnoredWhileThePointerIsDown) {
 }
 
 // What the installed clipboard operations were asked to do.
-std::string g_clipboardCalls;
+std::string& ClipboardCalls() {
+    static std::string calls;
+    return calls;
+}
 
 TEST_F(RichTextEditKeys, ControlLettersReachTheClipboardAndSelectAll) {
     const STextEditBlock::ClipboardOperations saved = STextEditBlock::GetClipboardOperations();
     STextEditBlock::ClipboardOperations recording;
-    recording.copy = [](STextEditBlock&) { g_clipboardCalls += 'C'; };
-    recording.cut = [](STextEditBlock&) { g_clipboardCalls += 'X'; };
-    recording.paste = [](STextEditBlock&) { g_clipboardCalls += 'V'; };
+    recording.copy = [](STextEditBlock&) { ClipboardCalls() += 'C'; };
+    recording.cut = [](STextEditBlock&) { ClipboardCalls() += 'X'; };
+    recording.paste = [](STextEditBlock&) { ClipboardCalls() += 'V'; };
     STextEditBlock::SetClipboardOperations(recording);
-    g_clipboardCalls.clear();
+    ClipboardCalls().clear();
 
     EditBlock block("abc|de");
     block.place(1, 1);
     for (const SKey key : {SKey::C, SKey::X, SKey::V}) {
         block.keyDown(key); // without Control: nothing
     }
-    EXPECT_EQ(g_clipboardCalls, "");
+    EXPECT_EQ(ClipboardCalls(), "");
     {
         Held control(keyboard, SDL_SCANCODE_LCTRL);
         for (const SKey key : {SKey::C, SKey::X, SKey::V}) {
@@ -437,7 +440,7 @@ TEST_F(RichTextEditKeys, ControlLettersReachTheClipboardAndSelectAll) {
         }
         block.keyDown(SKey::A);
     }
-    EXPECT_EQ(g_clipboardCalls, "CXV");
+    EXPECT_EQ(ClipboardCalls(), "CXV");
     EXPECT_EQ(block.selection(), Range(0, 6));
     EXPECT_EQ(block.getCaretPosition(), 6u);
     EXPECT_EQ(block.anchor(), 1u);
