@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <link.h>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -104,6 +105,21 @@ inline void KeepGLDriverLoaded() {
     (void)driver;
 }
 
+// Marks every library mapped now as never to be unloaded. Once the GL stack is up this pins what it pulled in
+// (LLVM among them): a library with thread-local storage that is unloaded before the leak check leaves a
+// dangling TLS block that makes LeakSanitizer crash while it scans the threads.
+inline void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                // RTLD_NOLOAD: only what is mapped already; RTLD_NODELETE keeps it mapped until exit.
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 // Initialises the renderer with the OpenGL device for the object's lifetime.
 class HeadlessGL {
 public:
@@ -120,6 +136,7 @@ public:
             }
         }
         m_initialized = Orv::SRenderer::Init(Orv::SRenderer::OpenGL);
+        PinLoadedLibraries();
         m_ok = m_initialized && Orv::SRAL::Get() != nullptr && Orv::SRAL::Get()->getDevice() != nullptr;
     }
     ~HeadlessGL() {
