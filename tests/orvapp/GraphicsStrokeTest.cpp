@@ -597,6 +597,15 @@ TEST_F(GraphicsStrokeTest, RectangleRings) {
     EXPECT_EQ(at(0), (Point{0.5f, 0.5f}));
     EXPECT_EQ(at(4), (Point{-2.5f, -2.5f}));
     EXPECT_EQ(at(6), (Point{6.5f, 6.5f}));
+    // Two pixels square with thickness 1: the bodies stay on the pixel centres and the inner fringes, which
+    // would cross, end in the middle.
+    m_graphics->setAntiAliasing(true);
+    m_graphics->begin();
+    m_graphics->drawRect(SPen(kHalfRed, 1.0f), SRectF(0, 0, 2, 2), uniform);
+    EXPECT_EQ(at(0), (Point{0.5f, 0.5f}));
+    EXPECT_EQ(at(2), (Point{1.5f, 1.5f}));
+    EXPECT_EQ(at(12), (Point{1.0f, 1.0f}));
+    EXPECT_EQ(at(14), (Point{1.0f, 1.0f}));
 }
 
 TEST_F(GraphicsStrokeTest, RectanglesOnScreenAtDpi1And2) {
