@@ -367,15 +367,6 @@ void SGpuGraphics::push_texture_quad(STexture* texture, const SRectF& rect, floa
 
 // ---- not in this library yet ----
 
-// FIXME: stroked lines, polylines, hairlines, rectangles, rounded rectangles and ellipses come with the
-// stroke tessellation; until then they draw nothing.
-void SGpuGraphics::drawLine(const SPen&, const SVec3&, const SVec3&) {}
-void SGpuGraphics::drawPolyline(const SPen&, const SPolygonPoint*, unsigned, const bool&) {}
-void SGpuGraphics::drawHairline(const SVec3&, const SVec3&, const SColorF&) {}
-void SGpuGraphics::drawRect(const SPen&, const SRectF&, const SRectF&) {}
-void SGpuGraphics::drawRoundRect(const SPen&, const SRectF&, const SRectCornerF&, const SRectF&) {}
-void SGpuGraphics::drawEllipse(const SPen&, const SRectF&, unsigned char) {}
-
 // FIXME: seam for text blocks (glyph cache) and SVG icons (SVG icon cache and its icon records).
 void SGpuGraphics::drawTextBlock(STextBlock*, const SVec3&, bool) {}
 void SGpuGraphics::drawSvgIcon(SSvgImage*, const SRectF&, const SColorF&) {}
