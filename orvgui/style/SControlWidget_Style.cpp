@@ -1,6 +1,7 @@
 #include "orvgui/style/SControlWidget_Style.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/widget/SControlWidget.h"
 
 #include <cassert>
 
@@ -45,8 +46,10 @@ void SControlWidget_Style::setCursor(EWidgetCursor value) {
 }
 
 void SControlWidget_Style::Cursor_SetFunc(EWidgetCursor value) {
-    // FIXME: also set the cursor of the native window that holds the owner, once control widgets
-    // reach their native window.
+    // The window shows the new cursor at once, not only when the pointer next enters the control.
+    if (auto* control = dynamic_cast<SControlWidget*>(getOwner())) {
+        control->applyCursor(value);
+    }
     m_Cursor = value;
 }
 

@@ -1,12 +1,38 @@
 #pragma once
 
 #include "orvcore/container/SArray.h"
+#include "orvcore/geometry/SRectF.h"
+#include "orvcore/math/SVec2.h"
+
+#include <cstdint>
 
 namespace Orv {
 
+class SAppWindow;
+class SControlWidget;
+class SGuiContext;
 class SStyleSheet;
 class U8String;
 class SWidget;
+
+// Where a pop-up goes beside its anchor box (anchor point = the box's top-left corner).
+enum class EWindowPopupDirection : int32_t {
+    BelowLeft = 0,
+    BelowCenter = 1,
+    BelowRight = 2,
+    AboveLeft = 3,
+    AboveCenter = 4,
+    AboveRight = 5,
+    LeftTop = 6,
+    LeftCenter = 7,
+    LeftBottom = 8,
+    RightTop = 9,
+    RightCenter = 10,
+    RightBottom = 11,
+};
+
+// Which corner of a pop-up lands on the given point.
+enum class EWindowPopupOrigin : int32_t { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
 
 // The toolkit's GUI application. This part holds the deferred deletion of destroyed widgets (a widget
 // destroyed during a frame is deleted at the end of it, cleanDeprecatedWidgets, so that a widget may
@@ -40,12 +66,33 @@ public:
     // owns it).
     SStyleSheet* getStyleSheet() const;
     bool setStyleSheet(const U8String& text);
-    // Whether SWidget::resetStyle is enabled. FIXME: the setting comes with the application's own work.
-    bool isStyleDynamicRestoreEnable() const { return false; }
+    // Whether SWidget::resetStyle does its work; on by default.
+    bool isStyleDynamicRestoreEnable() const { return m_style_dynamic_restore_enabled; }
+    void setStyleDynamicRestoreEnable(bool enabled) { m_style_dynamic_restore_enabled = enabled; }
 
     // The focused control, then every control among its ancestors, nearest first; empty without focus.
     SWidget* getFocusedWidget() const { return m_focused_widget; }
     const SArray<SWidget*>& getFocusedDescendantWidgets() const { return m_focus_chain; }
+    bool hasFocused(const SWidget* control) const { return control != nullptr && control == m_focused_widget; }
+    // The widget is in the focus chain (the focused control counts).
+    bool hasFocusedDescendants(const SWidget* widget) const;
+    // Moves the keyboard focus to `control` when it is focusable in a focusable window (or `force`), telling
+    // the old and new controls and the controls that leave or join the chain; a refused request (null, or
+    // not focusable) clears the focus.
+    void setFocus(SControlWidget* control, bool force);
+
+    // Where a pop-up of `size` goes beside the anchor box at `anchor` of `anchorSize`: the direction's place,
+    // the opposite direction's when that one crosses the bounds, then clamped into the bounds (the monitor of
+    // `anchor` when `bounds` is null). Screen units, or the units of the bounds.
+    static SVec2 ComputePopupPosition(const SVec2& anchor, const SVec2& size, const SVec2& anchorSize,
+                                      EWindowPopupDirection direction, const SRectF* bounds);
+    // The top-left corner that puts the `origin` corner of a pop-up of `size` on `point`; not clamped.
+    static SVec2 ComputePopupOrigin(const SVec2& point, const SVec2& size, EWindowPopupOrigin origin);
+
+    // The GUI context of the window at the top of the widget's tree, and that window's native window; null
+    // outside a shown window.
+    static SGuiContext* ContextOf(SWidget* widget);
+    static SAppWindow* NativeWindowOf(SWidget* widget);
 
     // The application-modal window: while set, only it and the windows it owns take presses. Setting
     // does nothing else. (A window, as the root widget of its tree.)
@@ -72,6 +119,7 @@ private:
     void pushDeprecatedWidget(SWidget* widget);
 
     SArray<SWidget*> m_deprecated_widgets;
+    bool m_style_dynamic_restore_enabled = true;
     SWidget* m_focused_widget = nullptr;
     SArray<SWidget*> m_focus_chain;
     SWidget* m_monopoly_window = nullptr;

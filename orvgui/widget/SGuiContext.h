@@ -42,6 +42,8 @@ public:
     ~SGuiContext() override;
 
     SWidget* getWindow() const { return m_window; }
+    // The native window while it exists (null before it is made and once it reported its end).
+    SAppWindow* getNativeWindow() const { return nativeWindow(); }
     EInvalidFlag getDirty() const { return m_dirty; }
     void markDirty(EInvalidFlag flags) { m_dirty |= flags; }
     void clearDirty() { m_dirty = EInvalidFlag::None; }

@@ -414,6 +414,7 @@ TEST_F(WidgetTree, ChildrenFromConstructionArguments) {
 
 TEST_F(WidgetTree, ResetStyleWarnsWhileTheFeatureIsOff) {
     SWidget* widget = make();
+    application().setStyleDynamicRestoreEnable(false);
     EXPECT_THAT(CapturedLog([&] { widget->resetStyle(); }),
                 HasSubstr("Warning: Dynamic style reset feature is not enabled!"));
 }
