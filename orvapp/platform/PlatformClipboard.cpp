@@ -354,8 +354,8 @@ private:
             }
             Atom type = None;
             std::vector<uint8_t> bytes;
-            if (!takeProperty(&type, &bytes)) {
-                ++m_readIndex;
+            if (!takeProperty(&type, &bytes) || (type != m_incr && !typeFits(type))) {
+                ++m_readIndex; // unreadable, or data of another kind than asked for
                 requestNext();
             } else if (type == m_incr) {
                 // The deletion just done asks the owner for the first chunk.
@@ -374,7 +374,7 @@ private:
             }
             Atom type = None;
             std::vector<uint8_t> chunk;
-            if (!takeProperty(&type, &chunk)) {
+            if (!takeProperty(&type, &chunk) || (!chunk.empty() && !typeFits(type))) {
                 finishRead(std::nullopt, "");
             } else if (chunk.empty()) {
                 finishRead(std::move(m_received), m_readQueue[m_readIndex]); // a zero-length chunk ends it
@@ -390,6 +390,10 @@ private:
             break;
         }
     }
+
+    // Some owners (xclip) answer every target with their one kind of data: only the kind asked for is taken,
+    // and UTF-8 text under either of its names.
+    bool typeFits(Atom type) const { return type == m_readAtom || (m_readAtom == m_utf8 && type == m_textPlain); }
 
     // What we serve for `target` (under the mutex); false when we do not offer it.
     bool ownData(Atom target, std::vector<uint8_t>* bytes, std::string* type) {
