@@ -211,6 +211,9 @@ private:
                 handle(event);
             }
             XFlush(m_display);
+            if (XEventsQueued(m_display, QueuedAlready) > 0) {
+                continue; // read while flushing: the socket may have nothing more to say
+            }
             fds[0].revents = fds[1].revents = 0;
             // A transfer in flight ends by its reader's deadline: check for cancellation now and then.
             poll(fds, 2, m_readTicket != 0 ? 100 : -1);
@@ -334,7 +337,9 @@ private:
             serve(event.xselectionrequest);
             break;
         case SelectionClear:
-            if (event.xselectionclear.selection == m_clipboard) {
+            // A clear queued before we took the selection again must not drop the new content.
+            if (event.xselectionclear.selection == m_clipboard &&
+                XGetSelectionOwner(m_display, m_clipboard) != m_window) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_owned = false;
                 m_servedText.clear();
