@@ -1,6 +1,9 @@
 #include "orvapp/richtext/STextClipboard.h"
 
 #include "orvapp/platform/PlatformClipboard.h"
+#include "orvapp/richtext/STextBlock_Serializable.h"
+#include "orvapp/richtext/STextLayouter.h"
+#include "orvcore/error/SException.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/string/SEncoding.h"
 
@@ -39,7 +42,196 @@ size_t DecodeCharacter(const char* p, const char* end, char16_t units[2], size_t
     return size;
 }
 
+using Node = STextBlock::Node;
+using Paragraph = STextBlock::Paragraph;
+using Span = STextBlock::Span;
+using Image = STextBlock::Image;
+
+void DestroyParagraphs(SArray<Paragraph*>& paragraphs) {
+    for (Paragraph* paragraph : paragraphs) {
+        Paragraph::destroy(paragraph);
+    }
+    paragraphs.clear();
+}
+
+// Edit blocks copy, cut and paste through this class from the moment the library is loaded.
+const bool s_installed = [] {
+    STextEditBlock::SetClipboardOperations(STextClipboard::Operations());
+    return true;
+}();
+
 } // namespace
+
+STextEditBlock::ClipboardOperations STextClipboard::Operations() {
+    STextEditBlock::ClipboardOperations operations;
+    operations.copy = &STextClipboard::copy;
+    operations.cut = &STextClipboard::cut;
+    operations.paste = &STextClipboard::paste;
+    return operations;
+}
+
+void STextClipboard::copy(STextEditBlock& block) {
+    if (block.getMaskChar() != 0) {
+        return; // a password field gives nothing away
+    }
+    const CopyData data = copyRange(block, block.m_selected_begin, block.m_selected_end);
+    WriteClipboard(data.m_text, data.m_xml);
+}
+
+void STextClipboard::cut(STextEditBlock& block) {
+    if (block.m_read_only != 0) {
+        return;
+    }
+    copy(block);
+    const uint32_t begin = block.m_selected_begin;
+    if (begin == block.m_selected_end) {
+        return;
+    }
+    block.removeRange(begin, block.m_selected_end);
+    block.m_caret = begin;
+    block.setSelectedRange(begin, begin);
+    block.relayout();
+    block.invalidate();
+}
+
+void STextClipboard::paste(STextEditBlock& block) {
+    if (block.m_read_only != 0) {
+        return;
+    }
+    const uint32_t begin = block.m_selected_begin;
+    if (begin != block.m_selected_end) {
+        block.removeRange(begin, block.m_selected_end);
+        block.m_caret = begin;
+        block.setSelectedRange(begin, begin);
+    }
+    // Positions of a fresh layout, with the caret inside the text, as typing has them.
+    block.relayout();
+    if (block.m_caret > block.lastPosition()) {
+        block.m_caret = block.lastPosition();
+    }
+
+    const ClipboardContent content = ReadClipboard(block.m_rich_edit == 0);
+    if (content.m_kind == PlainText) {
+        const U8String accepted = FilterText(content.m_text, block.m_filter, block.m_multi_line != 0);
+        if (!accepted.empty() && block.insertText(accepted, block.m_caret)) {
+            block.m_caret += accepted.len();
+        }
+    } else if (content.m_kind == RichXml) {
+        pasteXML(block, content.m_text, block.m_caret);
+    }
+    block.clean();
+    block.relayout();
+    block.invalidate();
+}
+
+STextClipboard::CopyData STextClipboard::copyRange(STextEditBlock& block, uint32_t begin, uint32_t end) {
+    SArray<Paragraph*> copied;
+    Paragraph* current = nullptr;
+    const Paragraph* source = nullptr;
+    for (const STextEditBlock::RangeInfo& record : block.getRangeInfos(begin, end)) {
+        const Node* node = record.m_node;
+        if (node == nullptr) {
+            continue; // a paragraph break: the next node starts the next paragraph
+        }
+        if (current == nullptr || node->m_paragraph != source) {
+            source = node->m_paragraph;
+            current = Paragraph::Create();
+            if (source != nullptr) {
+                current->setAlign(source->getAlign());
+            }
+            copied.append(current);
+        }
+        if (node->m_type == Node::SpanNode) {
+            const auto* span = static_cast<const Span*>(node);
+            const uint32_t length = span->getTextRef().len();
+            if (record.m_begin == 0 && record.m_end == length) {
+                current->addNode(Span::CopyCreate(span));
+            } else {
+                current->addNode(Span::Create(span->getTextRef().substring(record.m_begin, record.m_end), span));
+            }
+        } else if (node->m_type == Node::ImageNode) {
+            current->addNode(Image::CopyCreate(static_cast<const Image*>(node)));
+        }
+    }
+
+    CopyData data;
+    for (const Paragraph* paragraph : copied) {
+        for (const Node* node : paragraph->getNodes()) {
+            if (node->m_type == Node::SpanNode) {
+                data.m_text.append(static_cast<const Span*>(node)->getTextRef());
+            }
+        }
+    }
+    // Reversed: the paste inserts every node at one place, which turns the order back.
+    data.m_xml = STextBlock_Serializable(&copied, nullptr).serialize(true);
+    DestroyParagraphs(copied);
+    return data;
+}
+
+void STextClipboard::pasteXML(STextEditBlock& block, const U8String& xml, uint32_t position) {
+    SArray<Paragraph*> pasted;
+    SException error;
+    if (!STextBlock_Serializable(&pasted, nullptr).deserialize(xml, &error)) {
+        SConsole::Get()->log(U8String::Format("STextClipboard: the rich text on the clipboard does not read: %s",
+                                              error.message() != nullptr ? error.message() : ""),
+                             ELogType::Warning);
+        return;
+    }
+    // The field's rules hold for rich text as for plain text (a digits-only or single-line field).
+    FilterParagraphs(pasted, block.m_filter, block.m_multi_line != 0);
+
+    if (block.getParagraphsRef().empty()) {
+        Paragraph* paragraph = Paragraph::Create();
+        block.addParagraph(paragraph);
+        paragraph->addNode(Span::Create(U8String()));
+    }
+    block.splitNode(position);
+    block.relayout();
+
+    // Where the nodes go: before the node that begins at the position, or after the last node of the
+    // paragraph that a break or the end of the text closes.
+    const SArray<STextLayoutedChar>& chars = block.getLayouter()->m_chars;
+    const uint32_t n = static_cast<uint32_t>(chars.size());
+    if (position >= n) {
+        position = n > 0 ? n - 1 : 0;
+    }
+    Node* node = n > 0 ? chars[position].m_node : nullptr;
+    Paragraph* target = nullptr;
+    uint32_t index = 0;
+    if (node != nullptr && node->m_paragraph != nullptr) {
+        target = node->m_paragraph;
+        index = node->getId();
+        Node* previous = node->getPreviousNode();
+        if (chars[position].offsetInNode(static_cast<int32_t>(position)) == -1 && previous != nullptr &&
+            previous->m_paragraph != nullptr) {
+            target = previous->m_paragraph;
+            index = previous->getId() + 1;
+        } else if (position + 1 == n) {
+            index = node->getId() + 1;
+        }
+    } else {
+        target = block.getParagraphsRef()[static_cast<unsigned>(block.getParagraphsRef().size() - 1)];
+        index = static_cast<uint32_t>(target->getNodes().size());
+    }
+
+    uint32_t count = 0;
+    for (const Paragraph* paragraph : pasted) {
+        for (const Node* source : paragraph->getNodes()) {
+            if (source->m_type == Node::SpanNode) {
+                const auto* span = static_cast<const Span*>(source);
+                target->insertNode(index, Span::CopyCreate(span));
+                count += span->getTextRef().len();
+            } else if (source->m_type == Node::ImageNode) {
+                const auto* image = static_cast<const Image*>(source);
+                target->insertNode(index, Image::CopyCreate(image));
+                // An image that did not load has no character: clean drops it.
+                count += image->getImage() != nullptr ? 1 : 0;
+            }
+        }
+    }
+    DestroyParagraphs(pasted);
+    block.m_caret = position + count;
+}
 
 std::vector<uint8_t> STextClipboard::EncodeBlock(const U8String& xml) {
     const uint32_t n = xml.size(); // the XML's bytes and its terminating zero
@@ -70,11 +262,11 @@ bool STextClipboard::DecodeBlock(const uint8_t* data, size_t size, U8String* xml
     return true;
 }
 
-bool STextClipboard::Write(const U8String& text, const U8String& xml) {
+bool STextClipboard::WriteClipboard(const U8String& text, const U8String& xml) {
     return PlatformClipboard::Get().write(std::string(text.data()), {{FormatName, EncodeBlock(xml)}});
 }
 
-STextClipboard::ClipboardContent STextClipboard::Read(bool plainOnly) {
+STextClipboard::ClipboardContent STextClipboard::ReadClipboard(bool plainOnly) {
     PlatformClipboard& clipboard = PlatformClipboard::Get();
     ClipboardContent content;
     if (!plainOnly) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvapp/richtext/STextBlock.h"
+#include "orvapp/richtext/STextEditBlock.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/string/U8String.h"
 
@@ -11,10 +12,12 @@
 
 namespace Orv {
 
-// Rich text on the system clipboard: the plain text for every program, and beside it a block of this
-// toolkit's own (the rich text XML behind a tag and its length) under the private format FormatName.
-// Pasting prefers the block and falls back to the plain text whenever the block is missing or is not one
-// of ours. User-interface thread.
+// Copy, cut and paste of edit blocks. The clipboard gets the plain text for every program, and beside it a
+// block of this toolkit's own (the rich text XML behind a tag and its length) under the private format
+// FormatName. Pasting prefers the block where the edit block allows rich editing, and falls back to the
+// plain text whenever the block is missing or is not one of ours; pasted text, rich or plain, passes the
+// edit block's character filter and line rule. Installed as the edit blocks' clipboard operations when the
+// library loads. User-interface thread.
 class STextClipboard {
 public:
     enum Kind : int32_t { Nothing = 0, PlainText = 1, RichXml = 2 };
@@ -37,7 +40,30 @@ public:
     // The X11 selection target (and in-process format name) of the block.
     static constexpr char FormatName[] = "application/x-quavertonwick-rich-text";
 
+    // What copyRange gives: the plain text (the copied span texts joined, nothing added between
+    // paragraphs) and the copied paragraphs as XML written in reverse order.
+    struct CopyData {
+        U8String m_text;
+        U8String m_xml;
+    };
+
     STextClipboard() = delete;
+
+    // The operations the edit blocks call for Ctrl+C, Ctrl+X, Ctrl+V and their context menus.
+    static STextEditBlock::ClipboardOperations Operations();
+
+    // The selection to the clipboard, unless the block shows a mask character (read-only blocks copy).
+    static void copy(STextEditBlock& block);
+    // Copies as above, then removes the selection; refused while read-only.
+    static void cut(STextEditBlock& block);
+    // Replaces the selection with the clipboard's content; refused while read-only. Afterwards the selection
+    // is empty where the pasted text begins and the caret stands after it.
+    static void paste(STextEditBlock& block);
+    // The positions [begin, end) of the block's last layout as text and XML.
+    static CopyData copyRange(STextEditBlock& block, uint32_t begin, uint32_t end);
+    // Inserts the nodes of the XML (from copyRange) at the position, all into the paragraph there, and moves
+    // the caret after them; nothing when the XML does not parse. The caller cleans and lays out.
+    static void pasteXML(STextEditBlock& block, const U8String& xml, uint32_t position);
 
     static std::vector<uint8_t> EncodeBlock(const U8String& xml);
     // The XML of a block of `size` received bytes; false when it is not a block of ours: shorter than the
@@ -46,10 +72,10 @@ public:
     static bool DecodeBlock(const uint8_t* data, size_t size, U8String* xml);
 
     // Puts the plain text and the block of the XML on the clipboard together; false when it could not.
-    static bool Write(const U8String& text, const U8String& xml);
+    static bool WriteClipboard(const U8String& text, const U8String& xml);
     // The block's XML when `plainOnly` is false and the clipboard holds a block of ours, else the plain
     // text, else Nothing.
-    static ClipboardContent Read(bool plainOnly);
+    static ClipboardContent ReadClipboard(bool plainOnly);
 
     // Whether a field takes a pasted character given as its UTF-16 units (two for a surrogate pair): no
     // carriage return, a line feed only in a multi-line field, and what the filter accepts (every unit).

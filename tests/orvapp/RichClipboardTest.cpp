@@ -1,6 +1,12 @@
+#include "orvapp/image/SImage.h"
 #include "orvapp/platform/PlatformClipboard.h"
+#include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
+#include "orvapp/richtext/STextBlock_Serializable.h"
 #include "orvapp/richtext/STextClipboard.h"
+#include "orvcore/image/SBitmap.h"
+#include "tests/orvapp/RichTextEditTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +20,7 @@ using Orv::PlatformClipboard;
 using Orv::STextBlock;
 using Orv::STextClipboard;
 using Orv::U8String;
+using RichTextEditTesting::EditBlock;
 
 std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -86,12 +93,12 @@ TEST(RichClipboard, ReadingPrefersOurBlockAndFallsBackToTheText) {
     PlatformClipboard& clipboard = PlatformClipboard::Get();
     ASSERT_FALSE(clipboard.usesX11());
 
-    ASSERT_TRUE(STextClipboard::Write(U8String("abcd"), U8String("<document/>")));
-    STextClipboard::ClipboardContent rich = STextClipboard::Read(false);
+    ASSERT_TRUE(STextClipboard::WriteClipboard(U8String("abcd"), U8String("<document/>")));
+    STextClipboard::ClipboardContent rich = STextClipboard::ReadClipboard(false);
     EXPECT_EQ(rich.m_kind, STextClipboard::RichXml);
     EXPECT_EQ(rich.m_text, U8String("<document/>"));
     // A field without rich editing takes the text although the block is there.
-    STextClipboard::ClipboardContent plain = STextClipboard::Read(true);
+    STextClipboard::ClipboardContent plain = STextClipboard::ReadClipboard(true);
     EXPECT_EQ(plain.m_kind, STextClipboard::PlainText);
     EXPECT_EQ(plain.m_text, U8String("abcd"));
 
@@ -103,14 +110,14 @@ TEST(RichClipboard, ReadingPrefersOurBlockAndFallsBackToTheText) {
     };
     for (const std::vector<uint8_t>& block : foreign) {
         ASSERT_TRUE(clipboard.write("the text", {{STextClipboard::FormatName, block}}));
-        const STextClipboard::ClipboardContent content = STextClipboard::Read(false);
+        const STextClipboard::ClipboardContent content = STextClipboard::ReadClipboard(false);
         EXPECT_EQ(content.m_kind, STextClipboard::PlainText);
         EXPECT_EQ(content.m_text, U8String("the text"));
     }
 
     // Text alone (another program's copy): plain text whatever the field allows.
     ASSERT_TRUE(clipboard.write("only text", {}));
-    EXPECT_EQ(STextClipboard::Read(false).m_kind, STextClipboard::PlainText);
+    EXPECT_EQ(STextClipboard::ReadClipboard(false).m_kind, STextClipboard::PlainText);
     EXPECT_FALSE(clipboard.readFormat(STextClipboard::FormatName).has_value());
 }
 
@@ -177,6 +184,252 @@ TEST(RichClipboard, PastedRichSpansPassTheSameFilterAndImagesStay) {
     for (STextBlock::Paragraph* paragraph : paragraphs) {
         STextBlock::Paragraph::destroy(paragraph);
     }
+}
+
+// The edit blocks' operations, whatever another test installed.
+class RichClipboardEdit : public testing::Test {
+protected:
+    void SetUp() override { Orv::STextEditBlock::SetClipboardOperations(STextClipboard::Operations()); }
+
+    static void putText(const std::string& text) { ASSERT_TRUE(PlatformClipboard::Get().write(text, {})); }
+    static std::string clipboardText() { return PlatformClipboard::Get().readText().value_or("<none>"); }
+    static std::string clipboardXml() {
+        const auto block = PlatformClipboard::Get().readFormat(STextClipboard::FormatName);
+        U8String xml;
+        return block && STextClipboard::DecodeBlock(block->data(), block->size(), &xml) ? xml.data() : "<none>";
+    }
+};
+
+TEST_F(RichClipboardEdit, CopyPutsTheJoinedTextAndTheReversedXml) {
+    // "ab|cd" lays out as a0 b1 break2 c3 d4 end5.
+    EditBlock block("ab|cd");
+    block.setReadOnly(true); // read-only blocks still copy
+    block.getParagraph(1)->setAlign(Orv::ETextAlign::Right);
+    block.span(1, 0)->setItalic(true);
+    block.relayout();
+    block.select(0, 5);
+    block.copy();
+    EXPECT_EQ(clipboardText(), "abcd");
+    // The second paragraph comes first, with its alignment and style.
+    const std::string xml = clipboardXml();
+    const size_t second = xml.find("<p align=\"right\">");
+    const size_t first = xml.find("<span>ab</span>");
+    ASSERT_NE(second, std::string::npos) << xml;
+    ASSERT_NE(first, std::string::npos) << xml;
+    EXPECT_LT(second, first);
+    EXPECT_NE(xml.find("<span italic=\"yes\">cd</span>"), std::string::npos) << xml;
+
+    // Part of a span: only the selected characters.
+    block.select(1, 4);
+    block.copy();
+    EXPECT_EQ(clipboardText(), "bc");
+}
+
+TEST_F(RichClipboardEdit, AMaskedBlockCopiesNothingAndCutOnlyRemoves) {
+    putText("before");
+    EditBlock block("secret");
+    block.setMaskChar(u'*');
+    block.relayout();
+    block.select(0, 3);
+    block.copy();
+    EXPECT_EQ(clipboardText(), "before");
+    block.cut();
+    EXPECT_EQ(clipboardText(), "before");
+    EXPECT_EQ(block.describe(), "ret");
+    EXPECT_EQ(block.getCaretPosition(), 0u);
+    EXPECT_EQ(block.selection(), std::make_pair(0u, 0u));
+}
+
+TEST_F(RichClipboardEdit, ReadOnlyBlocksRefuseCutAndPaste) {
+    putText("xyz");
+    EditBlock block("abc");
+    block.setReadOnly(true);
+    block.select(0, 2);
+    block.cut();
+    block.paste();
+    EXPECT_EQ(block.describe(), "abc");
+    EXPECT_EQ(clipboardText(), "xyz");
+}
+
+TEST_F(RichClipboardEdit, PastedPlainTextFollowsTheFieldsLinesAndFilter) {
+    struct Case {
+        const char* name;
+        bool multiLine;
+        bool noDigits;
+        const char* expected;
+        uint32_t caret;
+    };
+    const Case cases[] = {
+        {"multi-line keeps line feeds", true, false, "a1\nb2\nc", 6},
+        {"single line drops them", false, false, "a1b2c", 4},
+        {"filter and single line", false, true, "abc", 2},
+    };
+    for (const Case& c : cases) {
+        putText("1\r\nb2\r\n");
+        EditBlock block("ac");
+        block.setMultiLine(c.multiLine);
+        if (c.noDigits) {
+            block.setFilter([](char16_t u) { return u < u'0' || u > u'9'; });
+        }
+        block.place(1, 1);
+        block.resetCounts();
+        block.paste();
+        EXPECT_EQ(block.describe(), c.expected) << c.name;
+        EXPECT_EQ(block.getCaretPosition(), c.caret) << c.name;
+        EXPECT_EQ(block.selection(), std::make_pair(1u, 1u)) << c.name;
+        EXPECT_EQ(block.invalidations, 1) << c.name;
+        EXPECT_EQ(block.caretChanges, 0) << c.name;
+    }
+}
+
+TEST_F(RichClipboardEdit, PasteReplacesTheSelection) {
+    putText("XY");
+    EditBlock block("abcd");
+    block.place(1, 3);
+    block.paste();
+    EXPECT_EQ(block.describe(), "aXYd");
+    EXPECT_EQ(block.selection(), std::make_pair(1u, 1u)); // empty where the pasted text begins
+    EXPECT_EQ(block.getCaretPosition(), 3u);              // after it
+}
+
+TEST_F(RichClipboardEdit, RichCopyAndPasteKeepsOrderAndStyles) {
+    EditBlock source("ab/cd|ef");
+    source.span(0, 1)->setWeight(Orv::ETextWeight::Bold);
+    source.span(1, 0)->setSize(20);
+    source.relayout();
+    source.select(1, 6); // b, cd, break, e
+    source.copy();
+    EXPECT_EQ(clipboardText(), "bcde");
+
+    EditBlock target("XY|Z");
+    target.place(1, 1);
+    target.paste();
+    // Everything lands in the paragraph at the caret, in the copied order, with its styles.
+    EXPECT_EQ(target.describe(), "X/b/cd/e/Y|Z");
+    EXPECT_EQ(target.span(0, 2)->getStyle().m_weight, Orv::ETextWeight::Bold);
+    EXPECT_EQ(target.span(0, 3)->getStyle().m_size, 20);
+    EXPECT_EQ(target.span(0, 1)->getStyle().m_weight, Orv::ETextWeight::Normal);
+    EXPECT_EQ(target.getCaretPosition(), 5u);
+
+    // Without rich editing the same clipboard pastes its text.
+    EditBlock plain("XY");
+    plain.setRichEdit(false);
+    plain.place(1, 1);
+    plain.paste();
+    EXPECT_EQ(plain.describe(), "XbcdeY");
+}
+
+TEST_F(RichClipboardEdit, RichPasteAtTheEndOrABreakAppendsToTheParagraphBefore) {
+    EditBlock source("pq");
+    source.span(0, 0)->setItalic(true);
+    source.relayout();
+    source.select(0, 2);
+    source.copy();
+
+    // "ab|cd": a0 b1 break2 c3 d4 end5.
+    EditBlock atEnd("ab|cd");
+    atEnd.place(5, 5);
+    atEnd.paste();
+    EXPECT_EQ(atEnd.describe(), "ab|cd/pq");
+    EXPECT_EQ(atEnd.getCaretPosition(), 7u);
+
+    EditBlock atBreak("ab|cd");
+    atBreak.place(2, 2);
+    atBreak.paste();
+    EXPECT_EQ(atBreak.describe(), "ab/pq|cd");
+    EXPECT_TRUE(atBreak.span(0, 1)->getStyle().m_italic);
+
+    EditBlock empty;
+    empty.place(0, 0);
+    empty.paste();
+    EXPECT_EQ(empty.describe(), "pq");
+    EXPECT_EQ(empty.getCaretPosition(), 2u);
+}
+
+TEST_F(RichClipboardEdit, PastedRichTextPassesTheFilterAndTheLineRule) {
+    EditBlock source("a1\nb2");
+    source.span(0, 0)->setItalic(true);
+    source.relayout();
+    source.select(0, 5);
+    source.copy();
+
+    EditBlock field("xy");
+    field.setMultiLine(false);
+    field.setFilter([](char16_t u) { return u < u'0' || u > u'9'; });
+    field.place(1, 1);
+    field.paste();
+    EXPECT_EQ(field.describe(), "x/ab/y");
+    EXPECT_TRUE(field.span(0, 1)->getStyle().m_italic);
+    EXPECT_EQ(field.getCaretPosition(), 3u);
+}
+
+TEST_F(RichClipboardEdit, ABlockThatIsNotOursPastesTheText) {
+    for (const std::vector<uint8_t>& block :
+         {Block("QVK_NOTES_DATA", 5, std::string("<a/>\0", 5)), Block("ORV_RICH_TEXT", 99, "<document/>")}) {
+        ASSERT_TRUE(PlatformClipboard::Get().write("text", {{STextClipboard::FormatName, block}}));
+        EditBlock field("[]");
+        field.place(1, 1);
+        field.paste();
+        EXPECT_EQ(field.describe(), "[text]");
+    }
+    // Our block with XML that does not read pastes nothing, as before.
+    ASSERT_TRUE(STextClipboard::WriteClipboard(U8String("text"), U8String("<document><p>")));
+    EditBlock field("[]");
+    field.place(1, 1);
+    field.paste();
+    EXPECT_EQ(field.describe(), "[]");
+}
+
+// Pasted images load only names the program holds and names inside its resources folder; an image that
+// does not load is dropped, and the caret counts only what arrived.
+TEST_F(RichClipboardEdit, PastedImagesLoadOnlyAllowedNames) {
+    RichTextEditTesting::Keyboard application; // a running application with its resource manager
+    TestSupport::TempDir folder;
+    Orv::SBitmap pixels(nullptr, 4, 4);
+    pixels.fillColor(Orv::SColor::Red);
+    const std::string held = folder.file("held.png");
+    const std::string other = folder.file("other.png");
+    ASSERT_TRUE(pixels.writeToFile(U8String(held.c_str())));
+    ASSERT_TRUE(pixels.writeToFile(U8String(other.c_str())));
+    ASSERT_NE(Orv::SApplication::GetResourceManager()->loadImage(U8String(held.c_str())), nullptr);
+
+    const std::string xml = "<document><p><span>a</span><img src=\"" + other + "\"/><img src=\"" + held +
+                            "\"/><img src=\"../../" + other + "\"/><span>b</span></p></document>";
+    // Written the way copy writes it: nodes reversed.
+    Orv::SArray<STextBlock::Paragraph*> paragraphs;
+    ASSERT_TRUE(Orv::STextBlock_Serializable(&paragraphs, nullptr).deserialize(U8String(xml.c_str())));
+    const U8String reversed = Orv::STextBlock_Serializable(&paragraphs, nullptr).serialize(true);
+    for (STextBlock::Paragraph* paragraph : paragraphs) {
+        STextBlock::Paragraph::destroy(paragraph);
+    }
+    ASSERT_TRUE(STextClipboard::WriteClipboard(U8String("ab"), reversed));
+
+    EditBlock field("[]");
+    field.place(1, 1);
+    field.paste();
+    EXPECT_EQ(field.describe(), "[/a/#/b/]");
+    const auto* image = static_cast<const STextBlock::Image*>(field.getParagraph(0)->getNode(2));
+    EXPECT_EQ(image->getImage(), Orv::SApplication::GetResourceManager()->loadImage(U8String(held.c_str())));
+    EXPECT_EQ(field.getCaretPosition(), 4u);
+}
+
+TEST_F(RichClipboardEdit, ControlKeysCopyCutAndPaste) {
+    RichTextEditTesting::Keyboard keyboard;
+    EditBlock block("hello");
+    block.place(0, 2);
+    {
+        RichTextEditTesting::Held control(keyboard, SDL_SCANCODE_LCTRL);
+        block.keyDown(Orv::SKey(0x43)); // C
+        EXPECT_EQ(clipboardText(), "he");
+        block.keyDown(Orv::SKey(0x58)); // X
+        EXPECT_EQ(block.describe(), "llo");
+        block.place(3, 3);
+        block.keyDown(Orv::SKey(0x56)); // V
+    }
+    EXPECT_EQ(block.describe(), "llo/he"); // a rich paste: the copied span stays a span
+    // Without Control the letters do nothing here.
+    block.keyDown(Orv::SKey(0x56));
+    EXPECT_EQ(block.describe(), "llo/he");
 }
 
 } // namespace
