@@ -1,5 +1,6 @@
 #include "orvapp/platform/PlatformApplication.h"
 
+#include "orvapp/platform/PlatformClipboard.h"
 #include "orvapp/platform/PlatformKeyTable.h"
 #include "orvapp/platform/PlatformShell.h"
 #include "orvapp/platform/PlatformWindow.h"
@@ -45,6 +46,8 @@ PlatformApplication::~PlatformApplication() {
         }
     }
     m_x11.close();
+    // The clipboard's X connection goes before SDL's: what this program owned there goes with it.
+    PlatformClipboard::Get().close();
     if (m_video) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

@@ -1,0 +1,619 @@
+#include "orvapp/platform/PlatformClipboard.h"
+
+#include "orvcore/log/SConsole.h"
+
+#include <SDL2/SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace Orv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A received transfer larger than this is dropped: no clipboard text needs a quarter of a gigabyte.
+constexpr size_t MaxReceived = size_t(256) << 20;
+
+bool SdlRunsOnX11() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+// ISO 8859-1 (the STRING target) from UTF-8; characters beyond U+00FF become '?', bytes that are no
+// UTF-8 are dropped.
+std::string Latin1FromUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) {
+            ++i;
+            continue;
+        }
+        if (length == 1) {
+            out += static_cast<char>(lead);
+        } else if (length == 2) {
+            const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+            out += code <= 0xFF ? static_cast<char>(code) : '?';
+        } else {
+            out += '?';
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string Utf8FromLatin1(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (uint8_t byte : bytes) {
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Errors on the clipboard's own connection (a requestor window that went away before its answer) are
+// expected and ignored; every other connection keeps the handler that was there before.
+std::atomic<Display*> s_errorDisplay{nullptr};
+XErrorHandler s_previousErrorHandler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    if (display == s_errorDisplay.load()) {
+        return 0;
+    }
+    return s_previousErrorHandler != nullptr ? s_previousErrorHandler(display, error) : 0;
+}
+
+// The CLIPBOARD selection served and read on a thread with its own connection. Only that thread touches
+// the Display; the calling threads hand it requests through the mutex and wake it through a pipe.
+class X11Selection {
+public:
+    using Format = PlatformClipboard::Format;
+
+    static std::unique_ptr<X11Selection> Open() {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            return nullptr;
+        }
+        auto selection = std::unique_ptr<X11Selection>(new X11Selection(display));
+        if (!selection->start()) {
+            return nullptr;
+        }
+        return selection;
+    }
+
+    ~X11Selection() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        wake();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        const XErrorHandler current = XSetErrorHandler(s_previousErrorHandler);
+        if (current != OnXError) {
+            XSetErrorHandler(current); // another handler went over ours meanwhile: it stays
+        }
+        s_errorDisplay = nullptr;
+        if (m_window != 0) {
+            XDestroyWindow(m_display, m_window);
+        }
+        XCloseDisplay(m_display);
+        for (int fd : m_wake) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    // Takes the selection with this content; waits until the server has answered.
+    bool own(const std::string& text, const std::vector<Format>& formats) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const uint64_t ticket = ++m_ownRequested;
+        m_pendingText = text;
+        m_pendingFormats = formats;
+        lock.unlock();
+        wake();
+        lock.lock();
+        const bool answered =
+            m_changed.wait_for(lock, std::chrono::duration<double>(PlatformClipboard::ReadTimeoutSeconds),
+                               [&] { return m_ownAnswered >= ticket; });
+        return answered && m_ownResult;
+    }
+
+    // The bytes of the first of the targets that the owner gives; `given` receives that target's name.
+    std::optional<std::vector<uint8_t>> convert(const std::vector<std::string>& targets, std::string* given) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const uint64_t ticket = ++m_readRequested;
+        m_readTargets = targets;
+        lock.unlock();
+        wake();
+        lock.lock();
+        const bool answered =
+            m_changed.wait_for(lock, std::chrono::duration<double>(PlatformClipboard::ReadTimeoutSeconds),
+                               [&] { return m_readAnswered >= ticket; });
+        if (!answered) {
+            // The thread drops the transfer when it sees a newer or cancelled ticket.
+            m_readCancelled = ticket;
+            return std::nullopt;
+        }
+        if (given != nullptr) {
+            *given = m_readGivenTarget;
+        }
+        return std::move(m_readResult);
+    }
+
+private:
+    explicit X11Selection(Display* display) : m_display(display) {}
+
+    bool start() {
+        if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_wake[0] = m_wake[1] = -1;
+            return false;
+        }
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        m_targets = XInternAtom(m_display, "TARGETS", False);
+        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        m_textPlain = XInternAtom(m_display, "text/plain;charset=utf-8", False);
+        m_textAtom = XInternAtom(m_display, "TEXT", False);
+        m_incr = XInternAtom(m_display, "INCR", False);
+        m_property = XInternAtom(m_display, "QVK_CLIPBOARD_TRANSFER", False);
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), -10, -10, 1, 1, 0, 0, 0);
+        // Property changes on our window carry the chunks of incremental (INCR) transfers.
+        XSelectInput(m_display, m_window, PropertyChangeMask);
+        XStoreName(m_display, m_window, "Quavertonwick clipboard");
+        XFlush(m_display);
+        // Installed on the calling (user-interface) thread before ours runs; chained for other displays.
+        const XErrorHandler previous = XSetErrorHandler(OnXError);
+        if (previous != OnXError) {
+            s_previousErrorHandler = previous;
+        }
+        s_errorDisplay = m_display;
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+
+    void wake() {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1); // a full pipe is awake anyway
+    }
+
+    void run() {
+        pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        for (;;) {
+            if (!takeRequests()) {
+                return;
+            }
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                handle(event);
+            }
+            XFlush(m_display);
+            if (XEventsQueued(m_display, QueuedAlready) > 0) {
+                continue; // read while flushing: the socket may have nothing more to say
+            }
+            fds[0].revents = fds[1].revents = 0;
+            // A transfer in flight ends by its reader's deadline: check for cancellation now and then.
+            poll(fds, 2, m_readTicket != 0 ? 100 : -1);
+            if ((fds[1].revents & POLLIN) != 0) {
+                char drain[64];
+                while (::read(m_wake[0], drain, sizeof(drain)) > 0) {
+                }
+            }
+        }
+    }
+
+    // Starts what the callers asked for; false when the thread is to end.
+    bool takeRequests() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_quit) {
+            return false;
+        }
+        if (m_ownRequested > m_ownAnswered) {
+            m_servedText = std::move(m_pendingText);
+            m_servedFormats = std::move(m_pendingFormats);
+            const uint64_t ticket = m_ownRequested;
+            lock.unlock();
+            // CurrentTime as xclip does: nothing here has a server time stamp of the user's action.
+            XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+            const bool owned = XGetSelectionOwner(m_display, m_clipboard) == m_window;
+            lock.lock();
+            m_owned = owned;
+            m_ownAnswered = ticket;
+            m_ownResult = owned;
+            m_changed.notify_all();
+        }
+        if (m_readTicket != 0 && m_readCancelled >= m_readTicket) {
+            m_readTicket = 0; // its reader gave up
+        }
+        if (m_readRequested > m_readAnswered && m_readRequested != m_readTicket) {
+            m_readTicket = m_readRequested;
+            m_readQueue = m_readTargets;
+            m_readIndex = 0;
+            m_received.clear();
+            m_incremental = false;
+            lock.unlock();
+            beginRead();
+        }
+        return true;
+    }
+
+    void finishRead(std::optional<std::vector<uint8_t>> result, const std::string& target) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_readTicket == 0) {
+            return;
+        }
+        m_readAnswered = m_readTicket;
+        m_readResult = std::move(result);
+        m_readGivenTarget = target;
+        m_readTicket = 0;
+        m_received.clear();
+        m_incremental = false;
+        m_changed.notify_all();
+    }
+
+    // Asks the owner for the next target in the queue (or answers from our own data when we own it).
+    void beginRead() {
+        const Window owner = XGetSelectionOwner(m_display, m_clipboard);
+        if (owner == None) {
+            finishRead(std::nullopt, "");
+            return;
+        }
+        if (owner == m_window) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            for (const std::string& name : m_readQueue) {
+                std::string type;
+                std::vector<uint8_t> bytes;
+                if (ownData(XInternAtom(m_display, name.c_str(), False), &bytes, &type)) {
+                    lock.unlock();
+                    finishRead(std::move(bytes), name);
+                    return;
+                }
+            }
+            lock.unlock();
+            finishRead(std::nullopt, "");
+            return;
+        }
+        requestNext();
+    }
+
+    void requestNext() {
+        if (m_readIndex >= m_readQueue.size()) {
+            finishRead(std::nullopt, "");
+            return;
+        }
+        m_readAtom = XInternAtom(m_display, m_readQueue[m_readIndex].c_str(), False);
+        XDeleteProperty(m_display, m_window, m_property);
+        XConvertSelection(m_display, m_clipboard, m_readAtom, m_property, m_window, CurrentTime);
+        XFlush(m_display);
+    }
+
+    // Reads and deletes the transfer property; false when it could not be read.
+    bool takeProperty(Atom* type, std::vector<uint8_t>* bytes) {
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        // The length is in 32-bit units: ask for all of it at once.
+        if (XGetWindowProperty(m_display, m_window, m_property, 0, 0x7FFFFFFF / 4, True, AnyPropertyType, type, &format,
+                               &count, &after, &data) != Success) {
+            return false;
+        }
+        bool ok = format == 8 || (*type == m_incr && format == 32);
+        if (ok && format == 8 && data != nullptr) {
+            bytes->assign(data, data + count);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return ok;
+    }
+
+    void handle(const XEvent& event) {
+        switch (event.type) {
+        case SelectionRequest:
+            serve(event.xselectionrequest);
+            break;
+        case SelectionClear:
+            // A clear queued before we took the selection again must not drop the new content.
+            if (event.xselectionclear.selection == m_clipboard &&
+                XGetSelectionOwner(m_display, m_clipboard) != m_window) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_owned = false;
+                m_servedText.clear();
+                m_servedFormats.clear();
+            }
+            break;
+        case SelectionNotify: {
+            const XSelectionEvent& notify = event.xselection;
+            if (m_readTicket == 0 || notify.requestor != m_window || notify.selection != m_clipboard ||
+                notify.target != m_readAtom || m_incremental) {
+                break; // the answer to a read that was given up
+            }
+            if (notify.property == None) {
+                ++m_readIndex; // the owner refused this target: try the next
+                requestNext();
+                break;
+            }
+            Atom type = None;
+            std::vector<uint8_t> bytes;
+            if (!takeProperty(&type, &bytes) || (type != m_incr && !typeFits(type))) {
+                ++m_readIndex; // unreadable, or data of another kind than asked for
+                requestNext();
+            } else if (type == m_incr) {
+                // The deletion just done asks the owner for the first chunk.
+                m_incremental = true;
+                m_received.clear();
+            } else {
+                finishRead(std::move(bytes), m_readQueue[m_readIndex]);
+            }
+            break;
+        }
+        case PropertyNotify: {
+            const XPropertyEvent& change = event.xproperty;
+            if (!m_incremental || m_readTicket == 0 || change.window != m_window || change.atom != m_property ||
+                change.state != PropertyNewValue) {
+                break;
+            }
+            Atom type = None;
+            std::vector<uint8_t> chunk;
+            if (!takeProperty(&type, &chunk) || (!chunk.empty() && !typeFits(type))) {
+                finishRead(std::nullopt, "");
+            } else if (chunk.empty()) {
+                finishRead(std::move(m_received), m_readQueue[m_readIndex]); // a zero-length chunk ends it
+            } else if (m_received.size() + chunk.size() > MaxReceived) {
+                SConsole::Get()->log("Clipboard: a transfer of more than 256 MB was dropped", ELogType::Warning);
+                finishRead(std::nullopt, "");
+            } else {
+                m_received.insert(m_received.end(), chunk.begin(), chunk.end());
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Some owners (xclip) answer every target with their one kind of data: only the kind asked for is taken,
+    // and UTF-8 text under either of its names.
+    bool typeFits(Atom type) const { return type == m_readAtom || (m_readAtom == m_utf8 && type == m_textPlain); }
+
+    // What we serve for `target` (under the mutex); false when we do not offer it.
+    bool ownData(Atom target, std::vector<uint8_t>* bytes, std::string* type) {
+        if (!m_owned) {
+            return false;
+        }
+        if (target == m_utf8 || target == m_textAtom || target == m_textPlain) {
+            bytes->assign(m_servedText.begin(), m_servedText.end());
+            *type = target == m_textPlain ? "text/plain;charset=utf-8" : "UTF8_STRING";
+            return true;
+        }
+        if (target == XA_STRING) {
+            const std::string latin1 = Latin1FromUtf8(m_servedText);
+            bytes->assign(latin1.begin(), latin1.end());
+            *type = "STRING";
+            return true;
+        }
+        for (const Format& format : m_servedFormats) {
+            if (XInternAtom(m_display, format.m_name.c_str(), False) == target) {
+                *bytes = format.m_bytes;
+                *type = format.m_name;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void serve(const XSelectionRequestEvent& request) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.display = request.display;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        // Obsolete requestors give no property: the target's name is used (ICCCM 2.2).
+        const Atom property = request.property != None ? request.property : request.target;
+
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (request.selection == m_clipboard && request.owner == m_window && m_owned) {
+            if (request.target == m_targets) {
+                std::vector<Atom> atoms = {m_targets, m_utf8, m_textPlain, m_textAtom, XA_STRING};
+                for (const Format& format : m_servedFormats) {
+                    atoms.push_back(XInternAtom(m_display, format.m_name.c_str(), False));
+                }
+                XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+                reply.xselection.property = property;
+            } else {
+                std::vector<uint8_t> bytes;
+                std::string type;
+                if (ownData(request.target, &bytes, &type)) {
+                    // One request must carry it all: this side does not send INCR transfers.
+                    const long maxUnits = XExtendedMaxRequestSize(m_display) > 0 ? XExtendedMaxRequestSize(m_display)
+                                                                                 : XMaxRequestSize(m_display);
+                    if (bytes.size() + 64 <= static_cast<size_t>(maxUnits) * 4) {
+                        XChangeProperty(m_display, request.requestor, property,
+                                        XInternAtom(m_display, type.c_str(), False), 8, PropModeReplace, bytes.data(),
+                                        static_cast<int>(bytes.size()));
+                        reply.xselection.property = property;
+                    } else {
+                        SConsole::Get()->log("Clipboard: the content is too large for one X request; not served",
+                                             ELogType::Warning);
+                    }
+                }
+            }
+        }
+        lock.unlock();
+        XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+        XFlush(m_display);
+    }
+
+    Display* const m_display;
+    Window m_window = 0;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    Atom m_clipboard = None, m_targets = None, m_utf8 = None, m_textPlain = None, m_textAtom = None, m_incr = None,
+         m_property = None;
+
+    // Shared with the callers, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_quit = false;
+    uint64_t m_ownRequested = 0, m_ownAnswered = 0;
+    bool m_ownResult = false;
+    std::string m_pendingText;
+    std::vector<Format> m_pendingFormats;
+    bool m_owned = false;
+    std::string m_servedText; // what is served while m_owned
+    std::vector<Format> m_servedFormats;
+    uint64_t m_readRequested = 0, m_readAnswered = 0, m_readCancelled = 0;
+    std::vector<std::string> m_readTargets;
+    std::optional<std::vector<uint8_t>> m_readResult;
+    std::string m_readGivenTarget;
+    uint64_t m_readTicket = 0; // the read in flight on the thread, 0 when none
+
+    // The thread's own transfer state.
+    std::vector<std::string> m_readQueue;
+    size_t m_readIndex = 0;
+    Atom m_readAtom = None;
+    bool m_incremental = false;
+    std::vector<uint8_t> m_received;
+};
+
+} // namespace
+
+struct PlatformClipboard::State {
+    std::mutex mutex;
+    std::unique_ptr<X11Selection> x11;
+    bool x11Failed = false; // logged once
+    // The in-process store.
+    std::string text;
+    bool hasText = false; // while SDL video does not run
+
+    std::vector<Format> formats;
+
+    // The X selection when SDL runs on X11, opened on first use; null otherwise.
+    X11Selection* selection() {
+        if (!SdlRunsOnX11()) {
+            x11.reset();
+            return nullptr;
+        }
+        if (x11 == nullptr && !x11Failed) {
+            x11 = X11Selection::Open();
+            if (x11 == nullptr) {
+                x11Failed = true;
+                SConsole::Get()->log("Clipboard: no connection to the X display; the clipboard stays in this program",
+                                     ELogType::Warning);
+            }
+        }
+        return x11.get();
+    }
+};
+
+PlatformClipboard::PlatformClipboard() : m_state(std::make_unique<State>()) {}
+
+PlatformClipboard::~PlatformClipboard() = default;
+
+PlatformClipboard& PlatformClipboard::Get() {
+    static PlatformClipboard clipboard;
+    return clipboard;
+}
+
+bool PlatformClipboard::usesX11() {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->selection() != nullptr;
+}
+
+void PlatformClipboard::close() {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->x11.reset();
+    m_state->x11Failed = false;
+}
+
+bool PlatformClipboard::write(const std::string& text, const std::vector<Format>& formats) {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (X11Selection* selection = m_state->selection()) {
+        if (!selection->own(text, formats)) {
+            SConsole::Get()->log("Clipboard: the X server did not give this program the clipboard", ELogType::Warning);
+            return false;
+        }
+        return true;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            return false;
+        }
+    } else {
+        m_state->text = text;
+        m_state->hasText = true;
+    }
+    m_state->formats = formats;
+    return true;
+}
+
+std::optional<std::string> PlatformClipboard::readText() {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (X11Selection* selection = m_state->selection()) {
+        std::string target;
+        std::optional<std::vector<uint8_t>> bytes = selection->convert({"UTF8_STRING", "STRING"}, &target);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        if (target == "STRING") {
+            return Utf8FromLatin1(*bytes);
+        }
+        return std::string(bytes->begin(), bytes->end());
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        if (SDL_HasClipboardText() != SDL_TRUE) {
+            return std::nullopt;
+        }
+        char* text = SDL_GetClipboardText();
+        std::string result = text != nullptr ? text : "";
+        SDL_free(text);
+        return result;
+    }
+    if (!m_state->hasText) {
+        return std::nullopt;
+    }
+    return m_state->text;
+}
+
+std::optional<std::vector<uint8_t>> PlatformClipboard::readFormat(const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (X11Selection* selection = m_state->selection()) {
+        return selection->convert({name}, nullptr);
+    }
+    for (const Format& format : m_state->formats) {
+        if (format.m_name == name) {
+            return format.m_bytes;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace Orv
