@@ -22,6 +22,8 @@ public:
     // The tolerances the SVG icon cache uses.
     static constexpr float DefaultTessellationTolerance = 0.25f;
     static constexpr float DefaultDistanceTolerance = 0.01f;
+    // The largest target width or height render accepts.
+    static constexpr int MaxSize = 16384;
 
     // tessellation_tolerance: flatness limit for cubic subdivision (compared with the squared control-point
     // deviation, pixels²); distance_tolerance: points closer than this (pixels) are merged.
@@ -34,8 +36,9 @@ public:
     // Renders `document` into `width` × `height` RGBA pixels (red first, 4 bytes each) whose rows are
     // `stride` bytes apart (at least width × 4). The first width × 4 bytes of every row are cleared first.
     // Document coordinates are scaled by sx horizontally and sy vertically, then moved by (tx, ty) pixels.
-    // Returns false, touching nothing, when the target is unusable (null pixels, a size of zero or below,
-    // a stride shorter than a row, or non-finite transform values); an allocation failure inside drops work.
+    // Returns false, touching nothing, when the target is unusable (null pixels, a size of zero or below or
+    // above MaxSize, a stride shorter than a row, or non-finite transform values); an allocation failure
+    // inside drops work. A scale of zero draws nothing.
     bool render(const SSvgDocument& document, float tx, float ty, float sx, float sy, uint8_t* pixels, int width,
                 int height, int stride);
 
