@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -25,9 +26,10 @@ constexpr float Pi = 3.14159265358979323846f;
 // and time one shape can take.
 constexpr float MaxCoordinate = 1e9f;
 constexpr int MaxCapDivisions = 1024;
-constexpr size_t MaxEdges = size_t(1) << 22;
-constexpr size_t MaxPoints = size_t(1) << 22;
+constexpr size_t MaxEdges = size_t(1) << 20;
+constexpr size_t MaxPoints = size_t(1) << 20;
 constexpr int MaxDashSteps = 1 << 17;
+constexpr float FarRow = 1e20f; // sweep-space rows are clamped to ±FarRow
 
 enum PointFlags : uint8_t { CornerFlag = 1, BevelFlag = 2, LeftTurnFlag = 4 };
 
@@ -49,12 +51,7 @@ struct ActiveEdge {
     int dx; // per sample line, same
     float end_y;
     int direction;
-    ActiveEdge* next;
 };
-
-// Active edges come from pages of 1024 bytes that are reset, not freed, for every shape.
-constexpr int ActivePageBytes = 1024;
-constexpr int ActivePerPage = ActivePageBytes / int(sizeof(ActiveEdge));
 
 struct PaintCache {
     ESvgPaintType type = ESvgPaintType::None;
@@ -108,6 +105,9 @@ int ColorIndex(float value) {
 // Float to fixed point, saturated so that no conversion overflows.
 int ToFixed(double value) {
     constexpr double Limit = double(1 << 30);
+    if (std::isnan(value)) {
+        return 0;
+    }
     return int(std::floor(std::clamp(value * Fix, -Limit, Limit)));
 }
 
@@ -131,10 +131,9 @@ struct SSvgRasterizer::Impl {
     std::vector<Edge> m_sweep_edges; // the edges moved into sweep space and clipped to the target's columns
     std::vector<Point> m_points;
     std::vector<Point> m_dash_copy;
-    std::vector<std::unique_ptr<ActiveEdge[]>> m_active_pages;
-    size_t m_active_page = 0;
-    int m_active_used = 0;
-    ActiveEdge* m_free_list = nullptr;
+    // The edges crossing the current sample line, sorted by x; only grows, so a warm rasteriser does not
+    // allocate.
+    std::vector<ActiveEdge> m_active;
     std::vector<uint8_t> m_scanline;
 
     uint8_t* m_pixels = nullptr;
@@ -223,7 +222,7 @@ struct SSvgRasterizer::Impl {
     static bool Usable(const SSvgPath& path) { return path.m_points != nullptr && path.m_point_count >= 1; }
 
     void buildFillEdges(const SSvgShape& shape, float sx, float sy) {
-        for (const SSvgPath* path = shape.m_paths; path != nullptr; path = path->m_next) {
+        for (const SSvgPath* path = shape.m_paths; path != nullptr && m_edges.size() < MaxEdges; path = path->m_next) {
             if (!Usable(*path)) {
                 continue;
             }
@@ -515,7 +514,7 @@ struct SSvgRasterizer::Impl {
             while (travelled + (segment - position) > dashLength) {
                 const double next = position + (dashLength - travelled);
                 idle = next > position ? 0 : idle + 1;
-                if (idle > patternLength || ++steps > MaxDashSteps) {
+                if (idle > patternLength || ++steps > MaxDashSteps || m_edges.size() >= MaxEdges) {
                     return; // cannot move on: what is pending is not drawn
                 }
                 position = next;
@@ -551,7 +550,7 @@ struct SSvgRasterizer::Impl {
         const int patternLength = shape.m_dash_count > 0 ? DashPattern(shape, pattern, total) : 0;
         const float scale = (sx + sy) * 0.5f;
         int steps = 0;
-        for (const SSvgPath* path = shape.m_paths; path != nullptr; path = path->m_next) {
+        for (const SSvgPath* path = shape.m_paths; path != nullptr && m_edges.size() < MaxEdges; path = path->m_next) {
             if (!Usable(*path)) {
                 continue;
             }
@@ -579,37 +578,6 @@ struct SSvgRasterizer::Impl {
     // ----------------------------------------------------------------------------------------------------
     // Scan conversion
 
-    void resetActive() {
-        m_active_page = 0;
-        m_active_used = 0;
-        m_free_list = nullptr;
-    }
-
-    ActiveEdge* allocActive() {
-        if (m_free_list != nullptr) {
-            ActiveEdge* edge = m_free_list;
-            m_free_list = edge->next;
-            return edge;
-        }
-        if (m_active_page < m_active_pages.size() && m_active_used < ActivePerPage) {
-            return &m_active_pages[m_active_page][size_t(m_active_used++)];
-        }
-        if (m_active_page < m_active_pages.size()) {
-            ++m_active_page;
-            m_active_used = 0;
-        }
-        if (m_active_page >= m_active_pages.size()) {
-            ActiveEdge* page = new (std::nothrow) ActiveEdge[ActivePerPage];
-            if (page == nullptr) {
-                return nullptr;
-            }
-            m_active_pages.emplace_back(page);
-            m_active_page = m_active_pages.size() - 1;
-            m_active_used = 0;
-        }
-        return &m_active_pages[m_active_page][size_t(m_active_used++)];
-    }
-
     // Moves the edges into sweep space (y times the sub-samples) and clips them to the columns -1 and
     // width + 1. A part left or right of the target becomes a vertical edge on that column, which keeps its
     // winding, so every fixed-point x stays small and the sweep never sees a huge slope it must advance by.
@@ -620,8 +588,9 @@ struct SSvgRasterizer::Impl {
         for (const Edge& edge : m_edges) {
             const double x0 = double(edge.x0) + tx;
             const double x1 = double(edge.x1) + tx;
-            const double y0 = (double(edge.y0) + ty) * Subsamples;
-            const double y1 = (double(edge.y1) + ty) * Subsamples;
+            // Rows far outside the target only need to stay finite and ordered.
+            const double y0 = std::clamp((double(edge.y0) + ty) * Subsamples, -double(FarRow), double(FarRow));
+            const double y1 = std::clamp((double(edge.y1) + ty) * Subsamples, -double(FarRow), double(FarRow));
             if (!(y1 > y0)) {
                 continue;
             }
@@ -650,17 +619,13 @@ struct SSvgRasterizer::Impl {
         std::sort(m_sweep_edges.begin(), m_sweep_edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     }
 
-    ActiveEdge* makeActive(const Edge& edge, float v) {
-        ActiveEdge* active = allocActive();
-        if (active == nullptr) {
-            return nullptr;
-        }
+    static ActiveEdge MakeActive(const Edge& edge, float v) {
         const double slope = (double(edge.x1) - edge.x0) / (double(edge.y1) - edge.y0);
-        active->dx = slope < 0.0 ? -ToFixed(-slope) : ToFixed(slope);
-        active->x = ToFixed(edge.x0 + slope * (double(v) - edge.y0));
-        active->end_y = edge.y1;
-        active->direction = edge.direction;
-        active->next = nullptr;
+        ActiveEdge active;
+        active.dx = slope < 0.0 ? -ToFixed(-slope) : ToFixed(slope);
+        active.x = ToFixed(edge.x0 + slope * (double(v) - edge.y0));
+        active.end_y = edge.y1;
+        active.direction = edge.direction;
         return active;
     }
 
@@ -693,29 +658,29 @@ struct SSvgRasterizer::Impl {
         }
     }
 
-    void fillActiveEdges(const ActiveEdge* edge, ESvgFillRule rule, int& xmin, int& xmax) {
+    void fillActiveEdges(ESvgFillRule rule, int& xmin, int& xmax) {
         int x0 = 0;
         int winding = 0;
         if (rule == ESvgFillRule::EvenOdd) {
-            for (; edge != nullptr; edge = edge->next) {
+            for (const ActiveEdge& edge : m_active) {
                 if (winding == 0) {
-                    x0 = edge->x;
+                    x0 = edge.x;
                     winding = 1;
                 } else {
                     winding = 0;
-                    fillSpan(x0, edge->x, xmin, xmax);
+                    fillSpan(x0, edge.x, xmin, xmax);
                 }
             }
             return;
         }
-        for (; edge != nullptr; edge = edge->next) {
+        for (const ActiveEdge& edge : m_active) {
             if (winding == 0) {
-                x0 = edge->x;
-                winding += edge->direction;
+                x0 = edge.x;
+                winding += edge.direction;
             } else {
-                winding += edge->direction;
+                winding += edge.direction;
                 if (winding == 0) {
-                    fillSpan(x0, edge->x, xmin, xmax);
+                    fillSpan(x0, edge.x, xmin, xmax);
                 }
             }
         }
@@ -746,63 +711,52 @@ struct SSvgRasterizer::Impl {
         }
     }
 
+    // Each sample line drops the edges that ended, advances the others, adds the edges that start and keeps
+    // the list sorted by x. Edges at equal x may come in any order: a span between them is empty.
     void sweep(ESvgFillRule rule, const PaintCache& paint, float tx, float ty, float sx, float sy) {
-        ActiveEdge* active = nullptr;
+        m_active.clear();
         size_t next = 0;
         const size_t edgeCount = m_sweep_edges.size();
-        if (edgeCount == 0) {
-            return;
-        }
+        auto byX = [](const ActiveEdge& a, const ActiveEdge& b) { return a.x < b.x; };
         for (int y = 0; y < m_height; ++y) {
+            // Rows without an active edge above the next edge draw nothing: skip to that edge's row.
+            if (m_active.empty()) {
+                if (next == edgeCount) {
+                    break;
+                }
+                const float row = std::floor(m_sweep_edges[next].y0 / float(Subsamples));
+                if (row >= float(m_height)) {
+                    break;
+                }
+                y = std::max(y, int(row));
+            }
             std::memset(m_scanline.data(), 0, size_t(m_width));
             int xmin = m_width;
             int xmax = 0;
             for (int s = 0; s < Subsamples; ++s) {
                 const float v = float(y * Subsamples + s) + 0.5f;
-                for (ActiveEdge** link = &active; *link != nullptr;) {
-                    ActiveEdge* edge = *link;
-                    if (edge->end_y <= v) {
-                        *link = edge->next;
-                        edge->next = m_free_list;
-                        m_free_list = edge;
-                    } else {
-                        edge->x += edge->dx;
-                        link = &edge->next;
+                size_t kept = 0;
+                for (const ActiveEdge& edge : m_active) {
+                    if (edge.end_y > v) {
+                        ActiveEdge moved = edge;
+                        moved.x = int(std::clamp<int64_t>(int64_t(edge.x) + edge.dx, INT32_MIN, INT32_MAX));
+                        m_active[kept++] = moved;
                     }
                 }
-                for (bool swapped = true; swapped;) {
-                    swapped = false;
-                    for (ActiveEdge** link = &active; *link != nullptr && (*link)->next != nullptr;
-                         link = &(*link)->next) {
-                        ActiveEdge* a = *link;
-                        ActiveEdge* b = a->next;
-                        if (a->x > b->x) {
-                            a->next = b->next;
-                            b->next = a;
-                            *link = b;
-                            swapped = true;
+                m_active.resize(kept);
+                try {
+                    for (; next < edgeCount && m_sweep_edges[next].y0 <= v; ++next) {
+                        if (m_sweep_edges[next].y1 > v) {
+                            m_active.push_back(MakeActive(m_sweep_edges[next], v));
                         }
                     }
+                } catch (const std::bad_alloc&) {
+                    // The edges that did not fit are left out of this sample line.
                 }
-                for (; next < edgeCount && m_sweep_edges[next].y0 <= v; ++next) {
-                    const Edge& edge = m_sweep_edges[next];
-                    if (edge.y1 <= v) {
-                        continue;
-                    }
-                    ActiveEdge* z = makeActive(edge, v);
-                    if (z == nullptr) {
-                        break;
-                    }
-                    ActiveEdge** link = &active;
-                    while (*link != nullptr && (*link)->x < z->x) {
-                        link = &(*link)->next;
-                    }
-                    z->next = *link;
-                    *link = z;
+                if (!std::is_sorted(m_active.begin(), m_active.end(), byX)) {
+                    std::sort(m_active.begin(), m_active.end(), byX);
                 }
-                if (active != nullptr) {
-                    fillActiveEdges(active, rule, xmin, xmax);
-                }
+                fillActiveEdges(rule, xmin, xmax);
             }
             xmin = std::max(xmin, 0);
             xmax = std::min(xmax, m_width - 1);
@@ -866,14 +820,12 @@ struct SSvgRasterizer::Impl {
 
     void drawShape(const SSvgShape& shape, float tx, float ty, float sx, float sy) {
         if (shape.m_fill.m_type != ESvgPaintType::None) {
-            resetActive();
             m_edges.clear();
             buildFillEdges(shape, sx, sy);
             drawEdges(shape.m_fill_rule, shape.m_fill, shape.m_opacity, tx, ty, sx, sy);
         }
         const float w = std::min(shape.m_stroke_width * (sx + sy) * 0.5f, MaxCoordinate);
         if (shape.m_stroke.m_type != ESvgPaintType::None && w > 0.01f) {
-            resetActive();
             m_edges.clear();
             buildStrokeEdges(shape, sx, sy, w);
             drawEdges(ESvgFillRule::NonZero, shape.m_stroke, shape.m_opacity, tx, ty, sx, sy);

@@ -368,11 +368,14 @@ TEST(SvgRasterizerTest, HostileDocumentsStayInsideTheTarget) {
 
     // Rows of 16 pixels, 80 bytes apart, with 16 guard bytes after each row and 64 after the last.
     constexpr int Width = 16, Height = 12, Stride = Width * 4 + 16;
-    for (const auto& [tx, sx, sy] : {std::tuple{0.0f, 1.0f, 1.0f}, std::tuple{-5.0f, 1e30f, 1e-30f},
-                                     std::tuple{1e30f, -3.0f, 0.5f}, std::tuple{0.0f, 1e-38f, 1e-38f}}) {
+    const std::tuple<float, float, float, float> placements[] = {
+        {0.0f, 0.0f, 1.0f, 1.0f},     {-5.0f, 0.0f, 1e30f, 1e-30f}, {1e30f, 0.0f, -3.0f, 0.5f},
+        {0.0f, 0.0f, 1e-38f, 1e-38f}, {0.0f, big, 1.0f, 1.0f},      {-big, -big, 1e20f, 1e20f},
+    };
+    for (const auto& [tx, ty, sx, sy] : placements) {
         std::vector<uint8_t> buffer(size_t(Stride) * Height + 64, 0xCD);
         Orv::SSvgRasterizer rasterizer;
-        EXPECT_TRUE(rasterizer.render(document, tx, 0.0f, sx, sy, buffer.data(), Width, Height, Stride));
+        EXPECT_TRUE(rasterizer.render(document, tx, ty, sx, sy, buffer.data(), Width, Height, Stride));
         for (int y = 0; y < Height; ++y) {
             for (int i = Width * 4; i < Stride; ++i) {
                 ASSERT_EQ(buffer[size_t(y) * Stride + size_t(i)], 0xCD) << "row " << y << " sx " << sx;
