@@ -254,9 +254,12 @@ TEST(SvgRasterizerTest, NonUniformScale) {
     const Document document =
         Parse(Svg(20, 20,
                   "<rect x=\"2\" y=\"2\" width=\"4\" height=\"4\" fill=\"#000\"/>"
-                  "<line x1=\"0\" y1=\"12\" x2=\"20\" y2=\"12\" stroke=\"#000\" stroke-width=\"2\"/>"));
+                  "<line x1=\"0\" y1=\"12\" x2=\"20\" y2=\"12\" stroke=\"#000\" stroke-width=\"2\"/>"
+                  "<line x1=\"0\" y1=\"17\" x2=\"20\" y2=\"17\" stroke=\"#000\" stroke-dasharray=\"4 2\"/>"));
     ASSERT_NE(document, nullptr);
     const Picture picture = Render(*document, 40, 20, 2.0f, 1.0f);
+    // Dashes 4 × 1.5 = 6 long with gaps of 3, along a line stretched to 40 pixels.
+    EXPECT_EQ(Row(picture, 17), "######...######...######...######...####");
     EXPECT_EQ(Row(picture, 4).substr(0, 14), "....########..");
     // The stroke spans y 10.5 .. 13.5: rows 11 and 12 full, 10 and 13 half.
     EXPECT_EQ(picture.alpha(20, 11), 255);
