@@ -3,6 +3,7 @@
 #include "orvapp/svg/SSvgDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -109,6 +110,21 @@ int ToFixed(double value) {
         return 0;
     }
     return int(std::floor(std::clamp(value * Fix, -Limit, Limit)));
+}
+
+// floor(n / a) == (n × Reciprocal[a]) >> 32 for every n below 2^24 and a in 1..255, so straightening
+// divides by multiplying.
+constexpr std::array<uint64_t, 256> MakeReciprocals() {
+    std::array<uint64_t, 256> table{};
+    for (uint64_t a = 1; a < 256; ++a) {
+        table[a] = ((uint64_t(1) << 32) + a - 1) / a;
+    }
+    return table;
+}
+constexpr std::array<uint64_t, 256> Reciprocal = MakeReciprocals();
+
+int Straight(int premultiplied, int alpha) {
+    return std::min(255, int((uint64_t(premultiplied) * 255u * Reciprocal[size_t(alpha)]) >> 32));
 }
 
 float Normalize(float& x, float& y) {
@@ -602,7 +618,9 @@ struct SSvgRasterizer::Impl {
                 }
             }
             cuts[cutCount++] = 1.0;
-            std::sort(cuts + 1, cuts + cutCount - 1);
+            if (cutCount == 4 && cuts[1] > cuts[2]) {
+                std::swap(cuts[1], cuts[2]);
+            }
             for (int i = 0; i + 1 < cutCount; ++i) {
                 const double ya = y0 + (y1 - y0) * cuts[i];
                 const double yb = i + 2 == cutCount ? y1 : y0 + (y1 - y0) * cuts[i + 1];
@@ -840,9 +858,9 @@ struct SSvgRasterizer::Impl {
             for (int x = 0; x < m_width; ++x, row += 4) {
                 const int a = row[3];
                 if (a != 0) {
-                    row[0] = uint8_t(std::min(255, row[0] * 255 / a));
-                    row[1] = uint8_t(std::min(255, row[1] * 255 / a));
-                    row[2] = uint8_t(std::min(255, row[2] * 255 / a));
+                    row[0] = uint8_t(Straight(row[0], a));
+                    row[1] = uint8_t(Straight(row[1], a));
+                    row[2] = uint8_t(Straight(row[2], a));
                 }
             }
         }
