@@ -25,8 +25,9 @@ public:
     // The largest target width or height render accepts.
     static constexpr int MaxSize = 16384;
 
-    // tessellation_tolerance: flatness limit for cubic subdivision (compared with the squared control-point
-    // deviation, pixels²); distance_tolerance: points closer than this (pixels) are merged.
+    // tessellation_tolerance: a piece of a cubic counts as flat when the distances of its two control points
+    // from its chord add up to less than √tolerance pixels (0.5 for 0.25); it also sets how finely round
+    // joins and caps are stepped. distance_tolerance: flattened points closer than this (pixels) are merged.
     SSvgRasterizer(float tessellation_tolerance = DefaultTessellationTolerance,
                    float distance_tolerance = DefaultDistanceTolerance);
     ~SSvgRasterizer();
