@@ -2,31 +2,955 @@
 
 #include "orvapp/svg/SSvgDocument.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace Orv {
+
+namespace {
+
+constexpr int Subsamples = 5;
+constexpr int FixShift = 10;
+constexpr int Fix = 1 << FixShift;
+constexpr int FixMask = Fix - 1;
+constexpr int CoverageWeight = 51; // 5 × 51 = 255 for a fully covered pixel
+constexpr float Pi = 3.14159265358979323846f;
+
+// Bounds that keep a hostile document finite and the work finite. Coordinates beyond ±1e9 pixels are
+// nowhere near a target; no sane stroke needs more cap steps; the edge and dash budgets bound the memory
+// and time one shape can take.
+constexpr float MaxCoordinate = 1e9f;
+constexpr int MaxCapDivisions = 1024;
+constexpr size_t MaxEdges = size_t(1) << 20;
+constexpr size_t MaxPoints = size_t(1) << 20;
+constexpr int MaxDashSteps = 1 << 17;
+constexpr float FarRow = 1e20f; // sweep-space rows are clamped to ±FarRow
+
+enum PointFlags : uint8_t { CornerFlag = 1, BevelFlag = 2, LeftTurnFlag = 4 };
+
+struct Edge {
+    float x0, y0, x1, y1;
+    int direction;
+};
+
+struct Point {
+    float x = 0.0f, y = 0.0f;
+    float dx = 0.0f, dy = 0.0f;   // unit vector to the next point
+    float length = 0.0f;          // distance to the next point
+    float dmx = 0.0f, dmy = 0.0f; // extrusion
+    uint8_t flags = 0;
+};
+
+struct ActiveEdge {
+    int x;  // fixed point, FixShift fraction bits
+    int dx; // per sample line, same
+    float end_y;
+    int direction;
+};
+
+struct PaintCache {
+    ESvgPaintType type = ESvgPaintType::None;
+    uint8_t spread = 0; // kept for reference; spread modes are not applied, the end colours continue
+    float transform[6] = {};
+    uint32_t colors[256] = {};
+};
+
+struct Vec {
+    float x, y;
+};
+
+float Coordinate(float value) {
+    if (std::isnan(value)) {
+        return 0.0f;
+    }
+    return std::clamp(value, -MaxCoordinate, MaxCoordinate);
+}
+
+float Clamp01(float value) {
+    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; // NaN gives 0
+}
+
+int Div255(int value) {
+    return ((value + 1) * 257) >> 16;
+}
+
+uint32_t ApplyOpacity(uint32_t color, float opacity) {
+    const int o = int(Clamp01(opacity) * 256.0f);
+    const uint32_t a = (((color >> 24) & 0xFF) * uint32_t(o)) >> 8;
+    return (color & 0x00FFFFFFu) | (a << 24);
+}
+
+uint32_t Blend(uint32_t c0, uint32_t c1, float u) {
+    const uint32_t w = uint32_t(Clamp01(u) * 256.0f);
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t a = (c0 >> shift) & 0xFF;
+        const uint32_t b = (c1 >> shift) & 0xFF;
+        result |= (((a * (256 - w) + b * w) >> 8) & 0xFF) << shift;
+    }
+    return result;
+}
+
+// Float to a table index 0..255; NaN reads as 0.
+int ColorIndex(float value) {
+    const float v = value * 255.0f;
+    return v > 0.0f ? (v < 255.0f ? int(v) : 255) : 0;
+}
+
+// Float to fixed point, saturated so that no conversion overflows.
+int ToFixed(double value) {
+    constexpr double Limit = double(1 << 30);
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return int(std::floor(std::clamp(value * Fix, -Limit, Limit)));
+}
+
+// floor(n / a) == (n × Reciprocal[a]) >> 32 for every n below 2^24 and a in 1..255, so straightening
+// divides by multiplying.
+constexpr std::array<uint64_t, 256> MakeReciprocals() {
+    std::array<uint64_t, 256> table{};
+    for (uint64_t a = 1; a < 256; ++a) {
+        table[a] = ((uint64_t(1) << 32) + a - 1) / a;
+    }
+    return table;
+}
+constexpr std::array<uint64_t, 256> Reciprocal = MakeReciprocals();
+
+int Straight(int premultiplied, int alpha) {
+    return std::min(255, int((uint64_t(premultiplied) * 255u * Reciprocal[size_t(alpha)]) >> 32));
+}
+
+float Normalize(float& x, float& y) {
+    const float d = std::sqrt(x * x + y * y);
+    if (d > 1e-6f) {
+        const float inverse = 1.0f / d;
+        x *= inverse;
+        y *= inverse;
+    }
+    return d;
+}
+
+} // namespace
 
 struct SSvgRasterizer::Impl {
     float m_tessellation_tolerance = 0.0f;
     float m_distance_tolerance = 0.0f;
+
+    std::vector<Edge> m_edges;
+    std::vector<Edge> m_sweep_edges; // the edges moved into sweep space and clipped to the target's columns
+    std::vector<Point> m_points;
+    std::vector<Point> m_dash_copy;
+    // The edges crossing the current sample line, sorted by x; only grows, so a warm rasteriser does not
+    // allocate.
+    std::vector<ActiveEdge> m_active;
+    std::vector<uint8_t> m_scanline;
+
+    uint8_t* m_pixels = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    int m_stride = 0;
+
+    // ----------------------------------------------------------------------------------------------------
+    // Points and edges
+
+    void addPoint(float x, float y, uint8_t flags) {
+        if (!m_points.empty()) {
+            Point& last = m_points.back();
+            const float dx = x - last.x;
+            const float dy = y - last.y;
+            if (dx * dx + dy * dy < m_distance_tolerance * m_distance_tolerance) {
+                last.flags = uint8_t(last.flags | flags);
+                return;
+            }
+        }
+        if (m_points.size() >= MaxPoints) {
+            return;
+        }
+        Point point;
+        point.x = x;
+        point.y = y;
+        point.flags = flags;
+        m_points.push_back(point);
+    }
+
+    void appendPoint(const Point& point) {
+        if (m_points.size() < MaxPoints) {
+            m_points.push_back(point);
+        }
+    }
+
+    void addEdge(float x0, float y0, float x1, float y1) {
+        if (y0 == y1 || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+            m_edges.size() >= MaxEdges) {
+            return;
+        }
+        if (y0 < y1) {
+            m_edges.push_back({x0, y0, x1, y1, 1});
+        } else {
+            m_edges.push_back({x1, y1, x0, y0, -1});
+        }
+    }
+
+    void addEdge(Vec a, Vec b) { addEdge(a.x, a.y, b.x, b.y); }
+
+    void flattenCubic(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int level,
+                      uint8_t flags) {
+        const float dx = x4 - x1;
+        const float dy = y4 - y1;
+        const float d2 = std::fabs((x2 - x4) * dy - (y2 - y4) * dx);
+        const float d3 = std::fabs((x3 - x4) * dy - (y3 - y4) * dx);
+        // At the depth limit the end point is still added: dropping it would cut the corner of a curve too
+        // large to flatten within 2^10 pieces, or lose a segment end.
+        if (level >= 10 || (d2 + d3) * (d2 + d3) < m_tessellation_tolerance * (dx * dx + dy * dy)) {
+            addPoint(x4, y4, flags);
+            return;
+        }
+        const float x12 = (x1 + x2) * 0.5f, y12 = (y1 + y2) * 0.5f;
+        const float x23 = (x2 + x3) * 0.5f, y23 = (y2 + y3) * 0.5f;
+        const float x34 = (x3 + x4) * 0.5f, y34 = (y3 + y4) * 0.5f;
+        const float x123 = (x12 + x23) * 0.5f, y123 = (y12 + y23) * 0.5f;
+        const float x234 = (x23 + x34) * 0.5f, y234 = (y23 + y34) * 0.5f;
+        const float x1234 = (x123 + x234) * 0.5f, y1234 = (y123 + y234) * 0.5f;
+        flattenCubic(x1, y1, x12, y12, x123, y123, x1234, y1234, level + 1, 0);
+        flattenCubic(x1234, y1234, x234, y234, x34, y34, x4, y4, level + 1, flags);
+    }
+
+    // Flattens one path scaled by (sx, sy) into the point list; every segment end gets `endFlags`.
+    void flattenPath(const SSvgPath& path, float sx, float sy, uint8_t startFlags, uint8_t endFlags) {
+        m_points.clear();
+        const float* p = path.m_points;
+        addPoint(Coordinate(p[0] * sx), Coordinate(p[1] * sy), startFlags);
+        const int segments = (path.m_point_count - 1) / 3;
+        for (int i = 0; i < segments; ++i, p += 6) {
+            flattenCubic(Coordinate(p[0] * sx), Coordinate(p[1] * sy), Coordinate(p[2] * sx), Coordinate(p[3] * sy),
+                         Coordinate(p[4] * sx), Coordinate(p[5] * sy), Coordinate(p[6] * sx), Coordinate(p[7] * sy), 0,
+                         endFlags);
+        }
+    }
+
+    static bool Usable(const SSvgPath& path) { return path.m_points != nullptr && path.m_point_count >= 1; }
+
+    void buildFillEdges(const SSvgShape& shape, float sx, float sy) {
+        for (const SSvgPath* path = shape.m_paths; path != nullptr && m_edges.size() < MaxEdges; path = path->m_next) {
+            if (!Usable(*path)) {
+                continue;
+            }
+            flattenPath(*path, sx, sy, 0, 0);
+            addPoint(Coordinate(path->m_points[0] * sx), Coordinate(path->m_points[1] * sy), 0);
+            for (size_t i = 0, j = m_points.size() - 1; i < m_points.size(); j = i++) {
+                addEdge(m_points[j].x, m_points[j].y, m_points[i].x, m_points[i].y);
+            }
+        }
+    }
+
+    // ----------------------------------------------------------------------------------------------------
+    // Strokes
+
+    void prepareStroke(float miterLimit, ESvgLineJoin join) {
+        const size_t count = m_points.size();
+        for (size_t i = 0; i < count; ++i) {
+            Point& p0 = m_points[i];
+            const Point& p1 = m_points[(i + 1) % count];
+            p0.dx = p1.x - p0.x;
+            p0.dy = p1.y - p0.y;
+            p0.length = Normalize(p0.dx, p0.dy);
+        }
+        for (size_t j = 0; j < count; ++j) {
+            const Point& p0 = m_points[(j + count - 1) % count];
+            Point& p1 = m_points[j];
+            const float dlx0 = p0.dy, dly0 = -p0.dx;
+            const float dlx1 = p1.dy, dly1 = -p1.dx;
+            p1.dmx = (dlx0 + dlx1) * 0.5f;
+            p1.dmy = (dly0 + dly1) * 0.5f;
+            const float dmr2 = p1.dmx * p1.dmx + p1.dmy * p1.dmy;
+            if (dmr2 > 0.000001f) {
+                const float s2 = std::min(600.0f, 1.0f / dmr2);
+                p1.dmx *= s2;
+                p1.dmy *= s2;
+            }
+            p1.flags = (p1.flags & CornerFlag) != 0 ? CornerFlag : 0;
+            if (p1.dx * p0.dy - p0.dx * p1.dy > 0.0f) {
+                p1.flags |= LeftTurnFlag;
+            }
+            if ((p1.flags & CornerFlag) != 0 &&
+                (dmr2 * miterLimit * miterLimit < 1.0f || join == ESvgLineJoin::Bevel || join == ESvgLineJoin::Round)) {
+                p1.flags |= BevelFlag;
+            }
+        }
+    }
+
+    void straightJoin(Vec& left, Vec& right, const Point& p1, float h) {
+        const Vec l1{p1.x - p1.dmx * h, p1.y - p1.dmy * h};
+        const Vec r1{p1.x + p1.dmx * h, p1.y + p1.dmy * h};
+        addEdge(l1, left);
+        addEdge(right, r1);
+        left = l1;
+        right = r1;
+    }
+
+    void bevelJoin(Vec& left, Vec& right, const Point& p0, const Point& p1, float h) {
+        const float dlx0 = p0.dy, dly0 = -p0.dx;
+        const float dlx1 = p1.dy, dly1 = -p1.dx;
+        const Vec l0{p1.x - dlx0 * h, p1.y - dly0 * h};
+        const Vec r0{p1.x + dlx0 * h, p1.y + dly0 * h};
+        const Vec l1{p1.x - dlx1 * h, p1.y - dly1 * h};
+        const Vec r1{p1.x + dlx1 * h, p1.y + dly1 * h};
+        addEdge(l0, left);
+        addEdge(l1, l0);
+        addEdge(right, r0);
+        addEdge(r0, r1);
+        left = l1;
+        right = r1;
+    }
+
+    void miterJoin(Vec& left, Vec& right, const Point& p0, const Point& p1, float h) {
+        const float dlx0 = p0.dy, dly0 = -p0.dx;
+        const float dlx1 = p1.dy, dly1 = -p1.dx;
+        Vec l1;
+        Vec r1;
+        if ((p1.flags & LeftTurnFlag) != 0) {
+            l1 = {p1.x - p1.dmx * h, p1.y - p1.dmy * h};
+            addEdge(l1, left);
+            const Vec r0{p1.x + dlx0 * h, p1.y + dly0 * h};
+            r1 = {p1.x + dlx1 * h, p1.y + dly1 * h};
+            addEdge(right, r0);
+            addEdge(r0, r1);
+        } else {
+            const Vec l0{p1.x - dlx0 * h, p1.y - dly0 * h};
+            l1 = {p1.x - dlx1 * h, p1.y - dly1 * h};
+            addEdge(l0, left);
+            addEdge(l1, l0);
+            r1 = {p1.x + p1.dmx * h, p1.y + p1.dmy * h};
+            addEdge(right, r1);
+        }
+        left = l1;
+        right = r1;
+    }
+
+    void roundJoin(Vec& left, Vec& right, const Point& p0, const Point& p1, float h, int capDivisions) {
+        const float a0 = std::atan2(-p0.dx, p0.dy);
+        const float a1 = std::atan2(-p1.dx, p1.dy);
+        float turn = a1 - a0;
+        if (turn < Pi) {
+            turn += Pi * 2.0f;
+        }
+        if (turn > Pi) {
+            turn -= Pi * 2.0f;
+        }
+        const int n = std::clamp(int(std::ceil(std::fabs(turn) / Pi * float(capDivisions))), 2, capDivisions);
+        for (int i = 0; i < n; ++i) {
+            const float a = a0 + float(i) / float(n - 1) * turn;
+            const float ax = std::cos(a) * h;
+            const float ay = std::sin(a) * h;
+            const Vec l1{p1.x - ax, p1.y - ay};
+            const Vec r1{p1.x + ax, p1.y + ay};
+            addEdge(l1, left);
+            addEdge(right, r1);
+            left = l1;
+            right = r1;
+        }
+    }
+
+    // A cap at p facing (dx, dy). With connect (the end cap) it joins the current sides; either way the
+    // sides continue from its first (left) and last (right) cap point.
+    void cap(Vec& left, Vec& right, const Point& p, float dx, float dy, float h, ESvgLineCap kind, int capDivisions,
+             bool connect) {
+        const float dlx = dy, dly = -dx;
+        Vec first;
+        Vec last;
+        if (kind == ESvgLineCap::Round) {
+            Vec previous{};
+            for (int i = 0; i < capDivisions; ++i) {
+                const float a = float(i) / float(capDivisions - 1) * Pi;
+                const float ax = std::cos(a) * h;
+                const float ay = std::sin(a) * h;
+                const Vec point{p.x - dlx * ax - dx * ay, p.y - dly * ax - dy * ay};
+                if (i > 0) {
+                    addEdge(previous, point);
+                } else {
+                    first = point;
+                }
+                previous = point;
+            }
+            last = previous;
+        } else {
+            const float px = kind == ESvgLineCap::Square ? p.x - dx * h : p.x;
+            const float py = kind == ESvgLineCap::Square ? p.y - dy * h : p.y;
+            first = {px - dlx * h, py - dly * h};
+            last = {px + dlx * h, py + dly * h};
+            addEdge(first, last);
+        }
+        if (connect) {
+            // The end cap is made facing backwards, so its first point lies on the right side.
+            addEdge(right, first);
+            addEdge(last, left);
+        }
+        left = first;
+        right = last;
+    }
+
+    static int CapDivisions(float h, float tolerance) {
+        const double da = std::acos(double(h) / (double(h) + double(tolerance))) * 2.0;
+        const double divisions = std::ceil(double(Pi) / da); // inf when h swamps the tolerance
+        return divisions >= MaxCapDivisions ? MaxCapDivisions : std::max(2, int(divisions));
+    }
+
+    void outline(bool closed, ESvgLineJoin join, ESvgLineCap capKind, float w) {
+        const size_t count = m_points.size();
+        if (count < 2 && !closed) {
+            return;
+        }
+        const float h = w * 0.5f;
+        const int capDivisions = CapDivisions(h, m_tessellation_tolerance);
+        Vec left{};
+        Vec right{};
+        Vec firstLeft{};
+        Vec firstRight{};
+        size_t p0 = 0;
+        size_t p1 = 0;
+        size_t start = 0;
+        size_t end = 0;
+        if (closed) {
+            p0 = count - 1;
+            p1 = 0;
+            start = 0;
+            end = count;
+            const Point& a = m_points[p0];
+            const Point& b = m_points[p1];
+            float dx = b.x - a.x;
+            float dy = b.y - a.y;
+            const float length = Normalize(dx, dy);
+            const float mx = a.x + dx * length * 0.5f;
+            const float my = a.y + dy * length * 0.5f;
+            const float dlx = dy, dly = -dx;
+            left = {mx - dlx * h, my - dly * h};
+            right = {mx + dlx * h, my + dly * h};
+            firstLeft = left;
+            firstRight = right;
+        } else {
+            p0 = 0;
+            p1 = 1;
+            start = 1;
+            end = count - 1;
+            float dx = m_points[1].x - m_points[0].x;
+            float dy = m_points[1].y - m_points[0].y;
+            Normalize(dx, dy);
+            cap(left, right, m_points[0], dx, dy, h, capKind, capDivisions, false);
+        }
+        for (size_t j = start; j < end; ++j) {
+            const Point& a = m_points[p0];
+            const Point& b = m_points[p1];
+            if ((b.flags & CornerFlag) == 0) {
+                straightJoin(left, right, b, h);
+            } else if (join == ESvgLineJoin::Round) {
+                roundJoin(left, right, a, b, h, capDivisions);
+            } else if (join == ESvgLineJoin::Bevel || (b.flags & BevelFlag) != 0) {
+                bevelJoin(left, right, a, b, h);
+            } else {
+                miterJoin(left, right, a, b, h);
+            }
+            p0 = p1;
+            p1 = p1 + 1 < count ? p1 + 1 : 0;
+        }
+        if (closed) {
+            addEdge(firstLeft, left);
+            addEdge(right, firstRight);
+        } else {
+            float dx = m_points[p1].x - m_points[p0].x;
+            float dy = m_points[p1].y - m_points[p0].y;
+            Normalize(dx, dy);
+            cap(left, right, m_points[p1], -dx, -dy, h, capKind, capDivisions, true);
+        }
+    }
+
+    void strokePoints(const SSvgShape& shape, bool closed, float w) {
+        prepareStroke(shape.m_miter_limit, shape.m_line_join);
+        outline(closed, shape.m_line_join, shape.m_line_cap, w);
+    }
+
+    // The dash pattern as it repeats: an odd list is walked twice so that on and off alternate.
+    static int DashPattern(const SSvgShape& shape, double pattern[16], double& total) {
+        const int count = std::min<int>(shape.m_dash_count, 8);
+        const int length = count % 2 == 0 ? count : count * 2;
+        total = 0.0;
+        for (int i = 0; i < length; ++i) {
+            const double dash = shape.m_dash_array[i % count];
+            if (!std::isfinite(dash) || dash < 0.0) {
+                return 0; // an invalid list strokes solid
+            }
+            pattern[i] = dash;
+            total += dash;
+        }
+        return std::isfinite(total) && total > 0.0 ? length : 0;
+    }
+
+    // Splits the flattened path into dashes and outlines each. The walk measures along each flattened
+    // segment from its start in double precision, so every split moves forward; a dash too short to move
+    // the position (or a run of zero-length dashes longer than the pattern) ends the walk, and so does the
+    // step budget, which bounds the work on a long path with tiny dashes.
+    void strokeDashed(const SSvgShape& shape, bool closed, float w, float scale, const double pattern[16],
+                      int patternLength, double total, int& steps) {
+        if (closed) {
+            const Point first = m_points.front();
+            appendPoint(first);
+        }
+        m_dash_copy.assign(m_points.begin(), m_points.end());
+        m_points.clear();
+        appendPoint(m_dash_copy.front());
+
+        double offset = std::fmod(double(shape.m_dash_offset), total);
+        if (offset < 0.0) {
+            offset += total;
+        }
+        int index = 0;
+        for (int guard = 0; guard < patternLength && offset > pattern[index]; ++guard) {
+            offset -= pattern[index];
+            index = (index + 1) % patternLength;
+        }
+        // Even entries are dashes, odd ones gaps: an offset may start the walk inside a gap.
+        bool on = index % 2 == 0;
+        double dashLength = std::max(0.0, (pattern[index] - offset) * scale);
+        double travelled = 0.0;
+        int idle = 0;
+
+        for (size_t j = 1; j < m_dash_copy.size(); ++j) {
+            const Point a = m_dash_copy[j - 1];
+            const Point b = m_dash_copy[j];
+            const double ddx = double(b.x) - a.x;
+            const double ddy = double(b.y) - a.y;
+            const double segment = std::sqrt(ddx * ddx + ddy * ddy);
+            double position = 0.0;
+            while (travelled + (segment - position) > dashLength) {
+                const double next = position + (dashLength - travelled);
+                idle = next > position ? 0 : idle + 1;
+                if (idle > patternLength || ++steps > MaxDashSteps || m_edges.size() >= MaxEdges) {
+                    return; // cannot move on: what is pending is not drawn
+                }
+                position = next;
+                const double u = position / segment;
+                const float x = float(a.x + ddx * u);
+                const float y = float(a.y + ddy * u);
+                addPoint(x, y, CornerFlag);
+                if (on && m_points.size() > 1) {
+                    strokePoints(shape, false, w);
+                }
+                on = !on;
+                index = (index + 1) % patternLength;
+                dashLength = pattern[index] * scale;
+                travelled = 0.0;
+                m_points.clear();
+                Point split;
+                split.x = x;
+                split.y = y;
+                split.flags = CornerFlag;
+                appendPoint(split);
+            }
+            travelled += segment - position;
+            appendPoint(b);
+        }
+        if (on && m_points.size() > 1) {
+            strokePoints(shape, false, w);
+        }
+    }
+
+    void buildStrokeEdges(const SSvgShape& shape, float sx, float sy, float w) {
+        double pattern[16] = {};
+        double total = 0.0;
+        const int patternLength = shape.m_dash_count > 0 ? DashPattern(shape, pattern, total) : 0;
+        const float scale = (sx + sy) * 0.5f;
+        int steps = 0;
+        for (const SSvgPath* path = shape.m_paths; path != nullptr && m_edges.size() < MaxEdges; path = path->m_next) {
+            if (!Usable(*path)) {
+                continue;
+            }
+            flattenPath(*path, sx, sy, CornerFlag, CornerFlag);
+            if (m_points.size() < 2) {
+                continue;
+            }
+            bool closed = path->m_closed != 0;
+            const Point& first = m_points.front();
+            const Point& last = m_points.back();
+            const float dx = last.x - first.x;
+            const float dy = last.y - first.y;
+            if (dx * dx + dy * dy < m_distance_tolerance * m_distance_tolerance) {
+                m_points.pop_back();
+                closed = true;
+            }
+            if (patternLength == 0) {
+                strokePoints(shape, closed, w);
+            } else {
+                strokeDashed(shape, closed, w, scale, pattern, patternLength, total, steps);
+            }
+        }
+    }
+
+    // ----------------------------------------------------------------------------------------------------
+    // Scan conversion
+
+    // Moves the edges into sweep space (y times the sub-samples) and clips them to the columns -1 and
+    // width + 1. A part left or right of the target becomes a vertical edge on that column, which keeps its
+    // winding, so every fixed-point x stays small and the sweep never sees a huge slope it must advance by.
+    void moveEdgesToSweep(float tx, float ty) {
+        m_sweep_edges.clear();
+        const double left = -1.0;
+        const double right = double(m_width) + 1.0;
+        for (const Edge& edge : m_edges) {
+            const double x0 = double(edge.x0) + tx;
+            const double x1 = double(edge.x1) + tx;
+            // Rows far outside the target only need to stay finite and ordered.
+            const double y0 = std::clamp((double(edge.y0) + ty) * Subsamples, -double(FarRow), double(FarRow));
+            const double y1 = std::clamp((double(edge.y1) + ty) * Subsamples, -double(FarRow), double(FarRow));
+            if (!(y1 > y0)) {
+                continue;
+            }
+            double cuts[4] = {0.0, 0.0, 0.0, 1.0};
+            int cutCount = 1;
+            for (const double bound : {left, right}) {
+                if ((x0 - bound) * (x1 - bound) < 0.0) {
+                    cuts[cutCount++] = (bound - x0) / (x1 - x0);
+                }
+            }
+            cuts[cutCount++] = 1.0;
+            if (cutCount == 4 && cuts[1] > cuts[2]) {
+                std::swap(cuts[1], cuts[2]);
+            }
+            for (int i = 0; i + 1 < cutCount; ++i) {
+                const double ya = y0 + (y1 - y0) * cuts[i];
+                const double yb = i + 2 == cutCount ? y1 : y0 + (y1 - y0) * cuts[i + 1];
+                const float fa = float(ya);
+                const float fb = float(yb);
+                if (!(fb > fa)) {
+                    continue;
+                }
+                const double xa = std::clamp(x0 + (x1 - x0) * cuts[i], left, right);
+                const double xb = std::clamp(i + 2 == cutCount ? x1 : x0 + (x1 - x0) * cuts[i + 1], left, right);
+                m_sweep_edges.push_back({float(xa), fa, float(xb), fb, edge.direction});
+            }
+        }
+        std::sort(m_sweep_edges.begin(), m_sweep_edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    }
+
+    static ActiveEdge MakeActive(const Edge& edge, float v) {
+        const double slope = (double(edge.x1) - edge.x0) / (double(edge.y1) - edge.y0);
+        ActiveEdge active;
+        active.dx = slope < 0.0 ? -ToFixed(-slope) : ToFixed(slope);
+        active.x = ToFixed(edge.x0 + slope * (double(v) - edge.y0));
+        active.end_y = edge.y1;
+        active.direction = edge.direction;
+        return active;
+    }
+
+    void fillSpan(int x0, int x1, int& xmin, int& xmax) {
+        const int len = m_width;
+        uint8_t* scanline = m_scanline.data();
+        int i = x0 >> FixShift;
+        int j = x1 >> FixShift;
+        xmin = std::min(xmin, i);
+        xmax = std::max(xmax, j);
+        if (i >= len || j < 0) {
+            return;
+        }
+        if (i == j) {
+            scanline[i] = uint8_t(scanline[i] + (((x1 - x0) * CoverageWeight) >> FixShift));
+            return;
+        }
+        if (i >= 0) {
+            scanline[i] = uint8_t(scanline[i] + (((Fix - (x0 & FixMask)) * CoverageWeight) >> FixShift));
+        } else {
+            i = -1;
+        }
+        if (j < len) {
+            scanline[j] = uint8_t(scanline[j] + (((x1 & FixMask) * CoverageWeight) >> FixShift));
+        } else {
+            j = len;
+        }
+        for (++i; i < j; ++i) {
+            scanline[i] = uint8_t(scanline[i] + CoverageWeight);
+        }
+    }
+
+    void fillActiveEdges(ESvgFillRule rule, int& xmin, int& xmax) {
+        int x0 = 0;
+        int winding = 0;
+        if (rule == ESvgFillRule::EvenOdd) {
+            for (const ActiveEdge& edge : m_active) {
+                if (winding == 0) {
+                    x0 = edge.x;
+                    winding = 1;
+                } else {
+                    winding = 0;
+                    fillSpan(x0, edge.x, xmin, xmax);
+                }
+            }
+            return;
+        }
+        for (const ActiveEdge& edge : m_active) {
+            if (winding == 0) {
+                x0 = edge.x;
+                winding += edge.direction;
+            } else {
+                winding += edge.direction;
+                if (winding == 0) {
+                    fillSpan(x0, edge.x, xmin, xmax);
+                }
+            }
+        }
+    }
+
+    void compositeRow(int y, int xmin, int count, const PaintCache& paint, float tx, float ty, float sx, float sy) {
+        uint8_t* dst = m_pixels + size_t(y) * size_t(m_stride) + size_t(xmin) * 4;
+        const uint8_t* cover = m_scanline.data() + xmin;
+        float fx = (float(xmin) - tx) / sx;
+        const float fy = (float(y) - ty) / sy;
+        const float step = 1.0f / sx;
+        const float* t = paint.transform;
+        for (int i = 0; i < count; ++i, dst += 4, fx += step) {
+            uint32_t color = paint.colors[0];
+            if (paint.type == ESvgPaintType::LinearGradient) {
+                color = paint.colors[ColorIndex(fx * t[1] + fy * t[3] + t[5])];
+            } else if (paint.type == ESvgPaintType::RadialGradient) {
+                const float gx = fx * t[0] + fy * t[2] + t[4];
+                const float gy = fx * t[1] + fy * t[3] + t[5];
+                color = paint.colors[ColorIndex(std::sqrt(gx * gx + gy * gy))];
+            }
+            const int alpha = Div255(int(cover[i]) * int((color >> 24) & 0xFF));
+            const int k = 255 - alpha;
+            dst[0] = uint8_t(Div255(int(color & 0xFF) * alpha) + Div255(k * dst[0]));
+            dst[1] = uint8_t(Div255(int((color >> 8) & 0xFF) * alpha) + Div255(k * dst[1]));
+            dst[2] = uint8_t(Div255(int((color >> 16) & 0xFF) * alpha) + Div255(k * dst[2]));
+            dst[3] = uint8_t(alpha + Div255(k * dst[3]));
+        }
+    }
+
+    // Each sample line drops the edges that ended, advances the others, adds the edges that start and keeps
+    // the list sorted by x. Edges at equal x may come in any order: a span between them is empty.
+    void sweep(ESvgFillRule rule, const PaintCache& paint, float tx, float ty, float sx, float sy) {
+        m_active.clear();
+        size_t next = 0;
+        const size_t edgeCount = m_sweep_edges.size();
+        auto byX = [](const ActiveEdge& a, const ActiveEdge& b) { return a.x < b.x; };
+        for (int y = 0; y < m_height; ++y) {
+            // Rows without an active edge above the next edge draw nothing: skip to that edge's row.
+            if (m_active.empty()) {
+                if (next == edgeCount) {
+                    break;
+                }
+                const float row = std::floor(m_sweep_edges[next].y0 / float(Subsamples));
+                if (row >= float(m_height)) {
+                    break;
+                }
+                y = std::max(y, int(row));
+            }
+            std::memset(m_scanline.data(), 0, size_t(m_width));
+            int xmin = m_width;
+            int xmax = 0;
+            for (int s = 0; s < Subsamples; ++s) {
+                const float v = float(y * Subsamples + s) + 0.5f;
+                size_t kept = 0;
+                for (const ActiveEdge& edge : m_active) {
+                    if (edge.end_y > v) {
+                        ActiveEdge moved = edge;
+                        moved.x = int(std::clamp<int64_t>(int64_t(edge.x) + edge.dx, INT32_MIN, INT32_MAX));
+                        m_active[kept++] = moved;
+                    }
+                }
+                m_active.resize(kept);
+                try {
+                    for (; next < edgeCount && m_sweep_edges[next].y0 <= v; ++next) {
+                        if (m_sweep_edges[next].y1 > v) {
+                            m_active.push_back(MakeActive(m_sweep_edges[next], v));
+                        }
+                    }
+                } catch (const std::bad_alloc&) {
+                    // The edges that did not fit are left out of this sample line.
+                }
+                if (!std::is_sorted(m_active.begin(), m_active.end(), byX)) {
+                    std::sort(m_active.begin(), m_active.end(), byX);
+                }
+                fillActiveEdges(rule, xmin, xmax);
+            }
+            xmin = std::max(xmin, 0);
+            xmax = std::min(xmax, m_width - 1);
+            if (xmin <= xmax) {
+                compositeRow(y, xmin, xmax - xmin + 1, paint, tx, ty, sx, sy);
+            }
+        }
+    }
+
+    static void PreparePaint(PaintCache& cache, const SSvgPaint& paint, float opacity) {
+        cache.type = paint.m_type;
+        if (paint.m_type == ESvgPaintType::Color) {
+            cache.colors[0] = ApplyOpacity(paint.m_color, opacity);
+            return;
+        }
+        std::fill(std::begin(cache.colors), std::end(cache.colors), 0u);
+        const SSvgGradient* gradient = paint.m_gradient;
+        if (gradient == nullptr) {
+            return;
+        }
+        cache.spread = uint8_t(gradient->m_spread);
+        std::copy(gradient->m_transform, gradient->m_transform + 6, cache.transform);
+        const int stopCount = gradient->m_stops != nullptr ? gradient->m_stop_count : 0;
+        if (stopCount <= 0) {
+            return;
+        }
+        if (stopCount == 1) {
+            std::fill(std::begin(cache.colors), std::end(cache.colors),
+                      ApplyOpacity(gradient->m_stops[0].m_color, opacity));
+            return;
+        }
+        const SSvgGradientStop* stops = gradient->m_stops;
+        uint32_t ca = ApplyOpacity(stops[0].m_color, opacity);
+        int ia = int(Clamp01(stops[0].m_offset) * 255.0f);
+        for (int i = 0; i < ia; ++i) {
+            cache.colors[i] = ca;
+        }
+        int ib = ia;
+        uint32_t cb = ca;
+        for (int i = 0; i + 1 < stopCount; ++i) {
+            ca = ApplyOpacity(stops[i].m_color, opacity);
+            cb = ApplyOpacity(stops[i + 1].m_color, opacity);
+            ia = int(Clamp01(stops[i].m_offset) * 255.0f);
+            ib = int(Clamp01(stops[i + 1].m_offset) * 255.0f);
+            const int count = ib - ia;
+            for (int k = 0; k < count; ++k) {
+                cache.colors[ia + k] = Blend(ca, cb, float(k) / float(count));
+            }
+        }
+        for (int i = ib; i < 256; ++i) {
+            cache.colors[i] = cb;
+        }
+    }
+
+    void drawEdges(ESvgFillRule rule, const SSvgPaint& paint, float opacity, float tx, float ty, float sx, float sy) {
+        moveEdgesToSweep(tx, ty);
+        PaintCache cache;
+        PreparePaint(cache, paint, opacity);
+        sweep(rule, cache, tx, ty, sx, sy);
+    }
+
+    void drawShape(const SSvgShape& shape, float tx, float ty, float sx, float sy) {
+        if (shape.m_fill.m_type != ESvgPaintType::None) {
+            m_edges.clear();
+            buildFillEdges(shape, sx, sy);
+            drawEdges(shape.m_fill_rule, shape.m_fill, shape.m_opacity, tx, ty, sx, sy);
+        }
+        const float w = std::min(shape.m_stroke_width * (sx + sy) * 0.5f, MaxCoordinate);
+        if (shape.m_stroke.m_type != ESvgPaintType::None && w > 0.01f) {
+            m_edges.clear();
+            buildStrokeEdges(shape, sx, sy, w);
+            drawEdges(ESvgFillRule::NonZero, shape.m_stroke, shape.m_opacity, tx, ty, sx, sy);
+        }
+    }
+
+    // Premultiplied to straight alpha; a transparent pixel takes the mean colour of its painted
+    // neighbours, so that filtering the picture does not pull dark fringes into its edges.
+    void straighten() {
+        for (int y = 0; y < m_height; ++y) {
+            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride);
+            for (int x = 0; x < m_width; ++x, row += 4) {
+                const int a = row[3];
+                if (a != 0) {
+                    row[0] = uint8_t(Straight(row[0], a));
+                    row[1] = uint8_t(Straight(row[1], a));
+                    row[2] = uint8_t(Straight(row[2], a));
+                }
+            }
+        }
+        const ptrdiff_t stride = m_stride;
+        for (int y = 0; y < m_height; ++y) {
+            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride);
+            for (int x = 0; x < m_width; ++x, row += 4) {
+                if (row[3] != 0) {
+                    continue;
+                }
+                int r = 0, g = 0, b = 0, n = 0;
+                auto take = [&](const uint8_t* q) {
+                    if (q[3] != 0) {
+                        r += q[0];
+                        g += q[1];
+                        b += q[2];
+                        ++n;
+                    }
+                };
+                if (x > 0) {
+                    take(row - 4);
+                }
+                if (x + 1 < m_width) {
+                    take(row + 4);
+                }
+                if (y > 0) {
+                    take(row - stride);
+                }
+                if (y + 1 < m_height) {
+                    take(row + stride);
+                }
+                if (n > 0) {
+                    row[0] = uint8_t(r / n);
+                    row[1] = uint8_t(g / n);
+                    row[2] = uint8_t(b / n);
+                }
+            }
+        }
+    }
 };
 
 SSvgRasterizer::SSvgRasterizer(float tessellation_tolerance, float distance_tolerance) : m_impl(new Impl) {
-    m_impl->m_tessellation_tolerance = tessellation_tolerance;
-    m_impl->m_distance_tolerance = distance_tolerance;
+    // A negative or NaN tolerance would only make every curve run to the subdivision limit.
+    m_impl->m_tessellation_tolerance = tessellation_tolerance > 0.0f ? tessellation_tolerance : 0.0f;
+    m_impl->m_distance_tolerance = distance_tolerance > 0.0f ? distance_tolerance : 0.0f;
+    m_impl->m_edges.reserve(64);
+    m_impl->m_points.reserve(64);
 }
 
 SSvgRasterizer::~SSvgRasterizer() = default;
 
 bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, float sx, float sy, uint8_t* pixels,
                             int width, int height, int stride) {
-    (void)document;
-    if (pixels == nullptr || width <= 0 || height <= 0 || stride / 4 < width || !std::isfinite(tx) ||
-        !std::isfinite(ty) || !std::isfinite(sx) || !std::isfinite(sy))
+    if (pixels == nullptr || width <= 0 || height <= 0 || width > MaxSize || height > MaxSize || stride / 4 < width ||
+        !std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(sx) || !std::isfinite(sy)) {
         return false;
-    for (int y = 0; y < height; ++y)
-        std::memset(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride), 0, static_cast<size_t>(width) * 4);
+    }
+    Impl& r = *m_impl;
+    try {
+        if (r.m_scanline.size() < size_t(width)) {
+            r.m_scanline.resize(size_t(width));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    r.m_pixels = pixels;
+    r.m_width = width;
+    r.m_height = height;
+    r.m_stride = stride;
+    for (int y = 0; y < height; ++y) {
+        std::memset(pixels + size_t(y) * size_t(stride), 0, size_t(width) * 4);
+    }
+    // A zero scale collapses every shape; the gradient lookup would divide by it.
+    if (sx != 0.0f && sy != 0.0f) {
+        for (const SSvgShape* shape = document.m_shapes; shape != nullptr; shape = shape->m_next) {
+            if ((shape->m_flags & SSvgShape::VisibleFlag) == 0) {
+                continue;
+            }
+            try {
+                r.drawShape(*shape, tx, ty, sx, sy);
+            } catch (const std::bad_alloc&) {
+                // A shape whose edges cannot be stored is dropped; the others still draw.
+            }
+        }
+    }
+    r.straighten();
+    r.m_pixels = nullptr;
+    r.m_width = 0;
+    r.m_height = 0;
+    r.m_stride = 0;
     return true;
 }
 

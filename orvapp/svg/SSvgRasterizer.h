@@ -22,9 +22,12 @@ public:
     // The tolerances the SVG icon cache uses.
     static constexpr float DefaultTessellationTolerance = 0.25f;
     static constexpr float DefaultDistanceTolerance = 0.01f;
+    // The largest target width or height render accepts.
+    static constexpr int MaxSize = 16384;
 
-    // tessellation_tolerance: flatness limit for cubic subdivision (compared with the squared control-point
-    // deviation, pixels²); distance_tolerance: points closer than this (pixels) are merged.
+    // tessellation_tolerance: a piece of a cubic counts as flat when the distances of its two control points
+    // from its chord add up to less than √tolerance pixels (0.5 for 0.25); it also sets how finely round
+    // joins and caps are stepped. distance_tolerance: flattened points closer than this (pixels) are merged.
     SSvgRasterizer(float tessellation_tolerance = DefaultTessellationTolerance,
                    float distance_tolerance = DefaultDistanceTolerance);
     ~SSvgRasterizer();
@@ -34,8 +37,9 @@ public:
     // Renders `document` into `width` × `height` RGBA pixels (red first, 4 bytes each) whose rows are
     // `stride` bytes apart (at least width × 4). The first width × 4 bytes of every row are cleared first.
     // Document coordinates are scaled by sx horizontally and sy vertically, then moved by (tx, ty) pixels.
-    // Returns false, touching nothing, when the target is unusable (null pixels, a size of zero or below,
-    // a stride shorter than a row, or non-finite transform values); an allocation failure inside drops work.
+    // Returns false, touching nothing, when the target is unusable (null pixels, a size of zero or below or
+    // above MaxSize, a stride shorter than a row, or non-finite transform values); an allocation failure
+    // inside drops work. A scale of zero draws nothing.
     bool render(const SSvgDocument& document, float tx, float ty, float sx, float sy, uint8_t* pixels, int width,
                 int height, int stride);
 

@@ -267,7 +267,7 @@ TEST(EmbeddedResourcesTest, IconsParseIntoDocumentsOfTheirViewBox) {
     EXPECT_EQ(Document(resources.m_WindowCloseIcon)->m_shapes->m_stroke.m_color, 0xFFF8F8F7u);
     EXPECT_EQ(Document(resources.m_DownArrowIcon)->m_shapes->m_fill.m_color, 0xFFFFFFFFu);
     EXPECT_EQ(Document(resources.m_BadgeIcon)->m_shapes->m_fill.m_color, 0xFF5252FFu);
-    // FIXME: rasterise every icon to a non-empty picture once the SVG rasteriser exists.
+    // That every icon rasterises to a non-empty picture is checked in EmbeddedIconRasterTest.cpp.
 }
 
 // With a render device the shadow becomes a 36 x 36 texture whose alpha reads back as the PNG's.
