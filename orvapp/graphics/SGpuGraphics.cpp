@@ -260,14 +260,14 @@ void SGpuGraphics::end() {
             break;
         }
         case SvgIconsRender: {
-            const auto* icons = static_cast<const DrawCall_SvgIconsRender*>(call);
-            m_render_context->pushModelMatrix(icons->m_model);
-            m_render_context->pushViewMatrix(icons->m_view);
-            m_render_context->pushProjectionMatrix(icons->m_projection);
-            model = icons->m_model;
-            view = icons->m_view;
-            projection = icons->m_projection;
-            emitSvgIcons(*icons);
+            const auto* record = static_cast<const DrawCall_SvgIconsRender*>(call);
+            m_render_context->pushModelMatrix(record->m_model);
+            m_render_context->pushViewMatrix(record->m_view);
+            m_render_context->pushProjectionMatrix(record->m_projection);
+            model = record->m_model;
+            view = record->m_view;
+            projection = record->m_projection;
+            emitSvgIcons(*record);
             break;
         }
         default:
