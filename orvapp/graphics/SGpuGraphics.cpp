@@ -1,6 +1,8 @@
 #include "orvapp/graphics/SGpuGraphics.h"
 
 #include "orvapp/graphics/SBrush.h"
+#include "orvapp/graphics/SPen.h"
+#include "orvapp/graphics/STextureSynthesizer.h"
 #include "orvapp/renderer/RenderLog.h"
 #include "orvapp/renderer/SIndexBuffer.h"
 #include "orvapp/renderer/SMesh.h"
@@ -9,7 +11,9 @@
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STexture.h"
 #include "orvapp/renderer/SVertexBuffer.h"
+#include "orvapp/svg/SSvgCache.h"
 #include "orvapp/text/SGlyphCache.h"
+#include "orvapp/text/SSvgAtlas.h"
 #include "orvcore/math/SMath.h"
 
 #include <algorithm>
@@ -63,34 +67,56 @@ float HalfPixel(float sourceExtent, float destinationExtent) {
 
 } // namespace
 
-SMesh* SGpuGraphics::MakeBatchMesh() {
-    SMesh* mesh = new SMesh(nullptr, 0, nullptr, 0);
-    if (mesh->getVertexBuffer() == nullptr || mesh->getIndexBuffer() == nullptr) {
-        delete mesh;
+SGpuGraphics* SGpuGraphics::Create(SAppWindow* window) {
+    auto* graphics = new SGpuGraphics(window);
+    if (!graphics->meshesReady()) {
+        graphics->destroy();
         return nullptr;
     }
-    mesh->getVertexBuffer()->set_exp_multiple(kBatchGrowth);
-    mesh->getIndexBuffer()->set_exp_multiple(kBatchGrowth);
-    return mesh;
-}
-
-SGpuGraphics* SGpuGraphics::Create(SAppWindow* window) {
-    SMesh* mesh = MakeBatchMesh();
-    return mesh != nullptr ? new SGpuGraphics(window, mesh) : nullptr;
+    return graphics;
 }
 
 SGpuGraphics* SGpuGraphics::Create(SRenderTarget* target) {
-    SMesh* mesh = MakeBatchMesh();
-    return mesh != nullptr ? new SGpuGraphics(target, mesh) : nullptr;
+    auto* graphics = new SGpuGraphics(target);
+    if (!graphics->meshesReady()) {
+        graphics->destroy();
+        return nullptr;
+    }
+    return graphics;
 }
 
-SGpuGraphics::SGpuGraphics(SAppWindow* window, SMesh* batchMesh) : SGraphics(window), m_batch_mesh(batchMesh) {}
+SGpuGraphics::SGpuGraphics(SAppWindow* window) : SGraphics(window) {
+    initMeshes();
+}
 
-SGpuGraphics::SGpuGraphics(SRenderTarget* target, SMesh* batchMesh) : SGraphics(target), m_batch_mesh(batchMesh) {}
+SGpuGraphics::SGpuGraphics(SRenderTarget* target) : SGraphics(target) {
+    initMeshes();
+}
 
 SGpuGraphics::~SGpuGraphics() {
     delete m_batch_mesh;
+    delete m_synthesizer_mesh;
+    delete m_texture_synthesizer;
     deleteDrawCalls();
+}
+
+void SGpuGraphics::initMeshes() {
+    m_batch_mesh = new SMesh(nullptr, 0, nullptr, 0);
+    if (m_batch_mesh->getVertexBuffer() != nullptr && m_batch_mesh->getIndexBuffer() != nullptr) {
+        m_batch_mesh->getVertexBuffer()->set_exp_multiple(kBatchGrowth);
+        m_batch_mesh->getIndexBuffer()->set_exp_multiple(kBatchGrowth);
+    }
+    m_synthesizer_mesh = new SMesh(nullptr, 0, nullptr, 0);
+    m_texture_synthesizer = new STextureSynthesizer(m_synthesizer_mesh, this);
+}
+
+bool SGpuGraphics::meshesReady() const {
+    for (const SMesh* mesh : {m_batch_mesh, m_synthesizer_mesh}) {
+        if (mesh == nullptr || mesh->getVertexBuffer() == nullptr || mesh->getIndexBuffer() == nullptr) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void SGpuGraphics::deleteDrawCalls() {
@@ -137,6 +163,8 @@ void SGpuGraphics::begin() {
                                                               -static_cast<float>(size.height), 0.1f, 65536.0f);
     m_batch_mesh->getVertexBuffer()->clear();
     m_batch_mesh->getIndexBuffer()->clear();
+    m_synthesizer_mesh->getVertexBuffer()->clear();
+    m_synthesizer_mesh->getIndexBuffer()->clear();
     if (m_render_context != nullptr) {
         m_render_context->clearCommands();
         m_render_context->pushViewport(0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height));
@@ -148,12 +176,32 @@ void SGpuGraphics::end() {
     if (SGlyphCache* const glyphs = SGlyphCache::Get()) {
         glyphs->updateAtlasTextures();
     }
-    // FIXME: the SVG icon cache rasterises and packs the icons requested this frame here; with the debug
-    // overlay on, the overlay and the icon atlases are painted here, before the list is converted.
+    // Icon records refer to entries that get their page places only now.
+    SSvgCache* const icons = SSvgCache::Get();
+    if (icons != nullptr) {
+        icons->packPendingIcons();
+    }
+    if (m_debug_overlay) {
+        fillRect(SBrush(SColorF(0.0f, 0.0f, 0.0f, 0.5f)), SRectF(0.0f, 0.0f, 10000.0f, 10000.0f));
+        drawLine(SPen(SColorF(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, EStrokeAlign::Center, ECapStyle::Flat),
+                 SVec3(0.0f, 0.0f, 0.0f), SVec3(10000.0f, 10000.0f, 10000.0f));
+        setDpi(1.0f);
+        setScreenSpace(false);
+        for (size_t i = 0; icons != nullptr && i < icons->getPageCount(); ++i) {
+            STexture* const page = icons->getPage(i)->getTexture();
+            if (page != nullptr) {
+                drawTexture(
+                    page,
+                    SRectF(0.0f, 0.0f, static_cast<float>(page->getWidth()), static_cast<float>(page->getHeight())),
+                    SColorF(1.0f, 1.0f, 1.0f, 1.0f), SRectF(-1.0f, -1.0f, -1.0f, -1.0f), STextureRenderParams());
+            }
+        }
+    }
     m_current_draw_call = nullptr;
     m_batch_mesh->update();
     if (m_render_context == nullptr) {
         deleteDrawCalls();
+        m_synthesizer_mesh->update();
         return;
     }
     m_render_context->setSyncInterval(m_sync_interval);
@@ -211,11 +259,23 @@ void SGpuGraphics::end() {
                                          effect.m_overlay_color);
             break;
         }
+        case SvgIconsRender: {
+            const auto* record = static_cast<const DrawCall_SvgIconsRender*>(call);
+            m_render_context->pushModelMatrix(record->m_model);
+            m_render_context->pushViewMatrix(record->m_view);
+            m_render_context->pushProjectionMatrix(record->m_projection);
+            model = record->m_model;
+            view = record->m_view;
+            projection = record->m_projection;
+            emitSvgIcons(*record);
+            break;
+        }
         default:
             break;
         }
     }
     deleteDrawCalls();
+    m_synthesizer_mesh->update();
 }
 
 void SGpuGraphics::present() {
@@ -364,12 +424,6 @@ void SGpuGraphics::push_texture_quad(STexture* texture, const SRectF& rect, floa
         push_index(index);
     }
 }
-
-// ---- not in this library yet ----
-
-// FIXME: seam for text blocks (glyph cache) and SVG icons (SVG icon cache and its icon records).
-void SGpuGraphics::drawTextBlock(STextBlock*, const SVec3&, bool) {}
-void SGpuGraphics::drawSvgIcon(SSvgImage*, const SRectF&, const SColorF&) {}
 
 // ---- filled shapes ----
 

@@ -1,16 +1,24 @@
 #pragma once
 
 #include "orvapp/graphics/SGraphics.h"
+#include "orvcore/container/SArray.h"
 #include "orvcore/container/SList.h"
+
+#include <memory>
 
 namespace Orv {
 
 class SMesh;
+class STextureSynthesizer;
+struct SMappedSvgData;
 
 // The GPU implementation of SGraphics. A frame records an ordered list of draw calls; every shape is
 // tessellated into one shared batch mesh, and consecutive shapes with the same matrices, primitive type,
 // texture and texture parameters extend the same mesh record, so a frame becomes a handful of indexed
-// draws. `end` turns the list into render-context commands, `present` executes them.
+// draws. SVG icons are recorded as entries and become quads only in `end`, once the icon cache has placed
+// them in its pages. A recorded state switch (or clear) becomes the current record, so drawing after it
+// never extends a call from before it. `end` turns the list into render-context commands, `present`
+// executes them.
 class SGpuGraphics : public SGraphics {
 public:
     enum EDrawCallKind : int32_t {
@@ -64,8 +72,20 @@ public:
         explicit DrawCall_SetEffect(const SEffect& effect) : DrawCall(SetEffect), m_effect(effect) {}
         SEffect m_effect;
     };
+    struct DrawCall_SvgIconsRender : DrawCall, DrawCall_Matrixs_Group {
+        // One icon: the cache entry (a reference held until the record is deleted), where it goes in
+        // pixels, and its tint.
+        struct Data {
+            std::shared_ptr<SMappedSvgData> m_mapped;
+            SRectF m_rect;
+            SColorF m_tint;
+        };
+        DrawCall_SvgIconsRender() : DrawCall(SvgIconsRender) { m_entries.setGrowth(150); }
+        SArray<Data> m_entries; // in drawing order
+        SRect m_scissor;        // the graphics' scissor when the record was opened
+    };
 
-    // Null when the batch buffers cannot be made (no initialised render device).
+    // Null when the meshes cannot be made (no initialised render device).
     static SGpuGraphics* Create(SAppWindow* window);
     static SGpuGraphics* Create(SRenderTarget* target);
 
@@ -97,6 +117,10 @@ public:
     void setMaskTexture(STexture* texture) override;
     void setRenderTarget(SRenderTarget* target) override;
 
+    // The icon record to append to: the current one when its matrices and scissor equal the graphics'
+    // current ones, else a new one that becomes current.
+    DrawCall_SvgIconsRender* beginSvgIcons();
+
     using SGraphics::drawEllipse;
     using SGraphics::drawRect;
     using SGraphics::drawRoundRect;
@@ -127,16 +151,25 @@ public:
 
     // The frame as recorded so far, and the batch mesh it points into.
     const SList<DrawCall*>& getDrawCalls() const { return m_draw_calls; }
+    DrawCall* getCurrentDrawCall() const { return m_current_draw_call; }
     SMesh* getBatchMesh() const { return m_batch_mesh; }
+    // Where `end` builds the SVG icon quads.
+    SMesh* getSynthesizerMesh() const { return m_synthesizer_mesh; }
 
 protected:
-    SGpuGraphics(SAppWindow* window, SMesh* batchMesh);
-    SGpuGraphics(SRenderTarget* target, SMesh* batchMesh);
+    explicit SGpuGraphics(SAppWindow* window);
+    explicit SGpuGraphics(SRenderTarget* target);
     ~SGpuGraphics() override;
 
+    // Creates the batch mesh (both arrays growing to 250 %), the synthesizer mesh and the texture synthesizer.
+    void initMeshes();
+
 private:
-    static SMesh* MakeBatchMesh();
+    // Whether initMeshes got both meshes with their buffers.
+    bool meshesReady() const;
     void appendDrawCall(DrawCall* call);
+    // The quads of one icon record, into the synthesizer mesh, and their draws.
+    void emitSvgIcons(const DrawCall_SvgIconsRender& call);
     void deleteDrawCalls();
     // The shape rectangle in pixels: offset added, DPI scale applied unless it is exactly 1.
     SRectF toPixels(const SRectF& rect) const;
@@ -148,6 +181,8 @@ private:
     SMesh* m_batch_mesh = nullptr;
     SList<DrawCall*> m_draw_calls;
     DrawCall* m_current_draw_call = nullptr;
+    SMesh* m_synthesizer_mesh = nullptr;
+    STextureSynthesizer* m_texture_synthesizer = nullptr;
 };
 
 } // namespace Orv

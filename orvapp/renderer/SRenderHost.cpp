@@ -1,6 +1,7 @@
 #include "orvapp/renderer/SRenderHost.h"
 
 #include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/svg/SSvgCache.h"
 #include "orvapp/text/SGlyphCache.h"
 #include "orvapp/window/SAppWindow.h"
 
@@ -22,14 +23,14 @@ void* SRenderHost::NativeWindow(SAppWindow* window) {
     return window != nullptr ? window->getNativeHandle() : nullptr;
 }
 
-// FIXME: the SVG icon cache is not in the library yet; once it is, InitCaches makes it before the glyph cache
-// and CloseCaches deletes it after.
 void SRenderHost::InitCaches() {
+    SSvgCache::Init();
     SGlyphCache::Init();
 }
 
 void SRenderHost::CloseCaches() {
     SGlyphCache::Close();
+    SSvgCache::Close();
 }
 
 SArray<SGlyphAtlas*>* SRenderHost::GlyphAtlases() {
