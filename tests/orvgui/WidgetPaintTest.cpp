@@ -7,8 +7,12 @@
 
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
+#include "orvapp/platform/SNativeGL.h"
+#include "orvapp/renderer/opengl/SGLRenderDevice.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
+
+#include <glad/gl.h>
 
 #include <algorithm>
 #include <string>
@@ -314,6 +318,54 @@ TEST_F(WidgetPaint, AWindowWithoutAreaIsNotPainted) {
     window->setSize(SVec2(0, 0)); // the layout pass gives it the native size again: paint directly
     SGuiContextProbe::paintWindow(context());
     EXPECT_EQ(context().getPaintList().size(), 2);
+}
+
+// The frame reaches the window: the main target is drawn over the window's clear colour (a colour-chart
+// reference, resolved when painting) and presented.
+class ClearColourWindow : public TestWindow {
+protected:
+    SColorF getClearColor() override { return GuiTest::Chart().getColorRefFromName("Text"); }
+};
+
+class WidgetPresent : public WidgetPaint {
+protected:
+    TestWindow* makeWindow() override { return new ClearColourWindow(); }
+
+    // The window's back buffer after the frame, top row first (OpenGL counts rows from the bottom).
+    Picture readWindow(const std::string& name) {
+        SNativeGL::MakeCurrent(native->getNativeHandle(), SGLRenderDevice::Get()->getContext());
+        const SSize size = native->getClientPixelSize();
+        Picture picture;
+        picture.width = static_cast<unsigned>(size.width);
+        picture.height = static_cast<unsigned>(size.height);
+        std::vector<uint8_t> bottomUp(static_cast<size_t>(picture.width) * picture.height * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        const size_t row = static_cast<size_t>(picture.width) * 4;
+        for (unsigned y = 0; y < picture.height; ++y) {
+            const auto from = bottomUp.begin() + static_cast<std::ptrdiff_t>((picture.height - 1 - y) * row);
+            picture.rgba.insert(picture.rgba.end(), from, from + static_cast<std::ptrdiff_t>(row));
+        }
+        EXPECT_FALSE(picture.writePng(name).empty());
+        return picture;
+    }
+};
+
+TEST_F(WidgetPresent, TheFrameIsDrawnOverTheClearColourAndPresented) {
+    add(window, SRectF(20, 10, 40, 30), SColorF(0, 1, 0, 1));
+    add(window, SRectF(100, 50, 40, 30), SColorF(1, 0, 0, 0.5f));
+    frame("WidgetPaintTest_PresentedTree");
+    const Picture shown = readWindow("WidgetPaintTest_PresentedWindow");
+    const SColorF text = SColorChart::DeRef(GuiTest::Chart().getColorRefFromName("Text"));
+    const auto channel = [](float value) { return static_cast<uint8_t>(value * 255.0f + 0.5f); };
+    const Rgba background{channel(text.r), channel(text.g), channel(text.b), 255};
+    EXPECT_TRUE(Near(shown.at(5, 5), background, 2)) << shown.at(5, 5) << " against " << background;
+    EXPECT_EQ(shown.at(40, 25), kGreen);
+    // Half-transparent red over the background.
+    const Rgba mixed = shown.at(120, 65);
+    EXPECT_TRUE(
+        Near(mixed, Rgba{channel(0.5f + text.r * 0.5f), channel(text.g * 0.5f), channel(text.b * 0.5f), 255}, 3))
+        << mixed;
 }
 
 } // namespace
