@@ -219,6 +219,31 @@ TEST_F(GuiContext, PointerPathSendsEnterLeaveAndFrontNotificationsInOrder) {
     EXPECT_THAT(hoverChain(), IsEmpty());
 }
 
+// A transformed control is hit where it is drawn, and receives positions in its own untransformed frame.
+TEST_F(GuiContext, TransformedControlIsHitWhereItShowsAndGetsItsOwnFrame) {
+    Control* scaled = control(window, "D", SRectF(100, 60, 40, 40));
+    scaled->getStyle()->RenderTransform_Scale(SVec3(2, 2, 1), true); // about its centre (120, 80)
+    frame();                                                         // lays out and paints the transform
+    context().onMouseEnter(SVec2(85, 45));
+    EXPECT_THAT(moveTo(85, 45).second, ElementsAre("D enter 0", "D front enter"));
+    moveTo(86, 46);
+    const SPointerEvent& event = scaled->pointerEvents.back();
+    EXPECT_NEAR(event.m_client_position.x, 103.0f, 1e-3f);
+    EXPECT_NEAR(event.m_client_position.y, 63.0f, 1e-3f);
+    EXPECT_NEAR(event.m_position.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(event.m_position.y, 3.0f, 1e-3f);
+}
+
+// The native window's show builds the list, lays out and paints at once; the dirty bits stay.
+TEST_F(GuiContext, ShowPaintsAtOnce) {
+    const int paints = c->paints;
+    context().clearDirty();
+    context().markDirty(EInvalidFlag::Hover);
+    native->show(0);
+    EXPECT_EQ(c->paints, paints + 1);
+    EXPECT_EQ(context().getDirty(), EInvalidFlag::Hover);
+}
+
 // A handled move stops at the control that handled it; hidden-from-the-pointer controls are never the front.
 TEST_F(GuiContext, HandledMovesStopAndHitTestInvisibleControlsAreSkipped) {
     context().onMouseEnter(SVec2(40, 40));

@@ -115,6 +115,27 @@ TEST_F(WidgetPaint, RoundedMaskClipAndRotatedChild) {
     EXPECT_EQ(context().getPaintList()[1], clipped);
 }
 
+// A rectangular clip under a render transform cannot use the scissor: it clips with a mask that follows the
+// transform.
+TEST_F(WidgetPaint, ClipUnderATransformFollowsIt) {
+    auto* turnStyle = Style();
+    turnStyle->RenderTransform_Rotation(SRotator(0, 0, 45), true);
+    Swatch* turned = add(window, SRectF(80, 30, 40, 40), SColorF(0, 0, 0, 0), turnStyle);
+    auto* clipStyle = Style();
+    clipStyle->Clip(EClipType::ClipToBounds, true);
+    Swatch* clipper = add(turned, SRectF(0, 0, 40, 40), SColorF(0, 0, 0, 0), clipStyle);
+    add(clipper, SRectF(-100, -100, 300, 300), SColorF(1, 0, 0, 1));
+
+    const Picture picture = frame("WidgetPaintTest_ClipUnderTransform");
+    // The diamond around (100, 50) with a half diagonal of 28.3, not the unrotated square.
+    EXPECT_EQ(picture.at(100, 50), kRed);
+    EXPECT_EQ(picture.at(100, 25), kRed);
+    EXPECT_EQ(picture.at(124, 50), kRed);
+    EXPECT_EQ(picture.at(83, 33), kClear);
+    EXPECT_EQ(picture.at(117, 67), kClear);
+    EXPECT_EQ(picture.at(100, 85), kClear);
+}
+
 TEST_F(WidgetPaint, RectangularClipUsesTheScissorAndNestedClipsIntersect) {
     auto* clipStyle = Style();
     clipStyle->Clip(EClipType::ClipToBounds, true);
