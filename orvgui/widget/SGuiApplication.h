@@ -113,7 +113,7 @@ public:
 
 private:
     friend class SWidget;
-    friend struct SGuiApplicationProbe; // tests set the focus chain until setFocus exists
+    friend struct SGuiApplicationProbe; // tests set the focus chain directly, without notifications
 
     // Queues a destroyed widget; a widget already queued is ignored, so none is released twice.
     void pushDeprecatedWidget(SWidget* widget);

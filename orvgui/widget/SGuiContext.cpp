@@ -10,6 +10,7 @@
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWidget_Style.h"
+#include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SKeyboardEvent.h"
 #include "orvgui/widget/SPointerEvent.h"
@@ -411,7 +412,7 @@ SPointerEvent SGuiContext::makePointerEvent(SWidget* control, const SVec2& posit
     const float scale = geometry.m_layout_scale;
     const SVec2 units = position * SVec2(GetDpi() / (scale != 0.0f ? scale : 1.0f));
     SPointerEvent event;
-    event.m_widget = control;
+    event.m_widget = dynamic_cast<SControlWidget*>(control);
     event.m_client_position = geometry.projectClientToTransformedClient(units);
     event.m_position = event.m_client_position - geometry.m_absolute_position;
     event.m_index = index;
@@ -592,7 +593,7 @@ void SGuiContext::dispatchKey(KeyKind kind, const SKey& key, char16_t character)
             continue;
         }
         SKeyboardEvent event;
-        event.m_widget = control;
+        event.m_widget = dynamic_cast<SControlWidget*>(control);
         event.m_key = kind == KeyKind::Char ? SKey(0) : key;
         event.m_character = kind == KeyKind::Char ? character : u'\0';
         event.m_index = index++;

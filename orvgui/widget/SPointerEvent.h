@@ -5,15 +5,14 @@
 
 namespace Orv {
 
-class SWidget;
+class SControlWidget;
 
 // A pointer move, press, release or wheel turn as one control receives it. Positions are layout units of the
 // control (the pointer's device-independent position times the DPI factor, divided by the control's effective
 // layout scale) in its untransformed frame, so that transformed controls see the point of themselves that is
 // under the pointer.
 struct SPointerEvent {
-    // The control that receives the event. FIXME: typed SControlWidget * once the control widgets exist.
-    SWidget* m_widget = nullptr;
+    SControlWidget* m_widget = nullptr; // the control that receives the event
     // The button of a press or release; left in move and wheel events, where it means nothing.
     EMouseButton m_button = EMouseButton::Left;
     SVec2 m_position;        // relative to the control's top-left corner

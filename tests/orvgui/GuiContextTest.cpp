@@ -9,6 +9,7 @@
 #include "orvapp/graphics/SGraphics.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/STransitionProperty.h"
+#include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SKeyboardEvent.h"
 #include "orvgui/widget/SPointerEvent.h"
 
@@ -26,8 +27,9 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-// A control as the context sees one: it notes every notification and answers as told.
-class Control : public SWidget {
+// A control as the context sees one: it notes every notification and answers as told (in place of the
+// control's own handling), and keeps the place the test gives it (in place of the box layout).
+class Control : public SControlWidget {
 public:
     Control(Journal* journal, const char* name) : m_journal(journal), m_name(name) {}
 
@@ -46,7 +48,6 @@ public:
     int paints = 0;
 
 protected:
-    bool isControlWidget() const override { return true; }
     bool isFocusable() override { return focusable; }
     void focus(bool force) override { note(force ? "focus forced" : "focus"); }
     void onTick(float seconds) override {
@@ -54,6 +55,7 @@ protected:
         ticked += seconds;
     }
     void onPaint(SGraphics*) override { ++paints; }
+    void onArrange(SArray<SWidget*>&) override {}
 
 private:
     void notifyMouseEnter(int order) override { note("enter " + std::to_string(order)); }
@@ -141,7 +143,8 @@ protected:
 
     Control* control(SWidget* parent, const char* name, SRectF rect) {
         auto* made = new Control(&journal, name);
-        Construct(made);
+        SControlWidget::ConstructArgs args;
+        made->construct(&args);
         return place(parent, made, rect);
     }
     RecordingWindow* recordingWindow() { return static_cast<RecordingWindow*>(window); }
