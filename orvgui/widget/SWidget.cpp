@@ -1014,7 +1014,9 @@ bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* 
         graphics->setScissor(savedScissor);
     }
     if (maskPath) {
-        // Deeper masks have overwritten the two shared targets: the enclosing ones are drawn again.
+        // Deeper masks have overwritten the two shared targets: the enclosing ones are drawn again. (A
+        // scissor-clipped widget skips this: each mask-clipped descendant already rebuilt the targets after
+        // itself, so a rebuild would only repeat the same drawing.)
         masks->erase(masks->end() - 1, masks->end());
         RebuildMasks(graphics, context, *masks);
     }
