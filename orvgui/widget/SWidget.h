@@ -85,8 +85,9 @@ protected:
     // its effective layout scale); the model and projection matrices are its render transform and
     // projection; clipping and the inherited colour effect are in force. The children are drawn after it.
     virtual void onPaint(SGraphics* graphics);
-    // After the children, in the same frame as onPaint. The widget's own clip is off here: a scissor
-    // clip admits nothing (so draw only what may show unclipped elsewhere), a mask clip takes no mask.
+    // After the children, in the widget's own frame as onPaint. A clipped widget's clip is not in force the
+    // usual way here: under a scissor clip nothing drawn shows (the scissor admits nothing), under a mask
+    // clip no mask applies at all, not even the enclosing widgets'.
     virtual void onAfterPaint(SGraphics* graphics);
     // Draws the clip shape (white where the widget shows) into the current mask target, under the
     // enclosing mask: clears it to opaque black, then fills the widget's rectangle, rounded by the
