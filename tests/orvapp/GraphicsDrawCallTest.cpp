@@ -231,4 +231,128 @@ TEST_F(GraphicsDrawCallTest, IconsAreRequestedAtTheirPixelSize) {
     EXPECT_EQ(watch.use_count(), 1);
 }
 
+TEST_F(GraphicsDrawCallTest, IconCallsBecomeQuadsOfTheirPagesAtTheEnd) {
+    m_graphics->setAntiAliasing(false);
+    m_graphics->begin();
+    fill();
+    icon(0.0f, 32.0f);
+    icon(32.0f, 32.0f);
+    // Drawn beyond the cache's largest size the raster is stretched, keeping its top-left margin.
+    m_graphics->drawSvgIcon(m_icon.get(), SRectF(0.0f, 0.0f, 500.0f, 500.0f), SColorF(1.0f, 0.0f, 0.0f, 0.5f));
+    fill();
+    const auto mapped = record<SGpuGraphics::DrawCall_SvgIconsRender>(1)->m_entries[0].m_mapped;
+    const auto large = record<SGpuGraphics::DrawCall_SvgIconsRender>(1)->m_entries[2].m_mapped;
+    m_graphics->end();
+
+    ASSERT_EQ(mapped->state, SMappedSvgData::Packed);
+    ASSERT_EQ(large->state, SMappedSvgData::Packed);
+    EXPECT_EQ(large->width, SSvgCache::MaxIconSize);
+    // All three on page 0: one run, one draw of 18 indices. The icon call pushes its matrices; the mesh
+    // call after it finds them unchanged.
+    EXPECT_EQ(m_context->dump(), Lines({"Viewport", "Model", "View", "Projection", "Texture null", "Sampler",
+                                        "DrawIndexed 2 0 6", "Model", "View", "Projection", "Texture",
+                                        "DrawIndexed 2 0 18", "Texture null", "Sampler", "DrawIndexed 2 6 6"}));
+
+    SVertexBuffer* vertices = m_graphics->getSynthesizerMesh()->getVertexBuffer();
+    ASSERT_EQ(vertices->size(), 12u);
+    const auto corner = [&](unsigned vertex) {
+        return std::vector<float>{vertices->data()[vertex].position.x, vertices->data()[vertex].position.y};
+    };
+    // At its own size the quad covers exactly the raster's pixels.
+    const float left = mapped->cropX, top = mapped->cropY;
+    EXPECT_EQ(corner(0), (std::vector<float>{left, top}));
+    EXPECT_EQ(corner(2), (std::vector<float>{left + mapped->rasterWidth, top + mapped->rasterHeight}));
+    EXPECT_EQ(corner(4), (std::vector<float>{32.0f + left, top}));
+    const float rightMargin = static_cast<float>(large->width - large->cropX - large->rasterWidth);
+    EXPECT_EQ(corner(8), (std::vector<float>{static_cast<float>(large->cropX), static_cast<float>(large->cropY)}));
+    EXPECT_EQ(corner(10)[0], 500.0f - rightMargin);
+    // Texture coordinates are the page place over 1024; the colour is the tint.
+    EXPECT_EQ(vertices->data()[0].texcoord.u, mapped->pageX / 1024.0f);
+    EXPECT_EQ(vertices->data()[2].texcoord.v, (mapped->pageY + mapped->rasterHeight) / 1024.0f);
+    EXPECT_EQ(vertices->data()[8].color.a, 0.5f);
+    SIndexBuffer* indices = m_graphics->getSynthesizerMesh()->getIndexBuffer();
+    EXPECT_EQ(std::vector<unsigned>(indices->data() + 6, indices->data() + 12),
+              (std::vector<unsigned>{4, 5, 6, 6, 7, 4}));
+
+    // The next frame starts with an empty synthesizer mesh.
+    m_graphics->begin();
+    EXPECT_EQ(vertices->size(), 0u);
+}
+
+TEST_F(GraphicsDrawCallTest, ScreenSpaceAndDepthOfIconsAreThoseOfTheEnd) {
+    m_graphics->setAntiAliasing(false);
+    m_graphics->begin();
+    icon(0.0f, 32.0f);
+    m_graphics->setScreenSpace(true);
+    m_graphics->setPositionOffset(SVec3(0.0f, 0.0f, 7.0f));
+    m_graphics->end();
+    SVertexBuffer* vertices = m_graphics->getSynthesizerMesh()->getVertexBuffer();
+    ASSERT_EQ(vertices->size(), 4u);
+    const auto* mapped = SSvgCache::Get()->getMappedSvgData(m_icon.get(), 32, 32).get();
+    EXPECT_EQ(vertices->data()[0].position.y, 32.0f - mapped->cropY);
+    EXPECT_EQ(vertices->data()[0].position.z, 7.0f);
+}
+
+// The sheet: a few icons at five sizes on white, read back from the GPU.
+TEST_F(GraphicsDrawCallTest, IconSheetPicture) {
+    const std::vector<std::unique_ptr<SSvgImage>> icons = [] {
+        std::vector<std::unique_ptr<SSvgImage>> list;
+        list.push_back(Svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">)"
+                           R"(<circle cx="12" cy="12" r="10" fill="#e02020"/></svg>)"));
+        list.push_back(Svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">)"
+                           R"(<path d="M12 2 L15 9 L22 9 L16.5 13.5 L18.5 21 L12 16.5 L5.5 21 L7.5 13.5 L2 9 L9 9 Z")"
+                           R"( fill="#2050e0" stroke="#102060" stroke-width="1"/></svg>)"));
+        list.push_back(
+            Svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><defs>)"
+                R"(<linearGradient id="g" x1="0%" y1="0%" x2="100%" y2="0%">)"
+                R"(<stop offset="0" stop-color="#ffcc00"/><stop offset="1" stop-color="#00a040"/>)"
+                R"svg(</linearGradient></defs><rect x="2" y="2" width="20" height="20" rx="4" fill="url(#g)"/>)svg"
+                R"(</svg>)"));
+        list.push_back(Svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">)"
+                           R"(<path d="M4 12 L10 18 L20 6" fill="none" stroke="#000000" stroke-width="3")"
+                           R"( stroke-linecap="round" stroke-linejoin="round"/></svg>)"));
+        return list;
+    }();
+    const float sizes[] = {16.0f, 24.0f, 32.0f, 48.0f, 64.0f};
+    Owned<SRenderTarget> sheet(SRenderer::CreateRenderTarget(280, 270));
+    ASSERT_NE(sheet, nullptr);
+    Owned<SGpuGraphics> graphics(static_cast<SGpuGraphics*>(SRenderer::CreateGraphics(sheet.get())));
+    ASSERT_NE(graphics, nullptr);
+    graphics->begin();
+    graphics->clear(SColorF(1.0f, 1.0f, 1.0f, 1.0f));
+    float y = 4.0f;
+    for (float size : sizes) {
+        float x = 4.0f;
+        for (const auto& image : icons) {
+            graphics->drawSvgIcon(image.get(), SRectF(x, y, x + size, y + size), SColorF(1.0f, 1.0f, 1.0f, 1.0f));
+            x += size + 4.0f;
+        }
+        y += size + 4.0f;
+    }
+    // A tinted copy of the circle: half-transparent white over the red.
+    graphics->drawSvgIcon(icons[0].get(), SRectF(4.0f, 214.0f, 52.0f, 262.0f), SColorF(1.0f, 1.0f, 1.0f, 0.5f));
+    graphics->end();
+    graphics->present();
+    const TestSupport::Picture picture = TestSupport::ReadBack(sheet.get());
+    picture.writePng("GraphicsDrawCallTest_IconSheet");
+
+    y = 4.0f;
+    for (float size : sizes) {
+        const auto cx = static_cast<unsigned>(4.0f + size / 2.0f), cy = static_cast<unsigned>(y + size / 2.0f);
+        EXPECT_TRUE(TestSupport::Near(picture.at(cx, cy), Rgba{224, 32, 32, 255}, 3))
+            << size << ": " << picture.at(cx, cy);
+        // The circle's box corner stays white.
+        EXPECT_TRUE(TestSupport::Near(picture.at(5, static_cast<unsigned>(y) + 1), Rgba{255, 255, 255, 255}, 3))
+            << size;
+        // The gradient runs from yellow on the left to green on the right.
+        const float gx = 4.0f + 2.0f * (size + 4.0f);
+        const Rgba leftEdge = picture.at(static_cast<unsigned>(gx + size * 0.15f), cy);
+        const Rgba rightEdge = picture.at(static_cast<unsigned>(gx + size * 0.85f), cy);
+        EXPECT_GT(leftEdge.r, rightEdge.r + 100) << size;
+        y += size + 4.0f;
+    }
+    // Half of the tint's alpha: red over white at half strength.
+    EXPECT_TRUE(TestSupport::Near(picture.at(28, 238), Rgba{240, 144, 144, 255}, 4)) << picture.at(28, 238);
+}
+
 } // namespace
