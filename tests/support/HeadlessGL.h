@@ -101,6 +101,9 @@ inline Picture ReadBack(Orv::SRenderTarget* target) {
 // miss those blocks. Holding one more reference to the software driver keeps it mapped for the whole process.
 // Harmless where the driver is elsewhere or missing.
 inline void KeepGLDriverLoaded() {
+    // llvmpipe draws on the calling thread: LeakSanitizer's exit scan has tripped over the thread-local
+    // blocks of its worker threads, and with tests running side by side the workers only compete for cores.
+    setenv("LP_NUM_THREADS", "0", 0);
     static void* const driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_LOCAL);
     (void)driver;
 }
