@@ -111,6 +111,67 @@ void ExpectPixels(const Picture& picture, const std::vector<Probe>& probes, int 
     }
 }
 
+TEST_F(BorderPaint, ADefaultBorderIsAOnePixelBlackOutline) {
+    PaintableBorder* b = border([](SBorder_Style&) {});
+    // At (10, 10), 40 x 30: the outline's pixels are columns 10 and 49 and rows 10 and 39.
+    const Picture picture = paint(b, SVec2(40, 30), SVec2(10, 10), "DefaultOutline");
+    const Rgba black{0, 0, 0, 255};
+    ExpectPixels(picture, {{10, 25, black},
+                           {49, 25, black},
+                           {30, 10, black},
+                           {30, 39, black},
+                           {10, 10, black},
+                           {49, 39, black},
+                           {11, 25, Clear},
+                           {48, 25, Clear},
+                           {30, 11, Clear},
+                           {30, 38, Clear},
+                           {30, 25, Clear},
+                           {9, 25, Clear},
+                           {50, 25, Clear},
+                           {30, 9, Clear},
+                           {30, 40, Clear}});
+}
+
+TEST_F(BorderPaint, ARoundedBorderHasItsOwnWidthPerSide) {
+    PaintableBorder* b = border([](SBorder_Style& style) {
+        style.Border(SRectF(2, 4, 6, 8), true)
+            .BorderRadius(SRectCornerF(12), true)
+            .BorderColor(SColorF(0, 0, 1, 1), true)
+            .BackgroundColor(Green, true);
+    });
+    // At (8, 8), 48 x 48: left side x 8-9, top y 8-11, right x 50-55, bottom y 48-55, measured at the
+    // middle of each side; green inside; the corners round off.
+    const Picture picture = paint(b, SVec2(48, 48), SVec2(8, 8), "RoundedSides");
+    ExpectPixels(picture, {{8, 32, BluePixel},
+                           {9, 32, BluePixel},
+                           {10, 32, GreenPixel},
+                           {32, 8, BluePixel},
+                           {32, 11, BluePixel},
+                           {32, 12, GreenPixel},
+                           {50, 32, BluePixel},
+                           {55, 32, BluePixel},
+                           {49, 32, GreenPixel},
+                           {32, 48, BluePixel},
+                           {32, 55, BluePixel},
+                           {32, 47, GreenPixel},
+                           {32, 32, GreenPixel},
+                           {8, 8, Clear},
+                           {55, 8, Clear},
+                           {8, 55, Clear},
+                           {55, 55, Clear},
+                           {7, 32, Clear},
+                           {56, 32, Clear}});
+}
+
+TEST_F(BorderPaint, WidthsBeyondTheWidgetFillItWithTheBorderColour) {
+    PaintableBorder* b = border(
+        [](SBorder_Style& style) { style.Border(SRectF(12, 1, 12, 1), true).BorderColor(SColorF(0, 0, 1, 1), true); });
+    const Picture picture = paint(b, SVec2(20, 20), SVec2(4, 4), "WidthsBeyondTheWidget");
+    ExpectPixels(picture,
+                 {{5, 5, BluePixel}, {14, 14, BluePixel}, {22, 22, BluePixel}, {2, 14, Clear}, {25, 14, Clear}});
+}
+
 TEST_F(BorderPaint, BackgroundColourFillsTheInnerArea) {
     PaintableBorder* b = border([](SBorder_Style& style) {
         style.Border(SRectF(2, 4, 6, 8), true).BorderColor(Transparent, true).BackgroundColor(Green, true);
