@@ -12,6 +12,7 @@
 #include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SStackBox.h"
 #include "orvgui/controls/SVerticalBox.h"
+#include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SBox_Style.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
@@ -278,6 +279,7 @@ TEST_F(Box, WidgetXmlBuildsControlsByName) {
     EXPECT_EQ(label->getStyle()->getFontSize(), 20);
     auto* border = dynamic_cast<SBorder*>(column->getChild(2));
     ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->getStyle()->getBorder(), SRectF(2));
     ASSERT_EQ(border->getChildren().size(), 1);
     EXPECT_NE(dynamic_cast<SBox*>(border->getChild(0)), nullptr);
     root->destroyAll(true);
