@@ -32,6 +32,8 @@ SAbstractWindow::SAbstractWindow() : m_title("Window") {}
 SAbstractWindow::~SAbstractWindow() {
     delete m_context;
     m_context = nullptr;
+    delete m_retired_context;
+    m_retired_context = nullptr;
 }
 
 SAbstractWindow::ConstructArgs SAbstractWindow::MakeConstructArgs() {
@@ -105,11 +107,12 @@ void SAbstractWindow::destroyNativeWindow() {
     if (m_app_window == nullptr) {
         return;
     }
-    SAppWindow* native = m_app_window;
+    // The context hears the end and forgets the native window, so that an event it is still dispatching
+    // finds none; the tree destruction it then asks for is not wanted here.
+    m_dropping_native = true;
+    m_app_window->destroy();
+    m_dropping_native = false;
     m_app_window = nullptr;
-    // Without a handler the native window's end does not reach the context, which would destroy the tree.
-    native->setMessageHandler(nullptr);
-    native->destroy();
 }
 
 void SAbstractWindow::close() {
@@ -117,7 +120,10 @@ void SAbstractWindow::close() {
         return;
     }
     destroyNativeWindow();
-    delete m_context;
+    // A close often comes from inside the context's own dispatch (a button of the window): the context
+    // stays alive until the next close or the window's end, which is after that dispatch has returned.
+    delete m_retired_context;
+    m_retired_context = m_context;
     m_context = nullptr;
 }
 
@@ -174,6 +180,9 @@ bool SAbstractWindow::destroy() {
 }
 
 void SAbstractWindow::destroyAll(bool immediate) {
+    if (m_dropping_native) {
+        return;
+    }
     destroyNativeWindow();
     SControlWidget::destroyAll(immediate);
 }

@@ -44,7 +44,8 @@ public:
     // update.
     void show(EWindowShowMode mode = EWindowShowMode::Normal);
     void hide();
-    // Destroys the native window and the GUI context; the widget tree stays, and show builds them anew.
+    // Destroys the native window and gives up the GUI context; the widget tree stays, and show builds both
+    // anew. Safe inside the window's own event handling.
     void close();
 
     // The native window's client position (units); (0, 0) before the first show.
@@ -91,14 +92,16 @@ protected:
 
 private:
     SStyle* newStyle(SStyle* source) override;
-    // Detaches the context from the native window and destroys the native window.
+    // Destroys the native window; the tree stays.
     void destroyNativeWindow();
 
     U8String m_title;
-    SGuiContext* m_context = nullptr; // owned
+    SGuiContext* m_context = nullptr;         // owned
+    SGuiContext* m_retired_context = nullptr; // owned: the context of the last close, deleted later
     SAppWindow* m_app_window = nullptr;
     SAbstractWindow* m_parent_window = nullptr; // not owned
     SVec2 m_position;
+    bool m_dropping_native = false; // inside destroyNativeWindow
 };
 
 class SAbstractWindow::ConstructArgs : public SControlWidget::ConstructArgs {

@@ -11,6 +11,7 @@
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SWindow_Style.h"
+#include "orvgui/widget/SPointerEvent.h"
 
 #include <string>
 
@@ -294,6 +295,62 @@ TEST_F(WindowFixture, PaintsFrameAndShadow) {
     // In the margin beside the body, the shadow shows partly; far corners stay nearly clear.
     EXPECT_GT(picture.at(1, 60).a, 0) << "shadow in the margin";
     EXPECT_LT(picture.at(1, 60).a, 255);
+}
+
+} // namespace
+
+namespace {
+
+// A control that closes its window when released over, as a dialog's OK button does.
+class ClosingControl : public SControlWidget {
+public:
+    SAbstractWindow* window = nullptr;
+
+protected:
+    SEventReply onMouseDown(const SPointerEvent&) override {
+        SEventReply reply;
+        reply.m_capture = this;
+        reply.m_handled = true;
+        return reply;
+    }
+    SEventReply onMouseUp(const SPointerEvent&) override {
+        window->close();
+        SEventReply reply;
+        reply.m_release_capture = true;
+        return reply;
+    }
+};
+
+TEST_F(WindowFixture, ACloseFromInsideAnEventLeavesTheContextUsable) {
+    SAbstractWindow::ConstructArgs args = SAbstractWindow::MakeConstructArgs();
+    args.size = SVec2(200.0f, 150.0f);
+    SAbstractWindow* window = make<SAbstractWindow>(args);
+    SControlWidget::ConstructArgs controlArgs = SControlWidget::MakeConstructArgs();
+    auto* control = new ClosingControl();
+    control->construct(&controlArgs);
+    control->window = window;
+    window->addWidget(control);
+    window->show(EWindowShowMode::Normal);
+    pump();
+    click(window, SVec2(100.0f, 75.0f));
+    EXPECT_EQ(window->getAppWindow(), nullptr);
+    EXPECT_EQ(window->getContext(), nullptr);
+    EXPECT_FALSE(window->isDestroyed());
+    EXPECT_EQ(control->getParent(), window) << "the tree stays";
+    window->show(EWindowShowMode::Normal);
+    EXPECT_NE(window->getAppWindow(), nullptr);
+}
+
+TEST_F(WindowFixture, ActivationPinsTheFrameStates) {
+    SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
+    SWindow* window = make<SWindow>(args);
+    window->show(EWindowShowMode::Normal);
+    ASSERT_NE(window->getContext(), nullptr);
+    window->getContext()->onFocus();
+    // The title bar has an "active" state of its own; background and title text take one from style sheets.
+    EXPECT_EQ(window->getTitleBar()->getCurrentState(), U8String("active"));
+    window->getContext()->onLostFocus();
+    EXPECT_EQ(window->getTitleBar()->getCurrentState(), U8String("normal"));
 }
 
 } // namespace
