@@ -1,6 +1,7 @@
 // Windows on SDL's offscreen driver: the first show makes the native window from the title, size and style;
 // style changes reach a shown window only through the compared fields; the framed window's tree follows its
-// style and the native maximize state; title buttons reach the window; close keeps the tree for a new show.
+// style (the maximized look is tested under a window manager: WindowXServerTest); title buttons reach the
+// window; close keeps the tree for a new show, also from inside the window's own event handling.
 
 #include "tests/orvgui/WindowFixture.h"
 
@@ -203,38 +204,6 @@ TEST_F(WindowFixture, ChildrenGoToTheContent) {
     EXPECT_EQ(window->getContent()->getParent(), window->getFrameBox());
     first->destroyAll(false);
     second->destroyAll(false);
-}
-
-TEST_F(WindowFixture, MaximizeDropsMarginAndCornersRestoreBringsThemBack) {
-    SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
-    args.size = SVec2(300.0f, 200.0f);
-    SWindow* window = make<SWindow>(args);
-    window->show(EWindowShowMode::Normal);
-    SAppWindow* native = window->getAppWindow();
-    ASSERT_NE(native, nullptr);
-    SBorder_Style* background = window->getBackground()->getStyle();
-    EXPECT_EQ(background->getMargin(), SRectF(4.0f));
-    EXPECT_EQ(background->getBorderRadius(), SRectCornerF(5.0f));
-
-    window->requestMaximizeOrRestore();
-    pump();
-    if (!native->isMaximized()) {
-        GTEST_SKIP() << "the offscreen driver did not maximize (the X fixture covers it)";
-    }
-    EXPECT_EQ(background->getMargin(), SRectF(0.0f));
-    EXPECT_EQ(background->getBorderRadius(), SRectCornerF(0.0f));
-    EXPECT_EQ(background->getBorder(), SRectF(0.0f));
-    EXPECT_TRUE(Collapsed(window->getResizeLayer()));
-    EXPECT_EQ(window->getTitleBar()->getStyle()->getHeight(), 23.0f);
-    EXPECT_EQ(window->getMaximizeButton()->getCurrentState(), U8String("maximized"));
-
-    window->requestMaximizeOrRestore();
-    pump();
-    EXPECT_FALSE(native->isMaximized());
-    EXPECT_EQ(background->getMargin(), SRectF(4.0f));
-    EXPECT_EQ(background->getBorderRadius(), SRectCornerF(5.0f));
-    EXPECT_FALSE(Collapsed(window->getResizeLayer()));
-    EXPECT_EQ(window->getTitleBar()->getStyle()->getHeight(), 25.0f);
 }
 
 TEST_F(WindowFixture, CloseButtonReachesTheCloseHandler) {
