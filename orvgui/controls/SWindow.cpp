@@ -34,7 +34,8 @@ ORV_REFLECT_FIELDS(SWindow) {}
 namespace {
 
 // A title-bar button: a flat border that switches its "press" state itself, runs its action on a release
-// over it and draws its glyph.
+// over it and draws its glyph. FIXME: SButtonBox with the SVG glyphs (SSvgIcon) and the background-colour
+// transition once those controls are on main; the title icon (m_SvgIcon) waits for SSvgIcon too.
 class TitleButton : public SBorder {
 public:
     enum class Glyph { Minimize, Maximize, Close };
@@ -356,6 +357,7 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         m_outer_box = new SBox();
         m_outer_box->construct(&outerArgs);
 
+        // FIXME: an SScaleBox once it is on main; the layout scale of a plain box scales the frame meanwhile.
         auto* scaleStyle = NewStyle<SBox_Style>();
         scaleStyle->Margin(SRectF(0.0f), false);
         SBox::ConstructArgs scaleArgs;
