@@ -1,6 +1,7 @@
 #include "orvgui/style/SAbstractWindow_Style.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/StyleDefaults.h"
 
 #include <cassert>
@@ -213,27 +214,35 @@ void SAbstractWindow_Style::setMaxWindowSize(SVec2 value) {
 }
 
 void SAbstractWindow_Style::Shadow_SetFunc(EWindowShadowType value) {
-    // FIXME: then ask the owner window to rebuild its native window style (updateWindowStyle) once
-    // the window classes exist; a style without an owner window only stores the value.
     m_Shadow = value;
+    // The owner window brings its native window in line; a style without an owner window only stores.
+    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
+        window->updateWindowStyle();
+    }
 }
 
 void SAbstractWindow_Style::Frame_SetFunc(EWindowFrameType value) {
-    // FIXME: then ask the owner window to rebuild its native window style (updateWindowStyle) once
-    // the window classes exist; a style without an owner window only stores the value.
     m_Frame = value;
+    // The owner window brings its native window in line; a style without an owner window only stores.
+    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
+        window->updateWindowStyle();
+    }
 }
 
 void SAbstractWindow_Style::MinWindowSize_SetFunc(SVec2 value) {
-    // FIXME: then ask the owner window to rebuild its native window style (updateWindowStyle) once
-    // the window classes exist; a style without an owner window only stores the value.
     m_MinWindowSize = value;
+    // The owner window brings its native window in line; a style without an owner window only stores.
+    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
+        window->updateWindowStyle();
+    }
 }
 
 void SAbstractWindow_Style::MaxWindowSize_SetFunc(SVec2 value) {
-    // FIXME: then ask the owner window to rebuild its native window style (updateWindowStyle) once
-    // the window classes exist; a style without an owner window only stores the value.
     m_MaxWindowSize = value;
+    // The owner window brings its native window in line; a style without an owner window only stores.
+    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
+        window->updateWindowStyle();
+    }
 }
 
 } // namespace Orv

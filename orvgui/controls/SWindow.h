@@ -1,0 +1,108 @@
+#pragma once
+
+#include "orvgui/controls/SAbstractWindow.h"
+#include "orvgui/controls/SBorder.h"
+
+#include <memory>
+
+namespace Orv {
+
+class SEmbeddedResources;
+class SHorizontalBox;
+class SLabel;
+class SVerticalBox;
+class SWindow_Style;
+
+// The standard decorated window. Its native window is frameless; the window draws its own frame inside it:
+// a rounded background with border, a title bar with title and minimize, maximize/restore and close
+// buttons, invisible resize edges, a soft shadow around the background and the content area that takes all
+// children. While the native window is maximized the frame has no margin, no rounded corners and no resize
+// edges. GUI thread only.
+class SWindow : public SAbstractWindow {
+    ORV_REFLECT_BODY(SWindow);
+
+public:
+    class ConstructArgs;
+
+    SWindow();
+    ~SWindow() override;
+    // Default arguments: those of SAbstractWindow, a default SWindow_Style and a default background border.
+    static ConstructArgs MakeConstructArgs();
+
+    SWindow_Style* getStyle() const;
+    SWindow_Style* getState(const U8String& name);
+
+    // The client area: children added to the window go here.
+    SBox* getContent() const { return m_content; }
+    SWidget* getPopupLayer() override { return m_popup_layer; }
+    // Where the visible frame begins: the background's position within the window.
+    SVec2 getFrameOffset() const;
+    float getDpi() const { return 1.0f; }
+
+    // The frame widgets, for style code and tests.
+    SBox* getScaleLayer() const { return m_scale_layer; }
+    SBorder* getBackground() const { return m_background; }
+    SVerticalBox* getFrameBox() const { return m_frame_box; }
+    SBox* getResizeLayer() const { return m_resize_layer; }
+    SBox* getOuterBox() const { return m_outer_box; }
+    SBorder* getTitleBar() const { return m_title_bar; }
+    SLabel* getTitleText() const { return m_title_text; }
+    SBorder* getMinimizeButton() const { return m_minimize_button; }
+    SBorder* getMaximizeButton() const { return m_maximize_button; }
+    SBorder* getCloseButton() const { return m_close_button; }
+
+    void addWidget(SWidget* child, int index = INT32_MAX, short zHint = 0) override;
+    void clearChildren() override;
+    SAbstractConstructArgs* newConstructArgs() override;
+
+    void updateWindowStyle() override;
+    SWindowStyle makeNativeWindowStyle() override;
+
+    // What the title buttons do; nothing without a native window. Close asks the native window to close as
+    // the system's close command does (the request comes back through onCloseButtonClick after the current
+    // event); maximize restores a maximized window.
+    void requestClose();
+    void requestMinimize();
+    void requestMaximizeOrRestore();
+
+protected:
+    void onConstruct(SAbstractConstructArgs* args) override;
+    void onConstruct_SetupChildren(SArray<SConstructProxyWidget>& children) override;
+    void onPaint(SGraphics* graphics) override;
+    void onArrange(SArray<SWidget*>& children) override;
+    void onNativeWindowMaximize(bool maximized) override;
+    void onNativeWindowFocus() override;
+    void onNativeWindowLostFocus() override;
+    // Transparent: the area around the frame stays see-through.
+    SColorF getClearColor() override;
+
+private:
+    SStyle* newStyle(SStyle* source) override;
+    void pinActivation(const char* state);
+
+    SBox* m_content = nullptr;
+    SBox* m_scale_layer = nullptr;
+    SBox* m_outer_box = nullptr;
+    SVerticalBox* m_frame_box = nullptr;
+    SBox* m_resize_layer = nullptr;
+    SBox* m_popup_layer = nullptr;
+    SBorder* m_background = nullptr;
+    SBorder* m_title_bar = nullptr;
+    SLabel* m_title_text = nullptr;
+    SBorder* m_minimize_button = nullptr;
+    SBorder* m_maximize_button = nullptr;
+    SBorder* m_close_button = nullptr;
+    // The shadow texture, made at the first painted shadow.
+    std::unique_ptr<SEmbeddedResources> m_resources;
+};
+
+class SWindow::ConstructArgs : public SAbstractWindow::ConstructArgs {
+public:
+    // The main style is a default SWindow_Style.
+    ConstructArgs();
+
+    // The arguments of the window background.
+    SBorder::ConstructArgs background;
+};
+
+} // namespace Orv
