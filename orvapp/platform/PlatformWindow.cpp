@@ -297,6 +297,18 @@ void PlatformWindow::close() {
     }
 }
 
+void PlatformWindow::postClose() {
+    if (m_window == nullptr) {
+        close();
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(m_window);
+    SDL_PushEvent(&event);
+}
+
 void PlatformWindow::setTitle(const U16String& title) {
     if (m_window != nullptr) {
         SDL_SetWindowTitle(m_window, ToU8(title).data());

@@ -34,6 +34,7 @@ public:
     void show(int mode) override;
     void hide() override;
     void close() override;
+    void postClose() override;
     void setTitle(const U16String& title) override;
     U16String getTitle() override;
     void setPosition(const SPoint2F& position, bool client) override;

@@ -72,6 +72,8 @@ public:
     virtual void hide() = 0;
     // A close request: ignored when the style forbids closing, else destroys the window when onClose agrees.
     virtual void close() = 0;
+    // The same request queued as the system's close command, so that it is handled after the event that asked.
+    virtual void postClose() { close(); }
     virtual void setTitle(const U16String& title) = 0;
     virtual U16String getTitle() = 0;
     // client: true places the client area's corner, false the outer corner.

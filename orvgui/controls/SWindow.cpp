@@ -21,8 +21,6 @@
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SPointerEvent.h"
 
-#include <SDL.h>
-
 #include <cassert>
 #include <cmath>
 
@@ -557,16 +555,7 @@ void SWindow::requestClose() {
         return;
     }
     // Posted like the system's close command, so that the window may go away after the event that asked.
-    auto* handle = static_cast<SDL_Window*>(native->getNativeHandle());
-    if (handle == nullptr) {
-        native->close();
-        return;
-    }
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    event.window.windowID = SDL_GetWindowID(handle);
-    SDL_PushEvent(&event);
+    native->postClose();
 }
 
 void SWindow::requestMinimize() {
