@@ -2,6 +2,8 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SButtonBox_Style.h"
+#include "orvgui/widget/SPointerEvent.h"
+#include "orvgui/widget/SWidgetStyleHolder.h"
 
 #include <cassert>
 
@@ -61,6 +63,54 @@ void SButtonBox::setMouseClick(const ClickDelegate& delegate) {
         m_mouse_click = std::make_unique<ClickDelegate>();
     }
     *m_mouse_click = delegate;
+}
+
+void SButtonBox::onMouseEnter() {
+    getStyleHolder()->switchState(U8String("hover"), false);
+}
+
+void SButtonBox::onMouseLeave() {
+    getStyleHolder()->switchState(U8String("normal"), false);
+}
+
+SEventReply SButtonBox::onMouseMove(const SPointerEvent&) {
+    invalidate(EInvalidFlag::Paint);
+    return {};
+}
+
+SEventReply SButtonBox::onMouseDown(const SPointerEvent& event) {
+    if (event.m_button != EMouseButton::Left) {
+        return {};
+    }
+    m_down = true;
+    getStyleHolder()->switchState(U8String("press"), false);
+    SEventReply reply;
+    reply.m_capture = this;
+    reply.m_handled = true;
+    return reply;
+}
+
+SEventReply SButtonBox::onMouseUp(const SPointerEvent& event) {
+    if (event.m_button != EMouseButton::Left) {
+        return {};
+    }
+    if (!event.m_outside && m_down) {
+        if (m_mouse_click != nullptr && !m_mouse_click->isEmpty()) {
+            // A copy: the delegate may replace itself while it runs.
+            const ClickDelegate click = *m_mouse_click;
+            click(event);
+        }
+        onMouseClick(event);
+    }
+    getStyleHolder()->switchState(U8String("hover"), false);
+    m_down = false;
+    SEventReply reply;
+    reply.m_release_capture = true;
+    return reply;
+}
+
+SEventReply SButtonBox::onMouseClick(const SPointerEvent&) {
+    return {};
 }
 
 } // namespace Orv

@@ -38,6 +38,20 @@ protected:
     // The border's construction, then the arguments' click delegate when it is not empty.
     void onConstruct(SAbstractConstructArgs* args) override;
 
+    // "hover" on entering, "normal" on leaving.
+    void onMouseEnter() override;
+    void onMouseLeave() override;
+    // Asks for a repaint; unhandled.
+    SEventReply onMouseMove(const SPointerEvent& event) override;
+    // A left press sets the down flag, switches to "press" and captures the pointer; other buttons go on
+    // to the widgets below.
+    SEventReply onMouseDown(const SPointerEvent& event) override;
+    // A left release inside after a press on the button calls the click delegate, then onMouseClick; every
+    // left release then switches to "hover", clears the down flag and releases the capture.
+    SEventReply onMouseUp(const SPointerEvent& event) override;
+    // A click; unhandled here, for subclasses.
+    virtual SEventReply onMouseClick(const SPointerEvent& event);
+
 private:
     SStyle* newStyle(SStyle* source) override;
 

@@ -1,6 +1,7 @@
 // Button boxes and buttons: construction (focusable, the click delegate taken only when it holds a
 // callable, the button's label child with its text and colour, the default looks and the "hover" and
-// "press" states), registration under the border, and the label reached through the button.
+// "press" states), registration under the border, the label reached through the button, and the pointer
+// handlers driven by scripts: states, the down flag, replies and clicks.
 
 #include "tests/orvgui/ControlsTestSupport.h"
 
@@ -13,13 +14,49 @@
 #include "orvgui/style/SButton_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SLabel_Style.h"
+#include "orvgui/widget/SPointerEvent.h"
+#include "orvgui/widget/SWidgetStyleHolder.h"
 #include "orvgui/xml/AccessWidgetFieldPath.h"
 
+#include <string>
 #include <vector>
 
 using namespace Orv;
 
 namespace {
+
+// Calls the pointer handlers of any button box, as the control widgets' notifications do.
+struct Pointer : SButtonBox {
+    static void enter(SButtonBox* b) { (b->*(&Pointer::onMouseEnter))(); }
+    static void leave(SButtonBox* b) { (b->*(&Pointer::onMouseLeave))(); }
+    static SEventReply move(SButtonBox* b) { return (b->*(&Pointer::onMouseMove))(event(b, EMouseButton::Left)); }
+    static SEventReply down(SButtonBox* b, EMouseButton button) {
+        return (b->*(&Pointer::onMouseDown))(event(b, button));
+    }
+    static SEventReply up(SButtonBox* b, EMouseButton button, bool outside) {
+        SPointerEvent e = event(b, button);
+        e.m_outside = outside;
+        return (b->*(&Pointer::onMouseUp))(e);
+    }
+    static SPointerEvent event(SButtonBox* b, EMouseButton button) {
+        SPointerEvent e;
+        e.m_widget = b;
+        e.m_button = button;
+        return e;
+    }
+};
+
+// A button that notes its clicks, after whatever the click delegate noted.
+class JournalButton : public SButton {
+public:
+    std::vector<std::string>* journal = nullptr;
+
+protected:
+    SEventReply onMouseClick(const SPointerEvent& event) override {
+        journal->push_back("onMouseClick");
+        return SButton::onMouseClick(event);
+    }
+};
 
 class Button : public ControlsTest::Fixture {
 protected:
@@ -103,6 +140,9 @@ TEST_F(Button, ArgumentsGiveTextColourLabelStyleAndClickDelegate) {
     EXPECT_EQ(button->getLabel()->getText(), U8String("确定"));
     EXPECT_EQ(button->getLabel()->getStyle()->getColor(), SColorF::Red);
     EXPECT_EQ(button->getLabel()->getStyle()->getHAlign(), EHAlign::Fill);
+    Pointer::down(button, EMouseButton::Left);
+    Pointer::up(button, EMouseButton::Left, false);
+    EXPECT_EQ(clicks, 1);
 
     // Changing the text later goes through the label.
     button->getLabel()->setText(U8String("Again"));
@@ -152,6 +192,180 @@ TEST_F(Button, ClassesAndTheLabelAreReachedByName) {
         const SWidgetFieldPathResult result = AccessWidgetFieldPath(button, path, nullptr, nullptr);
         EXPECT_EQ(result.address, &button->getLabel()->getText());
     }
+}
+
+TEST_F(Button, ScriptedPointerGivesStatesRepliesAndClicks) {
+    enum class Ev { Enter, Leave, Move, Down, Up };
+    const auto L = EMouseButton::Left;
+    const auto R = EMouseButton::Right;
+    const auto M = EMouseButton::Middle;
+    struct Step {
+        Ev ev;
+        EMouseButton button;
+        bool outside;
+        // after the step
+        const char* state;
+        bool down;
+        int clicks;
+        bool handled;
+        bool captures;
+        bool releases;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"press and release inside: one click",
+         {{Ev::Enter, L, false, "hover", false, 0, false, false, false},
+          {Ev::Move, L, false, "hover", false, 0, false, false, false},
+          {Ev::Down, L, false, "press", true, 0, true, true, false},
+          {Ev::Move, L, false, "press", true, 0, false, false, false},
+          {Ev::Up, L, false, "hover", false, 1, false, false, true},
+          {Ev::Leave, L, false, "normal", false, 1, false, false, false}}},
+        {"press inside, release outside: no click, hover until the leave",
+         {{Ev::Enter, L, false, "hover", false, 0, false, false, false},
+          {Ev::Down, L, false, "press", true, 0, true, true, false},
+          {Ev::Up, L, true, "hover", false, 0, false, false, true},
+          {Ev::Leave, L, false, "normal", false, 0, false, false, false}}},
+        {"released here after a press elsewhere: no click",
+         {{Ev::Enter, L, false, "hover", false, 0, false, false, false},
+          {Ev::Up, L, false, "hover", false, 0, false, false, true}}},
+        {"right and middle buttons: no press state, no click, unhandled",
+         {{Ev::Enter, L, false, "hover", false, 0, false, false, false},
+          {Ev::Down, R, false, "hover", false, 0, false, false, false},
+          {Ev::Up, R, false, "hover", false, 0, false, false, false},
+          {Ev::Down, M, false, "hover", false, 0, false, false, false},
+          {Ev::Up, M, false, "hover", false, 0, false, false, false}}},
+        {"two clicks in a row",
+         {{Ev::Enter, L, false, "hover", false, 0, false, false, false},
+          {Ev::Down, L, false, "press", true, 0, true, true, false},
+          {Ev::Up, L, false, "hover", false, 1, false, false, true},
+          {Ev::Down, L, false, "press", true, 1, true, true, false},
+          {Ev::Up, L, false, "hover", false, 2, false, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int clicks = 0;
+        SButton::ConstructArgs args = SButton::MakeConstructArgs();
+        args.MouseClick([&](const SPointerEvent& event) {
+            EXPECT_EQ(event.m_button, EMouseButton::Left);
+            ++clicks;
+        });
+        SButton* button = build<SButton>(args);
+        EXPECT_EQ(button->getCurrentState(), U8String("normal"));
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            SEventReply reply;
+            switch (step.ev) {
+            case Ev::Enter:
+                Pointer::enter(button);
+                break;
+            case Ev::Leave:
+                Pointer::leave(button);
+                break;
+            case Ev::Move:
+                reply = Pointer::move(button);
+                break;
+            case Ev::Down:
+                reply = Pointer::down(button, step.button);
+                break;
+            case Ev::Up:
+                reply = Pointer::up(button, step.button, step.outside);
+                break;
+            }
+            EXPECT_EQ(button->getCurrentState(), U8String(step.state));
+            EXPECT_EQ(button->isDown(), step.down);
+            EXPECT_EQ(clicks, step.clicks);
+            EXPECT_EQ(reply.m_handled, step.handled);
+            EXPECT_EQ(reply.m_capture, step.captures ? button : nullptr);
+            EXPECT_EQ(reply.m_release_capture, step.releases);
+        }
+    }
+}
+
+TEST_F(Button, TheDelegateRunsBeforeOnMouseClickWhichRunsWithoutOne) {
+    std::vector<std::string> journal;
+    for (bool withDelegate : {true, false}) {
+        SCOPED_TRACE(withDelegate);
+        journal.clear();
+        SButton::ConstructArgs args = SButton::MakeConstructArgs();
+        if (withDelegate) {
+            args.MouseClick([&](const SPointerEvent&) { journal.push_back("delegate"); });
+        }
+        auto* button = new JournalButton();
+        button->journal = &journal;
+        button->construct(&args);
+        m_made.push_back(button);
+        Pointer::enter(button);
+        Pointer::down(button, EMouseButton::Left);
+        Pointer::up(button, EMouseButton::Left, false);
+        EXPECT_EQ(journal, withDelegate ? (std::vector<std::string>{"delegate", "onMouseClick"})
+                                        : (std::vector<std::string>{"onMouseClick"}));
+        EXPECT_EQ(button->getCurrentState(), U8String("hover"));
+    }
+
+    // A delegate set later, and one that replaces itself while it runs.
+    SButton::ConstructArgs args = SButton::MakeConstructArgs();
+    SButton* button = build<SButton>(args);
+    int first = 0;
+    int second = 0;
+    button->setMouseClick([&](const SPointerEvent&) {
+        ++first;
+        button->setMouseClick([&](const SPointerEvent&) { ++second; });
+    });
+    for (int i = 0; i < 2; ++i) {
+        Pointer::down(button, EMouseButton::Left);
+        Pointer::up(button, EMouseButton::Left, false);
+    }
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(Button, PinnedStatesAndButtonBoxesWithoutStates) {
+    // A pinned state holds against the button's own switches; the press still counts.
+    SButton::ConstructArgs args = SButton::MakeConstructArgs();
+    int clicks = 0;
+    args.MouseClick([&](const SPointerEvent&) { ++clicks; });
+    SButton* pinned = build<SButton>(args);
+    pinned->setState(U8String("press"), true, true);
+    Pointer::enter(pinned);
+    EXPECT_EQ(pinned->getCurrentState(), U8String("press"));
+    Pointer::down(pinned, EMouseButton::Left);
+    Pointer::up(pinned, EMouseButton::Left, false);
+    Pointer::leave(pinned);
+    EXPECT_EQ(pinned->getCurrentState(), U8String("press"));
+    EXPECT_EQ(clicks, 1);
+
+    // A plain button box has no states to switch to, and still clicks.
+    SButtonBox::ConstructArgs boxArgs = SButtonBox::MakeConstructArgs();
+    boxArgs.MouseClick([&](const SPointerEvent&) { ++clicks; });
+    SButtonBox* box = build<SButtonBox>(boxArgs);
+    Pointer::enter(box);
+    Pointer::down(box, EMouseButton::Left);
+    EXPECT_EQ(box->getCurrentState(), U8String("normal"));
+    Pointer::up(box, EMouseButton::Left, false);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Button, EnteringStartsTheBackgroundFade) {
+    SButton::ConstructArgs args = SButton::MakeConstructArgs();
+    SButton* button = build<SButton>(args);
+    window().addWidget(button);
+    Pointer::enter(button);
+    const auto& running = button->getStyleHolder()->getRunningTransitions();
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_FLOAT_EQ(running.at("background-color").m_Duration, 0.2f);
+    // The border takes its hover width and colour at once.
+    EXPECT_EQ(button->getStyle()->getBorder(), SRectF(1));
+    EXPECT_EQ(SColorChart::DeRef(button->getStyle()->getBorderColor()), Chart(&SColorChart::m_ButtonHoverBorder));
+    Pointer::down(button, EMouseButton::Left);
+    // "press" lists no transition of its own: the background jumps.
+    EXPECT_TRUE(running.empty());
+    EXPECT_EQ(SColorChart::DeRef(button->getStyle()->getBackgroundColor()),
+              Chart(&SColorChart::m_ButtonPressBackground));
+    button->removeFromParent();
 }
 
 } // namespace
