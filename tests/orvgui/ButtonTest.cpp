@@ -1,9 +1,11 @@
 // Button boxes and buttons: construction (focusable, the click delegate taken only when it holds a
 // callable, the button's label child with its text and colour, the default looks and the "hover" and
 // "press" states), registration under the border, the label reached through the button, and the pointer
-// handlers driven by scripts: states, the down flag, replies and clicks.
+// handlers driven by scripts: states, the down flag, replies and clicks; and the hover fade as painted
+// into a window without a display.
 
 #include "tests/orvgui/ControlsTestSupport.h"
+#include "tests/orvgui/HeadlessWindowTest.h"
 
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -366,6 +368,56 @@ TEST_F(Button, EnteringStartsTheBackgroundFade) {
     EXPECT_EQ(SColorChart::DeRef(button->getStyle()->getBackgroundColor()),
               Chart(&SColorChart::m_ButtonPressBackground));
     button->removeFromParent();
+}
+
+class ButtonPaint : public GuiTest::HeadlessWindowTest {
+protected:
+    // One frame of `seconds` as the application runs it (ticks, then the update pass paints what changed),
+    // read back and written as <name>.png.
+    TestSupport::Picture frame(float seconds, const std::string& name) {
+        context().onTick(seconds);
+        return readBack(name);
+    }
+};
+
+TEST_F(ButtonPaint, HoverFadesTheBackgroundToTheExactHoverColour) {
+    SButton::ConstructArgs args = SButton::MakeConstructArgs();
+    auto* button = dynamic_cast<SButton*>(SButton::StaticClass()->newInstance());
+    button->construct(&args);
+    place(window, button, SRectF(20, 20, 120, 40));
+    context().markDirty(EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint);
+
+    // A point of the background away from the label and the border.
+    const unsigned x = 26;
+    const unsigned y = 30;
+    const auto rgba = [](SColorF SColorChart::*entry) {
+        const SColorF c = SColorChart::DeRef(GuiTest::Chart().*entry);
+        const auto byte = [](float v) { return static_cast<uint8_t>(v * 255.0f + 0.5f); };
+        return TestSupport::Rgba{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    };
+    const TestSupport::Picture normal = frame(1.0f / 60.0f, "ButtonTest_HoverFade_0_normal");
+    EXPECT_TRUE(TestSupport::Near(normal.at(x, y), rgba(&SColorChart::m_ButtonBackground))) << normal.at(x, y);
+
+    Pointer::enter(button);
+    std::vector<TestSupport::Picture> frames;
+    for (int i = 1; i <= 6; ++i) {
+        frames.push_back(frame(1.0f / 60.0f, "ButtonTest_HoverFade_" + std::to_string(i)));
+    }
+    // 50 ms apart, the fade shows two different colours, both between the two ends.
+    const TestSupport::Rgba early = frames[2].at(x, y);
+    const TestSupport::Rgba later = frames[5].at(x, y);
+    EXPECT_NE(early, later);
+    EXPECT_GT(later.r, early.r);
+    EXPECT_GT(early.r, normal.at(x, y).r);
+    EXPECT_LT(later.r, 255);
+
+    // Past the 0.2 s: the hover colour exactly.
+    TestSupport::Picture end;
+    for (int i = 0; i < 12; ++i) {
+        end = frame(1.0f / 60.0f, "ButtonTest_HoverFade_end");
+    }
+    EXPECT_FALSE(button->isTransitioning());
+    EXPECT_EQ(end.at(x, y), rgba(&SColorChart::m_ButtonHoverBackground));
 }
 
 } // namespace
