@@ -1,10 +1,14 @@
 // The wrap box: rows broken before a child that would overflow, the row width from the perfect width or
 // the box's own width, collapsed children, padding and margins, and its height measured again after the
 // rows were laid out. The scale box: children at its scale and its size divided by it, placed and hit
-// tested where the box is, its measure, a scale of 0, and no culling.
+// tested where the box is, its measure, a scale of 0, no culling, and its subtree painted into a window
+// without a display where it is hit tested.
 
 #include "tests/orvgui/ControlsTestSupport.h"
+#include "tests/orvgui/HeadlessWindowTest.h"
 
+#include "orvapp/graphics/SBrush.h"
+#include "orvapp/graphics/SGraphics.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/reflect/SAccessResult.h"
 #include "orvcore/reflect/SClass.h"
@@ -244,6 +248,75 @@ TEST_F(ScaleBox, MeasuresTheLargestChildWithPaddingAndMarginsAndIsNeverCulled) {
     box->setPosition(SVec2(-5000, -5000));
     SGuiContextProbe::layout(window().context());
     EXPECT_TRUE(box->cullingTest(nullptr));
+}
+
+// Fills its whole area with one colour.
+class Swatch : public SWidget {
+public:
+    explicit Swatch(SColorF colour) : m_colour(colour) { GuiTest::Construct(this); }
+
+protected:
+    void onPaint(SGraphics* graphics) override {
+        graphics->fillRect(SBrush(m_colour), SRectF(0, 0, getGeometry().getSize().x, getGeometry().getSize().y));
+    }
+
+private:
+    SColorF m_colour;
+};
+
+class ScaleBoxPaint : public GuiTest::HeadlessWindowTest {
+protected:
+    SScaleBox* scaleBox(float scale, SRectF rect) {
+        SScaleBox::ConstructArgs args = SScaleBox::MakeConstructArgs();
+        static_cast<SScaleBox_Style*>(args.style.get())->Scale(scale, true);
+        auto* box = new SScaleBox();
+        box->construct(&args);
+        return place(window, box, rect);
+    }
+};
+
+TEST_F(ScaleBoxPaint, SubtreesAreDrawnAndHitWhereTheBoxIs) {
+    using TestSupport::Rgba;
+    const Rgba clear{0, 0, 0, 0};
+    const Rgba red{255, 0, 0, 255};
+    const Rgba blue{0, 0, 255, 255};
+    const Rgba green{0, 255, 0, 255};
+
+    // Twice as large: a 10 x 10 square at (5, 5) inside shows as 20 x 20 at (30, 30).
+    SScaleBox* doubled = scaleBox(2, SRectF(20, 20, 80, 40));
+    auto* cover = new Swatch(SColorF(1, 0, 0, 1));
+    doubled->addWidget(cover);
+    auto* square = place(cover, new Swatch(SColorF(0, 0, 1, 1)), SRectF(5, 5, 10, 10));
+    // A quarter: the box's own rectangle, divided by its scale, lies far outside the window; it is drawn.
+    SScaleBox* quartered = scaleBox(0.25f, SRectF(120, 60, 40, 40));
+    auto* small = new Swatch(SColorF(0, 1, 0, 1));
+    quartered->addWidget(small);
+
+    context().markDirty(EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint);
+    SGuiContextProbe::updateWindow(context());
+    const TestSupport::Picture picture = readBack("WrapScaleBoxTest_ScaleBoxes");
+
+    EXPECT_EQ(picture.at(21, 21), red);
+    EXPECT_EQ(picture.at(98, 58), red);
+    EXPECT_EQ(picture.at(101, 40), clear);
+    EXPECT_EQ(picture.at(60, 61), clear);
+    EXPECT_EQ(picture.at(31, 31), blue);
+    EXPECT_EQ(picture.at(49, 49), blue);
+    EXPECT_EQ(picture.at(51, 40), red);
+    EXPECT_EQ(picture.at(121, 61), green);
+    EXPECT_EQ(picture.at(159, 99), green);
+    EXPECT_EQ(picture.at(161, 80), clear);
+    EXPECT_EQ(small->getGeometry().getSize(), SVec2(160, 160));
+
+    // Hit testing finds the same rectangles.
+    SGuiContext* c = &context();
+    EXPECT_TRUE(square->hitTest(c, SVec2(31, 31)));
+    EXPECT_TRUE(square->hitTest(c, SVec2(49, 49)));
+    EXPECT_FALSE(square->hitTest(c, SVec2(51, 40)));
+    EXPECT_TRUE(cover->hitTest(c, SVec2(98, 58)));
+    EXPECT_FALSE(cover->hitTest(c, SVec2(101, 40)));
+    EXPECT_TRUE(small->hitTest(c, SVec2(159, 99)));
+    EXPECT_FALSE(small->hitTest(c, SVec2(161, 80)));
 }
 
 } // namespace
