@@ -370,6 +370,30 @@ TEST_F(Button, EnteringStartsTheBackgroundFade) {
     button->removeFromParent();
 }
 
+TEST_F(Button, AnInstantSwitchDuringTheFadeLeavesTheWayBackToNormal) {
+    SButton::ConstructArgs args = SButton::MakeConstructArgs();
+    SButton* button = build<SButton>(args);
+    window().addWidget(button);
+    const SColorF normal = SColorChart::DeRef(button->getStyle()->getBackgroundColor());
+    Pointer::enter(button);
+    button->getStyleHolder()->tick(0.05f);
+    // Reset at once while the fade runs, then hovered again in the same frame.
+    button->setState(U8String("normal"), false, true);
+    EXPECT_EQ(SColorChart::DeRef(button->getStyle()->getBackgroundColor()), normal);
+    Pointer::enter(button);
+    for (int i = 0; i < 30; ++i) {
+        button->getStyleHolder()->tick(0.02f);
+    }
+    Pointer::leave(button);
+    EXPECT_EQ(button->getCurrentState(), U8String("normal"));
+    EXPECT_EQ(button->getStyle()->getBorder(), SRectF(0));
+    for (int i = 0; i < 30; ++i) {
+        button->getStyleHolder()->tick(0.02f);
+    }
+    EXPECT_EQ(SColorChart::DeRef(button->getStyle()->getBackgroundColor()), normal);
+    button->removeFromParent();
+}
+
 class ButtonPaint : public GuiTest::HeadlessWindowTest {
 protected:
     // One frame of `seconds` as the application runs it (ticks, then the update pass paints what changed),
