@@ -422,7 +422,9 @@ TEST_F(ButtonPaint, HoverFadesTheBackgroundToTheExactHoverColour) {
     const TestSupport::Picture normal = frame(1.0f / 60.0f, "ButtonTest_HoverFade_0_normal");
     EXPECT_TRUE(TestSupport::Near(normal.at(x, y), rgba(&SColorChart::m_ButtonBackground))) << normal.at(x, y);
 
-    Pointer::enter(button);
+    // The pointer comes in over the button: the frame after the move finds it, the next one enters it.
+    context().onMouseEnter(SVec2(70, 40));
+    context().onMouseMove(SVec2(70, 40));
     std::vector<TestSupport::Picture> frames;
     for (int i = 1; i <= 6; ++i) {
         frames.push_back(frame(1.0f / 60.0f, "ButtonTest_HoverFade_" + std::to_string(i)));
@@ -442,6 +444,74 @@ TEST_F(ButtonPaint, HoverFadesTheBackgroundToTheExactHoverColour) {
     }
     EXPECT_FALSE(button->isTransitioning());
     EXPECT_EQ(end.at(x, y), rgba(&SColorChart::m_ButtonHoverBackground));
+}
+
+// The pointer as the GUI context routes it: moves and presses of a shown window reach the button through
+// the control widgets' notifications.
+class ButtonPointer : public GuiTest::HeadlessWindowTest {
+protected:
+    void SetUp() override {
+        HeadlessWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        SButton::ConstructArgs args = SButton::MakeConstructArgs();
+        args.MouseClick([this](const SPointerEvent&) { ++clicks; });
+        button = dynamic_cast<SButton*>(SButton::StaticClass()->newInstance());
+        button->construct(&args);
+        place(window, button, SRectF(20, 20, 100, 40));
+        context().markDirty(EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint);
+        frame(); // lays out and paints: the front search reads the paint list
+    }
+
+    void frame() { context().onTick(1.0f / 60.0f); }
+    // The pointer moves; two frames send the move and the enter or leave it causes.
+    void moveTo(float x, float y) {
+        context().onMouseMove(SVec2(x, y));
+        frame();
+        frame();
+    }
+    std::string state() const { return button->getCurrentState().data(); }
+
+    SButton* button = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(ButtonPointer, NormalHoverPressHoverAndExactlyOneClick) {
+    context().onMouseEnter(SVec2(40, 40));
+    moveTo(40, 40);
+    EXPECT_EQ(state(), "hover");
+    context().onMouseDown(EMouseButton::Left, SVec2(40, 40));
+    EXPECT_EQ(state(), "press");
+    EXPECT_EQ(context().getCaptured(), button);
+    moveTo(60, 45);
+    EXPECT_EQ(state(), "press");
+    context().onMouseUp(EMouseButton::Left, SVec2(60, 45));
+    EXPECT_EQ(state(), "hover");
+    EXPECT_EQ(context().getCaptured(), nullptr);
+    EXPECT_EQ(clicks, 1);
+    moveTo(180, 100);
+    EXPECT_EQ(state(), "normal");
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonPointer, ARightClickOrADragOutClicksNothing) {
+    context().onMouseEnter(SVec2(40, 40));
+    moveTo(40, 40);
+    context().onMouseDown(EMouseButton::Right, SVec2(40, 40));
+    EXPECT_EQ(state(), "hover");
+    EXPECT_EQ(context().getCaptured(), nullptr);
+    context().onMouseUp(EMouseButton::Right, SVec2(40, 40));
+
+    context().onMouseDown(EMouseButton::Left, SVec2(40, 40));
+    moveTo(180, 100); // dragged out while captured
+    context().onMouseUp(EMouseButton::Left, SVec2(180, 100));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
+    EXPECT_EQ(state(), "hover");
+    EXPECT_EQ(context().getCaptured(), nullptr);
+    moveTo(185, 105);
+    EXPECT_EQ(state(), "normal");
 }
 
 } // namespace
