@@ -16,6 +16,7 @@
 #include "orvgui/style/SButton_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SLabel_Style.h"
+#include "orvgui/widget/SKeyboardEvent.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "orvgui/widget/SWidgetStyleHolder.h"
 #include "orvgui/xml/AccessWidgetFieldPath.h"
@@ -511,6 +512,38 @@ TEST_F(ButtonPointer, ARightClickOrADragOutClicksNothing) {
     EXPECT_EQ(state(), "hover");
     EXPECT_EQ(context().getCaptured(), nullptr);
     moveTo(185, 105);
+    EXPECT_EQ(state(), "normal");
+}
+
+// A panel that presses its default button on Enter, as a dialog does.
+class DefaultButtonPanel : public SControlWidget {
+public:
+    int enters = 0;
+
+protected:
+    SEventReply onKeyDown(const SKeyboardEvent& event) override {
+        SEventReply reply;
+        if (event.m_key == SKey(0x0D)) {
+            ++enters;
+            reply.m_handled = true;
+        }
+        return reply;
+    }
+};
+
+TEST_F(ButtonPointer, EnterOnAFocusedButtonGoesOnToWhatHoldsIt) {
+    // A button handles no keys: Enter passes through a focused button to the panel that holds it.
+    auto* panel = new DefaultButtonPanel();
+    SControlWidget::ConstructArgs args = SControlWidget::MakeConstructArgs();
+    panel->construct(&args);
+    place(window, panel, SRectF(0, 80, 200, 40));
+    button->removeFromParent();
+    place(panel, button, SRectF(10, 5, 80, 30));
+    button->focus(true);
+    ASSERT_TRUE(button->hasFocused());
+    context().onKeyDown(SKey(0x0D));
+    EXPECT_EQ(panel->enters, 1);
+    EXPECT_EQ(clicks, 0);
     EXPECT_EQ(state(), "normal");
 }
 
