@@ -1,8 +1,9 @@
 // The SVG icon: its size from the image or from the style, centred by default, and what it paints: the
 // image over the whole widget in one colour, resolved through the colour chart when it is drawn, nothing
-// without an image.
+// without an image; and the icons as painted into a window without a display.
 
 #include "tests/orvgui/ControlsTestSupport.h"
+#include "tests/orvgui/HeadlessWindowTest.h"
 #include "tests/orvgui/RecordingGraphics.h"
 
 #include "orvapp/svg/SSvgImage.h"
@@ -24,8 +25,9 @@ using ControlsTest::RecordingGraphics;
 
 namespace {
 
+// White, as the toolkit's icons are drawn: the icon's colour multiplies the image.
 const char* const kArrow = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='12' viewBox='0 0 16 12'>"
-                           "<path d='M0 0 L16 0 L8 12 Z' fill='#000'/></svg>";
+                           "<path d='M0 0 L16 0 L8 12 Z' fill='#fff'/></svg>";
 
 class PaintableIcon : public SSvgIcon {
 public:
@@ -133,6 +135,46 @@ TEST_F(SvgIcon, IsRegisteredUnderTheBox) {
     EXPECT_EQ(style.getHAlign(), EHAlign::Center);
     EXPECT_EQ(style.getVAlign(), EVAlign::Center);
     EXPECT_FALSE(style.isPropertyModified("m_HAlign", false).modified);
+}
+
+class SvgIconPaint : public GuiTest::HeadlessWindowTest {
+protected:
+    SvgIconPaint() : m_arrow(kArrow, static_cast<unsigned>(std::strlen(kArrow))) {}
+
+    SSvgIcon* icon(SRectF rect, SSvgImage* image, const SColorF& colour) {
+        SSvgIcon::ConstructArgs args = SSvgIcon::MakeConstructArgs();
+        static_cast<SSvgIcon_Style*>(args.style.get())->Svg(image, true).Color(colour, true);
+        auto* made = new SSvgIcon();
+        made->construct(&args);
+        return place(window, made, rect);
+    }
+
+    SSvgImage m_arrow;
+};
+
+TEST_F(SvgIconPaint, OneImageInTwoColoursAtTwoSizes) {
+    using TestSupport::Rgba;
+    // The natural 16 x 12 in red, the same image stretched to 64 x 48 in blue, and an icon without one.
+    icon(SRectF(10, 10, 16, 12), &m_arrow, SColorF(1, 0, 0, 1));
+    icon(SRectF(60, 10, 64, 48), &m_arrow, SColorF(0, 0, 1, 1));
+    icon(SRectF(140, 10, 40, 40), nullptr, SColorF(0, 1, 0, 1));
+    context().markDirty(EInvalidFlag::Tree | EInvalidFlag::Paint);
+    SGuiContextProbe::updateWindow(context());
+    const TestSupport::Picture picture = readBack("SvgIconTest_Icons");
+
+    // The triangle points down: full width along the top, its tip at the bottom centre.
+    const Rgba clear{0, 0, 0, 0};
+    EXPECT_EQ(picture.at(18, 12), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(picture.at(18, 19), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(picture.at(11, 20), clear);
+    EXPECT_EQ(picture.at(25, 20), clear);
+    EXPECT_EQ(picture.at(92, 14), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(picture.at(92, 50), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(picture.at(63, 54), clear);
+    EXPECT_EQ(picture.at(120, 54), clear);
+    EXPECT_EQ(picture.at(62, 8), clear); // above the icon
+    // Nothing of the icon without an image.
+    EXPECT_EQ(picture.at(160, 30), clear);
 }
 
 } // namespace
