@@ -78,7 +78,9 @@ void SWidget::StyleHolder::applyState(const U8String& name, SStyle* state, bool 
     const bool toNormal = IsNormal(name);
     const bool toNonInit = IsNonInit(name);
 
-    if (fromNormal && m_NormalStyle == nullptr && !m_TransitionsRunning) {
+    // No snapshot while values are on their way; the running flag lags a frame behind the records (an
+    // instant switch clears them at once), so the records themselves are asked.
+    if (fromNormal && m_NormalStyle == nullptr && m_RunningTransitions.empty()) {
         m_NormalStyle = m_Owner->newStyle(live);
     }
 

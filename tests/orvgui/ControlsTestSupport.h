@@ -87,7 +87,7 @@ protected:
         top->setPosition(Orv::SVec2(0.0f, 0.0f));
         top->setSize(size);
         m_window->context().clearDirty();
-        Orv::SGuiContextProbe::layout(m_window->context(), m_window.get());
+        Orv::SGuiContextProbe::layout(m_window->context());
     }
 
     static Placed placed(const Orv::SWidget* widget) {
