@@ -2,12 +2,14 @@
 // resting pointer, fades in and goes when the pointer leaves; a pop-up survives the press that opened it and
 // a press inside it, and closes on the next press outside.
 
+#include "orvapp/platform/PlatformWindow.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvapp/window/SWindowStyle.h"
 #include "orvgui/controls/SBorder.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SColorChart.h"
+#include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/widget/SAbstractPopup.h"
 #include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -197,9 +199,15 @@ XServer* GuiXServerTest::s_server = nullptr;
 
 TEST_F(GuiXServerTest, AToolTipComesUpBelowTheRestingPointerFadesInAndGoesWithThePointer) {
     SBorder* button = border(SRectF(20.0f, 20.0f, 120.0f, 40.0f), SColorF(0.3f, 0.5f, 0.9f, 1.0f), "Tool tip text");
+    button->getStyle()->Cursor(EWidgetCursor::Hand, true);
+    auto* native = static_cast<PlatformWindow*>(m_window->native);
     pumpFor(0.2);
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", m_xid, "40", "40"}));
     ASSERT_TRUE(pumpUntil([&] { return button->isMouseEnter(); })) << "the pointer never reached the control";
+    EXPECT_TRUE(m_window->isMouseEnter());
+    EXPECT_EQ(native->getCursorKind(), 7) << "the front-most control entered sets the cursor, not the window under it";
+    button->getStyle()->setCursor(EWidgetCursor::TextEdit);
+    EXPECT_EQ(native->getCursorKind(), 1) << "a cursor set at run time shows at once";
     ASSERT_TRUE(pumpUntil([&] { return button->getToolTipWidget() != nullptr; })) << "no tool tip came up";
     SWidget* tip = button->getToolTipWidget();
     const float firstOpacity = tip->getStyle()->getOpacity();
