@@ -407,7 +407,7 @@ void SControlWidget::onTick(float seconds) {
         return;
     }
     if (static_cast<double>(m_hover_time) > kToolTipDue && !m_tool_tip.empty()) {
-        if (m_tool_tip_widget == nullptr) {
+        if (!m_tool_tip_widget) {
             showToolTip();
         }
         return;
@@ -416,12 +416,12 @@ void SControlWidget::onTick(float seconds) {
 }
 
 void SControlWidget::destroyToolTip() {
-    if (m_tool_tip_widget == nullptr) {
-        return;
-    }
-    SWidget* tip = m_tool_tip_widget;
+    SWidget* tip = m_tool_tip_widget.get();
     m_tool_tip_widget = nullptr;
-    tip->destroyAll(false);
+    if (tip != nullptr && !tip->isDestroyed()) {
+        // Without an application nothing would delete it later.
+        tip->destroyAll(SGuiApplication::Get() == nullptr);
+    }
 }
 
 void SControlWidget::showToolTip() {

@@ -324,6 +324,16 @@ TEST_F(ControlWidget, AToolTipGoesWithItsDestroyedControl) {
     a->destroy();
     application().cleanDeprecatedWidgets();
     EXPECT_TRUE(root->layer->getChildren().empty()) << "the tool tip left the pop-up layer with its control";
+
+    // The window's whole tree goes in one frame, the tool tip (in the layer, before the control) first.
+    Noting* b = control("B", root, true, "Tip");
+    SControlWidgetProbe::enter(b, 0);
+    tick(b, 0.9f);
+    tick(b, 0.0f);
+    ASSERT_NE(b->getToolTipWidget(), nullptr);
+    made.clear();
+    root->destroyAll(false);
+    application().cleanDeprecatedWidgets(); // the control must not reach its deleted tool tip
 }
 
 TEST_F(ControlWidget, FocusMovesAlongTheChainWithTheNotificationsInOrder) {
