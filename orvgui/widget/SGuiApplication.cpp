@@ -41,6 +41,8 @@ SGuiApplication::SGuiApplication(int argc, char** argv) : SApplication(argc, arg
 SGuiApplication::~SGuiApplication() {
     // A pop-up still open is the application's: closed while its widgets can still be handed over.
     closePopupWindow();
+    // Images and icons hold textures of the renderer, which is closed below.
+    destroyResourceManager();
     if (m_color_chart != nullptr && SColorChart::GetInUse() == m_color_chart) {
         SColorChart::SetInUse(nullptr);
     }

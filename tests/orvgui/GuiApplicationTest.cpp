@@ -12,6 +12,7 @@
 #include "orvgui/widget/SAbstractPopup.h"
 #include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
 
@@ -35,11 +36,13 @@ public:
 };
 
 TEST(GuiApplication, InitStartsWhatWidgetsNeedAndTheEndUndoesIt) {
+    TestSupport::KeepGLDriverLoaded();
     SColorChart* chart = nullptr;
     {
         TestApplication application;
         EXPECT_EQ(application.getColorChart(), nullptr) << "no chart before init";
         application.init(SRenderer::OpenGL, nullptr);
+        TestSupport::PinLoadedLibraries();
         chart = application.getColorChart();
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(&SGuiApplication::GetColorChart(), chart);

@@ -128,8 +128,10 @@ protected:
         QVK_SKIP_WITHOUT_X(*s_server);
         m_environment.set("DISPLAY", s_server->display());
         m_environment.set("SDL_VIDEODRIVER", "x11");
+        TestSupport::KeepGLDriverLoaded();
         m_app = std::make_unique<SGuiApplication>();
         m_app->init(SRenderer::OpenGL, nullptr);
+        TestSupport::PinLoadedLibraries();
         m_window = new Window();
         m_window->open("Quavertonwick widgets", SPoint2F(100.0f, 100.0f), SSizeF(300.0f, 200.0f), nullptr);
         m_xid = XidOf(m_window->native);
