@@ -29,6 +29,12 @@ SApplication::~SApplication() {
     delete m_impl;
 }
 
+void SApplication::destroyResourceManager() {
+    delete m_default_resource_manager;
+    m_default_resource_manager = nullptr;
+    m_resource_manager = nullptr;
+}
+
 void SApplication::shellExecute(const U8String& path) {
     m_impl->shellExecute(path);
 }

@@ -76,6 +76,9 @@ protected:
     virtual void onTick(float delta) { (void)delta; }
     // For every native message taken from the queue, before it is dispatched.
     virtual void onSysProcMessage() {}
+    // Deletes the resource manager this application made and clears the manager pointer, so that a derived
+    // application frees the resources before it closes the renderer they were made with.
+    void destroyResourceManager();
 
 private:
     bool m_should_quit = false;

@@ -2,7 +2,7 @@
 
 #include "orvgui/menu/SMenuElement.h"
 
-#include <functional>
+#include "orvgui/widget/SDelegate.h"
 
 namespace Orv {
 
@@ -15,8 +15,7 @@ class SMenu : public SDynamicObject {
     ORV_REFLECT_BODY(SMenu);
 
 public:
-    // FIXME: SDelegate over void() once the control widgets' delegates exist.
-    using CloseCallback = std::function<void()>;
+    using CloseCallback = SDelegate<void()>;
 
     // A menu named "Menu".
     SMenu();

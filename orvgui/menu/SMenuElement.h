@@ -7,7 +7,7 @@
 #include "orvcore/string/U8String.h"
 #include "orvgui/style/StyleEnums.h"
 
-#include <functional>
+#include "orvgui/widget/SDelegate.h"
 
 namespace Orv {
 
@@ -20,8 +20,7 @@ class SMenuElement : public SDynamicObject {
     ORV_REFLECT_BODY(SMenuElement);
 
 public:
-    // FIXME: SDelegate over void(SMenuElement *) once the control widgets' delegates exist.
-    using ClickCallback = std::function<void(SMenuElement*)>;
+    using ClickCallback = SDelegate<void(SMenuElement*)>;
 
     // A Button with empty texts; elements made by class name or by a reflected reader start here.
     SMenuElement();

@@ -71,11 +71,18 @@ bool SStyle::isDefaultStyle() const {
 }
 
 const char* SStyle::_GetFirstTrueName(const SStyle* style, const char* path) {
-    // Only the first segment counts; it is cut from a 1024-byte buffer, so longer texts are truncated.
+    // Only the first segment counts. Paths that do not fit the buffer are refused: a cut path could name
+    // another property.
     char segment[1024];
     const char* source = path != nullptr ? path : "";
-    std::strncpy(segment, source, sizeof(segment) - 1);
-    segment[sizeof(segment) - 1] = '\0';
+    const size_t length = std::strlen(source);
+    if (length >= sizeof(segment)) {
+        SConsole::Get()->log(
+            U8String::Format("Style _GetFirstTrueName: path of %d bytes is too long", static_cast<int>(length)),
+            ELogType::Error);
+        return nullptr;
+    }
+    std::memcpy(segment, source, length + 1);
     if (char* dot = std::strchr(segment, '.')) {
         *dot = '\0';
     }

@@ -3,6 +3,7 @@
 // Defaults of style properties that come from the running application: colour-chart references and the
 // default font size.
 
+#include "orvapp/text/SFontCollection.h"
 #include "orvcore/math/SColorF.h"
 #include "orvgui/style/SColorChart.h"
 
@@ -17,10 +18,9 @@ inline SColorF ChartRef(SColorF SColorChart::*member) {
     return chart != nullptr ? chart->*member : SColorChart::NullColor;
 }
 
-// FIXME: the font collection's default font size (SFontCollection::GetDefautFontSize) once the font
-// collection is in the application library; 12 is its initial value.
+// The font collection's default font size (12 until a program changes it).
 inline uint16_t DefaultFontSize() {
-    return 12;
+    return SFontCollection::GetDefautFontSize();
 }
 
 } // namespace Orv

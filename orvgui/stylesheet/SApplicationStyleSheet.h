@@ -6,8 +6,8 @@ class SStyleSheet;
 class U8String;
 
 // The application-wide style sheet, applied to every widget before the sheets of its ancestors and its
-// own. The GUI application's setStyleSheet and getStyleSheet forward here until the application owns the
-// sheet itself. GUI thread only.
+// own. The GUI application owns it; these forward to the running application (no sheet without one).
+// GUI thread only.
 class SApplicationStyleSheet {
 public:
     SApplicationStyleSheet() = delete;

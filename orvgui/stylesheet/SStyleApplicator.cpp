@@ -24,7 +24,8 @@ namespace {
 
 using Item = SStyleSheet::Selector::Item;
 
-// Longest property or subcontrol path; longer paths are cut (as a 1024-byte buffer would).
+// Longest property or subcontrol path; longer ones are refused rather than cut, since a cut path may name
+// another property.
 constexpr size_t kMaxPath = 1023;
 
 bool TypeMatches(SWidget* widget, const U8String& name) {
@@ -108,7 +109,10 @@ std::string JoinPath(const SArray<U8String>& parts) {
         path += parts[static_cast<unsigned>(i)].data();
     }
     if (path.size() > kMaxPath) {
-        path.resize(kMaxPath);
+        SConsole::Get()->log(
+            U8String::Format("Style sheet property path longer than %d bytes ignored", static_cast<int>(kMaxPath)),
+            ELogType::Warning);
+        return std::string();
     }
     return path;
 }
@@ -206,7 +210,8 @@ void WriteValue(const SAccessResult& place, const SStyleSheet::Property& propert
 void ApplyRule(SWidget* widget, const SStyleSheet::Selector& selector, const SStyleSheet::Object& rule) {
     SStyle* target = TargetStyle(widget, selector.state);
     if (!selector.subcontrols.empty()) {
-        if (SWidget* sub = SubWidget(widget, JoinPath(selector.subcontrols))) {
+        const std::string subPath = JoinPath(selector.subcontrols);
+        if (SWidget* sub = subPath.empty() ? nullptr : SubWidget(widget, subPath)) {
             target = TargetStyle(sub, selector.state);
         }
     }
@@ -215,6 +220,9 @@ void ApplyRule(SWidget* widget, const SStyleSheet::Selector& selector, const SSt
     }
     for (const SStyleSheet::Property& property : rule.properties) {
         const std::string path = JoinPath(property.names);
+        if (path.empty()) {
+            continue;
+        }
         SException quiet;
         const SAccessResult place = target->getClass()->access(path.c_str(), target, &quiet);
         if (place.address == nullptr || place.field == nullptr) {

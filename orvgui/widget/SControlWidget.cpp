@@ -1,5 +1,6 @@
 #include "orvgui/widget/SControlWidget.h"
 
+#include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/window/SAppWindow.h"
@@ -406,7 +407,7 @@ void SControlWidget::onTick(float seconds) {
         return;
     }
     if (static_cast<double>(m_hover_time) > kToolTipDue && !m_tool_tip.empty()) {
-        if (m_tool_tip_widget == nullptr) {
+        if (!m_tool_tip_widget) {
             showToolTip();
         }
         return;
@@ -415,12 +416,12 @@ void SControlWidget::onTick(float seconds) {
 }
 
 void SControlWidget::destroyToolTip() {
-    if (m_tool_tip_widget == nullptr) {
-        return;
-    }
-    SWidget* tip = m_tool_tip_widget;
+    SWidget* tip = m_tool_tip_widget.get();
     m_tool_tip_widget = nullptr;
-    tip->destroyAll(false);
+    if (tip != nullptr && !tip->isDestroyed()) {
+        // Without an application nothing would delete it later.
+        tip->destroyAll(SGuiApplication::Get() == nullptr);
+    }
 }
 
 void SControlWidget::showToolTip() {
@@ -461,8 +462,15 @@ void SControlWidget::showToolTip() {
     if (layer == nullptr || context == nullptr) {
         return; // kept, never shown, until the pointer leaves
     }
-    // The pointer in the window's units: where the context last saw it.
-    const SVec2 pointer = context->getPointer();
+    // The pointer in the window's units: the application's pointer less the window's client corner; where
+    // the context last saw it when there is no native window to measure from.
+    SVec2 pointer = context->getPointer();
+    SAppWindow* native = context->getNativeWindow();
+    if (SApplication* application = SApplication::Get(); application != nullptr && native != nullptr) {
+        const SPoint2F mouse = application->getMousePosition();
+        const SPoint2F corner = native->getPosition(true);
+        pointer = SVec2(mouse.x - corner.x, mouse.y - corner.y);
+    }
     layer->addWidget(border, INT32_MAX);
     border->invalidate(EInvalidFlag::Layout, true);
     const SVec2 windowSize = root->getGeometry().getSize();

@@ -2,6 +2,7 @@
 
 #include "orvgui/controls/SBox.h"
 #include "orvgui/widget/SDelegate.h"
+#include "orvgui/xml/SWidgetRefBase.h"
 
 #include <map>
 #include <memory>
@@ -51,7 +52,7 @@ public:
     // A tool tip already on screen keeps its old text.
     void setToolTip(const U8String& text) { m_tool_tip = text; }
     // The tool tip while one exists (built after the rest time, until the pointer leaves), else null.
-    SWidget* getToolTipWidget() const { return m_tool_tip_widget; }
+    SWidget* getToolTipWidget() const { return m_tool_tip_widget.get(); }
 
     // Each stores a copy, replacing the earlier delegate.
     void setMouseEnter(const Delegate& delegate);
@@ -155,7 +156,8 @@ private:
     std::unique_ptr<std::map<int8_t, PointerDelegate>> m_pointer_delegates;
     std::unique_ptr<Delegate> m_delegates[SlotCount];
     U8String m_tool_tip;
-    SWidget* m_tool_tip_widget = nullptr;
+    // Weak: the tool tip lives in the window's pop-up layer and may go with the window's tree first.
+    SWidgetRefBase m_tool_tip_widget;
     float m_hover_time = 0.0f;
     bool m_focusable = false;
 };

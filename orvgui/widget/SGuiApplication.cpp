@@ -1,8 +1,16 @@
 #include "orvgui/widget/SGuiApplication.h"
 
-#include "orvapp/application/SApplication.h"
+#include "orvapp/text/SFontCollection.h"
+#include "orvcore/io/SFile.h"
 #include "orvcore/reflect/SClass.h"
-#include "orvgui/stylesheet/SApplicationStyleSheet.h"
+#include "orvcore/reflect/SReflectSystem.h"
+#include "orvcore/string/U16String.h"
+#include "orvgui/resource/SEmbeddedResources.h"
+#include "orvgui/style/SColorChart.h"
+#include "orvgui/style/SControlWidget_Style.h"
+#include "orvgui/stylesheet/SStylePropertyManager.h"
+#include "orvgui/stylesheet/SStyleSheet.h"
+#include "orvgui/widget/SAbstractPopup.h"
 #include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SWidget.h"
@@ -15,27 +23,216 @@ namespace {
 
 SGuiApplication* g_instance = nullptr;
 
+bool FileExists(const char* path) {
+    U16String wide;
+    wide.fromString(U8String(path));
+    return SFile::IsExist(wide);
+}
+
 } // namespace
 
-SGuiApplication::SGuiApplication() {
+SGuiApplication::SGuiApplication(int argc, char** argv) : SApplication(argc, argv) {
     m_deprecated_widgets.setGrowth(150);
     m_focus_chain.setGrowth(150);
+    m_hold_buttons.setGrowth(150);
     g_instance = this;
 }
 
 SGuiApplication::~SGuiApplication() {
+    // A pop-up still open is the application's: closed while its widgets can still be handed over.
+    closePopupWindow();
+    // Images and icons hold textures of the renderer, which is closed below.
+    destroyResourceManager();
+    if (m_color_chart != nullptr && SColorChart::GetInUse() == m_color_chart) {
+        SColorChart::SetInUse(nullptr);
+    }
+    delete m_own_color_chart;
+    m_own_color_chart = nullptr;
+    m_color_chart = nullptr;
+    delete m_embedded_resources;
+    m_embedded_resources = nullptr;
+    if (m_style_property_manager != nullptr && SStylePropertyManager::Get() == m_style_property_manager) {
+        SStylePropertyManager::SetInUse(nullptr);
+    }
+    delete m_style_property_manager;
+    m_style_property_manager = nullptr;
+    delete m_style_sheet;
+    m_style_sheet = nullptr;
     cleanDeprecatedWidgets();
+    // Only what init started: an application that never ran it leaves the renderer to whoever started it.
+    if (m_renderer_started) {
+        SRenderer::Close();
+    }
     if (g_instance == this) {
         g_instance = nullptr;
     }
 }
 
-SStyleSheet* SGuiApplication::getStyleSheet() const {
-    return SApplicationStyleSheet::Get();
+void SGuiApplication::init(SRenderer::EGraphicalDevice device, SColorChart* chart) {
+    SReflectSystem::Init(true);
+    SRenderer::Init(device); // a renderer that cannot start reports it itself
+    m_renderer_started = true;
+    if (chart == nullptr) {
+        delete m_own_color_chart;
+        m_own_color_chart = new SColorChart();
+        chart = m_own_color_chart;
+    }
+    m_color_chart = chart;
+    // Style defaults and DeRef read the chart in use from here on.
+    SColorChart::SetInUse(m_color_chart);
+    refreshDefaultFontColor();
+    delete m_embedded_resources;
+    m_embedded_resources = new SEmbeddedResources();
+    delete m_style_property_manager;
+    m_style_property_manager = new SStylePropertyManager();
+    m_style_property_manager->registerDefaultHandlers();
+    SStylePropertyManager::SetInUse(m_style_property_manager);
+    SReflectSystem::InitDefaultValueObjects();
+    AddStartupFonts();
+}
+
+void SGuiApplication::AddStartupFonts() {
+    // The working directory first; the program's own folder and the system fonts stand in for the fixed
+    // system font files of other platforms.
+    for (const char* name : {"def_font.ttc", "def_font.ttf", "def_font.otf"}) {
+        if (FileExists(name)) {
+            SFontCollection::AddFontFile(U8String(name));
+            return;
+        }
+    }
+    SFontCollection::AddDefaultFonts();
+}
+
+void SGuiApplication::refreshDefaultFontColor() {
+    if (m_color_chart == nullptr) {
+        return;
+    }
+    SFontCollection::SetDefautFontColor(
+        SColorChart::DeRef(static_cast<const SColorF&>(m_color_chart->m_Text)).toColor());
+}
+
+SColorChart& SGuiApplication::GetColorChart() {
+    return *Get()->m_color_chart;
+}
+
+SStylePropertyManager* SGuiApplication::GetStylePropertyManager() {
+    SGuiApplication* application = Get();
+    return application != nullptr ? application->m_style_property_manager : nullptr;
 }
 
 bool SGuiApplication::setStyleSheet(const U8String& text) {
-    return SApplicationStyleSheet::Set(text);
+    if (!text.empty()) {
+        if (m_style_sheet == nullptr) {
+            m_style_sheet = new SStyleSheet();
+        }
+        if (m_style_sheet->deserialize(text, nullptr)) {
+            return true;
+        }
+    }
+    delete m_style_sheet;
+    m_style_sheet = nullptr;
+    return false;
+}
+
+void SGuiApplication::onTick(float) {
+    refreshDefaultFontColor();
+    popupWndCloseTrace();
+    cleanDeprecatedWidgets();
+}
+
+void SGuiApplication::onSysProcMessage() {
+    popupWndCloseTrace();
+}
+
+// ---- pop-ups ----------------------------------------------------------------------------------------
+
+bool SGuiApplication::beginPopup(SAbstractPopup* popup) {
+    if (m_popuped_window != nullptr) {
+        SAbstractPopup* open = m_popuped_window;
+        m_popuped_window = nullptr;
+        open->close();
+        if (m_popuped_window != nullptr) {
+            return false; // closing it opened another
+        }
+    }
+    m_hold_buttons.clear();
+    for (const SKey& button : {SKey::MouseLeft, SKey::MouseMiddle, SKey::MouseRight}) {
+        if (isKeydown(button)) {
+            m_hold_buttons.append(button);
+        }
+    }
+    m_popuped_window = popup;
+    SControlWidget* window = popup->getPopupWidget();
+    window->getStyle()->setVisibility(EVisibility::Hidden);
+    popup->showPopup();
+    window->invalidate(EInvalidFlag::Layout, true);
+    return true;
+}
+
+void SGuiApplication::popupWindow(SAbstractPopup* popup, const SVec2& position, const SVec2& anchorSize,
+                                  EWindowPopupDirection direction) {
+    if (popup == nullptr || !beginPopup(popup)) {
+        return;
+    }
+    const SVec2 size = popup->getPopupNativeSize();
+    popup->setPopupPosition(ComputePopupPosition(position, size, anchorSize, direction, nullptr));
+    popup->getPopupWidget()->getStyle()->setVisibility(EVisibility::Visible);
+}
+
+void SGuiApplication::popupWindow(SAbstractPopup* popup, const SVec2& point, EWindowPopupOrigin origin) {
+    if (popup == nullptr || !beginPopup(popup)) {
+        return;
+    }
+    SControlWidget* window = popup->getPopupWidget();
+    popup->setPopupPosition(ComputePopupOrigin(point, window->getGeometry().getSize(), origin));
+    window->getStyle()->setVisibility(EVisibility::Visible);
+}
+
+void SGuiApplication::closePopupWindow() {
+    if (m_popuped_window == nullptr) {
+        return;
+    }
+    SAbstractPopup* open = m_popuped_window;
+    m_popuped_window = nullptr;
+    open->close();
+}
+
+void SGuiApplication::popupWndCloseTrace() {
+    if (m_popuped_window == nullptr || !m_popuped_window->isAutoClose()) {
+        return;
+    }
+    bool inside = false;
+    for (SAbstractPopup* popup = m_popuped_window; popup != nullptr && !inside; popup = popup->getSubwindow()) {
+        const SControlWidget* window = popup->getPopupWidget();
+        inside = window != nullptr && window->getHoverTime() != 0.0f;
+    }
+    for (const SControlWidget* control : m_popuped_window->getIgnoreOutOfFocusWidgets()) {
+        inside = inside || (control != nullptr && control->getHoverTime() != 0.0f);
+    }
+    const SKey buttons[] = {SKey::MouseLeft, SKey::MouseMiddle, SKey::MouseRight};
+    if (!m_hold_buttons.empty()) {
+        // The buttons that were down when the pop-up opened must be let go first.
+        for (const SKey& button : buttons) {
+            if (isKeydown(button)) {
+                continue;
+            }
+            for (int i = m_hold_buttons.size() - 1; i >= 0; --i) {
+                if (m_hold_buttons[static_cast<unsigned>(i)] == button) {
+                    m_hold_buttons.erase(m_hold_buttons.begin() + i, m_hold_buttons.begin() + i + 1);
+                }
+            }
+        }
+        return;
+    }
+    if (inside) {
+        return;
+    }
+    for (const SKey& button : buttons) {
+        if (isKeydown(button)) {
+            closePopupWindow();
+            return;
+        }
+    }
 }
 
 bool SGuiApplication::onWidgetHitFilter(SWidget*) {

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "orvapp/application/SApplication.h"
+#include "orvapp/renderer/SRenderer.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/geometry/SRectF.h"
+#include "orvcore/input/SKey.h"
 #include "orvcore/math/SVec2.h"
 
 #include <cstdint>
 
 namespace Orv {
 
+class SAbstractPopup;
 class SAppWindow;
+class SColorChart;
 class SControlWidget;
+class SEmbeddedResources;
+class SStylePropertyManager;
 class SGuiContext;
 class SStyleSheet;
 class U8String;
@@ -34,14 +41,15 @@ enum class EWindowPopupDirection : int32_t {
 // Which corner of a pop-up lands on the given point.
 enum class EWindowPopupOrigin : int32_t { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
 
-// The toolkit's GUI application. This part holds the deferred deletion of destroyed widgets (a widget
-// destroyed during a frame is deleted at the end of it, cleanDeprecatedWidgets, so that a widget may
-// destroy itself or its ancestors from inside its own handlers) and what the GUI contexts read: the focus
-// chain, the monopoly window, the vertical-sync switch, the debug switches and the hit filter.
-// FIXME: the application base (SApplication), init, the frame hooks, the colour chart, the style sheet,
-// the property handlers, setFocus and the pop-ups come with the GUI application's own work.
-// GUI thread only.
-class SGuiApplication {
+// The application object of every program built on the widget library: the base application's message
+// pump and frames, plus what widgets share across windows. init starts, in order, reflection, the renderer,
+// the colour chart, the default font colour, the embedded resources, the style property handlers, the
+// default value objects and the fonts. The application keeps the keyboard focus and its chain, the one open
+// pop-up (closed by a later press outside it), the monopoly window, the application style sheet and a few
+// switches, and deletes destroyed widgets at the end of each frame (cleanDeprecatedWidgets), so that a
+// widget may destroy itself or its ancestors from inside its own handlers.
+// One instance; GUI thread only.
+class SGuiApplication : public SApplication {
 public:
     // Debug drawing switches, both off by default.
     struct SDebugConfig {
@@ -49,22 +57,38 @@ public:
         bool showControlFrames = false; // controls outline their focus, chain and hover state
     };
 
-    SGuiApplication();
+    SGuiApplication() : SGuiApplication(0, nullptr) {}
+    SGuiApplication(int argc, char** argv);
     SGuiApplication(const SGuiApplication&) = delete;
     SGuiApplication& operator=(const SGuiApplication&) = delete;
-    // Deletes the widgets still waiting.
-    virtual ~SGuiApplication();
+    // Destroys what init made (a chart passed to init stays the caller's), deletes the widgets still waiting
+    // and closes the renderer.
+    ~SGuiApplication() override;
+
+    // Starts what widgets need; call once after construction and before the first window. chart: the
+    // palette to use (kept by the caller), or null for a default one owned by the application.
+    void init(SRenderer::EGraphicalDevice device, SColorChart* chart);
 
     // The running GUI application, or null.
     static SGuiApplication* Get();
+    // The colour chart in use, by reference; init must have run.
+    static SColorChart& GetColorChart();
+    static SStylePropertyManager* GetStylePropertyManager();
+
+    SColorChart* getColorChart() const { return m_color_chart; }
+    SStylePropertyManager* getStylePropertyManager() const { return m_style_property_manager; }
+    SEmbeddedResources* getEmbeddedResuouces() const { return m_embedded_resources; }
 
     // Releases every waiting widget through its own class, in the order they were destroyed.
     void cleanDeprecatedWidgets();
     int getDeprecatedWidgetCount() const { return m_deprecated_widgets.size(); }
 
-    // The application-wide style sheet, or null (held by SApplicationStyleSheet until the application
-    // owns it).
-    SStyleSheet* getStyleSheet() const;
+    // The application-wide style sheet, applied to every widget before its ancestors' and its own; null
+    // until a non-empty text parses.
+    SStyleSheet* getStyleSheetObject() const { return m_style_sheet; }
+    SStyleSheet* getStyleSheet() const { return m_style_sheet; }
+    // A non-empty text is parsed into the sheet; an empty text, or one that does not parse (the parser logs
+    // why), leaves none. True when a sheet is set.
     bool setStyleSheet(const U8String& text);
     // Whether SWidget::resetStyle does its work; on by default.
     bool isStyleDynamicRestoreEnable() const { return m_style_dynamic_restore_enabled; }
@@ -94,6 +118,16 @@ public:
     static SGuiContext* ContextOf(SWidget* widget);
     static SAppWindow* NativeWindowOf(SWidget* widget);
 
+    // The open pop-up, or null.
+    SAbstractPopup* getPopupedWindow() const { return m_popuped_window; }
+    // Opens `popup` beside the anchor box at `position` of `anchorSize` (screen units), closing the open one
+    // first; the press that opens it never closes it.
+    void popupWindow(SAbstractPopup* popup, const SVec2& position, const SVec2& anchorSize,
+                     EWindowPopupDirection direction);
+    // Opens `popup` with its `origin` corner on `point` (screen units), not clamped to the monitor.
+    void popupWindow(SAbstractPopup* popup, const SVec2& point, EWindowPopupOrigin origin);
+    void closePopupWindow();
+
     // The application-modal window: while set, only it and the windows it owns take presses. Setting
     // does nothing else. (A window, as the root widget of its tree.)
     SWidget* getMonopolyWindow() const { return m_monopoly_window; }
@@ -111,20 +145,44 @@ public:
     // override it to confine input to some controls.
     virtual bool onWidgetHitFilter(SWidget* control);
 
+protected:
+    // After every window's frame: the default font colour from the chart, the pop-up check, and the deletion
+    // of the widgets destroyed during the frame.
+    void onTick(float delta) override;
+    // Before each native message is dispatched: the pop-up check.
+    void onSysProcMessage() override;
+
 private:
     friend class SWidget;
     friend struct SGuiApplicationProbe; // tests set the focus chain directly, without notifications
 
     // Queues a destroyed widget; a widget already queued is ignored, so none is released twice.
     void pushDeprecatedWidget(SWidget* widget);
+    // Closes an auto-closing pop-up on the first press outside it, its subwindows and its ignored controls
+    // once the buttons held when it opened are released.
+    void popupWndCloseTrace();
+    // Steps 1 to 4 of opening: false when closing the previous pop-up opened another.
+    bool beginPopup(SAbstractPopup* popup);
+    void refreshDefaultFontColor();
+    // The default font files: the first "def_font" file of the working directory, else the program's folder
+    // and then the system's best match; logs when no font could be loaded.
+    static void AddStartupFonts();
 
     SArray<SWidget*> m_deprecated_widgets;
     bool m_style_dynamic_restore_enabled = true;
+    SStyleSheet* m_style_sheet = nullptr;                      // owned
+    SColorChart* m_color_chart = nullptr;                      // the chart in use
+    SColorChart* m_own_color_chart = nullptr;                  // owned: the chart init made
+    SStylePropertyManager* m_style_property_manager = nullptr; // owned
+    SEmbeddedResources* m_embedded_resources = nullptr;        // owned
+    SAbstractPopup* m_popuped_window = nullptr;
     SWidget* m_focused_widget = nullptr;
     SArray<SWidget*> m_focus_chain;
     SWidget* m_monopoly_window = nullptr;
     bool m_sync_interval_enabled = false;
     SDebugConfig m_debug_config;
+    SArray<SKey> m_hold_buttons;
+    bool m_renderer_started = false;
 };
 
 } // namespace Orv

@@ -2,6 +2,7 @@
 // the tool tip's timing, placement and removal, the focus chain kept by the GUI application, and the cursor.
 
 #include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/orvgui/RecordingGraphics.h"
 
 #include "orvgui/controls/SBorder.h"
 #include "orvgui/controls/SLabel.h"
@@ -42,6 +43,7 @@ struct SControlWidgetProbe {
         return c->notifyKeyDown(event);
     }
     static void tick(SControlWidget* c, float seconds) { c->onTick(seconds); }
+    static void afterPaint(SControlWidget* c, SGraphics* graphics) { c->onAfterPaint(graphics); }
 };
 
 } // namespace Orv
@@ -322,6 +324,16 @@ TEST_F(ControlWidget, AToolTipGoesWithItsDestroyedControl) {
     a->destroy();
     application().cleanDeprecatedWidgets();
     EXPECT_TRUE(root->layer->getChildren().empty()) << "the tool tip left the pop-up layer with its control";
+
+    // The window's whole tree goes in one frame, the tool tip (in the layer, before the control) first.
+    Noting* b = control("B", root, true, "Tip");
+    SControlWidgetProbe::enter(b, 0);
+    tick(b, 0.9f);
+    tick(b, 0.0f);
+    ASSERT_NE(b->getToolTipWidget(), nullptr);
+    made.clear();
+    root->destroyAll(false);
+    application().cleanDeprecatedWidgets(); // the control must not reach its deleted tool tip
 }
 
 TEST_F(ControlWidget, FocusMovesAlongTheChainWithTheNotificationsInOrder) {
@@ -400,6 +412,39 @@ TEST_F(ControlWidget, AFocusedControlLeavingTheTreeOrDestroyedTakesTheFocusAlong
     delete loose; // as the deferred deletion does
     EXPECT_EQ(application().getFocusedWidget(), nullptr);
     EXPECT_TRUE(application().getFocusedDescendantWidgets().empty());
+}
+
+TEST_F(ControlWidget, DebugFramesOutlineTheFocusTheChainAndTheHover) {
+    Window* root = window();
+    Noting* outer = control("O", root);
+    Noting* inner = control("I", outer);
+    Noting* idle = control("X", root);
+    inner->setSize(SVec2(40.0f, 20.0f));
+    inner->focus(false);
+    SControlWidgetProbe::enter(inner, 0);
+
+    ControlsTest::RecordingGraphics off;
+    SControlWidgetProbe::afterPaint(inner, &off);
+    EXPECT_TRUE(off.drawn.empty()) << "nothing while the switch is off";
+
+    application().getDebugConfig().showControlFrames = true;
+    const auto frames = [](SControlWidget* control) {
+        ControlsTest::RecordingGraphics graphics;
+        SControlWidgetProbe::afterPaint(control, &graphics);
+        std::vector<std::string> seen;
+        for (const ControlsTest::Drawn& d : graphics.drawn) {
+            const char* colour = d.color == SColorF::Purple  ? "purple"
+                                 : d.color == SColorF::Green ? "green"
+                                 : d.color == SColorF::Red   ? "red"
+                                                             : "other";
+            seen.push_back(d.op + " " + colour + " " + std::to_string(static_cast<int>(d.sides.left)));
+        }
+        return seen;
+    };
+    EXPECT_THAT(frames(inner), ElementsAre("drawRect purple 1", "drawRect green 2", "drawRect red 1"));
+    EXPECT_THAT(frames(outer), ElementsAre("drawRect purple 1"));
+    EXPECT_THAT(frames(idle), IsEmpty());
+    application().getDebugConfig().showControlFrames = false;
 }
 
 TEST(PopupPlacement, FollowsTheDirectionTableFlipsOnOverflowAndClamps) {

@@ -42,7 +42,7 @@ TEST_F(MenuTest, NewRecordsHoldTheDefaults) {
     EXPECT_EQ(file.m_Type, EMenuType::Menu);
     EXPECT_TRUE(file.m_Children.empty());
     EXPECT_TRUE(file.m_ID.empty());
-    EXPECT_FALSE(file.m_OnClose);
+    EXPECT_TRUE(file.m_OnClose.isEmpty());
     EXPECT_STREQ(SMenu().m_Name.data(), "Menu");
 
     const SMenuElement line = SMenu::DividingLine();
