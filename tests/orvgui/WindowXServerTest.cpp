@@ -45,13 +45,12 @@ protected:
         TestSupport::KeepGLDriverLoaded();
         m_environment.set("DISPLAY", s_server->display());
         m_environment.set("SDL_VIDEODRIVER", "x11");
-        m_app = std::make_unique<SApplication>();
+        m_gui = std::make_unique<SGuiApplication>();
         ASSERT_TRUE(PlatformApplication::Get()->hasVideo()) << SDL_GetError();
         m_gl = std::make_unique<TestSupport::HeadlessGL>();
         ASSERT_TRUE(m_gl->ok()) << m_gl->log();
         SColorChart::SetInUse(&m_chart);
         SReflectSystem::Init(false);
-        m_gui = std::make_unique<SGuiApplication>();
     }
     void TearDown() override {
         for (SAbstractWindow* window : m_windows) {
@@ -66,7 +65,6 @@ protected:
         m_gui.reset();
         SColorChart::SetInUse(nullptr);
         m_gl.reset();
-        m_app.reset();
     }
 
     template <typename W, typename A> W* make(A& args) {
@@ -101,7 +99,7 @@ protected:
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
         return TestSupport::WaitUntil(
             [&] {
-                for (int i = 0; i < 50 && m_app->pump(); ++i) {
+                for (int i = 0; i < 50 && m_gui->pump(); ++i) {
                 }
                 return done();
             },
@@ -132,7 +130,6 @@ protected:
 
     static XServer* s_server;
     TestSupport::ScopedEnvironment m_environment;
-    std::unique_ptr<SApplication> m_app;
     std::unique_ptr<TestSupport::HeadlessGL> m_gl;
     SColorChart m_chart;
     std::unique_ptr<SGuiApplication> m_gui;
