@@ -4,6 +4,7 @@
 #include "tests/orvapp/AppWindowTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
+#include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -74,29 +75,12 @@ protected:
     }
 
     // The X window behind a native window, as xdotool and xprop take it ("0x...").
-    static std::string xidOf(SAppWindow* window) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window->getNativeHandle()), &info)) {
-            return "";
-        }
-        char text[32];
-        std::snprintf(text, sizeof(text), "0x%lx", static_cast<unsigned long>(info.info.x11.window));
-        return text;
-    }
-    static bool mapped(const std::string& xid) {
-        return s_server->run({"xwininfo", "-id", xid}).find("Map State: IsViewable") != std::string::npos;
-    }
+    static std::string xidOf(SAppWindow* window) { return TestSupport::XidOf(window); }
+    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
 
     // Pumps the application until `done` holds (bounded).
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        return TestSupport::WaitUntil(
-            [&] {
-                for (int i = 0; i < 50 && m_app->pump(); ++i) {
-                }
-                return done();
-            },
-            seconds);
+        return TestSupport::PumpUntil(*m_app, done, seconds);
     }
     bool heard(const std::string& line, double seconds = 10.0) {
         return pumpUntil([&] { return std::find(m_log.begin(), m_log.end(), line) != m_log.end(); }, seconds);

@@ -8,6 +8,7 @@
 #include "tests/orvapp/RichTextEditTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
+#include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -96,13 +97,7 @@ protected:
         }
         return pumpUntil(done);
     }
-    bool pumpUntil(const std::function<bool()>& done) {
-        return TestSupport::WaitUntil([&] {
-            for (int i = 0; i < 50 && m_app->pump(); ++i) {
-            }
-            return done();
-        });
-    }
+    bool pumpUntil(const std::function<bool()>& done) { return TestSupport::PumpUntil(*m_app, done); }
 
     // What xclip reads from the clipboard for the target (its standard output, byte for byte).
     static std::string xclipOut(const std::string& target = "") {

@@ -10,6 +10,7 @@
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
+#include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -66,23 +67,8 @@ protected:
         })) << "never mapped";
         return window;
     }
-    static std::string xidOf(SAppWindow* window) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window->getNativeHandle()), &info)) {
-            return "";
-        }
-        char text[32];
-        std::snprintf(text, sizeof(text), "0x%lx", static_cast<unsigned long>(info.info.x11.window));
-        return text;
-    }
-    bool pumpUntil(const std::function<bool()>& done) {
-        return TestSupport::WaitUntil([&] {
-            for (int i = 0; i < 50 && m_app->pump(); ++i) {
-            }
-            return done();
-        });
-    }
+    static std::string xidOf(SAppWindow* window) { return TestSupport::XidOf(window); }
+    bool pumpUntil(const std::function<bool()>& done) { return TestSupport::PumpUntil(*m_app, done); }
     // The window's pixels as the X server shows them, written as <name>.png in the test-output folder.
     SBitmap capture(SAppWindow* window, const std::string& name) {
         const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();

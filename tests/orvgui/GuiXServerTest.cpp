@@ -17,6 +17,7 @@
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
+#include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -34,14 +35,7 @@ namespace {
 
 // The X window behind a native window, as xdotool and xwininfo take it ("0x...").
 std::string XidOf(SAppWindow* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window->getNativeHandle()), &info)) {
-        return "";
-    }
-    char text[32];
-    std::snprintf(text, sizeof(text), "0x%lx", static_cast<unsigned long>(info.info.x11.window));
-    return text;
+    return TestSupport::XidOf(window);
 }
 
 // A window as the window classes will be: a control at the root of its tree with its own GUI context and
@@ -147,18 +141,10 @@ protected:
         m_app.reset();
     }
 
-    static bool mapped(const std::string& xid) {
-        return s_server->run({"xwininfo", "-id", xid}).find("Map State: IsViewable") != std::string::npos;
-    }
+    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
     // Pumps messages and frames until `done` holds (bounded).
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        return TestSupport::WaitUntil(
-            [&] {
-                for (int i = 0; i < 50 && m_app->pump(); ++i) {
-                }
-                return done();
-            },
-            seconds);
+        return TestSupport::PumpUntil(*m_app, done, seconds);
     }
     void pumpFor(double seconds) {
         pumpUntil([] { return false; }, seconds);

@@ -16,6 +16,7 @@
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
+#include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -83,27 +84,10 @@ protected:
         return id;
     }
 
-    static std::string xidOf(SAppWindow* window) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (window == nullptr || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window->getNativeHandle()), &info)) {
-            return "";
-        }
-        char text[32];
-        std::snprintf(text, sizeof(text), "0x%lx", static_cast<unsigned long>(info.info.x11.window));
-        return text;
-    }
-    static bool mapped(const std::string& xid) {
-        return s_server->run({"xwininfo", "-id", xid}).find("Map State: IsViewable") != std::string::npos;
-    }
+    static std::string xidOf(SAppWindow* window) { return TestSupport::XidOf(window); }
+    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        return TestSupport::WaitUntil(
-            [&] {
-                for (int i = 0; i < 50 && m_gui->pump(); ++i) {
-                }
-                return done();
-            },
-            seconds);
+        return TestSupport::PumpUntil(*m_gui, done, seconds);
     }
     // Moves the pointer onto a window point, with a step before it so the window's controls hear a move.
     void pointAt(const std::string& xid, int x, int y) {
