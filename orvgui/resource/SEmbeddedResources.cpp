@@ -17,6 +17,14 @@ namespace Orv {
 
 namespace Data = EmbeddedResourceData;
 
+namespace {
+SEmbeddedResources* g_in_use = nullptr;
+} // namespace
+
+SEmbeddedResources* SEmbeddedResources::GetInUse() {
+    return g_in_use;
+}
+
 SEmbeddedResources::SEmbeddedResources() {
     const Data::File& shadow = Data::Files[Data::WindowShadow];
     {
@@ -28,9 +36,15 @@ SEmbeddedResources::SEmbeddedResources() {
         const Data::File& file = Data::Files[i];
         *icons()[i - Data::WindowDefaultIcon] = new SSvgImage(reinterpret_cast<const char*>(file.data), file.size);
     }
+    if (g_in_use == nullptr) {
+        g_in_use = this;
+    }
 }
 
 SEmbeddedResources::~SEmbeddedResources() {
+    if (g_in_use == this) {
+        g_in_use = nullptr;
+    }
     if (m_WindowShadowTexture != nullptr) {
         m_WindowShadowTexture->destroy();
     }

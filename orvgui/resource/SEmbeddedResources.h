@@ -24,6 +24,10 @@ public:
     SEmbeddedResources& operator=(const SEmbeddedResources&) = delete;
     ~SEmbeddedResources();
 
+    // The live instance (the first one made and not yet deleted), or null: what styles take their default
+    // icons from.
+    static SEmbeddedResources* GetInUse();
+
     // The source text of a C++ declaration of a constant byte array holding the rest of the stream:
     // "static const unsigned char buffer[N] = {", sixteen "0xHH" bytes a line, "};". With `mask`, the
     // bytes are first combined with `key` as XorEncrypt does (the key must then be non-empty).

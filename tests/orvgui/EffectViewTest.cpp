@@ -210,7 +210,7 @@ TEST_F(EffectView, WithoutABlurOnlyItsColourIsDrawn) {
         auto* parent = new SWidget();
         Construct(parent, parentStyle);
         place(window, parent, SRectF(0, 0, kWidth, kHeight));
-        SEffectView* effect = view(parent, SRectF(40, 30, 60, 60), c.blur, c.colour, c.more);
+        view(parent, SRectF(40, 30, 60, 60), c.blur, c.colour, c.more);
 
         const Picture picture = frame("EffectViewTest_NoBlur_" + std::to_string(n++));
 
@@ -224,10 +224,7 @@ TEST_F(EffectView, WithoutABlurOnlyItsColourIsDrawn) {
                 }
             }
         }
-        effect->removeFromParent();
-        effect->destroyAll(true);
-        parent->removeFromParent();
-        parent->destroyAll(true);
+        parent->destroyAll(false); // the view with it; leaves the window's records while still in the tree
         application().cleanDeprecatedWidgets();
     }
 }
@@ -289,6 +286,6 @@ TEST_F(EffectView, ClassesFieldsAndStyleProperties) {
     context().clearDirty();
     effect->getStyle()->setBlur(0.25f);
     EXPECT_TRUE((context().getDirty() & EInvalidFlag::Paint) != EInvalidFlag::None);
-    effect->removeFromParent();
-    built->destroyAll(true);
+    built->destroyAll(false);
+    application().cleanDeprecatedWidgets();
 }
