@@ -2,6 +2,7 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/resource/SEmbeddedResources.h"
+#include "orvgui/widget/SGuiApplication.h"
 
 #include <cassert>
 
@@ -16,9 +17,13 @@ ORV_REFLECT_FIELDS(SCheckBox_Style) {
 
 namespace {
 
-// The embedded icon `member` of the library's resources, or null while there are none.
+// The embedded icon `member` of the GUI application's resources (else of the instance in use), or null
+// while there are none.
 SSvgImage* Embedded(SSvgImage* SEmbeddedResources::*member) {
-    const SEmbeddedResources* resources = SEmbeddedResources::GetInUse();
+    const SGuiApplication* application = SGuiApplication::Get();
+    const SEmbeddedResources* resources = application != nullptr && application->getEmbeddedResuouces() != nullptr
+                                              ? application->getEmbeddedResuouces()
+                                              : SEmbeddedResources::GetInUse();
     return resources != nullptr ? resources->*member : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/resource/SEmbeddedResources.h"
+#include "orvgui/widget/SGuiApplication.h"
 
 #include <cassert>
 
@@ -12,7 +13,11 @@ ORV_REFLECT_FIELDS(SRadioBox_Style) {}
 
 SRadioBox_Style::SRadioBox_Style() {
     // Changed defaults of inherited properties, marked as a fluent setter marks them.
-    if (const SEmbeddedResources* resources = SEmbeddedResources::GetInUse()) {
+    const SGuiApplication* application = SGuiApplication::Get();
+    const SEmbeddedResources* resources = application != nullptr && application->getEmbeddedResuouces() != nullptr
+                                              ? application->getEmbeddedResuouces()
+                                              : SEmbeddedResources::GetInUse();
+    if (resources != nullptr) {
         BackgroundIcon(resources->m_RadioBoxIcon, false);
         BorderIcon(resources->m_RadioBoxBorderIcon, false);
         CheckedIcon(resources->m_RadioBoxCheckedIcon, false);
