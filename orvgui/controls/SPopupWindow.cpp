@@ -1,5 +1,6 @@
 #include "orvgui/controls/SPopupWindow.h"
 
+#include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SPopupWindow_Style.h"
 #include "orvgui/widget/SConstructArgsDefaults.h"
@@ -91,6 +92,18 @@ void SPopupWindow::destroyAllSubwindow() {
             }
         }
     }
+}
+
+void SPopupWindow::showPopup() {
+    show(EWindowShowMode::NoActivate);
+}
+
+SVec2 SPopupWindow::getPopupNativeSize() {
+    if (SAppWindow* native = getAppWindow()) {
+        const SSizeF size = native->getSize(true);
+        return SVec2(size.width, size.height);
+    }
+    return getGeometry().getSize();
 }
 
 void SPopupWindow::close() {

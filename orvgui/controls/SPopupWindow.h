@@ -2,6 +2,7 @@
 
 #include "orvcore/container/SArray.h"
 #include "orvgui/controls/SWindow.h"
+#include "orvgui/widget/SAbstractPopup.h"
 #include "orvgui/widget/SDelegate.h"
 
 namespace Orv {
@@ -12,7 +13,7 @@ class SPopupWindow_Style;
 // that sizes itself to its content, is never activated, stays on top, has no taskbar entry and is closed by
 // the GUI application's pop-up handling when the user presses elsewhere. A pop-up may open a chain of
 // sub-pop-ups, which close with it. A pop-up is not reused after close. GUI thread only.
-class SPopupWindow : public SWindow {
+class SPopupWindow : public SWindow, public SAbstractPopup {
     ORV_REFLECT_BODY(SPopupWindow);
 
 public:
@@ -27,10 +28,10 @@ public:
     SPopupWindow_Style* getStyle() const;
     SPopupWindow_Style* getState(const U8String& name);
 
-    bool isAutoClose() const { return m_auto_close; }
+    bool isAutoClose() const override { return m_auto_close; }
     // Controls outside the pop-up over which a press does not close it (typically its opener).
-    const SArray<SControlWidget*>& getIgnoreOutOfFocusWidgets() const { return m_ignore_out_of_focus; }
-    SPopupWindow* getSubwindow() const { return m_subwindow; }
+    const SArray<SControlWidget*>& getIgnoreOutOfFocusWidgets() const override { return m_ignore_out_of_focus; }
+    SPopupWindow* getSubwindow() const override { return m_subwindow; }
     // Links the next pop-up of the chain (a submenu); it closes with this one.
     void setSubwindow(SPopupWindow* subwindow) { m_subwindow = subwindow; }
     // Destroys every pop-up of the chain below this one, the deepest first.
@@ -39,12 +40,17 @@ public:
     SWindowStyle makeNativeWindowStyle() override;
     SAbstractConstructArgs* newConstructArgs() override;
 
-protected:
-    friend class SGuiApplication;
-
+    // How the GUI application opens and places it.
+    SControlWidget* getPopupWidget() override { return this; }
+    void showPopup() override;
+    SVec2 getPopupNativeSize() override;
+    void setPopupPosition(const SVec2& position) override { setPosition(position); }
     // Runs the close delegate, destroys the sub-pop-ups, then destroys this pop-up's native window and
     // hands its tree over for deletion.
-    void close();
+    void close() override;
+
+protected:
+    friend class SGuiApplication;
 
     void onConstruct(SAbstractConstructArgs* args) override;
     // Gives the keyboard focus back to the control to refocus.

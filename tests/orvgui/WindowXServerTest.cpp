@@ -237,3 +237,49 @@ TEST_F(WindowXServerTest, APopupOpensOnTopWithoutFocusOrTaskbarEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowXServerTest, APopupOpenedByTheApplicationClosesOnAPressOutsideOnly) {
+    SWindow::ConstructArgs args = FramedArgs("Quavertonwick opener");
+    SWindow* opener = make<SWindow>(args);
+    const std::string openerId = showMapped(opener);
+    s_server->xdotool({"windowactivate", "--sync", openerId});
+    ASSERT_TRUE(pumpUntil([&] { return opener->getAppWindow()->isActive(); }));
+
+    // Not tracked by the fixture: the application deletes it at the end of the frame that closes it.
+    SPopupWindow::ConstructArgs popupArgs = SPopupWindow::MakeConstructArgs();
+    popupArgs.size = SVec2(150.0f, 90.0f);
+    int closed = 0;
+    popupArgs.closeDelegate = SPopupWindow::CloseDelegate([&] { ++closed; });
+    auto* popup = new SPopupWindow();
+    popup->construct(&popupArgs);
+    const SVec2 corner = opener->getPosition() + SVec2(80.0f, 60.0f);
+    m_gui->popupWindow(popup, corner, EWindowPopupOrigin::TopLeft);
+    ASSERT_EQ(m_gui->getPopupedWindow(), popup);
+    const std::string popupId = xidOf(popup->getAppWindow());
+    ASSERT_TRUE(pumpUntil([&] { return mapped(popupId); })) << "the pop-up never showed";
+
+    const auto press = [&] {
+        ASSERT_TRUE(s_server->xdotool({"mousedown", "1"}));
+        ASSERT_TRUE(pumpUntil([&] { return m_gui->isKeydown(SKey::MouseLeft); }));
+        pumpUntil([] { return false; }, 0.1);
+        ASSERT_TRUE(s_server->xdotool({"mouseup", "1"}));
+        ASSERT_TRUE(pumpUntil([&] { return !m_gui->isKeydown(SKey::MouseLeft); }));
+        pumpUntil([] { return false; }, 0.1);
+    };
+    ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", popupId, "30", "30"}));
+    pumpUntil([] { return false; }, 0.2);
+    press();
+    EXPECT_EQ(closed, 0) << "a press inside keeps it open";
+    EXPECT_EQ(m_gui->getPopupedWindow(), popup);
+
+    ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", openerId, "350", "250"}));
+    pumpUntil([] { return false; }, 0.2);
+    press();
+    EXPECT_TRUE(pumpUntil([&] { return m_gui->getPopupedWindow() == nullptr; })) << "the outside press left it open";
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(pumpUntil([&] { return !mapped(popupId); })) << "its window is still on screen";
+}
+
+} // namespace
