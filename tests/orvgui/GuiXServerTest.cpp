@@ -150,14 +150,7 @@ protected:
         pumpUntil([] { return false; }, seconds);
     }
     // A press held over a few frames, as a hand makes it: the application reads the buttons' live state.
-    void press() {
-        ASSERT_TRUE(s_server->xdotool({"mousedown", "1"}));
-        ASSERT_TRUE(pumpUntil([&] { return m_app->isKeydown(SKey::MouseLeft); }));
-        pumpFor(0.1);
-        ASSERT_TRUE(s_server->xdotool({"mouseup", "1"}));
-        ASSERT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::MouseLeft); }));
-        pumpFor(0.1);
-    }
+    void press() { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app)); }
 
     // A constructed border control at `rect` (left, top, width, height) under the window.
     SBorder* border(const SRectF& rect, const SColorF& color, const char* toolTip) {

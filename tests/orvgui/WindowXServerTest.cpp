@@ -260,14 +260,7 @@ TEST_F(WindowXServerTest, APopupOpenedByTheApplicationClosesOnAPressOutsideOnly)
     const std::string popupId = xidOf(popup->getAppWindow());
     ASSERT_TRUE(pumpUntil([&] { return mapped(popupId); })) << "the pop-up never showed";
 
-    const auto press = [&] {
-        ASSERT_TRUE(s_server->xdotool({"mousedown", "1"}));
-        ASSERT_TRUE(pumpUntil([&] { return m_gui->isKeydown(SKey::MouseLeft); }));
-        pumpUntil([] { return false; }, 0.1);
-        ASSERT_TRUE(s_server->xdotool({"mouseup", "1"}));
-        ASSERT_TRUE(pumpUntil([&] { return !m_gui->isKeydown(SKey::MouseLeft); }));
-        pumpUntil([] { return false; }, 0.1);
-    };
+    const auto press = [&] { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_gui)); };
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", popupId, "30", "30"}));
     pumpUntil([] { return false; }, 0.2);
     press();

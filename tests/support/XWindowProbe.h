@@ -4,6 +4,7 @@
 // xprop, whether they are mapped, and pumping an application until something holds.
 
 #include "orvapp/window/SAppWindow.h"
+#include "orvcore/input/SKey.h"
 #include "tests/support/XServer.h"
 
 #include <SDL2/SDL.h>
@@ -40,6 +41,24 @@ template <typename App> bool PumpUntil(App& app, const std::function<bool()>& do
             return done();
         },
         seconds);
+}
+
+// A left press held over a few frames, as a hand makes it (the application reads the buttons' live state),
+// then released; false when the application never saw the button go down or up.
+template <typename App> bool HoldLeftPress(XServer& server, App& app) {
+    const auto settle = [&] {
+        PumpUntil(
+            app, [] { return false; }, 0.1);
+    };
+    if (!server.xdotool({"mousedown", "1"}) || !PumpUntil(app, [&] { return app.isKeydown(Orv::SKey::MouseLeft); })) {
+        return false;
+    }
+    settle();
+    if (!server.xdotool({"mouseup", "1"}) || !PumpUntil(app, [&] { return !app.isKeydown(Orv::SKey::MouseLeft); })) {
+        return false;
+    }
+    settle();
+    return true;
 }
 
 } // namespace TestSupport
