@@ -186,8 +186,8 @@ TEST_F(Box, MeasuresTheLargestChildPlusPaddingAndMarginsPerAxis) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SBox* b = box(SRectF(1), EClamp::PositionAndSize, EClamp::PositionAndSize, c.ignoreChildMargin);
-        for (const Leaf& spec : c.children) {
-            leaf(b, spec);
+        for (const Leaf& item : c.children) {
+            leaf(b, item);
         }
         layout(b, SVec2(200, 200));
         EXPECT_EQ(b->getDesiredSize(), c.expected);

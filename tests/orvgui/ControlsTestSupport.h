@@ -62,16 +62,16 @@ protected:
     }
 
     // A leaf child appended to `parent`.
-    Orv::SWidget* leaf(Orv::SWidget* parent, const Leaf& spec) {
+    Orv::SWidget* leaf(Orv::SWidget* parent, const Leaf& item) {
         auto* style = new Orv::SWidget_Style();
-        style->Width(spec.size.x, true)
-            .Height(spec.size.y, true)
-            .Margin(spec.margin, true)
-            .HAlign(spec.h, true)
-            .VAlign(spec.v, true)
-            .Fill(spec.fill, true)
-            .FillRatio(spec.ratio, true)
-            .Visibility(spec.visibility, true);
+        style->Width(item.size.x, true)
+            .Height(item.size.y, true)
+            .Margin(item.margin, true)
+            .HAlign(item.h, true)
+            .VAlign(item.v, true)
+            .Fill(item.fill, true)
+            .FillRatio(item.ratio, true)
+            .Visibility(item.visibility, true);
         Orv::SWidget::ConstructArgs args;
         args.style = Orv::SStyleAdaper(style);
         Orv::SWidget* widget = make<Orv::SWidget>(args);

@@ -114,9 +114,9 @@ TEST_F(StackBox, ChildrenFollowEachOtherAndFillChildrenShareTheRest) {
         SCOPED_TRACE(c.what);
         SStackBox* box = stack(ELayoutDir::Horizontal, c.padding);
         std::vector<SWidget*> placedChildren;
-        for (const Leaf& spec : c.children) {
-            SWidget* child = leaf(box, spec);
-            if (spec.visibility != Collapsed) {
+        for (const Leaf& item : c.children) {
+            SWidget* child = leaf(box, item);
+            if (item.visibility != Collapsed) {
                 placedChildren.push_back(child);
             }
         }
@@ -279,11 +279,11 @@ TEST_F(StackBox, MeasuresTheSumAlongAndTheLargestAcross) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SStackBox* box = stack(c.direction, SRectF(5));
-        for (Leaf spec : c.children) {
+        for (Leaf item : c.children) {
             if (c.direction == ELayoutDir::Vertical) {
-                spec.size = SVec2(spec.size.y, spec.size.x);
+                item.size = SVec2(item.size.y, item.size.x);
             }
-            leaf(box, spec);
+            leaf(box, item);
         }
         layout(box, SVec2(200, 200));
         EXPECT_EQ(box->getDesiredSize(), c.expected);

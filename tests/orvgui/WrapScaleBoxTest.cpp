@@ -129,8 +129,8 @@ TEST_F(WrapBox, ChildrenFlowIntoRows) {
         SCOPED_TRACE(c.what);
         SWarpBox* box = wrapBox(c.perfectWidth, c.h, c.padding);
         std::vector<SWidget*> children;
-        for (const Leaf& spec : c.children) {
-            children.push_back(leaf(box, spec));
+        for (const Leaf& item : c.children) {
+            children.push_back(leaf(box, item));
         }
         layout(box, SVec2(100, 200));
         for (size_t i = 0; i < children.size(); ++i) {
