@@ -1,4 +1,5 @@
 #include "orvgui/stylesheet/SStyleApplicator.h"
+#include "orvgui/stylesheet/FieldNumberText.h"
 
 #include "orvcore/error/SException.h"
 #include "orvcore/log/SConsole.h"
@@ -156,6 +157,9 @@ void WriteValue(const SAccessResult& place, const SStyleSheet::Property& propert
     const SStyleSheet::Value& first = property.values[0][0];
     const U8String text = first.args.empty() ? U8String() : first.args[0];
     void* const address = place.address;
+    if (StoreNumberText(type.type_id(), address, text)) {
+        return;
+    }
     switch (type.type_id()) {
     case EFieldType::Enum: {
         auto* record = dynamic_cast<SEnumClass*>(SClassFactory::GetClass(type.type_name()));
@@ -170,24 +174,6 @@ void WriteValue(const SAccessResult& place, const SStyleSheet::Property& propert
     }
     case EFieldType::Bool:
         Store<bool>(address, text.equals(U8String("true"), true) || text.equals(U8String("yes"), true));
-        return;
-    case EFieldType::Float:
-        Store<float>(address, text.toFloat());
-        return;
-    case EFieldType::Double:
-        Store<double>(address, text.toDouble());
-        return;
-    case EFieldType::Short:
-        Store<int16_t>(address, text.toInt16());
-        return;
-    case EFieldType::UShort:
-        Store<uint16_t>(address, text.toUInt16());
-        return;
-    case EFieldType::Int:
-        Store<int32_t>(address, text.toInt32());
-        return;
-    case EFieldType::UInt:
-        Store<uint32_t>(address, text.toUInt32());
         return;
     case EFieldType::Long:
     case EFieldType::ULong:

@@ -1,4 +1,5 @@
 #include "orvgui/xml/SWidgetBuilder.h"
+#include "orvgui/stylesheet/FieldNumberText.h"
 
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -385,6 +386,9 @@ void SWidgetBuilder::SetValue(SDynamicObject* object, const char* path, const ch
     const EFieldType& type = target.field->type();
     const U8String text(value);
     void* address = target.address;
+    if (StoreNumberText(type.type_id(), address, text)) {
+        return;
+    }
     switch (type.type_id()) {
     case EFieldType::Class: {
         SClass* valueClass = nullptr;
@@ -431,24 +435,6 @@ void SWidgetBuilder::SetValue(SDynamicObject* object, const char* path, const ch
         return;
     case EFieldType::Bool:
         Store<bool>(address, text.toBool());
-        return;
-    case EFieldType::Float:
-        Store<float>(address, text.toFloat());
-        return;
-    case EFieldType::Double:
-        Store<double>(address, text.toDouble());
-        return;
-    case EFieldType::Short:
-        Store<int16_t>(address, text.toInt16());
-        return;
-    case EFieldType::UShort:
-        Store<uint16_t>(address, text.toUInt16());
-        return;
-    case EFieldType::Int:
-        Store<int32_t>(address, text.toInt32());
-        return;
-    case EFieldType::UInt:
-        Store<uint32_t>(address, text.toUInt32());
         return;
     case EFieldType::Long:
     case EFieldType::LongLong:
