@@ -236,37 +236,41 @@ void SScrollBox::setScrollPosition(SVec2 position, bool eased) {
     updateScrollBar();
 }
 
+namespace {
+
+// Shows `bar` with the thumb fraction and value of `full` content overflowing by `overflow` at `offset`
+// (all along the bar's axis), or collapses it when `shown` is false.
+void UpdateBar(SScrollBar* bar, bool shown, float full, float overflow, float offset) {
+    if (bar == nullptr) {
+        return;
+    }
+    if (!shown) {
+        bar->getStyle()->setVisibility(EVisibility::Collapsed);
+        return;
+    }
+    // More than 1 unit of overflow, so the content's length is too: no division by zero.
+    const float percentage = 1.0f - overflow / full;
+    if (percentage != bar->getPercentage()) {
+        bar->setPercentage(percentage);
+        // The thumb takes its new length at the next arrange; ask for one, as a layout pass may be over.
+        bar->invalidate(EInvalidFlag::Layout | EInvalidFlag::Paint);
+    }
+    bar->getStyle()->setVisibility(EVisibility::Visible);
+    bar->setValue(offset / overflow);
+}
+
+} // namespace
+
 void SScrollBox::updateScrollBar() {
     const SVec2 overflow = getOverflowSize();
     const SVec2 full = getFullSize();
-    if (m_vertical_bar != nullptr) {
-        if (overflow.y > 1.0f && scrollsY()) {
-            m_vertical_bar->setPercentage(1.0f - overflow.y / full.y);
-            m_vertical_bar->getStyle()->setVisibility(EVisibility::Visible);
-            m_vertical_bar->setValue(m_scroll_position.y / overflow.y);
-        } else {
-            m_vertical_bar->getStyle()->setVisibility(EVisibility::Collapsed);
-        }
-    }
-    if (m_horizontal_bar != nullptr) {
-        if (overflow.x > 1.0f && scrollsX()) {
-            m_horizontal_bar->setPercentage(1.0f - overflow.x / full.x);
-            m_horizontal_bar->getStyle()->setVisibility(EVisibility::Visible);
-            m_horizontal_bar->setValue(m_scroll_position.x / overflow.x);
-        } else {
-            m_horizontal_bar->getStyle()->setVisibility(EVisibility::Collapsed);
-        }
-    }
+    m_bars_overflow = overflow;
+    UpdateBar(m_vertical_bar, overflow.y > 1.0f && scrollsY(), full.y, overflow.y, m_scroll_position.y);
+    UpdateBar(m_horizontal_bar, overflow.x > 1.0f && scrollsX(), full.x, overflow.x, m_scroll_position.x);
 }
 
-void SScrollBox::onArrange(SArray<SWidget*>& children) {
-    SBorder::onArrange(children);
-}
-
-void SScrollBox::onLayoutUpdated() {
-    SBorder::onLayoutUpdated();
+void SScrollBox::fitToContent() {
     updateScrollBar();
-    // Content that shrank pulls the offset back inside it.
     const SVec2 overflow = getOverflowSize();
     if (scrollsY() && m_scroll_position.y > overflow.y) {
         setScrollPosition(SVec2(m_scroll_position.x, overflow.y), false);
@@ -276,10 +280,24 @@ void SScrollBox::onLayoutUpdated() {
     }
 }
 
+void SScrollBox::onArrange(SArray<SWidget*>& children) {
+    SBorder::onArrange(children);
+}
+
+void SScrollBox::onLayoutUpdated() {
+    SBorder::onLayoutUpdated();
+    fitToContent();
+}
+
 void SScrollBox::onTick(float seconds) {
     SBorder::onTick(seconds);
     if (m_content == nullptr) {
         return;
+    }
+    // The GUI context lays out a second time, without telling the widgets, when the first layout's
+    // follow-ups (bars that appear beside the view) ask for it; that second layout is caught up here.
+    if (getOverflowSize() != m_bars_overflow) {
+        fitToContent();
     }
     SRectF margin = m_content->getStyle()->getMargin();
     const float share = std::clamp(seconds * kGlideRate, 0.0f, 1.0f);

@@ -89,6 +89,8 @@ private:
     SStyle* newStyle(SStyle* source) override;
     // Bar fractions, values and visibility from the content, the view and the offset.
     void updateScrollBar();
+    // updateScrollBar, then pulls the offset back inside content that shrank.
+    void fitToContent();
     bool scrollsX() const { return m_scroll_direction == ScrollHorizontal || m_scroll_direction == ScrollBoth; }
     bool scrollsY() const { return m_scroll_direction == ScrollVertical || m_scroll_direction == ScrollBoth; }
 
@@ -99,7 +101,8 @@ private:
     SBox* m_view = nullptr;
     SScrollBar* m_vertical_bar = nullptr;
     SScrollBar* m_horizontal_bar = nullptr;
-    SVec2 m_drag_anchor; // visible offset plus pointer position when a right-button drag began
+    SVec2 m_bars_overflow; // the overflow the bars were last brought in line with
+    SVec2 m_drag_anchor;   // visible offset plus pointer position when a right-button drag began
     bool m_drag_scrolling = false;
     bool m_drag_scroll = false; // right-button dragging allowed
 };
