@@ -9,6 +9,7 @@
 #include "orvgui/style/SMenuButton_Style.h"
 #include "orvgui/style/SMenuWindow_Style.h"
 #include "orvgui/widget/SConstructArgsDefaults.h"
+#include "orvgui/widget/SGuiApplication.h"
 
 #include <cassert>
 #include <climits>
@@ -174,6 +175,23 @@ void SMenuWindow::onDestruct() {
 
 void SMenuWindow::onLostFocus() {
     SPopupWindow::onLostFocus();
+    if (isDestroyed()) {
+        return;
+    }
+    // Neither the application nor a parent menu may keep pointing at a window that goes.
+    SGuiApplication* application = SGuiApplication::Get();
+    if (application != nullptr && application->getPopupedWindow() == this) {
+        application->closePopupWindow();
+        return;
+    }
+    if (auto* parent = dynamic_cast<SMenuWindow*>(getParentWindow());
+        parent != nullptr && parent->getSubwindow() == this) {
+        parent->setSubwindow(nullptr);
+        if (parent->m_current_row != nullptr) {
+            parent->m_current_row->setState(U8String("normal"), true, false);
+            parent->m_current_row = nullptr;
+        }
+    }
     destroyAllSubwindow();
     destroyAll(false);
 }
