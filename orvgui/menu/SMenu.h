@@ -4,6 +4,8 @@
 
 #include "orvgui/widget/SDelegate.h"
 
+#include <memory>
+
 namespace Orv {
 
 class SClass;
@@ -46,6 +48,10 @@ public:
     // Every element of the tree whose class names contain `name`, depth first, in order.
     SArray<SMenuElement*> getElementsByClass(const U8String& name);
 
+    // True while this menu lives, false from its destruction on: menu windows hold it to notice that the
+    // menu they show is gone (a menu moved by a growing array counts as gone). A copy has its own flag.
+    std::shared_ptr<const bool> getAliveFlag() const { return m_alive.flag; }
+
     SClass* m_MenuWindowClass = nullptr; // SMenuWindow's class when registered
     U8String m_MenuWindowClassName;      // replaces the class above when it names a menu window class
     U8String m_Name;
@@ -58,6 +64,16 @@ public:
     EMenuType m_Type = EMenuType::Menu;
     SArray<SMenuElement> m_Children;
     CloseCallback m_OnClose;
+
+private:
+    struct AliveFlag {
+        AliveFlag() = default;
+        AliveFlag(const AliveFlag&) {}
+        AliveFlag& operator=(const AliveFlag&) { return *this; }
+        ~AliveFlag() { *flag = false; }
+        std::shared_ptr<bool> flag = std::make_shared<bool>(true);
+    };
+    AliveFlag m_alive;
 };
 
 } // namespace Orv

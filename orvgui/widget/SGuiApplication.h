@@ -12,10 +12,12 @@
 namespace Orv {
 
 class SAbstractPopup;
+class SAbstractWindow;
 class SAppWindow;
 class SColorChart;
 class SControlWidget;
 class SEmbeddedResources;
+class SMenu;
 class SStylePropertyManager;
 class SGuiContext;
 class SStyleSheet;
@@ -127,6 +129,16 @@ public:
     // Opens `popup` with its `origin` corner on `point` (screen units), not clamped to the monitor.
     void popupWindow(SAbstractPopup* popup, const SVec2& point, EWindowPopupOrigin origin);
     void closePopupWindow();
+    // Opens `menu` as a menu window beside the anchor box at `position` of `anchorSize` (screen units),
+    // closing the open pop-up first. The window is of the menu's window class (the class named by its
+    // window class name when that is a menu window class; otherwise a warning is logged and the class set
+    // before stays). It reads the menu's elements while it is open: the menu must stay where it is until
+    // then (a menu that dies or moves leaves the window's rows inert). `parent`: the window that owns the
+    // menu; `ignoredWidgets`: controls over which a press does not close it.
+    void popupMenu(const SVec2& position, SMenu* menu, SAbstractWindow* parent,
+                   const SVec2& anchorSize = SVec2(0.0f, 0.0f),
+                   EWindowPopupDirection direction = EWindowPopupDirection::BelowLeft,
+                   const SArray<SControlWidget*>& ignoredWidgets = SArray<SControlWidget*>());
 
     // The application-modal window: while set, only it and the windows it owns take presses. Setting
     // does nothing else. (A window, as the root widget of its tree.)
