@@ -271,6 +271,37 @@ TEST_F(ScrollBarDrag, ThumbPressKeepsTheGrabPoint) {
     release(onVertical(47.0f));
     EXPECT_FALSE(vertical->isDragging());
     ASSERT_THAT(reported, ElementsAre(FloatNear(42.0f / 70.0f, 1e-6f)));
+
+    // Dragged far outside and released there: the drag ends all the same.
+    press(onVertical(50.0f));
+    moveTo(SVec2(150.0f, 300.0f));
+    EXPECT_FLOAT_EQ(vertical->getValue(), 1.0f);
+    release(SVec2(150.0f, 300.0f));
+    EXPECT_FALSE(vertical->isDragging());
+    moveTo(onVertical(10.0f));
+    EXPECT_FLOAT_EQ(vertical->getValue(), 1.0f);
+}
+
+TEST_F(ScrollBarDrag, ThumbDarkensUnderThePointerAndWhilePressed) {
+    SButtonBox* thumb = vertical->getHandle();
+    // Each change of look fades in over 0.1 s; after that the thumb shows the chart's colour.
+    const auto settled = [&] {
+        for (int i = 0; i < 12; ++i) {
+            frame();
+        }
+        return SColorChart::DeRef(thumb->getStyle()->getBackgroundColor());
+    };
+    const SColorChart& chart = GuiTest::Chart();
+    EXPECT_EQ(settled(), SColorChart::DeRef(chart.m_ScrollBarHandle));
+    moveTo(onVertical(10.0f));
+    EXPECT_EQ(thumb->getCurrentState(), U8String("hover"));
+    EXPECT_EQ(settled(), SColorChart::DeRef(chart.m_ScrollBarHoverHandle));
+    press(onVertical(10.0f));
+    EXPECT_EQ(settled(), SColorChart::DeRef(chart.m_ScrollBarPressHandle));
+    release(onVertical(10.0f));
+    moveTo(SVec2(150.0f, 50.0f));
+    EXPECT_EQ(thumb->getCurrentState(), U8String("normal"));
+    EXPECT_EQ(settled(), SColorChart::DeRef(chart.m_ScrollBarHandle));
 }
 
 TEST_F(ScrollBarDrag, HorizontalBarDragsAlongX) {

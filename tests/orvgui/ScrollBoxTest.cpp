@@ -9,6 +9,7 @@
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvgui/controls/SBorder.h"
+#include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SScrollBar.h"
 #include "orvgui/controls/SScrollBox.h"
@@ -455,6 +456,29 @@ TEST_F(ScrollBox, RightButtonDragsTheContent) {
     moveTo(SVec2(50.0f, 30.0f));
     release(SVec2(50.0f, 30.0f), EMouseButton::Left);
     EXPECT_EQ(box->getScrollPosition(), SVec2(0.0f, 40.0f));
+}
+
+TEST_F(ScrollBox, RightButtonDragsThroughButtonsInTheContent) {
+    SScrollBox* box = makeBox();
+    int clicks = 0;
+    SButtonBox::ConstructArgs buttonArgs = SButtonBox::MakeConstructArgs();
+    buttonArgs.MouseClick([&](const SPointerEvent&) { ++clicks; });
+    static_cast<SButtonBox_Style*>(buttonArgs.style.get())->Height(300.0f, true);
+    auto* button = new SButtonBox();
+    button->construct(&buttonArgs);
+    box->addWidget(button);
+    start();
+    press(SVec2(50.0f, 80.0f), EMouseButton::Right);
+    EXPECT_TRUE(box->isDragScrolling());
+    moveTo(SVec2(50.0f, 30.0f));
+    release(SVec2(50.0f, 30.0f), EMouseButton::Right);
+    EXPECT_EQ(box->getScrollPosition(), SVec2(0.0f, 50.0f));
+    EXPECT_EQ(clicks, 0);
+    // The left button still belongs to the button.
+    press(SVec2(50.0f, 30.0f), EMouseButton::Left);
+    release(SVec2(50.0f, 30.0f), EMouseButton::Left);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(box->getScrollPosition(), SVec2(0.0f, 50.0f));
 }
 
 TEST_F(ScrollBox, DraggingCanBeSwitchedOff) {
