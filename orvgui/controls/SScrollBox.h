@@ -3,7 +3,6 @@
 #include "orvcore/math/SVec2.h"
 #include "orvgui/controls/SBorder.h"
 
-#include <climits>
 #include <cstdint>
 
 namespace Orv {

@@ -17,7 +17,7 @@ SScrollBar_Style::SScrollBar_Style() {
     BorderRadius(SRectCornerF(90.0f), false);
     Width(6.0f, false);
     Height(6.0f, false);
-    // Marked, so that style sheets and states do not bring clamping back.
+    // Marked: style sheets and states keep them.
     HClamp(EClamp::NoClamp, true);
     VClamp(EClamp::NoClamp, true);
 }

@@ -4,8 +4,7 @@
 
 namespace Orv {
 
-// Style of scroll bars: a thin, fully rounded translucent track without padding or border, 6 units thick,
-// whose thumb may stand out past its ends (no clamping).
+// Style of scroll bars: a thin, fully rounded, translucent track, 6 units thick, without padding or border.
 class SScrollBar_Style : public SBorder_Style {
     ORV_REFLECT_BODY(SScrollBar_Style);
 
