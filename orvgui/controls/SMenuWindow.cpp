@@ -1,9 +1,9 @@
 #include "orvgui/controls/SMenuWindow.h"
 
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/controls/SBox.h"
 #include "orvgui/controls/SMenuButton.h"
 #include "orvgui/controls/SMenuDividingLine.h"
+#include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/menu/SMenuElement.h"
 #include "orvgui/style/SMenuButton_Style.h"
@@ -17,7 +17,10 @@
 namespace Orv {
 
 ORV_REFLECT_CLASS(SMenuWindow, SPopupWindow);
-ORV_REFLECT_FIELDS(SMenuWindow) {}
+// The scroll box is reached from style sheets and field paths through the window.
+ORV_REFLECT_FIELDS(SMenuWindow) {
+    ORV_FIELD(w_scroll_box, 0, nullptr, "w-scroll-box");
+}
 
 namespace {
 
@@ -105,7 +108,7 @@ SMenuWindow* SMenuWindow::getTopMenuWindow() {
 }
 
 SVec2 SMenuWindow::getContentOffset() const {
-    return m_content != nullptr ? m_content->getGeometry().getAbsolutePosition() : SVec2(0.0f, 0.0f);
+    return w_scroll_box != nullptr ? w_scroll_box->getGeometry().getAbsolutePosition() : SVec2(0.0f, 0.0f);
 }
 
 void SMenuWindow::onConstruct(SAbstractConstructArgs* args) {
@@ -122,15 +125,14 @@ void SMenuWindow::onConstruct(SAbstractConstructArgs* args) {
     SStackBox::ConstructArgs listArgs = SVerticalBox::MakeConstructArgs();
     m_row_list = dynamic_cast<SVerticalBox*>(SVerticalBox::StaticClass()->newInstance());
     m_row_list->construct(&listArgs);
-    SBox::ConstructArgs contentArgs = SBox::MakeConstructArgs();
-    if (auto* style = dynamic_cast<SWidget_Style*>(contentArgs.style.get())) {
+    SScrollBox::ConstructArgs scrollArgs = SScrollBox::MakeConstructArgs();
+    if (auto* style = dynamic_cast<SWidget_Style*>(scrollArgs.style.get())) {
         style->Margin(SRectF(0.0f, 2.0f, 0.0f, 2.0f), false);
     }
-    auto* content = dynamic_cast<SBox*>(SBox::StaticClass()->newInstance());
-    content->construct(&contentArgs);
-    content->addWidget(m_row_list);
-    m_content = content;
-    addWidget(m_content, INT_MAX);
+    w_scroll_box = dynamic_cast<SScrollBox*>(SScrollBox::StaticClass()->newInstance());
+    w_scroll_box->construct(&scrollArgs);
+    w_scroll_box->addWidget(m_row_list);
+    addWidget(w_scroll_box, INT_MAX);
 
     const SArray<SMenuElement>* elements = getElements();
     if (elements == nullptr) {

@@ -13,7 +13,6 @@ class SMenuElement;
 class SMenuWindow_Style;
 class SScrollBox;
 class SVerticalBox;
-class SWidget;
 
 // The pop-up window of one level of a menu: a row per element, top to bottom, in a vertical list inside a
 // scroll box. Button elements become SMenuButton rows (or rows of the class the arguments name), dividing
@@ -87,7 +86,6 @@ private:
     SArray<int> m_element_path;
     std::shared_ptr<const bool> m_menu_alive; // null: not watched
     SScrollBox* w_scroll_box = nullptr;       // child
-    SWidget* m_content = nullptr;             // child: the scroll box, or the row holder before it exists
     SVerticalBox* m_row_list = nullptr;       // child of the scroll box
     bool m_has_icon = false;
     float m_element_height = 18.0f;

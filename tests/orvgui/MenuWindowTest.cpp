@@ -6,11 +6,15 @@
 #include "tests/orvgui/WindowFixture.h"
 
 #include "orvapp/text/SFontCollection.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SClassFactory.h"
+#include "orvcore/reflect/SField.h"
 #include "orvgui/controls/SBox.h"
 #include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuButton.h"
 #include "orvgui/controls/SMenuDividingLine.h"
 #include "orvgui/controls/SMenuWindow.h"
+#include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/controls/SWindow.h"
@@ -19,6 +23,7 @@
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SMenuButton_Style.h"
 #include "orvgui/style/SMenuWindow_Style.h"
+#include "orvgui/style/SScrollBox_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
 
 #include <gtest/gtest.h>
@@ -433,5 +438,38 @@ TEST_F(MenuWindowTest, LostFocusClosesTheWindowAndItsSubmenus) {
     EXPECT_TRUE(top->isDestroyed());
     EXPECT_EQ(application().getPopupedWindow(), nullptr) << "the application forgets the menu it showed";
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(MenuWindowTest, TheRowsLieInAScrollBoxThatFieldPathsReach) {
+    SMenu menu;
+    menu.Append(SMenu::Button(U8String("One")));
+    SMenuWindow* w = window(menu);
+    SScrollBox* scroll = w->getScrollBox();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->getStyle()->getMargin(), SRectF(0.0f, 2.0f, 0.0f, 2.0f));
+    bool inside = false;
+    for (SWidget* up = w->getRowList(); up != nullptr; up = up->getParent()) {
+        inside = inside || up == scroll;
+    }
+    EXPECT_TRUE(inside) << "the row list is the scroll box's content";
+
+    const struct {
+        SDynamicObject* owner;
+        const char* name;
+        SWidget* widget;
+    } paths[] = {{w, "w-scroll-box", scroll}, {row(w, 0), "w-icon", row(w, 0)->getIcon()}};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        SField* field = path.owner->getClass()->getField(path.name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(*static_cast<SWidget**>(field->getAddr(path.owner)), path.widget);
+    }
+    for (const char* name : {"SMenuWindow", "SMenuButton", "SMenuDividingLine"}) {
+        SClass* record = SClassFactory::GetClass(name);
+        ASSERT_NE(record, nullptr) << name;
+        SDynamicObject* made = record->newInstance();
+        EXPECT_NE(made, nullptr) << name;
+        record->release(made);
+    }
 }
 } // namespace
