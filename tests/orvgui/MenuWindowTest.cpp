@@ -3,6 +3,7 @@
 // delegate and closes the chain, and rows that keep indexes, so that a menu that grows or dies while it is
 // open leaves nothing dangling.
 
+#include "tests/orvgui/RecordingGraphics.h"
 #include "tests/orvgui/WindowFixture.h"
 
 #include "orvapp/text/SFontCollection.h"
@@ -266,6 +267,10 @@ TEST_F(MenuWindowTest, HoveringARowWithChildrenOpensItsSubmenuToTheRightLevelWit
     EXPECT_NEAR(sub->getPosition().x, expected.x, 1.0f);
     EXPECT_NEAR(sub->getPosition().y, expected.y, 1.0f);
     EXPECT_GT(sub->getContentOffset().y, 0.0f) << "the rows start below the window's margin";
+    ASSERT_TRUE(sub->isStateExist(U8String("non-init")));
+    EXPECT_EQ(sub->getState(U8String("non-init"))->getRenderTransform().m_translation, SVec3(-5.0f, 0.0f, 0.0f))
+        << "a submenu slides in from the left";
+    EXPECT_EQ(top->getState(U8String("non-init"))->getRenderTransform().m_translation, SVec3(0.0f, -5.0f, 0.0f));
 
     // The third level takes the top window's width too.
     tick(sub);
@@ -471,5 +476,99 @@ TEST_F(MenuWindowTest, TheRowsLieInAScrollBoxThatFieldPathsReach) {
         EXPECT_NE(made, nullptr) << name;
         record->release(made);
     }
+}
+
+class PaintableLine : public SMenuDividingLine {
+public:
+    void paint(SGraphics* graphics) { onPaint(graphics); }
+};
+
+TEST_F(MenuWindowTest, ADividingLineDrawsOneUnitThroughItsMiddleInItsWindowsLineColour) {
+    SMenu menu;
+    menu.Append(SMenu::DividingLine());
+    SMenuWindow* w = window(menu);
+    SMenuDividingLine::ConstructArgs args = SMenuDividingLine::MakeConstructArgs();
+    args.menuWindow = w;
+    auto* line = new PaintableLine();
+    line->construct(&args);
+    line->setSize(SVec2(100.0f, line->getStyle()->getHeight()));
+    ControlsTest::RecordingGraphics graphics;
+    line->paint(&graphics);
+    ASSERT_EQ(graphics.drawn.size(), 1u);
+    const ControlsTest::Drawn& drawn = graphics.drawn[0];
+    EXPECT_EQ(drawn.op, "drawLine");
+    EXPECT_EQ(drawn.rect, SRectF(0.0f, 3.0f, 100.0f, 3.0f)) << "from (0, h / 2) to (w, h / 2)";
+    EXPECT_EQ(drawn.color, SColorChart::DeRef(GuiTest::Chart().m_MenuWindowDividingLine));
+    EXPECT_EQ(drawn.thickness, 1.0f);
+    EXPECT_EQ(drawn.align, EStrokeAlign::Center);
+
+    // No window: nothing to take the colour from, nothing drawn.
+    SMenuDividingLine::ConstructArgs orphanArgs = SMenuDividingLine::MakeConstructArgs();
+    auto* orphan = new PaintableLine();
+    orphan->construct(&orphanArgs);
+    ControlsTest::RecordingGraphics none;
+    orphan->paint(&none);
+    EXPECT_TRUE(none.drawn.empty());
+    line->destroy();
+    orphan->destroy();
+}
+
+TEST_F(MenuWindowTest, TheTextStartsAtThePaddingWithoutIconsAndTheIconColumnFourUnitsInWithThem) {
+    for (const bool icons : {false, true}) {
+        SCOPED_TRACE(icons ? "with icons" : "without icons");
+        SMenu menu;
+        menu.HasIcon(icons).Append(SMenu::Button(U8String("Row")).Description(U8String("Ctrl+R")));
+        SMenuWindow* w = popup(menu);
+        ASSERT_NE(w, nullptr);
+        SMenuButton* r = row(w, 0);
+        const float left = r->getGeometry().getAbsolutePosition().x;
+        if (icons) {
+            EXPECT_FLOAT_EQ(r->getIconColumn()->getGeometry().getAbsolutePosition().x - left, 4.0f);
+            EXPECT_FLOAT_EQ(r->getIconColumn()->getGeometry().getSize().x, 20.0f);
+            EXPECT_FLOAT_EQ(r->getNameLabel()->getGeometry().getAbsolutePosition().x - left, 27.0f);
+        } else {
+            EXPECT_FLOAT_EQ(r->getNameLabel()->getGeometry().getAbsolutePosition().x - left, 10.0f);
+        }
+        // The description ends at the arrow's place, which ends at the right padding.
+        const SGeometry& arrow = r->getSubmenuArrow()->getGeometry();
+        EXPECT_NEAR(arrow.getAbsolutePosition().x + arrow.getSize().x, left + r->getGeometry().getSize().x - 5.0f,
+                    0.01f);
+        const SGeometry& description = r->getDescriptionLabel()->getGeometry();
+        EXPECT_NEAR(description.getAbsolutePosition().x + description.getSize().x, arrow.getAbsolutePosition().x,
+                    0.01f);
+        application().closePopupWindow();
+    }
+}
+
+TEST_F(MenuWindowTest, AnIconColourChangedInTheMenuReachesTheShownRowAtItsNextStyleUpdate) {
+    SMenu menu;
+    menu.Append(SMenu::Button(U8String("Tinted")).IconColor(SColorF(0.0f, 0.0f, 1.0f, 1.0f)));
+    SMenuWindow* w = popup(menu);
+    ASSERT_NE(w, nullptr);
+    SMenuButton* r = row(w, 0);
+    EXPECT_EQ(r->getIcon()->getStyle()->getColor(), SColorF(0.0f, 0.0f, 1.0f, 1.0f));
+    menu.m_Children[0].IconColor(SColorF(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(r->getIcon()->getStyle()->getColor(), SColorF(0.0f, 0.0f, 1.0f, 1.0f)) << "not before the update";
+    r->setStyleSheet(U8String("SMenuButton { opacity: 1; }"));
+    EXPECT_EQ(r->getIcon()->getStyle()->getColor(), SColorF(0.0f, 1.0f, 0.0f, 1.0f));
+    application().closePopupWindow();
+}
+
+TEST_F(MenuWindowTest, AMenuOpenedByALeafDelegateStaysOpen) {
+    SMenu second;
+    second.Append(SMenu::Button(U8String("Second")));
+    SMenu first;
+    first.Append(SMenu::Button(U8String("Open another")).Bind_Click(SMenuElement::ClickCallback([&](SMenuElement*) {
+        application().popupMenu(SVec2(200.0f, 200.0f), &second, owner, SVec2(0.0f, 0.0f),
+                                EWindowPopupDirection::BelowLeft, SArray<SControlWidget*>());
+    })));
+    SMenuWindow* top = popup(first);
+    ASSERT_NE(top, nullptr);
+    leftClick(row(top, 0));
+    EXPECT_TRUE(top->isDestroyed()) << "opening the new menu closed the old one";
+    auto* opened = dynamic_cast<SMenuWindow*>(application().getPopupedWindow());
+    ASSERT_NE(opened, nullptr) << "the click's own closing must not close the menu its delegate opened";
+    EXPECT_EQ(opened->getElements(), &second.m_Children);
+    application().closePopupWindow();
 }
 } // namespace
