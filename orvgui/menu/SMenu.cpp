@@ -3,6 +3,8 @@
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 
+#include <vector>
+
 namespace Orv {
 
 ORV_REFLECT_CLASS(SMenu, SDynamicObject);
@@ -21,28 +23,24 @@ ORV_REFLECT_FIELDS(SMenu) {
 
 namespace {
 
-void FindByClass(SArray<SMenuElement>& elements, const U8String& name, SArray<SMenuElement*>& found) {
+// Visits the tree from a stack: the last top-level element first, and an element's children (last
+// child first) before the elements listed ahead of it. Lookups rely on this order. Stops when `visit`
+// returns true.
+template <typename Visit> void WalkFromStack(SArray<SMenuElement>& elements, Visit visit) {
+    std::vector<SMenuElement*> stack;
     for (SMenuElement& element : elements) {
-        for (const U8String& className : element.getClassesName()) {
-            if (className == name) {
-                found.append(&element);
-                break;
-            }
-        }
-        FindByClass(element.m_Children, name, found);
+        stack.push_back(&element);
     }
-}
-
-SMenuElement* FindById(SArray<SMenuElement>& elements, const U8String& id) {
-    for (SMenuElement& element : elements) {
-        if (element.m_ID == id) {
-            return &element;
+    while (!stack.empty()) {
+        SMenuElement* element = stack.back();
+        stack.pop_back();
+        if (visit(element)) {
+            return;
         }
-        if (SMenuElement* found = FindById(element.m_Children, id)) {
-            return found;
+        for (SMenuElement& child : element->m_Children) {
+            stack.push_back(&child);
         }
     }
-    return nullptr;
 }
 
 } // namespace
@@ -114,12 +112,28 @@ SMenu& SMenu::Width(float width) {
 }
 
 SMenuElement* SMenu::getElementById(const U8String& id) {
-    return FindById(m_Children, id);
+    SMenuElement* found = nullptr;
+    WalkFromStack(m_Children, [&](SMenuElement* element) {
+        if (element->m_ID == id) {
+            found = element;
+            return true;
+        }
+        return false;
+    });
+    return found;
 }
 
 SArray<SMenuElement*> SMenu::getElementsByClass(const U8String& name) {
     SArray<SMenuElement*> found;
-    FindByClass(m_Children, name, found);
+    WalkFromStack(m_Children, [&](SMenuElement* element) {
+        for (const U8String& className : element->getClassesName()) {
+            if (className == name) {
+                found.append(element);
+                break;
+            }
+        }
+        return false;
+    });
     return found;
 }
 

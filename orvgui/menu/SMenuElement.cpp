@@ -1,9 +1,11 @@
 #include "orvgui/menu/SMenuElement.h"
 
+#include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/StyleDefaults.h"
 
 #include <string>
+#include <vector>
 
 namespace Orv {
 
@@ -99,19 +101,34 @@ bool SMenuElement::hasBadge() const {
 }
 
 SArray<U8String> SMenuElement::getClassesName() const {
+    // Only a space separates names; other characters outside [A-Za-z0-9_-] are dropped, so "a,b" reads
+    // as "ab". Name characters are ASCII, so walking bytes skips multi-byte UTF-8 characters whole.
+    std::vector<std::string> parts;
+    bool startsName = true;
+    for (const char* text = m_ClassName.data(); *text != '\0'; ++text) {
+        const char c = *text;
+        if (c == ' ') {
+            startsName = true;
+            continue;
+        }
+        const bool digit = c >= '0' && c <= '9';
+        const bool nameChar = digit || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+        if (!nameChar) {
+            continue;
+        }
+        if (startsName) {
+            parts.emplace_back();
+            startsName = false;
+            if (digit) {
+                SConsole::Get()->log(U8String::Format("SMenuElement class name: \"%c\" starts with a number!", c),
+                                     ELogType::Warning);
+            }
+        }
+        parts.back().push_back(c);
+    }
     SArray<U8String> names;
-    const char* text = m_ClassName.data();
-    while (*text != '\0') {
-        while (*text == ' ' || *text == '\t') {
-            ++text;
-        }
-        const char* start = text;
-        while (*text != '\0' && *text != ' ' && *text != '\t') {
-            ++text;
-        }
-        if (text > start) {
-            names.append(U8String(std::string(start, text).c_str()));
-        }
+    for (const std::string& part : parts) {
+        names.append(U8String(part.c_str()));
     }
     return names;
 }

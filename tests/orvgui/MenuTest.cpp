@@ -156,25 +156,81 @@ TEST_F(MenuTest, BadgeShowsOnEveryLevelAboveIt) {
 TEST_F(MenuTest, ElementsAreFoundByIdAndClass) {
     std::vector<std::string> clicks;
     SMenu menu;
-    menu.Append(Tree(&clicks)).Append(SMenu::Button("Quit").Class(" recent\tlast "));
+    menu.Append(Tree(&clicks)).Append(SMenu::Button("Quit").Class(" recent  last "));
     ASSERT_NE(menu.getElementById("wav"), nullptr);
     EXPECT_STREQ(menu.getElementById("wav")->m_Name.data(), "WAV");
     EXPECT_EQ(menu.getElementById("export"), &menu.m_Children[0]);
     EXPECT_EQ(menu.getElementById("none"), nullptr);
 
+    // The last top-level element comes first, and children are searched last child first.
     const SArray<SMenuElement*> files = menu.getElementsByClass("file");
     ASSERT_EQ(files.size(), 2);
-    EXPECT_STREQ(files[0]->m_Name.data(), "MIDI");
-    EXPECT_STREQ(files[1]->m_Name.data(), "Audio");
+    EXPECT_STREQ(files[0]->m_Name.data(), "Audio");
+    EXPECT_STREQ(files[1]->m_Name.data(), "MIDI");
     const SArray<SMenuElement*> recent = menu.getElementsByClass("recent");
     ASSERT_EQ(recent.size(), 2);
-    EXPECT_STREQ(recent[1]->m_Name.data(), "Quit");
+    EXPECT_STREQ(recent[0]->m_Name.data(), "Quit");
+    EXPECT_STREQ(recent[1]->m_Name.data(), "MIDI");
     EXPECT_EQ(menu.getElementsByClass("fil").size(), 0);
+}
 
-    const SArray<U8String> names = menu.m_Children[1].getClassesName();
-    ASSERT_EQ(names.size(), 2);
-    EXPECT_STREQ(names[0].data(), "recent");
-    EXPECT_STREQ(names[1].data(), "last");
+TEST_F(MenuTest, SearchesWalkFromTheLastTopLevelElement) {
+    // A, then B holding C; all three share an id and a class.
+    SMenu menu;
+    menu.Append(SMenu::Button("A").ID("same").Class("shared"))
+        .Append(SMenu::Button("B").ID("other").Class("shared").Append(SMenu::Button("C").ID("same").Class("shared")));
+
+    ASSERT_NE(menu.getElementById("same"), nullptr);
+    EXPECT_STREQ(menu.getElementById("same")->m_Name.data(), "C");
+
+    const SArray<SMenuElement*> shared = menu.getElementsByClass("shared");
+    ASSERT_EQ(shared.size(), 3);
+    EXPECT_STREQ(shared[0]->m_Name.data(), "B");
+    EXPECT_STREQ(shared[1]->m_Name.data(), "C");
+    EXPECT_STREQ(shared[2]->m_Name.data(), "A");
+
+    // An element matches once however many of its names match; an empty id matches an empty search.
+    SMenu twice;
+    twice.Append(SMenu::Button("Both").Class("x x"));
+    EXPECT_EQ(twice.getElementsByClass("x").size(), 1);
+    EXPECT_STREQ(twice.getElementById("")->m_Name.data(), "Both");
+}
+
+TEST_F(MenuTest, ClassNamesSplitAtSpacesOnly) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"  can_global   can_global_s  ", {"can_global", "can_global_s"}},
+        {"one,two", {"onetwo"}},
+        {"tab\tbed", {"tabbed"}},
+        {",lead -dash", {"lead", "-dash"}},
+        {"\xe4\xb8\xad\xe6\x96\x87 ok", {"ok"}},
+        {"9lives x", {"9lives", "x"}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.text);
+        const SArray<U8String> names = SMenu::Button("Row").Class(item.text).getClassesName();
+        std::vector<std::string> got;
+        for (const U8String& name : names) {
+            got.push_back(name.data());
+        }
+        EXPECT_EQ(got, item.names);
+    }
+}
+
+TEST_F(MenuTest, AClassNameStartingWithADigitIsLoggedAndStillMatches) {
+    SMenu menu;
+    menu.Append(SMenu::Button("Row").Class("a 7up"));
+    testing::internal::CaptureStdout();
+    const SArray<SMenuElement*> found = menu.getElementsByClass("7up");
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_NE(out.find("SMenuElement class name: \"7\" starts with a number!"), std::string::npos) << out;
+    EXPECT_EQ(out.find("starts with a number", out.find("starts with a number") + 1), std::string::npos) << out;
 }
 
 TEST_F(MenuTest, RecordsAreReflected) {
