@@ -4,6 +4,7 @@
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SLabel.h"
+#include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SComboMenuWindow_Style.h"
@@ -104,6 +105,9 @@ void SComboMenuWindow::onConstruct(SAbstractConstructArgs* args) {
 
     SStackBox::ConstructArgs rowsArgs = SVerticalBox::MakeConstructArgs();
     m_rows = Make<SVerticalBox>(rowsArgs);
+    SScrollBox::ConstructArgs scrollArgs = SScrollBox::MakeConstructArgs();
+    scrollArgs[m_rows];
+    auto* scroll = Make<SScrollBox>(scrollArgs);
 
     SComboBox* box = getComboBox();
     const int count = box != nullptr ? box->getOptions().size() : 0;
@@ -157,7 +161,7 @@ void SComboMenuWindow::onConstruct(SAbstractConstructArgs* args) {
             row->setState(U8String("selected"), true, false);
         }
     }
-    addWidget(m_rows, INT_MAX);
+    addWidget(scroll, INT_MAX);
 }
 
 } // namespace Orv

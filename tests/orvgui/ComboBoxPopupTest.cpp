@@ -10,6 +10,7 @@
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SComboMenuWindow.h"
 #include "orvgui/controls/SPopupWindow.h"
+#include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/resource/SEmbeddedResources.h"
 #include "orvgui/style/SComboBox_Style.h"
@@ -120,6 +121,23 @@ protected:
         return SVec2(size.width, size.height);
     }
 
+    // The font for the texts and the embedded arrow, for tests that look at pictures; false (the test
+    // skipped, or failed under CI) without the font.
+    bool drawable() {
+        if (!std::filesystem::exists(kFont)) {
+            skipOrFail("fonts-wqy-microhei is needed to draw text");
+            return false;
+        }
+        // Before any label: a span takes the collection's default face when it is made.
+        static const bool added = [] {
+            SFontCollection::AddFontFile(U8String(kFont));
+            return true;
+        }();
+        (void)added;
+        resources = std::make_unique<SEmbeddedResources>();
+        return true;
+    }
+
     SAbstractWindow* owner = nullptr;
     std::vector<unsigned> calls;
     std::unique_ptr<SEmbeddedResources> resources; // the arrow; outlives the widgets
@@ -142,6 +160,13 @@ TEST_F(ComboBoxPopup, APressOpensTheListBelowAndARowChoosesItsOption) {
     EXPECT_NEAR(list->getPosition().y, anchor.y + kHeight, 0.5f);
     EXPECT_NEAR(NativeSize(list).x, kWidth, 0.5f);
     EXPECT_GE(NativeSize(list).y, 3 * 18.0f);
+    SComboMenuWindow_Style* style = list->getStyle();
+    EXPECT_EQ(style->getDPI(), 1.0f) << "the box's layout scale over the application's";
+    EXPECT_EQ(style->getBackgroundMargin(), SRectF(0.0f));
+    EXPECT_EQ(style->getMaxWindowSize(), SVec2(0.0f, 0.0f)) << "no height limit by default";
+    EXPECT_EQ(style->getWidth(), kWidth);
+    ASSERT_EQ(list->getIgnoreOutOfFocusWidgets().size(), 1);
+    EXPECT_EQ(list->getIgnoreOutOfFocusWidgets()[0], box);
 
     clickRow(list, 2);
     EXPECT_EQ(calls, (std::vector<unsigned>{2}));
@@ -259,23 +284,72 @@ TEST_F(ComboBoxPopup, DestroyingTheBoxClosesItsList) {
     pump();
 }
 
+TEST_F(ComboBoxPopup, TheSlideFollowsTheConfiguredDirection) {
+    const struct {
+        EWindowPopupDirection direction;
+        float slide;
+    } cases[] = {
+        {EWindowPopupDirection::BelowLeft, -5.0f},  {EWindowPopupDirection::BelowRight, -5.0f},
+        {EWindowPopupDirection::LeftCenter, -5.0f}, {EWindowPopupDirection::AboveLeft, 5.0f},
+        {EWindowPopupDirection::AboveCenter, 5.0f}, {EWindowPopupDirection::RightBottom, 5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.direction));
+        SComboBox::ConstructArgs args = Options(2);
+        args.m_popup_direction = c.direction;
+        host(SVec2(300.0f, 300.0f), args);
+        pressBox();
+        SComboMenuWindow* list = openList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->getState(U8String("non-init"))->getRenderTransform().m_translation, SVec3(0.0f, c.slide, 0.0f));
+        application().closePopupWindow();
+        owner->close();
+        pump();
+    }
+}
+
+TEST_F(ComboBoxPopup, AListTallerThanTheLimitScrolls) {
+    if (!drawable()) {
+        return;
+    }
+    SComboBox::ConstructArgs args = Options(8);
+    args.m_popup_max_height = 60.0f;
+    host(SVec2(100.0f, 100.0f), args);
+    pressBox();
+    SComboMenuWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getStyle()->getMaxWindowSize(), SVec2(0.0f, 60.0f));
+    EXPECT_LE(NativeSize(list).y, 60.5f) << "eight rows of 18 are held to the limit";
+    SScrollBox* scroll = nullptr;
+    for (SWidget* up = list->getRows(); up != nullptr && scroll == nullptr; up = up->getParent()) {
+        scroll = dynamic_cast<SScrollBox*>(up);
+    }
+    ASSERT_NE(scroll, nullptr) << "the rows scroll in a scroll box";
+    EXPECT_GT(scroll->getOverflowSize().y, 0.0f);
+
+    // Scrolled to the end, the last row is under the pointer and chooses option 7.
+    scroll->setScrollPosition(SVec2(0.0f, scroll->getOverflowSize().y), false);
+    frames(list);
+    SWidget* last = list->getRows()->getChild(7);
+    const SRectF rect = last->getGeometry().getRect();
+    ASSERT_LT(rect.bottom, NativeSize(list).y + 0.5f) << "the last row is in view";
+    for (int i = 0; i < 6; ++i) {
+        list->getContext()->onTick(0.1f); // past the opening fade
+    }
+    TestSupport::ReadBack(list->getContext()->getMainTarget()).writePng("ComboBoxPopupTest_ScrolledList");
+    click(list, SVec2((rect.left + rect.right) / 2.0f, (rect.top + rect.bottom) / 2.0f));
+    EXPECT_EQ(calls, (std::vector<unsigned>{7}));
+}
+
 TEST_F(ComboBoxPopup, PictureOfAnOpenList) {
     SComboBox::ConstructArgs args = SComboBox::MakeConstructArgs();
     for (const char* name : {"Music box", "Celesta", "Glockenspiel", "Harp"}) {
         args.m_options.append(SComboBoxOption(U8String(name), U8String(), false));
     }
     args.m_options[1].selected = true;
-    if (!std::filesystem::exists(kFont)) {
-        skipOrFail("fonts-wqy-microhei is needed to draw text");
+    if (!drawable()) {
         return;
     }
-    // Before any label: a span takes the collection's default face when it is made.
-    static const bool added = [] {
-        SFontCollection::AddFontFile(U8String(kFont));
-        return true;
-    }();
-    (void)added;
-    resources = std::make_unique<SEmbeddedResources>();
     SComboBox* box = host(SVec2(100.0f, 100.0f), args);
     ASSERT_EQ(std::string(box->getText()->getText().data()), "Celesta");
     pressBox();
