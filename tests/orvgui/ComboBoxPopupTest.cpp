@@ -186,6 +186,37 @@ TEST_F(ComboBoxPopup, APressOpensTheListBelowAndARowChoosesItsOption) {
     EXPECT_EQ(calls, (std::vector<unsigned>{2, 2}));
 }
 
+TEST_F(ComboBoxPopup, TheBoxKeepsItsHoverLookWhileTheListIsOpen) {
+    SComboBox* box = host(SVec2(100.0f, 100.0f), Options(3));
+    const auto state = [&] { return std::string(box->getCurrentState().data()); };
+    pressBox();
+    SComboMenuWindow* list = openList();
+    ASSERT_NE(list, nullptr);
+    // The pointer leaves the box for the list: the box stays "hover".
+    owner->getContext()->onMouseMove(SVec2(250.0f, 150.0f));
+    frames(owner);
+    owner->getContext()->onMouseLeave();
+    frames(owner);
+    EXPECT_FALSE(box->isMouseEnter());
+    EXPECT_EQ(state(), "hover");
+
+    // Choosing a row with the pointer away from the box returns it to "normal" and unpins it.
+    clickRow(list, 0);
+    EXPECT_EQ(calls, (std::vector<unsigned>{0}));
+    EXPECT_EQ(state(), "normal");
+    pump();
+
+    // After a second press closed the list, the box stays "hover" although the pointer has left it.
+    pressBox();
+    ASSERT_NE(openList(), nullptr);
+    pressBox();
+    ASSERT_EQ(application().getPopupedWindow(), nullptr);
+    owner->getContext()->onMouseMove(SVec2(250.0f, 150.0f));
+    frames(owner);
+    EXPECT_FALSE(box->isMouseEnter());
+    EXPECT_EQ(state(), "hover") << "the close action pinned it";
+}
+
 TEST_F(ComboBoxPopup, ASecondPressOnlyClosesTheList) {
     SComboBox* box = host(SVec2(100.0f, 100.0f), Options(2));
     pressBox();
