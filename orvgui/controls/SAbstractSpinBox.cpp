@@ -1,6 +1,7 @@
 #include "orvgui/controls/SAbstractSpinBox.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SSpinBoxRepeat.h"
 #include "orvgui/controls/SSvgIcon.h"
@@ -29,6 +30,9 @@ ORV_REFLECT_FIELDS(SAbstractSpinBox) {
 
 namespace {
 
+using ControlParts::Make;
+using ControlParts::StyleOf;
+
 // The embedded arrow `member` of the GUI application's resources (else of the instance in use), or null
 // while there are none.
 SSvgImage* Embedded(SSvgImage* SEmbeddedResources::*member) {
@@ -37,22 +41,6 @@ SSvgImage* Embedded(SSvgImage* SEmbeddedResources::*member) {
                                               ? application->getEmbeddedResuouces()
                                               : SEmbeddedResources::GetInUse();
     return resources != nullptr ? resources->*member : nullptr;
-}
-
-// A widget of class W made through the class factory and constructed with `args`.
-template <typename W> W* Make(SAbstractConstructArgs& args) {
-    W* widget = dynamic_cast<W*>(W::StaticClass()->newInstance());
-    assert(widget != nullptr && "the class makes widgets of its kind");
-    widget->construct(&args);
-    return widget;
-}
-
-// The style of `args`, of class S; a default one first when the arguments carry none of that class.
-template <typename S> S& StyleOf(SAbstractConstructArgs& args) {
-    if (dynamic_cast<S*>(args.style.get()) == nullptr) {
-        args.style = SStyleAdaper(new S());
-    }
-    return *static_cast<S*>(args.style.get());
 }
 
 void SetUpStepButton(SButtonBox::ConstructArgs& args, const SRectCornerF& corners) {

@@ -1,6 +1,7 @@
 #include "orvgui/controls/SCheckBox.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/style/SButtonBox_Style.h"
@@ -27,26 +28,13 @@ ORV_REFLECT_FIELDS(SCheckBox) {
 
 namespace {
 
+using ControlParts::Make;
+using ControlParts::StyleOf;
+
 const char* const kDefaultText = "CheckBox";
 
 SSvgIcon_Style* IconStyle(SAbstractConstructArgs& args, const char* state) {
     return dynamic_cast<SSvgIcon_Style*>(state == nullptr ? args.style.get() : args.getState(U8String(state)));
-}
-
-// A widget of class W made through the class factory and constructed with `args`.
-template <typename W> W* Make(SAbstractConstructArgs& args) {
-    W* widget = dynamic_cast<W*>(W::StaticClass()->newInstance());
-    assert(widget != nullptr && "the class makes widgets of its kind");
-    widget->construct(&args);
-    return widget;
-}
-
-// The style of `args`, of class S; a default one first when the arguments carry none of that class.
-template <typename S> S& StyleOf(SAbstractConstructArgs& args) {
-    if (dynamic_cast<S*>(args.style.get()) == nullptr) {
-        args.style = SStyleAdaper(new S());
-    }
-    return *static_cast<S*>(args.style.get());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "orvgui/controls/SComboBox.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SComboMenuWindow.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/resource/SEmbeddedResources.h"
@@ -26,21 +27,8 @@ ORV_REFLECT_FIELDS(SComboBox) {
 
 namespace {
 
-// A widget of class W made through the class factory and constructed with `args`.
-template <typename W> W* Make(SAbstractConstructArgs& args) {
-    W* widget = dynamic_cast<W*>(W::StaticClass()->newInstance());
-    assert(widget != nullptr && "the class makes widgets of its kind");
-    widget->construct(&args);
-    return widget;
-}
-
-// The style of `args`, of class S; a default one first when the arguments carry none of that class.
-template <typename S> S& StyleOf(SAbstractConstructArgs& args) {
-    if (dynamic_cast<S*>(args.style.get()) == nullptr) {
-        args.style = SStyleAdaper(new S());
-    }
-    return *static_cast<S*>(args.style.get());
-}
+using ControlParts::Make;
+using ControlParts::StyleOf;
 
 // The widget library's embedded down arrow, or null while there are no embedded resources.
 SSvgImage* DownArrow() {

@@ -1,6 +1,7 @@
 #include "orvgui/controls/SComboMenuWindow.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SLabel.h"
@@ -25,12 +26,7 @@ ORV_REFLECT_FIELDS(SComboMenuWindow) {}
 
 namespace {
 
-template <typename W> W* Make(SAbstractConstructArgs& args) {
-    W* widget = dynamic_cast<W*>(W::StaticClass()->newInstance());
-    assert(widget != nullptr && "the class makes widgets of its kind");
-    widget->construct(&args);
-    return widget;
-}
+using ControlParts::Make;
 
 STransitionProperty Ease(const char* property) {
     return STransitionProperty(U8String(property), 0.25f, 0.0f, EEasingFunction::EaseOutCubic, 1.0f);

@@ -1,6 +1,7 @@
 #include "orvgui/controls/SMenuButton.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SLabel.h"
@@ -31,12 +32,7 @@ namespace {
 
 constexpr float kIconColumnWidth = 20.0f;
 
-template <typename W, typename A> W* Build(A& args) {
-    auto* widget = dynamic_cast<W*>(W::StaticClass()->newInstance());
-    assert(widget != nullptr && "the class record makes widgets of its class");
-    widget->construct(&args);
-    return widget;
-}
+using ControlParts::Make;
 
 SSvgImage* EmbeddedIcon(SSvgImage* SEmbeddedResources::*member) {
     const SEmbeddedResources* resources = SEmbeddedResources::GetInUse();
@@ -122,29 +118,29 @@ void SMenuButton::onConstruct(SAbstractConstructArgs* args) {
 
     SStackBox::ConstructArgs rowArgs = SHorizontalBox::MakeConstructArgs();
     StyleOf(rowArgs).Height(height, false);
-    auto* row = Build<SHorizontalBox>(rowArgs);
+    auto* row = Make<SHorizontalBox>(rowArgs);
 
     SBox::ConstructArgs columnArgs = SBox::MakeConstructArgs();
     StyleOf(columnArgs)
         .Width(kIconColumnWidth, false)
         .Margin(SRectF(-6.0f, 0.0f, 3.0f, 0.0f), false)
         .Visibility(hasIcon ? EVisibility::Visible : EVisibility::Collapsed, true);
-    m_icon_column = Build<SBox>(columnArgs);
+    m_icon_column = Make<SBox>(columnArgs);
     SSvgIcon::ConstructArgs iconArgs = IconArgs(element->m_SvgIcon, element->m_IconColor);
-    m_icon = Build<SSvgIcon>(iconArgs);
+    m_icon = Make<SSvgIcon>(iconArgs);
     m_icon_column->addWidget(m_icon);
     row->addWidget(m_icon_column);
 
     SStackBox::ConstructArgs textsArgs = SHorizontalBox::MakeConstructArgs();
     StyleOf(textsArgs).Fill(true, false);
-    auto* texts = Build<SHorizontalBox>(textsArgs);
+    auto* texts = Make<SHorizontalBox>(textsArgs);
 
     SBox::ConstructArgs nameBoxArgs = SBox::MakeConstructArgs();
-    auto* nameBox = Build<SBox>(nameBoxArgs);
+    auto* nameBox = Make<SBox>(nameBoxArgs);
     SLabel::ConstructArgs nameArgs = SLabel::MakeConstructArgs();
     nameArgs.m_text = element->m_Name;
     StyleOf(nameArgs).VAlign(EVAlign::Center, false);
-    m_name_label = Build<SLabel>(nameArgs);
+    m_name_label = Make<SLabel>(nameArgs);
     nameBox->addWidget(m_name_label);
     SSvgIcon::ConstructArgs badgeArgs = IconArgs(EmbeddedIcon(&SEmbeddedResources::m_BadgeIcon), SColorF::Red);
     StyleOf(badgeArgs)
@@ -152,13 +148,13 @@ void SMenuButton::onConstruct(SAbstractConstructArgs* args) {
         .VAlign(EVAlign::Top, false)
         .Margin(SRectF(0.0f, 1.0f, -4.0f, 0.0f), false)
         .Visibility(element->m_Badge ? EVisibility::Visible : EVisibility::Collapsed, false);
-    m_badge_icon = Build<SSvgIcon>(badgeArgs);
+    m_badge_icon = Make<SSvgIcon>(badgeArgs);
     nameBox->addWidget(m_badge_icon);
     texts->addWidget(nameBox);
 
     SBox::ConstructArgs gapArgs = SBox::MakeConstructArgs();
     StyleOf(gapArgs).Fill(true, false);
-    texts->addWidget(Build<SBox>(gapArgs));
+    texts->addWidget(Make<SBox>(gapArgs));
 
     SLabel::ConstructArgs descriptionArgs = SLabel::MakeConstructArgs();
     descriptionArgs.className = U8String("menu-button-description-text");
@@ -167,7 +163,7 @@ void SMenuButton::onConstruct(SAbstractConstructArgs* args) {
     StyleOf<SLabel_Style>(descriptionArgs)
         .FontSize(static_cast<uint16_t>(DefaultFontSize() - 2), false)
         .Color(ChartRef(&SColorChart::m_SecondaryText), false);
-    m_description_label = Build<SLabel>(descriptionArgs);
+    m_description_label = Make<SLabel>(descriptionArgs);
     texts->addWidget(m_description_label);
     row->addWidget(texts);
 
@@ -175,7 +171,7 @@ void SMenuButton::onConstruct(SAbstractConstructArgs* args) {
     SSvgIcon::ConstructArgs arrowArgs =
         IconArgs(EmbeddedIcon(&SEmbeddedResources::m_SubmenuIcon), ChartRef(&SColorChart::m_Icon));
     StyleOf(arrowArgs).Visibility(element->m_Children.empty() ? EVisibility::Hidden : EVisibility::Visible, true);
-    m_submenu_arrow = Build<SSvgIcon>(arrowArgs);
+    m_submenu_arrow = Make<SSvgIcon>(arrowArgs);
     row->addWidget(m_submenu_arrow);
 
     addWidget(row, INT_MAX);

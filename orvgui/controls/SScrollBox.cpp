@@ -1,6 +1,7 @@
 #include "orvgui/controls/SScrollBox.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SScrollBar.h"
 #include "orvgui/controls/SStackBox.h"
@@ -22,28 +23,15 @@ ORV_REFLECT_FIELDS(SScrollBox) {}
 
 namespace {
 
+using ControlParts::Make;
+using ControlParts::StyleOf;
+
 // Layout units the content moves per wheel step.
 constexpr float kWheelStep = 50.0f;
 // Distance below which the glide stops (without snapping to the target).
 constexpr float kGlideRest = 0.1f;
 // Share of the remaining way the glide covers per second.
 constexpr float kGlideRate = 10.0f;
-
-// A widget of class W made through the class factory and constructed with `args`.
-template <typename W> W* Make(SAbstractConstructArgs& args) {
-    W* widget = dynamic_cast<W*>(W::StaticClass()->newInstance());
-    assert(widget != nullptr && "the class makes widgets of its kind");
-    widget->construct(&args);
-    return widget;
-}
-
-// The style of `args`, of class S; a default one first when the arguments carry none of that class.
-template <typename S> S& StyleOf(SAbstractConstructArgs& args) {
-    if (dynamic_cast<S*>(args.style.get()) == nullptr) {
-        args.style = SStyleAdaper(new S());
-    }
-    return *static_cast<S*>(args.style.get());
-}
 
 } // namespace
 
