@@ -2,22 +2,29 @@
 
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
-#include "orvapp/graphics/SPen.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/SAppWindowHitArea.h"
+#include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SLabel.h"
+#include "orvgui/controls/SScaleBox.h"
+#include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/resource/SEmbeddedResources.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SBox_Style.h"
+#include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SLabel_Style.h"
+#include "orvgui/style/SScaleBox_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
+#include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/style/STransitionProperty.h"
 #include "orvgui/style/SWindow_Style.h"
 #include "orvgui/style/StyleDefaults.h"
+#include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SPointerEvent.h"
 
@@ -26,82 +33,23 @@
 
 namespace Orv {
 
+// The frame widgets that style sheets, widget XML and field paths reach through the window.
 ORV_REFLECT_CLASS(SWindow, SAbstractWindow);
-ORV_REFLECT_FIELDS(SWindow) {}
+ORV_REFLECT_FIELDS(SWindow) {
+    ORV_FIELD(w_scale_layer, 0, nullptr, "w-scale-layer");
+    ORV_FIELD(w_background, 0, nullptr, "w-background");
+    ORV_FIELD(w_title_bar, 0, nullptr, "w-title-bar");
+    ORV_FIELD(w_title_text, 0, nullptr, "w-title-text");
+    ORV_FIELD(w_minimize_button, 0, nullptr, "w-minimize-button");
+    ORV_FIELD(w_maximize_button, 0, nullptr, "w-maximize-button");
+    ORV_FIELD(w_close_button, 0, nullptr, "w-close-button");
+    ORV_FIELD(w_title_icon, 0, nullptr, "w-title-icon");
+    ORV_FIELD(w_minimize_icon, 0, nullptr, "w-minimize-icon");
+    ORV_FIELD(w_maximize_icon, 0, nullptr, "w-maximize-icon");
+    ORV_FIELD(w_close_icon, 0, nullptr, "w-close-icon");
+}
 
 namespace {
-
-// A title-bar button: a flat border that switches its "press" state itself, runs its action on a release
-// over it and draws its glyph. FIXME: SButtonBox with the SVG glyphs (SSvgIcon) and the background-colour
-// transition once those controls are on main; the title icon (m_SvgIcon) waits for SSvgIcon too.
-class TitleButton : public SBorder {
-public:
-    enum class Glyph { Minimize, Maximize, Close };
-
-    TitleButton(SWindow* window, Glyph glyph) : m_window(window), m_glyph(glyph) {}
-
-protected:
-    SEventReply onMouseDown(const SPointerEvent&) override {
-        setState(U8String("press"), false, false);
-        SEventReply reply;
-        reply.m_capture = this;
-        reply.m_handled = true;
-        return reply;
-    }
-    SEventReply onMouseUp(const SPointerEvent& event) override {
-        setState(U8String(isMouseEnter() && !event.m_outside ? "hover" : "normal"), false, false);
-        if (!event.m_outside) {
-            switch (m_glyph) {
-            case Glyph::Minimize:
-                m_window->requestMinimize();
-                break;
-            case Glyph::Maximize:
-                m_window->requestMaximizeOrRestore();
-                break;
-            case Glyph::Close:
-                m_window->requestClose();
-                break;
-            }
-        }
-        SEventReply reply;
-        reply.m_release_capture = true;
-        reply.m_handled = true;
-        return reply;
-    }
-    void onPaint(SGraphics* graphics) override {
-        SBorder::onPaint(graphics);
-        const SVec2 size = getGeometry().getSize();
-        const float cx = std::floor(size.x / 2.0f);
-        const float cy = std::floor(size.y / 2.0f);
-        const SColorF ink = SColorChart::DeRef(ChartRef(&SColorChart::m_Text));
-        const SPen pen(ink, 1.0f, EStrokeAlign::Center, ECapStyle::Flat);
-        switch (m_glyph) {
-        case Glyph::Minimize:
-            graphics->fillRect(SBrush(ink), SVec3(cx - 5.0f, cy, 0.0f), SVec2(10.0f, 1.0f));
-            break;
-        case Glyph::Maximize: {
-            SAppWindow* native = m_window->getAppWindow();
-            if (native != nullptr && native->isMaximized()) {
-                graphics->drawRect(pen, SVec3(cx - 3.0f, cy - 5.0f, 0.0f), SVec2(8.0f, 8.0f), SRectF(1.0f));
-                graphics->fillRect(SBrush(SColorChart::DeRef(ChartRef(&SColorChart::m_WindowBackground))),
-                                   SVec3(cx - 5.0f, cy - 3.0f, 0.0f), SVec2(8.0f, 8.0f));
-                graphics->drawRect(pen, SVec3(cx - 5.0f, cy - 3.0f, 0.0f), SVec2(8.0f, 8.0f), SRectF(1.0f));
-            } else {
-                graphics->drawRect(pen, SVec3(cx - 5.0f, cy - 5.0f, 0.0f), SVec2(10.0f, 10.0f), SRectF(1.0f));
-            }
-            break;
-        }
-        case Glyph::Close:
-            graphics->drawLine(pen, SVec3(cx - 5.0f, cy - 5.0f, 0.0f), SVec3(cx + 5.0f, cy + 5.0f, 0.0f));
-            graphics->drawLine(pen, SVec3(cx + 5.0f, cy - 5.0f, 0.0f), SVec3(cx - 5.0f, cy + 5.0f, 0.0f));
-            break;
-        }
-    }
-
-private:
-    SWindow* m_window;
-    Glyph m_glyph;
-};
 
 template <typename S> S* NewStyle() {
     return new S();
@@ -111,6 +59,37 @@ template <typename S> S* NewStyle() {
 SRectCornerF InnerRadius(const SRectCornerF& radius, const SRectF& border) {
     return SRectCornerF(radius.top_left - border.left, radius.top_right - border.left, radius.bottom_left - border.left,
                         radius.bottom_right - border.left);
+}
+
+// The GUI application's embedded images; without an initialised application, the instance in use (a test
+// or tool that made one). Null when there is none: the window then draws no shadow and no glyphs.
+SEmbeddedResources* Resources() {
+    const SGuiApplication* application = SGuiApplication::Get();
+    if (application != nullptr && application->getEmbeddedResuouces() != nullptr) {
+        return application->getEmbeddedResuouces();
+    }
+    return SEmbeddedResources::GetInUse();
+}
+
+SSvgImage* Glyph(SSvgImage* SEmbeddedResources::*member) {
+    const SEmbeddedResources* resources = Resources();
+    return resources != nullptr ? resources->*member : nullptr;
+}
+
+// A glyph of the title bar: centred by its style, in the chart's icon colour unless style sheets say else.
+SSvgIcon::ConstructArgs GlyphArgs(SSvgImage* image, const char* classes) {
+    SSvgIcon::ConstructArgs args = SSvgIcon::MakeConstructArgs();
+    if (auto* style = dynamic_cast<SSvgIcon_Style*>(args.style.get())) {
+        style->Svg(image, false);
+    }
+    args.className = U8String(classes);
+    return args;
+}
+
+SSvgIcon* MakeIcon(SSvgIcon::ConstructArgs& args) {
+    auto* icon = new SSvgIcon();
+    icon->construct(&args);
+    return icon;
 }
 
 } // namespace
@@ -154,6 +133,35 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
     const SWindow_Style* style = getStyle();
     assert(style != nullptr);
     auto* own = dynamic_cast<ConstructArgs*>(args);
+
+    // Title buttons from one template: flat, 44 wide, hover and press backgrounds that fade in and out.
+    SButtonBox::ConstructArgs buttonTemplate = SButtonBox::MakeConstructArgs();
+    if (auto* normal = dynamic_cast<SButtonBox_Style*>(buttonTemplate.style.get())) {
+        SArray<STransitionProperty> fade;
+        fade.append(STransitionProperty(U8String("background-color"), 0.2f, 0.0f, EEasingFunction::EaseOutCubic, 1.0f));
+        normal->Border(SRectF(0.0f), false);
+        normal->BorderRadius(SRectCornerF(0.0f), false);
+        normal->BackgroundColor(SColorF::Transparent, false);
+        normal->Width(44.0f, false);
+        normal->Transition(fade, false);
+    }
+    if (auto* hover = dynamic_cast<SButtonBox_Style*>(buttonTemplate.getState(U8String("hover")))) {
+        hover->Border(SRectF(0.0f), true);
+        hover->BorderRadius(SRectCornerF(0.0f), true);
+        hover->BackgroundColor(ChartRef(&SColorChart::m_WindowButtonHover), true);
+    }
+    if (auto* press = dynamic_cast<SButtonBox_Style*>(buttonTemplate.getState(U8String("press")))) {
+        press->Border(SRectF(0.0f), true);
+        press->BorderRadius(SRectCornerF(0.0f), true);
+        press->BackgroundColor(ChartRef(&SColorChart::m_WindowButtonPress), true);
+    }
+    const auto makeButton = [&buttonTemplate](const char* classes, SSvgIcon* glyph, SButtonBox::ClickDelegate click) {
+        SButtonBox::ConstructArgs buttonArgs = buttonTemplate;
+        buttonArgs.className = U8String(classes);
+        buttonArgs.MouseClick(click);
+        buttonArgs[glyph];
+        return buttonArgs;
+    };
 
     // Resize layer: eight invisible hit areas along the edges and at the corners.
     {
@@ -218,34 +226,50 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         m_content->construct(&contentArgs);
     }
 
-    // Title buttons from one template: flat, 44 wide, hover and press backgrounds.
-    const auto makeButton = [this](TitleButton::Glyph glyph, const char* classes, SColorF normal, SColorF hover,
-                                   SColorF press) {
-        auto* buttonStyle = NewStyle<SBorder_Style>();
-        buttonStyle->Border(SRectF(0.0f), false).BorderRadius(SRectCornerF(0.0f), false).BackgroundColor(normal, false);
-        buttonStyle->Width(44.0f, false);
-        SBorder::ConstructArgs buttonArgs;
-        buttonArgs.style = SStyleAdaper(buttonStyle);
-        buttonArgs.className = U8String(classes);
-        if (auto* hoverStyle = dynamic_cast<SBorder_Style*>(buttonArgs.getState(U8String("hover")))) {
-            hoverStyle->Border(SRectF(0.0f), true).BorderRadius(SRectCornerF(0.0f), true).BackgroundColor(hover, true);
+    // Close: a red that is fully transparent until the pointer comes.
+    {
+        SSvgIcon::ConstructArgs glyphArgs =
+            GlyphArgs(Glyph(&SEmbeddedResources::m_WindowCloseIcon), "window-icons window-close-icon");
+        w_close_icon = MakeIcon(glyphArgs);
+        SButtonBox::ConstructArgs buttonArgs =
+            makeButton("window-title-close-button", w_close_icon, [this](const SPointerEvent&) { requestClose(); });
+        if (auto* normal = dynamic_cast<SButtonBox_Style*>(buttonArgs.style.get())) {
+            normal->BackgroundColor(SColorF(1.0f, 0.0f, 0.0f, 0.0f), false);
         }
-        if (auto* pressStyle = dynamic_cast<SBorder_Style*>(buttonArgs.getState(U8String("press")))) {
-            pressStyle->Border(SRectF(0.0f), true).BorderRadius(SRectCornerF(0.0f), true).BackgroundColor(press, true);
+        if (auto* hover = dynamic_cast<SButtonBox_Style*>(buttonArgs.getState(U8String("hover")))) {
+            hover->BackgroundColor(ChartRef(&SColorChart::m_WindowCloseButtonHover), true);
         }
-        auto* button = new TitleButton(this, glyph);
-        button->construct(&buttonArgs);
-        return button;
-    };
-    m_close_button =
-        makeButton(TitleButton::Glyph::Close, "window-title-close-button", SColorF(1.0f, 0.0f, 0.0f, 0.0f),
-                   ChartRef(&SColorChart::m_WindowCloseButtonHover), ChartRef(&SColorChart::m_WindowCloseButtonPress));
-    m_maximize_button =
-        makeButton(TitleButton::Glyph::Maximize, "window-title-maximize-button", SColorF::Transparent,
-                   ChartRef(&SColorChart::m_WindowButtonHover), ChartRef(&SColorChart::m_WindowButtonPress));
-    m_minimize_button =
-        makeButton(TitleButton::Glyph::Minimize, "window-title-minimize-button", SColorF::Transparent,
-                   ChartRef(&SColorChart::m_WindowButtonHover), ChartRef(&SColorChart::m_WindowButtonPress));
+        if (auto* press = dynamic_cast<SButtonBox_Style*>(buttonArgs.getState(U8String("press")))) {
+            press->BackgroundColor(ChartRef(&SColorChart::m_WindowCloseButtonPress), true);
+        }
+        w_close_button = new SButtonBox();
+        w_close_button->construct(&buttonArgs);
+    }
+
+    // Maximize: the glyph's "maximized" state shows the restore image.
+    {
+        SSvgIcon::ConstructArgs glyphArgs =
+            GlyphArgs(Glyph(&SEmbeddedResources::m_WindowMaximizeIcon), "window-icons window-restore-icon");
+        if (auto* maximized = dynamic_cast<SSvgIcon_Style*>(glyphArgs.getState(U8String("maximized")))) {
+            maximized->Svg(Glyph(&SEmbeddedResources::m_WindowRestoreIcon), true);
+        }
+        w_maximize_icon = MakeIcon(glyphArgs);
+        SButtonBox::ConstructArgs buttonArgs = makeButton("window-title-maximize-button", w_maximize_icon,
+                                                          [this](const SPointerEvent&) { requestMaximizeOrRestore(); });
+        w_maximize_button = new SButtonBox();
+        w_maximize_button->construct(&buttonArgs);
+    }
+
+    // Minimize.
+    {
+        SSvgIcon::ConstructArgs glyphArgs =
+            GlyphArgs(Glyph(&SEmbeddedResources::m_WindowMinimizeIcon), "window-icons window-minimize-icon");
+        w_minimize_icon = MakeIcon(glyphArgs);
+        SButtonBox::ConstructArgs buttonArgs = makeButton("window-title-minimize-button", w_minimize_icon,
+                                                          [this](const SPointerEvent&) { requestMinimize(); });
+        w_minimize_button = new SButtonBox();
+        w_minimize_button->construct(&buttonArgs);
+    }
 
     // Title text.
     {
@@ -256,18 +280,26 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         textArgs.style = SStyleAdaper(textStyle);
         textArgs.className = U8String("window-title-text");
         textArgs.Text(getTitle());
-        m_title_text = new SLabel();
-        m_title_text->construct(&textArgs);
+        w_title_text = new SLabel();
+        w_title_text->construct(&textArgs);
     }
 
-    // Caption: a hit area that moves the window, holding the title.
+    // Title icon.
+    {
+        SSvgIcon::ConstructArgs iconArgs = GlyphArgs(style->getSvgIcon(), "window-icons window-icon");
+        if (auto* iconStyle = dynamic_cast<SSvgIcon_Style*>(iconArgs.style.get())) {
+            iconStyle->Margin(SRectF(8.0f, 0.0f, 0.0f, 0.0f), false);
+        }
+        w_title_icon = MakeIcon(iconArgs);
+    }
+
+    // Caption: a hit area that moves the window, holding icon and title.
     SAppWindowHitArea* caption = nullptr;
     {
-        auto* rowStyle = NewStyle<SStackBox_Style>();
         SStackBox::ConstructArgs rowArgs = SHorizontalBox::MakeConstructArgs();
-        rowArgs.style = SStyleAdaper(rowStyle);
         rowArgs.Direction(ELayoutDir::Horizontal);
-        rowArgs[m_title_text];
+        rowArgs[w_title_icon];
+        rowArgs[w_title_text];
         auto* captionRow = new SHorizontalBox();
         captionRow->construct(&rowArgs);
 
@@ -287,9 +319,9 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         SStackBox::ConstructArgs rowArgs = SHorizontalBox::MakeConstructArgs();
         rowArgs.Direction(ELayoutDir::Horizontal);
         rowArgs[caption];
-        rowArgs[m_minimize_button];
-        rowArgs[m_maximize_button];
-        rowArgs[m_close_button];
+        rowArgs[w_minimize_button];
+        rowArgs[w_maximize_button];
+        rowArgs[w_close_button];
         auto* titleRow = new SHorizontalBox();
         titleRow->construct(&rowArgs);
 
@@ -306,8 +338,8 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
             active->BackgroundColor(ChartRef(&SColorChart::m_WindowActiveTitle), true);
         }
         barArgs[titleRow];
-        m_title_bar = new SBorder();
-        m_title_bar->construct(&barArgs);
+        w_title_bar = new SBorder();
+        w_title_bar->construct(&barArgs);
     }
 
     // Frame box: title bar above content, clipped to the inner rounded shape.
@@ -318,7 +350,7 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         SStackBox::ConstructArgs frameArgs = SVerticalBox::MakeConstructArgs();
         frameArgs.style = SStyleAdaper(frameStyle);
         frameArgs.Direction(ELayoutDir::Vertical);
-        frameArgs[m_title_bar];
+        frameArgs[w_title_bar];
         frameArgs[m_content];
         m_frame_box = new SVerticalBox();
         m_frame_box->construct(&frameArgs);
@@ -340,8 +372,8 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         backgroundArgs.className = U8String("window-background");
         backgroundArgs[m_frame_box];
         backgroundArgs[m_popup_layer];
-        m_background = new SBorder();
-        m_background->construct(&backgroundArgs);
+        w_background = new SBorder();
+        w_background->construct(&backgroundArgs);
     }
 
     // Outer box and scale layer.
@@ -350,22 +382,21 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         outerStyle->Margin(SRectF(0.0f), false);
         SBox::ConstructArgs outerArgs;
         outerArgs.style = SStyleAdaper(outerStyle);
-        outerArgs[m_background];
+        outerArgs[w_background];
         outerArgs[m_resize_layer];
         m_outer_box = new SBox();
         m_outer_box->construct(&outerArgs);
 
-        // FIXME: an SScaleBox once it is on main; the layout scale of a plain box scales the frame meanwhile.
-        auto* scaleStyle = NewStyle<SBox_Style>();
-        scaleStyle->Margin(SRectF(0.0f), false);
-        SBox::ConstructArgs scaleArgs;
-        scaleArgs.style = SStyleAdaper(scaleStyle);
+        SScaleBox::ConstructArgs scaleArgs = SScaleBox::MakeConstructArgs();
+        if (auto* scaleStyle = dynamic_cast<SScaleBox_Style*>(scaleArgs.style.get())) {
+            scaleStyle->Scale(style->getDPI(), false);
+            scaleStyle->Margin(SRectF(0.0f), false);
+        }
         scaleArgs[m_outer_box];
-        m_scale_layer = new SBox();
-        m_scale_layer->construct(&scaleArgs);
-        m_scale_layer->setLayoutScale(style->getDPI());
+        w_scale_layer = new SScaleBox();
+        w_scale_layer->construct(&scaleArgs);
     }
-    SAbstractWindow::addWidget(m_scale_layer);
+    SAbstractWindow::addWidget(w_scale_layer);
     updateWindowStyle();
 }
 
@@ -392,7 +423,7 @@ void SWindow::clearChildren() {
 }
 
 SVec2 SWindow::getFrameOffset() const {
-    return m_background != nullptr ? m_background->getGeometry().getAbsolutePosition() : SVec2(0.0f);
+    return w_background != nullptr ? w_background->getGeometry().getAbsolutePosition() : SVec2(0.0f);
 }
 
 SColorF SWindow::getClearColor() {
@@ -418,23 +449,21 @@ SWindowStyle SWindow::makeNativeWindowStyle() {
 void SWindow::updateWindowStyle() {
     SAbstractWindow::updateWindowStyle();
     SWindow_Style* style = getStyle();
-    if (style == nullptr || m_background == nullptr) {
+    if (style == nullptr || w_background == nullptr) {
         return;
     }
-    if (m_title_text != nullptr && m_title_text->getText() != getTitle()) {
-        m_title_text->setText(getTitle());
+    if (w_title_text != nullptr && w_title_text->getText() != getTitle()) {
+        w_title_text->setText(getTitle());
     }
-    SBorder_Style* background = m_background->getStyle();
+    SBorder_Style* background = w_background->getStyle();
     background->setMargin(style->getBackgroundMargin());
-    if (m_scale_layer->getGeometry().getLayoutScale() != style->getDPI()) {
-        m_scale_layer->setLayoutScale(style->getDPI());
-    }
+    w_scale_layer->getStyle()->setScale(style->getDPI());
 
     SAppWindow* native = getAppWindow();
     const bool maximized = native != nullptr && native->isMaximized();
-    SWidget_Style* titleBar = m_title_bar->getStyle();
+    SWidget_Style* titleBar = w_title_bar->getStyle();
     if (maximized) {
-        m_maximize_button->setState(U8String("maximized"), true, true);
+        w_maximize_icon->setState(U8String("maximized"), true, true);
         titleBar->setHeight(style->getMaximizeTitleHeight());
         background->setBorder(SRectF(0.0f));
         background->setBorderRadius(SRectCornerF(0.0f));
@@ -442,7 +471,7 @@ void SWindow::updateWindowStyle() {
         m_frame_box->getStyle()->setClip(EClipType::NoClip);
         m_resize_layer->getStyle()->setVisibility(EVisibility::Collapsed);
     } else {
-        m_maximize_button->setState(U8String("normal"), true, true);
+        w_maximize_icon->setState(U8String("normal"), true, true);
         titleBar->setHeight(style->getTitleHeight());
         background->setBorder(style->getBorder());
         background->setBorderRadius(style->getBorderRadius());
@@ -452,13 +481,13 @@ void SWindow::updateWindowStyle() {
                                                                         : EVisibility::Collapsed);
     }
 
-    m_minimize_button->getStyle()->setEnabled(style->getAllowMinimize());
-    m_maximize_button->getStyle()->setEnabled(style->getAllowMaximize());
-    m_close_button->getStyle()->setEnabled(style->getAllowClose());
+    w_minimize_button->getStyle()->setEnabled(style->getAllowMinimize());
+    w_maximize_button->getStyle()->setEnabled(style->getAllowMaximize());
+    w_close_button->getStyle()->setEnabled(style->getAllowClose());
     const EVisibility boxes =
         style->getAllowMinimize() || style->getAllowMaximize() ? EVisibility::Visible : EVisibility::Collapsed;
-    m_minimize_button->getStyle()->setVisibility(boxes);
-    m_maximize_button->getStyle()->setVisibility(boxes);
+    w_minimize_button->getStyle()->setVisibility(boxes);
+    w_maximize_button->getStyle()->setVisibility(boxes);
 
     const bool noTitle = style->getFrame() == EWindowFrameType::NoFrame || style->getTitleHeight() <= 0.0f;
     titleBar->setVisibility(noTitle ? EVisibility::Collapsed : EVisibility::Visible);
@@ -468,9 +497,8 @@ void SWindow::updateWindowStyle() {
 
 void SWindow::onArrange(SArray<SWidget*>& children) {
     const SWindow_Style* style = getStyle();
-    if (style != nullptr && m_scale_layer != nullptr &&
-        m_scale_layer->getGeometry().getLayoutScale() != style->getDPI()) {
-        m_scale_layer->setLayoutScale(style->getDPI());
+    if (style != nullptr && w_scale_layer != nullptr && w_scale_layer->getStyle()->getScale() != style->getDPI()) {
+        w_scale_layer->getStyle()->setScale(style->getDPI());
     }
     SAppWindow* native = getAppWindow();
     if (native != nullptr && m_outer_box != nullptr) {
@@ -497,26 +525,24 @@ void SWindow::onPaint(SGraphics* graphics) {
     const SWindow_Style* style = getStyle();
     SGuiContext* context = getContext();
     if (style == nullptr || style->getShadow() == EWindowShadowType::NoShadow || context == nullptr ||
-        m_background == nullptr) {
+        w_background == nullptr) {
         return;
     }
     SRenderTarget* mask = context->getRenderTarget("MASK_A");
     if (mask == nullptr) {
         return;
     }
-    if (m_resources == nullptr) {
-        m_resources = std::make_unique<SEmbeddedResources>();
-    }
-    STexture* shadow = m_resources->m_WindowShadowTexture;
+    const SEmbeddedResources* resources = Resources();
+    STexture* shadow = resources != nullptr ? resources->m_WindowShadowTexture : nullptr;
     if (shadow == nullptr) {
         return;
     }
     SRenderTarget* own = graphics->getRenderTarget();
     graphics->setRenderTarget(mask);
     graphics->clear(SColorF::White);
-    const SVec2 at = m_background->getGeometry().getAbsolutePosition();
+    const SVec2 at = w_background->getGeometry().getAbsolutePosition();
     graphics->fillRoundRect(SBrush(SColorF(0.0f, 0.0f, 0.0f, 1.0f)), SVec3(at.x, at.y, 0.0f),
-                            m_background->getGeometry().getSize(), m_background->getStyle()->getBorderRadius());
+                            w_background->getGeometry().getSize(), w_background->getStyle()->getBorderRadius());
     graphics->setRenderTarget(own);
     STexture* previous = graphics->getMaskTexture();
     graphics->setMaskTexture(mask);
@@ -529,8 +555,8 @@ void SWindow::onPaint(SGraphics* graphics) {
 }
 
 void SWindow::pinActivation(const char* state) {
-    for (SWidget* widget : {static_cast<SWidget*>(m_background), static_cast<SWidget*>(m_title_bar),
-                            static_cast<SWidget*>(m_title_text)}) {
+    for (SWidget* widget : {static_cast<SWidget*>(w_background), static_cast<SWidget*>(w_title_bar),
+                            static_cast<SWidget*>(w_title_text)}) {
         if (widget != nullptr) {
             widget->setState(U8String(state), true, false);
         }

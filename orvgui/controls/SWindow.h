@@ -3,13 +3,12 @@
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/controls/SBorder.h"
 
-#include <memory>
-
 namespace Orv {
 
-class SEmbeddedResources;
-class SHorizontalBox;
+class SButtonBox;
 class SLabel;
+class SScaleBox;
+class SSvgIcon;
 class SVerticalBox;
 class SWindow_Style;
 
@@ -17,7 +16,9 @@ class SWindow_Style;
 // a rounded background with border, a title bar with title and minimize, maximize/restore and close
 // buttons, invisible resize edges, a soft shadow around the background and the content area that takes all
 // children. While the native window is maximized the frame has no margin, no rounded corners and no resize
-// edges. GUI thread only.
+// edges. The title buttons are button boxes holding SVG glyphs, and the whole frame sits in a scale box
+// scaled by the style's DPI. The frame widgets that style sheets and widget XML may reach are reflected
+// as "w-..." fields ("w-title-bar", "w-close-button", ...). GUI thread only.
 class SWindow : public SAbstractWindow {
     ORV_REFLECT_BODY(SWindow);
 
@@ -40,16 +41,20 @@ public:
     float getDpi() const { return 1.0f; }
 
     // The frame widgets, for style code and tests.
-    SBox* getScaleLayer() const { return m_scale_layer; }
-    SBorder* getBackground() const { return m_background; }
+    SScaleBox* getScaleLayer() const { return w_scale_layer; }
+    SBorder* getBackground() const { return w_background; }
     SVerticalBox* getFrameBox() const { return m_frame_box; }
     SBox* getResizeLayer() const { return m_resize_layer; }
     SBox* getOuterBox() const { return m_outer_box; }
-    SBorder* getTitleBar() const { return m_title_bar; }
-    SLabel* getTitleText() const { return m_title_text; }
-    SBorder* getMinimizeButton() const { return m_minimize_button; }
-    SBorder* getMaximizeButton() const { return m_maximize_button; }
-    SBorder* getCloseButton() const { return m_close_button; }
+    SBorder* getTitleBar() const { return w_title_bar; }
+    SLabel* getTitleText() const { return w_title_text; }
+    SSvgIcon* getTitleIcon() const { return w_title_icon; }
+    SButtonBox* getMinimizeButton() const { return w_minimize_button; }
+    SButtonBox* getMaximizeButton() const { return w_maximize_button; }
+    SButtonBox* getCloseButton() const { return w_close_button; }
+    SSvgIcon* getMinimizeIcon() const { return w_minimize_icon; }
+    SSvgIcon* getMaximizeIcon() const { return w_maximize_icon; }
+    SSvgIcon* getCloseIcon() const { return w_close_icon; }
 
     void addWidget(SWidget* child, int index = INT32_MAX, short zHint = 0) override;
     void clearChildren() override;
@@ -81,19 +86,21 @@ private:
     void pinActivation(const char* state);
 
     SBox* m_content = nullptr;
-    SBox* m_scale_layer = nullptr;
+    SScaleBox* w_scale_layer = nullptr;
     SBox* m_outer_box = nullptr;
     SVerticalBox* m_frame_box = nullptr;
     SBox* m_resize_layer = nullptr;
     SBox* m_popup_layer = nullptr;
-    SBorder* m_background = nullptr;
-    SBorder* m_title_bar = nullptr;
-    SLabel* m_title_text = nullptr;
-    SBorder* m_minimize_button = nullptr;
-    SBorder* m_maximize_button = nullptr;
-    SBorder* m_close_button = nullptr;
-    // The shadow texture, made at the first painted shadow.
-    std::unique_ptr<SEmbeddedResources> m_resources;
+    SBorder* w_background = nullptr;
+    SBorder* w_title_bar = nullptr;
+    SLabel* w_title_text = nullptr;
+    SButtonBox* w_minimize_button = nullptr;
+    SButtonBox* w_maximize_button = nullptr;
+    SButtonBox* w_close_button = nullptr;
+    SSvgIcon* w_title_icon = nullptr;
+    SSvgIcon* w_minimize_icon = nullptr;
+    SSvgIcon* w_maximize_icon = nullptr;
+    SSvgIcon* w_close_icon = nullptr;
 };
 
 class SWindow::ConstructArgs : public SAbstractWindow::ConstructArgs {

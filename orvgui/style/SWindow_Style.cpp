@@ -1,7 +1,9 @@
 #include "orvgui/style/SWindow_Style.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/resource/SEmbeddedResources.h"
 #include "orvgui/style/StyleDefaults.h"
+#include "orvgui/widget/SGuiApplication.h"
 
 #include <cassert>
 
@@ -15,10 +17,24 @@ ORV_REFLECT_FIELDS(SWindow_Style) {
     ORV_FIELD(m_BorderRadius, 0, "", "border-radius");
 }
 
+namespace {
+
+// The GUI application's default window icon (else that of the embedded resources in use), or null while
+// there are none.
+SSvgImage* DefaultWindowIcon() {
+    const SGuiApplication* application = SGuiApplication::Get();
+    const SEmbeddedResources* resources = application != nullptr && application->getEmbeddedResuouces() != nullptr
+                                              ? application->getEmbeddedResuouces()
+                                              : SEmbeddedResources::GetInUse();
+    return resources != nullptr ? resources->m_WindowDefaultIcon : nullptr;
+}
+
+} // namespace
+
 SWindow_Style::SWindow_Style()
     : m_TitleHeight(25.0f), m_MaximizeTitleHeight(23.0f), m_BorderRadius(SRectCornerF(5.0f)), m_Border(SRectF(1.1f)),
       m_BorderColor(ChartRef(&SColorChart::m_WindowBorder)), m_ShadowColor(ChartRef(&SColorChart::m_WindowShadow)),
-      m_BackgroundMargin(SRectF(4.0f)), m_DPI(1.0f), m_SvgIcon(nullptr) {}
+      m_BackgroundMargin(SRectF(4.0f)), m_DPI(1.0f), m_SvgIcon(DefaultWindowIcon()) {}
 
 SWindow_Style::SWindow_Style(const SWindow_Style& other) = default;
 

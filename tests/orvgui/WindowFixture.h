@@ -1,18 +1,22 @@
 #pragma once
 
 // Shown windows without a display: the window classes make their native windows on SDL's offscreen driver
-// (HeadlessGL starts it), and the tests run the application's pump and frames by hand. Skipped with a message
-// where SDL's video or OpenGL is missing, failed when the CI variable is set.
+// (HeadlessGL starts it), and the tests run the application's pump and frames by hand. The embedded images
+// (shadow, title glyphs, window icon) are made once the renderer runs, as an initialised application would
+// make them. Skipped with a message where SDL's video or OpenGL is missing, failed when the CI variable is set.
 
 #include "tests/orvgui/GuiTestEnvironment.h"
 
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SAbstractWindow.h"
+#include "orvgui/resource/SEmbeddedResources.h"
 #include "tests/support/HeadlessGL.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace GuiTest {
 
@@ -27,7 +31,9 @@ protected:
         auto* platform = Orv::PlatformApplication::Get();
         if (platform == nullptr || !platform->hasVideo()) {
             skipOrFail("SDL's video did not start: no native windows");
+            return;
         }
+        resources = std::make_unique<Orv::SEmbeddedResources>();
     }
     void TearDown() override {
         for (Orv::SAbstractWindow* window : windows) {
@@ -37,6 +43,7 @@ protected:
             }
         }
         application().cleanDeprecatedWidgets();
+        resources.reset(); // after every window that holds its images
         GuiEnvironment::TearDown();
     }
 
@@ -77,6 +84,7 @@ protected:
     }
 
     TestSupport::HeadlessGL gl;
+    std::unique_ptr<Orv::SEmbeddedResources> resources;
     std::vector<Orv::SAbstractWindow*> windows;
 };
 

@@ -6,11 +6,13 @@
 #include "tests/orvgui/WindowFixture.h"
 
 #include "orvgui/controls/SAppWindowHitArea.h"
+#include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SWindow_Style.h"
 #include "orvgui/widget/SPointerEvent.h"
 
