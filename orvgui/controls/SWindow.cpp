@@ -540,9 +540,15 @@ void SWindow::onPaint(SGraphics* graphics) {
     SRenderTarget* own = graphics->getRenderTarget();
     graphics->setRenderTarget(mask);
     graphics->clear(SColorF::White);
-    const SVec2 at = w_background->getGeometry().getAbsolutePosition();
+    // The background lies inside the scale layer: its units are the window's times the DPI.
+    const float windowScale = getGeometry().getLayoutScale();
+    const float factor = windowScale > 0.0f ? w_background->getGeometry().getLayoutScale() / windowScale : 1.0f;
+    const SVec2 at = w_background->getGeometry().getAbsolutePosition() * SVec2(factor);
+    const SRectCornerF radius = w_background->getStyle()->getBorderRadius();
     graphics->fillRoundRect(SBrush(SColorF(0.0f, 0.0f, 0.0f, 1.0f)), SVec3(at.x, at.y, 0.0f),
-                            w_background->getGeometry().getSize(), w_background->getStyle()->getBorderRadius());
+                            w_background->getGeometry().getSize() * SVec2(factor),
+                            SRectCornerF(radius.top_left * factor, radius.top_right * factor,
+                                         radius.bottom_left * factor, radius.bottom_right * factor));
     graphics->setRenderTarget(own);
     STexture* previous = graphics->getMaskTexture();
     graphics->setMaskTexture(mask);
