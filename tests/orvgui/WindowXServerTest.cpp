@@ -1,20 +1,25 @@
 // Windows under a window manager (openbox on a private X server), driven with xdotool and read with xwininfo
 // and xprop: title and size reach the manager, the caption drags the window, an edge drags its size within
 // the limits, the title buttons maximize (frame without margin and corners), restore, minimize and close,
-// and a pop-up opens on top without taking the focus or a taskbar entry.
+// and a pop-up opens on top without taking the focus or a taskbar entry. The title bar under the pointer is
+// read back from the X server with ImageMagick's import.
 
 #include "orvapp/application/SApplication.h"
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvcore/image/SBitmap.h"
 #include "orvcore/reflect/SReflectSystem.h"
+#include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SPopupWindow.h"
 #include "orvgui/controls/SWindow.h"
+#include "orvgui/resource/SEmbeddedResources.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWindow_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestPng.h"
 #include "tests/support/XServer.h"
 #include "tests/support/XWindowProbe.h"
 
@@ -23,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +58,8 @@ protected:
         ASSERT_TRUE(m_gl->ok()) << m_gl->log();
         SColorChart::SetInUse(&m_chart);
         SReflectSystem::Init(false);
+        // The images an initialised application would make: shadow, glyphs and window icon.
+        m_resources = std::make_unique<SEmbeddedResources>();
     }
     void TearDown() override {
         for (SAbstractWindow* window : m_windows) {
@@ -64,6 +72,7 @@ protected:
             m_gui->cleanDeprecatedWidgets();
         }
         m_gui.reset();
+        m_resources.reset();
         SColorChart::SetInUse(nullptr);
         m_gl.reset();
     }
@@ -115,6 +124,7 @@ protected:
     static XServer* s_server;
     TestSupport::ScopedEnvironment m_environment;
     std::unique_ptr<TestSupport::HeadlessGL> m_gl;
+    std::unique_ptr<SEmbeddedResources> m_resources;
     SColorChart m_chart;
     std::unique_ptr<SGuiApplication> m_gui;
     std::vector<SAbstractWindow*> m_windows;
@@ -209,6 +219,46 @@ TEST_F(WindowXServerTest, TitleButtonsMaximizeRestoreMinimizeAndClose) {
     clickAt(xid, kClose, kTitleY);
     EXPECT_TRUE(pumpUntil([&] { return window->getAppWindow() == nullptr; })) << "the close button did not close";
     EXPECT_FALSE(window->isDestroyed()) << "closing keeps the tree";
+}
+
+// A window whose close requests are counted, not obeyed (a window that asks for confirmation).
+class AskingWindow : public SWindow {
+public:
+    int closeRequests = 0;
+
+protected:
+    void onCloseButtonClick() override { ++closeRequests; }
+};
+
+TEST_F(WindowXServerTest, TheCloseButtonTurnsRedUnderThePointerAndReachesTheCloseHandler) {
+    SWindow::ConstructArgs args = FramedArgs("Quavertonwick asking");
+    AskingWindow* window = make<AskingWindow>(args);
+    const std::string xid = showMapped(window);
+    pointAt(xid, kClose, kTitleY);
+    ASSERT_TRUE(pumpUntil([&] { return window->getCloseButton()->getCurrentState() == U8String("hover"); }));
+    pumpUntil([] { return false; }, 0.5); // the background fade takes 0.2 s
+
+    if (!TestSupport::FindTool("import").empty()) {
+        const std::string path = (TestSupport::TestOutputDir() / "WindowXServerTest_TitleButtons.png").string();
+        s_server->run({"import", "-window", xid, "png32:" + path});
+        SBitmap shot{U8String(path.c_str())};
+        ASSERT_EQ(shot.getWidth(), 400u) << path;
+        // Away from the glyph: the chart's red at 0.3 over the window background.
+        const unsigned char* red = shot.getPixelPtr(kClose + 15, 9);
+        EXPECT_GT(red[0], 235) << int(red[0]) << "," << int(red[1]) << "," << int(red[2]);
+        EXPECT_LT(red[1], 200);
+        const unsigned char* flat = shot.getPixelPtr(kMaximize + 15, 9);
+        EXPECT_NEAR(flat[0], flat[1], 3) << "the maximize button stays flat";
+    } else if (std::getenv("CI") != nullptr) {
+        ADD_FAILURE() << "CI must have ImageMagick's import";
+    }
+
+    s_server->xdotool({"click", "1"});
+    EXPECT_TRUE(pumpUntil([&] { return window->closeRequests == 1; })) << "the click never reached the handler";
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_EQ(window->closeRequests, 1);
+    EXPECT_NE(window->getAppWindow(), nullptr) << "an override that does not close keeps the window";
+    EXPECT_TRUE(mapped(xid));
 }
 
 TEST_F(WindowXServerTest, APopupOpensOnTopWithoutFocusOrTaskbarEntry) {
