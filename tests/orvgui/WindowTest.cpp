@@ -24,6 +24,7 @@
 #include "orvgui/style/SWindow_Style.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "orvgui/xml/AccessWidgetFieldPath.h"
+#include "orvgui/xml/SWidgetBuilder.h"
 #include "tests/support/TestFiles.h"
 
 #include <algorithm>
@@ -477,6 +478,22 @@ TEST_F(WindowFixture, FrameWidgetsAreReachedByTheirFieldNames) {
     window->setStyleSheet(U8String("SWindow { opacity: 1; } SWindow::w-close-icon { opacity: 0.5; }"));
     EXPECT_FLOAT_EQ(window->getCloseIcon()->getStyle()->getOpacity(), 0.5f);
     EXPECT_FLOAT_EQ(window->getMinimizeIcon()->getStyle()->getOpacity(), 1.0f);
+}
+
+TEST_F(WindowFixture, WidgetXmlStylesTheFrameWidgetsByTheirFieldNames) {
+    SWidget* built = SWidgetBuilder::Parse(U8String("<SWindow title=\"Built\">"
+                                                    "<w-close-icon_Style opacity=\"0.25\"/>"
+                                                    "<w-minimize-button_Style width=\"60\"/>"
+                                                    "</SWindow>"),
+                                           nullptr);
+    auto* window = dynamic_cast<SWindow*>(built);
+    ASSERT_NE(window, nullptr);
+    windows.push_back(window);
+    EXPECT_EQ(window->getTitle(), U8String("Built"));
+    EXPECT_FLOAT_EQ(window->getCloseIcon()->getStyle()->getOpacity(), 0.25f);
+    EXPECT_FLOAT_EQ(window->getMaximizeIcon()->getStyle()->getOpacity(), 1.0f);
+    EXPECT_EQ(window->getMinimizeButton()->getStyle()->getWidth(), 60.0f);
+    EXPECT_EQ(window->getCloseButton()->getStyle()->getWidth(), 44.0f);
 }
 
 TEST_F(WindowFixture, TheDpiScalesTheWholeFrame) {
