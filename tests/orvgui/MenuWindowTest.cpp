@@ -37,20 +37,9 @@ using namespace Orv;
 
 namespace {
 
+// The embedded images (`resources`) come from the window fixture.
 class MenuWindowTest : public GuiTest::WindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        resources = std::make_unique<SEmbeddedResources>();
-    }
-    void TearDown() override {
-        WindowFixture::TearDown();
-        resources.reset();
-    }
-
     // A menu window over `menu`'s top level, as popupMenu builds it, not shown.
     SMenuWindow* window(SMenu& menu) {
         SMenuWindow::ConstructArgs args = SMenuWindow::MakeConstructArgs();
@@ -108,7 +97,6 @@ protected:
         context->onMouseUp(EMouseButton::Left, at);
     }
 
-    std::unique_ptr<SEmbeddedResources> resources;
     SWindow* owner = nullptr;
 };
 
