@@ -5,6 +5,7 @@
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SAppWindowHitArea.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
@@ -79,17 +80,9 @@ SSvgImage* Glyph(SSvgImage* SEmbeddedResources::*member) {
 // A glyph of the title bar: centred by its style, in the chart's icon colour unless style sheets say else.
 SSvgIcon::ConstructArgs GlyphArgs(SSvgImage* image, const char* classes) {
     SSvgIcon::ConstructArgs args = SSvgIcon::MakeConstructArgs();
-    if (auto* style = dynamic_cast<SSvgIcon_Style*>(args.style.get())) {
-        style->Svg(image, false);
-    }
+    ControlParts::StyleOf<SSvgIcon_Style>(args).Svg(image, false);
     args.className = U8String(classes);
     return args;
-}
-
-SSvgIcon* MakeIcon(SSvgIcon::ConstructArgs& args) {
-    auto* icon = new SSvgIcon();
-    icon->construct(&args);
-    return icon;
 }
 
 } // namespace
@@ -136,14 +129,15 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
 
     // Title buttons from one template: flat, 44 wide, hover and press backgrounds that fade in and out.
     SButtonBox::ConstructArgs buttonTemplate = SButtonBox::MakeConstructArgs();
-    if (auto* normal = dynamic_cast<SButtonBox_Style*>(buttonTemplate.style.get())) {
+    {
         SArray<STransitionProperty> fade;
         fade.append(STransitionProperty(U8String("background-color"), 0.2f, 0.0f, EEasingFunction::EaseOutCubic, 1.0f));
-        normal->Border(SRectF(0.0f), false);
-        normal->BorderRadius(SRectCornerF(0.0f), false);
-        normal->BackgroundColor(SColorF::Transparent, false);
-        normal->Width(44.0f, false);
-        normal->Transition(fade, false);
+        SButtonBox_Style& normal = ControlParts::StyleOf<SButtonBox_Style>(buttonTemplate);
+        normal.Border(SRectF(0.0f), false);
+        normal.BorderRadius(SRectCornerF(0.0f), false);
+        normal.BackgroundColor(SColorF::Transparent, false);
+        normal.Width(44.0f, false);
+        normal.Transition(fade, false);
     }
     if (auto* hover = dynamic_cast<SButtonBox_Style*>(buttonTemplate.getState(U8String("hover")))) {
         hover->Border(SRectF(0.0f), true);
@@ -230,20 +224,17 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
     {
         SSvgIcon::ConstructArgs glyphArgs =
             GlyphArgs(Glyph(&SEmbeddedResources::m_WindowCloseIcon), "window-icons window-close-icon");
-        w_close_icon = MakeIcon(glyphArgs);
+        w_close_icon = ControlParts::Make<SSvgIcon>(glyphArgs);
         SButtonBox::ConstructArgs buttonArgs =
             makeButton("window-title-close-button", w_close_icon, [this](const SPointerEvent&) { requestClose(); });
-        if (auto* normal = dynamic_cast<SButtonBox_Style*>(buttonArgs.style.get())) {
-            normal->BackgroundColor(SColorF(1.0f, 0.0f, 0.0f, 0.0f), false);
-        }
+        ControlParts::StyleOf<SButtonBox_Style>(buttonArgs).BackgroundColor(SColorF(1.0f, 0.0f, 0.0f, 0.0f), false);
         if (auto* hover = dynamic_cast<SButtonBox_Style*>(buttonArgs.getState(U8String("hover")))) {
             hover->BackgroundColor(ChartRef(&SColorChart::m_WindowCloseButtonHover), true);
         }
         if (auto* press = dynamic_cast<SButtonBox_Style*>(buttonArgs.getState(U8String("press")))) {
             press->BackgroundColor(ChartRef(&SColorChart::m_WindowCloseButtonPress), true);
         }
-        w_close_button = new SButtonBox();
-        w_close_button->construct(&buttonArgs);
+        w_close_button = ControlParts::Make<SButtonBox>(buttonArgs);
     }
 
     // Maximize: the glyph's "maximized" state shows the restore image.
@@ -253,22 +244,20 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         if (auto* maximized = dynamic_cast<SSvgIcon_Style*>(glyphArgs.getState(U8String("maximized")))) {
             maximized->Svg(Glyph(&SEmbeddedResources::m_WindowRestoreIcon), true);
         }
-        w_maximize_icon = MakeIcon(glyphArgs);
+        w_maximize_icon = ControlParts::Make<SSvgIcon>(glyphArgs);
         SButtonBox::ConstructArgs buttonArgs = makeButton("window-title-maximize-button", w_maximize_icon,
                                                           [this](const SPointerEvent&) { requestMaximizeOrRestore(); });
-        w_maximize_button = new SButtonBox();
-        w_maximize_button->construct(&buttonArgs);
+        w_maximize_button = ControlParts::Make<SButtonBox>(buttonArgs);
     }
 
     // Minimize.
     {
         SSvgIcon::ConstructArgs glyphArgs =
             GlyphArgs(Glyph(&SEmbeddedResources::m_WindowMinimizeIcon), "window-icons window-minimize-icon");
-        w_minimize_icon = MakeIcon(glyphArgs);
+        w_minimize_icon = ControlParts::Make<SSvgIcon>(glyphArgs);
         SButtonBox::ConstructArgs buttonArgs = makeButton("window-title-minimize-button", w_minimize_icon,
                                                           [this](const SPointerEvent&) { requestMinimize(); });
-        w_minimize_button = new SButtonBox();
-        w_minimize_button->construct(&buttonArgs);
+        w_minimize_button = ControlParts::Make<SButtonBox>(buttonArgs);
     }
 
     // Title text.
@@ -287,10 +276,8 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
     // Title icon.
     {
         SSvgIcon::ConstructArgs iconArgs = GlyphArgs(style->getSvgIcon(), "window-icons window-icon");
-        if (auto* iconStyle = dynamic_cast<SSvgIcon_Style*>(iconArgs.style.get())) {
-            iconStyle->Margin(SRectF(8.0f, 0.0f, 0.0f, 0.0f), false);
-        }
-        w_title_icon = MakeIcon(iconArgs);
+        ControlParts::StyleOf<SSvgIcon_Style>(iconArgs).Margin(SRectF(8.0f, 0.0f, 0.0f, 0.0f), false);
+        w_title_icon = ControlParts::Make<SSvgIcon>(iconArgs);
     }
 
     // Caption: a hit area that moves the window, holding icon and title.
@@ -388,13 +375,11 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         m_outer_box->construct(&outerArgs);
 
         SScaleBox::ConstructArgs scaleArgs = SScaleBox::MakeConstructArgs();
-        if (auto* scaleStyle = dynamic_cast<SScaleBox_Style*>(scaleArgs.style.get())) {
-            scaleStyle->Scale(style->getDPI(), false);
-            scaleStyle->Margin(SRectF(0.0f), false);
-        }
+        SScaleBox_Style& scaleStyle = ControlParts::StyleOf<SScaleBox_Style>(scaleArgs);
+        scaleStyle.Scale(style->getDPI(), false);
+        scaleStyle.Margin(SRectF(0.0f), false);
         scaleArgs[m_outer_box];
-        w_scale_layer = new SScaleBox();
-        w_scale_layer->construct(&scaleArgs);
+        w_scale_layer = ControlParts::Make<SScaleBox>(scaleArgs);
     }
     SAbstractWindow::addWidget(w_scale_layer);
     updateWindowStyle();
