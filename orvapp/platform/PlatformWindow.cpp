@@ -455,6 +455,7 @@ void PlatformWindow::setImeCaretPos(const SPoint2& position) {
     if (m_window == nullptr) {
         return;
     }
+    m_ime_caret_pos = position;
     SDL_Rect rect{position.x, position.y, 1, 1};
     SDL_SetTextInputRect(&rect);
 }
@@ -700,6 +701,11 @@ void PlatformWindow::handleEvent(const SDL_Event& event) {
         // An auto-repeated key arrives as another key-down, as on Windows.
         if (event.type == SDL_KEYDOWN) {
             handler->onKeyDown(InputTranslation::MessageKey(key));
+            // SDL types no text for Enter; the toolkit expects the carriage return that follows the key. The
+            // key may have closed the window: only a window that still exists hears it.
+            if (key == SKey::Enter && FromId(event.key.windowID) == this && m_message_handler == handler) {
+                handler->onKeyChar(u'\r', false);
+            }
         } else {
             handler->onKeyUp(InputTranslation::MessageKey(key));
         }

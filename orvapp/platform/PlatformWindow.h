@@ -29,6 +29,8 @@ public:
     // "window_" and the window's number (counted from 1 over the process, never reused).
     const U8String& getClassName() const { return m_class_name; }
     int getCursorKind() const { return m_cursor_kind; }
+    // Where the last setImeCaretPos put the input method's window (window pixels).
+    SPoint2 getImeCaretPos() const { return m_ime_caret_pos; }
 
     bool destroy() override;
     void show(int mode) override;
@@ -84,6 +86,7 @@ private:
     uint32_t m_id = 0;
     U8String m_class_name;
     int m_cursor_kind = 0;
+    SPoint2 m_ime_caret_pos;
     bool m_created = false;
     bool m_left_down = false;
     bool m_middle_down = false;
