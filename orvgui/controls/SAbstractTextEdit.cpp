@@ -8,6 +8,7 @@
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/SAbstractWindow.h"
+#include "orvgui/controls/SScrollBox.h"
 #include "orvgui/style/SAbstractTextEdit_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -38,6 +39,20 @@ public:
         invalidate();
     }
 };
+
+// The wheel handler of another control, which the protected access rules hide from the text edit.
+struct WheelHandler : SControlWidget {
+    static SEventReply Call(SControlWidget* control, const SPointerEvent& event) {
+        return (control->*(&WheelHandler::onMouseWheel))(event);
+    }
+};
+
+// The widget's absolute rectangle (left, top, right, bottom) in window units.
+SRectF AbsoluteRect(const SWidget* widget) {
+    const SVec2 position = widget->getGeometry().getAbsolutePosition();
+    const SVec2 size = widget->getGeometry().getSize();
+    return SRectF(position.x, position.y, position.x + size.x, position.y + size.y);
+}
 
 bool StartsWithNoCase(const U8String& text, const char* prefix) {
     const char* data = text.data();
@@ -135,6 +150,9 @@ void SAbstractTextEdit::setAttachFocusWidgets(const SArray<SControlWidget*>& wid
 
 void SAbstractTextEdit::resetScroll() {
     m_scroll_position = SVec2(0.0f, 0.0f);
+    if (m_relevancy_scroll_box != nullptr) {
+        m_relevancy_scroll_box->setScrollPosition(SVec2(0.0f, 0.0f), false);
+    }
 }
 
 STextBlock::TextStyle& SAbstractTextEdit::getBrush() {
@@ -154,7 +172,7 @@ bool SAbstractTextEdit::isEditFocused() const {
             return true;
         }
     }
-    return false;
+    return m_relevancy_scroll_box != nullptr && m_relevancy_scroll_box->hasFocusedDescendants();
 }
 
 void SAbstractTextEdit::restartCaretBlink() {
@@ -279,7 +297,7 @@ void SAbstractTextEdit::onLayoutUpdated() {
     if (style == nullptr) {
         return;
     }
-    const bool wrap = style->getAutoWarp();
+    SScrollBox* const box = m_relevancy_scroll_box;
     if (m_caret_moved) {
         m_caret_moved = false;
         const bool follow = m_pointer_outside || m_follow_caret;
@@ -289,35 +307,52 @@ void SAbstractTextEdit::onLayoutUpdated() {
         SVec2 top = scale > 0.0f ? caret.m_top / SVec2(scale) : caret.m_top;
         SVec2 bottom = scale > 0.0f ? caret.m_bottom / SVec2(scale) : caret.m_bottom;
         const SRectF padding = style->getPadding();
-        top = top - m_scroll_position;
-        bottom = bottom - m_scroll_position;
-        const SVec2 extent =
-            getGeometry().getSize() - SVec2(padding.left + padding.right, padding.top + padding.bottom);
+        const SVec2 paddings(padding.left + padding.right, padding.top + padding.bottom);
+        SVec2 extent;
+        if (box == nullptr) {
+            top = top - m_scroll_position;
+            bottom = bottom - m_scroll_position;
+            extent = getGeometry().getSize() - paddings;
+        } else {
+            // Relative to the scroll box's viewport: the caret's absolute place less the view's.
+            const SVec2 shift =
+                getGeometry().getAbsolutePosition() - box->getView()->getGeometry().getAbsolutePosition();
+            top = top + shift;
+            bottom = bottom + shift;
+            extent = box->getView()->getGeometry().getSize() - paddings;
+        }
         if (follow) {
-            SVec2 current = getScrollPosition();
+            const bool wrap = style->getAutoWarp();
+            const auto current = [&]() { return box == nullptr ? getScrollPosition() : box->getScrollPosition(); };
+            const auto scrollTo = [&](SVec2 position) {
+                if (box == nullptr) {
+                    setScrollPosition(position);
+                } else {
+                    box->setScrollPosition(position, false);
+                }
+            };
             if (top.y < 0.0f) {
-                setScrollPosition(SVec2(current.x, wrap ? current.y + top.y : 0.0f));
+                scrollTo(SVec2(current().x, wrap ? current().y + top.y : 0.0f));
             }
-            current = getScrollPosition();
             if (top.x < 0.0f) {
-                setScrollPosition(SVec2(current.x + top.x, wrap ? current.y : 0.0f));
+                scrollTo(SVec2(current().x + top.x, wrap ? current().y : 0.0f));
             }
-            current = getScrollPosition();
             if (bottom.y > extent.y) {
-                setScrollPosition(SVec2(current.x, wrap ? current.y + (bottom.y - extent.y) : 0.0f));
+                scrollTo(SVec2(current().x, wrap ? current().y + (bottom.y - extent.y) : 0.0f));
             }
-            current = getScrollPosition();
             if (top.x > extent.x) {
-                setScrollPosition(SVec2(current.x + (top.x - extent.x), wrap ? current.y : 0.0f));
+                scrollTo(SVec2(current().x + (top.x - extent.x), wrap ? current().y : 0.0f));
             }
         }
     }
-    const SVec2 overflow = getOverflowSize();
-    if (m_scroll_position.y > overflow.y) {
-        setScrollPosition(SVec2(m_scroll_position.x, overflow.y));
-    }
-    if (m_scroll_position.x > overflow.x) {
-        setScrollPosition(SVec2(overflow.x, m_scroll_position.y));
+    if (box == nullptr) {
+        const SVec2 overflow = getOverflowSize();
+        if (m_scroll_position.y > overflow.y) {
+            setScrollPosition(SVec2(m_scroll_position.x, overflow.y));
+        }
+        if (m_scroll_position.x > overflow.x) {
+            setScrollPosition(SVec2(overflow.x, m_scroll_position.y));
+        }
     }
 }
 
@@ -375,10 +410,8 @@ void SAbstractTextEdit::onMouseEnter() {
 void SAbstractTextEdit::onMouseLeave() {}
 
 SEventReply SAbstractTextEdit::onMouseMove(const SPointerEvent& event) {
-    SRectF visible;
-    const SVec2 position = getGeometry().getAbsolutePosition();
-    const SVec2 size = getGeometry().getSize();
-    visible = SRectF(position.x, position.y, position.x + size.x, position.y + size.y);
+    const SRectF visible = AbsoluteRect(
+        m_relevancy_scroll_box != nullptr ? static_cast<SWidget*>(m_relevancy_scroll_box->getView()) : this);
     const SVec2 pointer = event.m_client_position;
     m_pointer_outside = !(pointer.x >= visible.left && pointer.x < visible.right && pointer.y >= visible.top &&
                           pointer.y < visible.bottom);
@@ -439,13 +472,24 @@ void SAbstractTextEdit::popupContextMenu(const SPointerEvent& event) {
     if (SMenuElement* all = m_menu.getElementById(U8String("select-all"))) {
         all->Disable(false);
     }
-    (void)event;
+    SGuiApplication* application = SGuiApplication::Get();
+    SAbstractWindow* window = getRootWindow();
+    if (application == nullptr || window == nullptr) {
+        return;
+    }
+    application->popupMenu(window->getPosition() + event.m_client_position, &m_menu, window, SVec2(0.0f, 0.0f),
+                           EWindowPopupDirection::BelowLeft, SArray<SControlWidget*>());
 }
 
 SEventReply SAbstractTextEdit::onMouseWheel(const SPointerEvent& event) {
-    const SVec2 position = getScrollPosition();
-    setScrollPosition(SVec2(position.x, position.y - event.m_wheel.y * WheelStep));
-    invalidate(EInvalidFlag::Layout | EInvalidFlag::Paint);
+    if (m_relevancy_scroll_box == nullptr) {
+        const SVec2 position = getScrollPosition();
+        setScrollPosition(SVec2(position.x, position.y - event.m_wheel.y * WheelStep));
+        invalidate(EInvalidFlag::Layout | EInvalidFlag::Paint);
+    } else if (m_button_held) {
+        // The pointer is captured here: the scroll box, an ancestor, would not hear the wheel otherwise.
+        WheelHandler::Call(m_relevancy_scroll_box, event);
+    }
     return SEventReply();
 }
 
