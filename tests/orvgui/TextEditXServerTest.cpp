@@ -11,10 +11,15 @@
 #include "orvapp/richtext/STextEditBlock.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflectSystem.h"
+#include "orvgui/controls/SLabel.h"
+#include "orvgui/controls/SMenuButton.h"
+#include "orvgui/controls/SMenuWindow.h"
 #include "orvgui/controls/SRichTextEditBox.h"
 #include "orvgui/controls/STextEdit.h"
+#include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/style/SColorChart.h"
+#include "orvgui/style/SMenuButton_Style.h"
 #include "orvgui/style/SRichTextEditBox_Style.h"
 #include "orvgui/style/STextEdit_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -451,6 +456,107 @@ TEST_F(TextEditXServerTest, AClickOnALinkInARichBoxOpensItThroughTheShell) {
     const std::string log = TestSupport::CapturedLog([&] { clickIn(box, SVec2(fileX, 8)); });
     EXPECT_EQ(m_app->opened.size(), 1u);
     EXPECT_NE(log.find("refused to open \"file:///etc/passwd?cid=42\""), std::string::npos) << log;
+}
+
+// The rows of the open menu window, as "name+" for an enabled entry and "name-" for a disabled one, "|" for a
+// dividing line.
+std::string Rows(SMenuWindow* menu) {
+    std::string rows;
+    for (SWidget* row : menu->getRowList()->getChildren()) {
+        if (auto* button = dynamic_cast<SMenuButton*>(row)) {
+            rows +=
+                std::string(button->getNameLabel()->getText().data()) + (button->getStyle()->getEnabled() ? "+" : "-");
+        } else {
+            rows += "|";
+        }
+        rows += " ";
+    }
+    return rows;
+}
+
+TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatApply) {
+    openWindow();
+    STextEdit* normal =
+        edit(SRectF(20, 20, 300, 26), [](STextEdit::ConstructArgs& args) { args.m_text = U8String("menu text"); });
+    STextEdit* readOnly = edit(SRectF(20, 60, 300, 26), [](STextEdit::ConstructArgs& args) {
+        args.m_text = U8String("read only");
+        static_cast<STextEdit_Style*>(args.style.get())->ReadOnly(true, true);
+    });
+    STextEdit* masked = edit(SRectF(20, 100, 300, 26), [](STextEdit::ConstructArgs& args) {
+        args.m_text = U8String("password");
+        args.m_mask_char = u'*';
+    });
+    STextEdit* noMenu = edit(SRectF(20, 140, 300, 26), [](STextEdit::ConstructArgs& args) {
+        static_cast<STextEdit_Style*>(args.style.get())->AllowMenu(false, true);
+    });
+    show();
+
+    const auto openMenu = [&](STextEdit* target) -> SMenuWindow* {
+        m_app->closePopupWindow();
+        pumpFor(0.2);
+        clickIn(target, SVec2(60, 13), "3");
+        if (!pumpUntil([&] { return dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow()) != nullptr; }, 5.0)) {
+            return nullptr;
+        }
+        auto* menu = dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow());
+        const std::string xid = TestSupport::XidOf(menu->getAppWindow());
+        EXPECT_TRUE(pumpUntil([&] { return TestSupport::IsMapped(*s_server, xid); }));
+        pumpFor(0.3);
+        return menu;
+    };
+
+    SMenuWindow* menu = openMenu(normal);
+    ASSERT_NE(menu, nullptr) << "no menu came up";
+    EXPECT_EQ(Rows(menu), "复制+ 剪切+ 粘贴+ | 全选+ ");
+    // Just below the pointer: the menu's window begins at the click point.
+    const SPoint2F origin = m_window->getAppWindow()->getPosition(true);
+    const SRectF clicked = rectOf(normal);
+    EXPECT_NEAR(menu->getPosition().x, origin.x + clicked.left + 60.0f, 2.0f);
+    EXPECT_NEAR(menu->getPosition().y, origin.y + clicked.top + 13.0f, 2.0f);
+    const TestSupport::Picture shot = TestSupport::ReadBack(menu->getContext()->getMainTarget());
+    EXPECT_FALSE(shot.writePng("TextEditXServer_Menu").empty());
+
+    // Its entries act on the edit: select all, then copy to the clipboard that other programs read.
+    const auto clickRow = [&](SMenuWindow* window, const char* name) {
+        for (SWidget* row : window->getRowList()->getChildren()) {
+            auto* button = dynamic_cast<SMenuButton*>(row);
+            if (button != nullptr && button->getNameLabel()->getText() == U8String(name)) {
+                const std::string xid = TestSupport::XidOf(window->getAppWindow());
+                const SVec2 at =
+                    button->getGeometry().getAbsolutePosition() + button->getGeometry().getSize() * SVec2(0.5f);
+                s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(at.x) - 2),
+                                   std::to_string(static_cast<int>(at.y))});
+                pumpFor(0.1);
+                s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(at.x)),
+                                   std::to_string(static_cast<int>(at.y))});
+                pumpFor(0.15);
+                s_server->xdotool({"click", "1"});
+                return pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }, 5.0);
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(clickRow(menu, "全选")) << "the menu did not close after the click";
+    EXPECT_EQ(normal->getEditBlock()->getSelectedRange().m_end, 9u);
+    menu = openMenu(normal);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(clickRow(menu, "复制"));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return xclipOut() == "menu text"; })) << xclipOut();
+
+    menu = openMenu(readOnly);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Rows(menu), "复制+ 剪切- 粘贴- | 全选+ ") << "a read-only edit can only be copied from";
+    EXPECT_FALSE(
+        TestSupport::ReadBack(menu->getContext()->getMainTarget()).writePng("TextEditXServer_ReadOnlyMenu").empty());
+    menu = openMenu(masked);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Rows(menu), "复制- 剪切- 粘贴+ | 全选+ ") << "a masked text is never copied";
+    m_app->closePopupWindow();
+    pumpFor(0.2);
+
+    clickIn(noMenu, SVec2(60, 13), "3");
+    pumpFor(0.5);
+    EXPECT_EQ(m_app->getPopupedWindow(), nullptr) << "with the menu switched off no menu comes up";
 }
 
 } // namespace
