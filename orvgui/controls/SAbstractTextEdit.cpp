@@ -72,8 +72,12 @@ SAbstractTextEdit::ConstructArgs::ConstructArgs() {
 }
 
 SAbstractTextEdit::SAbstractTextEdit() : m_text_block(std::make_unique<EditBlock>()) {
+    // An entry moves the caret as a key would: the view follows it.
     const auto action = [this](void (STextEditBlock::*operation)()) {
-        return SMenuElement::ClickCallback([this, operation](SMenuElement*) { (m_text_block.get()->*operation)(); });
+        return SMenuElement::ClickCallback([this, operation](SMenuElement*) {
+            m_follow_caret = true;
+            (m_text_block.get()->*operation)();
+        });
     };
     m_menu.Append(SMenu::Button(U8String("复制"))
                       .ID(U8String("copy"))
@@ -434,6 +438,7 @@ SEventReply SAbstractTextEdit::onMouseDown(const SPointerEvent& event) {
         return reply;
     }
     restartCaretBlink();
+    m_follow_caret = false; // the pointer places the caret now
     m_text_block->mouseDown(event.m_position - getOffset());
     const STextBlock::Span* hit = m_text_block->getHitSapn();
     if (hit != nullptr && hit->isHyperlink()) {

@@ -106,7 +106,8 @@ protected:
     // The border's construction, then selection colour, read-only and wrap flags from the style.
     void onConstruct(SAbstractConstructArgs* args) override;
     void onPaint(SGraphics* graphics) override;
-    // Follows the caret with the scroll position (while the pointer is outside) and keeps the own scroll
+    // Follows the caret with the scroll position (own, or the scroll box's) when the last pointer move lay
+    // outside the visible area or a key, a typed character or a menu entry moved it; keeps the own scroll
     // position inside the overflow.
     void onLayoutUpdated() override;
     SVec2 onMeasure(SArray<SWidget*>& children) override;
@@ -146,7 +147,7 @@ private:
     bool m_caret_moved = false;
     bool m_pointer_outside = false;
     bool m_button_held = false;
-    // A key or typed character moved the caret: the view follows it wherever the pointer is.
+    // A key, a typed character or a menu entry moved the caret: the view follows it wherever the pointer is.
     bool m_follow_caret = false;
     SVec2 m_scroll_position;
     SArray<LinkParam> m_link_params;
