@@ -562,4 +562,25 @@ TEST_F(TextEdit, WidgetXmlGivesTheTextAndTheDocument) {
     rich->destroyAll(true);
 }
 
+TEST_F(TextEdit, DraggingASelectionPastAnEdgeScrollsTheText) {
+    Box* made = box("abcdefghijklmnopqrstuvwxyz"); // 156 wide in 100
+    made->focus(true);
+    made->onMouseDown(Pointer(made, SVec2(2, 5)));
+    made->onTick(0.016f);
+    update();
+    EXPECT_FLOAT_EQ(made->getScrollPosition().x, 0.0f) << "a press inside moves nothing";
+
+    // The pointer leaves on the right while the press holds it: each tick extends the selection to the
+    // letter under the pointer, and the view follows the caret there.
+    SPointerEvent beyond = Pointer(made, SVec2(130, 5));
+    made->onMouseMove(beyond);
+    made->onTick(0.016f);
+    update();
+    const float scrolled = made->getScrollPosition().x;
+    EXPECT_GT(scrolled, 20.0f);
+    EXPECT_LE(scrolled, 56.0f);
+    EXPECT_GT(made->getEditBlock()->getSelectedRange().m_end, 16u);
+    made->onMouseUp(Pointer(made, SVec2(130, 5)));
+}
+
 } // namespace
