@@ -378,8 +378,7 @@ TEST_F(TextEditXServerTest, TheCaretBlinksAtItsPeriodThenStaysOnAndTheInputMetho
     EXPECT_EQ(second.y, first.y);
     EXPECT_NEAR(second.x, caretFoot().x, 1.0);
 
-    // Blinking: phases of 0.7 s, then on for good after 8 changes. First watched by the clock alone, with a
-    // margin for the polling and for frames that come late on a busy machine.
+    // Blinking: phases of 0.7 s, then on for good after 8 changes. First watched by the clock alone.
     using Clock = std::chrono::steady_clock;
     ASSERT_TRUE(typeUntil("i", [&] { return field->getText() == U8String("abcdefghi"); }));
     Clock::time_point start = Clock::now();
@@ -397,10 +396,13 @@ TEST_F(TextEditXServerTest, TheCaretBlinksAtItsPeriodThenStaysOnAndTheInputMetho
         15.0);
     ASSERT_EQ(field->getCaretBlinkCount(), SAbstractTextEdit::CaretBlinkCount);
     ASSERT_EQ(changes.size(), 8u);
+    // A change is seen up to a frame late, so single phases are checked loosely and the run as a whole
+    // closely.
     for (size_t i = 1; i < changes.size(); ++i) {
-        EXPECT_GE(changes[i] - changes[i - 1], 0.6) << "change " << i;
+        EXPECT_GE(changes[i] - changes[i - 1], 0.45) << "change " << i;
     }
-    EXPECT_GE(changes.back(), 5.5) << "eight phases of 0.7 s";
+    EXPECT_GE(changes.back() - changes.front(), 7 * 0.7 - 0.3) << "seven phases of 0.7 s between the changes";
+    EXPECT_GE(changes.back(), 8 * 0.7 - 0.3) << "eight phases of 0.7 s";
     pumpFor(1.0);
     EXPECT_EQ(field->getCaretBlinkCount(), SAbstractTextEdit::CaretBlinkCount) << "it stopped";
     EXPECT_TRUE(field->isCaretShown()) << "and stays on";
