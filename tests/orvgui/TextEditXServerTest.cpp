@@ -452,6 +452,11 @@ TEST_F(TextEditXServerTest, AClickOnALinkInARichBoxOpensItThroughTheShell) {
     clickIn(box, SVec2(8, 8));
     ASSERT_TRUE(pumpUntil([&] { return !m_app->opened.empty(); })) << "the link was not opened";
     EXPECT_EQ(m_app->opened, std::vector<std::string>{"https://example.org/notes?cid=42"});
+    auto* native = static_cast<PlatformWindow*>(m_window->getAppWindow());
+    EXPECT_EQ(native->getCursorKind(), 7) << "the hand over a link";
+    s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(rectOf(box).left) + 300),
+                       std::to_string(static_cast<int>(rectOf(box).top) + 60)});
+    EXPECT_TRUE(pumpUntil([&] { return native->getCursorKind() == 1; })) << "the I-beam elsewhere in the box";
 
     // The file link is refused: nothing more reaches the shell.
     const float fileX = static_cast<float>(box->getEditBlock()->getBound().width) - 6.0f;
