@@ -149,13 +149,18 @@ SEventReply SMenuBarButton::onMouseDown(const SPointerEvent&) {
 
 void SMenuBarButton::popup() {
     SMenuBar* bar = m_bar.get();
-    SMenu* menu = getMenu();
     SGuiApplication* application = SGuiApplication::Get();
-    if (bar == nullptr || menu == nullptr || application == nullptr) {
+    if (bar == nullptr || application == nullptr) {
         return;
     }
     bar->focus(false);
     bar->releaseTitles();
+    SMenu* menu = getMenu();
+    if (menu == nullptr) {
+        // The bar has no menu at this index any more: the other title's menu closes and nothing opens.
+        application->closePopupWindow();
+        return;
+    }
     setState(U8String("press"), true, false);
     menu->m_AutoClose = false;
     menu->m_TopPopup = true;
@@ -178,12 +183,12 @@ void SMenuBarButton::popup() {
     ignored.append(this);
     ignored.append(bar);
     SAbstractWindow* window = getRootWindow();
-    // The menu window's background starts 4 units into it: the menu lines up with the title's left edge.
+    // The menu window's background starts 4 units into it: this lines it up with the title's left edge.
     const SVec2 position = (window != nullptr ? window->getPosition() : SVec2(0.0f, 0.0f)) +
                            getGeometry().getAbsolutePosition() - SVec2(4.0f, 0.0f);
-    (void)position;
-    (void)ignored;
-    // FIXME: open with SGuiApplication::popupMenu once the menu window lands.
+    application->popupMenu(position, menu, window, getGeometry().getSize(), EWindowPopupDirection::BelowLeft, ignored);
+    // Opened by a press or by entering: either way this is the title whose menu was opened last.
+    bar->m_current_button = this;
 }
 
 } // namespace Orv

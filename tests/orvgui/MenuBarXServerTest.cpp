@@ -1,0 +1,262 @@
+// The menu bar end to end on a private X server (Xvfb with openbox), driven with xdotool and read with
+// xwininfo and ImageMagick's import: a click on a title opens its menu flush under the title, moving onto
+// another title switches menus without a press, and a click on an entry three levels deep runs its delegate
+// and closes every level. The screen with the window, its bar and its open menu is written as a PNG.
+
+#include "orvapp/window/SAppWindow.h"
+#include "orvcore/image/SBitmap.h"
+#include "orvgui/controls/SLabel.h"
+#include "orvgui/controls/SMenuBar.h"
+#include "orvgui/controls/SMenuButton.h"
+#include "orvgui/controls/SMenuWindow.h"
+#include "orvgui/controls/SVerticalBox.h"
+#include "orvgui/controls/SWindow.h"
+#include "orvgui/style/SLabel_Style.h"
+#include "orvgui/style/SMenuBar_Style.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestPng.h"
+#include "tests/support/XServer.h"
+#include "tests/support/XWindowProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Orv;
+using TestSupport::XServer;
+
+namespace {
+
+class MenuBarXServerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = new XServer(); }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override {
+        QVK_SKIP_WITHOUT_X(*s_server);
+        if (TestSupport::FindTool("import").empty()) {
+            if (std::getenv("CI") != nullptr) {
+                FAIL() << "CI must have ImageMagick's import";
+            }
+            GTEST_SKIP() << "ImageMagick's import is missing";
+        }
+        m_environment.set("DISPLAY", s_server->display());
+        m_environment.set("SDL_VIDEODRIVER", "x11");
+        TestSupport::KeepGLDriverLoaded();
+        m_app = std::make_unique<SGuiApplication>();
+        // Renderer, colour chart, embedded icons and the system's fonts, as the program starts them.
+        m_app->init(SRenderer::OpenGL, nullptr);
+        TestSupport::PinLoadedLibraries();
+    }
+    void TearDown() override {
+        if (m_app) {
+            m_app->closePopupWindow();
+            if (m_window != nullptr && !m_window->isDestroyed()) {
+                m_window->close();
+                m_window->destroyAll(false);
+            }
+            m_app->cleanDeprecatedWidgets();
+        }
+        m_app.reset();
+    }
+
+    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
+        return TestSupport::PumpUntil(*m_app, done, seconds);
+    }
+    void pumpFor(double seconds) {
+        pumpUntil([] { return false; }, seconds);
+    }
+    // The pointer onto a window point, with a step before it so that the window's controls hear a move.
+    void pointAt(const std::string& xid, SVec2 at) {
+        const int x = static_cast<int>(at.x);
+        const int y = static_cast<int>(at.y);
+        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - 2), std::to_string(y)});
+        pumpFor(0.1);
+        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x), std::to_string(y)});
+        pumpFor(0.15);
+    }
+    static SVec2 Centre(const SWidget* widget) {
+        const SRectF r = widget->getGeometry().getRect();
+        return SVec2((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+    }
+    static std::string Xid(SAbstractWindow* window) { return TestSupport::XidOf(window->getAppWindow()); }
+    // The "Absolute upper-left" corner xwininfo reports for the window.
+    static SVec2 Corner(const std::string& xid) {
+        const std::string info = s_server->run({"xwininfo", "-id", xid});
+        const auto read = [&](const char* key) {
+            const size_t at = info.find(key);
+            return at == std::string::npos ? -1.0f : std::stof(info.substr(at + std::string(key).size()));
+        };
+        return SVec2(read("Absolute upper-left X:"), read("Absolute upper-left Y:"));
+    }
+    SMenuWindow* openMenu() const { return dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow()); }
+    // The row of `menu` showing the element named `name`, once the menu has been laid out.
+    SMenuButton* row(SMenuWindow* menu, const char* name) {
+        SMenuButton* found = nullptr;
+        pumpUntil([&] {
+            for (SWidget* child : menu->getRowList()->getChildren()) {
+                auto* candidate = dynamic_cast<SMenuButton*>(child);
+                if (candidate != nullptr && candidate->getElement() != nullptr &&
+                    candidate->getElement()->m_Name == U8String(name) && candidate->getGeometry().getSize().y > 0.0f) {
+                    found = candidate;
+                }
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    static XServer* s_server;
+    TestSupport::ScopedEnvironment m_environment;
+    std::unique_ptr<SGuiApplication> m_app;
+    SWindow* m_window = nullptr;
+};
+
+XServer* MenuBarXServerTest::s_server = nullptr;
+
+TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEntryClickClosesAll) {
+    std::vector<std::string> clicks;
+    const auto record = [&clicks](SMenuElement* element) { clicks.push_back(element->m_Name.data()); };
+    SMenuBar::ConstructArgs barArgs = SMenuBar::MakeConstructArgs();
+    barArgs.menus.append(
+        SMenu(U8String("File"))
+            .ID("file")
+            .Width(160)
+            .Append(SMenu::Button("Open").Description("Ctrl+O").Bind_Click(record))
+            .Append(SMenu::Button("Save").Description("Ctrl+S").Bind_Click(record))
+            .Append(SMenu::DividingLine())
+            .Append(SMenu::Button("Recent")
+                        .Append(SMenu::Button("waltz.qvp").Bind_Click(record))
+                        .Append(SMenu::Button("More").Append(SMenu::Button("deep.qvp").Badge(true).Bind_Click(record))))
+            .Append(SMenu::Button("Quit").Bind_Click(record)));
+    barArgs.menus.append(SMenu(U8String("Edit"))
+                             .ID("edit")
+                             .Append(SMenu::Button("Undo").Description("Ctrl+Z").Bind_Click(record))
+                             .Append(SMenu::Button("Redo").Description("Ctrl+Y").Bind_Click(record)));
+    barArgs.menus.append(SMenu(U8String("Help")).ID("help").Append(SMenu::Button("About").Bind_Click(record)));
+    static_cast<SMenuBar_Style*>(barArgs.style.get())->VAlign(EVAlign::Top, true);
+    auto* bar = new SMenuBar();
+    bar->construct(&barArgs);
+
+    SLabel::ConstructArgs textArgs = SLabel::MakeConstructArgs();
+    textArgs.Text(U8String("Quavertonwick: a tune for the music box"));
+    static_cast<SLabel_Style*>(textArgs.style.get())->Margin(SRectF(12.0f, 12.0f, 12.0f, 12.0f), true);
+    auto* text = new SLabel();
+    text->construct(&textArgs);
+    SStackBox::ConstructArgs columnArgs = SVerticalBox::MakeConstructArgs();
+    columnArgs.PushChild(0)[bar].PushChild(0)[text];
+    auto* column = new SVerticalBox();
+    column->construct(&columnArgs);
+
+    SWindow::ConstructArgs windowArgs = SWindow::MakeConstructArgs();
+    windowArgs.title = U8String("Quavertonwick menu bar");
+    windowArgs.position = SVec2(100.0f, 100.0f);
+    windowArgs.size = SVec2(420.0f, 280.0f);
+    m_window = new SWindow();
+    m_window->construct(&windowArgs);
+    m_window->addWidget(column);
+    m_window->show();
+    const std::string windowXid = Xid(m_window);
+    ASSERT_TRUE(pumpUntil([&] { return mapped(windowXid); })) << "the window was never mapped";
+    pumpFor(0.3);
+    std::vector<SMenuBarButton*> titles;
+    for (SWidget* child : bar->getCBox()->getChildren()) {
+        titles.push_back(dynamic_cast<SMenuBarButton*>(child));
+    }
+    ASSERT_EQ(titles.size(), 3u);
+
+    // A click on "File": its menu hangs flush under the title, its background's left edge on the title's.
+    pointAt(windowXid, Centre(titles[0]));
+    ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app));
+    SMenuWindow* file = openMenu();
+    ASSERT_NE(file, nullptr) << "the click opened no menu";
+    const std::string fileXid = Xid(file);
+    ASSERT_TRUE(pumpUntil([&] { return mapped(fileXid); })) << "the menu never showed";
+    const SRectF fileTitle = titles[0]->getGeometry().getRect();
+    const SVec2 windowCorner = Corner(windowXid);
+    const SVec2 menuCorner = Corner(fileXid);
+    EXPECT_NEAR(menuCorner.x, windowCorner.x + fileTitle.left - 4.0f, 1.0f);
+    EXPECT_NEAR(menuCorner.y, windowCorner.y + fileTitle.bottom, 1.0f);
+    EXPECT_EQ(titles[0]->getCurrentState(), U8String("press"));
+
+    // The window with its bar and the open menu, as the screen shows them: the menu's background is light
+    // right under the title, and the pressed title is darker than the idle one beside it.
+    pumpFor(0.4); // the menu's fade-in
+    const int left = static_cast<int>(windowCorner.x) - 10;
+    const int top = static_cast<int>(windowCorner.y) - 10;
+    const std::string shot = (TestSupport::TestOutputDir() / "MenuBarXServer_OpenMenu.png").string();
+    s_server->run({"import", "-window", "root", "-crop", "440x300+" + std::to_string(left) + "+" + std::to_string(top),
+                   "+repage", "png24:" + shot});
+    SBitmap picture{U8String(shot.c_str())};
+    ASSERT_EQ(picture.getWidth(), 440u) << "no screen shot at " << shot;
+    const auto luma = [&](float x, float y) {
+        const unsigned char* pixel = picture.getPixelPtr(static_cast<int>(x) + 10, static_cast<int>(y) + 10);
+        return (pixel[0] + pixel[1] + pixel[2]) / 3;
+    };
+    EXPECT_GT(luma(fileTitle.left + 6.0f, fileTitle.bottom + 30.0f), 230) << "the menu's background under File";
+    const SRectF editTitle = titles[1]->getGeometry().getRect();
+    EXPECT_LT(luma(fileTitle.left + 2.0f, fileTitle.top + 3.0f), luma(editTitle.left + 2.0f, editTitle.top + 3.0f))
+        << "the pressed title is shaded";
+
+    // Onto "Edit" without a press: the menus switch.
+    pointAt(windowXid, Centre(titles[1]));
+    ASSERT_TRUE(pumpUntil([&] { return openMenu() != nullptr && openMenu() != file; })) << "no switch on entering";
+    SMenuWindow* edit = openMenu();
+    const std::string editXid = Xid(edit);
+    ASSERT_TRUE(pumpUntil([&] { return mapped(editXid) && !mapped(fileXid); }));
+    EXPECT_NEAR(Corner(editXid).x, windowCorner.x + titles[1]->getGeometry().getRect().left - 4.0f, 1.0f);
+    EXPECT_EQ(titles[0]->getCurrentState(), U8String("normal"));
+    EXPECT_EQ(titles[1]->getCurrentState(), U8String("press"));
+    EXPECT_TRUE(clicks.empty());
+
+    // Back onto "File", then down the menu into the submenus, to the entry three levels deep.
+    pointAt(windowXid, Centre(titles[0]));
+    ASSERT_TRUE(pumpUntil([&] { return openMenu() != nullptr && openMenu() != edit; }));
+    file = openMenu();
+    const std::string fileAgainXid = Xid(file);
+    SMenuButton* recent = row(file, "Recent");
+    ASSERT_NE(recent, nullptr);
+    pointAt(Xid(file), Centre(recent));
+    ASSERT_TRUE(pumpUntil([&] { return file->getSubmenu() != nullptr; })) << "Recent opened no submenu";
+    SMenuWindow* second = file->getSubmenu();
+
+    SMenuButton* more = row(second, "More");
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return mapped(Xid(second)); }));
+    pointAt(Xid(second), Centre(more));
+    ASSERT_TRUE(pumpUntil([&] { return second->getSubmenu() != nullptr; })) << "More opened no submenu";
+    SMenuWindow* third = second->getSubmenu();
+    SMenuButton* deep = row(third, "deep.qvp");
+    ASSERT_NE(deep, nullptr);
+    const std::string thirdXid = Xid(third);
+    ASSERT_TRUE(pumpUntil([&] { return mapped(thirdXid); }));
+    pointAt(thirdXid, Centre(deep));
+    const std::vector<std::string> levels = {fileAgainXid, Xid(second), thirdXid};
+    ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"deep.qvp"}));
+    EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; })) << "the menu stayed open";
+    for (const std::string& level : levels) {
+        EXPECT_TRUE(pumpUntil([&] { return !mapped(level); })) << "a menu level is still on screen";
+    }
+    for (SMenuBarButton* title : titles) {
+        EXPECT_EQ(title->getCurrentState(), U8String("normal"));
+    }
+    EXPECT_FALSE(bar->hasFocused());
+
+    // Out of menu mode: moving along the bar opens nothing.
+    pointAt(windowXid, Centre(titles[2]));
+    pumpFor(0.2);
+    EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
+}
+
+} // namespace
