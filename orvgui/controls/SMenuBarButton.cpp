@@ -164,18 +164,18 @@ void SMenuBarButton::popup() {
     setState(U8String("press"), true, false);
     menu->m_AutoClose = false;
     menu->m_TopPopup = true;
-    // The delegate may change the bar's menu list: the menu is looked up again after it.
+    // The delegate and the hook may change the bar's menu list: the menu is looked up again after each.
     if (bar->m_popup_delegate.isBound()) {
         const SMenuBar::PopupDelegate delegate = bar->m_popup_delegate;
         delegate(menu);
         menu = getMenu();
-        if (menu == nullptr) {
-            return;
-        }
     }
-    bar->onMenuPopup(menu);
-    menu = getMenu();
+    if (menu != nullptr) {
+        bar->onMenuPopup(menu);
+        menu = getMenu();
+    }
     if (menu == nullptr) {
+        bar->releaseTitles();
         return;
     }
 

@@ -294,4 +294,14 @@ TEST_F(MenuBarPointer, ATitleWhoseMenuIsGoneOpensNothing) {
     EXPECT_EQ(openMenu(), nullptr) << "entering it closes the other menu and opens nothing";
 }
 
+TEST_F(MenuBarPointer, APopupDelegateThatTakesTheMenusAwayLeavesNothingOpenOrPressed) {
+    bar->setPopupDelegate([this](SMenu*) { bar->getMenus().clear(); });
+    click(window, title(0));
+    EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_EQ(state(0), "hover") << "under the pointer, not pinned as pressed";
+    EXPECT_TRUE(log.empty()) << "the hook is not called for a menu that is gone";
+    moveTo(window, emptyArea());
+    EXPECT_EQ(state(0), "normal");
+}
+
 } // namespace
