@@ -191,7 +191,11 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
 
     // The window with its bar and the open menu, as the screen shows them: the menu's background is light
     // right under the title, and the pressed title is darker than the idle one beside it.
-    pumpFor(0.4); // the menu's fade-in
+    ASSERT_TRUE(pumpUntil([&] { return !file->isTransitioning(); }, 5.0)) << "the menu never faded in";
+    // The owner window is drawn again before the picture: the X server may have dropped what lay under a
+    // pop-up, and the window is repainted only when something in it changes.
+    m_window->invalidate(EInvalidFlag::Paint);
+    pumpFor(0.3);
     const int left = static_cast<int>(windowCorner.x) - 10;
     const int top = static_cast<int>(windowCorner.y) - 10;
     const std::string shot = (TestSupport::TestOutputDir() / "MenuBarXServer_OpenMenu.png").string();
