@@ -162,6 +162,15 @@ void SAbstractSpinBox::onTick(float seconds) {
     }
 }
 
+void SAbstractSpinBox::onLostDescendantFocus() {
+    SBorder::onLostDescendantFocus();
+    confirmedValue(false);
+}
+
+SEventReply SAbstractSpinBox::onKeyDown(const SKeyboardEvent&) {
+    return {};
+}
+
 bool SAbstractSpinBox::onCharFilter(char16_t) {
     return true;
 }

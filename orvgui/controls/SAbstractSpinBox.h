@@ -46,6 +46,10 @@ protected:
     void onConstruct(SAbstractConstructArgs* args) override;
     // Only the press-and-hold repeat: no tool tip, no hover clock.
     void onTick(float seconds) override;
+    // The focus left the box and everything in it: confirm the typed text.
+    void onLostDescendantFocus() override;
+    // Arrow keys do not step: the field handles typing and Enter.
+    SEventReply onKeyDown(const SKeyboardEvent& event) override;
 
     // Whether a typed or pasted UTF-16 unit goes into the field; every unit here.
     virtual bool onCharFilter(char16_t unit);

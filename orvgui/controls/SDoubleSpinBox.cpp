@@ -1,6 +1,7 @@
 #include "orvgui/controls/SDoubleSpinBox.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/SSpinBoxFlow.h"
 #include "orvgui/controls/SSpinBoxNumber.h"
 #include "orvgui/style/SDoubleSpinBox_Style.h"
 
@@ -50,33 +51,20 @@ SAbstractConstructArgs* SDoubleSpinBox::newConstructArgs() {
 
 void SDoubleSpinBox::onConstruct(SAbstractConstructArgs* args) {
     SAbstractSpinBox::onConstruct(args);
+    // Before the shared part, which writes the text.
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
-        if (own->m_value_changed.isBound()) {
-            m_value_changed = own->m_value_changed;
-        }
-        m_single_step = own->m_single_step;
-        m_maximum_value = own->m_maximum_value;
-        m_minimum_value = own->m_minimum_value;
         m_decimals = own->m_decimals;
-        m_value = SSpinBoxNumber::Clamp(own->m_value, m_minimum_value, m_maximum_value);
     }
-    updateText();
+    SSpinBoxFlow<SDoubleSpinBox>::Construct(*this, args);
 }
 
 void SDoubleSpinBox::onXmlConstruct() {
     SAbstractSpinBox::onXmlConstruct();
-    m_value = SSpinBoxNumber::Clamp(m_value, m_minimum_value, m_maximum_value);
-    updateText();
+    setValue(m_value);
 }
 
 void SDoubleSpinBox::setValue(double value) {
-    m_value = SSpinBoxNumber::Clamp(value, m_minimum_value, m_maximum_value);
-    updateText();
-}
-
-void SDoubleSpinBox::onLostDescendantFocus() {
-    SAbstractSpinBox::onLostDescendantFocus();
-    confirmedValue(false);
+    SSpinBoxFlow<SDoubleSpinBox>::SetValue(*this, value);
 }
 
 bool SDoubleSpinBox::onCharFilter(char16_t unit) {
@@ -84,47 +72,15 @@ bool SDoubleSpinBox::onCharFilter(char16_t unit) {
 }
 
 void SDoubleSpinBox::onValueIncrement() {
-    step(+1);
+    SSpinBoxFlow<SDoubleSpinBox>::Step(*this, +1);
 }
 
 void SDoubleSpinBox::onValueDecrement() {
-    step(-1);
-}
-
-void SDoubleSpinBox::step(int direction) {
-    confirmedValue(true);
-    m_value = SSpinBoxNumber::Step(m_value, m_single_step, direction, m_minimum_value, m_maximum_value);
-    notify();
-    updateText();
+    SSpinBoxFlow<SDoubleSpinBox>::Step(*this, -1);
 }
 
 void SDoubleSpinBox::confirmedValue(bool silent) {
-    if (m_text_edit == nullptr) {
-        return;
-    }
-    m_text_edit->resetScroll();
-    const U8String text = m_text_edit->getText();
-    // Out-of-range magnitudes read as infinities, which the clamp turns into a limit.
-    if (const std::optional<double> read = SSpinBoxNumber::ReadDouble(text.data())) {
-        m_value = SSpinBoxNumber::Clamp(*read, m_minimum_value, m_maximum_value);
-        if (!silent) {
-            notify();
-        }
-    }
-    // An empty or unreadable entry shows the value again.
-    updateText();
-}
-
-void SDoubleSpinBox::notify() {
-    if (m_value_changed.isBound()) {
-        // A copy: the delegate may replace itself while it runs.
-        const ValueChangedDelegate changed = m_value_changed;
-        changed(m_value);
-    }
-}
-
-SEventReply SDoubleSpinBox::onKeyDown(const SKeyboardEvent&) {
-    return {};
+    SSpinBoxFlow<SDoubleSpinBox>::Confirm(*this, silent);
 }
 
 void SDoubleSpinBox::updateText() {

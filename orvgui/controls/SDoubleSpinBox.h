@@ -8,6 +8,7 @@
 namespace Orv {
 
 class SDoubleSpinBox_Style;
+template <class Box> class SSpinBoxFlow;
 
 // The double-precision spin box, shown in fixed point with a set number of decimals. The value always lies
 // in [minimum, maximum] as the clamp of SSpinBoxNumber decides (NaN becomes the maximum); the field takes
@@ -48,19 +49,15 @@ protected:
     void onConstruct(SAbstractConstructArgs* args) override;
     // Widget XML sets the reflected fields after construction: clamp the value they give and show it.
     void onXmlConstruct() override;
-    // The focus left the box and everything in it: confirm the typed text.
-    void onLostDescendantFocus() override;
     bool onCharFilter(char16_t unit) override;
     void onValueIncrement() override;
     void onValueDecrement() override;
     void confirmedValue(bool silent) override;
-    // Arrow keys do not step: the field handles typing and Enter.
-    SEventReply onKeyDown(const SKeyboardEvent& event) override;
 
 private:
+    friend class SSpinBoxFlow<SDoubleSpinBox>;
+
     SStyle* newStyle(SStyle* source) override;
-    void step(int direction);
-    void notify();
     void updateText();
 
     ValueChangedDelegate m_value_changed;

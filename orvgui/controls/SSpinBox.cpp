@@ -1,6 +1,7 @@
 #include "orvgui/controls/SSpinBox.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/SSpinBoxFlow.h"
 #include "orvgui/controls/SSpinBoxNumber.h"
 #include "orvgui/style/SSpinBox_Style.h"
 
@@ -50,32 +51,16 @@ SAbstractConstructArgs* SSpinBox::newConstructArgs() {
 
 void SSpinBox::onConstruct(SAbstractConstructArgs* args) {
     SAbstractSpinBox::onConstruct(args);
-    if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
-        if (own->m_value_changed.isBound()) {
-            m_value_changed = own->m_value_changed;
-        }
-        m_single_step = own->m_single_step;
-        m_maximum_value = own->m_maximum_value;
-        m_minimum_value = own->m_minimum_value;
-        m_value = SSpinBoxNumber::Clamp(own->m_value, m_minimum_value, m_maximum_value);
-    }
-    updateText();
+    SSpinBoxFlow<SSpinBox>::Construct(*this, args);
 }
 
 void SSpinBox::onXmlConstruct() {
     SAbstractSpinBox::onXmlConstruct();
-    m_value = SSpinBoxNumber::Clamp(m_value, m_minimum_value, m_maximum_value);
-    updateText();
+    setValue(m_value);
 }
 
 void SSpinBox::setValue(int32_t value) {
-    m_value = SSpinBoxNumber::Clamp(value, m_minimum_value, m_maximum_value);
-    updateText();
-}
-
-void SSpinBox::onLostDescendantFocus() {
-    SAbstractSpinBox::onLostDescendantFocus();
-    confirmedValue(false);
+    SSpinBoxFlow<SSpinBox>::SetValue(*this, value);
 }
 
 bool SSpinBox::onCharFilter(char16_t unit) {
@@ -83,47 +68,15 @@ bool SSpinBox::onCharFilter(char16_t unit) {
 }
 
 void SSpinBox::onValueIncrement() {
-    step(+1);
+    SSpinBoxFlow<SSpinBox>::Step(*this, +1);
 }
 
 void SSpinBox::onValueDecrement() {
-    step(-1);
-}
-
-void SSpinBox::step(int direction) {
-    confirmedValue(true);
-    m_value = SSpinBoxNumber::Step(m_value, m_single_step, direction, m_minimum_value, m_maximum_value);
-    notify();
-    updateText();
+    SSpinBoxFlow<SSpinBox>::Step(*this, -1);
 }
 
 void SSpinBox::confirmedValue(bool silent) {
-    if (m_text_edit == nullptr) {
-        return;
-    }
-    m_text_edit->resetScroll();
-    const U8String text = m_text_edit->getText();
-    // Read with range checks, then clamped: a number longer than 32 bits lands on a limit.
-    if (const std::optional<int64_t> read = SSpinBoxNumber::ReadInt(text.data())) {
-        m_value = SSpinBoxNumber::Clamp(*read, m_minimum_value, m_maximum_value);
-        if (!silent) {
-            notify();
-        }
-    }
-    // An empty or unreadable entry shows the value again.
-    updateText();
-}
-
-void SSpinBox::notify() {
-    if (m_value_changed.isBound()) {
-        // A copy: the delegate may replace itself while it runs.
-        const ValueChangedDelegate changed = m_value_changed;
-        changed(m_value);
-    }
-}
-
-SEventReply SSpinBox::onKeyDown(const SKeyboardEvent&) {
-    return {};
+    SSpinBoxFlow<SSpinBox>::Confirm(*this, silent);
 }
 
 void SSpinBox::updateText() {

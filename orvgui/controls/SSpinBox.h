@@ -8,6 +8,7 @@
 namespace Orv {
 
 class SSpinBox_Style;
+template <class Box> class SSpinBoxFlow;
 
 // The 32-bit integer spin box. The value always lies in [minimum, maximum] as the clamp of
 // SSpinBoxNumber decides; the field takes digits, '+' and, while the minimum is negative, '-'. The value
@@ -46,19 +47,15 @@ protected:
     void onConstruct(SAbstractConstructArgs* args) override;
     // Widget XML sets the reflected fields after construction: clamp the value they give and show it.
     void onXmlConstruct() override;
-    // The focus left the box and everything in it: confirm the typed text.
-    void onLostDescendantFocus() override;
     bool onCharFilter(char16_t unit) override;
     void onValueIncrement() override;
     void onValueDecrement() override;
     void confirmedValue(bool silent) override;
-    // Arrow keys do not step: the field handles typing and Enter.
-    SEventReply onKeyDown(const SKeyboardEvent& event) override;
 
 private:
+    friend class SSpinBoxFlow<SSpinBox>;
+
     SStyle* newStyle(SStyle* source) override;
-    void step(int direction);
-    void notify();
     void updateText();
 
     ValueChangedDelegate m_value_changed;
