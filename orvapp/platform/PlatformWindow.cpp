@@ -613,6 +613,10 @@ void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
             handler->onNcMouseLeave();
         }
         break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // X keeps no copy of a window's pixels: uncovered parts are black until drawn again.
+        handler->onExpose();
+        break;
     case SDL_WINDOWEVENT_HIT_TEST: {
         // A press on a caption or resize edge, which the window manager now carries out.
         int x = 0, y = 0;

@@ -57,6 +57,8 @@ public:
     virtual void onCreate() {}
     virtual void onShow() {}
     virtual void onHide() {}
+    // The window system lost what the window showed (part of it was uncovered); paint it again.
+    virtual void onExpose() {}
     virtual void onMaximize(bool entering) { (void)entering; }
     virtual void onMinimize(bool entering) { (void)entering; }
     virtual void onSizeChanged(const SSizeF& units, const SSize& pixels) { (void)units, (void)pixels; }

@@ -259,6 +259,10 @@ void SGuiContext::onShow() {
     paintWindow();
 }
 
+void SGuiContext::onExpose() {
+    m_dirty |= EInvalidFlag::Paint; // painted on the next tick
+}
+
 void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
     if (m_window != nullptr) {
         const float dpi = GetDpi();

@@ -100,6 +100,7 @@ public:
     // Builds the widget list, lays the tree out and paints it; the dirty bits stay as they are.
     void onShow() override;
     void onHide() override;
+    void onExpose() override;
     void onMaximize(bool entering) override;
     void onMinimize(bool entering) override;
     // Takes the new size at once: resizes the render targets, lays out and paints inside the message

@@ -247,6 +247,18 @@ TEST_F(GuiContext, ShowPaintsAtOnce) {
     EXPECT_EQ(context().getDirty(), EInvalidFlag::Hover);
 }
 
+TEST_F(GuiContext, AnExposedWindowIsPaintedAgainOnTheNextFrame) {
+    frame();
+    const int paints = c->paints;
+    frame();
+    EXPECT_EQ(c->paints, paints); // nothing changed: nothing painted
+    context().onExpose();
+    EXPECT_EQ(c->paints, paints); // not inside the window system's message
+    frame();
+    EXPECT_EQ(c->paints, paints + 1);
+    EXPECT_EQ(context().getDirty(), EInvalidFlag::None);
+}
+
 // A handled move stops at the control that handled it; hidden-from-the-pointer controls are never the front.
 TEST_F(GuiContext, HandledMovesStopAndHitTestInvisibleControlsAreSkipped) {
     context().onMouseEnter(SVec2(40, 40));

@@ -192,9 +192,8 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     // The window with its bar and the open menu, as the screen shows them: the menu's background is light
     // right under the title, and the pressed title is darker than the idle one beside it.
     ASSERT_TRUE(pumpUntil([&] { return !file->isTransitioning(); }, 5.0)) << "the menu never faded in";
-    // The owner window is drawn again before the picture: the X server may have dropped what lay under a
-    // pop-up, and the window is repainted only when something in it changes.
-    m_window->invalidate(EInvalidFlag::Paint);
+    // Nothing in the owner changes now: what it shows after the pop-ups opened comes from its repaint on
+    // exposure (X keeps no copy of covered pixels).
     pumpFor(0.3);
     const int left = static_cast<int>(windowCorner.x) - 10;
     const int top = static_cast<int>(windowCorner.y) - 10;

@@ -187,7 +187,6 @@ TEST_F(MenuXServerTest, AMenuOpensWhereAskedItsSubmenuBesideTheRowAndALeafClickR
 
     // Both faded in: the windows' frames, then the screen.
     ASSERT_TRUE(pumpUntil([&] { return !top->isTransitioning() && !sub->isTransitioning(); }, 3.0));
-    m_owner->invalidate(EInvalidFlag::Paint);
     pumpFor(0.3);
     TestSupport::Picture picture = TestSupport::ReadBack(top->getContext()->getMainTarget());
     EXPECT_FALSE(picture.writePng("MenuXServer_Menu").empty());
