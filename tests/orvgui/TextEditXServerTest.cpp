@@ -33,6 +33,7 @@
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -481,6 +482,36 @@ std::string Rows(SMenuWindow* menu) {
     return rows;
 }
 
+// The name label of the menu's row called `name`.
+SWidget* NameLabelOf(SMenuWindow* menu, const char* name) {
+    for (SWidget* row : menu->getRowList()->getChildren()) {
+        auto* button = dynamic_cast<SMenuButton*>(row);
+        if (button != nullptr && button->getNameLabel()->getText() == U8String(name)) {
+            return button->getNameLabel();
+        }
+    }
+    return nullptr;
+}
+
+// The lowest channel sum of the picture's pixels under `widget` (the plain Xvfb's scale is 1): where its
+// text is darkest.
+int DarkestIn(const TestSupport::Picture& picture, SWidget* widget) {
+    if (widget == nullptr) {
+        ADD_FAILURE() << "no such row";
+        return 0;
+    }
+    const SVec2 at = widget->getGeometry().getAbsolutePosition();
+    const SVec2 size = widget->getGeometry().getSize();
+    int darkest = 3 * 255;
+    for (auto y = static_cast<unsigned>(at.y); y < static_cast<unsigned>(at.y + size.y); ++y) {
+        for (auto x = static_cast<unsigned>(at.x); x < static_cast<unsigned>(at.x + size.x); ++x) {
+            const TestSupport::Rgba pixel = picture.at(x, y);
+            darkest = std::min(darkest, pixel.r + pixel.g + pixel.b);
+        }
+    }
+    return darkest;
+}
+
 TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatApply) {
     openWindow();
     STextEdit* normal =
@@ -553,8 +584,14 @@ TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatAppl
     menu = openMenu(readOnly);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Rows(menu), "复制+ 剪切- 粘贴- | 全选+ ") << "a read-only edit can only be copied from";
-    EXPECT_FALSE(
-        TestSupport::ReadBack(menu->getContext()->getMainTarget()).writePng("TextEditXServer_ReadOnlyMenu").empty());
+    const TestSupport::Picture readOnlyShot = TestSupport::ReadBack(menu->getContext()->getMainTarget());
+    EXPECT_FALSE(readOnlyShot.writePng("TextEditXServer_ReadOnlyMenu").empty());
+    // A row that does not apply is drawn faded: its text is clearly lighter than an enabled row's.
+    const int enabledText = DarkestIn(readOnlyShot, NameLabelOf(menu, "复制"));
+    for (const char* disabled : {"剪切", "粘贴"}) {
+        EXPECT_GT(DarkestIn(readOnlyShot, NameLabelOf(menu, disabled)), enabledText + 60)
+            << disabled << " is drawn like an enabled row";
+    }
     menu = openMenu(masked);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Rows(menu), "复制- 剪切- 粘贴+ | 全选+ ") << "a masked text is never copied";
