@@ -236,18 +236,24 @@ TEST_F(WindowXServerTest, TheCloseButtonTurnsRedUnderThePointerAndReachesTheClos
     const std::string xid = showMapped(window);
     pointAt(xid, kClose, kTitleY);
     ASSERT_TRUE(pumpUntil([&] { return window->getCloseButton()->getCurrentState() == U8String("hover"); }));
-    pumpUntil([] { return false; }, 0.5); // the background fade takes 0.2 s
+    ASSERT_TRUE(pumpUntil([&] { return !window->getCloseButton()->isTransitioning(); })) << "the fade never ended";
 
     if (!TestSupport::FindTool("import").empty()) {
         const std::string path = (TestSupport::TestOutputDir() / "WindowXServerTest_TitleButtons.png").string();
-        s_server->run({"import", "-window", xid, "png32:" + path});
-        SBitmap shot{U8String(path.c_str())};
-        ASSERT_EQ(shot.getWidth(), 400u) << path;
+        // The screen may lag the last frame on a busy machine: look again until the red shows (bounded).
+        std::unique_ptr<SBitmap> shot;
+        const auto closeIsRed = [&] {
+            s_server->run({"import", "-window", xid, "png32:" + path});
+            shot = std::make_unique<SBitmap>(U8String(path.c_str()));
+            return shot->getWidth() == 400u && shot->getPixelPtr(kClose + 15, 9)[0] > 235;
+        };
+        pumpUntil(closeIsRed, 5.0);
+        ASSERT_EQ(shot->getWidth(), 400u) << path;
         // Away from the glyph: the chart's red at 0.3 over the window background.
-        const unsigned char* red = shot.getPixelPtr(kClose + 15, 9);
+        const unsigned char* red = shot->getPixelPtr(kClose + 15, 9);
         EXPECT_GT(red[0], 235) << int(red[0]) << "," << int(red[1]) << "," << int(red[2]);
         EXPECT_LT(red[1], 200);
-        const unsigned char* flat = shot.getPixelPtr(kMaximize + 15, 9);
+        const unsigned char* flat = shot->getPixelPtr(kMaximize + 15, 9);
         EXPECT_NEAR(flat[0], flat[1], 3) << "the maximize button stays flat";
     } else if (std::getenv("CI") != nullptr) {
         ADD_FAILURE() << "CI must have ImageMagick's import";
