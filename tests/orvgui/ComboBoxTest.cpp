@@ -2,7 +2,7 @@
 // arguments, setSelectedId, clearOptions and addOption, never a delegate call from code), the options of
 // widget XML, and the pop-up list built from the options with the selected row pinned.
 
-#include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/orvgui/ControlsTestSupport.h"
 
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -76,27 +76,13 @@ protected:
 };
 
 TEST_F(ComboBox, ClassesAreRegisteredUnderTheirParents) {
-    const struct {
-        const char* name;
-        const char* parent;
-    } classes[] = {
+    ASSERT_NO_FATAL_FAILURE(ControlsTest::ExpectRegisteredUnderParents({
         {"SComboBox", "SBorder"},
         {"SComboBox_Style", "SBorder_Style"},
         {"SComboBoxOption", "SDynamicObject"},
         {"SComboMenuWindow", "SAbstractWindow"},
         {"SComboMenuWindow_Style", "SAbstractWindow_Style"},
-    };
-    for (const auto& c : classes) {
-        SCOPED_TRACE(c.name);
-        SClass* record = SClassFactory::GetClass(c.name);
-        ASSERT_NE(record, nullptr);
-        ASSERT_NE(record->getParent(), nullptr);
-        EXPECT_STREQ(record->getParent()->getName(), c.parent);
-        SDynamicObject* object = record->newInstance();
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->getClass(), record);
-        EXPECT_TRUE(record->release(object));
-    }
+    }));
     // The option's fields in their order; the combo box reflects only its option list.
     SClass* option = SComboBoxOption::StaticClass();
     const char* const names[] = {"type", "value", "name", "selected"};

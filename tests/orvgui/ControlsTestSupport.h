@@ -2,14 +2,19 @@
 
 // What the layout tests of the controls stand on: a window-like root with its own GUI context (no native
 // window, so nothing needs a display), leaf widgets of a fixed desired size with their margins and
-// alignments, and one layout pass over the tree (measure children first, then arrange parents first).
+// alignments, and one layout pass over the tree (measure children first, then arrange parents first); and
+// the check that classes are registered for reflection under their parents.
 
 #include "tests/orvgui/GuiTestEnvironment.h"
 
 #include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SVec2.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SClassFactory.h"
+#include "orvcore/reflect/SDynamicObject.h"
 #include "orvgui/style/SWidget_Style.h"
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -39,6 +44,28 @@ struct Placed {
         return out << "(x " << p.x << ", y " << p.y << ", w " << p.w << ", h " << p.h << ')';
     }
 };
+
+// A class name and the name of the class it is registered under.
+struct ClassUnder {
+    const char* name;
+    const char* parent;
+};
+
+// Every class is found by name under its parent, and an object made from its record has that record and
+// is released by it. Fatal failures end the check; callers wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void ExpectRegisteredUnderParents(std::initializer_list<ClassUnder> classes) {
+    for (const ClassUnder& c : classes) {
+        SCOPED_TRACE(c.name);
+        Orv::SClass* record = Orv::SClassFactory::GetClass(c.name);
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->getParent(), nullptr);
+        EXPECT_STREQ(record->getParent()->getName(), c.parent);
+        Orv::SDynamicObject* object = record->newInstance();
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->getClass(), record);
+        EXPECT_TRUE(record->release(object));
+    }
+}
 
 class Fixture : public GuiTest::GuiEnvironment {
 protected:

@@ -14,29 +14,17 @@
 #include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/HeadlessGL.h"
-#include "tests/support/TestFiles.h"
-#include "tests/support/XServer.h"
-#include "tests/support/XWindowProbe.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_syswm.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 
 using namespace Orv;
-using TestSupport::XServer;
 
 namespace {
-
-// The X window behind a native window, as xdotool and xwininfo take it ("0x...").
-std::string XidOf(SAppWindow* window) {
-    return TestSupport::XidOf(window);
-}
 
 // A window as the window classes will be: a control at the root of its tree with its own GUI context and
 // native window, and a pop-up layer over its area.
@@ -110,47 +98,27 @@ private:
     SArray<SControlWidget*> m_ignored;
 };
 
-class GuiXServerTest : public testing::Test {
+class GuiXServerTest : public GuiXServerFixture {
 protected:
-    static void SetUpTestSuite() { s_server = new XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+    GuiXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
 
     void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        m_environment.set("DISPLAY", s_server->display());
-        m_environment.set("SDL_VIDEODRIVER", "x11");
-        TestSupport::KeepGLDriverLoaded();
-        m_app = std::make_unique<SGuiApplication>();
-        m_app->init(SRenderer::OpenGL, nullptr);
-        TestSupport::PinLoadedLibraries();
+        GuiXServerFixture::SetUp();
+        if (!started()) {
+            return;
+        }
         m_window = new Window();
         m_window->open("Quavertonwick widgets", SPoint2F(100.0f, 100.0f), SSizeF(300.0f, 200.0f), nullptr);
-        m_xid = XidOf(m_window->native);
+        m_xid = xidOf(m_window->native);
         ASSERT_TRUE(pumpUntil([&] { return mapped(m_xid); })) << "the window was never mapped";
     }
     void TearDown() override {
+        closeWindows();
         if (m_window != nullptr && m_window->native != nullptr) {
             m_window->native->destroy();
         }
-        if (m_app) {
-            m_app->cleanDeprecatedWidgets();
-        }
-        m_app.reset();
+        stopApplication();
     }
-
-    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
-    // Pumps messages and frames until `done` holds (bounded).
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        return TestSupport::PumpUntil(*m_app, done, seconds);
-    }
-    void pumpFor(double seconds) {
-        pumpUntil([] { return false; }, seconds);
-    }
-    // A press held over a few frames, as a hand makes it: the application reads the buttons' live state.
-    void press() { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app)); }
 
     // A constructed border control at `rect` (left, top, width, height) under the window.
     SBorder* border(const SRectF& rect, const SColorF& color, const char* toolTip) {
@@ -169,14 +137,10 @@ protected:
         return made;
     }
 
-    static XServer* s_server;
-    TestSupport::ScopedEnvironment m_environment;
-    std::unique_ptr<SGuiApplication> m_app;
     Window* m_window = nullptr; // deleted by the application after its native window's end
     std::string m_xid;
+    int m_closed = 0; // pop-up closes; a member, as the fixture may close a pop-up still open after the test
 };
-
-XServer* GuiXServerTest::s_server = nullptr;
 
 TEST_F(GuiXServerTest, AToolTipComesUpBelowTheRestingPointerFadesInAndGoesWithThePointer) {
     SBorder* button = border(SRectF(20.0f, 20.0f, 120.0f, 40.0f), SColorF(0.3f, 0.5f, 0.9f, 1.0f), "Tool tip text");
@@ -218,39 +182,35 @@ TEST_F(GuiXServerTest, APopupClosesOnTheNextPressOutsideButNotOnThePressThatOpen
     ASSERT_TRUE(s_server->xdotool({"mousedown", "1"}));
     ASSERT_TRUE(pumpUntil([&] { return m_app->isKeydown(SKey::MouseLeft); }));
 
-    int closed = 0;
-    auto* popup = new Popup(&closed);
+    auto* popup = new Popup(&m_closed);
     const SPoint2F origin = m_window->native->getPosition(true);
     m_app->popupWindow(popup, SVec2(origin.x + 150.0f, origin.y + 60.0f), SVec2(0.0f, 20.0f),
                        EWindowPopupDirection::BelowLeft);
     ASSERT_EQ(m_app->getPopupedWindow(), popup);
-    const std::string popupXid = XidOf(popup->native);
+    const std::string popupXid = xidOf(popup->native);
     ASSERT_TRUE(pumpUntil([&] { return mapped(popupXid); }));
     const std::string info = s_server->run({"xwininfo", "-id", popupXid});
-    EXPECT_NE(info.find("Absolute upper-left X:  " + std::to_string(static_cast<int>(origin.x) + 150)),
-              std::string::npos)
-        << info;
-    EXPECT_NE(info.find("Absolute upper-left Y:  " + std::to_string(static_cast<int>(origin.y) + 80)),
-              std::string::npos)
-        << "below the anchor box: " << info;
+    const TestSupport::XWindowRect rect = TestSupport::ParseXwininfo(info);
+    EXPECT_EQ(rect.x, static_cast<int>(origin.x) + 150) << info;
+    EXPECT_EQ(rect.y, static_cast<int>(origin.y) + 80) << "below the anchor box: " << info;
     pumpFor(0.3);
-    EXPECT_EQ(closed, 0) << "the press that opened it is still held";
+    EXPECT_EQ(m_closed, 0) << "the press that opened it is still held";
     ASSERT_TRUE(s_server->xdotool({"mouseup", "1"}));
     ASSERT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::MouseLeft); }));
     pumpFor(0.2);
-    EXPECT_EQ(closed, 0) << "releasing the opening press does not close it";
+    EXPECT_EQ(m_closed, 0) << "releasing the opening press does not close it";
 
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", popupXid, "30", "30"}));
     ASSERT_TRUE(pumpUntil([&] { return popup->isMouseEnter(); })) << "the pointer never reached the pop-up";
     press();
-    EXPECT_EQ(closed, 0) << "a press inside keeps it open";
+    EXPECT_EQ(m_closed, 0) << "a press inside keeps it open";
     EXPECT_EQ(m_app->getPopupedWindow(), popup);
 
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", m_xid, "20", "180"}));
     pumpFor(0.2);
     press();
     EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; })) << "the outside press left it open";
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(m_closed, 1);
     EXPECT_TRUE(pumpUntil([&] { return !mapped(popupXid); })) << "its window is still on screen";
 }
 

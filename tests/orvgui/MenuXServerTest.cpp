@@ -17,103 +17,40 @@
 #include "orvgui/style/SMenuWindow_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/TestPng.h"
-#include "tests/support/XServer.h"
-#include "tests/support/XWindowProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-#include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 using namespace Orv;
-using TestSupport::XServer;
 
 namespace {
 
-struct XRect {
-    int x = -1;
-    int y = -1;
-    int width = 0;
-    int height = 0;
-};
-
-class MenuXServerTest : public testing::Test {
+class MenuXServerTest : public GuiXServerFixture {
 protected:
-    static void SetUpTestSuite() { s_server = new XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+    MenuXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
 
     void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        m_environment.set("DISPLAY", s_server->display());
-        m_environment.set("SDL_VIDEODRIVER", "x11");
-        TestSupport::KeepGLDriverLoaded();
-        m_app = std::make_unique<SGuiApplication>();
-        m_app->init(SRenderer::OpenGL, nullptr);
-        TestSupport::PinLoadedLibraries();
+        GuiXServerFixture::SetUp();
+        if (!started()) {
+            return;
+        }
         SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
         args.title = U8String("Quavertonwick menu owner");
         args.position = SVec2(100.0f, 100.0f);
         args.size = SVec2(400.0f, 300.0f);
-        m_owner = new SWindow();
-        m_owner->construct(&args);
+        m_owner = make<SWindow>(args);
         m_owner->show();
-        m_owner_xid = TestSupport::XidOf(m_owner->getAppWindow());
+        m_owner_xid = xidOf(m_owner->getAppWindow());
         ASSERT_TRUE(pumpUntil([&] { return mapped(m_owner_xid); })) << "the owner window was never mapped";
         s_server->xdotool({"windowactivate", "--sync", m_owner_xid});
         pumpFor(0.3);
     }
-    void TearDown() override {
-        if (m_app != nullptr) {
-            m_app->closePopupWindow();
-            if (m_owner != nullptr && !m_owner->isDestroyed()) {
-                m_owner->close();
-                m_owner->destroyAll(false);
-            }
-            m_app->cleanDeprecatedWidgets();
-        }
-        m_app.reset();
-    }
 
-    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        return TestSupport::PumpUntil(*m_app, done, seconds);
-    }
-    void pumpFor(double seconds) {
-        pumpUntil([] { return false; }, seconds);
-    }
-    // Where the X server has the window, from xwininfo.
-    static XRect geometry(const std::string& xid) {
-        const std::string info = s_server->run({"xwininfo", "-id", xid});
-        XRect rect;
-        std::smatch match;
-        const auto read = [&](const char* label, int* value) {
-            if (std::regex_search(info, match, std::regex(std::string(label) + ":\\s+(-?\\d+)"))) {
-                *value = std::stoi(match[1]);
-            }
-        };
-        read("Absolute upper-left X", &rect.x);
-        read("Absolute upper-left Y", &rect.y);
-        read("Width", &rect.width);
-        read("Height", &rect.height);
-        return rect;
-    }
-    // Moves the pointer onto a window point, with a step before it so that the window hears a move.
-    void pointAt(const std::string& xid, int x, int y) {
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - 2), std::to_string(y)});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x), std::to_string(y)});
-        pumpFor(0.1);
-    }
     // The middle of a row, in its window's client coordinates.
     static SVec2 middle(SWidget* row) {
         const SGeometry& g = row->getGeometry();
@@ -123,14 +60,9 @@ protected:
         return dynamic_cast<SMenuButton*>(w->getRowList()->getChild(index));
     }
 
-    static XServer* s_server;
-    TestSupport::ScopedEnvironment m_environment;
-    std::unique_ptr<SGuiApplication> m_app;
     SWindow* m_owner = nullptr; // deleted by the application
     std::string m_owner_xid;
 };
-
-XServer* MenuXServerTest::s_server = nullptr;
 
 TEST_F(MenuXServerTest, AMenuOpensWhereAskedItsSubmenuBesideTheRowAndALeafClickRunsAndClosesAll) {
     SEmbeddedResources* icons = m_app->getEmbeddedResuouces();
@@ -159,9 +91,9 @@ TEST_F(MenuXServerTest, AMenuOpensWhereAskedItsSubmenuBesideTheRowAndALeafClickR
                      SArray<SControlWidget*>());
     auto* top = dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow());
     ASSERT_NE(top, nullptr);
-    const std::string topXid = TestSupport::XidOf(top->getAppWindow());
+    const std::string topXid = xidOf(top->getAppWindow());
     ASSERT_TRUE(pumpUntil([&] { return mapped(topXid); })) << "the menu never showed";
-    const XRect topRect = geometry(topXid);
+    const TestSupport::XWindowRect topRect = geometry(topXid);
     EXPECT_EQ(topRect.x, static_cast<int>(at.x));
     EXPECT_EQ(topRect.y, static_cast<int>(at.y));
     EXPECT_EQ(topRect.width, 220);
@@ -175,9 +107,9 @@ TEST_F(MenuXServerTest, AMenuOpensWhereAskedItsSubmenuBesideTheRowAndALeafClickR
     pointAt(topXid, static_cast<int>(exportMiddle.x), static_cast<int>(exportMiddle.y));
     ASSERT_TRUE(pumpUntil([&] { return top->getSubmenu() != nullptr; })) << "hovering Export opened nothing";
     SMenuWindow* sub = top->getSubmenu();
-    const std::string subXid = TestSupport::XidOf(sub->getAppWindow());
+    const std::string subXid = xidOf(sub->getAppWindow());
     ASSERT_TRUE(pumpUntil([&] { return mapped(subXid); })) << "the submenu never showed";
-    const XRect subRect = geometry(subXid);
+    const TestSupport::XWindowRect subRect = geometry(subXid);
     const SGeometry& exportGeometry = exportRow->getGeometry();
     EXPECT_NEAR(subRect.x + sub->getContentOffset().x,
                 topRect.x + exportGeometry.getAbsolutePosition().x + exportGeometry.getSize().x, 1.0)

@@ -2,7 +2,7 @@
 // name with their reflection parents, every enumeration read and printed by item name and style name, and
 // the records of enumerations found from their types.
 
-#include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/orvgui/ControlsTestSupport.h"
 
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -25,10 +25,7 @@ namespace {
 class Registration : public GuiTest::GuiEnvironment {};
 
 TEST_F(Registration, ClassesAreCreatedByNameUnderTheirReflectionParents) {
-    const struct {
-        const char* name;
-        const char* parent;
-    } classes[] = {
+    ASSERT_NO_FATAL_FAILURE(ControlsTest::ExpectRegisteredUnderParents({
         {"SWidget", "SDynamicObject"},
         {"SStyle", "SDynamicObject"},
         {"STransitionProperty", "SDynamicObject"},
@@ -40,18 +37,7 @@ TEST_F(Registration, ClassesAreCreatedByNameUnderTheirReflectionParents) {
         {"SButton_Style", "SButtonBox_Style"},
         {"SMenuWindow_Style", "SPopupWindow_Style"},
         {"SSpinBox_Style", "SAbstractSpinBox_Style"},
-    };
-    for (const auto& c : classes) {
-        SCOPED_TRACE(c.name);
-        SClass* record = SClassFactory::GetClass(c.name);
-        ASSERT_NE(record, nullptr);
-        ASSERT_NE(record->getParent(), nullptr);
-        EXPECT_STREQ(record->getParent()->getName(), c.parent);
-        SDynamicObject* object = record->newInstance();
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->getClass(), record);
-        EXPECT_TRUE(record->release(object));
-    }
+    }));
 
     // A widget made by name is constructed like any other and carries the class's style.
     SClass* widgetClass = SClassFactory::GetClass("SWidget");

@@ -3,6 +3,7 @@
 // (filtered characters, Enter and focus changes confirm, out-of-range text clamps), the value delegate's
 // calls, the double box's fixed-point text, class registration, and a picture of both kinds.
 
+#include "tests/orvgui/ControlsTestSupport.h"
 #include "tests/orvgui/HeadlessWindowTest.h"
 
 #include "orvapp/text/SFontCollection.h"
@@ -472,24 +473,14 @@ TEST_F(SpinBox, DoubleStepsAccumulateTheWidenedFloatStep) {
 }
 
 TEST_F(SpinBox, ClassesAndStylesAreRegisteredUnderTheirParents) {
-    const struct {
-        const char* name;
-        const char* parent;
-    } classes[] = {
+    ASSERT_NO_FATAL_FAILURE(ControlsTest::ExpectRegisteredUnderParents({
         {"SAbstractSpinBox", "SBorder"},
         {"SSpinBox", "SAbstractSpinBox"},
         {"SDoubleSpinBox", "SAbstractSpinBox"},
         {"SAbstractSpinBox_Style", "SBorder_Style"},
         {"SSpinBox_Style", "SAbstractSpinBox_Style"},
         {"SDoubleSpinBox_Style", "SAbstractSpinBox_Style"},
-    };
-    for (const auto& c : classes) {
-        SCOPED_TRACE(c.name);
-        SClass* record = SClassFactory::GetClass(c.name);
-        ASSERT_NE(record, nullptr);
-        ASSERT_NE(record->getParent(), nullptr);
-        EXPECT_STREQ(record->getParent()->getName(), c.parent);
-    }
+    }));
 
     // Made by name with the class's own arguments, a box builds its children and shows its value.
     auto* byName = dynamic_cast<SDoubleSpinBox*>(SClassFactory::GetClass("SDoubleSpinBox")->newInstance());

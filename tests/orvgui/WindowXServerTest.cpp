@@ -4,133 +4,54 @@
 // and a pop-up opens on top without taking the focus or a taskbar entry. The title bar under the pointer is
 // read back from the X server with ImageMagick's import.
 
-#include "orvapp/application/SApplication.h"
-#include "orvapp/platform/PlatformApplication.h"
+#include "tests/orvgui/GuiXServerFixture.h"
+
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/image/SBitmap.h"
-#include "orvcore/reflect/SReflectSystem.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SPopupWindow.h"
 #include "orvgui/controls/SWindow.h"
-#include "orvgui/resource/SEmbeddedResources.h"
 #include "orvgui/style/SBorder_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWindow_Style.h"
-#include "orvgui/widget/SGuiApplication.h"
-#include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/TestPng.h"
-#include "tests/support/XServer.h"
-#include "tests/support/XWindowProbe.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace Orv;
-using TestSupport::XServer;
 
 namespace {
 
-class WindowXServerTest : public testing::Test {
+class WindowXServerTest : public GuiXServerFixture {
 protected:
-    static void SetUpTestSuite() { s_server = new XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+    WindowXServerTest() : GuiXServerFixture(GuiStart::Plain) { m_settle = 0.15; }
 
     void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        TestSupport::KeepGLDriverLoaded();
-        m_environment.set("DISPLAY", s_server->display());
-        m_environment.set("SDL_VIDEODRIVER", "x11");
-        m_gui = std::make_unique<SGuiApplication>();
-        ASSERT_TRUE(PlatformApplication::Get()->hasVideo()) << SDL_GetError();
-        m_gl = std::make_unique<TestSupport::HeadlessGL>();
-        ASSERT_TRUE(m_gl->ok()) << m_gl->log();
-        SColorChart::SetInUse(&m_chart);
-        SReflectSystem::Init(false);
+        GuiXServerFixture::SetUp();
+        if (!started()) {
+            return;
+        }
         // The images an initialised application would make: shadow, glyphs and window icon.
-        m_resources = std::make_unique<SEmbeddedResources>();
-    }
-    void TearDown() override {
-        for (SAbstractWindow* window : m_windows) {
-            if (!window->isDestroyed()) {
-                window->close();
-                window->destroyAll(false);
-            }
-        }
-        if (m_gui != nullptr) {
-            m_gui->cleanDeprecatedWidgets();
-        }
-        m_gui.reset();
-        m_resources.reset();
-        SColorChart::SetInUse(nullptr);
-        m_gl.reset();
+        embedResources();
     }
 
-    template <typename W, typename A> W* make(A& args) {
-        auto* window = new W();
-        window->construct(&args);
-        m_windows.push_back(window);
-        return window;
-    }
-
-    // Shows the window and waits until the manager has mapped it; its X id.
-    std::string showMapped(SAbstractWindow* window, EWindowShowMode mode = EWindowShowMode::Normal) {
-        window->show(mode);
-        const std::string id = xidOf(window->getAppWindow());
-        EXPECT_TRUE(pumpUntil([&] { return mapped(id); })) << s_server->run({"xwininfo", "-id", id});
-        pumpUntil([] { return false; }, 0.3);
-        return id;
-    }
-
-    static std::string xidOf(SAppWindow* window) { return TestSupport::XidOf(window); }
-    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        return TestSupport::PumpUntil(*m_gui, done, seconds);
-    }
-    // Moves the pointer onto a window point, with a step before it so the window's controls hear a move.
-    void pointAt(const std::string& xid, int x, int y) {
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - 2), std::to_string(y)});
-        pumpUntil([] { return false; }, 0.15);
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x), std::to_string(y)});
-        pumpUntil([] { return false; }, 0.15);
-    }
-    void clickAt(const std::string& xid, int x, int y) {
-        pointAt(xid, x, y);
-        s_server->xdotool({"click", "1"});
-        pumpUntil([] { return false; }, 0.2);
-    }
     void drag(int dx, int dy) {
         s_server->xdotool({"mousedown", "1"});
-        pumpUntil([] { return false; }, 0.2);
+        pumpFor(0.2);
         for (int step = 0; step < 2; ++step) {
             s_server->xdotool({"mousemove_relative", "--", std::to_string(dx / 2), std::to_string(dy / 2)});
-            pumpUntil([] { return false; }, 0.2);
+            pumpFor(0.2);
         }
         s_server->xdotool({"mouseup", "1"});
-        pumpUntil([] { return false; }, 0.2);
+        pumpFor(0.2);
     }
 
-    static XServer* s_server;
-    TestSupport::ScopedEnvironment m_environment;
-    std::unique_ptr<TestSupport::HeadlessGL> m_gl;
-    std::unique_ptr<SEmbeddedResources> m_resources;
-    SColorChart m_chart;
-    std::unique_ptr<SGuiApplication> m_gui;
-    std::vector<SAbstractWindow*> m_windows;
+    // How often the pop-up closed: a member, as the fixture may close a pop-up still open after the test.
+    int m_closed = 0;
 };
-
-XServer* WindowXServerTest::s_server = nullptr;
 
 // A 400 x 300 window: background margin 4 and border 1.1, so the title bar runs from y 5 to 30 and its
 // buttons, 44 wide each, end at x 395: close around 373, maximize 329, minimize 285.
@@ -153,8 +74,8 @@ TEST_F(WindowXServerTest, OpensWithTitleAndSizeAndTheCaptionDragsIt) {
     const std::string xid = showMapped(window);
     ASSERT_FALSE(xid.empty());
     const std::string info = s_server->run({"xwininfo", "-id", xid});
-    EXPECT_NE(info.find("Width: 400"), std::string::npos) << info;
-    EXPECT_NE(info.find("Height: 300"), std::string::npos) << info;
+    EXPECT_EQ(TestSupport::ParseXwininfo(info).width, 400) << info;
+    EXPECT_EQ(TestSupport::ParseXwininfo(info).height, 300) << info;
     const std::string name = s_server->run({"xprop", "-id", xid, "_NET_WM_NAME"});
     EXPECT_NE(name.find("\"Quavertonwick tune window\""), std::string::npos) << name;
 
@@ -209,12 +130,12 @@ TEST_F(WindowXServerTest, TitleButtonsMaximizeRestoreMinimizeAndClose) {
     EXPECT_EQ(background->getBorderRadius(), SRectCornerF(5.0f));
     EXPECT_EQ(window->getResizeLayer()->getStyle()->getVisibility(), EVisibility::Visible);
 
-    pumpUntil([] { return false; }, 0.3);
+    pumpFor(0.3);
     clickAt(xid, kMinimize, kTitleY);
     ASSERT_TRUE(pumpUntil([&] { return native->isMinimized(); })) << "the minimize button did not minimize";
     native->restore();
     ASSERT_TRUE(pumpUntil([&] { return !native->isMinimized() && mapped(xid); }));
-    pumpUntil([] { return false; }, 0.3);
+    pumpFor(0.3);
 
     clickAt(xid, kClose, kTitleY);
     EXPECT_TRUE(pumpUntil([&] { return window->getAppWindow() == nullptr; })) << "the close button did not close";
@@ -261,7 +182,7 @@ TEST_F(WindowXServerTest, TheCloseButtonTurnsRedUnderThePointerAndReachesTheClos
 
     s_server->xdotool({"click", "1"});
     EXPECT_TRUE(pumpUntil([&] { return window->closeRequests == 1; })) << "the click never reached the handler";
-    pumpUntil([] { return false; }, 0.2);
+    pumpFor(0.2);
     EXPECT_EQ(window->closeRequests, 1);
     EXPECT_NE(window->getAppWindow(), nullptr) << "an override that does not close keeps the window";
     EXPECT_TRUE(mapped(xid));
@@ -281,11 +202,11 @@ TEST_F(WindowXServerTest, APopupOpensOnTopWithoutFocusOrTaskbarEntry) {
     const std::string popupId = showMapped(popup, EWindowShowMode::NoActivate);
     const std::string info = s_server->run({"xwininfo", "-id", popupId});
     EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << info;
-    EXPECT_NE(info.find("Absolute upper-left X:  180"), std::string::npos) << info;
+    EXPECT_EQ(TestSupport::ParseXwininfo(info).x, 180) << info;
 
     // A click on the pop-up does not take the focus from the opener.
     clickAt(popupId, 40, 40);
-    pumpUntil([] { return false; }, 0.3);
+    pumpFor(0.3);
     EXPECT_TRUE(opener->getAppWindow()->isActive()) << "the opener lost the focus to its pop-up";
     EXPECT_FALSE(popup->getAppWindow()->isActive());
     const std::string clients = s_server->run({"xprop", "-root", "_NET_CLIENT_LIST"});
@@ -306,28 +227,26 @@ TEST_F(WindowXServerTest, APopupOpenedByTheApplicationClosesOnAPressOutsideOnly)
     // Not tracked by the fixture: the application deletes it at the end of the frame that closes it.
     SPopupWindow::ConstructArgs popupArgs = SPopupWindow::MakeConstructArgs();
     popupArgs.size = SVec2(150.0f, 90.0f);
-    int closed = 0;
-    popupArgs.closeDelegate = SPopupWindow::CloseDelegate([&] { ++closed; });
+    popupArgs.closeDelegate = SPopupWindow::CloseDelegate([this] { ++m_closed; });
     auto* popup = new SPopupWindow();
     popup->construct(&popupArgs);
     const SVec2 corner = opener->getPosition() + SVec2(80.0f, 60.0f);
-    m_gui->popupWindow(popup, corner, EWindowPopupOrigin::TopLeft);
-    ASSERT_EQ(m_gui->getPopupedWindow(), popup);
+    m_app->popupWindow(popup, corner, EWindowPopupOrigin::TopLeft);
+    ASSERT_EQ(m_app->getPopupedWindow(), popup);
     const std::string popupId = xidOf(popup->getAppWindow());
     ASSERT_TRUE(pumpUntil([&] { return mapped(popupId); })) << "the pop-up never showed";
 
-    const auto press = [&] { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_gui)); };
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", popupId, "30", "30"}));
-    pumpUntil([] { return false; }, 0.2);
+    pumpFor(0.2);
     press();
-    EXPECT_EQ(closed, 0) << "a press inside keeps it open";
-    EXPECT_EQ(m_gui->getPopupedWindow(), popup);
+    EXPECT_EQ(m_closed, 0) << "a press inside keeps it open";
+    EXPECT_EQ(m_app->getPopupedWindow(), popup);
 
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", openerId, "350", "250"}));
-    pumpUntil([] { return false; }, 0.2);
+    pumpFor(0.2);
     press();
-    EXPECT_TRUE(pumpUntil([&] { return m_gui->getPopupedWindow() == nullptr; })) << "the outside press left it open";
-    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; })) << "the outside press left it open";
+    EXPECT_EQ(m_closed, 1);
     EXPECT_TRUE(pumpUntil([&] { return !mapped(popupId); })) << "its window is still on screen";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The toolkit's native windows as the private X server sees them: their X ids for xdotool, xwininfo and
-// xprop, whether they are mapped, and pumping an application until something holds.
+// xprop, whether they are mapped, where they are, and pumping an application until something holds.
 
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/input/SKey.h"
@@ -11,6 +11,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -28,8 +29,46 @@ inline std::string XidOf(Orv::SAppWindow* window) {
     return text;
 }
 
-inline bool IsMapped(XServer& server, const std::string& xid) {
+inline bool IsMapped(const XServer& server, const std::string& xid) {
     return server.run({"xwininfo", "-id", xid}).find("Map State: IsViewable") != std::string::npos;
+}
+
+// A window's place on the screen and its size, as xwininfo prints them; -1 and 0 where a line is missing.
+struct XWindowRect {
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+};
+
+// The number xwininfo prints after `label` ("Width:"), or `missing`.
+inline int XwininfoField(const std::string& info, const std::string& label, int missing = -1) {
+    const size_t at = info.find(label);
+    return at == std::string::npos ? missing : std::atoi(info.c_str() + at + label.size());
+}
+
+// Reads the rectangle out of xwininfo's output (keep the text where a failure message shows it).
+inline XWindowRect ParseXwininfo(const std::string& info) {
+    XWindowRect rect;
+    rect.x = XwininfoField(info, "Absolute upper-left X:");
+    rect.y = XwininfoField(info, "Absolute upper-left Y:");
+    rect.width = XwininfoField(info, "Width:", 0);
+    rect.height = XwininfoField(info, "Height:", 0);
+    return rect;
+}
+
+// Where the X server has the window now.
+inline XWindowRect WindowRect(const XServer& server, const std::string& xid) {
+    return ParseXwininfo(server.run({"xwininfo", "-id", xid}));
+}
+
+// Moves the pointer onto a window point with a step 2 pixels to the left before it, so that a window that
+// already has the pointer there still hears a move; `between` runs between the steps (pump the application).
+inline void MoveInTwoSteps(const XServer& server, const std::string& xid, int x, int y,
+                           const std::function<void()>& between) {
+    server.xdotool({"mousemove", "--window", xid, std::to_string(x - 2), std::to_string(y)});
+    between();
+    server.xdotool({"mousemove", "--window", xid, std::to_string(x), std::to_string(y)});
 }
 
 // Pumps the application's messages and frames until `done` holds; whether it did within `seconds`.

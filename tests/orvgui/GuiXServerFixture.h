@@ -1,0 +1,173 @@
+#pragma once
+
+// What the widget tests on a private X server (Xvfb with openbox) stand on: one server per test suite, the
+// test's DISPLAY and SDL's x11 driver, a GUI application started one of two ways, and the windows the test
+// made taken down again after it.
+//
+//     class MyXServerTest : public GuiXServerFixture {
+//     protected:
+//         MyXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
+//         void SetUp() override {
+//             GuiXServerFixture::SetUp();
+//             if (!started()) {
+//                 return; // skipped (no X tools) or failed
+//             }
+//             ... open the test's windows ...
+//         }
+//     };
+//
+// GuiStart::Initialised runs SGuiApplication::init on OpenGL, which makes the colour chart and the embedded
+// images; GuiStart::Plain only brings up the renderer (HeadlessGL), a colour chart and the reflection
+// system, and embedResources() adds the images where the test wants them. Windows made with make<W>() are
+// closed and destroyed after the test, and so is a pop-up still open (so whatever its close handler
+// counts into must outlive the test body); a derived TearDown with windows of its own runs closeWindows(),
+// takes those down and then runs stopApplication().
+
+#include "orvapp/platform/PlatformApplication.h"
+#include "orvapp/window/SAppWindow.h"
+#include "orvcore/reflect/SReflectSystem.h"
+#include "orvgui/controls/SAbstractWindow.h"
+#include "orvgui/resource/SEmbeddedResources.h"
+#include "orvgui/style/SColorChart.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/XServer.h"
+#include "tests/support/XWindowProbe.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class GuiStart {
+    Initialised, // SGuiApplication::init(OpenGL): chart, embedded images and all
+    Plain,       // the renderer, a colour chart and the reflection system only
+};
+
+class GuiXServerFixture : public testing::Test {
+protected:
+    explicit GuiXServerFixture(GuiStart start) : m_start(start) {}
+
+    static void SetUpTestSuite() { s_server = new TestSupport::XServer(); }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override {
+        QVK_SKIP_WITHOUT_X(*s_server);
+        m_environment.set("DISPLAY", s_server->display());
+        m_environment.set("SDL_VIDEODRIVER", "x11");
+        TestSupport::KeepGLDriverLoaded();
+        m_app = std::make_unique<Orv::SGuiApplication>();
+        if (m_start == GuiStart::Initialised) {
+            m_app->init(Orv::SRenderer::OpenGL, nullptr);
+            TestSupport::PinLoadedLibraries();
+            return;
+        }
+        ASSERT_TRUE(Orv::PlatformApplication::Get()->hasVideo()) << SDL_GetError();
+        m_gl = std::make_unique<TestSupport::HeadlessGL>();
+        ASSERT_TRUE(m_gl->ok()) << m_gl->log();
+        Orv::SColorChart::SetInUse(&m_chart);
+        Orv::SReflectSystem::Init(false);
+    }
+
+    void TearDown() override {
+        closeWindows();
+        stopApplication();
+    }
+    // Closes a pop-up still open, then destroys the windows made with make<W>().
+    void closeWindows() {
+        if (m_app != nullptr) {
+            m_app->closePopupWindow();
+        }
+        for (Orv::SAbstractWindow* window : m_windows) {
+            if (!window->isDestroyed()) {
+                window->close();
+                window->destroyAll(false);
+            }
+        }
+    }
+    // Deletes the destroyed widgets, then the application and what SetUp brought up for it.
+    void stopApplication() {
+        if (m_app != nullptr) {
+            m_app->cleanDeprecatedWidgets();
+        }
+        m_app.reset();
+        m_resources.reset(); // after every widget: styles hold its images
+        if (m_gl != nullptr) {
+            Orv::SColorChart::SetInUse(nullptr);
+            m_gl.reset();
+        }
+    }
+
+    // Whether SetUp got through: false when the test was skipped or set-up failed.
+    bool started() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    // The embedded images (shadow, glyphs, icons) an initialised application makes, for GuiStart::Plain.
+    void embedResources() { m_resources = std::make_unique<Orv::SEmbeddedResources>(); }
+
+    // A window of class W constructed with `args`, closed and destroyed after the test.
+    template <typename W, typename A> W* make(A& args) {
+        auto* window = new W();
+        window->construct(&args);
+        m_windows.push_back(window);
+        return window;
+    }
+
+    // Shows the window and waits until the manager has mapped it, then a little longer; its X id.
+    std::string showMapped(Orv::SAbstractWindow* window, Orv::EWindowShowMode mode = Orv::EWindowShowMode::Normal) {
+        window->show(mode);
+        const std::string id = xidOf(window->getAppWindow());
+        EXPECT_TRUE(pumpUntil([&] { return mapped(id); })) << s_server->run({"xwininfo", "-id", id});
+        pumpFor(0.3);
+        return id;
+    }
+
+    static std::string xidOf(Orv::SAppWindow* window) { return TestSupport::XidOf(window); }
+    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
+    static TestSupport::XWindowRect geometry(const std::string& xid) { return TestSupport::WindowRect(*s_server, xid); }
+
+    // Pumps messages and frames until `done` holds (bounded); whether it did.
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
+        return TestSupport::PumpUntil(*m_app, done, seconds);
+    }
+    void pumpFor(double seconds) {
+        pumpUntil([] { return false; }, seconds);
+    }
+
+    // Moves the pointer onto a window point in two steps, so that the controls there hear a move, pumping
+    // for m_settle seconds after each.
+    void pointAt(const std::string& xid, int x, int y) {
+        TestSupport::MoveInTwoSteps(*s_server, xid, x, y, [&] { pumpFor(m_settle); });
+        pumpFor(m_settle);
+    }
+    // The same, then waits until `arrived` holds; whether it did.
+    bool pointAt(const std::string& xid, int x, int y, const std::function<bool()>& arrived) {
+        TestSupport::MoveInTwoSteps(*s_server, xid, x, y, [&] { pumpFor(m_settle); });
+        return pumpUntil(arrived);
+    }
+    void clickAt(const std::string& xid, int x, int y) {
+        pointAt(xid, x, y);
+        s_server->xdotool({"click", "1"});
+        pumpFor(0.2);
+    }
+    // A left press held over a few frames, as a hand makes it, where the pointer is.
+    void press() { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app)); }
+
+    static inline TestSupport::XServer* s_server = nullptr;
+    std::unique_ptr<Orv::SGuiApplication> m_app;
+    double m_settle = 0.1; // seconds pumped after each pointer step
+
+private:
+    GuiStart m_start;
+    TestSupport::ScopedEnvironment m_environment;
+    std::unique_ptr<TestSupport::HeadlessGL> m_gl;
+    Orv::SColorChart m_chart;
+    std::unique_ptr<Orv::SEmbeddedResources> m_resources;
+    std::vector<Orv::SAbstractWindow*> m_windows;
+};
