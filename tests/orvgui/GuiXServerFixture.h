@@ -21,7 +21,9 @@
 // system, and embedResources() adds the images where the test wants them. Windows made with make<W>() are
 // closed and destroyed after the test, and so is a pop-up still open (so whatever its close handler
 // counts into must outlive the test body); a derived TearDown with windows of its own runs closeWindows(),
-// takes those down and then runs stopApplication().
+// takes those down and then runs stopApplication(). Tools the suite needs besides the X server's go to the
+// constructor (skipped without them, failed under CI); a suite with its own application class overrides
+// makeApplication(); more environment variables go into m_environment before GuiXServerFixture::SetUp().
 
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/window/SAppWindow.h"
@@ -38,7 +40,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +54,9 @@ enum class GuiStart {
 
 class GuiXServerFixture : public testing::Test {
 protected:
-    explicit GuiXServerFixture(GuiStart start) : m_start(start) {}
+    // `tools`: what the suite needs beyond the X server's own tools (say "import" or "xclip").
+    explicit GuiXServerFixture(GuiStart start, std::initializer_list<const char*> tools = {})
+        : m_start(start), m_tools(tools) {}
 
     static void SetUpTestSuite() { s_server = new TestSupport::XServer(); }
     static void TearDownTestSuite() {
@@ -60,16 +66,24 @@ protected:
 
     void SetUp() override {
         QVK_SKIP_WITHOUT_X(*s_server);
+        for (const char* tool : m_tools) {
+            if (TestSupport::FindTool(tool).empty()) {
+                if (std::getenv("CI") != nullptr) {
+                    FAIL() << "CI must run the X tests: " << tool << " is not installed";
+                }
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+            }
+        }
         m_environment.set("DISPLAY", s_server->display());
         m_environment.set("SDL_VIDEODRIVER", "x11");
         TestSupport::KeepGLDriverLoaded();
-        m_app = std::make_unique<Orv::SGuiApplication>();
+        m_app = makeApplication();
+        ASSERT_TRUE(Orv::PlatformApplication::Get()->hasVideo()) << SDL_GetError();
         if (m_start == GuiStart::Initialised) {
             m_app->init(Orv::SRenderer::OpenGL, nullptr);
             TestSupport::PinLoadedLibraries();
             return;
         }
-        ASSERT_TRUE(Orv::PlatformApplication::Get()->hasVideo()) << SDL_GetError();
         m_gl = std::make_unique<TestSupport::HeadlessGL>();
         ASSERT_TRUE(m_gl->ok()) << m_gl->log();
         Orv::SColorChart::SetInUse(&m_chart);
@@ -104,6 +118,9 @@ protected:
             m_gl.reset();
         }
     }
+
+    // The application SetUp starts; a suite that needs its own kind overrides this.
+    virtual std::unique_ptr<Orv::SGuiApplication> makeApplication() { return std::make_unique<Orv::SGuiApplication>(); }
 
     // Whether SetUp got through: false when the test was skipped or set-up failed.
     bool started() const { return !IsSkipped() && !HasFatalFailure(); }
@@ -161,11 +178,12 @@ protected:
 
     static inline TestSupport::XServer* s_server = nullptr;
     std::unique_ptr<Orv::SGuiApplication> m_app;
-    double m_settle = 0.1; // seconds pumped after each pointer step
+    double m_settle = 0.1;                        // seconds pumped after each pointer step
+    TestSupport::ScopedEnvironment m_environment; // more variables: set them before SetUp runs
 
 private:
     GuiStart m_start;
-    TestSupport::ScopedEnvironment m_environment;
+    std::vector<const char*> m_tools;
     std::unique_ptr<TestSupport::HeadlessGL> m_gl;
     Orv::SColorChart m_chart;
     std::unique_ptr<Orv::SEmbeddedResources> m_resources;
