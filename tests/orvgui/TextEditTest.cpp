@@ -109,10 +109,7 @@ protected:
 };
 
 TEST_F(TextEdit, ClassesAreRegisteredUnderTheirParents) {
-    const struct {
-        const char* name;
-        const char* parent;
-    } classes[] = {
+    ASSERT_NO_FATAL_FAILURE(ControlsTest::ExpectRegisteredUnderParents({
         {"SAbstractTextEdit", "SBorder"},
         {"STextEditBox", "SAbstractTextEdit"},
         {"STextEdit", "STextEditBox"},
@@ -121,18 +118,7 @@ TEST_F(TextEdit, ClassesAreRegisteredUnderTheirParents) {
         {"STextEditBox_Style", "SAbstractTextEdit_Style"},
         {"STextEdit_Style", "STextEditBox_Style"},
         {"SRichTextEditBox_Style", "SAbstractTextEdit_Style"},
-    };
-    for (const auto& c : classes) {
-        SCOPED_TRACE(c.name);
-        SClass* record = SClassFactory::GetClass(c.name);
-        ASSERT_NE(record, nullptr);
-        ASSERT_NE(record->getParent(), nullptr);
-        EXPECT_STREQ(record->getParent()->getName(), c.parent);
-        SDynamicObject* object = record->newInstance();
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->getClass(), record);
-        EXPECT_TRUE(record->release(object));
-    }
+    }));
 }
 
 TEST_F(TextEdit, StyleDefaultsGiveABareBoxAndAFramedEdit) {

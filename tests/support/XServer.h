@@ -85,12 +85,14 @@ public:
         }
         // Through env, so that this display wins over a DISPLAY the test process already has.
         m_openbox = Spawn({"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"}, {});
-        // openbox is up once it has announced itself on the root window.
-        const bool managed = WaitUntil([&] {
-            return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-        });
+        // openbox is up once it has announced itself on the root window; a loaded machine can take a while.
+        const bool managed = WaitUntil(
+            [&] {
+                return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+            },
+            30.0);
         if (!managed) {
-            m_problem = "openbox did not come up on " + m_display + " within 10 s";
+            m_problem = "openbox did not come up on " + m_display + " within 30 s";
         }
     }
 
