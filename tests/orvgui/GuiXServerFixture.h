@@ -108,6 +108,8 @@ protected:
     }
     // Deletes the destroyed widgets, then the application and what SetUp brought up for it.
     void stopApplication() {
+        // What the windows loaded (GLX, the X driver) must stay mapped for the leak check at exit.
+        TestSupport::PinLoadedLibraries();
         if (m_app != nullptr) {
             m_app->cleanDeprecatedWidgets();
         }

@@ -58,6 +58,8 @@ protected:
         TestSupport::PinLoadedLibraries();
     }
     void TearDown() override {
+        // What the windows loaded (GLX, the X driver) must stay mapped for the leak check at exit.
+        TestSupport::PinLoadedLibraries();
         if (m_app) {
             m_app->closePopupWindow();
             if (m_window != nullptr && !m_window->isDestroyed()) {

@@ -82,6 +82,8 @@ protected:
         SReflectSystem::Init(false);
     }
     void TearDown() override {
+        // What the windows loaded (GLX, the X driver) must stay mapped for the leak check at exit.
+        TestSupport::PinLoadedLibraries();
         if (m_window != nullptr && !m_window->isDestroyed()) {
             m_window->close();
             m_window->destroyAll(false);

@@ -143,6 +143,7 @@ public:
         m_ok = m_initialized && Orv::SRAL::Get() != nullptr && Orv::SRAL::Get()->getDevice() != nullptr;
     }
     ~HeadlessGL() {
+        PinLoadedLibraries(); // also what was loaded since, for windows on a display
         if (m_initialized) {
             Orv::SRenderer::Close();
         }
