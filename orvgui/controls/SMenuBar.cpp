@@ -1,6 +1,7 @@
 #include "orvgui/controls/SMenuBar.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SWarpBox.h"
 #include "orvgui/style/SButtonBox_Style.h"
@@ -21,13 +22,7 @@ ORV_REFLECT_FIELDS(SMenuBar) {
 
 namespace {
 
-// A widget of class W made through the class factory and constructed with `args`.
-template <typename W> W* Make(SAbstractConstructArgs& args) {
-    W* widget = dynamic_cast<W*>(W::StaticClass()->newInstance());
-    assert(widget != nullptr && "the class makes widgets of its kind");
-    widget->construct(&args);
-    return widget;
-}
+using ControlParts::Make;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "orvgui/controls/SMenuBarButton.h"
 
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuBar.h"
@@ -21,19 +22,8 @@ ORV_REFLECT_FIELDS(SMenuBarButton) {}
 
 namespace {
 
-template <typename W> W* Make(SAbstractConstructArgs& args) {
-    W* widget = dynamic_cast<W*>(W::StaticClass()->newInstance());
-    assert(widget != nullptr && "the class makes widgets of its kind");
-    widget->construct(&args);
-    return widget;
-}
-
-template <typename S> S& StyleOf(SAbstractConstructArgs& args) {
-    if (dynamic_cast<S*>(args.style.get()) == nullptr) {
-        args.style = SStyleAdaper(new S());
-    }
-    return *static_cast<S*>(args.style.get());
-}
+using ControlParts::Make;
+using ControlParts::StyleOf;
 
 } // namespace
 
