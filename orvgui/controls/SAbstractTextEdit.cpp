@@ -263,6 +263,18 @@ SVec2 SAbstractTextEdit::getOffset() {
     return SVec2(padding.left + std::max(0.0f, h), padding.top + std::max(0.0f, v)) - m_scroll_position;
 }
 
+void SAbstractTextEdit::fitTextBlock(const SAbstractTextEdit_Style& style) {
+    m_text_block->setReadOnly(style.getReadOnly());
+    m_text_block->setAutoWarp(style.getAutoWarp());
+    const float scale = getGeometry().getLayoutScale();
+    const SRectF padding = style.getPadding();
+    const SVec2 inner = getGeometry().getSize() - SVec2(padding.left + padding.right, padding.top + padding.bottom);
+    m_text_block->setSize(SSize(static_cast<int32_t>(std::max(0.0f, inner.x * scale)),
+                                static_cast<int32_t>(std::max(0.0f, inner.y * scale))));
+    m_text_block->setDpi(scale);
+    m_text_block->check_relayout();
+}
+
 SVec2 SAbstractTextEdit::getOverflowSize() {
     return computeDesiredSize(m_text_block.get()) - getGeometry().getSize();
 }

@@ -95,6 +95,9 @@ protected:
     SVec2 getOffset();
     // The desired size of the edit block minus the arranged size (negative where the content is smaller).
     SVec2 getOverflowSize();
+    // Hands the style's read-only and wrap settings and the padded inner size (in pixels) to the edit
+    // block, which lays itself out again where they changed.
+    void fitTextBlock(const SAbstractTextEdit_Style& style);
     SVec2 getScrollPosition() const { return m_scroll_position; }
     // Own scrolling: each axis clamped to [0, overflow], 0 where nothing overflows. Does not invalidate.
     void setScrollPosition(SVec2 position);

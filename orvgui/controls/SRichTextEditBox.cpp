@@ -6,7 +6,6 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cassert>
 
 namespace Orv {
@@ -87,15 +86,7 @@ void SRichTextEditBox::updateInfo() {
         return;
     }
     m_text_block->setMinimumFontSize(SFontCollection::GetDefautFontSize());
-    m_text_block->setReadOnly(style->getReadOnly());
-    m_text_block->setAutoWarp(style->getAutoWarp());
-    const float scale = getGeometry().getLayoutScale();
-    const SRectF padding = style->getPadding();
-    const SVec2 inner = getGeometry().getSize() - SVec2(padding.left + padding.right, padding.top + padding.bottom);
-    m_text_block->setSize(SSize(static_cast<int32_t>(std::max(0.0f, inner.x * scale)),
-                                static_cast<int32_t>(std::max(0.0f, inner.y * scale))));
-    m_text_block->setDpi(scale);
-    m_text_block->check_relayout();
+    fitTextBlock(*style);
 }
 
 void SRichTextEditBox::onArrange(SArray<SWidget*>&) {

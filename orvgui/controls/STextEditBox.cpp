@@ -10,7 +10,6 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cassert>
 
 namespace Orv {
@@ -119,15 +118,7 @@ void STextEditBox::updateInfo() {
     span->setSize(style->getFontSize());
     m_text_block->setMinimumFontSize(style->getFontSize());
     m_text_block->setMultiLine(style->getMultiLine());
-    m_text_block->setReadOnly(style->getReadOnly());
-    m_text_block->setAutoWarp(style->getAutoWarp());
-    const float scale = getGeometry().getLayoutScale();
-    const SRectF padding = style->getPadding();
-    const SVec2 inner = getGeometry().getSize() - SVec2(padding.left + padding.right, padding.top + padding.bottom);
-    m_text_block->setSize(SSize(static_cast<int32_t>(std::max(0.0f, inner.x * scale)),
-                                static_cast<int32_t>(std::max(0.0f, inner.y * scale))));
-    m_text_block->setDpi(scale);
-    m_text_block->check_relayout();
+    fitTextBlock(*style);
 }
 
 SVec2 STextEditBox::onMeasure(SArray<SWidget*>& children) {
