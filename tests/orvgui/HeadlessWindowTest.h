@@ -9,11 +9,13 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 
 #include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/text/SFontCollection.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "tests/support/HeadlessGL.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace GuiTest {
@@ -63,6 +65,22 @@ protected:
             FAIL() << why;
         }
         GTEST_SKIP() << why;
+    }
+
+    // Makes the CJK system font the default face, once per process; false (the test skipped, or failed under
+    // CI) without it. Call before any text is made: a span takes the default face when it is made.
+    bool useTextFont(const std::string& purpose = "to draw text") {
+        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+        if (!std::filesystem::exists(font)) {
+            skipOrFail("fonts-wqy-microhei is needed " + purpose);
+            return false;
+        }
+        static const bool added = [] {
+            Orv::SFontCollection::AddFontFile(Orv::U8String(font));
+            return true;
+        }();
+        (void)added;
+        return true;
     }
 
     Orv::SGuiContext& context() { return window->context(); }

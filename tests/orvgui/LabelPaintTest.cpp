@@ -5,12 +5,10 @@
 
 #include "tests/orvgui/HeadlessWindowTest.h"
 
-#include "orvapp/text/SFontCollection.h"
 #include "orvgui/controls/SLabel.h"
 #include "orvgui/style/SLabel_Style.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 using namespace Orv;
@@ -18,8 +16,6 @@ using TestSupport::Picture;
 using TestSupport::Rgba;
 
 namespace {
-
-const char* const WqyFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // The smallest rectangle holding every pixel of `picture` inside `area` for which `match` holds; empty
 // (right < left) when there is none.
@@ -66,16 +62,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        if (!std::filesystem::exists(WqyFont)) {
-            skipOrFail("fonts-wqy-microhei is needed to draw text");
-            return;
-        }
-        // Before any label: a span takes the collection's default face when it is made.
-        static const bool added = [] {
-            SFontCollection::AddFontFile(U8String(WqyFont));
-            return true;
-        }();
-        (void)added;
+        useTextFont();
     }
 
     template <typename Setup> SLabel* label(const char* text, SRectF rect, Setup setup) {

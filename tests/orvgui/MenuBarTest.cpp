@@ -6,7 +6,6 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/orvgui/HeadlessWindowTest.h"
 
-#include "orvapp/text/SFontCollection.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SField.h"
@@ -23,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -333,15 +331,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (!std::filesystem::exists(font)) {
-            skipOrFail("fonts-wqy-microhei is needed to measure captions");
-            return;
-        }
-        // Before any label: a span takes the collection's default face when it is made.
-        if (SFontCollection::GetFonts().empty()) {
-            SFontCollection::AddFontFile(U8String(font));
-        }
+        useTextFont("to measure captions");
     }
 
     SMenuBar* bar(std::vector<SMenu> menus, float itemWidth) {

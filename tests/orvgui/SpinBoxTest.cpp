@@ -6,7 +6,6 @@
 #include "tests/orvgui/ControlsTestSupport.h"
 #include "tests/orvgui/HeadlessWindowTest.h"
 
-#include "orvapp/text/SFontCollection.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -29,7 +28,6 @@
 #include <gmock/gmock.h>
 
 #include <climits>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +41,6 @@ namespace {
 SColorF Chart(SColorF SColorChart::*entry) {
     return SColorChart::DeRef(GuiTest::Chart().*entry);
 }
-
-const char* const kWqyFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // A root that takes the focus as a shown window does, so that presses move the focus to the control pressed.
 class FocusableWindow : public GuiTest::TestWindow {
@@ -63,16 +59,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        if (!std::filesystem::exists(kWqyFont)) {
-            skipOrFail("fonts-wqy-microhei is needed to lay out the field's text");
+        if (!useTextFont("to lay out the field's text")) {
             return;
         }
-        // Before any field: a span takes the collection's default face when it is made.
-        static const bool added = [] {
-            SFontCollection::AddFontFile(U8String(kWqyFont));
-            return true;
-        }();
-        (void)added;
         resources = std::make_unique<SEmbeddedResources>();
         SSpinBoxRepeat::SetClock(0.0f);
     }

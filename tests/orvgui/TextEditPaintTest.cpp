@@ -6,12 +6,10 @@
 #include "tests/orvgui/HeadlessWindowTest.h"
 
 #include "orvapp/richtext/STextEditBlock.h"
-#include "orvapp/text/SFontCollection.h"
 #include "orvgui/controls/STextEdit.h"
 #include "orvgui/style/STextEdit_Style.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 using namespace Orv;
@@ -19,8 +17,6 @@ using TestSupport::Picture;
 using TestSupport::Rgba;
 
 namespace {
-
-const char* const WqyFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // How many pixels of `area` (left, top, right, bottom) match.
 int Count(const Picture& picture, SRect area, const std::function<bool(const Rgba&)>& match) {
@@ -54,16 +50,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        if (!std::filesystem::exists(WqyFont)) {
-            skipOrFail("fonts-wqy-microhei is needed to draw text");
-            return;
-        }
-        // Before any edit: a span takes the collection's default face when it is made.
-        static const bool added = [] {
-            SFontCollection::AddFontFile(U8String(WqyFont));
-            return true;
-        }();
-        (void)added;
+        useTextFont();
     }
 
     STextEdit* edit(const char* text, SRectF rect, const char* hint = "") {
