@@ -14,93 +14,31 @@
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SMenuBar_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
-#include "tests/support/HeadlessGL.h"
+#include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPng.h"
-#include "tests/support/XServer.h"
-#include "tests/support/XWindowProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 using namespace Orv;
-using TestSupport::XServer;
 
 namespace {
 
-class MenuBarXServerTest : public testing::Test {
+class MenuBarXServerTest : public GuiXServerFixture {
 protected:
-    static void SetUpTestSuite() { s_server = new XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+    // Renderer, colour chart, embedded icons and the system's fonts, as the program starts them; import
+    // takes the screen shot.
+    MenuBarXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"import"}) {}
 
-    void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        if (TestSupport::FindTool("import").empty()) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << "CI must have ImageMagick's import";
-            }
-            GTEST_SKIP() << "ImageMagick's import is missing";
-        }
-        m_environment.set("DISPLAY", s_server->display());
-        m_environment.set("SDL_VIDEODRIVER", "x11");
-        TestSupport::KeepGLDriverLoaded();
-        m_app = std::make_unique<SGuiApplication>();
-        // Renderer, colour chart, embedded icons and the system's fonts, as the program starts them.
-        m_app->init(SRenderer::OpenGL, nullptr);
-        TestSupport::PinLoadedLibraries();
-    }
-    void TearDown() override {
-        // What the windows loaded (GLX, the X driver) must stay mapped for the leak check at exit.
-        TestSupport::PinLoadedLibraries();
-        if (m_app) {
-            m_app->closePopupWindow();
-            if (m_window != nullptr && !m_window->isDestroyed()) {
-                m_window->close();
-                m_window->destroyAll(false);
-            }
-            m_app->cleanDeprecatedWidgets();
-        }
-        m_app.reset();
-    }
-
-    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        return TestSupport::PumpUntil(*m_app, done, seconds);
-    }
-    void pumpFor(double seconds) {
-        pumpUntil([] { return false; }, seconds);
-    }
-    // The pointer onto a window point, with a step before it so that the window's controls hear a move.
-    void pointAt(const std::string& xid, SVec2 at) {
-        const int x = static_cast<int>(at.x);
-        const int y = static_cast<int>(at.y);
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - 2), std::to_string(y)});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x), std::to_string(y)});
-        pumpFor(0.15);
-    }
-    static SVec2 Centre(const SWidget* widget) {
+    // The pointer onto the middle of a widget of the window `xid`.
+    void pointAtMiddle(const std::string& xid, const SWidget* widget) {
         const SRectF r = widget->getGeometry().getRect();
-        return SVec2((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+        pointAt(xid, static_cast<int>((r.left + r.right) * 0.5f), static_cast<int>((r.top + r.bottom) * 0.5f));
     }
-    static std::string Xid(SAbstractWindow* window) { return TestSupport::XidOf(window->getAppWindow()); }
-    // The "Absolute upper-left" corner xwininfo reports for the window.
-    static SVec2 Corner(const std::string& xid) {
-        const std::string info = s_server->run({"xwininfo", "-id", xid});
-        const auto read = [&](const char* key) {
-            const size_t at = info.find(key);
-            return at == std::string::npos ? -1.0f : std::stof(info.substr(at + std::string(key).size()));
-        };
-        return SVec2(read("Absolute upper-left X:"), read("Absolute upper-left Y:"));
-    }
+    static std::string Xid(SAbstractWindow* window) { return xidOf(window->getAppWindow()); }
     SMenuWindow* openMenu() const { return dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow()); }
     // The row of `menu` showing the element named `name`, once the menu has been laid out.
     SMenuButton* row(SMenuWindow* menu, const char* name) {
@@ -118,13 +56,8 @@ protected:
         return found;
     }
 
-    static XServer* s_server;
-    TestSupport::ScopedEnvironment m_environment;
-    std::unique_ptr<SGuiApplication> m_app;
-    SWindow* m_window = nullptr;
+    SWindow* m_window = nullptr; // closed by the fixture
 };
-
-XServer* MenuBarXServerTest::s_server = nullptr;
 
 TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEntryClickClosesAll) {
     std::vector<std::string> clicks;
@@ -164,8 +97,7 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     windowArgs.title = U8String("Quavertonwick menu bar");
     windowArgs.position = SVec2(100.0f, 100.0f);
     windowArgs.size = SVec2(420.0f, 280.0f);
-    m_window = new SWindow();
-    m_window->construct(&windowArgs);
+    m_window = make<SWindow>(windowArgs);
     m_window->addWidget(column);
     m_window->show();
     const std::string windowXid = Xid(m_window);
@@ -178,15 +110,15 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     ASSERT_EQ(titles.size(), 3u);
 
     // A click on "File": its menu hangs flush under the title, its background's left edge on the title's.
-    pointAt(windowXid, Centre(titles[0]));
-    ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app));
+    pointAtMiddle(windowXid, titles[0]);
+    press();
     SMenuWindow* file = openMenu();
     ASSERT_NE(file, nullptr) << "the click opened no menu";
     const std::string fileXid = Xid(file);
     ASSERT_TRUE(pumpUntil([&] { return mapped(fileXid); })) << "the menu never showed";
     const SRectF fileTitle = titles[0]->getGeometry().getRect();
-    const SVec2 windowCorner = Corner(windowXid);
-    const SVec2 menuCorner = Corner(fileXid);
+    const TestSupport::XWindowRect windowCorner = geometry(windowXid);
+    const TestSupport::XWindowRect menuCorner = geometry(fileXid);
     EXPECT_NEAR(menuCorner.x, windowCorner.x + fileTitle.left - 4.0f, 1.0f);
     EXPECT_NEAR(menuCorner.y, windowCorner.y + fileTitle.bottom, 1.0f);
     EXPECT_EQ(titles[0]->getCurrentState(), U8String("press"));
@@ -197,8 +129,8 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     // Nothing in the owner changes now: what it shows after the pop-ups opened comes from its repaint on
     // exposure (X keeps no copy of covered pixels).
     pumpFor(0.3);
-    const int left = static_cast<int>(windowCorner.x) - 10;
-    const int top = static_cast<int>(windowCorner.y) - 10;
+    const int left = windowCorner.x - 10;
+    const int top = windowCorner.y - 10;
     const std::string shot = (TestSupport::TestOutputDir() / "MenuBarXServer_OpenMenu.png").string();
     s_server->run({"import", "-window", "root", "-crop", "440x300+" + std::to_string(left) + "+" + std::to_string(top),
                    "+repage", "png24:" + shot});
@@ -214,40 +146,40 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
         << "the pressed title is shaded";
 
     // Onto "Edit" without a press: the menus switch.
-    pointAt(windowXid, Centre(titles[1]));
+    pointAtMiddle(windowXid, titles[1]);
     ASSERT_TRUE(pumpUntil([&] { return openMenu() != nullptr && openMenu() != file; })) << "no switch on entering";
     SMenuWindow* edit = openMenu();
     const std::string editXid = Xid(edit);
     ASSERT_TRUE(pumpUntil([&] { return mapped(editXid) && !mapped(fileXid); }));
-    EXPECT_NEAR(Corner(editXid).x, windowCorner.x + titles[1]->getGeometry().getRect().left - 4.0f, 1.0f);
+    EXPECT_NEAR(geometry(editXid).x, windowCorner.x + titles[1]->getGeometry().getRect().left - 4.0f, 1.0f);
     EXPECT_EQ(titles[0]->getCurrentState(), U8String("normal"));
     EXPECT_EQ(titles[1]->getCurrentState(), U8String("press"));
     EXPECT_TRUE(clicks.empty());
 
     // Back onto "File", then down the menu into the submenus, to the entry three levels deep.
-    pointAt(windowXid, Centre(titles[0]));
+    pointAtMiddle(windowXid, titles[0]);
     ASSERT_TRUE(pumpUntil([&] { return openMenu() != nullptr && openMenu() != edit; }));
     file = openMenu();
     const std::string fileAgainXid = Xid(file);
     SMenuButton* recent = row(file, "Recent");
     ASSERT_NE(recent, nullptr);
-    pointAt(Xid(file), Centre(recent));
+    pointAtMiddle(Xid(file), recent);
     ASSERT_TRUE(pumpUntil([&] { return file->getSubmenu() != nullptr; })) << "Recent opened no submenu";
     SMenuWindow* second = file->getSubmenu();
 
     SMenuButton* more = row(second, "More");
     ASSERT_NE(more, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return mapped(Xid(second)); }));
-    pointAt(Xid(second), Centre(more));
+    pointAtMiddle(Xid(second), more);
     ASSERT_TRUE(pumpUntil([&] { return second->getSubmenu() != nullptr; })) << "More opened no submenu";
     SMenuWindow* third = second->getSubmenu();
     SMenuButton* deep = row(third, "deep.qvp");
     ASSERT_NE(deep, nullptr);
     const std::string thirdXid = Xid(third);
     ASSERT_TRUE(pumpUntil([&] { return mapped(thirdXid); }));
-    pointAt(thirdXid, Centre(deep));
+    pointAtMiddle(thirdXid, deep);
     const std::vector<std::string> levels = {fileAgainXid, Xid(second), thirdXid};
-    ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app));
+    press();
     EXPECT_EQ(clicks, (std::vector<std::string>{"deep.qvp"}));
     EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; })) << "the menu stayed open";
     for (const std::string& level : levels) {
@@ -259,7 +191,7 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     EXPECT_FALSE(bar->hasFocused());
 
     // Out of menu mode: moving along the bar opens nothing.
-    pointAt(windowXid, Centre(titles[2]));
+    pointAtMiddle(windowXid, titles[2]);
     pumpFor(0.2);
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
 }

@@ -5,7 +5,6 @@
 // follows the caret, and a link in a rich box goes to the application's shell. Pictures go to the
 // test-output folder.
 
-#include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/platform/PlatformWindow.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/richtext/STextEditBlock.h"
@@ -24,12 +23,9 @@
 #include "orvgui/style/STextEdit_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
-#include "tests/support/HeadlessGL.h"
+#include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/XServer.h"
-#include "tests/support/XWindowProbe.h"
 
-#include <SDL2/SDL.h>
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
@@ -42,7 +38,6 @@
 #include <vector>
 
 using namespace Orv;
-using TestSupport::XServer;
 
 namespace {
 
@@ -53,45 +48,24 @@ public:
     std::vector<std::string> opened;
 };
 
-class TextEditXServerTest : public testing::Test {
+class TextEditXServerTest : public GuiXServerFixture {
 protected:
-    static void SetUpTestSuite() { s_server = new XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+    TextEditXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"xclip"}) {}
 
     void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        if (TestSupport::FindTool("xclip").empty()) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << "CI must run the text edit X tests: xclip is not installed";
-            }
-            GTEST_SKIP() << "xclip is not installed (scripts/install-deps installs it)";
-        }
-        m_environment.set("DISPLAY", s_server->display());
-        m_environment.set("SDL_VIDEODRIVER", "x11");
         // SDL opens its X input method in the process's locale: a UTF-8 one, as a desktop session has.
         m_environment.set("LC_ALL", "C.UTF-8");
-        TestSupport::KeepGLDriverLoaded();
         SColorChart::SetInUse(nullptr);
-        m_app = std::make_unique<ShellRecorder>();
-        ASSERT_TRUE(PlatformApplication::Get()->hasVideo()) << SDL_GetError();
-        m_app->init(SRenderer::OpenGL, nullptr); // the chart and the system's fonts
-        TestSupport::PinLoadedLibraries();
+        GuiXServerFixture::SetUp(); // the chart and the system's fonts
+        if (!started()) {
+            return;
+        }
         SReflectSystem::Init(false);
     }
-    void TearDown() override {
-        // What the windows loaded (GLX, the X driver) must stay mapped for the leak check at exit.
-        TestSupport::PinLoadedLibraries();
-        if (m_window != nullptr && !m_window->isDestroyed()) {
-            m_window->close();
-            m_window->destroyAll(false);
-        }
-        if (m_app != nullptr) {
-            m_app->cleanDeprecatedWidgets();
-        }
-        m_app.reset();
+    std::unique_ptr<SGuiApplication> makeApplication() override {
+        auto app = std::make_unique<ShellRecorder>();
+        m_shell = app.get();
+        return app;
     }
 
     // A window of 420 x 320 at (100, 100).
@@ -100,14 +74,13 @@ protected:
         args.title = U8String("Quavertonwick text edits");
         args.position = SVec2(100.0f, 100.0f);
         args.size = SVec2(420.0f, 320.0f);
-        m_window = new SWindow();
-        m_window->construct(&args);
+        m_window = make<SWindow>(args);
     }
     // Shows the window, waits until it is mapped and active and laid out.
     void show() {
         m_window->show();
-        m_xid = TestSupport::XidOf(m_window->getAppWindow());
-        ASSERT_TRUE(pumpUntil([&] { return TestSupport::IsMapped(*s_server, m_xid); }));
+        m_xid = xidOf(m_window->getAppWindow());
+        ASSERT_TRUE(pumpUntil([&] { return mapped(m_xid); }));
         s_server->xdotool({"windowactivate", "--sync", m_xid});
         ASSERT_TRUE(pumpUntil([&] { return m_window->getAppWindow()->isActive(); })) << "never active";
         pumpFor(0.3);
@@ -130,12 +103,6 @@ protected:
         return place<STextEdit>(args, rect);
     }
 
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        return TestSupport::PumpUntil(*m_app, done, seconds);
-    }
-    void pumpFor(double seconds) {
-        pumpUntil([] { return false; }, seconds);
-    }
     // The widget's rectangle in window coordinates (units; the plain Xvfb's scale is 1).
     static SRectF rectOf(SWidget* widget) {
         const SVec2 at = widget->getGeometry().getAbsolutePosition();
@@ -147,10 +114,7 @@ protected:
         const SRectF rect = rectOf(widget);
         const int x = static_cast<int>(rect.left + at.x);
         const int y = static_cast<int>(rect.top + at.y);
-        s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(x - 2), std::to_string(y)});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(x), std::to_string(y)});
-        pumpFor(0.1);
+        pointAt(m_xid, x, y);
         s_server->xdotool({"click", button});
         pumpFor(0.2);
     }
@@ -187,16 +151,12 @@ protected:
         return count;
     }
 
-    static XServer* s_server;
-    TestSupport::ScopedEnvironment m_environment;
     TestSupport::TempDir m_scratch;
-    std::unique_ptr<ShellRecorder> m_app;
+    ShellRecorder* m_shell = nullptr;     // the application, as what it is
     std::vector<std::string> m_confirmed; // outlives the window, whose edits report into it when they go
-    SWindow* m_window = nullptr;          // deleted by the application
+    SWindow* m_window = nullptr;          // closed by the fixture
     std::string m_xid;
 };
-
-XServer* TextEditXServerTest::s_server = nullptr;
 
 // Puts the characters' keysyms on spare keycodes of the server's keymap, so that xdotool presses those keys
 // as they are instead of remapping a key for each character and putting it back at once (the program would
@@ -453,8 +413,8 @@ TEST_F(TextEditXServerTest, AClickOnALinkInARichBoxOpensItThroughTheShell) {
     picture("TextEditXServer_Link");
 
     clickIn(box, SVec2(8, 8));
-    ASSERT_TRUE(pumpUntil([&] { return !m_app->opened.empty(); })) << "the link was not opened";
-    EXPECT_EQ(m_app->opened, std::vector<std::string>{"https://example.org/notes?cid=42"});
+    ASSERT_TRUE(pumpUntil([&] { return !m_shell->opened.empty(); })) << "the link was not opened";
+    EXPECT_EQ(m_shell->opened, std::vector<std::string>{"https://example.org/notes?cid=42"});
     auto* native = static_cast<PlatformWindow*>(m_window->getAppWindow());
     EXPECT_EQ(native->getCursorKind(), 7) << "the hand over a link";
     s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(rectOf(box).left) + 300),
@@ -464,7 +424,7 @@ TEST_F(TextEditXServerTest, AClickOnALinkInARichBoxOpensItThroughTheShell) {
     // The file link is refused: nothing more reaches the shell.
     const float fileX = static_cast<float>(box->getEditBlock()->getBound().width) - 6.0f;
     const std::string log = TestSupport::CapturedLog([&] { clickIn(box, SVec2(fileX, 8)); });
-    EXPECT_EQ(m_app->opened.size(), 1u);
+    EXPECT_EQ(m_shell->opened.size(), 1u);
     EXPECT_NE(log.find("refused to open \"file:///etc/passwd?cid=42\""), std::string::npos) << log;
 }
 
@@ -539,8 +499,8 @@ TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatAppl
             return nullptr;
         }
         auto* menu = dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow());
-        const std::string xid = TestSupport::XidOf(menu->getAppWindow());
-        EXPECT_TRUE(pumpUntil([&] { return TestSupport::IsMapped(*s_server, xid); }));
+        const std::string xid = xidOf(menu->getAppWindow());
+        EXPECT_TRUE(pumpUntil([&] { return mapped(xid); }));
         pumpFor(0.3);
         return menu;
     };
@@ -561,15 +521,10 @@ TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatAppl
         for (SWidget* row : window->getRowList()->getChildren()) {
             auto* button = dynamic_cast<SMenuButton*>(row);
             if (button != nullptr && button->getNameLabel()->getText() == U8String(name)) {
-                const std::string xid = TestSupport::XidOf(window->getAppWindow());
+                const std::string xid = xidOf(window->getAppWindow());
                 const SVec2 at =
                     button->getGeometry().getAbsolutePosition() + button->getGeometry().getSize() * SVec2(0.5f);
-                s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(at.x) - 2),
-                                   std::to_string(static_cast<int>(at.y))});
-                pumpFor(0.1);
-                s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(at.x)),
-                                   std::to_string(static_cast<int>(at.y))});
-                pumpFor(0.15);
+                pointAt(xid, static_cast<int>(at.x), static_cast<int>(at.y));
                 s_server->xdotool({"click", "1"});
                 return pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }, 5.0);
             }
