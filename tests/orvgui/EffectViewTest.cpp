@@ -108,12 +108,6 @@ protected:
         return place(parent, effect, rect);
     }
 
-    Picture frame(const std::string& name) {
-        context().markDirty(EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint);
-        SGuiContextProbe::updateWindow(context());
-        return readBack(name);
-    }
-
     SWidget* backdrop = nullptr;
 };
 

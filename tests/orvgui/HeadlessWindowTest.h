@@ -101,6 +101,13 @@ protected:
         return picture;
     }
 
+    // The whole tree laid out and painted again, then read back as <name>.png.
+    TestSupport::Picture frame(const std::string& name) {
+        context().markDirty(Orv::EInvalidFlag::Tree | Orv::EInvalidFlag::Layout | Orv::EInvalidFlag::Paint);
+        Orv::SGuiContextProbe::updateWindow(context());
+        return readBack(name);
+    }
+
     TestSupport::HeadlessGL gl;
     TestWindow* window = nullptr;      // deleted by the application after the native window's end
     Orv::SAppWindow* native = nullptr; // deletes itself when destroyed

@@ -73,12 +73,6 @@ protected:
         made->construct(&args);
         return place(window, made, rect);
     }
-
-    Picture frame(const std::string& name) {
-        context().markDirty(EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint);
-        SGuiContextProbe::updateWindow(context());
-        return readBack(name);
-    }
 };
 
 TEST_F(LabelPaint, TextIsAlignedInItsBoxAndCastsItsShadow) {

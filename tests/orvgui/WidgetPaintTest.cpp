@@ -69,14 +69,6 @@ protected:
         Construct(swatch, style);
         return place(parent, swatch, rect);
     }
-
-    // One frame: widget list, layout and paint as the update pass runs them; the main target read back and
-    // written as <name>.png.
-    Picture frame(const std::string& name) {
-        context().markDirty(EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint);
-        SGuiContextProbe::updateWindow(context());
-        return readBack(name);
-    }
 };
 
 // The picture the issue asks for: a rounded mask clip whose child spills out of it, and a child rotated by
