@@ -99,23 +99,23 @@ TlsChannel::TlsChannel(const Socket& socket, const std::string& host, const std:
     : m_socket(socket) {
     m_io.handle = socket.handle();
     ERR_clear_error();
-    m_context = SSL_CTX_new(TLS_client_method());
+    m_context.reset(SSL_CTX_new(TLS_client_method()));
     if (m_context == nullptr) {
         failSetup("cannot create a TLS context");
     }
-    SSL_CTX_set_min_proto_version(m_context, TLS1_2_VERSION);
-    SSL_CTX_set_verify(m_context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_min_proto_version(m_context.get(), TLS1_2_VERSION);
+    SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
     // Many servers close without close_notify; body framing still catches a cut reply.
-    SSL_CTX_set_options(m_context, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    SSL_CTX_set_options(m_context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
     if (authorityFile.empty()) {
-        if (SSL_CTX_set_default_verify_paths(m_context) != 1) {
+        if (SSL_CTX_set_default_verify_paths(m_context.get()) != 1) {
             failSetup("cannot load the system's trusted certificates");
         }
-    } else if (SSL_CTX_load_verify_locations(m_context, authorityFile.c_str(), nullptr) != 1) {
+    } else if (SSL_CTX_load_verify_locations(m_context.get(), authorityFile.c_str(), nullptr) != 1) {
         throw RequestError("Cannot load trusted certificates from " + authorityFile);
     }
 
-    m_ssl = SSL_new(m_context);
+    m_ssl.reset(SSL_new(m_context.get()));
     BIO_METHOD* const method = socketMethod();
     BIO* const bio = method != nullptr ? BIO_new(method) : nullptr;
     if (m_ssl == nullptr || bio == nullptr) {
@@ -124,25 +124,30 @@ TlsChannel::TlsChannel(const Socket& socket, const std::string& host, const std:
     }
     BIO_set_data(bio, &m_io);
     BIO_set_init(bio, 1);
-    SSL_set_bio(m_ssl, bio, bio);
+    SSL_set_bio(m_ssl.get(), bio, bio);
 
-    X509_VERIFY_PARAM* const parameters = SSL_get0_param(m_ssl);
+    X509_VERIFY_PARAM* const parameters = SSL_get0_param(m_ssl.get());
     X509_VERIFY_PARAM_set_hostflags(parameters, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     const bool named = isIpAddress(host) ? X509_VERIFY_PARAM_set1_ip_asc(parameters, host.c_str()) == 1
-                                         : SSL_set_tlsext_host_name(m_ssl, host.c_str()) == 1 &&
-                                               SSL_set1_host(m_ssl, host.c_str()) == 1;
+                                         : SSL_set_tlsext_host_name(m_ssl.get(), host.c_str()) == 1 &&
+                                               SSL_set1_host(m_ssl.get(), host.c_str()) == 1;
     if (host.empty() || !named) {
         failSetup("the host name cannot be checked");
     }
 }
 
-TlsChannel::~TlsChannel() {
-    SSL_free(m_ssl);
-    SSL_CTX_free(m_context);
+TlsChannel::~TlsChannel() = default;
+
+void TlsChannel::Free::operator()(ssl_ctx_st* context) const {
+    SSL_CTX_free(context);
+}
+
+void TlsChannel::Free::operator()(ssl_st* ssl) const {
+    SSL_free(ssl);
 }
 
 void TlsChannel::waitOrThrow(int result, Operation operation, const Deadline& deadline) {
-    switch (SSL_get_error(m_ssl, result)) {
+    switch (SSL_get_error(m_ssl.get(), result)) {
     case SSL_ERROR_WANT_READ:
         m_socket.select(Wait::Readable, deadline);
         return;
@@ -153,7 +158,7 @@ void TlsChannel::waitOrThrow(int result, Operation operation, const Deadline& de
         break;
     }
     if (operation == Operation::Handshake) {
-        const long verdict = SSL_get_verify_result(m_ssl);
+        const long verdict = SSL_get_verify_result(m_ssl.get());
         if (verdict != X509_V_OK) {
             throw ResponseError(std::string("Certificate not accepted: ") + X509_verify_cert_error_string(verdict));
         }
@@ -168,15 +173,15 @@ void TlsChannel::waitOrThrow(int result, Operation operation, const Deadline& de
 void TlsChannel::handshake(const Deadline& deadline) {
     for (;;) {
         ERR_clear_error();
-        const int result = SSL_connect(m_ssl);
+        const int result = SSL_connect(m_ssl.get());
         if (result == 1) {
             break;
         }
         waitOrThrow(result, Operation::Handshake, deadline);
     }
     // SSL_VERIFY_PEER already failed the handshake otherwise; stay strict should that ever change.
-    X509* const peer = SSL_get1_peer_certificate(m_ssl);
-    const bool verified = peer != nullptr && SSL_get_verify_result(m_ssl) == X509_V_OK;
+    X509* const peer = SSL_get1_peer_certificate(m_ssl.get());
+    const bool verified = peer != nullptr && SSL_get_verify_result(m_ssl.get()) == X509_V_OK;
     X509_free(peer);
     if (!verified) {
         throw ResponseError("Certificate not accepted: no verified certificate");
@@ -187,7 +192,7 @@ void TlsChannel::sendAll(const char* data, std::size_t size, const Deadline& dea
     while (size > 0) {
         ERR_clear_error();
         std::size_t sent = 0;
-        const int result = SSL_write_ex(m_ssl, data, size, &sent);
+        const int result = SSL_write_ex(m_ssl.get(), data, size, &sent);
         if (result == 1) {
             data += sent;
             size -= sent;
@@ -201,11 +206,11 @@ std::size_t TlsChannel::receive(char* buffer, std::size_t capacity, const Deadli
     for (;;) {
         ERR_clear_error();
         std::size_t received = 0;
-        const int result = SSL_read_ex(m_ssl, buffer, capacity, &received);
+        const int result = SSL_read_ex(m_ssl.get(), buffer, capacity, &received);
         if (result == 1) {
             return received;
         }
-        if (SSL_get_error(m_ssl, result) == SSL_ERROR_ZERO_RETURN) {
+        if (SSL_get_error(m_ssl.get(), result) == SSL_ERROR_ZERO_RETURN) {
             return 0;
         }
         waitOrThrow(result, Operation::Receive, deadline);

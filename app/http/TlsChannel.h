@@ -5,6 +5,7 @@
 #include "app/http/Socket.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 struct ssl_st;
@@ -40,10 +41,15 @@ private:
     // Waits for what OpenSSL asks for, or throws the fault for `result` of an SSL call.
     void waitOrThrow(int result, Operation operation, const Deadline& deadline);
 
+    struct Free {
+        void operator()(ssl_ctx_st* context) const;
+        void operator()(ssl_st* ssl) const;
+    };
+
     const Socket& m_socket;
-    ssl_ctx_st* m_context = nullptr;
-    ssl_st* m_ssl = nullptr;
     IoState m_io;
+    std::unique_ptr<ssl_ctx_st, Free> m_context;
+    std::unique_ptr<ssl_st, Free> m_ssl; // freed first: it holds a reference on the context
 };
 
 } // namespace http::detail
