@@ -29,14 +29,6 @@ Deadline Deadline::after(int64_t timeoutMilliseconds) {
     return deadline;
 }
 
-int64_t getRemainingMilliseconds(const Deadline& deadline) {
-    if (deadline.timeout < 0) {
-        return -1;
-    }
-    const auto left = deadline.at - std::chrono::steady_clock::now();
-    return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
-}
-
 Socket::Socket(int family) {
     m_handle = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_handle < 0) {
@@ -60,8 +52,14 @@ Socket::~Socket() {
 void Socket::select(Wait wait, const Deadline& deadline) const {
     pollfd entry{m_handle, short(wait == Wait::Readable ? POLLIN : POLLOUT), 0};
     for (;;) {
-        const int64_t left = getRemainingMilliseconds(deadline);
-        const int result = ::poll(&entry, 1, left < 0 ? -1 : int(std::min<int64_t>(left, INT_MAX)));
+        int waitMilliseconds = -1;
+        if (deadline.timeout >= 0) {
+            // Rounded up, so that a wait never ends before the deadline.
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline.at - std::chrono::steady_clock::now());
+            waitMilliseconds = int(std::clamp<int64_t>(left.count(), 0, INT_MAX));
+        }
+        const int result = ::poll(&entry, 1, waitMilliseconds);
         if (result < 0 && errno == EINTR) {
             continue;
         }
@@ -69,9 +67,8 @@ void Socket::select(Wait wait, const Deadline& deadline) const {
             winsock::throwErrno(errno, "Failed to select socket");
         }
         if (result == 0) {
-            // A poll that woke a little early (the milliseconds were truncated) waits out the rest.
-            if (left != 0) {
-                continue;
+            if (std::chrono::steady_clock::now() < deadline.at) {
+                continue; // woke early
             }
             throw ResponseError("Request timed out");
         }

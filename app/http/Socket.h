@@ -17,9 +17,6 @@ struct Deadline {
     static Deadline after(int64_t timeoutMilliseconds);
 };
 
-// Whole milliseconds left until the deadline (truncated), 0 once it has passed, -1 when there is none.
-int64_t getRemainingMilliseconds(const Deadline& deadline);
-
 enum class Wait { Readable, Writable };
 
 class Socket {
