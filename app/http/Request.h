@@ -23,8 +23,8 @@ public:
     Request(std::string_view uri, InternetProtocol protocol);
 
     // Connects, writes one request, reads the reply and closes. `timeoutMilliseconds` bounds the whole
-    // exchange after the address lookup; negative for no limit. https replies carry verifiedTls.
-    // Blocks the calling thread.
+    // exchange after the address lookup (which the system resolver bounds); negative for no limit. https
+    // replies carry verifiedTls. Blocks the calling thread; any thread may call it.
     Response send(std::string_view method, const std::vector<uint8_t>& body,
                   const std::vector<HeaderField>& headerFields, int64_t timeoutMilliseconds) const;
     Response send(std::string_view method, std::string_view body, const std::vector<HeaderField>& headerFields,
