@@ -328,7 +328,7 @@ void CWindow::Present() {
     SDL_UpdateWindowSurface(m_native);
 }
 
-void CWindow::Resized(int width, int height) {
+void CWindow::SetClientSize(int width, int height) {
     if (width == m_width && height == m_height) {
         return;
     }
@@ -351,7 +351,7 @@ void CWindow::HandleEvent(const SDL_Event& event) {
             Invalidate();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Resized(event.window.data1, event.window.data2);
+            SetClientSize(event.window.data1, event.window.data2);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
             OnMaximized();

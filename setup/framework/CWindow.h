@@ -91,6 +91,8 @@ public:
     // Paints into the native window when something was invalidated.
     void Present();
     void HandleEvent(const SDL_Event& event);
+    // Follows a new client size (the window manager's, or a test's for a window without a native one).
+    void SetClientSize(int width, int height);
 
     int ClientWidth() const { return m_width; }
     int ClientHeight() const { return m_height; }
@@ -115,7 +117,6 @@ public:
 
 private:
     void HandleDestroy();
-    void Resized(int width, int height);
 
     std::string m_className;
     std::string m_title;

@@ -29,6 +29,14 @@ public:
         return true;
     }
 
+    bool Digits() {
+        const size_t start = m_pos;
+        while (!AtEnd() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9') {
+            ++m_pos;
+        }
+        return m_pos > start;
+    }
+
     bool Hex4(unsigned& value) {
         if (m_text.size() - m_pos < 4) {
             return false;
@@ -166,16 +174,29 @@ public:
                 return true;
             }
         }
-        const size_t start = m_pos;
+        // A number: -? digits (. digits)? ([eE] [+-]? digits)?
         if (Peek() == '-') {
             ++m_pos;
         }
-        while (!AtEnd() &&
-               ((m_text[m_pos] >= '0' && m_text[m_pos] <= '9') || m_text[m_pos] == '.' || m_text[m_pos] == 'e' ||
-                m_text[m_pos] == 'E' || m_text[m_pos] == '+' || m_text[m_pos] == '-')) {
-            ++m_pos;
+        if (!Digits()) {
+            return false;
         }
-        return m_pos > start && m_text[m_pos - 1] >= '0' && m_text[m_pos - 1] <= '9';
+        if (Peek() == '.') {
+            ++m_pos;
+            if (!Digits()) {
+                return false;
+            }
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            ++m_pos;
+            if (Peek() == '+' || Peek() == '-') {
+                ++m_pos;
+            }
+            if (!Digits()) {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
