@@ -61,6 +61,7 @@ public:
     CButton* CloseButton() const { return m_closeButton; }
     CCheckBox* LicenceBox() const { return m_licenceBox; }
     CEULAWindow* LicenceWindow() const { return m_licenceWindow.get(); }
+    bool FolderPickerOpen() const { return m_folderPicker.Running(); }
 
 private:
     CButton* MakeButton(CPanel* panel, const std::string& text, int x, int y, int width, int height);
