@@ -171,7 +171,7 @@ protected:
     pid_t m_pid = -1;
 };
 
-TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsOpensTheLicenceOnceAndCloses) {
+TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsAndCloses) {
     StartInstaller();
     const std::string title = "Quavertonwick " + Setup::VersionText(Setup::OwnVersion()) + " Installer";
     const std::string id = WaitForWindow("^" + title + "$");
@@ -201,6 +201,17 @@ TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsOpensTheLicenceOnceA
         << "the window did not follow the drag";
     const Geometry moved = GeometryOf(id);
 
+    // The close button quits.
+    Click(moved, 530, 12);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(Listing(m_home), std::set<std::string>{}) << "the start-up wrote files";
+}
+
+TEST_F(InstallerXServerTest, LicenceLinkTwiceLeavesOneLicenceWindow) {
+    StartInstaller();
+    const std::string id = WaitForWindow("Installer$");
+    ASSERT_FALSE(id.empty()) << "no installer window";
+    const Geometry moved = GeometryOf(id);
     // The licence link twice: one licence window, at most 500 high.
     const int linkX = 320;
     const int linkY = 220 + 55 + 10;
@@ -223,12 +234,6 @@ TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsOpensTheLicenceOnceA
     const Geometry licence = GeometryOf(licences[0]);
     EXPECT_LE(licence.height, 500);
     EXPECT_EQ(licence.width, 800);
-
-    // The close button quits.
-    ASSERT_TRUE(m_server->xdotool({"windowmove", "--sync", licences[0], "0", "0"}));
-    Click(moved, 530, 12);
-    EXPECT_EQ(WaitForExit(), 0);
-    EXPECT_EQ(Listing(m_home), std::set<std::string>{}) << "the start-up wrote files";
 }
 
 TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) {
