@@ -19,6 +19,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -91,8 +92,8 @@ protected:
 
     // The ids of the installer's windows whose title matches `pattern`. (xdotool's name search does not read
     // the UTF-8 titles SDL sets, so the titles are read with xprop.)
-    std::vector<std::string> Windows(const std::string& pattern) const {
-        std::stringstream out(m_server->run({"xdotool", "search", "--classname", "^installer$"}));
+    std::vector<std::string> Windows(const std::string& pattern, const std::string& program = "installer") const {
+        std::stringstream out(m_server->run({"xdotool", "search", "--classname", "^" + program + "$"}));
         std::vector<std::string> ids;
         const std::regex title(pattern);
         for (std::string id; out >> id;) {
@@ -373,6 +374,28 @@ TEST_F(InstallerWindowTest, BrowseRunsTheFolderPickerWithoutAShell) {
     WriteFile(bin / "kdialog", "#!/bin/sh\nexit 1\n", true);
     window.Browse();
     EXPECT_TRUE(Pump([&] { return !window.FolderPickerOpen(); }));
+    EXPECT_EQ(window.PathEdit()->GetText(), "/music/quavertonwick");
+
+    // Neither tool: a message, and nothing changes. The message is modal: another thread answers it.
+    fs::remove(bin / "kdialog");
+    std::string message;
+    std::thread answer([&] {
+        WaitUntil(
+            [&] {
+                const auto ids = Windows("^提示$", "setup_tests");
+                if (!ids.empty()) {
+                    message = ids.front();
+                }
+                return !message.empty();
+            },
+            30.0);
+        if (!message.empty()) {
+            m_server->xdotool({"windowactivate", "--sync", message, "key", "Return"});
+        }
+    });
+    window.Browse();
+    answer.join();
+    EXPECT_FALSE(message.empty()) << "no message without a folder picker";
     EXPECT_EQ(window.PathEdit()->GetText(), "/music/quavertonwick");
 }
 
