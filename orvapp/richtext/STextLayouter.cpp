@@ -1,6 +1,7 @@
 #include "orvapp/richtext/STextLayouter.h"
 
 #include "orvapp/image/SImage.h"
+#include "orvcore/string/SUtf8.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -32,25 +33,10 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
     return ToInt32(static_cast<double>(a) + static_cast<double>(b));
 }
 
-// The code point of one UTF-8 character; U+FFFD for a byte that starts no valid character and for the old
-// five- and six-byte forms.
+// The code point of one character of the text; U+FFFD for bytes that are not well-formed UTF-8.
 char32_t DecodeUtf8(const u8char_ptr& character) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(character.ptr);
-    switch (character.size) {
-    case 1:
-        return bytes[0] < 0x80 ? char32_t{bytes[0]} : char32_t{0xFFFD};
-    case 2:
-        return char32_t(bytes[0] & 0x1F) << 6 | char32_t(bytes[1] & 0x3F);
-    case 3:
-        return char32_t(bytes[0] & 0x0F) << 12 | char32_t(bytes[1] & 0x3F) << 6 | char32_t(bytes[2] & 0x3F);
-    case 4: {
-        const char32_t code = char32_t(bytes[0] & 0x07) << 18 | char32_t(bytes[1] & 0x3F) << 12 |
-                              char32_t(bytes[2] & 0x3F) << 6 | char32_t(bytes[3] & 0x3F);
-        return code <= 0x10FFFF ? code : char32_t{0xFFFD};
-    }
-    default:
-        return 0xFFFD;
-    }
+    uint8_t size = 0;
+    return SUtf8::Decode(character.ptr, character.ptr + character.size, &size);
 }
 
 SRectF EmptyRect() {
