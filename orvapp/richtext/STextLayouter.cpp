@@ -57,7 +57,30 @@ void Cover(SRectF& rect, float left, float top, float right, float bottom) {
 STextLayouter::STextLayouter(STextBlock* block) : m_block(block) {}
 
 STextLayouter::~STextLayouter() {
-    clear();
+    for (FillRect* rect : m_fill_rect_pool) {
+        delete rect;
+    }
+    for (HitRect* rect : m_hit_rect_pool) {
+        delete rect;
+    }
+}
+
+STextLayouter::FillRect* STextLayouter::newFillRect(const SRectF& rect, const SColor& color) {
+    if (m_fill_rects_used == static_cast<uint32_t>(m_fill_rect_pool.size())) {
+        m_fill_rect_pool.append(new FillRect);
+    }
+    FillRect* record = m_fill_rect_pool[m_fill_rects_used++];
+    *record = FillRect{rect, color};
+    return record;
+}
+
+STextLayouter::HitRect* STextLayouter::newHitRect(STextBlock::Span* span, const SRectF& rect) {
+    if (m_hit_rects_used == static_cast<uint32_t>(m_hit_rect_pool.size())) {
+        m_hit_rect_pool.append(new HitRect);
+    }
+    HitRect* record = m_hit_rect_pool[m_hit_rects_used++];
+    *record = HitRect{span, rect};
+    return record;
 }
 
 STextGlyphSource* STextLayouter::getGlyphSource() const {
@@ -73,24 +96,18 @@ void STextLayouter::clear() {
     m_chars.setGrowth(200);
     m_chars.clear();
     m_lines.clear();
-    for (FillRect* rect : m_fill_rects) {
-        delete rect;
-    }
     m_fill_rects.clear();
-    for (HitRect* rect : m_hit_rects) {
-        delete rect;
-    }
     m_hit_rects.clear();
-    for (FillRect* rect : m_selection_rects) {
-        delete rect;
-    }
     m_selection_rects.clear();
+    m_fill_rects_used = 0;
+    m_hit_rects_used = 0;
 }
 
 // ---- LayoutEngine ----
 
 STextLayouter::LayoutEngine::LayoutEngine(STextLayouter* layouter)
-    : m_layouter(layouter), m_block(layouter->getBlock()), m_source(layouter->getGlyphSource()) {}
+    : m_link_table(layouter->m_link_table), m_layouter(layouter), m_block(layouter->getBlock()),
+      m_source(layouter->getGlyphSource()) {}
 
 float STextLayouter::LayoutEngine::scale() const {
     return m_block->m_dpi;
@@ -397,15 +414,15 @@ void STextLayouter::LayoutEngine::flushLine() {
             auto* span = static_cast<STextBlock::Span*>(node);
             const STextBlock::TextStyle& style = span->getStyle();
             if (style.m_background_color != SColor::Transparent) {
-                background = new FillRect{EmptyRect(), style.m_background_color};
+                background = m_layouter->newFillRect(EmptyRect(), style.m_background_color);
                 m_layouter->m_fill_rects.append(background);
             }
             if (style.m_underline != 0) {
-                underline = new FillRect{EmptyRect(), style.m_color};
+                underline = m_layouter->newFillRect(EmptyRect(), style.m_color);
                 m_layouter->m_fill_rects.append(underline);
             }
             if (span->isHyperlink()) {
-                hit = new HitRect{span, EmptyRect()};
+                hit = m_layouter->newHitRect(span, EmptyRect());
                 m_layouter->m_hit_rects.append(hit);
             }
             if (background != nullptr || underline != nullptr || hit != nullptr) {
@@ -416,7 +433,7 @@ void STextLayouter::LayoutEngine::flushLine() {
         // d. Selection: one rectangle per line.
         if (i >= block->m_selected_begin && i < block->m_selected_end) {
             if (selection == nullptr) {
-                selection = new FillRect{EmptyRect(), block->m_selected_color};
+                selection = m_layouter->newFillRect(EmptyRect(), block->m_selected_color);
                 m_layouter->m_selection_rects.append(selection);
             }
         } else {

@@ -31,6 +31,14 @@ struct STextLayoutedChar {
 // ends with an end entry, so a layout holds at least one character. One per block; user-interface thread
 // only.
 class STextLayouter {
+    // What a layout run records per laid-out character besides the character itself.
+    enum class LinkKind : uint8_t { Glyph, Image, Break, End };
+    struct LinkRecord {
+        STextBlock::Node* m_node = nullptr;
+        SGlyphCache::GlobalMetrics m_metrics; // font in effect when the character was added
+        LinkKind m_kind = LinkKind::Glyph;
+    };
+
 public:
     using LayoutedChar = STextLayoutedChar;
 
@@ -63,12 +71,8 @@ public:
         static SGlyphStyle makeGlyphStyle(const STextBlock::TextStyle& style, float scale, STextGlyphSource* source);
 
     private:
-        enum class Kind : uint8_t { Glyph, Image, Break, End };
-        struct LinkTable {
-            STextBlock::Node* m_node = nullptr;
-            SGlyphCache::GlobalMetrics m_metrics; // font in effect when the character was added
-            Kind m_kind = Kind::Glyph;
-        };
+        using Kind = STextLayouter::LinkKind;
+        using LinkTable = STextLayouter::LinkRecord;
 
         void layoutSpan();
         void layoutImage();
@@ -84,7 +88,8 @@ public:
         int32_t tabStopAfter(int32_t x, const STextGlyphRef& glyph) const;
         float scale() const;
 
-        SArray<LinkTable> m_link_table;
+        // A layout's records per character; the layouter keeps the storage across layouts.
+        SArray<LinkTable>& m_link_table;
         STextBlock::Paragraph* m_paragraph = nullptr;
         SGlyphCache::GlobalMetrics m_metrics;
         STextBlock::Node* m_node = nullptr;
@@ -120,13 +125,23 @@ public:
 
     SArray<LayoutedChar> m_chars;
     SArray<LineInfo> m_lines;
-    SArray<FillRect*> m_fill_rects;      // owned: span backgrounds and underlines
-    SArray<HitRect*> m_hit_rects;        // owned: hyperlink areas
-    SArray<FillRect*> m_selection_rects; // owned: selection fills
+    SArray<FillRect*> m_fill_rects;      // span backgrounds and underlines, owned by the layouter's pool
+    SArray<HitRect*> m_hit_rects;        // hyperlink areas, owned by the layouter's pool
+    SArray<FillRect*> m_selection_rects; // selection fills, owned by the layouter's pool
 
 private:
+    // A fresh record from the pools. The records stay allocated across layouts, so that laying the same
+    // text out again (every frame, while a selection is dragged) allocates nothing.
+    FillRect* newFillRect(const SRectF& rect, const SColor& color);
+    HitRect* newHitRect(STextBlock::Span* span, const SRectF& rect);
+
     STextBlock* m_block = nullptr;
     STextGlyphSource* m_glyph_source = nullptr;
+    SArray<LinkRecord> m_link_table;
+    SArray<FillRect*> m_fill_rect_pool; // owned
+    SArray<HitRect*> m_hit_rect_pool;   // owned
+    uint32_t m_fill_rects_used = 0;
+    uint32_t m_hit_rects_used = 0;
 };
 
 } // namespace Orv

@@ -30,7 +30,6 @@ constexpr int MaxCapDivisions = 1024;
 constexpr size_t MaxEdges = size_t(1) << 20;
 constexpr size_t MaxPoints = size_t(1) << 20;
 constexpr int MaxDashSteps = 1 << 17;
-constexpr float FarRow = 1e20f; // sweep-space rows are clamped to ±FarRow
 
 enum PointFlags : uint8_t { CornerFlag = 1, BevelFlag = 2, LeftTurnFlag = 4 };
 
@@ -151,6 +150,14 @@ struct SSvgRasterizer::Impl {
     // allocate.
     std::vector<ActiveEdge> m_active;
     std::vector<uint8_t> m_scanline;
+    // Edges left of the target all sit on column -1: instead of crossing every sample line as active edges,
+    // they add up into the winding (and the edge count, for even-odd) each sample line starts with. First
+    // as differences, then as running sums; one entry per sample line and one more.
+    std::vector<int32_t> m_left_winding;
+    std::vector<int32_t> m_left_count;
+    bool m_has_left = false;
+    // The painted rows and columns of this render, so that straightening skips what stayed clear.
+    int m_dirty_top = 0, m_dirty_bottom = -1, m_dirty_left = 0, m_dirty_right = -1;
 
     uint8_t* m_pixels = nullptr;
     int m_width = 0;
@@ -594,21 +601,37 @@ struct SSvgRasterizer::Impl {
     // ----------------------------------------------------------------------------------------------------
     // Scan conversion
 
-    // Moves the edges into sweep space (y times the sub-samples) and clips them to the columns -1 and
-    // width + 1. A part left or right of the target becomes a vertical edge on that column, which keeps its
-    // winding, so every fixed-point x stays small and the sweep never sees a huge slope it must advance by.
+    // Moves the edges into sweep space (y times the sub-samples), clipped to the target's sample lines and
+    // to the columns -1 and width + 1. Parts above or below the target and parts right of it change no
+    // pixel and go. Parts left of it would be vertical edges on column -1 crossing every sample line they
+    // span: they become the winding each sample line starts with. So an edge set far larger than the target
+    // costs about what filling the target costs, every fixed-point x stays small, and every row fits an int.
     void moveEdgesToSweep(float tx, float ty) {
         m_sweep_edges.clear();
+        const int lines = m_height * Subsamples;
+        m_left_winding.assign(size_t(lines) + 1, 0);
+        m_left_count.assign(size_t(lines) + 1, 0);
+        m_has_left = false;
         const double left = -1.0;
         const double right = double(m_width) + 1.0;
+        const double top = -1.0;
+        const double bottom = double(lines) + 1.0;
         for (const Edge& edge : m_edges) {
-            const double x0 = double(edge.x0) + tx;
-            const double x1 = double(edge.x1) + tx;
-            // Rows far outside the target only need to stay finite and ordered.
-            const double y0 = std::clamp((double(edge.y0) + ty) * Subsamples, -double(FarRow), double(FarRow));
-            const double y1 = std::clamp((double(edge.y1) + ty) * Subsamples, -double(FarRow), double(FarRow));
-            if (!(y1 > y0)) {
+            double x0 = double(edge.x0) + tx;
+            double x1 = double(edge.x1) + tx;
+            double y0 = (double(edge.y0) + ty) * Subsamples;
+            double y1 = (double(edge.y1) + ty) * Subsamples;
+            if (!(y1 > y0) || !(y1 > top) || !(y0 < bottom)) {
                 continue;
+            }
+            if (y0 < top || y1 > bottom) {
+                const double slope = (x1 - x0) / (y1 - y0);
+                const double ya = std::max(y0, top);
+                const double yb = std::min(y1, bottom);
+                x1 = x0 + slope * (yb - y0);
+                x0 = x0 + slope * (ya - y0);
+                y0 = ya;
+                y1 = yb;
             }
             double cuts[4] = {0.0, 0.0, 0.0, 1.0};
             int cutCount = 1;
@@ -631,10 +654,52 @@ struct SSvgRasterizer::Impl {
                 }
                 const double xa = std::clamp(x0 + (x1 - x0) * cuts[i], left, right);
                 const double xb = std::clamp(i + 2 == cutCount ? x1 : x0 + (x1 - x0) * cuts[i + 1], left, right);
+                if (xa >= right && xb >= right) {
+                    continue;
+                }
+                if (xa <= left && xb <= left) {
+                    addLeftEdge(fa, fb, edge.direction);
+                    continue;
+                }
                 m_sweep_edges.push_back({float(xa), fa, float(xb), fb, edge.direction});
             }
         }
+        if (m_has_left) {
+            for (int k = 1; k <= lines; ++k) {
+                m_left_winding[size_t(k)] += m_left_winding[size_t(k) - 1];
+                m_left_count[size_t(k)] += m_left_count[size_t(k) - 1];
+            }
+        }
         std::sort(m_sweep_edges.begin(), m_sweep_edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    }
+
+    // A vertical edge on column -1 from sweep row y0 to y1: active on the sample lines k with
+    // y0 <= k + 0.5 < y1, as the sweep would hold it.
+    void addLeftEdge(float y0, float y1, int direction) {
+        const int lines = m_height * Subsamples;
+        const int first = int(std::clamp(std::ceil(double(y0) - 0.5), 0.0, double(lines)));
+        const int end = int(std::clamp(std::ceil(double(y1) - 0.5), 0.0, double(lines)));
+        if (first >= end) {
+            return;
+        }
+        m_left_winding[size_t(first)] += direction;
+        m_left_winding[size_t(end)] -= direction;
+        m_left_count[size_t(first)] += 1;
+        m_left_count[size_t(end)] -= 1;
+        m_has_left = true;
+    }
+
+    bool rowHasLeftCover(int y, ESvgFillRule rule) const {
+        if (!m_has_left) {
+            return false;
+        }
+        for (int s = 0; s < Subsamples; ++s) {
+            const size_t k = size_t(y * Subsamples + s);
+            if (rule == ESvgFillRule::EvenOdd ? (m_left_count[k] & 1) != 0 : m_left_winding[k] != 0) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static ActiveEdge MakeActive(const Edge& edge, float v) {
@@ -676,21 +741,29 @@ struct SSvgRasterizer::Impl {
         }
     }
 
-    void fillActiveEdges(ESvgFillRule rule, int& xmin, int& xmax) {
-        int x0 = 0;
-        int winding = 0;
+    // One sample line's spans. The line starts with the winding (or edge count) of the edges left of the
+    // target; a span still open after the last edge reaches past the right edge of the target.
+    void fillActiveEdges(ESvgFillRule rule, int line, int& xmin, int& xmax) {
+        constexpr int LeftColumn = -Fix;
+        const int rightColumn = (m_width + 1) * Fix;
+        int x0 = LeftColumn;
         if (rule == ESvgFillRule::EvenOdd) {
+            int inside = m_has_left ? (m_left_count[size_t(line)] & 1) : 0;
             for (const ActiveEdge& edge : m_active) {
-                if (winding == 0) {
+                if (inside == 0) {
                     x0 = edge.x;
-                    winding = 1;
+                    inside = 1;
                 } else {
-                    winding = 0;
+                    inside = 0;
                     fillSpan(x0, edge.x, xmin, xmax);
                 }
             }
+            if (inside != 0) {
+                fillSpan(x0, rightColumn, xmin, xmax);
+            }
             return;
         }
+        int winding = m_has_left ? m_left_winding[size_t(line)] : 0;
         for (const ActiveEdge& edge : m_active) {
             if (winding == 0) {
                 x0 = edge.x;
@@ -701,6 +774,9 @@ struct SSvgRasterizer::Impl {
                     fillSpan(x0, edge.x, xmin, xmax);
                 }
             }
+        }
+        if (winding != 0) {
+            fillSpan(x0, rightColumn, xmin, xmax);
         }
     }
 
@@ -737,16 +813,17 @@ struct SSvgRasterizer::Impl {
         const size_t edgeCount = m_sweep_edges.size();
         auto byX = [](const ActiveEdge& a, const ActiveEdge& b) { return a.x < b.x; };
         for (int y = 0; y < m_height; ++y) {
-            // Rows without an active edge above the next edge draw nothing: skip to that edge's row.
-            if (m_active.empty()) {
-                if (next == edgeCount) {
+            // Rows without an active edge or cover from the left above the next edge draw nothing: skip to
+            // that edge's row. Sweep rows lie within [-1, height * sub-samples + 1], so the row fits.
+            if (m_active.empty() && !rowHasLeftCover(y, rule)) {
+                const int nextRow =
+                    next < edgeCount ? int(std::floor(m_sweep_edges[next].y0 / float(Subsamples))) : m_height;
+                while (y < nextRow && y < m_height && !rowHasLeftCover(y, rule)) {
+                    ++y;
+                }
+                if (y >= m_height) {
                     break;
                 }
-                const float row = std::floor(m_sweep_edges[next].y0 / float(Subsamples));
-                if (row >= float(m_height)) {
-                    break;
-                }
-                y = std::max(y, int(row));
             }
             std::memset(m_scanline.data(), 0, size_t(m_width));
             int xmin = m_width;
@@ -774,12 +851,16 @@ struct SSvgRasterizer::Impl {
                 if (!std::is_sorted(m_active.begin(), m_active.end(), byX)) {
                     std::sort(m_active.begin(), m_active.end(), byX);
                 }
-                fillActiveEdges(rule, xmin, xmax);
+                fillActiveEdges(rule, y * Subsamples + s, xmin, xmax);
             }
             xmin = std::max(xmin, 0);
             xmax = std::min(xmax, m_width - 1);
             if (xmin <= xmax) {
                 compositeRow(y, xmin, xmax - xmin + 1, paint, tx, ty, sx, sy);
+                m_dirty_top = std::min(m_dirty_top, y);
+                m_dirty_bottom = std::max(m_dirty_bottom, y);
+                m_dirty_left = std::min(m_dirty_left, xmin);
+                m_dirty_right = std::max(m_dirty_right, xmax);
             }
         }
     }
@@ -852,12 +933,16 @@ struct SSvgRasterizer::Impl {
 
     // Premultiplied to straight alpha; a transparent pixel takes the mean colour of its painted
     // neighbours, so that filtering the picture does not pull dark fringes into its edges.
+    // Only the painted box and its one-pixel border can change: the rest of the target stays clear.
     void straighten() {
-        for (int y = 0; y < m_height; ++y) {
-            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride);
-            for (int x = 0; x < m_width; ++x, row += 4) {
+        if (m_dirty_top > m_dirty_bottom || m_dirty_left > m_dirty_right) {
+            return;
+        }
+        for (int y = m_dirty_top; y <= m_dirty_bottom; ++y) {
+            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(m_dirty_left) * 4;
+            for (int x = m_dirty_left; x <= m_dirty_right; ++x, row += 4) {
                 const int a = row[3];
-                if (a != 0) {
+                if (a != 0 && a != 255) {
                     row[0] = uint8_t(Straight(row[0], a));
                     row[1] = uint8_t(Straight(row[1], a));
                     row[2] = uint8_t(Straight(row[2], a));
@@ -865,9 +950,13 @@ struct SSvgRasterizer::Impl {
             }
         }
         const ptrdiff_t stride = m_stride;
-        for (int y = 0; y < m_height; ++y) {
-            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride);
-            for (int x = 0; x < m_width; ++x, row += 4) {
+        const int top = std::max(m_dirty_top - 1, 0);
+        const int bottom = std::min(m_dirty_bottom + 1, m_height - 1);
+        const int leftmost = std::max(m_dirty_left - 1, 0);
+        const int rightmost = std::min(m_dirty_right + 1, m_width - 1);
+        for (int y = top; y <= bottom; ++y) {
+            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(leftmost) * 4;
+            for (int x = leftmost; x <= rightmost; ++x, row += 4) {
                 if (row[3] != 0) {
                     continue;
                 }
@@ -930,6 +1019,10 @@ bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, fl
     r.m_width = width;
     r.m_height = height;
     r.m_stride = stride;
+    r.m_dirty_top = height;
+    r.m_dirty_bottom = -1;
+    r.m_dirty_left = width;
+    r.m_dirty_right = -1;
     for (int y = 0; y < height; ++y) {
         std::memset(pixels + size_t(y) * size_t(stride), 0, size_t(width) * 4);
     }
