@@ -156,6 +156,8 @@ struct SSvgRasterizer::Impl {
     std::vector<int32_t> m_left_winding;
     std::vector<int32_t> m_left_count;
     bool m_has_left = false;
+    // The target in the flattened (scaled, not yet moved) coordinates, with a pixel to spare on every side.
+    double m_view_left = 0.0, m_view_top = 0.0, m_view_right = 0.0, m_view_bottom = 0.0;
     // The painted rows and columns of this render, so that straightening skips what stayed clear.
     int m_dirty_top = 0, m_dirty_bottom = -1, m_dirty_left = 0, m_dirty_right = -1;
 
@@ -545,7 +547,7 @@ struct SSvgRasterizer::Impl {
                 const float x = float(a.x + ddx * u);
                 const float y = float(a.y + ddy * u);
                 addPoint(x, y, CornerFlag);
-                if (on && m_points.size() > 1) {
+                if (on && m_points.size() > 1 && dashReachesView(shape, w)) {
                     strokePoints(shape, false, w);
                 }
                 on = !on;
@@ -562,9 +564,26 @@ struct SSvgRasterizer::Impl {
             travelled += segment - position;
             appendPoint(b);
         }
-        if (on && m_points.size() > 1) {
+        if (on && m_points.size() > 1 && dashReachesView(shape, w)) {
             strokePoints(shape, false, w);
         }
+    }
+
+    // Whether the outline of the dash in the point list can touch the target: the points' box grown by the
+    // farthest an outline point lies from its centre line (a miter spike reaches at most about 24.5 half
+    // widths, since the extrusion's scale is capped at 600; caps and round or bevel joins √2). Dashes
+    // beyond it are walked but not outlined.
+    bool dashReachesView(const SSvgShape& shape, float w) const {
+        const double reach = double(w) * 0.5 * (shape.m_line_join == ESvgLineJoin::Miter ? 25.0 : 1.5);
+        double left = m_points.front().x, right = left, top = m_points.front().y, bottom = top;
+        for (const Point& point : m_points) {
+            left = std::min(left, double(point.x));
+            right = std::max(right, double(point.x));
+            top = std::min(top, double(point.y));
+            bottom = std::max(bottom, double(point.y));
+        }
+        return right + reach >= m_view_left && left - reach <= m_view_right && bottom + reach >= m_view_top &&
+               top - reach <= m_view_bottom;
     }
 
     void buildStrokeEdges(const SSvgShape& shape, float sx, float sy, float w) {
@@ -918,6 +937,10 @@ struct SSvgRasterizer::Impl {
     }
 
     void drawShape(const SSvgShape& shape, float tx, float ty, float sx, float sy) {
+        m_view_left = -double(tx) - 1.0;
+        m_view_top = -double(ty) - 1.0;
+        m_view_right = double(m_width) - double(tx) + 1.0;
+        m_view_bottom = double(m_height) - double(ty) + 1.0;
         if (shape.m_fill.m_type != ESvgPaintType::None) {
             m_edges.clear();
             buildFillEdges(shape, sx, sy);

@@ -304,6 +304,69 @@ TEST(SvgRasterizerTest, UnusableTargetsAreRefused) {
     EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t v) { return v == 0; }));
 }
 
+// Edges far outside the target: parts above, below and right of it change nothing, parts left of it only
+// set the winding every sample line starts with. A fill reaching from far left, one covering everything
+// from outside, and even-odd rings around the target draw as their visible parts say.
+TEST(SvgRasterizerTest, EdgesOutsideTheTargetCountOnlyByTheirWinding) {
+    struct Case {
+        const char* name;
+        const char* body;
+        int coveredLeft; // alpha 255 from x 0 to this column (exclusive)
+        int clearFrom;   // alpha 0 from this column to the right edge
+    };
+    const Case cases[] = {
+        {"from far left to the middle", "<path d=\"M-1e8-1e8H10V1e8H-1e8Z\"/>", 10, 10},
+        {"around the whole target", "<rect x=\"-1e8\" y=\"-1e8\" width=\"2e8\" height=\"2e8\"/>", 20, 20},
+        {"even-odd ring around it",
+         "<path fill-rule=\"evenodd\" d=\"M-1e8-1e8H1e8V1e8H-1e8Z M-1e7-1e7H1e7V1e7H-1e7Z\"/>", 0, 0},
+        {"even-odd ring reaching in", "<path fill-rule=\"evenodd\" d=\"M-1e8-1e8H1e8V1e8H-1e8Z M5-1e7H1e7V1e7H5Z\"/>",
+         5, 5},
+        {"nothing visible", "<path d=\"M-1e8-1e8H-1e7V1e8H-1e8Z\"/>", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Picture picture = RenderText(std::string("<svg width=\"20\" height=\"10\">") + c.body + "</svg>", 20, 10);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                if (x < c.coveredLeft) {
+                    ASSERT_EQ(picture.alpha(x, y), 255) << c.name << " at " << x << ", " << y;
+                } else if (x >= c.clearFrom) {
+                    ASSERT_EQ(picture.alpha(x, y), 0) << c.name << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+// Strokes wide beyond any target, found by fuzzing: a polyline 1e30 wide with a miter limit of 1e30 (its
+// miter spikes once put sample rows far outside the int range) and eight dashed polylines 3e38 wide with
+// dashes of a thousandth of a unit. Each renders (under the sanitizers, without undefined behaviour) and
+// covers the target as its geometry says.
+TEST(SvgRasterizerTest, StrokesWiderThanAnyTargetRender) {
+    const Picture miter = RenderText(
+        R"svg(<svg width="24" height="20" viewBox="0 0 24 20"><polyline points="2,2 22,3 3,18 21,17 4,9" fill="none" stroke="#204080" stroke-width="1e30" stroke-linejoin="miter" stroke-miterlimit="1e30"/></svg>)svg",
+        24, 20);
+    Save("SvgRasterizer_WideMiter", miter);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{12, 10}, std::pair{23, 19}}) {
+        EXPECT_EQ(miter.alpha(x, y), 255) << x << ", " << y;
+    }
+    EXPECT_EQ(miter.at(12, 10)[0], 0x20);
+    EXPECT_EQ(miter.at(12, 10)[2], 0x80);
+
+    for (const int size : {24, 96}) {
+        const Picture dashes = RenderText(
+            R"svg(<svg width="24" height="20" viewBox="0 0 24 20"><polyline points="0,1 20,3 2,18 22,10" fill="none" stroke="#0060a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0"/><polyline points="1,1 19,4 3,17 21,11" fill="none" stroke="#1e60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0003"/><polyline points="2,1 18,5 4,16 20,12" fill="none" stroke="#3c60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0006"/><polyline points="3,1 17,6 5,15 19,13" fill="none" stroke="#5a60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0009"/><polyline points="4,1 16,7 6,14 18,14" fill="none" stroke="#7860a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0012"/><polyline points="5,1 15,8 7,13 17,15" fill="none" stroke="#9660a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0014999999999999998"/><polyline points="6,1 14,9 8,12 16,16" fill="none" stroke="#b460a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0018"/><polyline points="7,1 13,10 9,11 15,17" fill="none" stroke="#d260a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0021"/></svg>)svg",
+            size, size * 20 / 24, float(size) / 24.0f);
+        Save("SvgRasterizer_WideDashes" + std::to_string(size), dashes);
+        int painted = 0;
+        for (int y = 0; y < dashes.height; ++y) {
+            for (int x = 0; x < dashes.width; ++x) {
+                painted += dashes.alpha(x, y) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(painted, 0) << size;
+    }
+}
+
 // A document with values no parser should produce: coordinates at the float limit, a huge stroke, dash
 // lists with tiny, huge and too many entries, paths with no or too few points, gradients without stops.
 // Rendering must end and write only inside the rows' width × 4 bytes.

@@ -322,7 +322,8 @@ TEST_F(BorderPaint, AStyleSheetImageIsLoadedAndDrawn) {
     }
     ASSERT_TRUE(SBitmap(red.data(), 8, 8).writeToFile(U8String(path.c_str())));
 
-    PaintableBorder* b = border([](SBorder_Style& style) { style.Border(SRectF(0), true).BackgroundColor(Green, true); });
+    PaintableBorder* b =
+        border([](SBorder_Style& style) { style.Border(SRectF(0), true).BackgroundColor(Green, true); });
     b->setStyleSheet(U8String(("SBorder { background-image: \"" + path + "\"; background-size: fill; }").c_str()));
     const auto* style = dynamic_cast<const SBorder_Style*>(b->getStyleRaw());
     ASSERT_NE(style, nullptr);
