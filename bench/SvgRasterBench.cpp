@@ -142,10 +142,11 @@ void BM_SmallRectangleAt256(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallRectangleAt256);
 
-// Hostile geometry from the fuzz corpus (wide_miter_polyline.svg, wide_dashes.svg): strokes far wider than
-// any target. Each render must stay well under a second.
+// Hostile geometry from the fuzz corpus (wide_miter_polyline.svg, wide_dashes.svg, wide_fine_dashes.svg):
+// strokes far wider than any target. Each render must stay well under a second.
 const char* const HostileTexts[] = {
     R"svg(<svg width="24" height="20" viewBox="0 0 24 20"><polyline points="2,2 22,3 3,18 21,17 4,9" fill="none" stroke="#204080" stroke-width="1e30" stroke-linejoin="miter" stroke-miterlimit="1e30"/></svg>)svg",
+    R"svg(<svg width="24" height="20" viewBox="0 0 24 20"><polyline points="0,1 20,3 2,18 22,10" fill="none" stroke="#0060a0" stroke-width="3e38" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="1.0 0.5"/><polyline points="1,1 19,4 3,17 21,11" fill="none" stroke="#1e60a0" stroke-width="3e38" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="1.5 0.75"/><polyline points="2,1 18,5 4,16 20,12" fill="none" stroke="#3c60a0" stroke-width="3e38" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="2.0 1.0"/><polyline points="3,1 17,6 5,15 19,13" fill="none" stroke="#5a60a0" stroke-width="3e38" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="2.5 1.25"/><polyline points="4,1 16,7 6,14 18,14" fill="none" stroke="#7860a0" stroke-width="3e38" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="3.0 1.5"/><polyline points="5,1 15,8 7,13 17,15" fill="none" stroke="#9660a0" stroke-width="3e38" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="3.5 1.75"/><polyline points="6,1 14,9 8,12 16,16" fill="none" stroke="#b460a0" stroke-width="3e38" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="4.0 2.0"/><polyline points="7,1 13,10 9,11 15,17" fill="none" stroke="#d260a0" stroke-width="3e38" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="4.5 2.25"/></svg>)svg",
     R"svg(<svg width="24" height="20" viewBox="0 0 24 20"><polyline points="0,1 20,3 2,18 22,10" fill="none" stroke="#0060a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0"/><polyline points="1,1 19,4 3,17 21,11" fill="none" stroke="#1e60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0003"/><polyline points="2,1 18,5 4,16 20,12" fill="none" stroke="#3c60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0006"/><polyline points="3,1 17,6 5,15 19,13" fill="none" stroke="#5a60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0009"/><polyline points="4,1 16,7 6,14 18,14" fill="none" stroke="#7860a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0012"/><polyline points="5,1 15,8 7,13 17,15" fill="none" stroke="#9660a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0014999999999999998"/><polyline points="6,1 14,9 8,12 16,16" fill="none" stroke="#b460a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0018"/><polyline points="7,1 13,10 9,11 15,17" fill="none" stroke="#d260a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0021"/></svg>)svg",
 };
 
@@ -161,12 +162,7 @@ void BM_HostileDocument(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels.data());
     }
 }
-BENCHMARK(BM_HostileDocument)
-    ->Args({0, 24})
-    ->Args({0, 256})
-    ->Args({1, 24})
-    ->Args({1, 256})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileDocument)->ArgsProduct({{0, 1, 2}, {24, 256}})->Unit(benchmark::kMillisecond);
 
 #if defined(QVK_HAVE_RSVG)
 // The same corpus through librsvg: parse, then render into a cleared cairo image of the same size.

@@ -30,6 +30,12 @@ constexpr int MaxCapDivisions = 1024;
 constexpr size_t MaxEdges = size_t(1) << 20;
 constexpr size_t MaxPoints = size_t(1) << 20;
 constexpr int MaxDashSteps = 1 << 17;
+// Active edges a shape may step through, per sample line of the target on average, and one render all
+// shapes together: far above what any drawing needs (an icon's shapes keep a few dozen edges active), so
+// only a hostile document meets them (a fine dash pattern on a stroke far wider than the target crosses
+// it with hundreds of thousands of edges). What is left of the shape, or the render, is not drawn.
+constexpr int64_t MaxShapeWorkPerLine = 2048;
+constexpr int64_t MaxSweepWork = int64_t(1) << 26;
 
 enum PointFlags : uint8_t { CornerFlag = 1, BevelFlag = 2, LeftTurnFlag = 4 };
 
@@ -156,10 +162,17 @@ struct SSvgRasterizer::Impl {
     std::vector<int32_t> m_left_winding;
     std::vector<int32_t> m_left_count;
     bool m_has_left = false;
+    int64_t m_sweep_work = 0; // active edges stepped through in this render
     // The target in the flattened (scaled, not yet moved) coordinates, with a pixel to spare on every side.
     double m_view_left = 0.0, m_view_top = 0.0, m_view_right = 0.0, m_view_bottom = 0.0;
-    // The painted rows and columns of this render, so that straightening skips what stayed clear.
-    int m_dirty_top = 0, m_dirty_bottom = -1, m_dirty_left = 0, m_dirty_right = -1;
+    // The painted rows and, per row, the painted columns of this render, so that straightening skips what
+    // stayed clear.
+    struct RowRange {
+        int left = 0;
+        int right = -1;
+    };
+    std::vector<RowRange> m_rows;
+    int m_dirty_top = 0, m_dirty_bottom = -1;
 
     uint8_t* m_pixels = nullptr;
     int m_width = 0;
@@ -799,29 +812,61 @@ struct SSvgRasterizer::Impl {
         }
     }
 
+    // Composites the row's coverage between xmin and xmin + count - 1 over the target (premultiplied).
+    // Uncovered pixels stay as they are and fully covered opaque ones take the colour as it is: both what
+    // the blend gives, without its arithmetic.
     void compositeRow(int y, int xmin, int count, const PaintCache& paint, float tx, float ty, float sx, float sy) {
         uint8_t* dst = m_pixels + size_t(y) * size_t(m_stride) + size_t(xmin) * 4;
         const uint8_t* cover = m_scanline.data() + xmin;
+        RowRange& range = m_rows[size_t(y)];
+        range.left = std::min(range.left, xmin);
+        range.right = std::max(range.right, xmin + count - 1);
+        if (paint.type != ESvgPaintType::LinearGradient && paint.type != ESvgPaintType::RadialGradient) {
+            const uint32_t color = paint.colors[0];
+            for (int i = 0; i < count; ++i, dst += 4) {
+                blendPixel(dst, color, cover[i]);
+            }
+            return;
+        }
         float fx = (float(xmin) - tx) / sx;
         const float fy = (float(y) - ty) / sy;
         const float step = 1.0f / sx;
         const float* t = paint.transform;
+        const bool linear = paint.type == ESvgPaintType::LinearGradient;
         for (int i = 0; i < count; ++i, dst += 4, fx += step) {
-            uint32_t color = paint.colors[0];
-            if (paint.type == ESvgPaintType::LinearGradient) {
+            if (cover[i] == 0) {
+                continue;
+            }
+            uint32_t color = 0;
+            if (linear) {
                 color = paint.colors[ColorIndex(fx * t[1] + fy * t[3] + t[5])];
-            } else if (paint.type == ESvgPaintType::RadialGradient) {
+            } else {
                 const float gx = fx * t[0] + fy * t[2] + t[4];
                 const float gy = fx * t[1] + fy * t[3] + t[5];
                 color = paint.colors[ColorIndex(std::sqrt(gx * gx + gy * gy))];
             }
-            const int alpha = Div255(int(cover[i]) * int((color >> 24) & 0xFF));
-            const int k = 255 - alpha;
-            dst[0] = uint8_t(Div255(int(color & 0xFF) * alpha) + Div255(k * dst[0]));
-            dst[1] = uint8_t(Div255(int((color >> 8) & 0xFF) * alpha) + Div255(k * dst[1]));
-            dst[2] = uint8_t(Div255(int((color >> 16) & 0xFF) * alpha) + Div255(k * dst[2]));
-            dst[3] = uint8_t(alpha + Div255(k * dst[3]));
+            blendPixel(dst, color, cover[i]);
         }
+    }
+
+    static void blendPixel(uint8_t* dst, uint32_t color, int cover) {
+        if (cover == 0) {
+            return;
+        }
+        const int colorAlpha = int((color >> 24) & 0xFF);
+        if (cover == 255 && colorAlpha == 255) {
+            dst[0] = uint8_t(color & 0xFF);
+            dst[1] = uint8_t((color >> 8) & 0xFF);
+            dst[2] = uint8_t((color >> 16) & 0xFF);
+            dst[3] = 255;
+            return;
+        }
+        const int alpha = Div255(cover * colorAlpha);
+        const int k = 255 - alpha;
+        dst[0] = uint8_t(Div255(int(color & 0xFF) * alpha) + Div255(k * dst[0]));
+        dst[1] = uint8_t(Div255(int((color >> 8) & 0xFF) * alpha) + Div255(k * dst[1]));
+        dst[2] = uint8_t(Div255(int((color >> 16) & 0xFF) * alpha) + Div255(k * dst[2]));
+        dst[3] = uint8_t(alpha + Div255(k * dst[3]));
     }
 
     // Each sample line drops the edges that ended, advances the others, adds the edges that start and keeps
@@ -831,6 +876,8 @@ struct SSvgRasterizer::Impl {
         size_t next = 0;
         const size_t edgeCount = m_sweep_edges.size();
         auto byX = [](const ActiveEdge& a, const ActiveEdge& b) { return a.x < b.x; };
+        int64_t shapeWork = 0;
+        const int64_t shapeBudget = int64_t(m_height) * Subsamples * MaxShapeWorkPerLine;
         for (int y = 0; y < m_height; ++y) {
             // Rows without an active edge or cover from the left above the next edge draw nothing: skip to
             // that edge's row. Sweep rows lie within [-1, height * sub-samples + 1], so the row fits.
@@ -848,6 +895,11 @@ struct SSvgRasterizer::Impl {
             int xmin = m_width;
             int xmax = 0;
             for (int s = 0; s < Subsamples; ++s) {
+                shapeWork += int64_t(m_active.size()) + 1;
+                m_sweep_work += int64_t(m_active.size()) + 1;
+                if (shapeWork > shapeBudget || m_sweep_work > MaxSweepWork) {
+                    return;
+                }
                 const float v = float(y * Subsamples + s) + 0.5f;
                 size_t kept = 0;
                 for (const ActiveEdge& edge : m_active) {
@@ -878,8 +930,6 @@ struct SSvgRasterizer::Impl {
                 compositeRow(y, xmin, xmax - xmin + 1, paint, tx, ty, sx, sy);
                 m_dirty_top = std::min(m_dirty_top, y);
                 m_dirty_bottom = std::max(m_dirty_bottom, y);
-                m_dirty_left = std::min(m_dirty_left, xmin);
-                m_dirty_right = std::max(m_dirty_right, xmax);
             }
         }
     }
@@ -956,14 +1006,15 @@ struct SSvgRasterizer::Impl {
 
     // Premultiplied to straight alpha; a transparent pixel takes the mean colour of its painted
     // neighbours, so that filtering the picture does not pull dark fringes into its edges.
-    // Only the painted box and its one-pixel border can change: the rest of the target stays clear.
+    // Only the painted pixels and their neighbours can change: the rest of the target stays clear.
     void straighten() {
-        if (m_dirty_top > m_dirty_bottom || m_dirty_left > m_dirty_right) {
+        if (m_dirty_top > m_dirty_bottom) {
             return;
         }
         for (int y = m_dirty_top; y <= m_dirty_bottom; ++y) {
-            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(m_dirty_left) * 4;
-            for (int x = m_dirty_left; x <= m_dirty_right; ++x, row += 4) {
+            const RowRange range = m_rows[size_t(y)];
+            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(std::max(range.left, 0)) * 4;
+            for (int x = std::max(range.left, 0); x <= range.right; ++x, row += 4) {
                 const int a = row[3];
                 if (a != 0 && a != 255) {
                     row[0] = uint8_t(Straight(row[0], a));
@@ -975,11 +1026,18 @@ struct SSvgRasterizer::Impl {
         const ptrdiff_t stride = m_stride;
         const int top = std::max(m_dirty_top - 1, 0);
         const int bottom = std::min(m_dirty_bottom + 1, m_height - 1);
-        const int leftmost = std::max(m_dirty_left - 1, 0);
-        const int rightmost = std::min(m_dirty_right + 1, m_width - 1);
         for (int y = top; y <= bottom; ++y) {
-            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(leftmost) * 4;
-            for (int x = leftmost; x <= rightmost; ++x, row += 4) {
+            // A transparent pixel takes colour only from a painted neighbour in this row or the next to it.
+            int left = m_width;
+            int right = -1;
+            for (int n = std::max(y - 1, 0); n <= std::min(y + 1, m_height - 1); ++n) {
+                left = std::min(left, m_rows[size_t(n)].left);
+                right = std::max(right, m_rows[size_t(n)].right);
+            }
+            left = std::max(left - 1, 0);
+            right = std::min(right + 1, m_width - 1);
+            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(left) * 4;
+            for (int x = left; x <= right; ++x, row += 4) {
                 if (row[3] != 0) {
                     continue;
                 }
@@ -1035,6 +1093,7 @@ bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, fl
         if (r.m_scanline.size() < size_t(width)) {
             r.m_scanline.resize(size_t(width));
         }
+        r.m_rows.assign(size_t(height), Impl::RowRange{width, -1});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -1044,8 +1103,7 @@ bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, fl
     r.m_stride = stride;
     r.m_dirty_top = height;
     r.m_dirty_bottom = -1;
-    r.m_dirty_left = width;
-    r.m_dirty_right = -1;
+    r.m_sweep_work = 0;
     for (int y = 0; y < height; ++y) {
         std::memset(pixels + size_t(y) * size_t(stride), 0, size_t(width) * 4);
     }
@@ -1054,6 +1112,9 @@ bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, fl
         for (const SSvgShape* shape = document.m_shapes; shape != nullptr; shape = shape->m_next) {
             if ((shape->m_flags & SSvgShape::VisibleFlag) == 0) {
                 continue;
+            }
+            if (r.m_sweep_work > MaxSweepWork) {
+                break;
             }
             try {
                 r.drawShape(*shape, tx, ty, sx, sy);

@@ -337,14 +337,16 @@ TEST(SvgRasterizerTest, EdgesOutsideTheTargetCountOnlyByTheirWinding) {
     }
 }
 
-// Strokes wide beyond any target, found by fuzzing: a polyline 1e30 wide with a miter limit of 1e30 (its
-// miter spikes once put sample rows far outside the int range) and eight dashed polylines 3e38 wide with
-// dashes of a thousandth of a unit. Each renders (under the sanitizers, without undefined behaviour) and
-// covers the target as its geometry says.
+// Strokes wide beyond any target, from the fuzz corpus: a polyline 1e30 wide with a miter limit of 1e30
+// (its miter spikes once put sample rows far outside the int range), eight dashed polylines 3e38 wide with
+// round caps (their edges once all crossed every sample line), and the same with dashes of a thousandth of
+// a unit. Each renders (under the sanitizers, without undefined behaviour) and covers the target as its
+// geometry says.
 TEST(SvgRasterizerTest, StrokesWiderThanAnyTargetRender) {
-    const Picture miter = RenderText(
-        R"svg(<svg width="24" height="20" viewBox="0 0 24 20"><polyline points="2,2 22,3 3,18 21,17 4,9" fill="none" stroke="#204080" stroke-width="1e30" stroke-linejoin="miter" stroke-miterlimit="1e30"/></svg>)svg",
-        24, 20);
+    const std::string corpus = std::string(QVK_TEST_DATA_DIR) + "/../../fuzz/corpus/SvgRaster/";
+    const Orv::SSvgImage miterImage(Orv::U8String((corpus + "wide_miter_polyline.svg").c_str()));
+    ASSERT_NE(miterImage.getData(), nullptr);
+    const Picture miter = Render(*static_cast<const Orv::SSvgDocument*>(miterImage.getData()), 24, 20, 1.0f, 1.0f);
     Save("SvgRasterizer_WideMiter", miter);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{12, 10}, std::pair{23, 19}}) {
         EXPECT_EQ(miter.alpha(x, y), 255) << x << ", " << y;
@@ -352,18 +354,24 @@ TEST(SvgRasterizerTest, StrokesWiderThanAnyTargetRender) {
     EXPECT_EQ(miter.at(12, 10)[0], 0x20);
     EXPECT_EQ(miter.at(12, 10)[2], 0x80);
 
-    for (const int size : {24, 96}) {
-        const Picture dashes = RenderText(
-            R"svg(<svg width="24" height="20" viewBox="0 0 24 20"><polyline points="0,1 20,3 2,18 22,10" fill="none" stroke="#0060a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0"/><polyline points="1,1 19,4 3,17 21,11" fill="none" stroke="#1e60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0003"/><polyline points="2,1 18,5 4,16 20,12" fill="none" stroke="#3c60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0006"/><polyline points="3,1 17,6 5,15 19,13" fill="none" stroke="#5a60a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0009"/><polyline points="4,1 16,7 6,14 18,14" fill="none" stroke="#7860a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0012"/><polyline points="5,1 15,8 7,13 17,15" fill="none" stroke="#9660a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0014999999999999998"/><polyline points="6,1 14,9 8,12 16,16" fill="none" stroke="#b460a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0018"/><polyline points="7,1 13,10 9,11 15,17" fill="none" stroke="#d260a0" stroke-width="3e38" stroke-dasharray="0.001 0.002" stroke-dashoffset="0.0021"/></svg>)svg",
-            size, size * 20 / 24, float(size) / 24.0f);
-        Save("SvgRasterizer_WideDashes" + std::to_string(size), dashes);
-        int painted = 0;
-        for (int y = 0; y < dashes.height; ++y) {
-            for (int x = 0; x < dashes.width; ++x) {
-                painted += dashes.alpha(x, y) != 0 ? 1 : 0;
+    for (const char* name : {"wide_dashes.svg", "wide_fine_dashes.svg"}) {
+        const Orv::SSvgImage image(Orv::U8String((corpus + name).c_str()));
+        ASSERT_NE(image.getData(), nullptr) << name;
+        for (const int size : {24, 96}) {
+            const float scale = float(size) / 24.0f;
+            const Picture dashes =
+                Render(*static_cast<const Orv::SSvgDocument*>(image.getData()), size, size * 20 / 24, scale, scale);
+            Save("SvgRasterizer_" + std::string(name).substr(0, std::string(name).size() - 4) + "_" +
+                     std::to_string(size),
+                 dashes);
+            int painted = 0;
+            for (int y = 0; y < dashes.height; ++y) {
+                for (int x = 0; x < dashes.width; ++x) {
+                    painted += dashes.alpha(x, y) != 0 ? 1 : 0;
+                }
             }
+            EXPECT_GT(painted, 0) << name << " at " << size;
         }
-        EXPECT_GT(painted, 0) << size;
     }
 }
 
