@@ -1,6 +1,7 @@
 #include "orvapp/richtext/STextLayouter.h"
 
 #include "orvapp/image/SImage.h"
+#include "orvapp/richtext/STextServices.h"
 #include "orvcore/string/SUtf8.h"
 
 #include <algorithm>
@@ -48,6 +49,33 @@ void Cover(SRectF& rect, float left, float top, float right, float bottom) {
     rect.top = std::min(rect.top, top);
     rect.right = std::max(rect.right, right);
     rect.bottom = std::max(rect.bottom, bottom);
+}
+
+// A span style's glyph style: size x scale rounded (1.0 keeps the size), strength 0 / 64 / 192 for normal /
+// bold / lighter, the font's id (255 when unknown), italic 8 or 0.
+SGlyphStyle GlyphStyle(uint16_t size, ETextWeight weight, bool italic, const U8String& font, float scale,
+                       STextGlyphSource* source) {
+    SGlyphStyle glyphStyle;
+    if (scale == 1.0f) {
+        glyphStyle.pixelSize = size;
+    } else {
+        const double scaled = std::round(static_cast<double>(size) * static_cast<double>(scale));
+        glyphStyle.pixelSize = !(scaled > 0.0) ? 0 : scaled >= 65535.0 ? 65535 : static_cast<uint16_t>(scaled);
+    }
+    switch (weight) {
+    case ETextWeight::Bold:
+        glyphStyle.strength = 64;
+        break;
+    case ETextWeight::Lighter:
+        glyphStyle.strength = static_cast<int8_t>(192 - 256); // the byte 192
+        break;
+    default:
+        glyphStyle.strength = 0;
+        break;
+    }
+    glyphStyle.fontId = source != nullptr ? source->findFont(font) : 255;
+    glyphStyle.italic = italic ? 8 : 0;
+    return glyphStyle;
 }
 
 } // namespace
@@ -106,7 +134,7 @@ void STextLayouter::clear() {
 // ---- LayoutEngine ----
 
 STextLayouter::LayoutEngine::LayoutEngine(STextLayouter* layouter)
-    : m_link_table(layouter->m_link_table), m_layouter(layouter), m_block(layouter->getBlock()),
+    : m_metrics_runs(layouter->m_metrics_runs), m_layouter(layouter), m_block(layouter->getBlock()),
       m_source(layouter->getGlyphSource()) {}
 
 float STextLayouter::LayoutEngine::scale() const {
@@ -115,33 +143,30 @@ float STextLayouter::LayoutEngine::scale() const {
 
 SGlyphStyle STextLayouter::LayoutEngine::makeGlyphStyle(const STextBlock::TextStyle& style, float scale,
                                                         STextGlyphSource* source) {
-    SGlyphStyle glyphStyle;
-    if (scale == 1.0f) {
-        glyphStyle.pixelSize = style.m_size;
-    } else {
-        const double size = std::round(static_cast<double>(style.m_size) * static_cast<double>(scale));
-        glyphStyle.pixelSize = !(size > 0.0) ? 0 : size >= 65535.0 ? 65535 : static_cast<uint16_t>(size);
-    }
-    switch (style.m_weight) {
-    case ETextWeight::Bold:
-        glyphStyle.strength = 64;
-        break;
-    case ETextWeight::Lighter:
-        glyphStyle.strength = static_cast<int8_t>(192 - 256); // the byte 192
-        break;
-    default:
-        glyphStyle.strength = 0;
-        break;
-    }
-    glyphStyle.fontId = source != nullptr ? source->findFont(style.m_font) : 255;
-    glyphStyle.italic = style.m_italic != 0 ? 8 : 0;
-    return glyphStyle;
+    return GlyphStyle(style.m_size, style.m_weight, style.m_italic != 0, style.m_font, scale, source);
 }
 
 bool STextLayouter::LayoutEngine::run() {
     m_layouter->clear();
-    m_link_table.clear();
-    m_link_table.setGrowth(200);
+    m_metrics_runs.clear();
+    m_metrics_runs.setGrowth(200); // a list of one run must not regrow on every layout
+    m_run_cursor = 0;
+    // Every character of a span lays out as one entry at most, and every paragraph and the end add one:
+    // the list is sized to that once (see pushChar) instead of doubling its way up to a long text.
+    uint64_t expected = 1;
+    for (const STextBlock::Paragraph* paragraph : m_block->m_paragraphs) {
+        expected += 1;
+        for (const STextBlock::Node* node : paragraph->getNodes()) {
+            if (node != nullptr && node->m_type == STextBlock::Node::SpanNode) {
+                // Text that is not UTF-8 counts no characters and is walked byte by byte.
+                const U8String& text = static_cast<const STextBlock::Span*>(node)->getTextRef();
+                expected += text.len() > 0 ? text.len() : text.size() - 1;
+            } else {
+                expected += 1;
+            }
+        }
+    }
+    m_expected_chars = static_cast<uint32_t>(std::min<uint64_t>(expected, std::numeric_limits<int32_t>::max() / 2));
 
     m_block->m_bound = SSize(0, 0);
     m_pen = SPoint2(0, 0);
@@ -154,10 +179,12 @@ bool STextLayouter::LayoutEngine::run() {
     m_paragraph = nullptr;
     m_node = nullptr;
 
-    // The empty glyph marks paragraph breaks and the end of the text.
-    STextBlock::TextStyle minimumStyle;
-    minimumStyle.m_size = m_block->m_minimum_font_size;
-    const SGlyphStyle emptyStyle = makeGlyphStyle(minimumStyle, scale(), m_source);
+    // The empty glyph marks paragraph breaks and the end of the text. The default style's glyph styles
+    // are made from the font collection's defaults directly: a TextStyle would copy the font name on
+    // every layout.
+    const U8String& defaultFont = STextServices::DefaultFontNameRef();
+    const SGlyphStyle emptyStyle =
+        GlyphStyle(m_block->m_minimum_font_size, ETextWeight::Normal, false, defaultFont, scale(), m_source);
     m_empty_glyph = m_source->getGlyph(0, emptyStyle);
 
     if (m_block->m_minimum_font_size > 0) {
@@ -167,7 +194,8 @@ bool STextLayouter::LayoutEngine::run() {
     } else {
         // Lines that no span starts (an empty block, lines of images only) take the default font's
         // metrics when they break; the first line stays 0 tall until something measures it.
-        const SGlyphStyle defaultStyle = makeGlyphStyle(STextBlock::TextStyle(), scale(), m_source);
+        const SGlyphStyle defaultStyle =
+            GlyphStyle(STextServices::DefaultFontSize(), ETextWeight::Normal, false, defaultFont, scale(), m_source);
         m_metrics = m_source->getGlobalMetrics(defaultStyle.fontId, defaultStyle.pixelSize);
     }
 
@@ -197,11 +225,8 @@ bool STextLayouter::LayoutEngine::run() {
     end.m_x = m_pen.x;
     end.m_y = m_pen.y;
     end.m_glyph = m_empty_glyph;
-    m_layouter->m_chars.append(end);
-    m_link_table.append({m_node, m_metrics, Kind::End});
+    pushChar(end);
     flushLine();
-
-    m_link_table.clear();
     return true;
 }
 
@@ -223,7 +248,7 @@ void STextLayouter::LayoutEngine::layoutSpan() {
     m_glyph.reset();
 }
 
-bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph, Kind kind) {
+bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph) {
     if (m_pen.y >= PenLimit) {
         return false;
     }
@@ -232,9 +257,38 @@ bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph, Kind ki
     character.m_x = m_pen.x;
     character.m_y = m_pen.y;
     character.m_glyph = glyph;
-    m_layouter->m_chars.append(character);
-    m_link_table.append({m_node, m_metrics, kind});
+    pushChar(character);
     return true;
+}
+
+void STextLayouter::LayoutEngine::pushChar(const LayoutedChar& character) {
+    SArray<LayoutedChar>& chars = m_layouter->m_chars;
+    const auto index = static_cast<uint32_t>(chars.size());
+    if (index + 1 >= chars.capacity()) {
+        // The next append grows the list: straight to the expected size where one step reaches it
+        // (the growth is a percentage of the capacity), else as far as a step goes; doubling past it.
+        const double capacity = std::max(1.0, static_cast<double>(chars.capacity()));
+        const double percent = std::ceil(100.0 * (static_cast<double>(m_expected_chars) + 2.0) / capacity) + 1.0;
+        chars.setGrowth(static_cast<uint16_t>(std::clamp(percent, 200.0, 65535.0)));
+    }
+    chars.append(character);
+    const MetricsRun* last =
+        m_metrics_runs.empty() ? nullptr : &m_metrics_runs[static_cast<unsigned>(m_metrics_runs.size() - 1)];
+    if (last == nullptr || last->m_metrics.ascender != m_metrics.ascender ||
+        last->m_metrics.descender != m_metrics.descender ||
+        last->m_metrics.underlinePosition != m_metrics.underlinePosition ||
+        last->m_metrics.underlineThickness != m_metrics.underlineThickness) {
+        m_metrics_runs.append({index, m_metrics});
+    }
+}
+
+const SGlyphCache::GlobalMetrics& STextLayouter::LayoutEngine::metricsAt(uint32_t index) {
+    // Lines are flushed in order and walked forward, so the cursor only moves on.
+    const auto count = static_cast<uint32_t>(m_metrics_runs.size());
+    while (m_run_cursor + 1 < count && m_metrics_runs[m_run_cursor + 1].m_first <= index) {
+        ++m_run_cursor;
+    }
+    return m_metrics_runs[m_run_cursor].m_metrics;
 }
 
 void STextLayouter::LayoutEngine::breakParagraph() {
@@ -243,8 +297,7 @@ void STextLayouter::LayoutEngine::breakParagraph() {
     entry.m_x = m_pen.x;
     entry.m_y = m_pen.y;
     entry.m_glyph = m_empty_glyph;
-    m_layouter->m_chars.append(entry);
-    m_link_table.append({m_node, m_metrics, Kind::Break});
+    pushChar(entry);
     m_node->m_first_char += 1;
     m_paragraph->m_first_char += 1;
     newLine();
@@ -269,7 +322,7 @@ void STextLayouter::LayoutEngine::placeGlyph() {
             newLine();
         }
     }
-    if (!appendChar(m_glyph, Kind::Glyph)) {
+    if (!appendChar(m_glyph)) {
         return;
     }
     if (m_char == U'\n') {
@@ -300,7 +353,7 @@ void STextLayouter::LayoutEngine::layoutImage() {
     // The image character carries a space glyph: code 32 makes it a word separator for selection.
     m_char = U' ';
     m_glyph = m_source->getGlyph(U' ', SGlyphStyle{0, 0, 0, 0});
-    if (!appendChar(m_glyph, Kind::Image)) {
+    if (!appendChar(m_glyph)) {
         m_glyph.reset();
         return;
     }
@@ -373,7 +426,6 @@ void STextLayouter::LayoutEngine::flushLine() {
     const auto lineIndex = static_cast<int32_t>(m_layouter->m_lines.size());
     for (uint32_t i = m_line_begin; i < count; ++i) {
         LayoutedChar& character = chars[i];
-        const LinkTable& link = m_link_table[i];
         STextBlock::Node* node = character.m_node;
         const float x = static_cast<float>(character.m_x);
         const float y = static_cast<float>(character.m_y);
@@ -388,7 +440,7 @@ void STextLayouter::LayoutEngine::flushLine() {
             bearingY = character.m_glyph->bearingY;
         }
         const char32_t code = character.m_glyph ? character.m_glyph->character : char32_t{0};
-        if (link.m_kind == Kind::Glyph && code == U'\t') {
+        if (code == U'\t') { // only glyph entries carry a tab: breaks and the end carry 0, images a space
             advance = static_cast<float>(tabStopAfter(character.m_x, character.m_glyph) - character.m_x);
         }
         if (node != nullptr && node->m_type == STextBlock::Node::ImageNode) {
@@ -457,7 +509,7 @@ void STextLayouter::LayoutEngine::flushLine() {
             SRectF& rect = underline->m_rect;
             rect.left = std::min(rect.left, left);
             rect.right = std::max(rect.right, right);
-            rect.top = std::min(rect.top, y + static_cast<float>(ascender - link.m_metrics.underlinePosition));
+            rect.top = std::min(rect.top, y + static_cast<float>(ascender - metricsAt(i).underlinePosition));
             const float size = character.m_glyph ? static_cast<float>(character.m_glyph->pixelSize()) : 0.0f;
             rect.bottom = std::max(rect.bottom, rect.top + pixelScale * std::max(size / 20.0f, 0.9f));
         }

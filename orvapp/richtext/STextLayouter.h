@@ -31,12 +31,11 @@ struct STextLayoutedChar {
 // ends with an end entry, so a layout holds at least one character. One per block; user-interface thread
 // only.
 class STextLayouter {
-    // What a layout run records per laid-out character besides the character itself.
-    enum class LinkKind : uint8_t { Glyph, Image, Break, End };
-    struct LinkRecord {
-        STextBlock::Node* m_node = nullptr;
-        SGlyphCache::GlobalMetrics m_metrics; // font in effect when the character was added
-        LinkKind m_kind = LinkKind::Glyph;
+    // The font metrics in effect from a laid-out character on (they change with the span, not with the
+    // character, so a layout keeps one record per change rather than one per character).
+    struct MetricsRun {
+        uint32_t m_first = 0;
+        SGlyphCache::GlobalMetrics m_metrics;
     };
 
 public:
@@ -71,9 +70,6 @@ public:
         static SGlyphStyle makeGlyphStyle(const STextBlock::TextStyle& style, float scale, STextGlyphSource* source);
 
     private:
-        using Kind = STextLayouter::LinkKind;
-        using LinkTable = STextLayouter::LinkRecord;
-
         void layoutSpan();
         void layoutImage();
         void placeGlyph();
@@ -81,15 +77,21 @@ public:
         void newLine();
         void flushLine();
 
-        // Adds a character at the pen with its link record, when the pen is still inside the 32-bit range.
-        bool appendChar(const STextGlyphRef& glyph, Kind kind);
+        // Adds a character at the pen, when the pen is still inside the 32-bit range.
+        bool appendChar(const STextGlyphRef& glyph);
+        // Appends to the laid-out characters, with the metrics run it starts when the metrics changed.
+        void pushChar(const LayoutedChar& character);
+        // The metrics in effect at a laid-out character of the line being flushed.
+        const SGlyphCache::GlobalMetrics& metricsAt(uint32_t index);
         // The break entry before a paragraph's first character, then a new line.
         void breakParagraph();
         int32_t tabStopAfter(int32_t x, const STextGlyphRef& glyph) const;
         float scale() const;
 
-        // A layout's records per character; the layouter keeps the storage across layouts.
-        SArray<LinkTable>& m_link_table;
+        // The layout's metrics runs; the layouter keeps the storage across layouts.
+        SArray<MetricsRun>& m_metrics_runs;
+        uint32_t m_run_cursor = 0;     // the run of the character flushLine looked at last
+        uint32_t m_expected_chars = 0; // the characters the block's text makes, for sizing the list once
         STextBlock::Paragraph* m_paragraph = nullptr;
         SGlyphCache::GlobalMetrics m_metrics;
         STextBlock::Node* m_node = nullptr;
@@ -137,7 +139,7 @@ private:
 
     STextBlock* m_block = nullptr;
     STextGlyphSource* m_glyph_source = nullptr;
-    SArray<LinkRecord> m_link_table;
+    SArray<MetricsRun> m_metrics_runs;
     SArray<FillRect*> m_fill_rect_pool; // owned
     SArray<HitRect*> m_hit_rect_pool;   // owned
     uint32_t m_fill_rects_used = 0;
