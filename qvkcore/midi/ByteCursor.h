@@ -22,6 +22,11 @@ public:
     // The bytes are owned by the cursor and its windows; a StreamAdvance puts the stream after the bytes the
     // parse consumed. Each call reads the whole rest, so a stream of many items is best parsed by one cursor.
     static ByteCursor RestOfStream(FILE* stream, const char* shortReadError);
+    // A cursor over all of bytes, which it shares (so do its windows and what is read from them).
+    ByteCursor(std::shared_ptr<const std::vector<uint8_t>> bytes, const char* shortReadError);
+
+    // The block the cursor's bytes belong to when the cursor shares it; null over bytes the caller keeps.
+    const std::shared_ptr<const std::vector<uint8_t>>& source() const { return m_bytes; }
 
     uint64_t left() const { return m_reader.left(); }
     // Bytes consumed since the cursor was made.

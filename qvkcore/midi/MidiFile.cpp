@@ -19,12 +19,13 @@ MidiFile::~MidiFile() {
 }
 
 bool MidiFile::read(const Orv::U8String& path) {
-    // The whole file first, then parsing from memory: no stream call per byte.
+    // The whole file first, then parsing from memory: no stream call per byte. The tracks keep their events
+    // as these bytes, so the file is in memory once.
     std::vector<uint8_t> content;
     if (path.empty() || Orv::SFile::ReadAll(path.data(), content) != Orv::SFile::ReadResult::Ok) {
         return false;
     }
-    ByteCursor cursor(content.data(), content.size(), ReadError::NotMidiFile);
+    ByteCursor cursor(std::make_shared<const std::vector<uint8_t>>(std::move(content)), ReadError::NotMidiFile);
     readFrom(cursor);
     return true;
 }
