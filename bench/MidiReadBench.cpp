@@ -2,9 +2,11 @@
 // 16 tracks, about 6.8 MB and 2 million events, mostly notes in running status as sequencers write them.
 //
 // BM_MidiFileReadFreshProcess is the import a user makes: each iteration starts this program again in a new
-// process (the --read-once mode below), which reads the file once with a cold heap and reports the time of
-// the read, its minor page faults and how far the read raised the process's resident memory.
-// BM_Midicsv times midicsv (Debian package midicsv) on the same file in the same run, as a whole process.
+// process (the --read-once mode below), which reads the file once with a cold heap and reports the processor
+// time of the read (the benchmark's time; its wall time is the wall_MBps counter), its minor page faults and
+// how far the read raised the process's resident memory (peak_MB, bytes_per_event).
+// BM_Midicsv runs midicsv (Debian package midicsv) on the same file in the same run and takes the processor
+// time of its whole process (and its wall time as a counter).
 // BM_MidiFileReadWarm reads again and again in one process: the heap then already holds the memory, so it
 // measures the warm case only.
 // The file stays in the temporary folder as MidiReadBench.mid.
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -65,11 +68,11 @@ uintmax_t writeBenchFile(const std::string& path) {
             }
             const auto key = static_cast<uint8_t>(36 + next() % 60);
             auto* on = Qvk::Midi::MidiMessage::CreateNoteOn(channel, key, static_cast<uint8_t>(1 + next() % 127));
-            on->setDeltaTick(next() % 200);
+            on->setDeltaTick(next() % 128);
             track->addMessage(on);
             // Note-on with velocity 0 ends the note and keeps the running status.
             auto* off = Qvk::Midi::MidiMessage::CreateNoteOn(channel, key, 0);
-            off->setDeltaTick(1 + next() % 300);
+            off->setDeltaTick(1 + next() % 423); // most take two bytes
             track->addMessage(off);
         }
         track->addMessage(Qvk::Midi::MetaMessage::CreateEndOfTrack());
@@ -124,7 +127,14 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-// The --read-once mode: one read in this fresh process; prints seconds, events, faults, kB before, peak kB.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The --read-once mode: one read in this fresh process; prints the processor seconds and the wall seconds it
+// took, the events, the minor page faults, the resident kB before and the peak resident kB.
 int readOnce(const std::string& path) {
     // Resets the peak resident size to the current one, so that VmHWM afterwards is the read's own peak.
     if (std::FILE* const clear = std::fopen("/proc/self/clear_refs", "w")) {
@@ -133,18 +143,21 @@ int readOnce(const std::string& path) {
     }
     const long before = statusKb("VmRSS");
     const long faults = minorFaults();
+    const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const size_t events = readAndWalk(path);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    const double cpu = cpuSeconds() - cpuStart;
     const long faultsAfter = minorFaults();
     const long peak = statusKb("VmHWM");
-    std::printf("%.9f %zu %ld %ld %ld\n", seconds.count(), events, faultsAfter - faults, before, peak);
+    std::printf("%.9f %.9f %zu %ld %ld %ld\n", cpu, seconds.count(), events, faultsAfter - faults, before, peak);
     return events != 0 ? 0 : 1;
 }
 
 struct ChildRun {
     bool ok = false;
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0; // user and system time of the whole process
     std::string output;
 };
 
@@ -180,9 +193,12 @@ ChildRun run(const std::vector<std::string>& arguments) {
     }
     close(pipeEnds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     result.wallSeconds = wall.count();
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
@@ -200,31 +216,37 @@ void BM_MidiFileReadFreshProcess(benchmark::State& state) {
         return;
     }
     const std::string self = selfPath();
-    double faults = 0.0, peakKb = 0.0, wall = 0.0, events = 0.0;
+    double faults = 0.0, peakKb = 0.0, wall = 0.0, readWall = 0.0, processCpu = 0.0, events = 0.0;
     for (auto _ : state) {
         const ChildRun child = run({self, "--read-once", path});
-        double seconds = 0.0;
+        double cpu = 0.0, seconds = 0.0;
         long count = 0, childFaults = 0, before = 0, peak = 0;
-        if (!child.ok || std::sscanf(child.output.c_str(), "%lf %ld %ld %ld %ld", &seconds, &count, &childFaults,
-                                     &before, &peak) != 5) {
+        if (!child.ok || std::sscanf(child.output.c_str(), "%lf %lf %ld %ld %ld %ld", &cpu, &seconds, &count,
+                                     &childFaults, &before, &peak) != 6) {
             state.SkipWithError("the reading process failed");
             return;
         }
-        state.SetIterationTime(seconds);
+        // Processor time: on a shared machine the wall time mostly measures the wait for a processor.
+        state.SetIterationTime(cpu);
         faults += static_cast<double>(childFaults);
         peakKb += static_cast<double>(peak - before);
+        readWall += seconds;
         wall += child.wallSeconds;
+        processCpu += child.cpuSeconds;
         events = static_cast<double>(count);
     }
     const auto n = static_cast<double>(state.iterations());
+    const auto bytes = static_cast<double>(size);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
     state.counters["events"] = events;
-    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+    state.counters["file_MB"] = bytes / 1e6;
     state.counters["page_faults"] = faults / n;
     state.counters["peak_MB"] = peakKb / n * 1024.0 / 1e6;
-    state.counters["peak_per_file"] = peakKb / n * 1024.0 / static_cast<double>(size);
+    state.counters["peak_per_file"] = peakKb / n * 1024.0 / bytes;
     state.counters["bytes_per_event"] = peakKb / n * 1024.0 / events;
-    state.counters["process_ms"] = wall / n * 1e3;
+    state.counters["wall_MBps"] = bytes * n / readWall / 1e6;
+    state.counters["process_cpu_ms"] = processCpu / n * 1e3;
+    state.counters["process_wall_ms"] = wall / n * 1e3;
 }
 BENCHMARK(BM_MidiFileReadFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -236,15 +258,21 @@ void BM_Midicsv(benchmark::State& state) {
         state.SkipWithError("midicsv is not installed (Debian package midicsv)");
         return;
     }
+    double wall = 0.0;
     for (auto _ : state) {
         const ChildRun child = run({tool, path, "/dev/null"});
         if (!child.ok) {
             state.SkipWithError("midicsv failed");
             return;
         }
-        state.SetIterationTime(child.wallSeconds);
+        // The whole process's processor time (it is one short program); its wall time beside it.
+        state.SetIterationTime(child.cpuSeconds);
+        wall += child.wallSeconds;
     }
+    const auto n = static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+    state.counters["wall_MBps"] = static_cast<double>(size) * n / wall / 1e6;
+    state.counters["process_wall_ms"] = wall / n * 1e3;
 }
 BENCHMARK(BM_Midicsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

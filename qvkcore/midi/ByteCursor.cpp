@@ -9,9 +9,9 @@ namespace Qvk::Midi {
 ByteCursor::ByteCursor(const uint8_t* data, uint64_t size, const char* shortReadError)
     : m_reader(data, static_cast<size_t>(size)), m_error(shortReadError) {}
 
-ByteCursor::ByteCursor(std::shared_ptr<const std::vector<uint8_t>> bytes, const char* shortReadError)
-    : m_reader(bytes != nullptr ? bytes->data() : nullptr, bytes != nullptr ? bytes->size() : 0),
-      m_bytes(std::move(bytes)), m_error(shortReadError) {}
+ByteCursor::ByteCursor(const uint8_t* data, uint64_t size, std::shared_ptr<const void> owner,
+                       const char* shortReadError)
+    : m_reader(data, static_cast<size_t>(size)), m_bytes(std::move(owner)), m_error(shortReadError) {}
 
 ByteCursor ByteCursor::RestOfStream(FILE* stream, const char* shortReadError) {
     if (stream == nullptr) {

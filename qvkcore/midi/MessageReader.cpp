@@ -1,6 +1,5 @@
 #include "qvkcore/midi/MessageReader.h"
 
-#include "qvkcore/midi/ByteCursor.h"
 #include "qvkcore/midi/EventBytes.h"
 #include "qvkcore/midi/ReadError.h"
 #include "qvkcore/midi/TrackChunk.h"
@@ -23,12 +22,10 @@ const Message* MessageReader::next() {
     if (m_left == 0) {
         return nullptr;
     }
-    // The track checked these bytes when it read them; the cursor still keeps every read inside them.
-    ByteCursor cursor(m_at, m_left, ReadError::TrackSizeMismatch);
-    const EventBytes event = EventBytes::Parse(cursor, m_runningStatus);
-    const auto used = static_cast<uint32_t>(cursor.consumed());
-    m_at += used;
-    m_left -= used;
+    // The track checked these bytes when it read them; the parse still keeps every read inside them.
+    const uint8_t* const start = m_at;
+    const EventBytes event = EventBytes::Parse(m_at, start + m_left, m_runningStatus, ReadError::TrackSizeMismatch);
+    m_left -= static_cast<uint32_t>(m_at - start);
     m_tick += event.delta; // wraps like any 32-bit tick count
     Message* message = nullptr;
     switch (event.kind) {

@@ -29,8 +29,8 @@ public:
 
 private:
     const TrackChunk& m_track;
-    std::shared_ptr<const std::vector<uint8_t>> m_source; // keeps the bytes even if the track makes its objects
-    const uint8_t* m_at = nullptr; // the bytes left to decode; null when walking the track's objects
+    std::shared_ptr<const void> m_source; // keeps the bytes even if the track makes its objects
+    const uint8_t* m_at = nullptr;        // the bytes left to decode; null when walking the track's objects
     uint32_t m_left = 0;
     uint32_t m_index = 0; // the next of the track's objects
     uint8_t m_runningStatus = 0;

@@ -44,12 +44,13 @@ void TrackChunk::makeMessages() const {
         return;
     }
     // The bytes were checked when they were read, so this parse cannot fail.
-    ByteCursor events(m_events, m_length, ReadError::TrackSizeMismatch);
+    const uint8_t* const end = m_events + m_length;
     uint8_t runningStatus = 0;
     Message* previous = nullptr;
     uint32_t tick = 0;
-    while (events.left() != 0) {
-        Message* const message = Message::Make(EventBytes::Parse(events, runningStatus), m_blocks);
+    for (const uint8_t* at = m_events; at != end;) {
+        Message* const message =
+            Message::Make(EventBytes::Parse(at, end, runningStatus, ReadError::TrackSizeMismatch), m_blocks);
         m_messages.append(message);
         tick += message->getDeltaTick(); // wraps like any 32-bit tick count
         message->setTick(tick);
@@ -92,11 +93,11 @@ TrackChunk* TrackChunk::Deserialization(ByteCursor& cursor) {
         return track.release();
     }
     // Every event is checked now, so that a malformed track fails here and not when it is walked.
-    const uint8_t* const bytes = events.take(0);
+    const uint8_t* const bytes = events.take(length);
+    const uint8_t* const end = bytes + length;
     uint32_t count = 0;
-    while (events.left() != 0) {
-        EventBytes::Parse(events, MidiMessage::lastStatus);
-        ++count;
+    for (const uint8_t* at = bytes; at != end; ++count) {
+        EventBytes::Parse(at, end, MidiMessage::lastStatus, ReadError::TrackSizeMismatch);
     }
     track->m_eventCount = count;
     if (cursor.source() != nullptr) {

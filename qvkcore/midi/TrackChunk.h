@@ -55,7 +55,7 @@ private:
     mutable Orv::SArray<Message*> m_messages;
     mutable MessageBlocks m_blocks; // the messages made from read bytes; those given to addMessage are on the heap
     // Read events not yet made into objects: the chunk's bytes, the block they lie in, and their count.
-    mutable std::shared_ptr<const std::vector<uint8_t>> m_source;
+    mutable std::shared_ptr<const void> m_source;
     mutable const uint8_t* m_events = nullptr;
     mutable uint32_t m_eventCount = 0;
 };
