@@ -149,6 +149,14 @@ template <typename Limits> const Limit* Culprit(const Limits& limits) {
     return culprit;
 }
 
+// The refusal that names limit's field, its value and its largest value that prints.
+Orv::U8String TooLarge(const Orv::U8String& where, const Limit& limit) {
+    return where + Orv::U8String::Format("%s = %.1f mm is too large; the largest %s that prints is %.1f mm; nothing "
+                                         "was generated",
+                                         limit.field, static_cast<double>(limit.value), limit.field,
+                                         FloorTo(limit.largest, 10.0f));
+}
+
 // Resumes a walk along the strip: the last recorded loop state at or before `start`, else `initial`.
 // Walks replayed from such a state draw exactly what a walk from the strip's start would draw from `start` on.
 template <typename State> State ResumeAt(const std::vector<State>& history, float start, const State& initial) {
@@ -418,12 +426,6 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkFits(const Strip& strip) co
     const Orv::U8String where =
         Orv::U8String::Format("the strip of channel %d does not fit the %d x %d mm page: ", channelId,
                               style.page_size.width, style.page_size.height);
-    const auto tooLarge = [&](const Limit& limit) {
-        return where + Orv::U8String::Format(
-                           "%s = %.1f mm is too large; the largest %s that prints is %.1f mm; nothing "
-                           "was generated",
-                           limit.field, static_cast<double>(limit.value), limit.field, FloorTo(limit.largest, 10.0f));
-    };
 
     // Across: the margins beside the strip and the strip itself.
     const float across = strip.marginLeft + strip.width + strip.marginRight;
@@ -435,7 +437,7 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkFits(const Strip& strip) co
             {"page_margin.right", strip.marginRight, strip.marginRight - excess, 1.0f},
         };
         if (const Limit* limit = Culprit(limits)) {
-            return tooLarge(*limit);
+            return TooLarge(where, *limit);
         }
         return where + Orv::U8String::Format("the strip is %.1f mm wide, so page_size.width must be at least %.0f mm "
                                              "with these margins; nothing was generated",
@@ -465,7 +467,7 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkFits(const Strip& strip) co
             limits.push_back({"header_height", header, header - (firstNeeds - pageHeight), 1.0f});
         }
         if (const Limit* limit = Culprit(limits)) {
-            return tooLarge(*limit);
+            return TooLarge(where, *limit);
         }
         if (spliced && overlap > 0.0f) {
             // The overlap counts in whole grid steps.
@@ -492,12 +494,6 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkSinglePage(const Strip& str
     const Orv::U8String where =
         Orv::U8String::Format("the single page of channel %d would be larger than a PDF page can be (%.0f mm a side): ",
                               static_cast<int>(strip.channel->getId()), static_cast<double>(largest));
-    const auto tooLarge = [&](const Limit& limit) {
-        return where + Orv::U8String::Format(
-                           "%s = %.1f mm is too large; the largest %s that prints is %.1f mm; nothing "
-                           "was generated",
-                           limit.field, static_cast<double>(limit.value), limit.field, FloorTo(limit.largest, 10.0f));
-    };
     const float across = strip.marginLeft + strip.width + strip.marginRight;
     if (across > largest) {
         const float excess = across - largest;
@@ -507,7 +503,7 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkSinglePage(const Strip& str
             {"page_margin.right", strip.marginRight, strip.marginRight - excess, 1.0f},
         };
         if (const Limit* limit = Culprit(limits)) {
-            return tooLarge(*limit);
+            return TooLarge(where, *limit);
         }
         return where + Orv::U8String("the strip is too wide for one page, so auto_size must be off; nothing was "
                                      "generated");
@@ -523,7 +519,7 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkSinglePage(const Strip& str
             {"header_height", style.header_height, style.header_height - excess, 1.0f},
         };
         if (const Limit* limit = Culprit(limits)) {
-            return tooLarge(*limit);
+            return TooLarge(where, *limit);
         }
         return where + Orv::U8String::Format("the strip is %.0f mm long, so auto_size must be off; nothing was "
                                              "generated",
