@@ -19,7 +19,9 @@
 #include <string>
 
 // Counts every heap allocation of the process: the C library's allocator is called through its own entry
-// points, so operator new and the toolkit's heap (malloc) are both seen.
+// points, so operator new and the toolkit's heap (malloc) are both seen. A sanitizer build has its own
+// allocator, which must not be bypassed: there nothing is counted.
+#if !defined(__SANITIZE_ADDRESS__)
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -60,6 +62,12 @@ extern "C" int posix_memalign(void** block, size_t alignment, size_t size) {
 extern "C" void free(void* block) {
     __libc_free(block);
 }
+#define QVK_COUNTS_ALLOCATIONS 1
+#else
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+} // namespace
+#endif
 
 namespace {
 
@@ -111,8 +119,12 @@ void Run(benchmark::State& state, Orv::STextGlyphSource* glyphs, const Orv::U8St
     for (int i = 0; i < Layouts; ++i) {
         block.relayout();
     }
+#if defined(QVK_COUNTS_ALLOCATIONS)
     state.counters["allocs/layout"] =
         static_cast<double>(g_allocations.load(std::memory_order_relaxed) - before) / Layouts;
+#else
+    (void)before;
+#endif
     state.SetItemsProcessed(state.iterations() * span->getTextRef().len());
 }
 
