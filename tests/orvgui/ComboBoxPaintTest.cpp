@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 using namespace Orv;
 using TestSupport::Picture;
@@ -34,36 +35,40 @@ TEST_F(ComboBoxPaint, TheLabelIsCentredVertically) {
     frame("ComboBoxPaint_Measure");
     const SVec2 desired = box->getDesiredSize();
     ASSERT_GT(desired.y, 10.0f);
-    box->setSize(SVec2(140, desired.y));
-    const Picture picture = frame("ComboBoxPaint_Label");
+    // At its own height and in a taller slot (a row of taller controls stretches it).
+    for (const float extra : {0.0f, 10.0f}) {
+        const float height = desired.y + extra;
+        box->setSize(SVec2(140, height));
+        const Picture picture = frame("ComboBoxPaint_Label" + std::to_string(int(extra)));
 
-    // The ink of the label: pixels of the label's columns that differ from the box's background, taken
-    // just inside the box's left padding.
-    SLabel* label = box->getText();
-    ASSERT_NE(label, nullptr);
-    const SVec2 labelAt = label->getGeometry().getAbsolutePosition();
-    const SVec2 labelSize = label->getGeometry().getSize();
-    const unsigned top = 10;
-    const unsigned bottom = 10 + unsigned(desired.y); // one past the last row of the box
-    const Rgba background = picture.at(12, top + unsigned(desired.y / 2));
-    int inkTop = -1;
-    int inkBottom = -1;
-    for (unsigned y = top; y < bottom; ++y) {
-        for (unsigned x = unsigned(labelAt.x); x < unsigned(labelAt.x + labelSize.x); ++x) {
-            if (Difference(picture.at(x, y), background) > 96) {
-                inkTop = inkTop < 0 ? int(y) : inkTop;
-                inkBottom = int(y);
-                break;
+        // The ink of the label: pixels of the label's columns that differ from the box's background, taken
+        // just inside the box's left padding.
+        SLabel* label = box->getText();
+        ASSERT_NE(label, nullptr);
+        const SVec2 labelAt = label->getGeometry().getAbsolutePosition();
+        const SVec2 labelSize = label->getGeometry().getSize();
+        const unsigned top = 10;
+        const unsigned bottom = 10 + unsigned(height); // one past the last row of the box
+        const Rgba background = picture.at(12, top + unsigned(height / 2));
+        int inkTop = -1;
+        int inkBottom = -1;
+        for (unsigned y = top; y < bottom; ++y) {
+            for (unsigned x = unsigned(labelAt.x); x < unsigned(labelAt.x + labelSize.x); ++x) {
+                if (Difference(picture.at(x, y), background) > 96) {
+                    inkTop = inkTop < 0 ? int(y) : inkTop;
+                    inkBottom = int(y);
+                    break;
+                }
             }
         }
+        ASSERT_GE(inkTop, 0) << "no label ink found";
+        // Capitals and lower-case letters without descenders: the ink's margins above and below match
+        // within a pixel and a half (the baseline is on whole pixels).
+        const float above = float(inkTop - int(top));
+        const float below = float(int(bottom) - 1 - inkBottom);
+        EXPECT_NEAR(above, below, 1.5f) << "ink rows " << inkTop << " to " << inkBottom << " in a box from " << top
+                                        << " to " << bottom - 1;
     }
-    ASSERT_GE(inkTop, 0) << "no label ink found";
-    // Capitals and lower-case letters without descenders: the ink's margins above and below match within
-    // a pixel and a half (the baseline is on whole pixels).
-    const float above = float(inkTop - int(top));
-    const float below = float(int(bottom) - 1 - inkBottom);
-    EXPECT_NEAR(above, below, 1.5f) << "ink rows " << inkTop << " to " << inkBottom << " in a box from " << top
-                                    << " to " << bottom - 1;
 }
 
 } // namespace
