@@ -1,5 +1,5 @@
-// A combo box painted at its own size in a shown window without a display: the chosen option's label sits
-// centred between the top and bottom of the box.
+// A combo box painted at its own height and in a taller slot, in a shown window without a display: the chosen
+// option's label sits centred between the top and bottom of the box.
 
 #include "tests/orvgui/HeadlessWindowTest.h"
 
