@@ -155,7 +155,10 @@ struct SSvgRasterizer::Impl {
     // The edges crossing the current sample line, sorted by x; only grows, so a warm rasteriser does not
     // allocate.
     std::vector<ActiveEdge> m_active;
-    std::vector<uint8_t> m_scanline;
+    std::vector<uint8_t> m_scanline; // coverage of the pixels that spans only partly cover
+    // Coverage of whole pixels as differences: a span adds at its first whole pixel and takes away after its
+    // last, and the row's running sum is each pixel's; width + 1 entries.
+    std::vector<int32_t> m_runs;
     // Edges left of the target all sit on column -1: instead of crossing every sample line as active edges,
     // they add up into the winding (and the edge count, for even-odd) each sample line starts with. First
     // as differences, then as running sums; one entry per sample line and one more.
@@ -768,8 +771,10 @@ struct SSvgRasterizer::Impl {
         } else {
             j = len;
         }
-        for (++i; i < j; ++i) {
-            scanline[i] = uint8_t(scanline[i] + CoverageWeight);
+        // The whole pixels between go in as a run, added up once per row when the row is composited.
+        if (i + 1 < j) {
+            m_runs[size_t(i + 1)] += CoverageWeight;
+            m_runs[size_t(j)] -= CoverageWeight;
         }
     }
 
@@ -817,14 +822,19 @@ struct SSvgRasterizer::Impl {
     // the blend gives, without its arithmetic.
     void compositeRow(int y, int xmin, int count, const PaintCache& paint, float tx, float ty, float sx, float sy) {
         uint8_t* dst = m_pixels + size_t(y) * size_t(m_stride) + size_t(xmin) * 4;
-        const uint8_t* cover = m_scanline.data() + xmin;
+        const uint8_t* partial = m_scanline.data() + xmin;
+        const int32_t* runs = m_runs.data() + xmin;
         RowRange& range = m_rows[size_t(y)];
         range.left = std::min(range.left, xmin);
         range.right = std::max(range.right, xmin + count - 1);
+        // Every run starts at or after the row's first painted pixel, so the sum starts there at 0; the
+        // coverage wraps at 256 as the per-sample additions always did.
+        int32_t run = 0;
         if (paint.type != ESvgPaintType::LinearGradient && paint.type != ESvgPaintType::RadialGradient) {
             const uint32_t color = paint.colors[0];
             for (int i = 0; i < count; ++i, dst += 4) {
-                blendPixel(dst, color, cover[i]);
+                run += runs[i];
+                blendPixel(dst, color, (int(partial[i]) + run) & 0xFF);
             }
             return;
         }
@@ -834,7 +844,9 @@ struct SSvgRasterizer::Impl {
         const float* t = paint.transform;
         const bool linear = paint.type == ESvgPaintType::LinearGradient;
         for (int i = 0; i < count; ++i, dst += 4, fx += step) {
-            if (cover[i] == 0) {
+            run += runs[i];
+            const int cover = (int(partial[i]) + run) & 0xFF;
+            if (cover == 0) {
                 continue;
             }
             uint32_t color = 0;
@@ -845,7 +857,7 @@ struct SSvgRasterizer::Impl {
                 const float gy = fx * t[1] + fy * t[3] + t[5];
                 color = paint.colors[ColorIndex(std::sqrt(gx * gx + gy * gy))];
             }
-            blendPixel(dst, color, cover[i]);
+            blendPixel(dst, color, cover);
         }
     }
 
@@ -892,6 +904,7 @@ struct SSvgRasterizer::Impl {
                 }
             }
             std::memset(m_scanline.data(), 0, size_t(m_width));
+            std::fill(m_runs.begin(), m_runs.begin() + m_width + 1, 0);
             int xmin = m_width;
             int xmax = 0;
             for (int s = 0; s < Subsamples; ++s) {
@@ -1006,6 +1019,21 @@ struct SSvgRasterizer::Impl {
 
     // Premultiplied to straight alpha; a transparent pixel takes the mean colour of its painted
     // neighbours, so that filtering the picture does not pull dark fringes into its edges.
+    // Whether both of the two pixels at p have the alpha value (one 8-byte load).
+    static bool BothAlphas(const uint8_t* p, uint8_t alpha) {
+        uint64_t pair = 0;
+        std::memcpy(&pair, p, sizeof(pair));
+        const uint64_t mask = 0xFF000000FF000000ull;
+        const uint64_t wanted = uint64_t(alpha) << 24 | uint64_t(alpha) << 56;
+        return (pair & mask) == wanted;
+    }
+    // Whether neither of the two pixels at p is transparent.
+    static bool BothPainted(const uint8_t* p) {
+        uint64_t pair = 0;
+        std::memcpy(&pair, p, sizeof(pair));
+        return (pair & 0xFF000000ull) != 0 && (pair & 0xFF00000000000000ull) != 0;
+    }
+
     // Only the painted pixels and their neighbours can change: the rest of the target stays clear.
     void straighten() {
         if (m_dirty_top > m_dirty_bottom) {
@@ -1015,6 +1043,12 @@ struct SSvgRasterizer::Impl {
             const RowRange range = m_rows[size_t(y)];
             uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(std::max(range.left, 0)) * 4;
             for (int x = std::max(range.left, 0); x <= range.right; ++x, row += 4) {
+                // Two opaque pixels at a time: they stay as they are (most of a filled shape).
+                if (x < range.right && BothAlphas(row, 0xFF)) {
+                    ++x;
+                    row += 4;
+                    continue;
+                }
                 const int a = row[3];
                 if (a != 0 && a != 255) {
                     row[0] = uint8_t(Straight(row[0], a));
@@ -1038,8 +1072,20 @@ struct SSvgRasterizer::Impl {
             right = std::min(right + 1, m_width - 1);
             uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(left) * 4;
             for (int x = left; x <= right; ++x, row += 4) {
+                if (x < right && BothPainted(row)) {
+                    ++x;
+                    row += 4;
+                    continue;
+                }
                 if (row[3] != 0) {
                     continue;
+                }
+                const int leftAlpha = x > 0 ? row[-1] : 0;
+                const int rightAlpha = x + 1 < m_width ? row[7] : 0;
+                const int upAlpha = y > 0 ? row[3 - stride] : 0;
+                const int downAlpha = y + 1 < m_height ? row[3 + stride] : 0;
+                if ((leftAlpha | rightAlpha | upAlpha | downAlpha) == 0) {
+                    continue; // no painted neighbour: stays as cleared
                 }
                 int r = 0, g = 0, b = 0, n = 0;
                 auto take = [&](const uint8_t* q) {
@@ -1092,6 +1138,9 @@ bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, fl
     try {
         if (r.m_scanline.size() < size_t(width)) {
             r.m_scanline.resize(size_t(width));
+        }
+        if (r.m_runs.size() < size_t(width) + 1) {
+            r.m_runs.resize(size_t(width) + 1);
         }
         r.m_rows.assign(size_t(height), Impl::RowRange{width, -1});
     } catch (const std::bad_alloc&) {
