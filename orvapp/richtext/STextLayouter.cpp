@@ -261,6 +261,8 @@ bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph) {
     return true;
 }
 
+// FIXME: a first layout of a text of millions of characters spends most of its time writing fresh memory (a
+// 40-byte record per character); a multi-megabyte paste is linear but still takes seconds on a slow machine.
 void STextLayouter::LayoutEngine::pushChar(const LayoutedChar& character) {
     SArray<LayoutedChar>& chars = m_layouter->m_chars;
     const auto index = static_cast<uint32_t>(chars.size());
