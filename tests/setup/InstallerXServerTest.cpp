@@ -244,8 +244,22 @@ TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) 
     const std::string id = WaitForWindow("^提示$");
     ASSERT_FALSE(id.empty()) << "no refusal message";
     Screenshot(id, "InstallerXServerTest_Refusal");
-    ASSERT_TRUE(m_server->xdotool({"windowactivate", "--sync", id, "key", "Return"}));
-    EXPECT_EQ(WaitForExit(), 0);
+    // Answered until the installer ends: a key sent before the window manager has given the box the focus
+    // is lost.
+    int status = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            m_server->xdotool({"windowactivate", "--sync", id, "key", "Return"});
+            int raw = 0;
+            if (waitpid(m_pid, &raw, WNOHANG) != m_pid) {
+                return false;
+            }
+            m_pid = -1;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            return true;
+        },
+        30.0));
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(Listing(m_home), before);
     std::ifstream log(m_temp.file("installer.log"));
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
