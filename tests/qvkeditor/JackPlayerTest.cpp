@@ -9,6 +9,7 @@
 #include "qvkeditor/project/Project.h"
 #include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -18,13 +19,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -34,17 +33,7 @@ using namespace Qvk;
 constexpr int Rate = 44100;
 constexpr int Period = 64; // frames per JACK cycle and per device buffer
 
-// Polls `done` until it holds or `seconds` pass; whether it held.
-template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
+using TestSupport::WaitUntil;
 
 // A JACK client that records the left input, fed from every output port of other clients.
 class JackCapture {
@@ -169,7 +158,7 @@ protected:
         const std::string problem = m_capture.open(m_server->name());
         ASSERT_TRUE(problem.empty()) << problem;
         ASSERT_EQ(m_capture.connectOutputs(), 1);
-        ASSERT_TRUE(WaitFor([this] { return m_capture.frames() > 4 * Period; }, 10)) << "the capture gets nothing";
+        ASSERT_TRUE(WaitUntil([this] { return m_capture.frames() > 4 * Period; }, 10)) << "the capture gets nothing";
     }
 
     void TearDown() override {
@@ -226,7 +215,7 @@ TEST_F(JackPlayerTest, TickAdvancesAtTheTempoRateOfDeliveredFrames) {
         player->play();
         const auto [startTick, startFrames] = snapshot();
         const size_t measured = Rate / 4;
-        ASSERT_TRUE(WaitFor([&] { return m_capture.frames() >= startFrames + measured; }, 10));
+        ASSERT_TRUE(WaitUntil([&] { return m_capture.frames() >= startFrames + measured; }, 10));
         const auto [endTick, endFrames] = snapshot();
         player->stop();
         const double ticksPerFrame = project->getPPQ() * (bpm / 60.0) / Rate;
@@ -253,11 +242,11 @@ TEST_F(JackPlayerTest, MetronomeClicksOnTheBeatsAndPlaybackStopsAtTheBarLine) {
         player->setTick(c.start);
         const size_t from = m_capture.frames();
         player->play();
-        ASSERT_TRUE(WaitFor([this] { return !player->isPlaying(); }, 10)) << "playback did not stop";
+        ASSERT_TRUE(WaitUntil([this] { return !player->isPlaying(); }, 10)) << "playback did not stop";
         const size_t stopped = m_capture.frames();
         EXPECT_EQ(player->getTick(), c.start);
         // Let the last click ring out, plus a stretch of silence.
-        ASSERT_TRUE(WaitFor([&] { return m_capture.frames() > stopped + Rate / 10; }, 10));
+        ASSERT_TRUE(WaitUntil([&] { return m_capture.frames() > stopped + Rate / 10; }, 10));
         const size_t to = m_capture.frames();
         const std::vector<size_t> clicks = onsets(from, to, 2000);
         ASSERT_EQ(clicks.size(), c.clicks);
