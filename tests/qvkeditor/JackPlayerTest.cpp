@@ -35,6 +35,25 @@ constexpr int Period = 64; // frames per JACK cycle and per device buffer
 
 using TestSupport::WaitUntil;
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#endif
+
+// Copies samples out of a JACK port buffer. JACK runs the clients of one cycle in graph order and starts the
+// next cycle when all are done, handing over through futexes in memory shared with the server, which
+// ThreadSanitizer cannot see: without this, the player's client writing the next cycle into the buffer
+// reads as a race with this copy.
+void CopyFromPort(float* to, const float* from, size_t count) {
+#if defined(__SANITIZE_THREAD__)
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+#endif
+    std::memcpy(to, from, count * sizeof(float));
+#if defined(__SANITIZE_THREAD__)
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+#endif
+}
+
 // A JACK client that records the left input, fed from every output port of other clients.
 class JackCapture {
 public:
@@ -113,7 +132,7 @@ private:
         const auto* const in = static_cast<const float*>(capture->m_buffer(capture->m_input, count));
         const size_t at = capture->m_frames.load(std::memory_order_relaxed);
         const size_t n = std::min<size_t>(count, Capacity - at);
-        std::memcpy(capture->m_samples.data() + at, in, n * sizeof(float));
+        CopyFromPort(capture->m_samples.data() + at, in, n);
         capture->m_frames.store(at + n, std::memory_order_release);
         return 0;
     }
@@ -170,6 +189,13 @@ protected:
         m_server.reset();
     }
 
+    // Changes the project as commands do, under the player's lock: the device thread reads it in every tick.
+    template <typename Change> void edit(Change change) {
+        player->lock();
+        change();
+        player->unlock();
+    }
+
     // Tick and captured frames taken together: while the player's lock is held the device cannot call
     // back, so the two differ by at most one cycle.
     std::pair<double, size_t> snapshot() {
@@ -210,7 +236,7 @@ TEST_F(JackPlayerTest, TickAdvancesAtTheTempoRateOfDeliveredFrames) {
     player->setLoopArea(0, 1000000);
     for (const float bpm : {90.0f, 240.0f}) {
         SCOPED_TRACE(bpm);
-        project->setBpm(bpm);
+        edit([&] { project->setBpm(bpm); });
         player->setTick(0);
         player->play();
         const auto [startTick, startFrames] = snapshot();
@@ -229,8 +255,10 @@ TEST_F(JackPlayerTest, TickAdvancesAtTheTempoRateOfDeliveredFrames) {
 // An empty 4/4 project plays to the first bar line and stops there, back at its start, with a metronome
 // click on every beat on the way: 480 BPM and PPQ 96 make a beat 5512.5 frames.
 TEST_F(JackPlayerTest, MetronomeClicksOnTheBeatsAndPlaybackStopsAtTheBarLine) {
-    project->setBpm(480.0f);
-    project->setBeatsPerBar(4);
+    edit([this] {
+        project->setBpm(480.0f);
+        project->setBeatsPerBar(4);
+    });
     player->setMetronomeEnabled(true);
     const double beatFrames = Rate * 60.0 / 480.0;
     struct Case {
