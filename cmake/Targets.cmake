@@ -28,6 +28,9 @@ function(qvk_add_tests NAME)
     endif()
     add_executable(${NAME}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} GTest::gtest GTest::gmock)
+    # A test program at a fixed address: the dynamic loader then has no relocations of its own to apply, and
+    # under the sanitizers those (type descriptors, globals' records) were most of a program's start-up.
+    target_link_options(${NAME}_tests PRIVATE -no-pie)
     target_compile_definitions(${NAME}_tests PRIVATE QVK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_tests_include.cmake)
     # A suite is one process: its timeout covers all of its tests.

@@ -32,11 +32,7 @@ protected:
 
     void SetUp() override {
         if (!s_made) {
-            // install-deps installs the tool: on CI its absence is a fault, elsewhere a skip.
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << "the openssl tool is missing or could not make the test certificates";
-            }
-            GTEST_SKIP() << "the openssl tool is missing or could not make the test certificates";
+            QVK_SKIP_OR_FAIL("the openssl tool is missing or could not make the test certificates");
         }
     }
 
