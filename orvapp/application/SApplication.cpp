@@ -1,6 +1,6 @@
 #include "orvapp/application/SApplication.h"
 
-#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "orvapp/platform/PlatformApplication.h"
 
 #include "orvapp/resource/SResourceManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "orvapp/input/KeyStateTable.h"
 #include "orvapp/platform/PlatformX11.h"
 

@@ -67,6 +67,12 @@ int Rounded(float value) {
 
 } // namespace
 
+// Declared by the window layer, defined here with the one implementation it makes.
+SAppWindow* SAppWindow::Create(const U8String& title, const SPoint2F& position, const SSizeF& size, SAppWindow* parent,
+                               SWindowStyle* style, SWindowMessageHandler* handler) {
+    return new PlatformWindow(title, position, size, parent, style, handler);
+}
+
 PlatformWindow::PlatformWindow(const U8String& title, const SPoint2F& position, const SSizeF& size, SAppWindow* parent,
                                const SWindowStyle* style, SWindowMessageHandler* handler)
     : SAppWindow(title, parent, style, handler) {

@@ -1,7 +1,7 @@
 #include "orvapp/svg/SSvgCache.h"
 
-#include "orvapp/application/SApplication_Impl.h"
-#include "orvapp/application/SGlobalTickObject.h"
+#include "orvapp/window/SApplication_Impl.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "orvapp/svg/SSvgDocument.h"
 #include "orvapp/svg/SSvgImage.h"
 #include "orvapp/svg/SSvgRasterizer.h"

@@ -1,7 +1,7 @@
 #include "orvapp/text/SGlyphCache.h"
 
-#include "orvapp/application/SApplication_Impl.h"
-#include "orvapp/application/SGlobalTickObject.h"
+#include "orvapp/window/SApplication_Impl.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "orvapp/text/SFontManager.h"
 #include "orvcore/log/SConsole.h"
 

@@ -3,7 +3,7 @@
 
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
-#include "orvapp/resource/SResourceObject.h"
+#include "orvapp/image/SResourceObject.h"
 #include "orvcore/container/SAbstractArray.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SFileReadStream.h"

@@ -1,5 +1,5 @@
 #include "orvapp/application/SApplication.h"
-#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/platform/PlatformWindow.h"
 #include "tests/orvapp/AppWindowTestSupport.h"

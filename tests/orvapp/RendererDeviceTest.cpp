@@ -1,5 +1,5 @@
 #include "orvapp/application/SApplication.h"
-#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "orvapp/renderer/SRAL.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STexture.h"
