@@ -3,7 +3,6 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SAbstractWindow.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuBar.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/resource/SEmbeddedResources.h"
@@ -12,6 +11,7 @@
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/widget/SAbstractPopup.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <cassert>
 

@@ -2,9 +2,7 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
-#include "orvgui/controls/SBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuWindow.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/menu/SMenuElement.h"
@@ -14,8 +12,10 @@
 #include "orvgui/style/SMenuButton_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/style/StyleDefaults.h"
+#include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SConstructArgsDefaults.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <cassert>
 #include <climits>

@@ -9,7 +9,6 @@
 #include "orvgui/controls/SAppWindowHitArea.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SScaleBox.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/controls/SVerticalBox.h"
@@ -27,6 +26,7 @@
 #include "orvgui/style/StyleDefaults.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 
 #include <cassert>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orvgui/controls/SAbstractWindow.h"
-#include "orvgui/controls/SBorder.h"
+#include "orvgui/widget/SBorder.h"
 
 namespace Orv {
 

@@ -2,8 +2,8 @@
 
 #include "orvcore/reflect/SDynamicObject.h"
 #include "orvcore/reflect/SReflectBody.h"
+#include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/style/STransitions.h"
-#include "orvgui/widget/EInvalidFlag.h"
 
 #include <cstddef>
 #include <map>

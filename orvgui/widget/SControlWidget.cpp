@@ -5,15 +5,15 @@
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/controls/SBorder.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/STransitionProperty.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SKeyboardEvent.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "orvgui/widget/SWidgetStyleHolder.h"
 
@@ -481,6 +481,15 @@ void SControlWidget::showToolTip() {
     SWidget_Style* style = border->getStyle();
     style->setMargin(SRectF(place.x, place.y, 0.0f, 0.0f));
     style->setVisibility(EVisibility::HitTestInvisible);
+}
+
+// Defined here rather than with the style: the style layer does not know the control.
+void SControlWidget_Style::Cursor_SetFunc(EWidgetCursor value) {
+    // The window shows the new cursor at once, not only when the pointer next enters the control.
+    if (auto* control = dynamic_cast<SControlWidget*>(getOwner())) {
+        control->applyCursor(value);
+    }
+    m_Cursor = value;
 }
 
 } // namespace Orv

@@ -8,13 +8,13 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWidget_Style.h"
-#include "orvgui/stylesheet/SApplicationStyleSheet.h"
-#include "orvgui/stylesheet/SStyleApplicator.h"
 #include "orvgui/stylesheet/SStyleSheet.h"
+#include "orvgui/widget/SApplicationStyleSheet.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "orvgui/widget/SStyleApplicator.h"
+#include "orvgui/widget/SWidgetRefBase.h"
 #include "orvgui/widget/SWidgetStyleHolder.h"
-#include "orvgui/xml/SWidgetRefBase.h"
 
 #include <algorithm>
 #include <cassert>

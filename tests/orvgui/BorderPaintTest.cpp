@@ -9,8 +9,8 @@
 #include "orvapp/image/SImage.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "orvgui/widget/SBorder.h"
 
 #include <memory>
 #include <string>

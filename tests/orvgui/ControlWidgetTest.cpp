@@ -4,12 +4,12 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/orvgui/RecordingGraphics.h"
 
-#include "orvgui/controls/SBorder.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SControlWidget_Style.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SKeyboardEvent.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 
 #include <gmock/gmock.h>
