@@ -156,8 +156,7 @@ void SMenuBarButton::popup() {
     menu->m_TopPopup = true;
     // The delegate and the hook may change the bar's menu list: the menu is looked up again after each.
     if (bar->m_popup_delegate.isBound()) {
-        const SMenuBar::PopupDelegate delegate = bar->m_popup_delegate;
-        delegate(menu);
+        FireDelegate(bar->m_popup_delegate, menu);
         menu = getMenu();
     }
     if (menu != nullptr) {

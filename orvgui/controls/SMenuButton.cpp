@@ -215,11 +215,8 @@ SEventReply SMenuButton::onMouseClick(const SPointerEvent&) {
     }
     SGuiApplication* application = SGuiApplication::Get();
     SAbstractPopup* open = application != nullptr ? application->getPopupedWindow() : nullptr;
-    if (!element->m_OnClick.isEmpty()) {
-        // A copy: the delegate may change the menu, and with it the element that holds the delegate.
-        const SMenuElement::ClickCallback click = element->m_OnClick;
-        click(element);
-    }
+    // The delegate may change the menu, and with it the element that holds the delegate.
+    FireDelegate(element->m_OnClick, element);
     // The delegate may have opened a pop-up of its own (which already closed this chain): that one stays.
     if (application != nullptr && application->getPopupedWindow() == open) {
         application->closePopupWindow();

@@ -105,9 +105,7 @@ void SControlWidget::setDelegate(Slot slot, const Delegate& delegate) {
 }
 
 void SControlWidget::fire(Slot slot) const {
-    if (m_delegates[slot] && !m_delegates[slot]->isEmpty()) {
-        (*m_delegates[slot])();
-    }
+    FireDelegate(m_delegates[slot].get());
 }
 
 void SControlWidget::setPointerDelegate(PointerKind kind, const PointerDelegate& delegate) {
@@ -122,8 +120,8 @@ void SControlWidget::firePointer(PointerKind kind, const SPointerEvent& event) c
         return;
     }
     const auto found = m_pointer_delegates->find(kind);
-    if (found != m_pointer_delegates->end() && !found->second.isEmpty()) {
-        found->second(event);
+    if (found != m_pointer_delegates->end()) {
+        FireDelegate(found->second, event);
     }
 }
 

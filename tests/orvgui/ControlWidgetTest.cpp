@@ -158,6 +158,23 @@ protected:
     std::vector<SWidget*> made;
 };
 
+TEST(Delegate, FiringSkipsWhatIsEmptyAndSurvivesACallableThatReplacesItself) {
+    std::vector<std::string> heard;
+    FireDelegate(SDelegate<void(int)>(), 1);
+    FireDelegate(static_cast<const SDelegate<void(int)>*>(nullptr), 1);
+    FireDelegate(SDelegate<void(int)>(std::function<void(int)>()), 1);
+
+    SDelegate<void(int)> slot;
+    const std::string word(64, 'w'); // on the heap, inside the callable that the call replaces
+    slot = SDelegate<void(int)>([&slot, &heard, word](int value) {
+        slot = SDelegate<void(int)>([&heard](int) { heard.push_back("replacement"); });
+        heard.push_back(word + std::to_string(value));
+    });
+    FireDelegate(slot, 1);
+    FireDelegate(&slot, 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{word + "1", "replacement"}));
+}
+
 TEST(Delegate, HoldsFreeAndBoundCallablesAndCopiesThemApart) {
     SDelegate<void(int)> empty;
     EXPECT_TRUE(empty.isEmpty());
