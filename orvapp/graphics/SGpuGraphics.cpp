@@ -97,7 +97,12 @@ SGpuGraphics::~SGpuGraphics() {
     delete m_batch_mesh;
     delete m_synthesizer_mesh;
     delete m_texture_synthesizer;
-    deleteDrawCalls();
+    recycleDrawCalls();
+    for (SArray<DrawCall*>& spare : m_spare_draw_calls) {
+        for (DrawCall* call : spare) {
+            delete call;
+        }
+    }
 }
 
 void SGpuGraphics::initMeshes() {
@@ -119,12 +124,30 @@ bool SGpuGraphics::meshesReady() const {
     return true;
 }
 
-void SGpuGraphics::deleteDrawCalls() {
+void SGpuGraphics::recycleDrawCalls() {
     for (DrawCall* call : m_draw_calls) {
-        delete call;
+        if (call->m_kind == SvgIconsRender) {
+            // The icon entries are released now, as deleting the record would.
+            static_cast<DrawCall_SvgIconsRender*>(call)->m_entries.clear();
+        }
+        if (call->m_kind >= 0 && call->m_kind < KindCount) {
+            m_spare_draw_calls[call->m_kind].append(call);
+        } else {
+            delete call;
+        }
     }
     m_draw_calls.clear();
     m_current_draw_call = nullptr;
+}
+
+SGpuGraphics::DrawCall* SGpuGraphics::takeSpareDrawCall(int32_t kind) {
+    SArray<DrawCall*>& spare = m_spare_draw_calls[kind];
+    if (spare.empty()) {
+        return nullptr;
+    }
+    DrawCall* const call = *(spare.end() - 1);
+    spare.erase(spare.end() - 1, spare.end());
+    return call;
 }
 
 void SGpuGraphics::appendDrawCall(DrawCall* call) {
@@ -148,11 +171,11 @@ SRectF SGpuGraphics::toPixels(const SRectF& rect) const {
 // ---- frame ----
 
 void SGpuGraphics::clear(const SColorF& color) {
-    appendDrawCall(new DrawCall_ClearCommand(color));
+    appendDrawCall(makeDrawCall<DrawCall_ClearCommand>(ClearCommand, color));
 }
 
 void SGpuGraphics::begin() {
-    deleteDrawCalls();
+    recycleDrawCalls();
     m_scissor = SRect(0, 0, -1, -1);
     m_effect = SEffect();
     m_current_draw_call = nullptr;
@@ -200,7 +223,7 @@ void SGpuGraphics::end() {
     m_current_draw_call = nullptr;
     m_batch_mesh->update();
     if (m_render_context == nullptr) {
-        deleteDrawCalls();
+        recycleDrawCalls();
         m_synthesizer_mesh->update();
         return;
     }
@@ -274,7 +297,7 @@ void SGpuGraphics::end() {
             break;
         }
     }
-    deleteDrawCalls();
+    recycleDrawCalls();
     m_synthesizer_mesh->update();
 }
 
@@ -288,7 +311,7 @@ void SGpuGraphics::present() {
 
 void SGpuGraphics::setEffect(const SEffect& effect) {
     m_effect = effect;
-    appendDrawCall(new DrawCall_SetEffect(effect));
+    appendDrawCall(makeDrawCall<DrawCall_SetEffect>(SetEffect, effect));
 }
 
 void SGpuGraphics::setScissor(const SRect& rect) {
@@ -297,7 +320,7 @@ void SGpuGraphics::setScissor(const SRect& rect) {
         return;
     }
     m_scissor = rect;
-    appendDrawCall(new DrawCall_SetScissor(rect));
+    appendDrawCall(makeDrawCall<DrawCall_SetScissor>(SetScissor, rect));
 }
 
 void SGpuGraphics::setMaskTexture(STexture* texture) {
@@ -305,7 +328,7 @@ void SGpuGraphics::setMaskTexture(STexture* texture) {
         return;
     }
     m_mask_texture = texture;
-    appendDrawCall(new DrawCall_SetMaskTexture(texture));
+    appendDrawCall(makeDrawCall<DrawCall_SetMaskTexture>(SetMaskTexture, texture));
 }
 
 void SGpuGraphics::setRenderTarget(SRenderTarget* target) {
@@ -313,7 +336,7 @@ void SGpuGraphics::setRenderTarget(SRenderTarget* target) {
         return;
     }
     m_render_target = target;
-    appendDrawCall(new DrawCall_SetRenderTarget(target));
+    appendDrawCall(makeDrawCall<DrawCall_SetRenderTarget>(SetRenderTarget, target));
 }
 
 // ---- mesh building ----
@@ -326,7 +349,7 @@ void SGpuGraphics::beginMesh(bool triangles, STexture* texture, STextureRenderPa
                        current->m_projection == m_projection_matrix && (current->m_triangles != 0) == triangles &&
                        current->m_texture == texture && current->m_params == params;
     if (!reuse) {
-        auto* record = new DrawCall_MeshRender();
+        auto* record = makeDrawCall<DrawCall_MeshRender>(MeshRender);
         record->m_model = m_model_matrix;
         record->m_view = m_view_matrix;
         record->m_projection = m_projection_matrix;
