@@ -36,7 +36,7 @@ inline bool IsNumberItem(char c) {
     return IsNumberStart(c) || c == 'e' || c == 'E';
 }
 
-const char* SkipSpace(const char* s) {
+inline const char* SkipSpace(const char* s) {
     while (IsSpace(*s)) {
         ++s;
     }
