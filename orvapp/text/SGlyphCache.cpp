@@ -55,8 +55,8 @@ char32_t ValidCodePoint(char32_t character) {
 } // namespace
 
 SGlyphCache::SGlyphCache(uint16_t pageSize, uint16_t maxPages)
-    : m_table(0x10000), m_pageSize(std::max<uint16_t>(pageSize, 4)),
-      m_maxPages(std::clamp<uint16_t>(maxPages, 1, MaxPageCount)) {}
+    : m_table(0x10000), m_page_size(std::max<uint16_t>(pageSize, 4)),
+      m_max_pages(std::clamp<uint16_t>(maxPages, 1, MaxPageCount)) {}
 
 SGlyphCache::~SGlyphCache() {
     dropAll();
@@ -194,10 +194,10 @@ SGlyphCache::GlobalMetrics SGlyphCache::getGlobalMetrics(uint8_t fontId, uint16_
 }
 
 bool SGlyphCache::addPage() {
-    if (static_cast<size_t>(m_pages.size()) >= m_maxPages) {
+    if (static_cast<size_t>(m_pages.size()) >= m_max_pages) {
         return false;
     }
-    m_pages.append(new SGlyphAtlas(static_cast<uint16_t>(m_pages.size()), m_pageSize));
+    m_pages.append(new SGlyphAtlas(static_cast<uint16_t>(m_pages.size()), m_page_size));
     return true;
 }
 
@@ -209,8 +209,8 @@ void SGlyphCache::packPendingGlyphs() {
     // without a bitmap (it keeps its metrics and advances, and draws nothing).
     for (auto item = m_pending.begin(); item != m_pending.end();) {
         SGlyphData& glyph = **item;
-        if (glyph.bitmapWidth < 0 || glyph.bitmapHeight < 0 || glyph.bitmapWidth + PagePadding > m_pageSize ||
-            glyph.bitmapHeight + PagePadding > m_pageSize) {
+        if (glyph.bitmapWidth < 0 || glyph.bitmapHeight < 0 || glyph.bitmapWidth + PagePadding > m_page_size ||
+            glyph.bitmapHeight + PagePadding > m_page_size) {
             glyph.releaseOutline();
             glyph.bitmapWidth = 0;
             glyph.bitmapHeight = 0;
@@ -225,7 +225,7 @@ void SGlyphCache::packPendingGlyphs() {
         return;
     }
     if (m_pages.empty() && !addPage()) {
-        m_capReached = true;
+        m_cap_reached = true;
         return;
     }
     // Only the last page is offered new glyphs: a pass never walks old full pages.
@@ -234,7 +234,7 @@ void SGlyphCache::packPendingGlyphs() {
     while (!m_pending.empty()) {
         if (!addPage()) {
             // The rest wait (drawn as nothing this frame) and the cache starts over at the frame's end.
-            m_capReached = true;
+            m_cap_reached = true;
             break;
         }
         ++used;
@@ -252,7 +252,7 @@ void SGlyphCache::updateAtlasTextures() {
 }
 
 void SGlyphCache::onTickEnd() {
-    if (static_cast<size_t>(m_pages.size()) <= m_peak && !m_capReached) {
+    if (static_cast<size_t>(m_pages.size()) <= m_peak && !m_cap_reached) {
         return;
     }
     dropAll();
@@ -261,7 +261,7 @@ void SGlyphCache::onTickEnd() {
 
 void SGlyphCache::dropAll() {
     m_peak = 0;
-    m_capReached = false;
+    m_cap_reached = false;
     deletePages();
     // Records still held elsewhere keep their values but lose their outlines: only the cache rasterises.
     for (std::unique_ptr<GlyphStyleListCache>& slot : m_table) {

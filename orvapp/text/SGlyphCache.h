@@ -74,7 +74,7 @@ public:
 
     uint32_t getGeneration() const { return m_generation; }
     uint16_t getPeak() const { return m_peak; }
-    uint16_t getPageSize() const { return m_pageSize; }
+    uint16_t getPageSize() const { return m_page_size; }
     size_t getPendingCount() const { return m_pending.size(); }
 
 private:
@@ -88,9 +88,9 @@ private:
     SGlyphAtlas::PendingList m_pending;                                // oldest first
     uint32_t m_generation = 0;
     uint16_t m_peak = 0;
-    uint16_t m_pageSize = DefaultPageSize;
-    uint16_t m_maxPages = MaxPageCount;
-    bool m_capReached = false; // a pass needed more pages than the cap allows: reset at the frame's end
+    uint16_t m_page_size = DefaultPageSize;
+    uint16_t m_max_pages = MaxPageCount;
+    bool m_cap_reached = false; // a pass needed more pages than the cap allows: reset at the frame's end
 };
 
 } // namespace Orv
