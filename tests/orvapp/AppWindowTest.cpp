@@ -238,30 +238,39 @@ public:
 } // namespace
 
 TEST_F(AppWindowTest, AWindowClosedInsideAWheelOrTextHandlerHearsNothingMore) {
-    {
-        PlatformWindow* window = open(new ClosingHandler(m_log, "wheel"));
+    struct Case {
+        const char* name;
+        SDL_Event (*event)(uint32_t windowId);
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"wheel",
+         [](uint32_t windowId) {
+             SDL_Event wheel{};
+             wheel.type = SDL_MOUSEWHEEL;
+             wheel.wheel.windowID = windowId;
+             wheel.wheel.y = 3;
+             wheel.wheel.preciseY = 3.0f; // three steps in one event
+             return wheel;
+         },
+         {"wheel: wheel 1 0,0", "wheel: destroy"}},
+        {"text",
+         [](uint32_t windowId) {
+             SDL_Event text{};
+             text.type = SDL_TEXTINPUT;
+             text.text.windowID = windowId;
+             SDL_strlcpy(text.text.text, "ab\xF0\x9F\x8E\xB5", sizeof(text.text.text)); // four UTF-16 units
+             return text;
+         },
+         {"text: char 0x61", "text: destroy"}},
+    };
+    for (const Case& c : cases) {
+        PlatformWindow* window = open(new ClosingHandler(m_log, c.name));
         const uint32_t windowId = id(window);
         m_log.clear();
-        SDL_Event wheel{};
-        wheel.type = SDL_MOUSEWHEEL;
-        wheel.wheel.windowID = windowId;
-        wheel.wheel.y = 3;
-        wheel.wheel.preciseY = 3.0f; // three steps in one event
-        send(wheel);
-        EXPECT_EQ(events(), (std::vector<std::string>{"wheel: wheel 1 0,0", "wheel: destroy"}));
-        EXPECT_EQ(PlatformWindow::FromId(windowId), nullptr);
-    }
-    {
-        PlatformWindow* window = open(new ClosingHandler(m_log, "text"));
-        const uint32_t windowId = id(window);
-        m_log.clear();
-        SDL_Event text{};
-        text.type = SDL_TEXTINPUT;
-        text.text.windowID = windowId;
-        SDL_strlcpy(text.text.text, "ab\xF0\x9F\x8E\xB5", sizeof(text.text.text)); // three characters, four units
-        send(text);
-        EXPECT_EQ(events(), (std::vector<std::string>{"text: char 0x61", "text: destroy"}));
-        EXPECT_EQ(PlatformWindow::FromId(windowId), nullptr);
+        send(c.event(windowId));
+        EXPECT_EQ(events(), c.heard) << c.name;
+        EXPECT_EQ(PlatformWindow::FromId(windowId), nullptr) << c.name;
     }
 }
 
