@@ -3,9 +3,9 @@
 #include "orvapp/graphics/SGpuGraphics.h"
 #include "orvapp/renderer/RenderLog.h"
 #include "orvapp/renderer/SRenderContext.h"
-#include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/SRenderHost.h"
 #include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
 
 namespace Orv {
 
