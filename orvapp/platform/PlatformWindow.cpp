@@ -65,12 +65,17 @@ int Rounded(float value) {
     return static_cast<int>(std::lround(value));
 }
 
-// Whether the window that had SDL id `id` still exists and still reports to `handler`. Any handler call may
-// close (and so delete) the window or give it another handler, so this is asked before the next call or
-// member access; `window` may be dangling and is only compared, never read.
+// Whether the window that had SDL id `id` still exists. Any handler call may close (and so delete) the
+// window, so this is asked before the next call or member access; `window` may be dangling and is only
+// compared, never read.
+bool StillExists(uint32_t id, const PlatformWindow* window) {
+    return PlatformWindow::FromId(id) == window;
+}
+
+// StillExists, and the window still reports to `handler`: the next unit of one typed text or wheel event
+// goes to the handler that heard the first.
 bool StillHandled(uint32_t id, const PlatformWindow* window, const SWindowMessageHandler* handler) {
-    const PlatformWindow* const live = PlatformWindow::FromId(id);
-    return live != nullptr && live == window && live->getMessageHandler() == handler;
+    return StillExists(id, window) && window->getMessageHandler() == handler;
 }
 
 } // namespace
@@ -506,12 +511,19 @@ void PlatformWindow::applySizeEvent(WindowProcRules::SizeEvent event) {
         return;
     }
     const WindowProcRules::SizeCalls calls = WindowProcRules::ApplySizeEvent(m_size_state, event);
+    const uint32_t id = m_id;
     if (m_message_handler != nullptr) {
         if (calls.maximize) {
             m_message_handler->onMaximize(*calls.maximize);
+            if (!StillExists(id, this)) {
+                return;
+            }
         }
-        if (calls.minimize) {
+        if (calls.minimize && m_message_handler != nullptr) {
             m_message_handler->onMinimize(*calls.minimize);
+            if (!StillExists(id, this)) {
+                return;
+            }
         }
     }
     reportSize(getClientPixelSize());
@@ -552,13 +564,13 @@ void PlatformWindow::mouseMoved(const SVec2& position, bool nonClient) {
         if (m_mouse_inside) {
             m_mouse_inside = false;
             handler->onMouseLeave();
-            if (!StillHandled(id, this, handler)) {
+            if (!StillExists(id, this)) {
                 return;
             }
         }
         if (!m_nc_mouse_inside) {
             handler->onNcMouseEnter(position);
-            if (!StillHandled(id, this, handler)) {
+            if (!StillExists(id, this)) {
                 return;
             }
         }
@@ -569,13 +581,13 @@ void PlatformWindow::mouseMoved(const SVec2& position, bool nonClient) {
     if (m_nc_mouse_inside) {
         m_nc_mouse_inside = false;
         handler->onNcMouseLeave();
-        if (!StillHandled(id, this, handler)) {
+        if (!StillExists(id, this)) {
             return;
         }
     }
     if (!m_mouse_inside) {
         handler->onMouseEnter(position);
-        if (!StillHandled(id, this, handler)) {
+        if (!StillExists(id, this)) {
             return;
         }
     }
@@ -635,7 +647,7 @@ void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
         if (m_mouse_inside) {
             m_mouse_inside = false;
             handler->onMouseLeave();
-            if (!StillHandled(id, this, handler)) {
+            if (!StillExists(id, this)) {
                 return;
             }
         }
