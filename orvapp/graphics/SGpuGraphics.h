@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Orv {
 
@@ -195,6 +196,11 @@ private:
     // Records of earlier frames by kind, kept so that a steady frame allocates none; owned.
     static constexpr int32_t KindCount = SetEffect + 1;
     SArray<DrawCall*> m_spare_draw_calls[KindCount];
+    // Scratch of one shape or call, kept so that a steady frame allocates nothing: a shape's indices, the
+    // vertices drawVertices moves, the characters drawTextBlock draws.
+    std::vector<unsigned> m_scratch_indices;
+    std::vector<SVertexData> m_scratch_vertices;
+    SArray<unsigned> m_scratch_characters;
     DrawCall* m_current_draw_call = nullptr;
     SMesh* m_synthesizer_mesh = nullptr;
     STextureSynthesizer* m_texture_synthesizer = nullptr;

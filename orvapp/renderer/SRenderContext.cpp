@@ -32,9 +32,21 @@ SRenderContext* SRenderContext::Create(SRenderTarget* target) {
 }
 
 SRenderContext::SRenderContext(SAppWindow* window)
-    : m_window(window), m_client_size(SRenderHost::ClientPixelSize(window)) {}
+    : m_window(window), m_client_size(SRenderHost::ClientPixelSize(window)) {
+    growByDoubling();
+}
 
-SRenderContext::SRenderContext(SRenderTarget* target) : m_render_target(target) {}
+SRenderContext::SRenderContext(SRenderTarget* target) : m_render_target(target) {
+    growByDoubling();
+}
+
+void SRenderContext::growByDoubling() {
+    // An array holding one command gets room for a second and stops regrowing every frame.
+    m_commands.setGrowth(200);
+    for (SArray<SRenderCommand*>& spare : m_spare_commands) {
+        spare.setGrowth(200);
+    }
+}
 
 SRenderContext::~SRenderContext() {
     clearCommands();

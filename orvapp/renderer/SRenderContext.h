@@ -94,6 +94,7 @@ protected:
     SArray<SRenderCommand*> m_commands; // queued, front first; owned
 
 private:
+    void growByDoubling();
     // Keeps an executed or cleared command for reuse, so that a steady frame allocates none.
     void retireCommand(SRenderCommand* command);
     // Queues a command of the kind made from the arguments: a retired one assigned afresh, else a new one.
