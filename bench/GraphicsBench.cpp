@@ -1,3 +1,4 @@
+#include "bench/CountingAllocator.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGpuGraphics.h"
 #include "orvapp/renderer/SRenderTarget.h"
@@ -18,7 +19,9 @@
 // BM_GraphicsFrameBatched lets consecutive compatible shapes share one indexed draw. BM_GraphicsFrameOneDrawEach
 // draws the same shapes but ends every batch after each shape by switching between two scissor rectangles
 // that both cover the whole target, so each shape becomes its own indexed draw (plus one scissor change).
-// The ratio of the two is what batching buys; the "draws" counter gives the indexed draws per frame.
+// The ratio of the two is what batching buys; the "draws" counter gives the indexed draws per frame, and
+// "allocs_per_frame" the heap allocations of a steady frame (the recorded calls and the render commands are
+// kept across frames, so 0 without execution; with it, whatever the GL driver allocates).
 
 namespace {
 
@@ -84,9 +87,12 @@ void RunFrames(benchmark::State& state, bool oneDrawEach) {
     }
     // The first frame warms the batch arrays and the driver.
     const int64_t draws = DrawFrame(*graphics, texture, oneDrawEach, execute);
+    DrawFrame(*graphics, texture, oneDrawEach, execute); // and the second reuses the first one's records
+    const uint64_t allocations = BenchAllocations::Count();
     for (auto _ : state) {
         DrawFrame(*graphics, texture, oneDrawEach, execute);
     }
+    BenchAllocations::ReportPerFrame(state, allocations);
     state.counters["draws"] = static_cast<double>(draws);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kShapes);
     texture->destroy();

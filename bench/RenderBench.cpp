@@ -1,3 +1,4 @@
+#include "bench/CountingAllocator.h"
 #include "orvapp/renderer/SIndexBuffer.h"
 #include "orvapp/renderer/SRenderCommand.h"
 #include "orvapp/renderer/SRenderContext.h"
@@ -18,7 +19,8 @@
 // llvmpipe on CI, so the figures include software rasterisation of tiny quads). Each draw is one 8 x 8 quad;
 // every 16th draw switches the texture, the way a widget frame alternates shapes, glyphs and icons. The
 // frame is recorded, executed and finished (glFinish); items per second is draws per second, and the
-// "time_per_draw" counter is the whole frame's cost divided by its draws.
+// "time_per_draw" counter is the whole frame's cost divided by its draws; "allocs_per_frame" counts the heap
+// allocations of a frame (executed commands are kept for the next frame, so only the driver's remain).
 static void BM_RenderFrameOfIndexedDraws(benchmark::State& state) {
     TestSupport::HeadlessGL gl;
     if (!gl.ok()) {
@@ -41,7 +43,7 @@ static void BM_RenderFrameOfIndexedDraws(benchmark::State& state) {
                                       {0.0f, 0.0f, 1.0f, 0.0f},
                                       {0.0f, 0.0f, 0.0f, 1.0f}});
 
-    for (auto _ : state) {
+    auto frame = [&] {
         // Geometry is refilled every frame, as the drawing interface does.
         vertices->clear();
         indices->clear();
@@ -73,7 +75,13 @@ static void BM_RenderFrameOfIndexedDraws(benchmark::State& state) {
         }
         context->render();
         glFinish();
+    };
+    frame(); // grows the arrays and fills the command pool
+    const uint64_t allocations = BenchAllocations::Count();
+    for (auto _ : state) {
+        frame();
     }
+    BenchAllocations::ReportPerFrame(state, allocations);
     state.SetItemsProcessed(state.iterations() * draws);
     state.counters["time_per_draw"] = benchmark::Counter(static_cast<double>(state.iterations() * draws),
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

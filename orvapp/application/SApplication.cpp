@@ -1,7 +1,7 @@
 #include "orvapp/application/SApplication.h"
 
-#include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/platform/PlatformApplication.h"
+#include "orvapp/window/SApplication_Impl.h"
 
 #include "orvapp/resource/SResourceManager.h"
 

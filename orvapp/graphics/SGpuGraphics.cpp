@@ -97,10 +97,21 @@ SGpuGraphics::~SGpuGraphics() {
     delete m_batch_mesh;
     delete m_synthesizer_mesh;
     delete m_texture_synthesizer;
-    deleteDrawCalls();
+    recycleDrawCalls();
+    for (SArray<DrawCall*>& spare : m_spare_draw_calls) {
+        for (DrawCall* call : spare) {
+            delete call;
+        }
+    }
 }
 
 void SGpuGraphics::initMeshes() {
+    // Doubling, so that an array holding one record gets room for a second and stops regrowing.
+    m_draw_calls.setGrowth(200);
+    for (SArray<DrawCall*>& spare : m_spare_draw_calls) {
+        spare.setGrowth(200);
+    }
+    m_scratch_characters.setGrowth(200);
     m_batch_mesh = new SMesh(nullptr, 0, nullptr, 0);
     if (m_batch_mesh->getVertexBuffer() != nullptr && m_batch_mesh->getIndexBuffer() != nullptr) {
         m_batch_mesh->getVertexBuffer()->set_exp_multiple(kBatchGrowth);
@@ -119,12 +130,30 @@ bool SGpuGraphics::meshesReady() const {
     return true;
 }
 
-void SGpuGraphics::deleteDrawCalls() {
+void SGpuGraphics::recycleDrawCalls() {
     for (DrawCall* call : m_draw_calls) {
-        delete call;
+        if (call->m_kind == SvgIconsRender) {
+            // The icon entries are released now, as deleting the record would.
+            static_cast<DrawCall_SvgIconsRender*>(call)->m_entries.clear();
+        }
+        if (call->m_kind >= 0 && call->m_kind < KindCount) {
+            m_spare_draw_calls[call->m_kind].append(call);
+        } else {
+            delete call;
+        }
     }
     m_draw_calls.clear();
     m_current_draw_call = nullptr;
+}
+
+SGpuGraphics::DrawCall* SGpuGraphics::takeSpareDrawCall(int32_t kind) {
+    SArray<DrawCall*>& spare = m_spare_draw_calls[kind];
+    if (spare.empty()) {
+        return nullptr;
+    }
+    DrawCall* const call = *(spare.end() - 1);
+    spare.erase(spare.end() - 1, spare.end());
+    return call;
 }
 
 void SGpuGraphics::appendDrawCall(DrawCall* call) {
@@ -148,11 +177,11 @@ SRectF SGpuGraphics::toPixels(const SRectF& rect) const {
 // ---- frame ----
 
 void SGpuGraphics::clear(const SColorF& color) {
-    appendDrawCall(new DrawCall_ClearCommand(color));
+    appendDrawCall(makeDrawCall<DrawCall_ClearCommand>(ClearCommand, color));
 }
 
 void SGpuGraphics::begin() {
-    deleteDrawCalls();
+    recycleDrawCalls();
     m_scissor = SRect(0, 0, -1, -1);
     m_effect = SEffect();
     m_current_draw_call = nullptr;
@@ -200,7 +229,7 @@ void SGpuGraphics::end() {
     m_current_draw_call = nullptr;
     m_batch_mesh->update();
     if (m_render_context == nullptr) {
-        deleteDrawCalls();
+        recycleDrawCalls();
         m_synthesizer_mesh->update();
         return;
     }
@@ -274,7 +303,7 @@ void SGpuGraphics::end() {
             break;
         }
     }
-    deleteDrawCalls();
+    recycleDrawCalls();
     m_synthesizer_mesh->update();
 }
 
@@ -288,7 +317,7 @@ void SGpuGraphics::present() {
 
 void SGpuGraphics::setEffect(const SEffect& effect) {
     m_effect = effect;
-    appendDrawCall(new DrawCall_SetEffect(effect));
+    appendDrawCall(makeDrawCall<DrawCall_SetEffect>(SetEffect, effect));
 }
 
 void SGpuGraphics::setScissor(const SRect& rect) {
@@ -297,7 +326,7 @@ void SGpuGraphics::setScissor(const SRect& rect) {
         return;
     }
     m_scissor = rect;
-    appendDrawCall(new DrawCall_SetScissor(rect));
+    appendDrawCall(makeDrawCall<DrawCall_SetScissor>(SetScissor, rect));
 }
 
 void SGpuGraphics::setMaskTexture(STexture* texture) {
@@ -305,7 +334,7 @@ void SGpuGraphics::setMaskTexture(STexture* texture) {
         return;
     }
     m_mask_texture = texture;
-    appendDrawCall(new DrawCall_SetMaskTexture(texture));
+    appendDrawCall(makeDrawCall<DrawCall_SetMaskTexture>(SetMaskTexture, texture));
 }
 
 void SGpuGraphics::setRenderTarget(SRenderTarget* target) {
@@ -313,7 +342,7 @@ void SGpuGraphics::setRenderTarget(SRenderTarget* target) {
         return;
     }
     m_render_target = target;
-    appendDrawCall(new DrawCall_SetRenderTarget(target));
+    appendDrawCall(makeDrawCall<DrawCall_SetRenderTarget>(SetRenderTarget, target));
 }
 
 // ---- mesh building ----
@@ -326,7 +355,7 @@ void SGpuGraphics::beginMesh(bool triangles, STexture* texture, STextureRenderPa
                        current->m_projection == m_projection_matrix && (current->m_triangles != 0) == triangles &&
                        current->m_texture == texture && current->m_params == params;
     if (!reuse) {
-        auto* record = new DrawCall_MeshRender();
+        auto* record = makeDrawCall<DrawCall_MeshRender>(MeshRender);
         record->m_model = m_model_matrix;
         record->m_view = m_view_matrix;
         record->m_projection = m_projection_matrix;
@@ -358,15 +387,17 @@ void SGpuGraphics::push_vertex_data(const SVertexData* vertices, unsigned count)
     if (count == 0) {
         return;
     }
-    // Copied so the caller's array stays as it was.
-    std::vector<SVertexData> copy(vertices, vertices + count);
+    // Appended first and flipped in the batch, so the caller's array stays as it was.
+    SVertexBuffer* const buffer = m_batch_mesh->getVertexBuffer();
+    const unsigned first = buffer->size();
+    buffer->append(const_cast<SVertexData*>(vertices), count);
     if (m_screen_space) {
         const float height = targetHeight();
-        for (SVertexData& vertex : copy) {
-            vertex.position.y = height - vertex.position.y;
+        SVertexData* const appended = buffer->data() + first;
+        for (unsigned i = 0; i < count; ++i) {
+            appended[i].position.y = height - appended[i].position.y;
         }
     }
-    m_batch_mesh->getVertexBuffer()->append(copy.data(), count);
 }
 
 void SGpuGraphics::push_quad(const SRectF& rect, const SRectF& uv, const float& z) {
@@ -525,7 +556,8 @@ void SGpuGraphics::fillRoundRect(const SBrush& brush, const SRectF& rect, const 
     const unsigned rimCount = 4 * perCorner;
     const unsigned stride = aa ? 2 : 1;
     auto rim = [&](unsigned k) { return ((k % perCorner) * 4 + k / perCorner) * stride; };
-    std::vector<unsigned> indices;
+    std::vector<unsigned>& indices = m_scratch_indices;
+    indices.clear();
     if (!aa) {
         for (unsigned k = 0; k + 1 < rimCount; ++k) {
             indices.insert(indices.end(), {rim(0), rim(k), rim(k + 1)});
@@ -577,7 +609,8 @@ void SGpuGraphics::fillEllipse(const SBrush& brush, const SRectF& rect, unsigned
             push_vertex(SVec3(point.x + normal.x, point.y + normal.y, 0.0f), SVec2(0.0f, 0.0f));
         }
     }
-    std::vector<unsigned> indices;
+    std::vector<unsigned>& indices = m_scratch_indices;
+    indices.clear();
     if (!aa) {
         for (unsigned k = 1; k + 1 <= n; ++k) {
             indices.insert(indices.end(), {0u, k, k + 1});
@@ -596,7 +629,8 @@ void SGpuGraphics::fillEllipse(const SBrush& brush, const SRectF& rect, unsigned
 void SGpuGraphics::drawVertices(const SVertexData* vertices, unsigned vertexCount, const unsigned* indices,
                                 unsigned indexCount) {
     beginMesh(true, nullptr, STextureRenderParams());
-    std::vector<SVertexData> copy(vertices, vertices + vertexCount);
+    std::vector<SVertexData>& copy = m_scratch_vertices;
+    copy.assign(vertices, vertices + vertexCount);
     for (SVertexData& vertex : copy) {
         vertex.position.x = (vertex.position.x + m_position_offset.x) * m_dpi;
         vertex.position.y = (vertex.position.y + m_position_offset.y) * m_dpi;
@@ -706,20 +740,24 @@ void SGpuGraphics::drawTexture9Slice(STexture* texture, const SRectF& rect, cons
         {{s.left + l, s.top + t, s.right - rb, s.bottom - b}, {x0 + dl, y0 + dt, x1 - dr, y1 - db}, PullNone},
     };
     // Fringe vertices of each outer slice: 0.5 outside its outer edges.
-    const std::vector<SVec3> fringes[8] = {
-        {{x0 + 0.5f, y0 - 0.5f}, {x0 + dl, y0 - 0.5f}, {x0 - 0.5f, y0 + 0.5f}, {x0 - 0.5f, y0 + dt}},
-        {{x1 - 0.5f, y0 - 0.5f}, {x1 - dr, y0 - 0.5f}, {x1 + 0.5f, y0 + 0.5f}, {x1 + 0.5f, y0 + dt}},
-        {{x1 - 0.5f, y1 + 0.5f}, {x1 - dr, y1 + 0.5f}, {x1 + 0.5f, y1 - 0.5f}, {x1 + 0.5f, y1 - db}},
-        {{x0 + 0.5f, y1 + 0.5f}, {x0 + dl, y1 + 0.5f}, {x0 - 0.5f, y1 - 0.5f}, {x0 - 0.5f, y1 - db}},
-        {{x0 + dl, y0 - 0.5f}, {x1 - dr, y0 - 0.5f}},
-        {{x0 + dl, y1 + 0.5f}, {x1 - dr, y1 + 0.5f}},
-        {{x0 - 0.5f, y0 + dt}, {x0 - 0.5f, y1 - db}},
-        {{x1 + 0.5f, y0 + dt}, {x1 + 0.5f, y1 - db}},
+    struct Fringe {
+        SVec3 points[4];
+        unsigned count;
+    };
+    const Fringe fringes[8] = {
+        {{{x0 + 0.5f, y0 - 0.5f}, {x0 + dl, y0 - 0.5f}, {x0 - 0.5f, y0 + 0.5f}, {x0 - 0.5f, y0 + dt}}, 4},
+        {{{x1 - 0.5f, y0 - 0.5f}, {x1 - dr, y0 - 0.5f}, {x1 + 0.5f, y0 + 0.5f}, {x1 + 0.5f, y0 + dt}}, 4},
+        {{{x1 - 0.5f, y1 + 0.5f}, {x1 - dr, y1 + 0.5f}, {x1 + 0.5f, y1 - 0.5f}, {x1 + 0.5f, y1 - db}}, 4},
+        {{{x0 + 0.5f, y1 + 0.5f}, {x0 + dl, y1 + 0.5f}, {x0 - 0.5f, y1 - 0.5f}, {x0 - 0.5f, y1 - db}}, 4},
+        {{{x0 + dl, y0 - 0.5f}, {x1 - dr, y0 - 0.5f}}, 2},
+        {{{x0 + dl, y1 + 0.5f}, {x1 - dr, y1 + 0.5f}}, 2},
+        {{{x0 - 0.5f, y0 + dt}, {x0 - 0.5f, y1 - db}}, 2},
+        {{{x1 + 0.5f, y0 + dt}, {x1 + 0.5f, y1 - db}}, 2},
     };
     // Which corner of the quad's texture rectangle each fringe vertex extends.
     enum UvCorner { LT, RT, RB, LB };
-    const std::vector<UvCorner> fringeUv[8] = {{LT, RT, LT, LB}, {RT, LT, RT, RB}, {RB, LB, RB, RT}, {LB, RB, LB, LT},
-                                               {LT, RT},         {LB, RB},         {LT, LB},         {RT, RB}};
+    const UvCorner fringeUv[8][4] = {{LT, RT, LT, LB}, {RT, LT, RT, RB}, {RB, LB, RB, RT}, {LB, RB, LB, LT},
+                                     {LT, RT},         {LB, RB},         {LT, LB},         {RT, RB}};
     for (int k = 0; k < 9; ++k) {
         const Slice& slice = slices[k];
         SRectF src = slice.source;
@@ -743,11 +781,11 @@ void SGpuGraphics::drawTexture9Slice(STexture* texture, const SRectF& rect, cons
         if (aa && k < 8) {
             setColor(tint, true);
             const SRectF& uv = m_last_quad_uv;
-            for (size_t i = 0; i < fringes[k].size(); ++i) {
+            for (unsigned i = 0; i < fringes[k].count; ++i) {
                 const UvCorner corner = fringeUv[k][i];
                 const SVec2 coordinate(corner == LT || corner == LB ? uv.left : uv.right,
                                        corner == LT || corner == RT ? uv.top : uv.bottom);
-                push_vertex(fringes[k][i], coordinate);
+                push_vertex(fringes[k].points[i], coordinate);
             }
             setColor(tint, false);
         }

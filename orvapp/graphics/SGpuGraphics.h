@@ -2,9 +2,10 @@
 
 #include "orvapp/graphics/SGraphics.h"
 #include "orvcore/container/SArray.h"
-#include "orvcore/container/SList.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Orv {
 
@@ -150,7 +151,7 @@ public:
     void push_texture_quad(STexture* texture, const SRectF& rect, float z, const SRect& source, const SColorF& color);
 
     // The frame as recorded so far, and the batch mesh it points into.
-    const SList<DrawCall*>& getDrawCalls() const { return m_draw_calls; }
+    const SArray<DrawCall*>& getDrawCalls() const { return m_draw_calls; }
     DrawCall* getCurrentDrawCall() const { return m_current_draw_call; }
     SMesh* getBatchMesh() const { return m_batch_mesh; }
     // Where `end` builds the SVG icon quads.
@@ -168,9 +169,21 @@ private:
     // Whether initMeshes got both meshes with their buffers.
     bool meshesReady() const;
     void appendDrawCall(DrawCall* call);
+    // A record of a kind ended by an earlier frame, or null when there is none; the caller sets every field.
+    DrawCall* takeSpareDrawCall(int32_t kind);
+    // A record of the kind made from the arguments: a spare one assigned afresh, else a new one.
+    template <typename Record, typename... Args> Record* makeDrawCall(int32_t kind, Args&&... args) {
+        if (DrawCall* spare = takeSpareDrawCall(kind)) {
+            auto* record = static_cast<Record*>(spare);
+            *record = Record(std::forward<Args>(args)...);
+            return record;
+        }
+        return new Record(std::forward<Args>(args)...);
+    }
     // The quads of one icon record, into the synthesizer mesh, and their draws.
     void emitSvgIcons(const DrawCall_SvgIconsRender& call);
-    void deleteDrawCalls();
+    // Ends the frame's records: they go to the spare lists (SVG icon records drop their cache references).
+    void recycleDrawCalls();
     // The shape rectangle in pixels: offset added, DPI scale applied unless it is exactly 1.
     SRectF toPixels(const SRectF& rect) const;
     float targetHeight() const;
@@ -179,7 +192,15 @@ private:
     SRectF m_last_quad_uv;
     unsigned m_vertex_base = 0;
     SMesh* m_batch_mesh = nullptr;
-    SList<DrawCall*> m_draw_calls;
+    SArray<DrawCall*> m_draw_calls; // this frame's, in order; owned
+    // Records of earlier frames by kind, kept so that a steady frame allocates none; owned.
+    static constexpr int32_t KindCount = SetEffect + 1;
+    SArray<DrawCall*> m_spare_draw_calls[KindCount];
+    // Scratch of one shape or call, kept so that a steady frame allocates nothing: a shape's indices, the
+    // vertices drawVertices moves, the characters drawTextBlock draws.
+    std::vector<unsigned> m_scratch_indices;
+    std::vector<SVertexData> m_scratch_vertices;
+    SArray<unsigned> m_scratch_characters;
     DrawCall* m_current_draw_call = nullptr;
     SMesh* m_synthesizer_mesh = nullptr;
     STextureSynthesizer* m_texture_synthesizer = nullptr;

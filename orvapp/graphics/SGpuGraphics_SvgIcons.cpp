@@ -40,7 +40,11 @@ SGpuGraphics::DrawCall_SvgIconsRender* SGpuGraphics::beginSvgIcons() {
             return current;
         }
     }
-    auto* record = new DrawCall_SvgIconsRender();
+    // A spare record's entries were cleared when its frame ended; its array keeps the capacity.
+    auto* record = static_cast<DrawCall_SvgIconsRender*>(takeSpareDrawCall(SvgIconsRender));
+    if (record == nullptr) {
+        record = new DrawCall_SvgIconsRender();
+    }
     record->m_model = m_model_matrix;
     record->m_view = m_view_matrix;
     record->m_projection = m_projection_matrix;

@@ -58,8 +58,8 @@ void SGpuGraphics::drawTextBlock(STextBlock* block, const SVec3& position, bool 
     const SSize target = getSize();
     const SVec2 offset(origin.x, origin.y);
     const bool cull = block->isOptimizeEnabled();
-    SArray<unsigned> taken;
-    taken.setGrowth(150);
+    SArray<unsigned>& taken = m_scratch_characters;
+    taken.clear();
     for (unsigned i = 0; i < static_cast<unsigned>(layouter->m_chars.size()); ++i) {
         const STextLayoutedChar& character = layouter->m_chars[i];
         if (!character.m_glyph || (cull && !STextBlock::CheckCharVisible(character, offset, block, target))) {

@@ -1,8 +1,11 @@
 #include "orvapp/graphics/SGraphics.h"
 
+#include "orvapp/graphics/SGpuGraphics.h"
+#include "orvapp/renderer/RenderLog.h"
 #include "orvapp/renderer/SRenderContext.h"
 #include "orvapp/renderer/SRenderHost.h"
 #include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
 
 namespace Orv {
 
@@ -137,6 +140,36 @@ void SGraphics::setRenderContext(SRenderContext* context) {
         m_render_context->destroy();
     }
     m_render_context = context;
+}
+
+// The renderer declares these; they are defined here, with the graphics they make, so that the renderer
+// needs nothing above it.
+namespace {
+
+template <typename Surface> SGraphics* MakeGraphics(Surface* surface) {
+    SRenderContext* const context = SRenderContext::Create(surface);
+    if (context == nullptr) {
+        RenderLog(ELogType::Error, "SRenderer::CreateGraphics() failed! because RenderContext create failed.");
+        return nullptr;
+    }
+    SGpuGraphics* const graphics = SGpuGraphics::Create(surface);
+    if (graphics == nullptr) {
+        context->destroy();
+        RenderLog(ELogType::Error, "SRenderer::CreateGraphics() failed! because RenderContext create failed.");
+        return nullptr;
+    }
+    graphics->setRenderContext(context);
+    return graphics;
+}
+
+} // namespace
+
+SGraphics* SRenderer::CreateGraphics(SAppWindow* window, SException*) {
+    return MakeGraphics(window);
+}
+
+SGraphics* SRenderer::CreateGraphics(SRenderTarget* target, SException*) {
+    return MakeGraphics(target);
 }
 
 } // namespace Orv

@@ -53,15 +53,15 @@ void SImage::releaseTexture() {
         m_texture->destroy();
         m_texture = nullptr;
     }
-    m_uploadedWidth = 0;
-    m_uploadedHeight = 0;
+    m_uploaded_width = 0;
+    m_uploaded_height = 0;
 }
 
 void SImage::updateTexture() {
     if (data() == nullptr || size() == 0 || !SRenderer::IsInit()) {
         return;
     }
-    if (m_texture != nullptr && m_uploadedWidth == getWidth() && m_uploadedHeight == getHeight()) {
+    if (m_texture != nullptr && m_uploaded_width == getWidth() && m_uploaded_height == getHeight()) {
         m_texture->update(data());
         return;
     }
@@ -69,8 +69,8 @@ void SImage::updateTexture() {
     // A failed creation is logged by the renderer; the next updateTexture tries again.
     m_texture = SRenderer::CreateTexture(getWidth(), getHeight(), data(), STextureDesc{STextureDesc::RGBA});
     if (m_texture != nullptr) {
-        m_uploadedWidth = getWidth();
-        m_uploadedHeight = getHeight();
+        m_uploaded_width = getWidth();
+        m_uploaded_height = getHeight();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvapp/resource/SResourceObject.h"
+#include "orvapp/image/SResourceObject.h"
 #include "orvcore/image/SBitmap.h"
 
 #include <cstdint>
@@ -47,8 +47,8 @@ private:
     void releaseTexture();
 
     STexture* m_texture = nullptr; // owned
-    uint32_t m_uploadedWidth = 0;  // bitmap size at the last upload; 0 without a texture
-    uint32_t m_uploadedHeight = 0;
+    uint32_t m_uploaded_width = 0; // bitmap size at the last upload; 0 without a texture
+    uint32_t m_uploaded_height = 0;
 };
 
 } // namespace Orv

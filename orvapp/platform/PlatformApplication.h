@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/input/KeyStateTable.h"
 #include "orvapp/platform/PlatformX11.h"
+#include "orvapp/window/SApplication_Impl.h"
 
 #include <array>
 

@@ -130,38 +130,38 @@ public:
     // Takes the selection with this content; waits until the server has answered.
     bool own(const std::string& text, const std::vector<Format>& formats) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const uint64_t ticket = ++m_ownRequested;
-        m_pendingText = text;
-        m_pendingFormats = formats;
+        const uint64_t ticket = ++m_own_requested;
+        m_pending_text = text;
+        m_pending_formats = formats;
         lock.unlock();
         wake();
         lock.lock();
         const bool answered =
             m_changed.wait_for(lock, std::chrono::duration<double>(PlatformClipboard::ReadTimeoutSeconds),
-                               [&] { return m_ownAnswered >= ticket; });
-        return answered && m_ownResult;
+                               [&] { return m_own_answered >= ticket; });
+        return answered && m_own_result;
     }
 
     // The bytes of the first of the targets that the owner gives; `given` receives that target's name.
     std::optional<std::vector<uint8_t>> convert(const std::vector<std::string>& targets, std::string* given) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        const uint64_t ticket = ++m_readRequested;
-        m_readTargets = targets;
+        const uint64_t ticket = ++m_read_requested;
+        m_read_targets = targets;
         lock.unlock();
         wake();
         lock.lock();
         const bool answered =
             m_changed.wait_for(lock, std::chrono::duration<double>(PlatformClipboard::ReadTimeoutSeconds),
-                               [&] { return m_readAnswered >= ticket; });
+                               [&] { return m_read_answered >= ticket; });
         if (!answered) {
             // The thread drops the transfer when it sees a newer or cancelled ticket.
-            m_readCancelled = ticket;
+            m_read_cancelled = ticket;
             return std::nullopt;
         }
         if (given != nullptr) {
-            *given = m_readGivenTarget;
+            *given = m_read_given_target;
         }
-        return std::move(m_readResult);
+        return std::move(m_read_result);
     }
 
 private:
@@ -175,8 +175,8 @@ private:
         m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
         m_targets = XInternAtom(m_display, "TARGETS", False);
         m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        m_textPlain = XInternAtom(m_display, "text/plain;charset=utf-8", False);
-        m_textAtom = XInternAtom(m_display, "TEXT", False);
+        m_text_plain = XInternAtom(m_display, "text/plain;charset=utf-8", False);
+        m_text_atom = XInternAtom(m_display, "TEXT", False);
         m_incr = XInternAtom(m_display, "INCR", False);
         m_property = XInternAtom(m_display, "QVK_CLIPBOARD_TRANSFER", False);
         m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), -10, -10, 1, 1, 0, 0, 0);
@@ -216,7 +216,7 @@ private:
             }
             fds[0].revents = fds[1].revents = 0;
             // A transfer in flight ends by its reader's deadline: check for cancellation now and then.
-            poll(fds, 2, m_readTicket != 0 ? 100 : -1);
+            poll(fds, 2, m_read_ticket != 0 ? 100 : -1);
             if ((fds[1].revents & POLLIN) != 0) {
                 char drain[64];
                 while (::read(m_wake[0], drain, sizeof(drain)) > 0) {
@@ -231,27 +231,27 @@ private:
         if (m_quit) {
             return false;
         }
-        if (m_ownRequested > m_ownAnswered) {
-            m_servedText = std::move(m_pendingText);
-            m_servedFormats = std::move(m_pendingFormats);
-            const uint64_t ticket = m_ownRequested;
+        if (m_own_requested > m_own_answered) {
+            m_served_text = std::move(m_pending_text);
+            m_served_formats = std::move(m_pending_formats);
+            const uint64_t ticket = m_own_requested;
             lock.unlock();
             // CurrentTime as xclip does: nothing here has a server time stamp of the user's action.
             XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
             const bool owned = XGetSelectionOwner(m_display, m_clipboard) == m_window;
             lock.lock();
             m_owned = owned;
-            m_ownAnswered = ticket;
-            m_ownResult = owned;
+            m_own_answered = ticket;
+            m_own_result = owned;
             m_changed.notify_all();
         }
-        if (m_readTicket != 0 && m_readCancelled >= m_readTicket) {
-            m_readTicket = 0; // its reader gave up
+        if (m_read_ticket != 0 && m_read_cancelled >= m_read_ticket) {
+            m_read_ticket = 0; // its reader gave up
         }
-        if (m_readRequested > m_readAnswered && m_readRequested != m_readTicket) {
-            m_readTicket = m_readRequested;
-            m_readQueue = m_readTargets;
-            m_readIndex = 0;
+        if (m_read_requested > m_read_answered && m_read_requested != m_read_ticket) {
+            m_read_ticket = m_read_requested;
+            m_read_queue = m_read_targets;
+            m_read_index = 0;
             m_received.clear();
             m_incremental = false;
             lock.unlock();
@@ -262,13 +262,13 @@ private:
 
     void finishRead(std::optional<std::vector<uint8_t>> result, const std::string& target) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_readTicket == 0) {
+        if (m_read_ticket == 0) {
             return;
         }
-        m_readAnswered = m_readTicket;
-        m_readResult = std::move(result);
-        m_readGivenTarget = target;
-        m_readTicket = 0;
+        m_read_answered = m_read_ticket;
+        m_read_result = std::move(result);
+        m_read_given_target = target;
+        m_read_ticket = 0;
         m_received.clear();
         m_incremental = false;
         m_changed.notify_all();
@@ -283,7 +283,7 @@ private:
         }
         if (owner == m_window) {
             std::unique_lock<std::mutex> lock(m_mutex);
-            for (const std::string& name : m_readQueue) {
+            for (const std::string& name : m_read_queue) {
                 std::string type;
                 std::vector<uint8_t> bytes;
                 if (ownData(XInternAtom(m_display, name.c_str(), False), &bytes, &type)) {
@@ -300,13 +300,13 @@ private:
     }
 
     void requestNext() {
-        if (m_readIndex >= m_readQueue.size()) {
+        if (m_read_index >= m_read_queue.size()) {
             finishRead(std::nullopt, "");
             return;
         }
-        m_readAtom = XInternAtom(m_display, m_readQueue[m_readIndex].c_str(), False);
+        m_read_atom = XInternAtom(m_display, m_read_queue[m_read_index].c_str(), False);
         XDeleteProperty(m_display, m_window, m_property);
-        XConvertSelection(m_display, m_clipboard, m_readAtom, m_property, m_window, CurrentTime);
+        XConvertSelection(m_display, m_clipboard, m_read_atom, m_property, m_window, CurrentTime);
         XFlush(m_display);
     }
 
@@ -342,38 +342,38 @@ private:
                 XGetSelectionOwner(m_display, m_clipboard) != m_window) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_owned = false;
-                m_servedText.clear();
-                m_servedFormats.clear();
+                m_served_text.clear();
+                m_served_formats.clear();
             }
             break;
         case SelectionNotify: {
             const XSelectionEvent& notify = event.xselection;
-            if (m_readTicket == 0 || notify.requestor != m_window || notify.selection != m_clipboard ||
-                notify.target != m_readAtom || m_incremental) {
+            if (m_read_ticket == 0 || notify.requestor != m_window || notify.selection != m_clipboard ||
+                notify.target != m_read_atom || m_incremental) {
                 break; // the answer to a read that was given up
             }
             if (notify.property == None) {
-                ++m_readIndex; // the owner refused this target: try the next
+                ++m_read_index; // the owner refused this target: try the next
                 requestNext();
                 break;
             }
             Atom type = None;
             std::vector<uint8_t> bytes;
             if (!takeProperty(&type, &bytes) || (type != m_incr && !typeFits(type))) {
-                ++m_readIndex; // unreadable, or data of another kind than asked for
+                ++m_read_index; // unreadable, or data of another kind than asked for
                 requestNext();
             } else if (type == m_incr) {
                 // The deletion just done asks the owner for the first chunk.
                 m_incremental = true;
                 m_received.clear();
             } else {
-                finishRead(std::move(bytes), m_readQueue[m_readIndex]);
+                finishRead(std::move(bytes), m_read_queue[m_read_index]);
             }
             break;
         }
         case PropertyNotify: {
             const XPropertyEvent& change = event.xproperty;
-            if (!m_incremental || m_readTicket == 0 || change.window != m_window || change.atom != m_property ||
+            if (!m_incremental || m_read_ticket == 0 || change.window != m_window || change.atom != m_property ||
                 change.state != PropertyNewValue) {
                 break;
             }
@@ -382,7 +382,7 @@ private:
             if (!takeProperty(&type, &chunk) || (!chunk.empty() && !typeFits(type))) {
                 finishRead(std::nullopt, "");
             } else if (chunk.empty()) {
-                finishRead(std::move(m_received), m_readQueue[m_readIndex]); // a zero-length chunk ends it
+                finishRead(std::move(m_received), m_read_queue[m_read_index]); // a zero-length chunk ends it
             } else if (m_received.size() + chunk.size() > MaxReceived) {
                 SConsole::Get()->log("Clipboard: a transfer of more than 256 MB was dropped", ELogType::Warning);
                 finishRead(std::nullopt, "");
@@ -398,25 +398,25 @@ private:
 
     // Some owners (xclip) answer every target with their one kind of data: only the kind asked for is taken,
     // and UTF-8 text under either of its names.
-    bool typeFits(Atom type) const { return type == m_readAtom || (m_readAtom == m_utf8 && type == m_textPlain); }
+    bool typeFits(Atom type) const { return type == m_read_atom || (m_read_atom == m_utf8 && type == m_text_plain); }
 
     // What we serve for `target` (under the mutex); false when we do not offer it.
     bool ownData(Atom target, std::vector<uint8_t>* bytes, std::string* type) {
         if (!m_owned) {
             return false;
         }
-        if (target == m_utf8 || target == m_textAtom || target == m_textPlain) {
-            bytes->assign(m_servedText.begin(), m_servedText.end());
-            *type = target == m_textPlain ? "text/plain;charset=utf-8" : "UTF8_STRING";
+        if (target == m_utf8 || target == m_text_atom || target == m_text_plain) {
+            bytes->assign(m_served_text.begin(), m_served_text.end());
+            *type = target == m_text_plain ? "text/plain;charset=utf-8" : "UTF8_STRING";
             return true;
         }
         if (target == XA_STRING) {
-            const std::string latin1 = Latin1FromUtf8(m_servedText);
+            const std::string latin1 = Latin1FromUtf8(m_served_text);
             bytes->assign(latin1.begin(), latin1.end());
             *type = "STRING";
             return true;
         }
-        for (const Format& format : m_servedFormats) {
+        for (const Format& format : m_served_formats) {
             if (XInternAtom(m_display, format.m_name.c_str(), False) == target) {
                 *bytes = format.m_bytes;
                 *type = format.m_name;
@@ -441,8 +441,8 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         if (request.selection == m_clipboard && request.owner == m_window && m_owned) {
             if (request.target == m_targets) {
-                std::vector<Atom> atoms = {m_targets, m_utf8, m_textPlain, m_textAtom, XA_STRING};
-                for (const Format& format : m_servedFormats) {
+                std::vector<Atom> atoms = {m_targets, m_utf8, m_text_plain, m_text_atom, XA_STRING};
+                for (const Format& format : m_served_formats) {
                     atoms.push_back(XInternAtom(m_display, format.m_name.c_str(), False));
                 }
                 XChangeProperty(m_display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
@@ -476,30 +476,30 @@ private:
     Window m_window = 0;
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
-    Atom m_clipboard = None, m_targets = None, m_utf8 = None, m_textPlain = None, m_textAtom = None, m_incr = None,
+    Atom m_clipboard = None, m_targets = None, m_utf8 = None, m_text_plain = None, m_text_atom = None, m_incr = None,
          m_property = None;
 
     // Shared with the callers, under m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_quit = false;
-    uint64_t m_ownRequested = 0, m_ownAnswered = 0;
-    bool m_ownResult = false;
-    std::string m_pendingText;
-    std::vector<Format> m_pendingFormats;
+    uint64_t m_own_requested = 0, m_own_answered = 0;
+    bool m_own_result = false;
+    std::string m_pending_text;
+    std::vector<Format> m_pending_formats;
     bool m_owned = false;
-    std::string m_servedText; // what is served while m_owned
-    std::vector<Format> m_servedFormats;
-    uint64_t m_readRequested = 0, m_readAnswered = 0, m_readCancelled = 0;
-    std::vector<std::string> m_readTargets;
-    std::optional<std::vector<uint8_t>> m_readResult;
-    std::string m_readGivenTarget;
-    uint64_t m_readTicket = 0; // the read in flight on the thread, 0 when none
+    std::string m_served_text; // what is served while m_owned
+    std::vector<Format> m_served_formats;
+    uint64_t m_read_requested = 0, m_read_answered = 0, m_read_cancelled = 0;
+    std::vector<std::string> m_read_targets;
+    std::optional<std::vector<uint8_t>> m_read_result;
+    std::string m_read_given_target;
+    uint64_t m_read_ticket = 0; // the read in flight on the thread, 0 when none
 
     // The thread's own transfer state.
-    std::vector<std::string> m_readQueue;
-    size_t m_readIndex = 0;
-    Atom m_readAtom = None;
+    std::vector<std::string> m_read_queue;
+    size_t m_read_index = 0;
+    Atom m_read_atom = None;
     bool m_incremental = false;
     std::vector<uint8_t> m_received;
 };

@@ -65,7 +65,26 @@ int Rounded(float value) {
     return static_cast<int>(std::lround(value));
 }
 
+// Whether the window that had SDL id `id` still exists. Any handler call may close (and so delete) the
+// window, so this is asked before the next call or member access; `window` may be dangling and is only
+// compared, never read.
+bool StillExists(uint32_t id, const PlatformWindow* window) {
+    return PlatformWindow::FromId(id) == window;
+}
+
+// StillExists, and the window still reports to `handler`: the next unit of one typed text or wheel event
+// goes to the handler that heard the first.
+bool StillHandled(uint32_t id, const PlatformWindow* window, const SWindowMessageHandler* handler) {
+    return StillExists(id, window) && window->getMessageHandler() == handler;
+}
+
 } // namespace
+
+// Declared by the window layer, defined here with the one implementation it makes.
+SAppWindow* SAppWindow::Create(const U8String& title, const SPoint2F& position, const SSizeF& size, SAppWindow* parent,
+                               SWindowStyle* style, SWindowMessageHandler* handler) {
+    return new PlatformWindow(title, position, size, parent, style, handler);
+}
 
 PlatformWindow::PlatformWindow(const U8String& title, const SPoint2F& position, const SSizeF& size, SAppWindow* parent,
                                const SWindowStyle* style, SWindowMessageHandler* handler)
@@ -492,12 +511,19 @@ void PlatformWindow::applySizeEvent(WindowProcRules::SizeEvent event) {
         return;
     }
     const WindowProcRules::SizeCalls calls = WindowProcRules::ApplySizeEvent(m_size_state, event);
+    const uint32_t id = m_id;
     if (m_message_handler != nullptr) {
         if (calls.maximize) {
             m_message_handler->onMaximize(*calls.maximize);
+            if (!StillExists(id, this)) {
+                return;
+            }
         }
-        if (calls.minimize) {
+        if (calls.minimize && m_message_handler != nullptr) {
             m_message_handler->onMinimize(*calls.minimize);
+            if (!StillExists(id, this)) {
+                return;
+            }
         }
     }
     reportSize(getClientPixelSize());
@@ -532,14 +558,21 @@ void PlatformWindow::reportSize(const SSize& pixels) {
 
 void PlatformWindow::mouseMoved(const SVec2& position, bool nonClient) {
     SWindowMessageHandler* const handler = m_message_handler;
+    const uint32_t id = m_id;
     if (nonClient) {
         // The pointer went from the client area onto a caption or resize edge.
         if (m_mouse_inside) {
             m_mouse_inside = false;
             handler->onMouseLeave();
+            if (!StillExists(id, this)) {
+                return;
+            }
         }
         if (!m_nc_mouse_inside) {
             handler->onNcMouseEnter(position);
+            if (!StillExists(id, this)) {
+                return;
+            }
         }
         m_nc_mouse_inside = true;
         handler->onNcMouseMove(position);
@@ -548,9 +581,15 @@ void PlatformWindow::mouseMoved(const SVec2& position, bool nonClient) {
     if (m_nc_mouse_inside) {
         m_nc_mouse_inside = false;
         handler->onNcMouseLeave();
+        if (!StillExists(id, this)) {
+            return;
+        }
     }
     if (!m_mouse_inside) {
         handler->onMouseEnter(position);
+        if (!StillExists(id, this)) {
+            return;
+        }
     }
     m_mouse_inside = true;
     handler->onMouseMove(position);
@@ -558,6 +597,7 @@ void PlatformWindow::mouseMoved(const SVec2& position, bool nonClient) {
 
 void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
     SWindowMessageHandler* const handler = m_message_handler;
+    const uint32_t id = m_id;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         const float d = dpi();
@@ -607,6 +647,9 @@ void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
         if (m_mouse_inside) {
             m_mouse_inside = false;
             handler->onMouseLeave();
+            if (!StillExists(id, this)) {
+                return;
+            }
         }
         if (m_nc_mouse_inside) {
             m_nc_mouse_inside = false;
@@ -632,6 +675,7 @@ void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
 
 void PlatformWindow::handleEvent(const SDL_Event& event) {
     SWindowMessageHandler* const handler = m_message_handler;
+    const uint32_t id = m_id;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
         close(); // may delete this
         return;
@@ -691,7 +735,8 @@ void PlatformWindow::handleEvent(const SDL_Event& event) {
         const int steps = m_wheel.add(amount);
         const SVec2 position =
             WindowProcRules::ToUnits(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY), d);
-        for (int i = 0; i < std::abs(steps); ++i) {
+        // Each step may close the window: the next goes only to a window that still exists.
+        for (int i = 0; i < std::abs(steps) && StillHandled(id, this, handler); ++i) {
             handler->onMouseWheel(steps > 0 ? 1.0f : -1.0f, position);
         }
         break;
@@ -707,7 +752,7 @@ void PlatformWindow::handleEvent(const SDL_Event& event) {
             handler->onKeyDown(InputTranslation::MessageKey(key));
             // SDL types no text for Enter; the toolkit expects the carriage return that follows the key. The
             // key may have closed the window: only a window that still exists hears it.
-            if (key == SKey::Enter && FromId(event.key.windowID) == this && m_message_handler == handler) {
+            if (key == SKey::Enter && StillHandled(id, this, handler)) {
                 handler->onKeyChar(u'\r', false);
             }
         } else {
@@ -719,7 +764,8 @@ void PlatformWindow::handleEvent(const SDL_Event& event) {
         char16_t units[SDL_TEXTINPUTEVENT_TEXT_SIZE];
         const size_t count = InputTranslation::Utf8ToUtf16(event.text.text, SDL_strlen(event.text.text), units,
                                                            SDL_TEXTINPUTEVENT_TEXT_SIZE);
-        for (size_t i = 0; i < count; ++i) {
+        // Each unit may close the window: the next goes only to a window that still exists.
+        for (size_t i = 0; i < count && StillHandled(id, this, handler); ++i) {
             handler->onKeyChar(units[i], false);
         }
         break;

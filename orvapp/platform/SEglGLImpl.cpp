@@ -24,10 +24,6 @@ EGLContext Handle(SNativeGLContext* context) {
     return context != nullptr ? static_cast<SEglGLContext*>(context)->m_context : EGL_NO_CONTEXT;
 }
 
-void Log(ELogType type, const U8String& text) {
-    SConsole::Get()->log(text, type);
-}
-
 U8String ErrorText() {
     return U8String::Format("(EGL error 0x%x)", static_cast<unsigned>(eglGetError()));
 }
@@ -60,29 +56,29 @@ SEglGLImpl::~SEglGLImpl() {
 
 bool SEglGLImpl::init() {
     if (m_display != nullptr) {
-        Log(ELogType::Warning, "NativeGL already initialized!");
+        LogWarning("NativeGL already initialized!");
         return false;
     }
     if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
-        Log(ELogType::Error, "EGL: EGL_MESA_platform_surfaceless is not available!");
+        LogError("EGL: EGL_MESA_platform_surfaceless is not available!");
         return false;
     }
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) {
-        Log(ELogType::Error, "EGL: eglGetPlatformDisplayEXT load failed!");
+        LogError("EGL: eglGetPlatformDisplayEXT load failed!");
         return false;
     }
     EGLDisplay const display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0;
     EGLint minor = 0;
     if (display == EGL_NO_DISPLAY || eglInitialize(display, &major, &minor) != EGL_TRUE) {
-        Log(ELogType::Error, U8String("EGL: surfaceless display init failed! ") + ErrorText());
+        LogError(U8String("EGL: surfaceless display init failed! ") + ErrorText());
         return false;
     }
     if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
         eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
-        Log(ELogType::Error, "EGL: no surfaceless desktop OpenGL contexts!");
+        LogError("EGL: no surfaceless desktop OpenGL contexts!");
         return false;
     }
     const EGLint attributes[] = {EGL_SURFACE_TYPE,
@@ -101,7 +97,7 @@ bool SEglGLImpl::init() {
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (eglChooseConfig(display, attributes, &config, 1, &count) != EGL_TRUE || count < 1) {
-        Log(ELogType::Error, U8String("EGL: no RGBA8 OpenGL config! ") + ErrorText());
+        LogError(U8String("EGL: no RGBA8 OpenGL config! ") + ErrorText());
         return false;
     }
     m_display = display;
@@ -111,13 +107,13 @@ bool SEglGLImpl::init() {
 
 SNativeGLContext* SEglGLImpl::createContext(void* window, SNativeGLContext* share) {
     if (m_display == nullptr || window != nullptr) {
-        Log(ELogType::Error, "EGL context create failed! Surfaceless EGL has no windows.");
+        LogError("EGL context create failed! Surfaceless EGL has no windows.");
         return nullptr;
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext const handle = eglCreateContext(m_display, m_config, Handle(share), attributes);
     if (handle == EGL_NO_CONTEXT) {
-        Log(ELogType::Error, U8String("EGL context create failed! ") + ErrorText());
+        LogError(U8String("EGL context create failed! ") + ErrorText());
         return nullptr;
     }
     return new SEglGLContext(handle);
@@ -150,7 +146,7 @@ void SEglGLImpl::makeCurrent(void* window, SNativeGLContext* context) {
         return;
     }
     if (window != nullptr || eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, Handle(context)) != EGL_TRUE) {
-        Log(ELogType::Warning, U8String("eglMakeCurrent Failed! ") + ErrorText());
+        LogWarning(U8String("eglMakeCurrent Failed! ") + ErrorText());
     }
     m_current_context = context;
     m_current_window = window;

@@ -19,10 +19,6 @@ SDL_GLContext Handle(SNativeGLContext* context) {
     return context != nullptr ? static_cast<SSdlGLContext*>(context)->m_context : nullptr;
 }
 
-void Log(ELogType type, const U8String& text) {
-    SConsole::Get()->log(text, type);
-}
-
 } // namespace
 
 SSdlGLImpl::~SSdlGLImpl() {
@@ -40,11 +36,11 @@ SDL_Window* SSdlGLImpl::surface(void* window) const {
 
 bool SSdlGLImpl::init() {
     if (m_initialized) {
-        Log(ELogType::Warning, "NativeGL already initialized!");
+        LogWarning("NativeGL already initialized!");
         return false;
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        Log(ELogType::Error, "SDL GL: the SDL video subsystem is not initialized!");
+        LogError("SDL GL: the SDL video subsystem is not initialized!");
         return false;
     }
     // Windows made with SDL_WINDOW_OPENGL from now on get this pixel format: 8 bits per channel with alpha,
@@ -63,7 +59,7 @@ bool SSdlGLImpl::init() {
 
     m_share_window = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
     if (m_share_window == nullptr) {
-        Log(ELogType::Error, U8String("OpenGLShareWindow create failed! ") + U8String(SDL_GetError()));
+        LogError(U8String("OpenGLShareWindow create failed! ") + U8String(SDL_GetError()));
         return false;
     }
     m_initialized = true;
@@ -73,7 +69,7 @@ bool SSdlGLImpl::init() {
 SNativeGLContext* SSdlGLImpl::createContext(void* window, SNativeGLContext* share) {
     SDL_Window* const target = surface(window);
     if (target == nullptr) {
-        Log(ELogType::Error, "SDL GL context create failed! No window.");
+        LogError("SDL GL context create failed! No window.");
         return nullptr;
     }
     if (share != nullptr) {
@@ -83,7 +79,7 @@ SNativeGLContext* SSdlGLImpl::createContext(void* window, SNativeGLContext* shar
     SDL_GLContext const handle = SDL_GL_CreateContext(target);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (handle == nullptr) {
-        Log(ELogType::Error, U8String("SDL GL context create failed! ") + U8String(SDL_GetError()));
+        LogError(U8String("SDL GL context create failed! ") + U8String(SDL_GetError()));
         if (share != nullptr) {
             SDL_GL_MakeCurrent(surface(m_current_window), Handle(m_current_context));
         }
@@ -121,7 +117,7 @@ void SSdlGLImpl::makeCurrent(void* window, SNativeGLContext* context) {
         return;
     }
     if (SDL_GL_MakeCurrent(surface(window), Handle(context)) != 0) {
-        Log(ELogType::Warning, U8String("SDL_GL_MakeCurrent Failed! ") + U8String(SDL_GetError()));
+        LogWarning(U8String("SDL_GL_MakeCurrent Failed! ") + U8String(SDL_GetError()));
     }
     m_current_context = context;
     m_current_window = window;

@@ -32,12 +32,29 @@ SRenderContext* SRenderContext::Create(SRenderTarget* target) {
 }
 
 SRenderContext::SRenderContext(SAppWindow* window)
-    : m_window(window), m_client_size(SRenderHost::ClientPixelSize(window)) {}
+    : m_window(window), m_client_size(SRenderHost::ClientPixelSize(window)) {
+    growByDoubling();
+}
 
-SRenderContext::SRenderContext(SRenderTarget* target) : m_render_target(target) {}
+SRenderContext::SRenderContext(SRenderTarget* target) : m_render_target(target) {
+    growByDoubling();
+}
+
+void SRenderContext::growByDoubling() {
+    // An array holding one command gets room for a second and stops regrowing every frame.
+    m_commands.setGrowth(200);
+    for (SArray<SRenderCommand*>& spare : m_spare_commands) {
+        spare.setGrowth(200);
+    }
+}
 
 SRenderContext::~SRenderContext() {
     clearCommands();
+    for (SArray<SRenderCommand*>& spare : m_spare_commands) {
+        for (SRenderCommand* command : spare) {
+            delete command;
+        }
+    }
 }
 
 bool SRenderContext::destroy() {
@@ -45,8 +62,24 @@ bool SRenderContext::destroy() {
     return true;
 }
 
-void SRenderContext::deleteCommand(SRenderCommand* command) {
-    delete command;
+void SRenderContext::retireCommand(SRenderCommand* command) {
+    if (command->m_type >= 0 && command->m_type < CommandTypeCount) {
+        m_spare_commands[command->m_type].append(command);
+    } else {
+        delete command;
+    }
+}
+
+template <typename Command, typename... Args> void SRenderContext::queueCommand(int32_t type, Args&&... args) {
+    SArray<SRenderCommand*>& spare = m_spare_commands[type];
+    if (spare.empty()) {
+        m_commands.append(new Command(std::forward<Args>(args)...));
+        return;
+    }
+    auto* const command = static_cast<Command*>(*(spare.end() - 1));
+    spare.erase(spare.end() - 1, spare.end());
+    *command = Command(std::forward<Args>(args)...);
+    m_commands.append(command);
 }
 
 void SRenderContext::execute() {
@@ -61,63 +94,65 @@ void SRenderContext::execute() {
 }
 
 void SRenderContext::pushClear(const SColorF& color) {
-    m_commands.append(new SRenderCommand_Clear(color));
+    queueCommand<SRenderCommand_Clear>(SRenderCommand::Clear, color);
 }
 
 void SRenderContext::pushViewport(float x, float y, float width, float height) {
-    m_commands.append(new SRenderCommand_SetViewport(x, y, width, height));
+    queueCommand<SRenderCommand_SetViewport>(SRenderCommand::SetViewport, x, y, width, height);
 }
 
 void SRenderContext::pushProjectionMatrix(const SMatrix4x4& matrix) {
-    m_commands.append(new SRenderCommand_SetMatrix(SRenderCommand_SetMatrix::Projection, matrix));
+    queueCommand<SRenderCommand_SetMatrix>(SRenderCommand::SetMatrix, SRenderCommand_SetMatrix::Projection, matrix);
 }
 
 void SRenderContext::pushViewMatrix(const SMatrix4x4& matrix) {
-    m_commands.append(new SRenderCommand_SetMatrix(SRenderCommand_SetMatrix::View, matrix));
+    queueCommand<SRenderCommand_SetMatrix>(SRenderCommand::SetMatrix, SRenderCommand_SetMatrix::View, matrix);
 }
 
 void SRenderContext::pushModelMatrix(const SMatrix4x4& matrix) {
-    m_commands.append(new SRenderCommand_SetMatrix(SRenderCommand_SetMatrix::Model, matrix));
+    queueCommand<SRenderCommand_SetMatrix>(SRenderCommand::SetMatrix, SRenderCommand_SetMatrix::Model, matrix);
 }
 
 void SRenderContext::pushDrawIndexed(int32_t topology, SVertexBuffer* vertexBuffer, SIndexBuffer* indexBuffer,
                                      uint32_t offset, uint32_t count) {
-    m_commands.append(new SRenderCommand_DrawIndexed(topology, vertexBuffer, indexBuffer, offset, count));
+    queueCommand<SRenderCommand_DrawIndexed>(SRenderCommand::DrawIndexed, topology, vertexBuffer, indexBuffer, offset,
+                                             count);
 }
 
 void SRenderContext::pushTexture(STexture* texture) {
-    m_commands.append(new SRenderCommand_SetTexture(texture));
+    queueCommand<SRenderCommand_SetTexture>(SRenderCommand::SetTexture, texture);
 }
 
 void SRenderContext::pushSamplerState(const STextureRenderParams::Sampler& sampler) {
-    m_commands.append(new SRenderCommand_SetTextureSamplerState(sampler));
+    queueCommand<SRenderCommand_SetTextureSamplerState>(SRenderCommand::SetTextureSamplerState, sampler);
 }
 
 void SRenderContext::pushRenderTarget(SRenderTarget* target) {
-    m_commands.append(new SRenderCommand_SetRenderTarget(target));
+    queueCommand<SRenderCommand_SetRenderTarget>(SRenderCommand::SetRenderTarget, target);
 }
 
 void SRenderContext::pushEffect(float brightness, float contrast, float saturation, float gamma,
                                 const SColorF& overlayColor) {
-    m_commands.append(new SRenderCommand_SetEffect(
-        SRenderCommand_SetEffect::Effect{brightness, contrast, saturation, gamma, overlayColor}));
+    queueCommand<SRenderCommand_SetEffect>(
+        SRenderCommand::SetEffect,
+        SRenderCommand_SetEffect::Effect{brightness, contrast, saturation, gamma, overlayColor});
 }
 
 void SRenderContext::pushScissor(const SRect& rect) {
-    m_commands.append(new SRenderCommand_SetScissor(rect));
+    queueCommand<SRenderCommand_SetScissor>(SRenderCommand::SetScissor, rect);
 }
 
 void SRenderContext::pushPostProcessing(const STextureRenderParams::PostProcessing& postProcessing) {
-    m_commands.append(new SRenderCommand_SetTexturePostProcessing(postProcessing));
+    queueCommand<SRenderCommand_SetTexturePostProcessing>(SRenderCommand::SetTexturePostProcessing, postProcessing);
 }
 
 void SRenderContext::pushMaskTexture(STexture* texture) {
-    m_commands.append(new SRenderCommand_SetMaskTexture(texture));
+    queueCommand<SRenderCommand_SetMaskTexture>(SRenderCommand::SetMaskTexture, texture);
 }
 
 void SRenderContext::clearCommands() {
     for (SRenderCommand* command : m_commands) {
-        deleteCommand(command);
+        retireCommand(command);
     }
     m_commands.clear();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "orvapp/renderer/SRenderCommand.h"
 #include "orvapp/renderer/STextureRenderParams.h"
-#include "orvcore/container/SList.h"
+#include "orvcore/container/SArray.h"
 #include "orvcore/geometry/SSize.h"
 #include "orvcore/reflect/SHeapObject.h"
 
@@ -13,7 +14,6 @@ class SAppWindow;
 class SIndexBuffer;
 class SMatrix4x4;
 class SRect;
-class SRenderCommand;
 class SRenderTarget;
 class STexture;
 class SVertexBuffer;
@@ -78,11 +78,11 @@ protected:
     // Deletes whatever is still queued.
     ~SRenderContext() override;
 
-    // Runs `run` on each queued command from the front, deleting each after it ran; the list ends empty.
+    // Runs `run` on each queued command from the front, retiring each after it ran; the list ends empty.
     template <typename Function> void drainCommands(Function&& run) {
         for (SRenderCommand* command : m_commands) {
             run(command);
-            deleteCommand(command);
+            retireCommand(command);
         }
         m_commands.clear();
     }
@@ -91,10 +91,17 @@ protected:
     SRenderTarget* m_render_target = nullptr;
     SSize m_client_size;
     bool m_sync_interval = false;
-    SList<SRenderCommand*> m_commands;
+    SArray<SRenderCommand*> m_commands; // queued, front first; owned
 
 private:
-    static void deleteCommand(SRenderCommand* command);
+    void growByDoubling();
+    // Keeps an executed or cleared command for reuse, so that a steady frame allocates none.
+    void retireCommand(SRenderCommand* command);
+    // Queues a command of the kind made from the arguments: a retired one assigned afresh, else a new one.
+    template <typename Command, typename... Args> void queueCommand(int32_t type, Args&&... args);
+
+    static constexpr int32_t CommandTypeCount = SRenderCommand::SetMaskTexture + 1;
+    SArray<SRenderCommand*> m_spare_commands[CommandTypeCount]; // retired commands by type; owned
 };
 
 } // namespace Orv

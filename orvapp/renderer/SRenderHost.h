@@ -8,8 +8,9 @@ class SAppWindow;
 class SGlyphAtlas;
 template <typename T> class SArray;
 
-// What the renderer needs of the application, its windows and the glyph and SVG caches, in one place: the
-// only file of the renderer that knows those classes. User-interface thread only.
+// What the renderer needs of the application, its windows and the glyph and SVG caches, in one place. The
+// renderer only declares it: the definitions are in graphics/SRenderHost.cpp, above the text and SVG layers
+// whose caches it makes, so that no file of the renderer includes them. User-interface thread only.
 class SRenderHost {
 public:
     // Whether the application object exists (SRenderer::Init refuses to run before it).

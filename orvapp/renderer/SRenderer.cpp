@@ -1,6 +1,5 @@
 #include "orvapp/renderer/SRenderer.h"
 
-#include "orvapp/graphics/SGpuGraphics.h"
 #include "orvapp/renderer/RenderLog.h"
 #include "orvapp/renderer/SRAL.h"
 #include "orvapp/renderer/SRenderContext.h"
@@ -81,34 +80,6 @@ SVertexBuffer* SRenderer::CreateVertexBuffer(SVertexData* data, unsigned count) 
 SIndexBuffer* SRenderer::CreateIndexBuffer(unsigned* data, unsigned count) {
     SRenderDevice* const device = ReadyDevice("SRenderer::CreateIndexBuffer() failed! RAL is not initialized! ");
     return device != nullptr ? device->createIndexBuffer(data, count) : nullptr;
-}
-
-namespace {
-
-template <typename Surface> SGraphics* MakeGraphics(Surface* surface) {
-    SRenderContext* const context = SRenderContext::Create(surface);
-    if (context == nullptr) {
-        RenderLog(ELogType::Error, "SRenderer::CreateGraphics() failed! because RenderContext create failed.");
-        return nullptr;
-    }
-    SGpuGraphics* const graphics = SGpuGraphics::Create(surface);
-    if (graphics == nullptr) {
-        context->destroy();
-        RenderLog(ELogType::Error, "SRenderer::CreateGraphics() failed! because RenderContext create failed.");
-        return nullptr;
-    }
-    graphics->setRenderContext(context);
-    return graphics;
-}
-
-} // namespace
-
-SGraphics* SRenderer::CreateGraphics(SAppWindow* window, SException*) {
-    return MakeGraphics(window);
-}
-
-SGraphics* SRenderer::CreateGraphics(SRenderTarget* target, SException*) {
-    return MakeGraphics(target);
 }
 
 } // namespace Orv

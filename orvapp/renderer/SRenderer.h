@@ -52,7 +52,8 @@ public:
     static SVertexBuffer* CreateVertexBuffer(SVertexData* data, unsigned count);
     static SIndexBuffer* CreateIndexBuffer(unsigned* data, unsigned count);
     // A graphics object drawing into the window or the target, owning a new render context over it; null,
-    // with an error line, when no context can be made. `error` is accepted and left untouched.
+    // with an error line, when no context can be made. `error` is accepted and left untouched. Defined
+    // with the 2D graphics (graphics/SGraphics.cpp), the layer above the renderer.
     static SGraphics* CreateGraphics(SAppWindow* window, SException* error = nullptr);
     static SGraphics* CreateGraphics(SRenderTarget* target, SException* error = nullptr);
 };

@@ -1,7 +1,7 @@
 #include "orvapp/resource/SResourceManager.h"
 
 #include "orvapp/image/SImage.h"
-#include "orvapp/resource/SResourceObject.h"
+#include "orvapp/image/SResourceObject.h"
 #include "orvapp/svg/SSvgImage.h"
 #include "orvcore/io/SFile.h"
 #include "orvcore/log/SConsole.h"

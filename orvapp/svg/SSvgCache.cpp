@@ -1,7 +1,5 @@
 #include "orvapp/svg/SSvgCache.h"
 
-#include "orvapp/application/SApplication_Impl.h"
-#include "orvapp/application/SGlobalTickObject.h"
 #include "orvapp/svg/SSvgDocument.h"
 #include "orvapp/svg/SSvgImage.h"
 #include "orvapp/svg/SSvgRasterizer.h"
@@ -16,8 +14,6 @@
 namespace Orv {
 
 namespace {
-
-SSvgCache* g_cache = nullptr;
 
 constexpr float TessellationTolerance = 0.25f;
 constexpr float DistanceTolerance = 0.01f;
@@ -50,49 +46,16 @@ bool VisibleBox(const uint8_t* pixels, int width, int height, int& left, int& to
 
 } // namespace
 
-class SSvgCache::FrameHook : public SGlobalTickObject {
-public:
-    explicit FrameHook(SSvgCache& cache) : m_cache(cache) {}
-    void onBeginTick() override { m_cache.onTickBegin(); }
-    void onEndTick() override { m_cache.onTickEnd(); }
-
-private:
-    SSvgCache& m_cache;
-};
-
-void SSvgCache::Init() {
-    if (g_cache == nullptr) {
-        g_cache = new SSvgCache();
-    }
-}
-
-void SSvgCache::Close() {
-    delete g_cache;
-    g_cache = nullptr;
-}
-
-SSvgCache* SSvgCache::Get() {
-    return g_cache;
-}
-
 SSvgCache::SSvgCache() {
     m_entries.setGrowth(150);
-    m_pages.setGrowth(150);
-    if (SApplication_Impl::s_instance != nullptr) {
-        m_frame_hook = std::make_unique<FrameHook>(*this);
-    }
 }
 
 SSvgCache::~SSvgCache() {
-    m_frame_hook.reset();
     dropAll();
 }
 
 void SSvgCache::dropAll() {
-    for (SSvgAtlas* page : m_pages) {
-        delete page;
-    }
-    m_pages.clear();
+    deletePages();
     m_entries.clear();
     m_pending.clear();
 }

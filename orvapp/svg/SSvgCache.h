@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvapp/svg/SMappedSvgData.h"
+#include "orvapp/text/SPageCache.h"
 #include "orvcore/container/SArray.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class SSvgImage;
 // never freed one by one: when a frame needs a page beyond the limit, the next frame starts from nothing
 // and rebuilds what it draws; the page count of that rebuilt frame becomes the limit.
 // One cache per process (Init/Get/Close); user-interface thread only.
-class SSvgCache {
+class SSvgCache : public SPageCache<SSvgCache, SSvgAtlas> {
 public:
     static constexpr uint16_t PageSize = 1024;
     // Largest side an icon is rasterised at; drawn larger, its raster is stretched.
@@ -39,18 +40,10 @@ public:
     };
     using PendingList = std::list<std::unique_ptr<PendingIcon>>;
 
-    // Creates the process's cache (the renderer does this before the glyph cache). A second call does
-    // nothing.
-    static void Init();
-    // Destroys it (the renderer does this after closing the glyph cache).
-    static void Close();
-    // The process's cache, null outside Init/Close.
-    static SSvgCache* Get();
+    // Init/Get/Close (SPageCache): the renderer makes the cache before the glyph cache and closes it after.
 
     SSvgCache();
-    virtual ~SSvgCache();
-    SSvgCache(const SSvgCache&) = delete;
-    SSvgCache& operator=(const SSvgCache&) = delete;
+    ~SSvgCache() override;
 
     // The entry of an image at a pixel size, made and queued on first request. Each side is read as a
     // signed 16-bit number, taken as its absolute value and limited to MaxIconSize. Null for a null image or
@@ -68,16 +61,10 @@ public:
     static void rasterizeIcon(SBitmap& bitmap, SSvgImage* image, int width, int height);
 
     // Start of every frame: carries out a requested rebuild.
-    virtual void onTickBegin();
+    void onTickBegin() override;
     // End of every frame: after a rebuilt frame, records its page count as the limit.
-    virtual void onTickEnd();
+    void onTickEnd() override;
 
-    size_t getPageCount() const { return static_cast<size_t>(m_pages.size()); }
-    // The page with that index, null past the end.
-    SSvgAtlas* getPage(size_t index) const {
-        return index < static_cast<size_t>(m_pages.size()) ? m_pages[static_cast<unsigned>(index)] : nullptr;
-    }
-    SArray<SSvgAtlas*>* getPages() { return &m_pages; }
     size_t getEntryCount() const { return static_cast<size_t>(m_entries.size()); }
     size_t getPendingCount() const { return m_pending.size(); }
     uint8_t getRebuildState() const { return m_rebuild_state; }
@@ -91,15 +78,9 @@ private:
 
     SArray<std::shared_ptr<SMappedSvgData>> m_entries; // in creation order
     PendingList m_pending;                             // oldest first
-    SArray<SSvgAtlas*> m_pages;                        // owned; index = position
     uint8_t m_rebuild_state = Idle;
     uint16_t m_page_limit = 0;
     uint32_t m_rebuild_count = 0;
-
-    // The cache's place in the application's tick list. A member rather than a base, so that a cache can
-    // also live without an application (tests, tools).
-    class FrameHook;
-    std::unique_ptr<FrameHook> m_frame_hook;
 };
 
 } // namespace Orv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvapp/resource/SResourceObject.h"
+#include "orvapp/image/SResourceObject.h"
 
 #include <cstddef>
 

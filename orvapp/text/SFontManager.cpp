@@ -11,7 +11,7 @@ namespace Orv {
 namespace {
 
 void LogFreeTypeError(FT_Error error) {
-    SConsole::Get()->log(U8String::Format("FreeType Error! %d\n", error), ELogType::Error, ELogColor::Default);
+    LogError(U8String::Format("FreeType Error! %d\n", error));
 }
 
 } // namespace

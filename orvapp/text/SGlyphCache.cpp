@@ -1,7 +1,5 @@
 #include "orvapp/text/SGlyphCache.h"
 
-#include "orvapp/application/SApplication_Impl.h"
-#include "orvapp/application/SGlobalTickObject.h"
 #include "orvapp/text/SFontManager.h"
 #include "orvcore/log/SConsole.h"
 
@@ -17,18 +15,12 @@ namespace Orv {
 
 namespace {
 
-SGlyphCache* g_cache = nullptr;
-
 constexpr uint16_t MinPixelSize = 1;
 constexpr uint16_t MaxPixelSize = 1024;
 // FreeType's no-autohint flag with bit 8, as the glyphs have always been loaded.
 constexpr FT_Int32 LoadFlags = 0x8100;
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 constexpr int32_t PagePadding = 2; // one free pixel on each side
-
-void LogError(const U8String& text) {
-    SConsole::Get()->log(text, ELogType::Error, ELogColor::Default);
-}
 
 void CheckFreeType(FT_Error error) {
     if (error != 0) {
@@ -62,41 +54,11 @@ char32_t ValidCodePoint(char32_t character) {
 
 } // namespace
 
-class SGlyphCache::FrameHook : public SGlobalTickObject {
-public:
-    explicit FrameHook(SGlyphCache& cache) : m_cache(cache) {}
-    void onEndTick() override { m_cache.onTickEnd(); }
-
-private:
-    SGlyphCache& m_cache;
-};
-
-void SGlyphCache::Init() {
-    if (g_cache == nullptr) {
-        g_cache = new SGlyphCache();
-    }
-}
-
-void SGlyphCache::Close() {
-    delete g_cache;
-    g_cache = nullptr;
-}
-
-SGlyphCache* SGlyphCache::Get() {
-    return g_cache;
-}
-
 SGlyphCache::SGlyphCache(uint16_t pageSize, uint16_t maxPages)
-    : m_table(0x10000), m_pageSize(std::max<uint16_t>(pageSize, 4)),
-      m_maxPages(std::clamp<uint16_t>(maxPages, 1, MaxPageCount)) {
-    m_pages.setGrowth(150);
-    if (SApplication_Impl::s_instance != nullptr) {
-        m_frameHook = std::make_unique<FrameHook>(*this);
-    }
-}
+    : m_table(0x10000), m_page_size(std::max<uint16_t>(pageSize, 4)),
+      m_max_pages(std::clamp<uint16_t>(maxPages, 1, MaxPageCount)) {}
 
 SGlyphCache::~SGlyphCache() {
-    m_frameHook.reset();
     dropAll();
 }
 
@@ -232,10 +194,10 @@ SGlyphCache::GlobalMetrics SGlyphCache::getGlobalMetrics(uint8_t fontId, uint16_
 }
 
 bool SGlyphCache::addPage() {
-    if (static_cast<size_t>(m_pages.size()) >= m_maxPages) {
+    if (static_cast<size_t>(m_pages.size()) >= m_max_pages) {
         return false;
     }
-    m_pages.append(new SGlyphAtlas(static_cast<uint16_t>(m_pages.size()), m_pageSize));
+    m_pages.append(new SGlyphAtlas(static_cast<uint16_t>(m_pages.size()), m_page_size));
     return true;
 }
 
@@ -247,8 +209,8 @@ void SGlyphCache::packPendingGlyphs() {
     // without a bitmap (it keeps its metrics and advances, and draws nothing).
     for (auto item = m_pending.begin(); item != m_pending.end();) {
         SGlyphData& glyph = **item;
-        if (glyph.bitmapWidth < 0 || glyph.bitmapHeight < 0 || glyph.bitmapWidth + PagePadding > m_pageSize ||
-            glyph.bitmapHeight + PagePadding > m_pageSize) {
+        if (glyph.bitmapWidth < 0 || glyph.bitmapHeight < 0 || glyph.bitmapWidth + PagePadding > m_page_size ||
+            glyph.bitmapHeight + PagePadding > m_page_size) {
             glyph.releaseOutline();
             glyph.bitmapWidth = 0;
             glyph.bitmapHeight = 0;
@@ -263,7 +225,7 @@ void SGlyphCache::packPendingGlyphs() {
         return;
     }
     if (m_pages.empty() && !addPage()) {
-        m_capReached = true;
+        m_cap_reached = true;
         return;
     }
     // Only the last page is offered new glyphs: a pass never walks old full pages.
@@ -272,7 +234,7 @@ void SGlyphCache::packPendingGlyphs() {
     while (!m_pending.empty()) {
         if (!addPage()) {
             // The rest wait (drawn as nothing this frame) and the cache starts over at the frame's end.
-            m_capReached = true;
+            m_cap_reached = true;
             break;
         }
         ++used;
@@ -290,7 +252,7 @@ void SGlyphCache::updateAtlasTextures() {
 }
 
 void SGlyphCache::onTickEnd() {
-    if (static_cast<size_t>(m_pages.size()) <= m_peak && !m_capReached) {
+    if (static_cast<size_t>(m_pages.size()) <= m_peak && !m_cap_reached) {
         return;
     }
     dropAll();
@@ -299,11 +261,8 @@ void SGlyphCache::onTickEnd() {
 
 void SGlyphCache::dropAll() {
     m_peak = 0;
-    m_capReached = false;
-    for (SGlyphAtlas* page : m_pages) {
-        delete page;
-    }
-    m_pages.clear();
+    m_cap_reached = false;
+    deletePages();
     // Records still held elsewhere keep their values but lose their outlines: only the cache rasterises.
     for (std::unique_ptr<GlyphStyleListCache>& slot : m_table) {
         if (slot == nullptr) {

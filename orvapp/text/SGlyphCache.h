@@ -3,6 +3,7 @@
 #include "orvapp/text/SGlyphAtlas.h"
 #include "orvapp/text/SGlyphData.h"
 #include "orvapp/text/SGlyphStyle.h"
+#include "orvapp/text/SPageCache.h"
 #include "orvcore/container/SArray.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace Orv {
 // a frame whose glyphs spread over more pages than the busiest single packing pass used, everything is
 // dropped and the generation goes up (holders of glyph records lay out again when it changed).
 // One cache per process (Init/Get/Close); user-interface thread only.
-class SGlyphCache {
+class SGlyphCache : public SPageCache<SGlyphCache, SGlyphAtlas> {
 public:
     using GlyphStyleListCache = std::vector<std::shared_ptr<SGlyphData>>;
 
@@ -35,20 +36,12 @@ public:
         int16_t underlineThickness = 0;
     };
 
-    // Creates the process's cache (the renderer does this after the SVG icon cache). A second call does
-    // nothing.
-    static void Init();
-    // Destroys it (the renderer does this before closing the SVG icon cache).
-    static void Close();
-    // The process's cache, null outside Init/Close.
-    static SGlyphCache* Get();
+    // Init/Get/Close (SPageCache): the renderer makes the cache after the SVG icon cache and closes it first.
 
     // Pages of pageSize x pageSize pixels, at most maxPages of them (both clamped to what page indices and
     // positions can hold); tests use small pages.
     explicit SGlyphCache(uint16_t pageSize = DefaultPageSize, uint16_t maxPages = MaxPageCount);
-    virtual ~SGlyphCache();
-    SGlyphCache(const SGlyphCache&) = delete;
-    SGlyphCache& operator=(const SGlyphCache&) = delete;
+    ~SGlyphCache() override;
 
     // The glyph of a character (a Unicode code point; surrogates and values above U+10FFFF give U+FFFD's
     // glyph) in a style, made on first request. Unless noQueue is set the glyph is also queued for packing.
@@ -73,7 +66,7 @@ public:
 
     // End of every frame: starts over when the pages outgrew the busiest pass (or hit the cap). A cache made
     // while an application runs is called by the application's frame step; without one, by its owner.
-    virtual void onTickEnd();
+    void onTickEnd() override;
 
     // The next code point of UTF-16 text at `index` (advanced past it): a surrogate pair gives one code
     // point, a lone surrogate U+FFFD.
@@ -81,13 +74,7 @@ public:
 
     uint32_t getGeneration() const { return m_generation; }
     uint16_t getPeak() const { return m_peak; }
-    uint16_t getPageSize() const { return m_pageSize; }
-    size_t getPageCount() const { return static_cast<size_t>(m_pages.size()); }
-    SGlyphAtlas* getPage(size_t index) const {
-        return index < static_cast<size_t>(m_pages.size()) ? m_pages[static_cast<unsigned>(index)] : nullptr;
-    }
-    // The pages in index order (the renderer's debug view shows them).
-    SArray<SGlyphAtlas*>* getPages() { return &m_pages; }
+    uint16_t getPageSize() const { return m_page_size; }
     size_t getPendingCount() const { return m_pending.size(); }
 
 private:
@@ -99,17 +86,11 @@ private:
     std::vector<std::unique_ptr<GlyphStyleListCache>> m_table;         // one slot per BMP code point
     std::unordered_map<char32_t, GlyphStyleListCache> m_supplementary; // code points above U+FFFF
     SGlyphAtlas::PendingList m_pending;                                // oldest first
-    SArray<SGlyphAtlas*> m_pages;                                      // owned; index = position
     uint32_t m_generation = 0;
     uint16_t m_peak = 0;
-    uint16_t m_pageSize = DefaultPageSize;
-    uint16_t m_maxPages = MaxPageCount;
-    bool m_capReached = false; // a pass needed more pages than the cap allows: reset at the frame's end
-
-    // The cache's place in the application's tick list. A member rather than a base, so that a cache can
-    // also live without an application (tests, tools).
-    class FrameHook;
-    std::unique_ptr<FrameHook> m_frameHook;
+    uint16_t m_page_size = DefaultPageSize;
+    uint16_t m_max_pages = MaxPageCount;
+    bool m_cap_reached = false; // a pass needed more pages than the cap allows: reset at the frame's end
 };
 
 } // namespace Orv

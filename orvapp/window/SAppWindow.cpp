@@ -1,17 +1,11 @@
 #include "orvapp/window/SAppWindow.h"
 
-#include "orvapp/application/SApplication_Impl.h"
-#include "orvapp/platform/PlatformWindow.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "orvapp/window/SWindowMessageHandler.h"
 
 #include <cassert>
 
 namespace Orv {
-
-SAppWindow* SAppWindow::Create(const U8String& title, const SPoint2F& position, const SSizeF& size, SAppWindow* parent,
-                               SWindowStyle* style, SWindowMessageHandler* handler) {
-    return new PlatformWindow(title, position, size, parent, style, handler);
-}
 
 SAppWindow::SAppWindow(const U8String& title, SAppWindow* parent, const SWindowStyle* style,
                        SWindowMessageHandler* handler)

@@ -44,7 +44,8 @@ public:
 
     // The window with its client area's top-left corner at `position` (screen) and client size `size`;
     // a null style means the defaults, a null parent no owner. Returns the window also when the system
-    // refused to make it (logged; its operations then do nothing).
+    // refused to make it (logged; its operations then do nothing). Defined by the platform layer, which
+    // makes the one implementation.
     static SAppWindow* Create(const U8String& title, const SPoint2F& position, const SSizeF& size, SAppWindow* parent,
                               SWindowStyle* style, SWindowMessageHandler* handler);
 

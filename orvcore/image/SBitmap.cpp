@@ -80,7 +80,7 @@ bool PngChunksFit(const unsigned char* data, size_t length) {
 }
 
 void LogLoadFailure() {
-    SConsole::Get()->log(U8String("bitmap load failed!"), ELogType::Error, ELogColor::Default);
+    LogError(U8String("bitmap load failed!"));
 }
 
 // The PNG encoding of the pixels; empty when encoding failed.

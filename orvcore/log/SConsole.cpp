@@ -122,4 +122,12 @@ void SConsole::writeLine(const U16String& message, ELogType type, ELogColor colo
     m_logStream->write(bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 
+void LogError(const U8String& message) {
+    SConsole::Get()->log(message, ELogType::Error, ELogColor::Default);
+}
+
+void LogWarning(const U8String& message) {
+    SConsole::Get()->log(message, ELogType::Warning, ELogColor::Default);
+}
+
 } // namespace Orv

@@ -83,4 +83,10 @@ private:
     mutable std::mutex m_mutex;
 };
 
+// One error line of the system's log, in the default colour (the same as
+// SConsole::Get()->log(message, ELogType::Error)). Any thread.
+void LogError(const U8String& message);
+// One warning line of the system's log, in the default colour. Any thread.
+void LogWarning(const U8String& message);
+
 } // namespace Orv

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "orvcore/string/U8String.h"
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/STextEditBox.h"
+#include "orvgui/widget/SBorder.h"
 
 namespace Orv {
 

@@ -4,8 +4,8 @@
 #include "orvcore/container/SArray.h"
 #include "orvcore/math/SVec2.h"
 #include "orvcore/string/U8String.h"
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/menu/SMenu.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SDelegate.h"
 
 #include <cstdint>

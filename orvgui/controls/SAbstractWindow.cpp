@@ -263,4 +263,38 @@ void SAbstractWindow::onNativeWindowDestroyed() {
     m_app_window = nullptr;
 }
 
+// The window style's setters that reach the owner window live with the window: the style layer does not
+// know it.
+void SAbstractWindow_Style::Shadow_SetFunc(EWindowShadowType value) {
+    m_Shadow = value;
+    // The owner window brings its native window in line; a style without an owner window only stores.
+    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
+        window->updateWindowStyle();
+    }
+}
+
+void SAbstractWindow_Style::Frame_SetFunc(EWindowFrameType value) {
+    m_Frame = value;
+    // The owner window brings its native window in line; a style without an owner window only stores.
+    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
+        window->updateWindowStyle();
+    }
+}
+
+void SAbstractWindow_Style::MinWindowSize_SetFunc(SVec2 value) {
+    m_MinWindowSize = value;
+    // The owner window brings its native window in line; a style without an owner window only stores.
+    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
+        window->updateWindowStyle();
+    }
+}
+
+void SAbstractWindow_Style::MaxWindowSize_SetFunc(SVec2 value) {
+    m_MaxWindowSize = value;
+    // The owner window brings its native window in line; a style without an owner window only stores.
+    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
+        window->updateWindowStyle();
+    }
+}
+
 } // namespace Orv

@@ -3,7 +3,7 @@
 #include "orvcore/math/SColorF.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/controls/SButtonBox.h"
-#include "orvgui/controls/SLabel.h"
+#include "orvgui/widget/SLabel.h"
 
 namespace Orv {
 

@@ -95,11 +95,7 @@ SEventReply SButtonBox::onMouseUp(const SPointerEvent& event) {
         return {};
     }
     if (!event.m_outside && m_down) {
-        if (m_mouse_click != nullptr && !m_mouse_click->isEmpty()) {
-            // A copy: the delegate may replace itself while it runs.
-            const ClickDelegate click = *m_mouse_click;
-            click(event);
-        }
+        FireDelegate(m_mouse_click.get(), event);
         onMouseClick(event);
     }
     getStyleHolder()->switchState(U8String("hover"), false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvgui/controls/SBorder.h"
+#include "orvgui/widget/SBorder.h"
 
 #include <memory>
 

@@ -117,11 +117,7 @@ void SCheckBox::onClick() {
 
 void SCheckBox::notifyChecked() {
     onChecked(m_checked);
-    if (m_checked_event != nullptr && m_checked_event->isBound()) {
-        // A copy: the delegate may replace itself while it runs.
-        const CheckedDelegate event = *m_checked_event;
-        event(m_checked);
-    }
+    FireDelegate(m_checked_event.get(), m_checked);
 }
 
 void SCheckBox::setIconState(const char* state) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "orvgui/controls/SBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SSvgIcon.h"
+#include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SDelegate.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "orvcore/container/SArray.h"
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/controls/SComboBoxOption.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SSvgIcon.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SDelegate.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <memory>
 

@@ -4,7 +4,6 @@
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SComboBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SButtonBox_Style.h"
@@ -13,6 +12,7 @@
 #include "orvgui/style/STransitionProperty.h"
 #include "orvgui/style/StyleDefaults.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 
 #include <cassert>

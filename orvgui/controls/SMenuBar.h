@@ -1,9 +1,9 @@
 #pragma once
 
 #include "orvcore/container/SArray.h"
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/controls/SMenuBarButton.h"
 #include "orvgui/menu/SMenu.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SDelegate.h"
 #include "orvgui/xml/SWidgetRef.h"
 

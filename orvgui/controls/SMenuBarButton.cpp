@@ -3,7 +3,6 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SAbstractWindow.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuBar.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/resource/SEmbeddedResources.h"
@@ -12,6 +11,7 @@
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/widget/SAbstractPopup.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <cassert>
 
@@ -156,8 +156,7 @@ void SMenuBarButton::popup() {
     menu->m_TopPopup = true;
     // The delegate and the hook may change the bar's menu list: the menu is looked up again after each.
     if (bar->m_popup_delegate.isBound()) {
-        const SMenuBar::PopupDelegate delegate = bar->m_popup_delegate;
-        delegate(menu);
+        FireDelegate(bar->m_popup_delegate, menu);
         menu = getMenu();
     }
     if (menu != nullptr) {

@@ -2,9 +2,7 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
-#include "orvgui/controls/SBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuWindow.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/menu/SMenuElement.h"
@@ -14,8 +12,10 @@
 #include "orvgui/style/SMenuButton_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/style/StyleDefaults.h"
+#include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SConstructArgsDefaults.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <cassert>
 #include <climits>
@@ -215,11 +215,8 @@ SEventReply SMenuButton::onMouseClick(const SPointerEvent&) {
     }
     SGuiApplication* application = SGuiApplication::Get();
     SAbstractPopup* open = application != nullptr ? application->getPopupedWindow() : nullptr;
-    if (!element->m_OnClick.isEmpty()) {
-        // A copy: the delegate may change the menu, and with it the element that holds the delegate.
-        const SMenuElement::ClickCallback click = element->m_OnClick;
-        click(element);
-    }
+    // The delegate may change the menu, and with it the element that holds the delegate.
+    FireDelegate(element->m_OnClick, element);
     // The delegate may have opened a pop-up of its own (which already closed this chain): that one stays.
     if (application != nullptr && application->getPopupedWindow() == open) {
         application->closePopupWindow();

@@ -1,10 +1,14 @@
 #include "orvgui/controls/SMenuWindow.h"
 
+#include "orvcore/log/SConsole.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/SMenuButton.h"
 #include "orvgui/controls/SMenuDividingLine.h"
 #include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/SVerticalBox.h"
+#include "orvgui/menu/SMenu.h"
 #include "orvgui/menu/SMenuElement.h"
 #include "orvgui/style/SMenuButton_Style.h"
 #include "orvgui/style/SMenuWindow_Style.h"
@@ -245,6 +249,52 @@ void SMenuWindow::popupSubmenu(SMenuButton* row) {
     submenu->getStyle()->setVisibility(EVisibility::Visible);
     submenu->invalidate(EInvalidFlag::Paint);
     row->setState(U8String("hover"), true, false);
+}
+
+// Declared by the GUI application, defined beside the menu window it opens.
+void SGuiApplication::popupMenu(const SVec2& position, SMenu* menu, SAbstractWindow* parent, const SVec2& anchorSize,
+                                EWindowPopupDirection direction, const SArray<SControlWidget*>& ignoredWidgets) {
+    closePopupWindow();
+    if (menu == nullptr) {
+        return;
+    }
+    if (!menu->m_MenuWindowClassName.empty()) {
+        SClass* named = SClassFactory::GetClass(menu->m_MenuWindowClassName.data());
+        if (named != nullptr && named->isDescendantOf(SMenuWindow::StaticClass())) {
+            menu->m_MenuWindowClass = named;
+        } else {
+            SConsole::Get()->log(
+                U8String::Format("SGuiApplication::popupMenu: \"%s\" is not a valid menu window class!",
+                                 menu->m_MenuWindowClassName.data()),
+                ELogType::Warning);
+        }
+    }
+    SMenuWindow::ConstructArgs args = SMenuWindow::MakeConstructArgs();
+    args.hasIcon = menu->m_HasIcon;
+    args.elementHeight = menu->m_ElementHeight;
+    args.elements = &menu->m_Children;
+    args.menuAlive = menu->getAliveFlag();
+    args.ignoreOutOfFocusWidgets = ignoredWidgets;
+    args.closeDelegate = menu->m_OnClose;
+    args.autoClose = menu->m_AutoClose;
+    args.parentWindow = parent;
+    if (auto* style = dynamic_cast<SMenuWindow_Style*>(args.style.get())) {
+        style->BackgroundMargin(SRectF(4.0f, menu->m_TopPopup ? 0.0f : 4.0f, 4.0f, 4.0f), true);
+        style->Width(menu->m_Width, true);
+    }
+    SMenuWindow* window = nullptr;
+    if (SClass* windowClass = menu->m_MenuWindowClass; windowClass != nullptr) {
+        SDynamicObject* made = windowClass->newInstance();
+        window = dynamic_cast<SMenuWindow*>(made);
+        if (window == nullptr && made != nullptr) {
+            windowClass->release(made); // not a menu window class
+        }
+    }
+    if (window == nullptr) {
+        window = new SMenuWindow();
+    }
+    window->construct(&args);
+    popupWindow(window, position, anchorSize, direction);
 }
 
 } // namespace Orv

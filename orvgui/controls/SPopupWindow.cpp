@@ -107,9 +107,7 @@ SVec2 SPopupWindow::getPopupNativeSize() {
 }
 
 void SPopupWindow::close() {
-    if (!m_close_delegate.isEmpty()) {
-        m_close_delegate();
-    }
+    FireDelegate(m_close_delegate);
     destroyAllSubwindow();
     destroyAll(false);
 }

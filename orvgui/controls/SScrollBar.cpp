@@ -173,11 +173,7 @@ SEventReply SScrollBar::onMouseMove(const SPointerEvent& event) {
     if (travel > 0.0f) {
         m_value = along / travel;
     }
-    if (m_scroll.isBound()) {
-        // A copy: the delegate may replace itself while it runs.
-        const ScrollDelegate scroll = m_scroll;
-        scroll(m_value);
-    }
+    FireDelegate(m_scroll, m_value);
     return {};
 }
 

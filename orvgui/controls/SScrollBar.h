@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orvcore/math/SVec2.h"
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/controls/SButtonBox.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SDelegate.h"
 
 namespace Orv {

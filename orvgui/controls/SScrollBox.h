@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orvcore/math/SVec2.h"
-#include "orvgui/controls/SBorder.h"
+#include "orvgui/widget/SBorder.h"
 
 #include <cstdint>
 

@@ -111,9 +111,7 @@ SEventReply SSilder::onMouseMove(const SPointerEvent& event) {
         m_handle_hover = true;
         const float x = m_grabbed ? m_drag_offset.x + event.m_position.x : event.m_position.x - handle.x / 2.0f;
         m_value = ValueAt(x, getGeometry().getSize().x, handle.x);
-        if (m_sliding != nullptr && !m_sliding->isEmpty()) {
-            (*m_sliding)(m_value);
-        }
+        FireDelegate(m_sliding.get(), m_value);
         invalidate(EInvalidFlag::Paint);
     } else {
         const float left = computeSliderHandlePosition().x;

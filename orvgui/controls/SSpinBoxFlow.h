@@ -72,13 +72,7 @@ public:
     }
 
 private:
-    static void Notify(const Box& box) {
-        if (box.m_value_changed.isBound()) {
-            // A copy: the delegate may replace itself while it runs.
-            const typename Box::ValueChangedDelegate changed = box.m_value_changed;
-            changed(box.m_value);
-        }
-    }
+    static void Notify(const Box& box) { FireDelegate(box.m_value_changed, box.m_value); }
 
     // The integer box reads 64 bits and lets the clamp narrow them, so a number longer than 32 bits lands on
     // a limit; the double box reads out-of-range magnitudes as infinities, which the clamp turns into a limit.

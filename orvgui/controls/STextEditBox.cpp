@@ -161,10 +161,8 @@ void STextEditBox::onPaint(SGraphics* graphics) {
 
 SEventReply STextEditBox::onKeyDown(const SKeyboardEvent& event) {
     SAbstractTextEdit::onKeyDown(event);
-    if (event.m_key == SKey::Enter && !m_text_confirmed.isEmpty()) {
-        // The delegate may destroy the control: call a copy.
-        const TextConfirmedDelegate confirmed = m_text_confirmed;
-        confirmed(getText());
+    if (event.m_key == SKey::Enter) {
+        FireDelegate(m_text_confirmed, getText());
     }
     SEventReply reply;
     reply.m_handled = true;
@@ -173,10 +171,7 @@ SEventReply STextEditBox::onKeyDown(const SKeyboardEvent& event) {
 
 void STextEditBox::onLostDescendantFocus() {
     SAbstractTextEdit::onLostDescendantFocus();
-    if (!m_text_confirmed.isEmpty()) {
-        const TextConfirmedDelegate confirmed = m_text_confirmed;
-        confirmed(getText());
-    }
+    FireDelegate(m_text_confirmed, getText());
 }
 
 bool STextEditBox::onProcessXMLChildren(tinyxml2::XMLElement* element) {

@@ -9,7 +9,6 @@
 #include "orvgui/controls/SAppWindowHitArea.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SScaleBox.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/controls/SVerticalBox.h"
@@ -27,6 +26,7 @@
 #include "orvgui/style/StyleDefaults.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 
 #include <cassert>
@@ -62,18 +62,8 @@ SRectCornerF InnerRadius(const SRectCornerF& radius, const SRectF& border) {
                         radius.bottom_right - border.left);
 }
 
-// The GUI application's embedded images; without an initialised application, the instance in use (a test
-// or tool that made one). Null when there is none: the window then draws no shadow and no glyphs.
-SEmbeddedResources* Resources() {
-    const SGuiApplication* application = SGuiApplication::Get();
-    if (application != nullptr && application->getEmbeddedResuouces() != nullptr) {
-        return application->getEmbeddedResuouces();
-    }
-    return SEmbeddedResources::GetInUse();
-}
-
 SSvgImage* Glyph(SSvgImage* SEmbeddedResources::*member) {
-    const SEmbeddedResources* resources = Resources();
+    const SEmbeddedResources* resources = StyleEmbeddedResources();
     return resources != nullptr ? resources->*member : nullptr;
 }
 
@@ -83,6 +73,42 @@ SSvgIcon::ConstructArgs GlyphArgs(SSvgImage* image, const char* classes) {
     ControlParts::StyleOf<SSvgIcon_Style>(args).Svg(image, false);
     args.className = U8String(classes);
     return args;
+}
+
+// The title buttons' template: flat, 44 wide, hover and press backgrounds that fade in and out.
+SButtonBox::ConstructArgs TitleButtonTemplate() {
+    SButtonBox::ConstructArgs buttonTemplate = SButtonBox::MakeConstructArgs();
+    {
+        SArray<STransitionProperty> fade;
+        fade.append(STransitionProperty(U8String("background-color"), 0.2f, 0.0f, EEasingFunction::EaseOutCubic, 1.0f));
+        SButtonBox_Style& normal = ControlParts::StyleOf<SButtonBox_Style>(buttonTemplate);
+        normal.Border(SRectF(0.0f), false);
+        normal.BorderRadius(SRectCornerF(0.0f), false);
+        normal.BackgroundColor(SColorF::Transparent, false);
+        normal.Width(44.0f, false);
+        normal.Transition(fade, false);
+    }
+    if (auto* hover = dynamic_cast<SButtonBox_Style*>(buttonTemplate.getState(U8String("hover")))) {
+        hover->Border(SRectF(0.0f), true);
+        hover->BorderRadius(SRectCornerF(0.0f), true);
+        hover->BackgroundColor(ChartRef(&SColorChart::m_WindowButtonHover), true);
+    }
+    if (auto* press = dynamic_cast<SButtonBox_Style*>(buttonTemplate.getState(U8String("press")))) {
+        press->Border(SRectF(0.0f), true);
+        press->BorderRadius(SRectCornerF(0.0f), true);
+        press->BackgroundColor(ChartRef(&SColorChart::m_WindowButtonPress), true);
+    }
+    return buttonTemplate;
+}
+
+// One title button: the template with its classes, glyph and click.
+SButtonBox::ConstructArgs TitleButton(const SButtonBox::ConstructArgs& buttonTemplate, const char* classes,
+                                      SSvgIcon* glyph, SButtonBox::ClickDelegate click) {
+    SButtonBox::ConstructArgs buttonArgs = buttonTemplate;
+    buttonArgs.className = U8String(classes);
+    buttonArgs.MouseClick(click);
+    buttonArgs[glyph];
+    return buttonArgs;
 }
 
 } // namespace
@@ -125,38 +151,15 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
     SAbstractWindow::onConstruct(args);
     const SWindow_Style* style = getStyle();
     assert(style != nullptr);
-    auto* own = dynamic_cast<ConstructArgs*>(args);
+    constructLayers();
+    constructTitleButtons();
+    constructTitleBar(*style, constructCaption(*style));
+    constructFrame(*style, dynamic_cast<ConstructArgs*>(args));
+    SAbstractWindow::addWidget(w_scale_layer);
+    updateWindowStyle();
+}
 
-    // Title buttons from one template: flat, 44 wide, hover and press backgrounds that fade in and out.
-    SButtonBox::ConstructArgs buttonTemplate = SButtonBox::MakeConstructArgs();
-    {
-        SArray<STransitionProperty> fade;
-        fade.append(STransitionProperty(U8String("background-color"), 0.2f, 0.0f, EEasingFunction::EaseOutCubic, 1.0f));
-        SButtonBox_Style& normal = ControlParts::StyleOf<SButtonBox_Style>(buttonTemplate);
-        normal.Border(SRectF(0.0f), false);
-        normal.BorderRadius(SRectCornerF(0.0f), false);
-        normal.BackgroundColor(SColorF::Transparent, false);
-        normal.Width(44.0f, false);
-        normal.Transition(fade, false);
-    }
-    if (auto* hover = dynamic_cast<SButtonBox_Style*>(buttonTemplate.getState(U8String("hover")))) {
-        hover->Border(SRectF(0.0f), true);
-        hover->BorderRadius(SRectCornerF(0.0f), true);
-        hover->BackgroundColor(ChartRef(&SColorChart::m_WindowButtonHover), true);
-    }
-    if (auto* press = dynamic_cast<SButtonBox_Style*>(buttonTemplate.getState(U8String("press")))) {
-        press->Border(SRectF(0.0f), true);
-        press->BorderRadius(SRectCornerF(0.0f), true);
-        press->BackgroundColor(ChartRef(&SColorChart::m_WindowButtonPress), true);
-    }
-    const auto makeButton = [&buttonTemplate](const char* classes, SSvgIcon* glyph, SButtonBox::ClickDelegate click) {
-        SButtonBox::ConstructArgs buttonArgs = buttonTemplate;
-        buttonArgs.className = U8String(classes);
-        buttonArgs.MouseClick(click);
-        buttonArgs[glyph];
-        return buttonArgs;
-    };
-
+void SWindow::constructLayers() {
     // Resize layer: eight invisible hit areas along the edges and at the corners.
     {
         struct Edge {
@@ -219,14 +222,18 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         m_content = new SBox();
         m_content->construct(&contentArgs);
     }
+}
+
+void SWindow::constructTitleButtons() {
+    const SButtonBox::ConstructArgs buttonTemplate = TitleButtonTemplate();
 
     // Close: a red that is fully transparent until the pointer comes.
     {
         SSvgIcon::ConstructArgs glyphArgs =
             GlyphArgs(Glyph(&SEmbeddedResources::m_WindowCloseIcon), "window-icons window-close-icon");
         w_close_icon = ControlParts::Make<SSvgIcon>(glyphArgs);
-        SButtonBox::ConstructArgs buttonArgs =
-            makeButton("window-title-close-button", w_close_icon, [this](const SPointerEvent&) { requestClose(); });
+        SButtonBox::ConstructArgs buttonArgs = TitleButton(buttonTemplate, "window-title-close-button", w_close_icon,
+                                                           [this](const SPointerEvent&) { requestClose(); });
         ControlParts::StyleOf<SButtonBox_Style>(buttonArgs).BackgroundColor(SColorF(1.0f, 0.0f, 0.0f, 0.0f), false);
         if (auto* hover = dynamic_cast<SButtonBox_Style*>(buttonArgs.getState(U8String("hover")))) {
             hover->BackgroundColor(ChartRef(&SColorChart::m_WindowCloseButtonHover), true);
@@ -245,8 +252,9 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
             maximized->Svg(Glyph(&SEmbeddedResources::m_WindowRestoreIcon), true);
         }
         w_maximize_icon = ControlParts::Make<SSvgIcon>(glyphArgs);
-        SButtonBox::ConstructArgs buttonArgs = makeButton("window-title-maximize-button", w_maximize_icon,
-                                                          [this](const SPointerEvent&) { requestMaximizeOrRestore(); });
+        SButtonBox::ConstructArgs buttonArgs =
+            TitleButton(buttonTemplate, "window-title-maximize-button", w_maximize_icon,
+                        [this](const SPointerEvent&) { requestMaximizeOrRestore(); });
         w_maximize_button = ControlParts::Make<SButtonBox>(buttonArgs);
     }
 
@@ -255,11 +263,14 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         SSvgIcon::ConstructArgs glyphArgs =
             GlyphArgs(Glyph(&SEmbeddedResources::m_WindowMinimizeIcon), "window-icons window-minimize-icon");
         w_minimize_icon = ControlParts::Make<SSvgIcon>(glyphArgs);
-        SButtonBox::ConstructArgs buttonArgs = makeButton("window-title-minimize-button", w_minimize_icon,
-                                                          [this](const SPointerEvent&) { requestMinimize(); });
+        SButtonBox::ConstructArgs buttonArgs =
+            TitleButton(buttonTemplate, "window-title-minimize-button", w_minimize_icon,
+                        [this](const SPointerEvent&) { requestMinimize(); });
         w_minimize_button = ControlParts::Make<SButtonBox>(buttonArgs);
     }
+}
 
+SAppWindowHitArea* SWindow::constructCaption(const SWindow_Style& style) {
     // Title text.
     {
         auto* textStyle = NewStyle<SLabel_Style>();
@@ -275,7 +286,7 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
 
     // Title icon.
     {
-        SSvgIcon::ConstructArgs iconArgs = GlyphArgs(style->getSvgIcon(), "window-icons window-icon");
+        SSvgIcon::ConstructArgs iconArgs = GlyphArgs(style.getSvgIcon(), "window-icons window-icon");
         ControlParts::StyleOf<SSvgIcon_Style>(iconArgs).Margin(SRectF(8.0f, 0.0f, 0.0f, 0.0f), false);
         w_title_icon = ControlParts::Make<SSvgIcon>(iconArgs);
     }
@@ -300,7 +311,10 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         caption = new SAppWindowHitArea();
         caption->construct(&captionArgs);
     }
+    return caption;
+}
 
+void SWindow::constructTitleBar(const SWindow_Style& style, SAppWindowHitArea* caption) {
     // Title row and title bar.
     {
         SStackBox::ConstructArgs rowArgs = SHorizontalBox::MakeConstructArgs();
@@ -314,8 +328,8 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
 
         auto* barStyle = NewStyle<SBorder_Style>();
         barStyle->BackgroundColor(SColorF::Transparent, false).Border(SRectF(0.0f), false);
-        barStyle->Height(style->getTitleHeight(), false).Margin(SRectF(0.0f), false);
-        if (style->getTitleHeight() <= 0.0f) {
+        barStyle->Height(style.getTitleHeight(), false).Margin(SRectF(0.0f), false);
+        if (style.getTitleHeight() <= 0.0f) {
             barStyle->Visibility(EVisibility::Collapsed, false);
         }
         SBorder::ConstructArgs barArgs;
@@ -328,12 +342,14 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
         w_title_bar = new SBorder();
         w_title_bar->construct(&barArgs);
     }
+}
 
+void SWindow::constructFrame(const SWindow_Style& style, const ConstructArgs* own) {
     // Frame box: title bar above content, clipped to the inner rounded shape.
     {
         auto* frameStyle = NewStyle<SStackBox_Style>();
         frameStyle->Clip(EClipType::Mask, false)
-            .ClipRadius(InnerRadius(style->getBorderRadius(), style->getBorder()), false);
+            .ClipRadius(InnerRadius(style.getBorderRadius(), style.getBorder()), false);
         SStackBox::ConstructArgs frameArgs = SVerticalBox::MakeConstructArgs();
         frameArgs.style = SStyleAdaper(frameStyle);
         frameArgs.Direction(ELayoutDir::Vertical);
@@ -350,11 +366,11 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
             backgroundArgs.style = SStyleAdaper(new SBorder_Style());
         }
         if (auto* backgroundStyle = dynamic_cast<SBorder_Style*>(backgroundArgs.style.get())) {
-            backgroundStyle->BorderRadius(style->getBorderRadius(), false)
-                .Border(style->getBorder(), false)
-                .BackgroundColor(style->getBackgroundColor(), false)
-                .BorderColor(style->getBorderColor(), false);
-            backgroundStyle->Margin(style->getBackgroundMargin(), false);
+            backgroundStyle->BorderRadius(style.getBorderRadius(), false)
+                .Border(style.getBorder(), false)
+                .BackgroundColor(style.getBackgroundColor(), false)
+                .BorderColor(style.getBorderColor(), false);
+            backgroundStyle->Margin(style.getBackgroundMargin(), false);
         }
         backgroundArgs.className = U8String("window-background");
         backgroundArgs[m_frame_box];
@@ -376,13 +392,11 @@ void SWindow::onConstruct(SAbstractConstructArgs* args) {
 
         SScaleBox::ConstructArgs scaleArgs = SScaleBox::MakeConstructArgs();
         SScaleBox_Style& scaleStyle = ControlParts::StyleOf<SScaleBox_Style>(scaleArgs);
-        scaleStyle.Scale(style->getDPI(), false);
+        scaleStyle.Scale(style.getDPI(), false);
         scaleStyle.Margin(SRectF(0.0f), false);
         scaleArgs[m_outer_box];
         w_scale_layer = ControlParts::Make<SScaleBox>(scaleArgs);
     }
-    SAbstractWindow::addWidget(w_scale_layer);
-    updateWindowStyle();
 }
 
 void SWindow::onConstruct_SetupChildren(SArray<SConstructProxyWidget>& children) {
@@ -517,7 +531,7 @@ void SWindow::onPaint(SGraphics* graphics) {
     if (mask == nullptr) {
         return;
     }
-    const SEmbeddedResources* resources = Resources();
+    const SEmbeddedResources* resources = StyleEmbeddedResources();
     STexture* shadow = resources != nullptr ? resources->m_WindowShadowTexture : nullptr;
     if (shadow == nullptr) {
         return;

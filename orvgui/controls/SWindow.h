@@ -1,10 +1,11 @@
 #pragma once
 
 #include "orvgui/controls/SAbstractWindow.h"
-#include "orvgui/controls/SBorder.h"
+#include "orvgui/widget/SBorder.h"
 
 namespace Orv {
 
+class SAppWindowHitArea;
 class SButtonBox;
 class SLabel;
 class SScaleBox;
@@ -84,6 +85,14 @@ protected:
 private:
     SStyle* newStyle(SStyle* source) override;
     void pinActivation(const char* state);
+    // The parts onConstruct builds, in order: the resize, pop-up and content layers; the close, maximize
+    // and minimize buttons; the caption (title icon and text) and the title bar around it and the buttons;
+    // the frame box, the background, the outer box and the scale layer.
+    void constructLayers();
+    void constructTitleButtons();
+    SAppWindowHitArea* constructCaption(const SWindow_Style& style);
+    void constructTitleBar(const SWindow_Style& style, SAppWindowHitArea* caption);
+    void constructFrame(const SWindow_Style& style, const ConstructArgs* own);
 
     SBox* m_content = nullptr;
     SScaleBox* w_scale_layer = nullptr;

@@ -1,7 +1,6 @@
 #include "orvgui/style/SAbstractWindow_Style.h"
 
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/StyleDefaults.h"
 
 #include <cassert>
@@ -211,38 +210,6 @@ void SAbstractWindow_Style::setMaxWindowSize(SVec2 value) {
     stopPropertyEasing("m_MaxWindowSize", false);
     MaxWindowSize_SetFunc(value);
     m_MaxWindowSize = value;
-}
-
-void SAbstractWindow_Style::Shadow_SetFunc(EWindowShadowType value) {
-    m_Shadow = value;
-    // The owner window brings its native window in line; a style without an owner window only stores.
-    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
-        window->updateWindowStyle();
-    }
-}
-
-void SAbstractWindow_Style::Frame_SetFunc(EWindowFrameType value) {
-    m_Frame = value;
-    // The owner window brings its native window in line; a style without an owner window only stores.
-    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
-        window->updateWindowStyle();
-    }
-}
-
-void SAbstractWindow_Style::MinWindowSize_SetFunc(SVec2 value) {
-    m_MinWindowSize = value;
-    // The owner window brings its native window in line; a style without an owner window only stores.
-    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
-        window->updateWindowStyle();
-    }
-}
-
-void SAbstractWindow_Style::MaxWindowSize_SetFunc(SVec2 value) {
-    m_MaxWindowSize = value;
-    // The owner window brings its native window in line; a style without an owner window only stores.
-    if (auto* window = dynamic_cast<SAbstractWindow*>(getOwner())) {
-        window->updateWindowStyle();
-    }
 }
 
 } // namespace Orv

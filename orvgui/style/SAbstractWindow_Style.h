@@ -68,6 +68,8 @@ protected:
     void assignment(const SStyle* other) override;
 
 private:
+    // The setters that bring the owner window's native window in line; defined with the window
+    // (controls/SAbstractWindow.cpp).
     void Shadow_SetFunc(EWindowShadowType value);
     void Frame_SetFunc(EWindowFrameType value);
     void MinWindowSize_SetFunc(SVec2 value);

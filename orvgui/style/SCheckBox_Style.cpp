@@ -2,7 +2,7 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/resource/SEmbeddedResources.h"
-#include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/style/StyleDefaults.h"
 
 #include <cassert>
 
@@ -20,10 +20,7 @@ namespace {
 // The embedded icon `member` of the GUI application's resources (else of the instance in use), or null
 // while there are none.
 SSvgImage* Embedded(SSvgImage* SEmbeddedResources::*member) {
-    const SGuiApplication* application = SGuiApplication::Get();
-    const SEmbeddedResources* resources = application != nullptr && application->getEmbeddedResuouces() != nullptr
-                                              ? application->getEmbeddedResuouces()
-                                              : SEmbeddedResources::GetInUse();
+    const SEmbeddedResources* resources = StyleEmbeddedResources();
     return resources != nullptr ? resources->*member : nullptr;
 }
 

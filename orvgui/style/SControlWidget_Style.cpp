@@ -1,7 +1,6 @@
 #include "orvgui/style/SControlWidget_Style.h"
 
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/widget/SControlWidget.h"
 
 #include <cassert>
 
@@ -42,14 +41,6 @@ void SControlWidget_Style::setCursor(EWidgetCursor value) {
     makePropertyModified("m_Cursor", true, true, false);
     stopPropertyEasing("m_Cursor", false);
     Cursor_SetFunc(value);
-    m_Cursor = value;
-}
-
-void SControlWidget_Style::Cursor_SetFunc(EWidgetCursor value) {
-    // The window shows the new cursor at once, not only when the pointer next enters the control.
-    if (auto* control = dynamic_cast<SControlWidget*>(getOwner())) {
-        control->applyCursor(value);
-    }
     m_Cursor = value;
 }
 

@@ -29,6 +29,7 @@ protected:
     void assignment(const SStyle* other) override;
 
 private:
+    // Tells the owner control at once; defined with the control (widget/SControlWidget.cpp).
     void Cursor_SetFunc(EWidgetCursor value);
 
 protected:

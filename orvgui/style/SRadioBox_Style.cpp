@@ -2,7 +2,7 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/resource/SEmbeddedResources.h"
-#include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/style/StyleDefaults.h"
 
 #include <cassert>
 
@@ -13,10 +13,7 @@ ORV_REFLECT_FIELDS(SRadioBox_Style) {}
 
 SRadioBox_Style::SRadioBox_Style() {
     // Changed defaults of inherited properties, marked as a fluent setter marks them.
-    const SGuiApplication* application = SGuiApplication::Get();
-    const SEmbeddedResources* resources = application != nullptr && application->getEmbeddedResuouces() != nullptr
-                                              ? application->getEmbeddedResuouces()
-                                              : SEmbeddedResources::GetInUse();
+    const SEmbeddedResources* resources = StyleEmbeddedResources();
     if (resources != nullptr) {
         BackgroundIcon(resources->m_RadioBoxIcon, false);
         BorderIcon(resources->m_RadioBoxBorderIcon, false);

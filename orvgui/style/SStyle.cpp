@@ -6,8 +6,6 @@
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SField.h"
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/widget/SWidget.h"
-#include "orvgui/widget/SWidgetStyleHolder.h"
 
 #include <cstring>
 
@@ -58,16 +56,6 @@ void SStyle::operator delete(void* block) {
 
 void SStyle::operator delete(void* block, const std::nothrow_t&) noexcept {
     SMemory::Free(block);
-}
-
-void SStyle::invalidate(EInvalidFlag flags) {
-    if (m_Owner != nullptr) {
-        m_Owner->invalidate(flags, false);
-    }
-}
-
-bool SStyle::isDefaultStyle() const {
-    return m_Owner != nullptr && m_Owner->getStyleRaw() == this;
 }
 
 const char* SStyle::_GetFirstTrueName(const SStyle* style, const char* path) {
@@ -191,19 +179,6 @@ void SStyle::applyStateStyleModiftyOnly(SStyle* state) {
             }
         }
         CopyProperty(getClass(), property.c_str(), this, state);
-    }
-}
-
-void SStyle::stopPropertyEasing(const char* name, bool resolve) {
-    const char* key = name;
-    if (resolve) {
-        key = _GetFirstTrueName(this, name);
-        if (key == nullptr) {
-            return;
-        }
-    }
-    if (m_Owner != nullptr) {
-        m_Owner->getStyleHolder()->stopPropertyTransitions(U8String(key));
     }
 }
 

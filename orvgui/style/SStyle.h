@@ -2,8 +2,8 @@
 
 #include "orvcore/reflect/SDynamicObject.h"
 #include "orvcore/reflect/SReflectBody.h"
+#include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/style/STransitions.h"
-#include "orvgui/widget/EInvalidFlag.h"
 
 #include <cstddef>
 #include <map>
@@ -49,6 +49,8 @@ public:
     static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
     SWidget* getOwner() const { return m_Owner; }
+    // The three members that reach the owner (invalidate, isDefaultStyle, stopPropertyEasing) are defined
+    // with the widget layer (widget/SStyle_Owner.cpp): the style layer sits below it.
     // Forwards to the owner's invalidate (no immediate update); nothing without an owner.
     void invalidate(EInvalidFlag flags);
     // True when this is its owner's live style.

@@ -3,7 +3,6 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/resource/SEmbeddedResources.h"
 #include "orvgui/style/StyleDefaults.h"
-#include "orvgui/widget/SGuiApplication.h"
 
 #include <cassert>
 
@@ -22,10 +21,7 @@ namespace {
 // The GUI application's default window icon (else that of the embedded resources in use), or null while
 // there are none.
 SSvgImage* DefaultWindowIcon() {
-    const SGuiApplication* application = SGuiApplication::Get();
-    const SEmbeddedResources* resources = application != nullptr && application->getEmbeddedResuouces() != nullptr
-                                              ? application->getEmbeddedResuouces()
-                                              : SEmbeddedResources::GetInUse();
+    const SEmbeddedResources* resources = StyleEmbeddedResources();
     return resources != nullptr ? resources->m_WindowDefaultIcon : nullptr;
 }
 

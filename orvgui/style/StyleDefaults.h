@@ -11,6 +11,8 @@
 
 namespace Orv {
 
+class SEmbeddedResources;
+
 // The reference that `member` of the chart in use holds (so a later change of the entry recolours the
 // style); NullColor while no chart is in use.
 inline SColorF ChartRef(SColorF SColorChart::*member) {
@@ -22,5 +24,9 @@ inline SColorF ChartRef(SColorF SColorChart::*member) {
 inline uint16_t DefaultFontSize() {
     return SFontCollection::GetDefautFontSize();
 }
+
+// The GUI application's embedded resources, else the instance in use (SEmbeddedResources::GetInUse), or
+// null while there are none: where styles take their default icons from. Defined with the GUI application.
+SEmbeddedResources* StyleEmbeddedResources();
 
 } // namespace Orv

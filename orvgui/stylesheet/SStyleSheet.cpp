@@ -413,6 +413,133 @@ bool SStyleSheet::syntactic(const U8String& text, SException* error) {
     return Syntax(tokens, objects, error).run();
 }
 
+namespace {
+
+// Past a block comment that starts at `p` ("/*"), counting its line feeds; false when the text ends first.
+bool SkipBlockComment(const char*& p, const char* end, int& line) {
+    const char* q = p + 2;
+    while (q < end && !(q[0] == '*' && q + 1 < end && q[1] == '/')) {
+        if (*q == '\n') {
+            ++line;
+        }
+        ++q;
+    }
+    if (q >= end) {
+        return false;
+    }
+    p = q + 2;
+    return true;
+}
+
+// The content of the quoted string at `p` with its escapes resolved; `p` ends past the closing quote.
+bool ReadQuoted(const char*& p, const char* end, int line, std::string& content, SException* error) {
+    const char* q = p + 1;
+    for (;;) {
+        if (q >= end || *q == '\n') {
+            return Fail(error, 0, U8String::Format("StyleSheetTokenizer: string is not closed! line: %d", line));
+        }
+        if (*q == '"') {
+            break;
+        }
+        if (*q == '\\') {
+            if (q + 1 >= end) {
+                return Fail(error, 0, U8String::Format("StyleSheetTokenizer: string is not closed! line: %d", line));
+            }
+            switch (q[1]) {
+            case '\\':
+                content += '\\';
+                break;
+            case 'n':
+                content += '\n';
+                break;
+            case 't':
+                content += '\t';
+                break;
+            case '"':
+                content += '"';
+                break;
+            default:
+                break; // an unknown escape drops both characters
+            }
+            // A line feed after the backslash still ends the line.
+            if (q[1] == '\n') {
+                return Fail(error, 0, U8String::Format("StyleSheetTokenizer: string is not closed! line: %d", line));
+            }
+            q += 2;
+            continue;
+        }
+        content += *q;
+        ++q;
+    }
+    p = q + 1;
+    return true;
+}
+
+// The token of a one-character symbol; 0 for any other character.
+int SymbolToken(char c) {
+    switch (c) {
+    case '#':
+        return SStyleSheet::Hash;
+    case '*':
+        return SStyleSheet::Star;
+    case ',':
+        return SStyleSheet::Comma;
+    case '.':
+        return SStyleSheet::Dot;
+    case '@':
+        return SStyleSheet::At;
+    case ';':
+        return SStyleSheet::Semicolon;
+    case '>':
+        return SStyleSheet::Greater;
+    case '{':
+        return SStyleSheet::OpenBrace;
+    case '}':
+        return SStyleSheet::CloseBrace;
+    default:
+        return 0;
+    }
+}
+
+// The arguments of the call whose "(" is at `p`: word characters and tabs, separated by commas, blanks
+// skipped; `p` ends past the ")".
+bool ReadCallArguments(const char*& p, const char* end, int line, SStyleSheet::Token& call, SException* error) {
+    char previous = '(';
+    ++p;
+    for (;;) {
+        if (p >= end) {
+            return Fail(error, 2, U8String::Format("StyleSheetTokenizer: ) not match ( line: %d", line));
+        }
+        const char a = *p;
+        if (a == ')') {
+            ++p;
+            return true;
+        }
+        if (a == '(') {
+            return Fail(error, 2, U8String::Format("StyleSheetTokenizer: repeated ( line: %d", line));
+        }
+        if (a == ',') {
+            if (previous == ',') {
+                return Fail(error, 3, U8String::Format("StyleSheetTokenizer: continuously , line: %d", line));
+            }
+            call.args.append(U8String());
+        } else if (a == ' ') {
+            // skipped, but it separates two commas
+        } else if (IsWordCharacter(a) || a == '\t') {
+            if (call.args.empty()) {
+                call.args.append(U8String());
+            }
+            call.args[static_cast<unsigned>(call.args.size() - 1)] += a;
+        } else {
+            return Fail(error, 2, U8String::Format("StyleSheetTokenizer: ) not match ( line: %d", line));
+        }
+        previous = a;
+        ++p;
+    }
+}
+
+} // namespace
+
 bool SStyleSheet::tokenizer(const U8String& text, SArray<Token>& tokens, SException* error) {
     const char* const begin = text.data();
     const char* const end = begin + std::strlen(begin);
@@ -449,19 +576,11 @@ bool SStyleSheet::tokenizer(const U8String& text, SArray<Token>& tokens, SExcept
             continue;
         }
         if (c == '/' && p + 1 < end && p[1] == '*') {
-            const char* q = p + 2;
-            while (q < end && !(q[0] == '*' && q + 1 < end && q[1] == '/')) {
-                if (*q == '\n') {
-                    ++line;
-                }
-                ++q;
-            }
-            if (q >= end) {
+            if (!SkipBlockComment(p, end, line)) {
                 // An unclosed block comment ends the text.
                 tokens.append(MakeToken(EndDoc, line));
                 return true;
             }
-            p = q + 2;
             continue;
         }
         if (c == ':') {
@@ -480,83 +599,13 @@ bool SStyleSheet::tokenizer(const U8String& text, SArray<Token>& tokens, SExcept
         }
         if (c == '"') {
             std::string content;
-            const char* q = p + 1;
-            for (;;) {
-                if (q >= end || *q == '\n') {
-                    return Fail(error, 0,
-                                U8String::Format("StyleSheetTokenizer: string is not closed! line: %d", line));
-                }
-                if (*q == '"') {
-                    break;
-                }
-                if (*q == '\\') {
-                    if (q + 1 >= end) {
-                        return Fail(error, 0,
-                                    U8String::Format("StyleSheetTokenizer: string is not closed! line: %d", line));
-                    }
-                    switch (q[1]) {
-                    case '\\':
-                        content += '\\';
-                        break;
-                    case 'n':
-                        content += '\n';
-                        break;
-                    case 't':
-                        content += '\t';
-                        break;
-                    case '"':
-                        content += '"';
-                        break;
-                    default:
-                        break; // an unknown escape drops both characters
-                    }
-                    // A line feed after the backslash still ends the line.
-                    if (q[1] == '\n') {
-                        return Fail(error, 0,
-                                    U8String::Format("StyleSheetTokenizer: string is not closed! line: %d", line));
-                    }
-                    q += 2;
-                    continue;
-                }
-                content += *q;
-                ++q;
+            if (!ReadQuoted(p, end, line, content, error)) {
+                return false;
             }
             tokens.append(MakeToken(String, line, U8String(content.c_str())));
-            p = q + 1;
             continue;
         }
-        int symbol = 0;
-        switch (c) {
-        case '#':
-            symbol = Hash;
-            break;
-        case '*':
-            symbol = Star;
-            break;
-        case ',':
-            symbol = Comma;
-            break;
-        case '.':
-            symbol = Dot;
-            break;
-        case '@':
-            symbol = At;
-            break;
-        case ';':
-            symbol = Semicolon;
-            break;
-        case '>':
-            symbol = Greater;
-            break;
-        case '{':
-            symbol = OpenBrace;
-            break;
-        case '}':
-            symbol = CloseBrace;
-            break;
-        default:
-            break;
-        }
+        const int symbol = SymbolToken(c);
         if (symbol != 0) {
             tokens.append(MakeToken(symbol, line));
             ++p;
@@ -572,39 +621,9 @@ bool SStyleSheet::tokenizer(const U8String& text, SArray<Token>& tokens, SExcept
                 tokens.append(MakeToken(Word, line, U8String(word.c_str())));
                 continue;
             }
-            // A call: arguments of word characters and tabs, separated by commas, blanks skipped.
             Token call = MakeToken(Function, line, U8String(word.c_str()));
-            char previous = '(';
-            ++p;
-            for (;;) {
-                if (p >= end) {
-                    return Fail(error, 2, U8String::Format("StyleSheetTokenizer: ) not match ( line: %d", line));
-                }
-                const char a = *p;
-                if (a == ')') {
-                    ++p;
-                    break;
-                }
-                if (a == '(') {
-                    return Fail(error, 2, U8String::Format("StyleSheetTokenizer: repeated ( line: %d", line));
-                }
-                if (a == ',') {
-                    if (previous == ',') {
-                        return Fail(error, 3, U8String::Format("StyleSheetTokenizer: continuously , line: %d", line));
-                    }
-                    call.args.append(U8String());
-                } else if (a == ' ') {
-                    // skipped, but it separates two commas
-                } else if (IsWordCharacter(a) || a == '\t') {
-                    if (call.args.empty()) {
-                        call.args.append(U8String());
-                    }
-                    call.args[static_cast<unsigned>(call.args.size() - 1)] += a;
-                } else {
-                    return Fail(error, 2, U8String::Format("StyleSheetTokenizer: ) not match ( line: %d", line));
-                }
-                previous = a;
-                ++p;
+            if (!ReadCallArguments(p, end, line, call, error)) {
+                return false;
             }
             tokens.append(call);
             continue;

@@ -5,15 +5,15 @@
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/controls/SBorder.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/STransitionProperty.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SKeyboardEvent.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "orvgui/widget/SWidgetStyleHolder.h"
 
@@ -105,9 +105,7 @@ void SControlWidget::setDelegate(Slot slot, const Delegate& delegate) {
 }
 
 void SControlWidget::fire(Slot slot) const {
-    if (m_delegates[slot] && !m_delegates[slot]->isEmpty()) {
-        (*m_delegates[slot])();
-    }
+    FireDelegate(m_delegates[slot].get());
 }
 
 void SControlWidget::setPointerDelegate(PointerKind kind, const PointerDelegate& delegate) {
@@ -122,8 +120,8 @@ void SControlWidget::firePointer(PointerKind kind, const SPointerEvent& event) c
         return;
     }
     const auto found = m_pointer_delegates->find(kind);
-    if (found != m_pointer_delegates->end() && !found->second.isEmpty()) {
-        found->second(event);
+    if (found != m_pointer_delegates->end()) {
+        FireDelegate(found->second, event);
     }
 }
 
@@ -481,6 +479,15 @@ void SControlWidget::showToolTip() {
     SWidget_Style* style = border->getStyle();
     style->setMargin(SRectF(place.x, place.y, 0.0f, 0.0f));
     style->setVisibility(EVisibility::HitTestInvisible);
+}
+
+// Defined here rather than with the style: the style layer does not know the control.
+void SControlWidget_Style::Cursor_SetFunc(EWidgetCursor value) {
+    // The window shows the new cursor at once, not only when the pointer next enters the control.
+    if (auto* control = dynamic_cast<SControlWidget*>(getOwner())) {
+        control->applyCursor(value);
+    }
+    m_Cursor = value;
 }
 
 } // namespace Orv

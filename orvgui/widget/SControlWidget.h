@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orvgui/controls/SBox.h"
+#include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SDelegate.h"
-#include "orvgui/xml/SWidgetRefBase.h"
+#include "orvgui/widget/SWidgetRefBase.h"
 
 #include <map>
 #include <memory>

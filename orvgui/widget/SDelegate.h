@@ -94,4 +94,25 @@ private:
     std::unique_ptr<Callable> m_callable;
 };
 
+// The one rule for firing a delegate that may destroy its owner or replace itself while it runs: nothing
+// when it is empty (or absent, for delegates kept behind a pointer), else a call through a copy, so the
+// callable never runs from storage the call itself freed. A widget destroyed by the callee is deleted at the
+// end of the frame, so the caller may still read its own fields afterwards, but must not act on a window
+// the callee closed.
+template <typename R, typename... Args, typename... Passed>
+void FireDelegate(const SDelegate<R(Args...)>& delegate, Passed&&... args) {
+    if (delegate.isEmpty()) {
+        return;
+    }
+    const SDelegate<R(Args...)> copy = delegate;
+    copy(std::forward<Passed>(args)...);
+}
+
+template <typename R, typename... Args, typename... Passed>
+void FireDelegate(const SDelegate<R(Args...)>* delegate, Passed&&... args) {
+    if (delegate != nullptr) {
+        FireDelegate(*delegate, std::forward<Passed>(args)...);
+    }
+}
+
 } // namespace Orv

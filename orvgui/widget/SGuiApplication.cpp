@@ -8,12 +8,11 @@
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflectSystem.h"
 #include "orvcore/string/U16String.h"
-#include "orvgui/controls/SMenuWindow.h"
-#include "orvgui/menu/SMenu.h"
 #include "orvgui/resource/SEmbeddedResources.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SMenuWindow_Style.h"
+#include "orvgui/style/StyleDefaults.h"
 #include "orvgui/stylesheet/SImage_PropertyHandler.h"
 #include "orvgui/stylesheet/SStylePropertyManager.h"
 #include "orvgui/stylesheet/SStyleSheet.h"
@@ -213,51 +212,6 @@ void SGuiApplication::closePopupWindow() {
     SAbstractPopup* open = m_popuped_window;
     m_popuped_window = nullptr;
     open->close();
-}
-
-void SGuiApplication::popupMenu(const SVec2& position, SMenu* menu, SAbstractWindow* parent, const SVec2& anchorSize,
-                                EWindowPopupDirection direction, const SArray<SControlWidget*>& ignoredWidgets) {
-    closePopupWindow();
-    if (menu == nullptr) {
-        return;
-    }
-    if (!menu->m_MenuWindowClassName.empty()) {
-        SClass* named = SClassFactory::GetClass(menu->m_MenuWindowClassName.data());
-        if (named != nullptr && named->isDescendantOf(SMenuWindow::StaticClass())) {
-            menu->m_MenuWindowClass = named;
-        } else {
-            SConsole::Get()->log(
-                U8String::Format("SGuiApplication::popupMenu: \"%s\" is not a valid menu window class!",
-                                 menu->m_MenuWindowClassName.data()),
-                ELogType::Warning);
-        }
-    }
-    SMenuWindow::ConstructArgs args = SMenuWindow::MakeConstructArgs();
-    args.hasIcon = menu->m_HasIcon;
-    args.elementHeight = menu->m_ElementHeight;
-    args.elements = &menu->m_Children;
-    args.menuAlive = menu->getAliveFlag();
-    args.ignoreOutOfFocusWidgets = ignoredWidgets;
-    args.closeDelegate = menu->m_OnClose;
-    args.autoClose = menu->m_AutoClose;
-    args.parentWindow = parent;
-    if (auto* style = dynamic_cast<SMenuWindow_Style*>(args.style.get())) {
-        style->BackgroundMargin(SRectF(4.0f, menu->m_TopPopup ? 0.0f : 4.0f, 4.0f, 4.0f), true);
-        style->Width(menu->m_Width, true);
-    }
-    SMenuWindow* window = nullptr;
-    if (SClass* windowClass = menu->m_MenuWindowClass; windowClass != nullptr) {
-        SDynamicObject* made = windowClass->newInstance();
-        window = dynamic_cast<SMenuWindow*>(made);
-        if (window == nullptr && made != nullptr) {
-            windowClass->release(made); // not a menu window class
-        }
-    }
-    if (window == nullptr) {
-        window = new SMenuWindow();
-    }
-    window->construct(&args);
-    popupWindow(window, position, anchorSize, direction);
 }
 
 void SGuiApplication::popupWndCloseTrace() {
@@ -519,6 +473,13 @@ SGuiContext* SGuiApplication::ContextOf(SWidget* widget) {
 SAppWindow* SGuiApplication::NativeWindowOf(SWidget* widget) {
     SGuiContext* context = ContextOf(widget);
     return context != nullptr ? context->getNativeWindow() : nullptr;
+}
+
+SEmbeddedResources* StyleEmbeddedResources() {
+    const SGuiApplication* application = SGuiApplication::Get();
+    return application != nullptr && application->getEmbeddedResuouces() != nullptr
+               ? application->getEmbeddedResuouces()
+               : SEmbeddedResources::GetInUse();
 }
 
 } // namespace Orv

@@ -134,7 +134,8 @@ public:
     // window class name when that is a menu window class; otherwise a warning is logged and the class set
     // before stays). It reads the menu's elements while it is open: the menu must stay where it is until
     // then (a menu that dies or moves leaves the window's rows inert). `parent`: the window that owns the
-    // menu; `ignoredWidgets`: controls over which a press does not close it.
+    // menu; `ignoredWidgets`: controls over which a press does not close it. Defined beside the menu
+    // window it opens (controls/SMenuWindow.cpp).
     void popupMenu(const SVec2& position, SMenu* menu, SAbstractWindow* parent,
                    const SVec2& anchorSize = SVec2(0.0f, 0.0f),
                    EWindowPopupDirection direction = EWindowPopupDirection::BelowLeft,

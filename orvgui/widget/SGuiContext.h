@@ -4,7 +4,7 @@
 #include "orvcore/container/SArray.h"
 #include "orvcore/math/SMatrix4x4.h"
 #include "orvcore/math/SVec2.h"
-#include "orvgui/widget/EInvalidFlag.h"
+#include "orvgui/style/EInvalidFlag.h"
 
 #include <map>
 #include <string>

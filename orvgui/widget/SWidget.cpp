@@ -8,13 +8,13 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWidget_Style.h"
-#include "orvgui/stylesheet/SApplicationStyleSheet.h"
-#include "orvgui/stylesheet/SStyleApplicator.h"
 #include "orvgui/stylesheet/SStyleSheet.h"
+#include "orvgui/widget/SApplicationStyleSheet.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "orvgui/widget/SStyleApplicator.h"
+#include "orvgui/widget/SWidgetRefBase.h"
 #include "orvgui/widget/SWidgetStyleHolder.h"
-#include "orvgui/xml/SWidgetRefBase.h"
 
 #include <algorithm>
 #include <cassert>
@@ -36,10 +36,6 @@ namespace {
 constexpr EInvalidFlag kEverything =
     EInvalidFlag::Paint | EInvalidFlag::Layout | EInvalidFlag::Tree | EInvalidFlag::Hover;
 constexpr EInvalidFlag kStructure = EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint;
-
-void Warn(const U8String& text) {
-    SConsole::Get()->log(text, ELogType::Warning);
-}
 
 bool IsNameCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -408,7 +404,7 @@ void SWidget::removeFromParent() {
             return;
         }
     }
-    Warn(U8String("SWidget::removeFromParent() failed!"));
+    LogWarning(U8String("SWidget::removeFromParent() failed!"));
 }
 
 int SWidget::getIndexFromParent() const {
@@ -460,7 +456,7 @@ void SWidget::applyClassName(const U8String& text) {
             m_style_classes.append(U8String());
             startsName = false;
             if (*c >= '0' && *c <= '9') {
-                Warn(U8String::Format("Style class name: \"%c\" starts with a number!", *c));
+                LogWarning(U8String::Format("Style class name: \"%c\" starts with a number!", *c));
             }
         }
         m_style_classes[static_cast<unsigned>(m_style_classes.size() - 1)] += *c;
@@ -606,7 +602,7 @@ void SWidget::setStyleSheet(const U8String& text) {
 void SWidget::resetStyle() {
     SGuiApplication* application = SGuiApplication::Get();
     if (application == nullptr || !application->isStyleDynamicRestoreEnable()) {
-        Warn(U8String("Dynamic style reset feature is not enabled!"));
+        LogWarning(U8String("Dynamic style reset feature is not enabled!"));
     }
 }
 

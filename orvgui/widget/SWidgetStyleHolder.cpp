@@ -10,7 +10,7 @@
 #include "orvgui/stylesheet/SStylePropertyHandler.h"
 #include "orvgui/stylesheet/SStylePropertyManager.h"
 #include "orvgui/stylesheet/STransitionEvent.h"
-#include "orvgui/stylesheet/STransitionRuntime.h"
+#include "orvgui/widget/STransitionRuntime.h"
 
 namespace Orv {
 

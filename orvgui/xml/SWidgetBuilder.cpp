@@ -2,8 +2,8 @@
 #include "orvgui/stylesheet/FieldNumberText.h"
 
 #include "orvapp/application/SApplication.h"
+#include "orvapp/image/SResourceObject.h"
 #include "orvapp/resource/SResourceManager.h"
-#include "orvapp/resource/SResourceObject.h"
 #include "orvcore/container/SAbstractArray.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SFileReadStream.h"
@@ -70,10 +70,6 @@ void Report(SException* exception, const U8String& message) {
     } else {
         SConsole::Get()->log(message, ELogType::Error, ELogColor::Default);
     }
-}
-
-void Log(const U8String& message, ELogType type) {
-    SConsole::Get()->log(message, type, ELogColor::Default);
 }
 
 tinyxml2::XMLElement* ParentElement(tinyxml2::XMLElement* element) {
@@ -235,7 +231,7 @@ bool SWidgetBuilder::TraverseNodes(Build& build, tinyxml2::XMLElement* root, SEx
                         SetValue(style, a->Name(), a->Value());
                     }
                 } else {
-                    Log(U8String("SWidgetBuilder: The <State> first attribute must be name!"), ELogType::Error);
+                    LogError(U8String("SWidgetBuilder: The <State> first attribute must be name!"));
                 }
             }
             PushChildren(stack, element);
@@ -250,11 +246,11 @@ bool SWidgetBuilder::TraverseNodes(Build& build, tinyxml2::XMLElement* root, SEx
                 Report(exception, message);
                 return false;
             }
-            Log(message, ELogType::Warning);
+            LogWarning(message);
             continue;
         }
         if (!widgetClass->isDescendantOf(SWidget::StaticClass())) {
-            Log(U8String::Format("SWidgetBuilder: class: \"%s\" is not a widget!", name), ELogType::Warning);
+            LogWarning(U8String::Format("SWidgetBuilder: class: \"%s\" is not a widget!", name));
             continue;
         }
         SWidget* widget = dynamic_cast<SWidget*>(widgetClass->newInstance());
@@ -322,7 +318,7 @@ bool SWidgetBuilder::TraverseSpecialNodes(SWidget* widget, tinyxml2::XMLElement*
     std::vector<tinyxml2::XMLElement*> stack;
     PushChildren(stack, element);
     auto stop = [](const char* message) {
-        Log(U8String(message), ELogType::Error);
+        LogError(U8String(message));
         return false;
     };
     while (!stack.empty()) {
@@ -377,7 +373,7 @@ bool SWidgetBuilder::TraverseSpecialNodes(SWidget* widget, tinyxml2::XMLElement*
         if (HasItem(typeEnum, current->Name())) {
             SetValue(record, "type", current->Name());
         } else {
-            Log(U8String("VirtualElement type field does not exist!"), ELogType::Warning);
+            LogWarning(U8String("VirtualElement type field does not exist!"));
         }
         PushChildren(stack, current);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvgui/xml/SWidgetRefBase.h"
+#include "orvgui/widget/SWidgetRefBase.h"
 
 namespace Orv {
 

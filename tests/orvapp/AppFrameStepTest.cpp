@@ -1,4 +1,4 @@
-#include "orvapp/application/SGlobalTickObject.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "tests/orvapp/AppWindowTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "orvapp/application/SApplication.h"
-#include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/platform/PlatformWindow.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "tests/orvapp/AppWindowTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -212,6 +212,66 @@ TEST_F(AppWindowTest, KeysAreVirtualKeysWithRepeatsAndTextComesAsUtf16Units) {
               (std::vector<std::string>{"keyDown 0x10", "keyDown 0x41", "keyDown 0x41", "keyUp 0x41", "keyUp 0x10",
                                         "char 0x61", "char 0x4E2D", "char 0xD83C", "char 0xDFB5"}));
     window->destroy();
+}
+
+namespace {
+
+// A handler that closes its window on the first wheel step or typed unit, and is deleted with it, as a
+// GUI window's handler is: nothing may reach it, or the window, once the window is gone.
+class ClosingHandler : public RecordingHandler {
+public:
+    using RecordingHandler::RecordingHandler;
+    void onMouseWheel(float step, const Orv::SVec2& p) override {
+        RecordingHandler::onMouseWheel(step, p);
+        getAppWindow()->destroy();
+    }
+    void onKeyChar(char16_t c, bool flag) override {
+        RecordingHandler::onKeyChar(c, flag);
+        getAppWindow()->destroy();
+    }
+    void onDestroy() override {
+        RecordingHandler::onDestroy();
+        delete this;
+    }
+};
+
+} // namespace
+
+TEST_F(AppWindowTest, AWindowClosedInsideAWheelOrTextHandlerHearsNothingMore) {
+    struct Case {
+        const char* name;
+        SDL_Event (*event)(uint32_t windowId);
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"wheel",
+         [](uint32_t windowId) {
+             SDL_Event wheel{};
+             wheel.type = SDL_MOUSEWHEEL;
+             wheel.wheel.windowID = windowId;
+             wheel.wheel.y = 3;
+             wheel.wheel.preciseY = 3.0f; // three steps in one event
+             return wheel;
+         },
+         {"wheel: wheel 1 0,0", "wheel: destroy"}},
+        {"text",
+         [](uint32_t windowId) {
+             SDL_Event text{};
+             text.type = SDL_TEXTINPUT;
+             text.text.windowID = windowId;
+             SDL_strlcpy(text.text.text, "ab\xF0\x9F\x8E\xB5", sizeof(text.text.text)); // four UTF-16 units
+             return text;
+         },
+         {"text: char 0x61", "text: destroy"}},
+    };
+    for (const Case& c : cases) {
+        PlatformWindow* window = open(new ClosingHandler(m_log, c.name));
+        const uint32_t windowId = id(window);
+        m_log.clear();
+        send(c.event(windowId));
+        EXPECT_EQ(events(), c.heard) << c.name;
+        EXPECT_EQ(PlatformWindow::FromId(windowId), nullptr) << c.name;
+    }
 }
 
 TEST_F(AppWindowTest, DroppedFilesKeepTheirWholePathsAndFolderFlag) {

@@ -3,8 +3,8 @@
 // Stand-ins for the application tests: a platform half with a hand-set clock, a window without a system
 // window, and a message handler that writes down what it hears.
 
-#include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "orvapp/window/SWindowMessageHandler.h"
 
 #include <string>

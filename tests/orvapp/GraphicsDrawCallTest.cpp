@@ -181,6 +181,37 @@ TEST_F(GraphicsDrawCallTest, RecordsKeepTheValuesTheyWereGiven) {
     EXPECT_EQ(icons->m_entries[0].m_rect, SRectF(0.0f, 0.0f, 16.0f, 16.0f));
 }
 
+TEST_F(GraphicsDrawCallTest, AFrameReusesTheRecordsOfTheFrameBeforeWithItsOwnValues) {
+    const auto frame = [this](float x, const SColorF& clearColor, const SRect& scissor) {
+        m_graphics->begin();
+        m_graphics->clear(clearColor);
+        m_graphics->setScissor(scissor);
+        fill();
+        icon(x);
+    };
+    frame(0.0f, SColorF(1.0f, 0.0f, 0.0f, 1.0f), SRect(0, 0, 8, 8));
+    std::vector<const SGpuGraphics::DrawCall*> first(m_graphics->getDrawCalls().begin(),
+                                                     m_graphics->getDrawCalls().end());
+    const unsigned indices = record<SGpuGraphics::DrawCall_MeshRender>(2)->m_index_count;
+    m_graphics->end();
+
+    frame(20.0f, SColorF(0.0f, 0.0f, 1.0f, 1.0f), SRect(1, 2, 30, 31));
+    ASSERT_EQ(kinds(), (std::vector<int32_t>{Clear, Scissor, M, Icons}));
+    std::vector<const SGpuGraphics::DrawCall*> second(m_graphics->getDrawCalls().begin(),
+                                                      m_graphics->getDrawCalls().end());
+    EXPECT_EQ(second, first) << "each record of the frame before serves again";
+    EXPECT_EQ(record<SGpuGraphics::DrawCall_ClearCommand>(0)->m_color, SColorF(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(record<SGpuGraphics::DrawCall_SetScissor>(1)->m_rect, SRect(1, 2, 30, 31));
+    const auto* mesh = record<SGpuGraphics::DrawCall_MeshRender>(2);
+    EXPECT_EQ(mesh->m_first_index, 0u);
+    EXPECT_EQ(mesh->m_index_count, indices) << "one rectangle, not the previous frame's count added";
+    const auto* icons = record<SGpuGraphics::DrawCall_SvgIconsRender>(3);
+    ASSERT_EQ(icons->m_entries.size(), 1) << "the previous frame's icon went with its frame";
+    EXPECT_EQ(icons->m_entries[0].m_rect, SRectF(20.0f, 0.0f, 36.0f, 16.0f));
+    EXPECT_EQ(icons->m_scissor, SRect(1, 2, 30, 31));
+    m_graphics->end();
+}
+
 TEST_F(GraphicsDrawCallTest, IconsShareACallWhileMatricesAndScissorStay) {
     m_graphics->begin();
     icon(0.0f);

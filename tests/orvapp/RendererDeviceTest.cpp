@@ -1,8 +1,8 @@
 #include "orvapp/application/SApplication.h"
-#include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/renderer/SRAL.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STexture.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 

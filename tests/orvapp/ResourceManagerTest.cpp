@@ -1,7 +1,7 @@
 #include "orvapp/resource/SResourceManager.h"
 
 #include "orvapp/image/SImage.h"
-#include "orvapp/resource/SResourceObject.h"
+#include "orvapp/image/SResourceObject.h"
 #include "orvcore/io/SFileReadStream.h"
 #include "orvcore/string/U8String.h"
 

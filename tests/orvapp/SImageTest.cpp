@@ -1,5 +1,5 @@
 #include "orvapp/image/SImage.h"
-#include "orvapp/resource/SResourceObject.h"
+#include "orvapp/image/SResourceObject.h"
 
 #include "orvcore/math/SColor.h"
 #include "orvcore/reflect/SClassFactory.h"

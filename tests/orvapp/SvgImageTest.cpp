@@ -2,7 +2,7 @@
 // documents, and the real icons of the system's icon themes.
 #include "orvapp/svg/SSvgImage.h"
 
-#include "orvapp/resource/SResourceObject.h"
+#include "orvapp/image/SResourceObject.h"
 #include "orvcore/io/SFileReadStream.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"

@@ -12,8 +12,8 @@
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/image/SBitmap.h"
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "orvgui/widget/SBorder.h"
 
 #include <memory>
 #include <string>

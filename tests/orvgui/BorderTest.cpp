@@ -5,9 +5,9 @@
 #include "tests/orvgui/ControlsTestSupport.h"
 #include "tests/orvgui/RecordingGraphics.h"
 
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SColorChart.h"
+#include "orvgui/widget/SBorder.h"
 
 #include <cmath>
 #include <string>

@@ -6,16 +6,16 @@
 
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
-#include "orvgui/controls/SBorder.h"
-#include "orvgui/controls/SBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SStackBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SBox_Style.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
+#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SBox.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/xml/SWidgetBuilder.h"
 
 using namespace Orv;

@@ -10,12 +10,12 @@
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SField.h"
 #include "orvgui/controls/SHorizontalBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SCheckBox_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <algorithm>
 #include <string>

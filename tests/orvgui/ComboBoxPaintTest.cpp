@@ -4,7 +4,7 @@
 #include "tests/orvgui/HeadlessWindowTest.h"
 
 #include "orvgui/controls/SComboBox.h"
-#include "orvgui/controls/SLabel.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,12 +4,12 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/orvgui/RecordingGraphics.h"
 
-#include "orvgui/controls/SBorder.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SControlWidget_Style.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SKeyboardEvent.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 
 #include <gmock/gmock.h>
@@ -157,6 +157,23 @@ protected:
     Journal journal;
     std::vector<SWidget*> made;
 };
+
+TEST(Delegate, FiringSkipsWhatIsEmptyAndSurvivesACallableThatReplacesItself) {
+    std::vector<std::string> heard;
+    FireDelegate(SDelegate<void(int)>(), 1);
+    FireDelegate(static_cast<const SDelegate<void(int)>*>(nullptr), 1);
+    FireDelegate(SDelegate<void(int)>(std::function<void(int)>()), 1);
+
+    SDelegate<void(int)> slot;
+    const std::string word(64, 'w'); // on the heap, inside the callable that the call replaces
+    slot = SDelegate<void(int)>([&slot, &heard, word](int value) {
+        slot = SDelegate<void(int)>([&heard](int) { heard.push_back("replacement"); });
+        heard.push_back(word + std::to_string(value));
+    });
+    FireDelegate(slot, 1);
+    FireDelegate(&slot, 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{word + "1", "replacement"}));
+}
 
 TEST(Delegate, HoldsFreeAndBoundCallablesAndCopiesThemApart) {
     SDelegate<void(int)> empty;

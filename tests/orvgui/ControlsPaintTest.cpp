@@ -4,11 +4,11 @@
 
 #include "tests/orvgui/HeadlessWindowTest.h"
 
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
+#include "orvgui/widget/SBorder.h"
 
 using namespace Orv;
 using TestSupport::Near;

@@ -5,8 +5,8 @@
 
 #include "tests/orvgui/HeadlessWindowTest.h"
 
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/style/SLabel_Style.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <algorithm>
 #include <functional>

@@ -9,9 +9,9 @@
 
 #include "orvapp/richtext/STextLayouter.h"
 #include "orvapp/text/SFontCollection.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SLabel_Style.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <string>
 

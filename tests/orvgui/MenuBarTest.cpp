@@ -10,13 +10,13 @@
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SField.h"
 #include "orvgui/controls/SHorizontalBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuBar.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/controls/SWarpBox.h"
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SMenuBar_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/xml/SWidgetBuilder.h"
 
 #include <gtest/gtest.h>

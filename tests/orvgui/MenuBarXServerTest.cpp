@@ -5,7 +5,6 @@
 
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/image/SBitmap.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuBar.h"
 #include "orvgui/controls/SMenuButton.h"
 #include "orvgui/controls/SMenuWindow.h"
@@ -14,6 +13,7 @@
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SMenuBar_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SLabel.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPng.h"

@@ -10,8 +10,6 @@
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SField.h"
-#include "orvgui/controls/SBox.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuButton.h"
 #include "orvgui/controls/SMenuDividingLine.h"
 #include "orvgui/controls/SMenuWindow.h"
@@ -26,6 +24,8 @@
 #include "orvgui/style/SMenuWindow_Style.h"
 #include "orvgui/style/SScrollBox_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/widget/SBox.h"
+#include "orvgui/widget/SLabel.h"
 
 #include <gtest/gtest.h>
 

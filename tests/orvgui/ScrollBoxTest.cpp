@@ -8,7 +8,6 @@
 
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
-#include "orvgui/controls/SBorder.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SScrollBar.h"
@@ -21,6 +20,7 @@
 #include "orvgui/style/SScrollBar_Style.h"
 #include "orvgui/style/SScrollBox_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/xml/SWidgetBuilder.h"
 
 #include <gmock/gmock.h>

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace Orv;
@@ -113,6 +114,18 @@ TEST_F(Slider, DragsPastEitherEndPinTheValueAndReportEveryMove) {
     moveTo(60.0f);
     EXPECT_FLOAT_EQ(slider->getValue(), 0.0f) << "after the release, moves only hover";
     EXPECT_EQ(reported.size(), 4u);
+}
+
+TEST_F(Slider, ASlidingDelegateMayReplaceItselfAndDestroyTheSlider) {
+    std::vector<std::string> heard;
+    const std::string word(64, 'w'); // held on the heap by the callable, so a freed callable shows under ASan
+    slider->setSlidingEvent(SSilder::SlidingDelegate([this, &heard, word](float) {
+        slider->setSlidingEvent(SSilder::SlidingDelegate([&heard](float) { heard.push_back("replacement"); }));
+        slider->destroyAll(false);
+        heard.push_back(word);
+    }));
+    press(70.0f);
+    EXPECT_THAT(heard, ElementsAre(word));
 }
 
 TEST_F(Slider, HandlePressKeepsTheGrabPoint) {

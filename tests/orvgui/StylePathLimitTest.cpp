@@ -4,8 +4,8 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 
 #include "orvgui/style/SWidget_Style.h"
-#include "orvgui/stylesheet/SStyleApplicator.h"
 #include "orvgui/stylesheet/SStyleSheet.h"
+#include "orvgui/widget/SStyleApplicator.h"
 #include "tests/support/TestFiles.h"
 
 #include <gmock/gmock.h>

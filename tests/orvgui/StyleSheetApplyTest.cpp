@@ -10,9 +10,9 @@
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/stylesheet/SColorF_PropertyHandler.h"
 #include "orvgui/stylesheet/SRectF_PropertyHandler.h"
-#include "orvgui/stylesheet/SStyleApplicator.h"
 #include "orvgui/stylesheet/SStylePropertyManager.h"
 #include "orvgui/stylesheet/SStyleSheet.h"
+#include "orvgui/widget/SStyleApplicator.h"
 #include "orvgui/widget/SWidgetStyleHolder.h"
 #include "tests/support/TestFiles.h"
 

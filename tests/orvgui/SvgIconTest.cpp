@@ -9,10 +9,10 @@
 #include "orvapp/svg/SSvgImage.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
-#include "orvgui/controls/SBox.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/widget/SBox.h"
 
 #include <cstring>
 #include <string>

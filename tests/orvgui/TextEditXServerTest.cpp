@@ -10,7 +10,6 @@
 #include "orvapp/richtext/STextEditBlock.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflectSystem.h"
-#include "orvgui/controls/SLabel.h"
 #include "orvgui/controls/SMenuButton.h"
 #include "orvgui/controls/SMenuWindow.h"
 #include "orvgui/controls/SRichTextEditBox.h"
@@ -23,6 +22,7 @@
 #include "orvgui/style/STextEdit_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "orvgui/widget/SLabel.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestFiles.h"
 

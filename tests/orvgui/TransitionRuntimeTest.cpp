@@ -10,7 +10,7 @@
 #include "orvgui/style/StyleEnums.h"
 #include "orvgui/stylesheet/SColorF_PropertyHandler.h"
 #include "orvgui/stylesheet/SEasing.h"
-#include "orvgui/stylesheet/STransitionRuntime.h"
+#include "orvgui/widget/STransitionRuntime.h"
 
 #include <cmath>
 #include <string>

@@ -13,12 +13,12 @@
 #include "orvcore/reflect/SAccessResult.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
-#include "orvgui/controls/SBox.h"
 #include "orvgui/controls/SScaleBox.h"
 #include "orvgui/controls/SWarpBox.h"
 #include "orvgui/style/SBox_Style.h"
 #include "orvgui/style/SScaleBox_Style.h"
 #include "orvgui/style/SWarpBox_Style.h"
+#include "orvgui/widget/SBox.h"
 
 #include <cmath>
 #include <vector>

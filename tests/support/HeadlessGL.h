@@ -25,10 +25,10 @@
 // it too): see there.
 
 #include "orvapp/application/SApplication.h"
-#include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/renderer/SRAL.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "tests/support/TestPng.h"
 
 #include <cstdint>

@@ -1,52 +1,20 @@
 #include "orvapp/renderer/opengl/SGLVertexBuffer.h"
 
-#include "orvapp/renderer/opengl/CheckGLError.h"
-#include "orvapp/renderer/opengl/SGLRenderDevice.h"
-
 #include <glad/gl.h>
 
 namespace Orv {
 
-SGLVertexBuffer::SGLVertexBuffer(SVertexData* data, unsigned count) : SVertexBuffer(data, count) {
+SGLVertexBuffer::SGLVertexBuffer(SVertexData* data, unsigned count)
+    : SVertexBuffer(data, count), m_buffer(GL_ARRAY_BUFFER, sizeof(SVertexData), data, count) {
     if (data != nullptr) {
         for (unsigned i = 0; i < count; ++i) {
             m_vertexs.append(data[i]);
         }
     }
-    SGLRenderDevice::MakeResourceContextCurrent();
-    GLuint handle = 0;
-    ORV_GL_CHECK(glGenBuffers(1, &handle));
-    m_handle = handle;
-    ORV_GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, m_handle));
-    if (data != nullptr) {
-        ORV_GL_CHECK(
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(SVertexData), data, GL_DYNAMIC_DRAW));
-        m_gpu_capacity = count;
-        m_uploaded_count = count;
-    }
-    ORV_GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, 0));
-}
-
-SGLVertexBuffer::~SGLVertexBuffer() {
-    SGLRenderDevice::MakeResourceContextCurrent();
-    const GLuint handle = m_handle;
-    ORV_GL_CHECK(glDeleteBuffers(1, &handle));
 }
 
 void SGLVertexBuffer::update() {
-    SGLRenderDevice::MakeResourceContextCurrent();
-    const unsigned count = size();
-    ORV_GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, m_handle));
-    if (m_gpu_capacity < count) {
-        m_gpu_capacity = count + 2048;
-        ORV_GL_CHECK(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_gpu_capacity) * sizeof(SVertexData),
-                                  nullptr, GL_DYNAMIC_DRAW));
-    }
-    m_uploaded_count = count;
-    if (count > 0) {
-        ORV_GL_CHECK(glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count) * sizeof(SVertexData), data()));
-    }
-    ORV_GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, 0));
+    m_buffer.upload(data(), size());
 }
 
 } // namespace Orv

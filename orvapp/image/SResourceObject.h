@@ -17,10 +17,10 @@ public:
     ~SResourceObject() override = default;
 
     // Whether the object came from a resource manager; nothing in the toolkit sets it.
-    bool isLoadedFormResourceManager() const { return m_loadedFromResourceManager != 0; }
+    bool isLoadedFormResourceManager() const { return m_loaded_from_resource_manager != 0; }
 
 protected:
-    uint8_t m_loadedFromResourceManager = 0;
+    uint8_t m_loaded_from_resource_manager = 0;
 };
 
 } // namespace Orv

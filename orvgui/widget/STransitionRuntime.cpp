@@ -1,4 +1,4 @@
-#include "orvgui/stylesheet/STransitionRuntime.h"
+#include "orvgui/widget/STransitionRuntime.h"
 
 #include "orvcore/reflect/EFieldType.h"
 #include "orvcore/reflect/SField.h"

@@ -1,4 +1,4 @@
-#include "orvgui/controls/SBorder.h"
+#include "orvgui/widget/SBorder.h"
 
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"

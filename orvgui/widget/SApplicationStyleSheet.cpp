@@ -1,4 +1,4 @@
-#include "orvgui/stylesheet/SApplicationStyleSheet.h"
+#include "orvgui/widget/SApplicationStyleSheet.h"
 
 #include "orvcore/string/U8String.h"
 #include "orvgui/widget/SGuiApplication.h"

@@ -1,4 +1,4 @@
-#include "orvgui/controls/SBox.h"
+#include "orvgui/widget/SBox.h"
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SBox_Style.h"

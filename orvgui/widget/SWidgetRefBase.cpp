@@ -1,4 +1,4 @@
-#include "orvgui/xml/SWidgetRefBase.h"
+#include "orvgui/widget/SWidgetRefBase.h"
 
 #include "orvgui/widget/SWidget.h"
 

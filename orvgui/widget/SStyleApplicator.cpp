@@ -1,4 +1,4 @@
-#include "orvgui/stylesheet/SStyleApplicator.h"
+#include "orvgui/widget/SStyleApplicator.h"
 #include "orvgui/stylesheet/FieldNumberText.h"
 
 #include "orvcore/error/SException.h"

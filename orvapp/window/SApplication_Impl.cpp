@@ -1,7 +1,7 @@
-#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/window/SApplication_Impl.h"
 
-#include "orvapp/application/SGlobalTickObject.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "orvapp/window/SWindowMessageHandler.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "orvapp/renderer/SRenderHost.h"
 
-#include "orvapp/application/SApplication_Impl.h"
 #include "orvapp/svg/SSvgCache.h"
 #include "orvapp/text/SGlyphCache.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SApplication_Impl.h"
 
 namespace Orv {
 

@@ -1,4 +1,4 @@
-#include "orvgui/controls/SLabel.h"
+#include "orvgui/widget/SLabel.h"
 
 #include "orvapp/graphics/SGraphics.h"
 #include "orvcore/reflect/SReflect.h"

@@ -1,6 +1,6 @@
-#include "orvapp/application/SGlobalTickObject.h"
+#include "orvapp/window/SGlobalTickObject.h"
 
-#include "orvapp/application/SApplication_Impl.h"
+#include "orvapp/window/SApplication_Impl.h"
 
 #include <cassert>
 

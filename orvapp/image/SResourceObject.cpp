@@ -1,4 +1,4 @@
-#include "orvapp/resource/SResourceObject.h"
+#include "orvapp/image/SResourceObject.h"
 
 namespace Orv {
 
