@@ -46,8 +46,8 @@ void UILaunchWindow::ConstructArgs::construct() {
     if (style == nullptr) {
         return;
     }
-    style->BackgroundColor(Orv::SColorF::Transparent, false).Topmost(true, false);
-    style->Perspective(1200.0f, false).RenderTransform_Pivot(Orv::SVec3(0.5f, 1.0f, 0.0f), false);
+    style->BackgroundColor(Orv::SColorF::Transparent, true).Topmost(true, true);
+    style->Perspective(1200.0f, true).RenderTransform_Pivot(Orv::SVec3(0.5f, 1.0f, 0.0f), true);
     if (auto* appearing = dynamic_cast<Orv::SWidget_Style*>(getState(Orv::U8String("non-init")))) {
         appearing->Opacity(0.0f, true)
             .RenderTransform_Rotation(Orv::SRotator(-40.0f, 0.0f, 0.0f), true)

@@ -30,9 +30,9 @@ void UIMainWindow::ConstructArgs::setupDefaultStyle() {
         application != nullptr && application->getResourceManager() != nullptr) {
         icon = application->getResourceManager()->loadSvg(Orv::U8String("resources/icon_window_logo_2.svg"));
     }
-    windowStyle->SvgIcon(icon, false);
-    windowStyle->MinWindowSize(Orv::SVec2(1000.0f, 500.0f), false);
-    windowStyle->AllowFileDrop(true, false);
+    windowStyle->SvgIcon(icon, true);
+    windowStyle->MinWindowSize(Orv::SVec2(1000.0f, 500.0f), true);
+    windowStyle->AllowFileDrop(true, true);
 }
 
 UIMainWindow::UIMainWindow() = default;

@@ -181,6 +181,10 @@ UIMainWindow* Application::getMainWindow() const {
     return m_main_window.get();
 }
 
+Orv::SAbstractWindow* Application::getLaunchWindow() const {
+    return m_launch_window.get();
+}
+
 Application::RenderSettings Application::ReadRenderSettings(const Config& config) {
     RenderSettings settings;
     settings.maxFps = static_cast<int16_t>(ConfigInt(config, "Render", "max_fps"));

@@ -70,7 +70,7 @@ public:
     void setStartupFile(const Orv::U8String& file) { m_startup_file = file; }
 
     UIMainWindow* getMainWindow() const;
-    Orv::SAbstractWindow* getLaunchWindow() const { return m_launch_window.get(); }
+    Orv::SAbstractWindow* getLaunchWindow() const;
     Editor* getEditor() const { return m_editor.get(); }
     QvkColorChart* getQvkColorChart() const { return m_color_chart.get(); }
     const FrameRateSampler& getFrameRateSampler() const { return m_frame_rate; }

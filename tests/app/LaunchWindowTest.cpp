@@ -1,8 +1,10 @@
 #include "app/launch/UILaunchWindow.h"
 
+#include "orvcore/image/SBitmap.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "tests/orvgui/GuiXServerFixture.h"
+#include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@ public:
 
 class LaunchWindowTest : public GuiXServerFixture {
 protected:
-    LaunchWindowTest() : GuiXServerFixture(GuiStart::Initialised) {}
+    LaunchWindowTest() : GuiXServerFixture(GuiStart::Initialised, {"import"}) {}
 
     void SetUp() override {
         GuiXServerFixture::SetUp();
@@ -25,6 +27,7 @@ protected:
         }
         Qvk::UILaunchWindow::ConstructArgs args = Qvk::UILaunchWindow::MakeConstructArgs();
         args.size = Orv::SVec2(565.0f, 240.0f);
+        args.position = Orv::SVec2(100.0f, 80.0f);
         args.doneDelegate = [this]() { ++m_done; };
         m_window = new TickedLaunchWindow();
         m_window->construct(&args);
@@ -87,6 +90,32 @@ TEST_F(LaunchWindowTest, ASlowFirstFrameHandsOverAtOnce) {
     m_window->tick(2.0f);
     EXPECT_EQ(m_done, 1);
     EXPECT_EQ(m_window->getPhase(), 2);
+}
+
+TEST_F(LaunchWindowTest, ShowsItsPanelOnTopWithoutATaskbarEntry) {
+    m_window->show(Orv::EWindowShowMode::Normal);
+    const std::string id = xidOf(m_window->getAppWindow());
+    ASSERT_TRUE(pumpUntil([&] { return mapped(id); }));
+    const std::string state = s_server->run({"xprop", "-id", id, "_NET_WM_STATE"});
+    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+    const TestSupport::XWindowRect rect = geometry(id);
+    EXPECT_EQ(rect.width, 565);
+    EXPECT_EQ(rect.height, 240);
+
+    // Faded and flipped in once the entry transitions end; then a frame to put it on the screen.
+    EXPECT_TRUE(pumpUntil([&] { return m_window->getStyle()->getOpacity() == 1.0f; })) << "never faded in";
+    pumpFor(0.1);
+    ASSERT_LT(m_window->getPhase(), 3) << "the fade-out started before the picture";
+    const std::string path = (TestSupport::TestOutputDir() / "LaunchWindowTest_Panel.png").string();
+    s_server->run({"import", "-window", "root", "-crop", "565x240+100+80", "png32:" + path});
+    Orv::SBitmap picture;
+    ASSERT_TRUE(picture.loadFromFile(Orv::U8String(path.c_str()))) << path;
+    // Inside the panel (margins 20, 70, 20, 20), away from its labels: the panel's "#1d242d".
+    const unsigned char* panel = picture.data() + picture.getPixelID(280, 100);
+    EXPECT_NEAR(panel[0], 0x1d, 3);
+    EXPECT_NEAR(panel[1], 0x24, 3);
+    EXPECT_NEAR(panel[2], 0x2d, 3);
 }
 
 } // namespace

@@ -68,12 +68,23 @@ protected:
         return text.str();
     }
 
-    // The mapped top-level window titled `title`, or "".
+    // The mapped window titled `title`, or "". (The tree is read because xdotool's name search misses
+    // titles that are set as UTF-8 only.)
     std::string findWindow(const std::string& title) const {
-        std::stringstream ids(s_server->run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
-        std::string id;
-        ids >> id;
-        return id;
+        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
+        const std::string named = "\"" + title + "\": (";
+        for (std::string line; std::getline(tree, line);) {
+            if (line.find(named) == std::string::npos) {
+                continue;
+            }
+            std::stringstream fields(line);
+            std::string id;
+            fields >> id;
+            if (TestSupport::IsMapped(*s_server, id)) {
+                return id;
+            }
+        }
+        return "";
     }
     std::string waitForWindow(const std::string& title, double seconds = 30.0) {
         std::string id;

@@ -77,7 +77,7 @@ TEST(FrameRateSamplerTest, SamplesOncePerThreeSecondsOfPlaying) {
         {"exactly 3 s is not yet a sample", {1.0f, 1.0f, 1.0f}, 0, 0},
         {"59.4 and 60.0 give 60", {3.0f, 1.0f / 59.4f, 3.0f, 1.0f / 60.0f}, 2, 60},
         {"59.4 alone gives 59", {3.0f, 1.0f / 59.4f}, 1, 59},
-        {"59.5 rounds up", {3.0f, 1.0f / 59.5f}, 1, 60},
+        {"a half rounds up: 8 and 1 give 5", {3.0f, 0.125f, 3.0f, 1.0f}, 2, 5},
         {"frames without time are skipped", {3.0f, 0.0f, -1.0f, 0.5f}, 1, 2},
     };
     for (const auto& entry : cases) {
