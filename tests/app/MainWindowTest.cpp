@@ -3,6 +3,7 @@
 
 #include "orvcore/reflect/SClassFactory.h"
 #include "tests/orvgui/GuiXServerFixture.h"
+#include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ TEST_F(MainWindowTest, CarriesTheProgramsConstructionArguments) {
     const std::string hints = s_server->run({"xprop", "-id", id, "WM_NORMAL_HINTS"});
     EXPECT_NE(hints.find("minimum size: 1000 by 500"), std::string::npos) << hints;
 
+    pumpFor(1.0);
+    s_server->run({"import", "-window", "root",
+                   "png32:" + (TestSupport::TestOutputDir() / "MainWindowTest_Maximised.png").string()});
     Orv::SClass* cls = Orv::SClassFactory::GetClass("UIMainWindow");
     ASSERT_NE(cls, nullptr);
     EXPECT_STREQ(cls->getParent()->getName(), "SWindow");
