@@ -56,7 +56,10 @@ protected:
         m_pid = TestSupport::Spawn({"env", "DISPLAY=" + s_server->display(), "HOME=" + home,
                                     "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
                                     "XDG_CACHE_HOME=" + home + "/cache", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                    m_program},
+                                    // The driver libraries the program unloads at exit (GL, sound plugins)
+                                    // leave blocks the leak check cannot name; the in-process tests check
+                                    // the program's own objects.
+                                    "ASAN_OPTIONS=detect_leaks=0", m_program},
                                    {}, m_log.c_str());
         ASSERT_GT(m_pid, 0);
     }
