@@ -91,6 +91,9 @@ public:
     Orv::U8String logFile; // a file name inside the data folder; empty for none
 
 private:
+    // Holds values that would break the program to safe ones, with a log line each.
+    void holdSafeValues();
+
     Orv::U8String m_dataFolder;
 };
 
