@@ -44,7 +44,9 @@ bool refuseLongKey(const Orv::U8String& key) {
 // A text field: its length (counting the terminating zero) and its bytes, taken up to the first zero.
 bool readText(Orv::SByteReader& reader, Orv::U8String& text) {
     uint16_t length = 0;
-    if (!reader.readU16LE(length)) {
+    // Longer texts are never written: such a length is damage, and keeping the text would leave a record
+    // that cannot be saved.
+    if (!reader.readU16LE(length) || length > UsageInfo::MaxTextBytes + 1) {
         return false;
     }
     const uint8_t* bytes = reader.take(length);
