@@ -8,6 +8,7 @@
 #include "orvcore/log/SConsole.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,12 @@ Orv::SJson* decimal(const char* name, float value) {
     if (!std::isfinite(value)) {
         value = 0.0f;
     }
-    return TypedJsonValue::Create(name, TypedJsonValue::Kind::Bare)->setFloat(value);
+    const Orv::U8String form = Orv::U8String::FromFloat(value, 0);
+    // The toolkit's JSON reader takes no exponent in a bare number: such a value goes quoted, as a text
+    // that reads back as the same number.
+    const bool exponent = std::strpbrk(form.data(), "eE") != nullptr;
+    return TypedJsonValue::Create(name, exponent ? TypedJsonValue::Kind::Text : TypedJsonValue::Kind::Bare)
+        ->setString(form);
 }
 
 Orv::SJson* text(const char* name, const Orv::U8String& value) {
