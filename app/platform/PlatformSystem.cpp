@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <cerrno>
-#include <cpuid.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +21,6 @@ extern char** environ;
 namespace Qvk::PlatformSystem {
 
 namespace {
-
-bool IsAbsolute(const char* path) {
-    return path != nullptr && path[0] == '/';
-}
 
 // The program's full path when it is on PATH (or given with a slash), else "".
 std::string FindOnPath(const char* program) {
@@ -116,18 +111,6 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-std::string UserDataFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (IsAbsolute(data)) {
-        return std::string(data) + "/Quavertonwick";
-    }
-    const char* home = std::getenv("HOME");
-    if (IsAbsolute(home)) {
-        return std::string(home) + "/.local/share/Quavertonwick";
-    }
-    return "";
-}
-
 bool FreeBytes(const std::string& path, uint64_t* bytes) {
     if (path.empty()) {
         return false;
@@ -148,20 +131,6 @@ bool FreeBytes(const std::string& path, uint64_t* bytes) {
         }
         probe = parent;
     }
-}
-
-std::string CpuBrand() {
-    unsigned int highest = __get_cpuid_max(0x80000000u, nullptr);
-    if (highest < 0x80000004u) {
-        return "";
-    }
-    char brand[49] = {};
-    for (unsigned int leaf = 0; leaf < 3; ++leaf) {
-        unsigned int registers[4] = {};
-        __get_cpuid(0x80000002u + leaf, &registers[0], &registers[1], &registers[2], &registers[3]);
-        std::memcpy(brand + leaf * 16, registers, sizeof(registers));
-    }
-    return std::string(brand, strnlen(brand, 48));
 }
 
 std::string GpuRendererName() {

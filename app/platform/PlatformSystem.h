@@ -6,7 +6,7 @@
 namespace Qvk {
 
 // What the program asks of the system at start-up and for its reports: folders, free disk space, the
-// processor's name and the error box shown before any window exists. Paths are UTF-8. Any thread.
+// graphics renderer's name and the error box shown before any window exists. Paths are UTF-8. Any thread.
 namespace PlatformSystem {
 
 // The running executable's full path, read from /proc/self/exe (no length limit); "" when it cannot be read.
@@ -20,17 +20,10 @@ bool ChangeFolder(const std::string& folder);
 // `path` made absolute against the working directory (normalised); `path` itself when it is empty.
 std::string AbsolutePath(const std::string& path);
 
-// The per-user data folder: $XDG_DATA_HOME/Quavertonwick, or ~/.local/share/Quavertonwick when the variable
-// is unset or relative; "" when neither gives an absolute folder. It need not exist yet.
-std::string UserDataFolder();
 // The bytes that an unprivileged user may still write on the file system of `path`, measured on `path`
 // or, when it does not exist yet (a first start), on its nearest existing parent. False when no folder
 // could be measured.
 bool FreeBytes(const std::string& path, uint64_t* bytes);
-
-// The processor's brand string: the 48 bytes of cpuid leaves 0x80000002 to 0x80000004 up to the first zero
-// byte; "" where the processor has none.
-std::string CpuBrand();
 
 // The OpenGL renderer string of the context current on this thread; "" without an SDL OpenGL context.
 std::string GpuRendererName();

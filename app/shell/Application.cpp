@@ -2,10 +2,10 @@
 
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/platform/PlatformSystem.h"
 #include "app/shell/AppResourceManager.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/QvkColorChart.h"
+#include "app/shell/UserDataFolder.h"
 #include "app/shell/WindowPlacement.h"
 #include "orvapp/text/SFontCollection.h"
 #include "orvcore/log/SConsole.h"
@@ -29,36 +29,6 @@ namespace Qvk {
 
 Editor* GEditor = nullptr;
 Player* GPlayer = nullptr;
-
-// FIXME: the user preferences (Config.json) replace this with their own class; until then the program
-// runs on their defaults.
-struct Application::Preferences {
-    int32_t audioDevice = -1;    // "audio" / "device_id"
-    int32_t sampleRate = 44100;  // "audio" / "freq"
-    int32_t bufferSize = 1024;   // "audio" / "buffer_size"
-    bool asioEnabled = false;    // "audio" / "asio_enabled"
-    int32_t midiDevice = -1;     // "midi" / "device_id"
-    float dpiScale = 1.0f;       // "ui" / "dpi_scale"
-    int32_t maxUndoLevels = 500; // "editor" / "max_undo_levels"
-    bool loopEnabled = true;     // "editor" / "loop_enabled"
-    bool nonVocalizableCheck = true;
-    bool metronomeEnabled = false;
-    float mainVolume = 1.0f;
-    Orv::U8String defaultInitProject; // "editor" / "default_init_project"
-    Orv::U8String logFile;            // "log_file"
-
-    void load() {}
-    void save() {}
-};
-
-// FIXME: the usage record (UsageData.dat) replaces this; until then every start reads as a later launch.
-struct Application::Usage {
-    bool firstLaunch = false;
-    bool firstWelcome = false;
-    Orv::U8String clientId;
-
-    void load() {}
-};
 
 namespace {
 
@@ -90,40 +60,40 @@ Orv::SClass* DefaultProjectClass(const Orv::U8String& name) {
 
 } // namespace
 
-Application::Application()
-    : Orv::SGuiApplication(0, nullptr), m_preferences(std::make_unique<Preferences>()),
-      m_usage(std::make_unique<Usage>()) {
+Application::Application() : Orv::SGuiApplication(0, nullptr) {
     Orv::SApplication::LastInstanceRef = this;
     DrawingGenerator::GGuidCallback = []() -> Orv::U8String {
         Application* application = Get();
-        return application != nullptr ? application->m_usage->clientId : Orv::U8String();
+        return application != nullptr ? application->m_usage_info.getClientId() : Orv::U8String();
     };
     // Run-time data comes from the program's folder, whatever the working directory.
     setResourceManager(new AppResourceManager(Config::ProgramFolder()));
 
-    m_preferences->load();
-    m_usage->load();
+    m_user_data_folder = UserDataFolder::Locate();
+    m_user_config.setDataFolder(m_user_data_folder);
+    m_user_config.load();
+    m_usage_info.setDataFolder(m_user_data_folder);
+    m_usage_info.load();
 
     m_color_chart = std::make_unique<QvkColorChart>();
 
-    if (m_preferences->logFile.size() > 1) {
-        const std::string folder = PlatformSystem::UserDataFolder();
+    if (!m_user_config.logFile.empty()) {
         Orv::U16String path;
-        path.fromString(Orv::U8String((folder + "/").c_str()) + m_preferences->logFile);
+        path.fromString(m_user_data_folder + Orv::U8String("/") + m_user_config.logFile);
         Orv::SConsole::Get()->setLogFileName(path);
     }
 
     init(Orv::SRenderer::Auto, m_color_chart.get());
-    setDpiMultiplier(m_preferences->dpiScale);
+    setDpiMultiplier(m_user_config.dpiScale);
 
     const RenderSettings render = ReadRenderSettings(*Config::Get());
     setMaximumFrameRate(render.maxFps);
     setSyncIntervalEnabled(render.syncInterval);
 
-    if (m_usage->firstLaunch) {
-        m_preferences->midiDevice = -1;
-        m_preferences->audioDevice = Audio::GetDefaultDevice();
-        m_preferences->save();
+    if (m_usage_info.isFirstLaunch()) {
+        m_user_config.midiDeviceId = -1;
+        m_user_config.audioDeviceId = Audio::GetDefaultDevice();
+        m_user_config.save();
         Log(Orv::U8String("First use detected, default configuration saved"));
     }
 
@@ -193,7 +163,7 @@ Application::RenderSettings Application::ReadRenderSettings(const Config& config
 }
 
 void Application::showFirstUseNotice() {
-    if (!m_usage->firstLaunch) {
+    if (!m_usage_info.isFirstLaunch()) {
         requestLaunchCheck();
         return;
     }
@@ -210,7 +180,7 @@ void Application::requestLaunchCheck() {
 }
 
 void Application::setupEditor() {
-    const Preferences& preferences = *m_preferences;
+    const UserConfig& preferences = m_user_config;
     if (!preferences.asioEnabled) {
         Audio::Init_DisableAsio();
     }
@@ -225,14 +195,14 @@ void Application::setupEditor() {
         player->reset();
         audio->close();
     }
-    audio->open(preferences.audioDevice, preferences.sampleRate, preferences.bufferSize);
+    audio->open(preferences.audioDeviceId, preferences.sampleRate, preferences.bufferSize);
 
     if (MidiInput* midi = m_editor->getMidiInput()) {
         if (midi->isOpened()) {
             midi->close();
         }
-        if (preferences.midiDevice != -1) {
-            midi->open(preferences.midiDevice);
+        if (preferences.midiDeviceId != -1) {
+            midi->open(preferences.midiDeviceId);
         }
         // FIXME: the negated display transpose of the piano roll, once the main window holds one.
         midi->setGetTransposeCallback([]() { return 0; });
@@ -258,10 +228,10 @@ void Application::openMainWindow() {
     m_main_window = window;
     window->show(Orv::EWindowShowMode::Maximized);
 
-    if (m_usage->firstWelcome) {
-        return;
+    if (m_usage_info.isFirstWelcome()) {
+        return; // FIXME: the first welcome panel shows in the main window
     }
-    Orv::SClass* projectClass = DefaultProjectClass(m_preferences->defaultInitProject);
+    Orv::SClass* projectClass = DefaultProjectClass(m_user_config.defaultInitProject);
     if (m_startup_file.size() > 1) {
         // FIXME: open the startup file (a MIDI file into a new project of the default class) with the
         // project file actions.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/shell/FrameRateSampler.h"
+#include "app/shell/UsageInfo.h"
+#include "app/shell/UserConfig.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/widget/SDelegate.h"
@@ -74,6 +76,10 @@ public:
     Editor* getEditor() const { return m_editor.get(); }
     QvkColorChart* getQvkColorChart() const { return m_color_chart.get(); }
     const FrameRateSampler& getFrameRateSampler() const { return m_frame_rate; }
+    UserConfig& getUserConfig() { return m_user_config; }
+    UsageInfo& getUsageInfo() { return m_usage_info; }
+    // The per-user data folder ("" when there is none).
+    const Orv::U8String& getUserDataFolder() const { return m_user_data_folder; }
 
     // The frame pacing of config.ini's "Render" section: "max_fps" (0 or missing: no pacing) and whether
     // "sync_interval" asks for synchronised presentation (a value above 0).
@@ -87,9 +93,6 @@ protected:
     void onTick(float delta) override;
 
 private:
-    struct Preferences;
-    struct Usage;
-
     Orv::U8String m_startup_file;
     bool m_obsoleted = false;
     Orv::U8String m_obsoleted_text;
@@ -97,12 +100,13 @@ private:
     Version m_latest_version;
     Orv::SArray<NoticeInfo> m_notices;
     FrameRateSampler m_frame_rate;
+    UsageInfo m_usage_info;
     Orv::SWidgetRef<Orv::SAbstractWindow> m_launch_window;
     Orv::SWidgetRef<UIMainWindow> m_main_window;
     std::unique_ptr<QvkColorChart> m_color_chart;
     std::unique_ptr<Editor> m_editor;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<Usage> m_usage;
+    Orv::U8String m_user_data_folder;
+    UserConfig m_user_config;
 };
 
 } // namespace Qvk

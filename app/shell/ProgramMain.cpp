@@ -2,6 +2,7 @@
 
 #include "app/platform/PlatformSystem.h"
 #include "app/shell/Application.h"
+#include "app/shell/UserDataFolder.h"
 #include "orvcore/log/SConsole.h"
 
 #include <clocale>
@@ -28,9 +29,7 @@ void RunApplication(const Orv::U8String& file) {
 
 ProgramSeams DefaultProgramSeams() {
     ProgramSeams seams;
-    seams.freeBytes = [](uint64_t* bytes) {
-        return PlatformSystem::FreeBytes(PlatformSystem::UserDataFolder(), bytes);
-    };
+    seams.freeBytes = [](uint64_t* bytes) { return PlatformSystem::FreeBytes(UserDataFolder::Locate().data(), bytes); };
     seams.errorBox = [](const Orv::U8String& caption, const Orv::U8String& text) {
         PlatformSystem::ShowErrorBox(caption.data(), text.data());
     };

@@ -1,11 +1,12 @@
 #include "app/shell/SystemInfo.h"
 
 #include "app/platform/PlatformSystem.h"
+#include "app/platform/PlatformUser.h"
 
 namespace Qvk {
 
 Orv::U8String GetCpuName() {
-    return Orv::U8String(PlatformSystem::CpuBrand().c_str());
+    return Orv::U8String(Platform::CpuBrand().c_str());
 }
 
 Orv::SArray<Orv::U8String> GetGpuNames() {

@@ -130,19 +130,11 @@ TEST(RenderSettingsTest, ReadsFramePacingFromConfig) {
     }
 }
 
-TEST(PlatformSystemTest, FindsTheUserDataFolderAndMeasuresItBeforeItExists) {
+TEST(PlatformSystemTest, MeasuresAFolderBeforeItExists) {
     TestSupport::TempDir home;
-    TestSupport::ScopedEnvironment environment;
-    environment.set("HOME", home.path().string());
-    environment.set("XDG_DATA_HOME", "relative/is/ignored");
-    EXPECT_EQ(Qvk::PlatformSystem::UserDataFolder(), home.path().string() + "/.local/share/Quavertonwick");
-    environment.set("XDG_DATA_HOME", home.file("data"));
-    const std::string folder = Qvk::PlatformSystem::UserDataFolder();
-    EXPECT_EQ(folder, home.file("data") + "/Quavertonwick");
-
     // A first start: neither the folder nor its parent exist yet.
     uint64_t bytes = 0;
-    ASSERT_TRUE(Qvk::PlatformSystem::FreeBytes(folder, &bytes));
+    ASSERT_TRUE(Qvk::PlatformSystem::FreeBytes(home.file("data") + "/Quavertonwick", &bytes));
     EXPECT_GT(bytes, 0u);
     EXPECT_FALSE(Qvk::PlatformSystem::FreeBytes("", &bytes));
 }

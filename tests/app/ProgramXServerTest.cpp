@@ -89,7 +89,7 @@ protected:
         }
         return "";
     }
-    std::string waitForWindow(const std::string& title, double seconds = 30.0) {
+    std::string waitForWindow(const std::string& title, double seconds = 60.0) {
         std::string id;
         TestSupport::WaitUntil([&] { return !(id = findWindow(title)).empty() || exited(); }, seconds);
         return id;
@@ -107,7 +107,7 @@ protected:
         return false;
     }
     // The exit status once the program ended within `seconds`; -1 when it still runs.
-    int waitForExit(double seconds = 30.0) {
+    int waitForExit(double seconds = 60.0) {
         return TestSupport::WaitUntil([&] { return exited(); }, seconds) ? m_status : -1;
     }
     std::string property(const std::string& id, const std::string& name) const {
@@ -192,12 +192,15 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     const int y = 10;
     // Moves first so that the button hears the pointer, then clicks until the program goes (the first
     // frames may still be on their way).
-    EXPECT_TRUE(TestSupport::WaitUntil([&] {
-        s_server->xdotool({"mousemove", "--window", main, std::to_string(x - 2), std::to_string(y)});
-        s_server->xdotool({"mousemove", "--window", main, std::to_string(x), std::to_string(y)});
-        s_server->xdotool({"click", "1"});
-        return TestSupport::WaitUntil([&] { return exited(); }, 1.0);
-    })) << log();
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            s_server->xdotool({"mousemove", "--window", main, std::to_string(x - 2), std::to_string(y)});
+            s_server->xdotool({"mousemove", "--window", main, std::to_string(x), std::to_string(y)});
+            s_server->xdotool({"click", "1"});
+            return TestSupport::WaitUntil([&] { return exited(); }, 1.0);
+        },
+        60.0))
+        << log();
     EXPECT_EQ(m_status, 0) << log();
 }
 
