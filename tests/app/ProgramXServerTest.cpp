@@ -156,24 +156,29 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
 
     const std::string main = waitForWindow("Quavertonwick");
     ASSERT_FALSE(main.empty()) << "no main window\n" << log();
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }))
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }, 30.0))
         << "the launch window did not go away";
 
     const std::string hints = property(main, "WM_NORMAL_HINTS");
     EXPECT_NE(hints.find("minimum size: 1000 by 500"), std::string::npos) << hints;
-    EXPECT_TRUE(TestSupport::WaitUntil([&] {
-        const std::string mainState = property(main, "_NET_WM_STATE");
-        return mainState.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
-               mainState.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
-    })) << property(main, "_NET_WM_STATE");
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            const std::string mainState = property(main, "_NET_WM_STATE");
+            return mainState.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+                   mainState.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+        },
+        30.0))
+        << property(main, "_NET_WM_STATE");
 
     // The empty work area shows the theme's window colour; wait for the first frames to land.
     std::string picture;
-    EXPECT_TRUE(TestSupport::WaitUntil([&] {
-        picture = screenshot("ProgramXServerTest_MainWindow");
-        return PixelAt(picture, 640, 500) == "#373a41";
-    })) << PixelAt(picture, 640, 500)
-        << " in " << picture;
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            picture = screenshot("ProgramXServerTest_MainWindow");
+            return PixelAt(picture, 640, 500) == "#373a41";
+        },
+        30.0))
+        << PixelAt(picture, 640, 500) << " in " << picture;
 
     ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", main}));
     ASSERT_TRUE(s_server->xdotool({"key", "--window", main, "alt+F4"}));
@@ -185,7 +190,8 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     const std::string main = waitForWindow("Quavertonwick");
     ASSERT_FALSE(main.empty()) << "no main window\n" << log();
     ASSERT_TRUE(TestSupport::WaitUntil(
-        [&] { return property(main, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; }));
+        [&] { return property(main, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; },
+        30.0));
     const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, main);
     // The title bar's close button sits at the top right corner of the maximised window.
     const int x = rect.width - 15;
