@@ -77,7 +77,8 @@ Application::Application() : Orv::SGuiApplication(0, nullptr) {
 
     m_color_chart = std::make_unique<QvkColorChart>();
 
-    if (!m_user_config.logFile.empty()) {
+    // Without a data folder there is nowhere to put the log file (never the file system's root).
+    if (!m_user_config.logFile.empty() && !m_user_data_folder.empty()) {
         Orv::U16String path;
         path.fromString(m_user_data_folder + Orv::U8String("/") + m_user_config.logFile);
         Orv::SConsole::Get()->setLogFileName(path);
