@@ -59,15 +59,20 @@ public:
     SRenderTarget* getOffscreenRenderTarget() const { return m_offscreen_render_target; }
     HitArea getHitArea() const { return m_hit_area; }
     void setHitArea(HitArea area) { m_hit_area = area; }
-    // Client-size limits in units; a 0 side of the maximum is unlimited. A shown window passes them on at
-    // once, since X window managers read them as hints before any size change.
+    // Client-size limits in units; a 0 side of the maximum is unlimited. A shown window passes a change on
+    // at once, since X window managers read the limits as hints before any size change (and only a change:
+    // passing them on moves and raises the window).
     void setMinSize(const SSizeF& size) {
-        m_min_size = size;
-        onSizeLimitsChanged();
+        if (!(size == m_min_size)) {
+            m_min_size = size;
+            onSizeLimitsChanged();
+        }
     }
     void setMaxSize(const SSizeF& size) {
-        m_max_size = size;
-        onSizeLimitsChanged();
+        if (!(size == m_max_size)) {
+            m_max_size = size;
+            onSizeLimitsChanged();
+        }
     }
     const SSizeF& getMinSizeLimit() const { return m_min_size; }
     const SSizeF& getMaxSizeLimit() const { return m_max_size; }
