@@ -292,6 +292,8 @@ void PlatformWindow::show(int mode) {
         }
         break;
     }
+    // A window shown maximized hears of it here: SDL sends no event for a state it set itself.
+    syncSizeState();
     if (activate) {
         SDL_RaiseWindow(m_window);
     }
@@ -465,8 +467,10 @@ SRect PlatformWindow::getPixelOverflowRect() {
     if (m_style.has_frame()) {
         SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr);
     }
-    const int dx = bounds.x - (x - left);
-    const int dy = bounds.y - (y - top);
+    // A window inside its monitor reaches past nothing: a position not yet updated after the manager
+    // maximised the window must not turn into a negative overflow.
+    const int dx = std::max(0, bounds.x - (x - left));
+    const int dy = std::max(0, bounds.y - (y - top));
     return SRect(dx, dy, dx, dy);
 }
 

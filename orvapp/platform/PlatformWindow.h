@@ -67,6 +67,8 @@ public:
 protected:
     ~PlatformWindow() override;
 
+    void onSizeLimitsChanged() override { applySizeLimits(); }
+
 private:
     float dpi() const;
     // The window manager's frame around the SDL window, in units (system-framed windows only).

@@ -60,9 +60,21 @@ public:
     SRenderTarget* getOffscreenRenderTarget() const { return m_offscreen_render_target; }
     HitArea getHitArea() const { return m_hit_area; }
     void setHitArea(HitArea area) { m_hit_area = area; }
-    // Client-size limits in units, applied at the next size change; a 0 side of the maximum is unlimited.
-    void setMinSize(const SSizeF& size) { m_min_size = size; }
-    void setMaxSize(const SSizeF& size) { m_max_size = size; }
+    // Client-size limits in units; a 0 side of the maximum is unlimited. A shown window passes a change on
+    // at once, since X window managers read the limits as hints before any size change (and only a change:
+    // passing them on moves and raises the window).
+    void setMinSize(const SSizeF& size) {
+        if (!(size == m_min_size)) {
+            m_min_size = size;
+            onSizeLimitsChanged();
+        }
+    }
+    void setMaxSize(const SSizeF& size) {
+        if (!(size == m_max_size)) {
+            m_max_size = size;
+            onSizeLimitsChanged();
+        }
+    }
     const SSizeF& getMinSizeLimit() const { return m_min_size; }
     const SSizeF& getMaxSizeLimit() const { return m_max_size; }
     const U8String& getCreateTitle() const { return m_title; }
@@ -111,6 +123,9 @@ public:
 protected:
     SAppWindow(const U8String& title, SAppWindow* parent, const SWindowStyle* style, SWindowMessageHandler* handler);
     ~SAppWindow() override;
+
+    // After setMinSize or setMaxSize: the native window takes the new limits.
+    virtual void onSizeLimitsChanged() {}
 
     SSizeF m_min_size = SSizeF(150.0f, 35.0f);
     SSizeF m_max_size = SSizeF(0.0f, 0.0f);

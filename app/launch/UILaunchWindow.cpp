@@ -1,0 +1,145 @@
+#include "app/launch/UILaunchWindow.h"
+
+#include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
+#include "orvgui/controls/SBorder.h"
+#include "orvgui/controls/SLabel.h"
+#include "orvgui/style/SAbstractWindow_Style.h"
+#include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SLabel_Style.h"
+#include "qvkver/ApplicationVersion.h"
+
+namespace Qvk {
+
+ORV_REFLECT_CLASS(UILaunchWindow, Orv::SAbstractWindow);
+ORV_REFLECT_FIELDS(UILaunchWindow) {}
+
+namespace {
+
+Orv::STransitionProperty Fade(const char* property, float duration, float delay = 0.0f) {
+    return Orv::STransitionProperty(Orv::U8String(property), duration, delay, Orv::EEasingFunction::EaseOutCubic, 1.0f);
+}
+
+// A label that fades in after 0.2 s.
+Orv::SLabel* MakeFadingLabel(const Orv::U8String& text, Orv::EHAlign align, const Orv::SRectF& margin) {
+    Orv::SLabel::ConstructArgs args;
+    args.Text(text);
+    Orv::ControlParts::StyleOf<Orv::SLabel_Style>(args)
+        .Color(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.8f), false)
+        .VAlign(Orv::EVAlign::Bottom, false)
+        .HAlign(align, false)
+        .Margin(margin, false);
+    if (Orv::SStyle* appearing = args.getState(Orv::U8String("non-init"))) {
+        static_cast<Orv::SWidget_Style*>(appearing)
+            ->Opacity(0.0f, true)
+            .Transition({Fade("opacity", 0.3f, 0.2f)}, true);
+    }
+    return Orv::ControlParts::Make<Orv::SLabel>(args);
+}
+
+} // namespace
+
+void UILaunchWindow::ConstructArgs::construct() {
+    Orv::SAbstractWindow::ConstructArgs::construct();
+    title = Orv::U8String("Launch");
+    auto* style = dynamic_cast<Orv::SAbstractWindow_Style*>(this->style.get());
+    if (style == nullptr) {
+        return;
+    }
+    style->BackgroundColor(Orv::SColorF::Transparent, true).Topmost(true, true);
+    style->Perspective(1200.0f, true).RenderTransform_Pivot(Orv::SVec3(0.5f, 1.0f, 0.0f), true);
+    if (auto* appearing = dynamic_cast<Orv::SWidget_Style*>(getState(Orv::U8String("non-init")))) {
+        appearing->Opacity(0.0f, true)
+            .RenderTransform_Rotation(Orv::SRotator(-40.0f, 0.0f, 0.0f), true)
+            .RenderTransform_Scale(Orv::SVec3(1.0f, 1.0f, 1.0f), true)
+            .Transition({Fade("opacity", 0.4f), Fade("transform", 0.8f)}, true);
+    }
+    if (auto* hidden = dynamic_cast<Orv::SWidget_Style*>(getState(Orv::U8String("hidden")))) {
+        hidden->Opacity(0.0f, true).Transition({Fade("opacity", 0.5f)}, true);
+    }
+}
+
+UILaunchWindow::UILaunchWindow() = default;
+
+UILaunchWindow::~UILaunchWindow() = default;
+
+UILaunchWindow::ConstructArgs UILaunchWindow::MakeConstructArgs() {
+    ConstructArgs args;
+    args.construct();
+    return args;
+}
+
+Orv::SAbstractConstructArgs* UILaunchWindow::newConstructArgs() {
+    auto* args = new ConstructArgs();
+    args->construct();
+    return args;
+}
+
+Orv::SWindowStyle UILaunchWindow::makeNativeWindowStyle() {
+    Orv::SWindowStyle native;
+    native.native_frame = false;
+    native.frame = false;
+    native.taskbar = false;
+    native.mouse_transparent = true;
+    native.topmost = true;
+    native.shadow = false;
+    native.resizable = false;
+    return native;
+}
+
+void UILaunchWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
+    Orv::SAbstractWindow::onConstruct(args);
+    if (auto* own = dynamic_cast<ConstructArgs*>(args)) {
+        m_done_delegate = own->doneDelegate;
+    }
+
+    const Version version = ApplicationVersion::GetVersion();
+    Orv::SBorder::ConstructArgs panelArgs;
+    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(panelArgs)
+        .BackgroundColor(Orv::SColorF("#1d242d"), false)
+        .BorderRadius(Orv::SRectCornerF(25.0f), false)
+        .Border(Orv::SRectF(0.0f), false)
+        .Margin(Orv::SRectF(20.0f, 70.0f, 20.0f, 20.0f), false);
+    // FIXME: the logo widget, the texture and the engine's picture join the panel with the custom widgets.
+    panelArgs[MakeFadingLabel(Orv::U8String("Made by the Quavertonwick developers"), Orv::EHAlign::Left,
+                              Orv::SRectF(30.0f, 0.0f, 0.0f, 24.0f))];
+    panelArgs[MakeFadingLabel(Orv::U8String::Format("%d.%d.%d", version.major, version.minor, version.patch),
+                              Orv::EHAlign::Right, Orv::SRectF(0.0f, 0.0f, 30.0f, 24.0f))];
+    addWidget(Orv::ControlParts::Make<Orv::SBorder>(panelArgs));
+}
+
+void UILaunchWindow::onTick(float seconds) {
+    m_elapsed += seconds;
+    switch (m_phase) {
+    case 0:
+        if (m_elapsed > ShowTime) {
+            // The delegate may take long (the launch check waits for the network): the next phase counts
+            // from its return.
+            if (m_done_delegate.isBound()) {
+                const DoneDelegate done = m_done_delegate;
+                done();
+            }
+            m_elapsed = 0.0f;
+            m_phase = 2;
+        }
+        break;
+    case 2:
+        if (m_elapsed > HoldTime) {
+            setState(Orv::U8String("hidden"), false, false);
+            m_elapsed = 0.0f;
+            m_phase = 3;
+        }
+        break;
+    case 3:
+        if (m_elapsed > FadeTime) {
+            m_elapsed = 0.0f;
+            m_phase = 4;
+            destroyAll(false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Qvk

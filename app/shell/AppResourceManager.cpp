@@ -1,0 +1,18 @@
+#include "app/shell/AppResourceManager.h"
+
+namespace Qvk {
+
+AppResourceManager::AppResourceManager(const Orv::U8String& folder) : m_folder(folder) {}
+
+Orv::U8String AppResourceManager::resolve(const Orv::U8String& name) const {
+    if (name.size() <= 1 || name.data()[0] == '/' || m_folder.size() <= 1) {
+        return name;
+    }
+    return m_folder + Orv::U8String("/") + name;
+}
+
+Orv::SResourceObject* AppResourceManager::onResourceLoadProc(const Orv::U8String& name, Orv::SClass* resourceClass) {
+    return Orv::SResourceManager::onResourceLoadProc(resolve(name), resourceClass);
+}
+
+} // namespace Qvk

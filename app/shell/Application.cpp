@@ -1,0 +1,284 @@
+#include "app/shell/Application.h"
+
+#include "app/launch/UILaunchWindow.h"
+#include "app/mainwindow/UIMainWindow.h"
+#include "app/shell/AppResourceManager.h"
+#include "app/shell/GlobalEditor.h"
+#include "app/shell/QvkColorChart.h"
+#include "app/shell/UserDataFolder.h"
+#include "app/shell/WindowPlacement.h"
+#include "orvapp/text/SFontCollection.h"
+#include "orvcore/log/SConsole.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SClassFactory.h"
+#include "orvcore/string/U16String.h"
+#include "qvkeditor/audio/Audio.h"
+#include "qvkeditor/config/Config.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/generator/DrawingGenerator.h"
+#include "qvkeditor/instrument/Instrument.h"
+#include "qvkeditor/player/MidiInput.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/resource/EmbedRes.h"
+#include "qvkeditor/synth/SoundFontManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace Qvk {
+
+Editor* GEditor = nullptr;
+Player* GPlayer = nullptr;
+
+namespace {
+
+const char* const FirstUseTitle = "警告：初次使用-开启前详阅";
+const char* const FirstUseText =
+    "1. 在确认软件音频系统工作正常之前请确保已降低系统音量（不是静音），并且不要佩戴耳机！以免由于音频系统工作异常造成"
+    "听力损伤！\n2. 有极小部分人暴漏在特定光影图案或闪光光亮下时可能会引发癫痫，这种情况可能是未查出的癫痫症状引起，即"
+    "使没有癫痫病史也有可能出现这种病症，\n如果您在使用软件过程中出现任何不适，如：头晕目眩、偏头痛、失去方向感、抽搐.."
+    ". "
+    "请立刻停止使用软件，并寻求医生的诊疗！";
+
+void Log(const Orv::U8String& line, Orv::ELogType type = Orv::ELogType::Log) {
+    Orv::SConsole::Get()->log(line, type);
+}
+
+int ConfigInt(const Config& config, const char* section, const char* key) {
+    const char* value = config.getConfig(section, key);
+    return value != nullptr ? std::atoi(value) : 0;
+}
+
+// The instrument class named by the preference, or null when there is none of that name.
+Orv::SClass* DefaultProjectClass(const Orv::U8String& name) {
+    if (name.size() <= 1) {
+        return nullptr;
+    }
+    Orv::SClass* cls = Orv::SClassFactory::GetClass(name.data());
+    return cls != nullptr && cls->isDescendantOf(Instrument::StaticClass()) ? cls : nullptr;
+}
+
+} // namespace
+
+Application::Application() : Orv::SGuiApplication(0, nullptr) {
+    Orv::SApplication::LastInstanceRef = this;
+    DrawingGenerator::GGuidCallback = []() -> Orv::U8String {
+        Application* application = Get();
+        return application != nullptr ? application->m_usage_info.getClientId() : Orv::U8String();
+    };
+    // Run-time data comes from the program's folder, whatever the working directory.
+    setResourceManager(new AppResourceManager(Config::ProgramFolder()));
+
+    m_user_data_folder = UserDataFolder::Locate();
+    m_user_config.setDataFolder(m_user_data_folder);
+    m_user_config.load();
+    m_usage_info.setDataFolder(m_user_data_folder);
+    m_usage_info.load();
+
+    m_color_chart = std::make_unique<QvkColorChart>();
+
+    // Without a data folder there is nowhere to put the log file (never the file system's root).
+    if (!m_user_config.logFile.empty() && !m_user_data_folder.empty()) {
+        Orv::U16String path;
+        path.fromString(m_user_data_folder + Orv::U8String("/") + m_user_config.logFile);
+        Orv::SConsole::Get()->setLogFileName(path);
+    }
+
+    init(Orv::SRenderer::Auto, m_color_chart.get());
+    setDpiMultiplier(m_user_config.dpiScale);
+
+    const RenderSettings render = ReadRenderSettings(*Config::Get());
+    setMaximumFrameRate(render.maxFps);
+    setSyncIntervalEnabled(render.syncInterval);
+
+    if (m_usage_info.isFirstLaunch()) {
+        m_user_config.midiDeviceId = -1;
+        m_user_config.audioDeviceId = Audio::GetDefaultDevice();
+        m_user_config.save();
+        Log(Orv::U8String("First use detected, default configuration saved"));
+    }
+
+    // The program's own font file where it ships one; the fonts the GUI application found stand in.
+    const Orv::U8String font("resources/NotoSansSC-Regular.ttf");
+    const Orv::U8String fontPath = static_cast<AppResourceManager*>(getResourceManager())->resolve(font);
+    std::error_code error;
+    if (std::filesystem::exists(fontPath.data(), error)) {
+        Orv::SFontCollection::AddFontFile(fontPath);
+    }
+
+    UILaunchWindow::ConstructArgs launchArgs = UILaunchWindow::MakeConstructArgs();
+    launchArgs.size = Orv::SVec2(565.0f, 240.0f);
+    launchArgs.position = GetCenteredWindowPosition(launchArgs.size);
+    launchArgs.doneDelegate = [this]() { showFirstUseNotice(); };
+    auto* launch = new UILaunchWindow();
+    launch->construct(&launchArgs);
+    m_launch_window = launch;
+    launch->show(Orv::EWindowShowMode::Normal);
+}
+
+Application::~Application() {
+    for (Orv::SAbstractWindow* window :
+         {static_cast<Orv::SAbstractWindow*>(m_main_window.get()), m_launch_window.get()}) {
+        if (window != nullptr && !window->isDestroyed()) {
+            window->destroyAll(false);
+        }
+    }
+    cleanDeprecatedWidgets();
+
+    // FIXME: the exit report (average frame rate, GetCpuName, GetGpuNames) goes out with the web service
+    // requests.
+    (void)m_frame_rate.getAverage();
+
+    EmbedRes::Get()->preFree();
+    GEditor = nullptr;
+    GPlayer = nullptr;
+    m_editor.reset();
+
+    // Images and icons hold textures: released while the renderer still runs (the base closes it).
+    Orv::SResourceManager* resources = getResourceManager();
+    setResourceManager(nullptr);
+    delete resources;
+    if (Orv::SColorChart::GetInUse() == m_color_chart.get()) {
+        Orv::SColorChart::SetInUse(nullptr);
+    }
+    m_color_chart.reset();
+}
+
+Application* Application::Get() {
+    return dynamic_cast<Application*>(Orv::SApplication::LastInstanceRef);
+}
+
+UIMainWindow* Application::getMainWindow() const {
+    return m_main_window.get();
+}
+
+Orv::SAbstractWindow* Application::getLaunchWindow() const {
+    return m_launch_window.get();
+}
+
+Application::RenderSettings Application::ReadRenderSettings(const Config& config) {
+    RenderSettings settings;
+    settings.maxFps = static_cast<int16_t>(ConfigInt(config, "Render", "max_fps"));
+    settings.syncInterval = ConfigInt(config, "Render", "sync_interval") > 0;
+    return settings;
+}
+
+void Application::showFirstUseNotice() {
+    if (!m_usage_info.isFirstLaunch()) {
+        requestLaunchCheck();
+        return;
+    }
+    showMessage(Orv::U8String(FirstUseTitle), Orv::U8String(FirstUseText), 0, 7, 0,
+                [this](int) { requestLaunchCheck(); });
+}
+
+void Application::requestLaunchCheck() {
+    setupEditor();
+    SoundFontManager::Get();
+    // FIXME: the launch check asks the web service for the latest version and the notices; without a
+    // service address it goes straight on.
+    openMainWindow();
+}
+
+void Application::setupEditor() {
+    const UserConfig& preferences = m_user_config;
+    if (!preferences.asioEnabled) {
+        Audio::Init_DisableAsio();
+    }
+    m_editor = std::make_unique<Editor>();
+    GEditor = m_editor.get();
+    Player* player = m_editor->getPlayer();
+    GPlayer = player;
+
+    player->resetAudioExceptionState();
+    Audio* audio = player->getAudio();
+    if (audio->isOpened()) {
+        player->reset();
+        audio->close();
+    }
+    audio->open(preferences.audioDeviceId, preferences.sampleRate, preferences.bufferSize);
+
+    if (MidiInput* midi = m_editor->getMidiInput()) {
+        if (midi->isOpened()) {
+            midi->close();
+        }
+        if (preferences.midiDeviceId != -1) {
+            midi->open(preferences.midiDeviceId);
+        }
+        // FIXME: the negated display transpose of the piano roll, once the main window holds one.
+        midi->setGetTransposeCallback([]() { return 0; });
+    }
+
+    m_editor->setMaxUndoLevels(static_cast<uint32_t>(preferences.maxUndoLevels));
+    player->setVolume(preferences.mainVolume);
+    player->setMetronomeEnabled(preferences.metronomeEnabled);
+    player->setLoopEnabled(preferences.loopEnabled);
+    player->setNonVocalizableCheck(preferences.nonVocalizableCheck);
+}
+
+void Application::openMainWindow() {
+    if (m_obsoleted) {
+        showMessage(Orv::U8String("提示"), m_obsoleted_text, 2, 0, 0, [this](int) { exit(); });
+        return;
+    }
+    UIMainWindow::ConstructArgs args = UIMainWindow::MakeConstructArgs();
+    args.size = Orv::SVec2(1280.0f, 720.0f);
+    args.position = GetCenteredWindowPosition(args.size);
+    auto* window = new UIMainWindow();
+    window->construct(&args);
+    m_main_window = window;
+    window->show(Orv::EWindowShowMode::Maximized);
+
+    if (m_usage_info.isFirstWelcome()) {
+        return; // FIXME: the first welcome panel shows in the main window
+    }
+    Orv::SClass* projectClass = DefaultProjectClass(m_user_config.defaultInitProject);
+    if (m_startup_file.size() > 1) {
+        // FIXME: open the startup file (a MIDI file into a new project of the default class) with the
+        // project file actions.
+        Log(Orv::U8String::Format("Startup file: %s", m_startup_file.data()));
+    } else if (projectClass != nullptr && m_editor != nullptr) {
+        m_editor->newProjectFromInstrumnetClass(projectClass);
+    }
+    // FIXME: the notices of the launch check open their windows here.
+}
+
+int Application::showMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,
+                             int32_t option, const MessageDelegate& result, Orv::SAbstractWindow* parent) {
+    (void)icon;
+    (void)buttons;
+    (void)option;
+    (void)parent;
+    // FIXME: the message queue shows a message window; until then the message is logged and answered with
+    // its first button.
+    Log(title + Orv::U8String(": ") + text, Orv::ELogType::Warning);
+    if (result.isBound()) {
+        result(0);
+    }
+    return 0;
+}
+
+void Application::notifyTutorialAction(const Orv::U8String& action) {
+    (void)action; // no tutorial is ever installed
+}
+
+bool Application::onWidgetHitFilter(Orv::SWidget* control) {
+    (void)control;
+    return true;
+}
+
+void Application::onTick(float delta) {
+    Orv::SGuiApplication::onTick(delta);
+    Player* player = m_editor != nullptr ? m_editor->getPlayer() : nullptr;
+    // FIXME: sample only while the main window holds a project editor, once it has one.
+    const bool playing =
+        m_main_window.get() != nullptr && player != nullptr && m_editor->getProject() != nullptr && player->isPlaying();
+    m_frame_rate.addFrame(delta, playing);
+
+    if (player != nullptr && player->isVolumeProtectionTriggered()) {
+        showMessage(Orv::U8String("音量警告!"), Orv::U8String("音量异常！已触发音量保护自动静音！"), 3, 0);
+        player->clearVolumeProtectionTriggered();
+    }
+}
+
+} // namespace Qvk

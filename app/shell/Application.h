@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/shell/FrameRateSampler.h"
+#include "app/shell/UsageInfo.h"
+#include "app/shell/UserConfig.h"
+#include "orvcore/container/SArray.h"
+#include "orvcore/string/U8String.h"
+#include "orvgui/widget/SDelegate.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/xml/SWidgetRef.h"
+#include "qvkver/Version.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Orv {
+class SAbstractWindow;
+}
+
+namespace Qvk {
+
+class Config;
+class QvkColorChart;
+class UIMainWindow;
+class Editor;
+
+// The program's application object: loads the preferences and the usage record, sets up the theme, the
+// renderer and the frame pacing, opens the launch window and, when that is done, runs the launch sequence
+// (first-use notice, engine and devices, launch check, main window). Each frame it samples the frame rate
+// while a project plays and reports the player's volume protection. One instance, owned by the main
+// function; GUI thread only.
+class Application : public Orv::SGuiApplication {
+public:
+    // One notice of the launch check.
+    struct NoticeInfo {
+        Orv::U8String title;
+        int32_t width = 0;
+        int32_t height = 0;
+        Orv::U8String contentUrl;
+        bool allowDisable = false;
+        int32_t showCount = 0;
+        Orv::U8String hash;
+    };
+    // Called with the index of the message button the user pressed.
+    using MessageDelegate = Orv::SDelegate<void(int)>;
+
+    Application();
+    ~Application() override;
+
+    // The running application, or null.
+    static Application* Get();
+
+    // The launch sequence, each step starting the next: the first-use notice (first launch only), the
+    // launch check with the engine's set-up, the main window.
+    void showFirstUseNotice();
+    void requestLaunchCheck();
+    void setupEditor();
+    void openMainWindow();
+
+    // Queues a message for the user. icon: 0 information, 1 warning, 2 error, 3 volume warning; buttons: the
+    // message window's button set 0 to 7. Returns the result of showing it.
+    int showMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,
+                    int32_t option = 0, const MessageDelegate& result = MessageDelegate(),
+                    Orv::SAbstractWindow* parent = nullptr);
+
+    // Passes a user action ("sequencer-play", ...) to a running tutorial; none exists, so nothing happens.
+    void notifyTutorialAction(const Orv::U8String& action);
+    bool onWidgetHitFilter(Orv::SWidget* control) override;
+
+    // The file named on the command line (absolute), or "".
+    const Orv::U8String& getStartupFile() const { return m_startup_file; }
+    void setStartupFile(const Orv::U8String& file) { m_startup_file = file; }
+
+    UIMainWindow* getMainWindow() const;
+    Orv::SAbstractWindow* getLaunchWindow() const;
+    Editor* getEditor() const { return m_editor.get(); }
+    QvkColorChart* getQvkColorChart() const { return m_color_chart.get(); }
+    const FrameRateSampler& getFrameRateSampler() const { return m_frame_rate; }
+    UserConfig& getUserConfig() { return m_user_config; }
+    UsageInfo& getUsageInfo() { return m_usage_info; }
+    // The per-user data folder ("" when there is none).
+    const Orv::U8String& getUserDataFolder() const { return m_user_data_folder; }
+
+    // The frame pacing of config.ini's "Render" section: "max_fps" (0 or missing: no pacing) and whether
+    // "sync_interval" asks for synchronised presentation (a value above 0).
+    struct RenderSettings {
+        int16_t maxFps = 0;
+        bool syncInterval = false;
+    };
+    static RenderSettings ReadRenderSettings(const Config& config);
+
+protected:
+    void onTick(float delta) override;
+
+private:
+    Orv::U8String m_startup_file;
+    bool m_obsoleted = false;
+    Orv::U8String m_obsoleted_text;
+    Orv::U8String m_current_project_path;
+    Version m_latest_version;
+    Orv::SArray<NoticeInfo> m_notices;
+    FrameRateSampler m_frame_rate;
+    UsageInfo m_usage_info;
+    Orv::SWidgetRef<Orv::SAbstractWindow> m_launch_window;
+    Orv::SWidgetRef<UIMainWindow> m_main_window;
+    std::unique_ptr<QvkColorChart> m_color_chart;
+    std::unique_ptr<Editor> m_editor;
+    Orv::U8String m_user_data_folder;
+    UserConfig m_user_config;
+};
+
+} // namespace Qvk

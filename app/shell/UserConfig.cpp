@@ -1,0 +1,327 @@
+#include "app/shell/UserConfig.h"
+
+#include "app/shell/UserDataFolder.h"
+#include "orvcore/error/SException.h"
+#include "orvcore/io/SFile.h"
+#include "orvcore/json/SJsonObject.h"
+#include "orvcore/json/SJsonValue.h"
+#include "orvcore/log/SConsole.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Qvk {
+
+namespace {
+
+constexpr const char* FileName = "Config.json";
+
+// A scalar written as JSON writes it: numbers and booleans bare, texts quoted (also the empty text, which
+// the toolkit's values would write as null).
+class TypedJsonValue : public Orv::SJsonValue {
+public:
+    enum class Kind { Bare, Text };
+
+    static TypedJsonValue* Create(const char* name, Kind kind) {
+        auto* node = new TypedJsonValue();
+        node->setName(Orv::U8String(name));
+        node->m_kind = kind;
+        return node;
+    }
+
+    Orv::U8String onBeginSerialize(bool, short) const override { return quote(); }
+    Orv::U8String onEndSerialize(bool, short) const override { return quote(); }
+    Orv::U8String onSerialize() const override { return Escape(getString().data()); }
+
+private:
+    Orv::U8String quote() const { return Orv::U8String(m_kind == Kind::Text ? "\"" : ""); }
+
+    Kind m_kind = Kind::Text;
+};
+
+Orv::SJson* number(const char* name, int64_t value) {
+    return TypedJsonValue::Create(name, TypedJsonValue::Kind::Bare)->setNumber(value);
+}
+
+Orv::SJson* boolean(const char* name, bool value) {
+    return TypedJsonValue::Create(name, TypedJsonValue::Kind::Bare)->setBool(value);
+}
+
+Orv::SJson* decimal(const char* name, float value) {
+    // "%g" has no form for these: JSON would not read them back.
+    if (!std::isfinite(value)) {
+        value = 0.0f;
+    }
+    const Orv::U8String form = Orv::U8String::FromFloat(value, 0);
+    // The toolkit's JSON reader takes no exponent in a bare number: such a value goes quoted, as a text
+    // that reads back as the same number.
+    const bool exponent = std::strpbrk(form.data(), "eE") != nullptr;
+    return TypedJsonValue::Create(name, exponent ? TypedJsonValue::Kind::Text : TypedJsonValue::Kind::Bare)
+        ->setString(form);
+}
+
+Orv::SJson* text(const char* name, const Orv::U8String& value) {
+    return TypedJsonValue::Create(name, TypedJsonValue::Kind::Text)->setString(value);
+}
+
+// The value node of a key in `section`; null when either is missing or the key holds an object or array.
+const Orv::SJsonValue* valueOf(const Orv::SJson* section, const char* key) {
+    if (section == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<const Orv::SJsonValue*>(section->getKey(key));
+}
+
+void read(const Orv::SJson* section, const char* key, int32_t& member) {
+    if (const Orv::SJsonValue* value = valueOf(section, key)) {
+        member = static_cast<int32_t>(value->getNumber());
+    }
+}
+
+void read(const Orv::SJson* section, const char* key, int8_t& member) {
+    if (const Orv::SJsonValue* value = valueOf(section, key)) {
+        member = static_cast<int8_t>(value->getNumber());
+    }
+}
+
+void read(const Orv::SJson* section, const char* key, bool& member) {
+    if (const Orv::SJsonValue* value = valueOf(section, key)) {
+        member = value->getBool();
+    }
+}
+
+void read(const Orv::SJson* section, const char* key, float& member) {
+    if (const Orv::SJsonValue* value = valueOf(section, key)) {
+        member = static_cast<float>(value->getFloat());
+    }
+}
+
+void read(const Orv::SJson* section, const char* key, Orv::U8String& member) {
+    if (const Orv::SJsonValue* value = valueOf(section, key)) {
+        member = value->getString();
+    }
+}
+
+void logCorrection(const char* key, const Orv::U8String& value, const Orv::U8String& used) {
+    Orv::SConsole::Get()->log(
+        Orv::U8String::Format("Config.json: \"%s\" %s is out of range, using %s", key, value.data(), used.data()),
+        Orv::ELogType::Warning);
+}
+
+// A negative count would break the engine: the default takes its place.
+void holdNonNegative(const char* key, int32_t& member, int32_t fallback) {
+    if (member < 0) {
+        logCorrection(key, Orv::U8String::FromInt32(member), Orv::U8String::FromInt32(fallback));
+        member = fallback;
+    }
+}
+
+} // namespace
+
+UserConfig::UserConfig() : virtualMidiKeys(MakeDefaultVirtualMidiKeys()) {}
+
+Orv::U8String UserConfig::getFilePath() const {
+    return UserDataFolder::Join(m_dataFolder, FileName);
+}
+
+void UserConfig::load() {
+    if (m_dataFolder.empty()) {
+        return;
+    }
+    std::vector<uint8_t> content;
+    if (Orv::SFile::ReadAll(getFilePath().data(), content) != Orv::SFile::ReadResult::Ok) {
+        return;
+    }
+    // The text ends at a zero byte, as every zero-terminated reading of the file would.
+    const std::string bytes(content.begin(), content.end());
+    loadFromText(Orv::U8String(bytes.c_str()));
+}
+
+void UserConfig::loadFromText(const Orv::U8String& json) {
+    // A syntax fault is not reported: the keys read before it still count.
+    Orv::SException error;
+    Orv::SJson* root = Orv::SJson::CreateFromString(json, &error);
+
+    read(root, "log_file", logFile);
+
+    const Orv::SJson* audio = root->getKey("audio");
+    read(audio, "device_id", audioDeviceId);
+    read(audio, "freq", sampleRate);
+    read(audio, "buffer_size", bufferSize);
+    read(audio, "asio_enabled", asioEnabled);
+
+    const Orv::SJson* midi = root->getKey("midi");
+    read(midi, "device_id", midiDeviceId);
+    read(midi, "transpose", transpose);
+    if (const Orv::SJsonValue* keys = valueOf(midi, "virtual_midi_keys")) {
+        virtualMidiKeys = ParseVirtualMidiKeys(keys->getString());
+    }
+
+    read(root->getKey("ui"), "dpi_scale", dpiScale);
+
+    const Orv::SJson* editor = root->getKey("editor");
+    read(editor, "max_undo_levels", maxUndoLevels);
+    read(editor, "auto_follow", autoFollow);
+    read(editor, "loop_enabled", loopEnabled);
+    read(editor, "non_vocalizable_check", nonVocalizableCheck);
+    read(editor, "metronome_enabled", metronomeEnabled);
+    read(editor, "main_volume", mainVolume);
+    read(editor, "channel_panel_enabled", channelPanelEnabled);
+    read(editor, "virtual_keyboard_enabled", virtualKeyboardEnabled);
+    read(editor, "virtual_keyboard_keyboard_overlay", virtualKeyboardOverlay);
+    if (const Orv::SJsonValue* type = valueOf(editor, "notename_type")) {
+        noteNameType = Util::NameToNotenameType(type->getString());
+    }
+    read(editor, "tonic_notename", tonicNoteName);
+    read(editor, "notename_local_octave_id", localOctaveNumbering);
+    read(editor, "classic_midiview_style", classicMidiViewStyle);
+    read(editor, "classic_midiview_style_force_8note_grid", classicMidiViewStyleForce8NoteGrid);
+    read(editor, "right_delete_note", rightDeleteNote);
+    read(editor, "quick_track_switching", quickTrackSwitching);
+    read(editor, "advanced_mixing_features_unlocked", advancedMixingFeaturesUnlocked);
+    read(editor, "disable_direct_box_select", disableDirectBoxSelect);
+    read(editor, "disable_double_click_put_note", disableDoubleClickPutNote);
+    read(editor, "disable_double_click_delete_note", disableDoubleClickDeleteNote);
+    read(editor, "disable_midi_view_right_menu", disableMidiViewRightMenu);
+    read(editor, "default_tool_drawnote", defaultToolDrawNote);
+    read(editor, "disable_right_drag", disableRightDrag);
+    read(editor, "disable_direct_note_select", disableDirectNoteSelect);
+    read(editor, "default_init_project", defaultInitProject);
+    read(editor, "auto_filp_page", autoFlipPage);
+    read(editor, "pizzicato_note_name_show_type", pizzicatoNoteNameShowType);
+
+    root->destroyTree();
+    holdSafeValues();
+}
+
+void UserConfig::holdSafeValues() {
+    if (!std::isfinite(dpiScale) || dpiScale <= 0.0f) {
+        logCorrection("dpi_scale", Orv::U8String::FromFloat(dpiScale, 0), Orv::U8String("1"));
+        dpiScale = 1.0f;
+    }
+    if (std::isnan(mainVolume)) {
+        logCorrection("main_volume", Orv::U8String("nan"), Orv::U8String("1"));
+        mainVolume = 1.0f;
+    } else if (mainVolume < 0.0f || mainVolume > 1.0f) {
+        const float held = mainVolume < 0.0f ? 0.0f : 1.0f;
+        logCorrection("main_volume", Orv::U8String::FromFloat(mainVolume, 0), Orv::U8String::FromFloat(held, 0));
+        mainVolume = held;
+    }
+    const UserConfig defaults;
+    holdNonNegative("freq", sampleRate, defaults.sampleRate);
+    holdNonNegative("buffer_size", bufferSize, defaults.bufferSize);
+    holdNonNegative("max_undo_levels", maxUndoLevels, defaults.maxUndoLevels);
+}
+
+Orv::U8String UserConfig::toText() const {
+    Orv::SJson* root = Orv::SJsonObject::Create(Orv::U8String("root"));
+    (*root)[text("log_file", logFile)];
+
+    Orv::SJson* audio = Orv::SJsonObject::Create(Orv::U8String("audio"));
+    (*audio)[number("device_id", audioDeviceId)][number("freq", sampleRate)][number("buffer_size", bufferSize)]
+            [boolean("asio_enabled", asioEnabled)];
+    (*root)[audio];
+
+    Orv::SJson* midi = Orv::SJsonObject::Create(Orv::U8String("midi"));
+    (*midi)[number("device_id", midiDeviceId)][number("transpose", transpose)]
+           [text("virtual_midi_keys", FormatVirtualMidiKeys(virtualMidiKeys))];
+    (*root)[midi];
+
+    Orv::SJson* ui = Orv::SJsonObject::Create(Orv::U8String("ui"));
+    (*ui)[decimal("dpi_scale", dpiScale)];
+    (*root)[ui];
+
+    Orv::SJson* editor = Orv::SJsonObject::Create(Orv::U8String("editor"));
+    (*editor)[number("max_undo_levels", maxUndoLevels)][boolean("auto_follow", autoFollow)]
+             [boolean("loop_enabled", loopEnabled)][boolean("non_vocalizable_check", nonVocalizableCheck)]
+             [boolean("quick_track_switching", quickTrackSwitching)][boolean("metronome_enabled", metronomeEnabled)]
+             [boolean("virtual_keyboard_enabled", virtualKeyboardEnabled)]
+             [boolean("virtual_keyboard_keyboard_overlay", virtualKeyboardOverlay)][decimal("main_volume", mainVolume)]
+             [boolean("channel_panel_enabled", channelPanelEnabled)]
+             [text("notename_type", Util::NotenameTypeToName(noteNameType))]
+             [boolean("notename_local_octave_id", localOctaveNumbering)][boolean("tonic_notename", tonicNoteName)]
+             [boolean("classic_midiview_style", classicMidiViewStyle)]
+             [boolean("classic_midiview_style_force_8note_grid", classicMidiViewStyleForce8NoteGrid)]
+             [boolean("right_delete_note", rightDeleteNote)]
+             [boolean("advanced_mixing_features_unlocked", advancedMixingFeaturesUnlocked)]
+             [boolean("disable_direct_box_select", disableDirectBoxSelect)]
+             [boolean("disable_direct_note_select", disableDirectNoteSelect)]
+             [boolean("disable_double_click_put_note", disableDoubleClickPutNote)]
+             [boolean("disable_double_click_delete_note", disableDoubleClickDeleteNote)]
+             [boolean("disable_midi_view_right_menu", disableMidiViewRightMenu)]
+             [text("default_init_project", defaultInitProject)][boolean("disable_right_drag", disableRightDrag)]
+             [boolean("auto_filp_page", autoFlipPage)][boolean("default_tool_drawnote", defaultToolDrawNote)]
+             [number("pizzicato_note_name_show_type", pizzicatoNoteNameShowType)];
+    (*root)[editor];
+
+    const Orv::U8String written = root->stringify(true, false, 0);
+    root->destroyTree();
+    return written;
+}
+
+bool UserConfig::save() const {
+    if (m_dataFolder.empty()) {
+        return false;
+    }
+    const Orv::U8String written = toText();
+    Orv::SException error;
+    // The text without its terminating zero.
+    if (!UserDataFolder::WriteFile(m_dataFolder, FileName, written.data(), written.size() - 1, &error)) {
+        Orv::SConsole::Get()->log(Orv::U8String("UserConfig::save() stream.open failed!"), Orv::ELogType::Error);
+        Orv::SConsole::Get()->log(Orv::U8String(error.message()), Orv::ELogType::Error);
+        return false;
+    }
+    return true;
+}
+
+Orv::SArray<UserConfig::VirtualMidiKey> UserConfig::MakeDefaultVirtualMidiKeys() {
+    // Bottom letter row and home row from C4, then top letter row and digit row from C5.
+    static const struct {
+        int32_t vk;
+        const char* note;
+    } bindings[] = {
+        {90, "C4"},  {83, "#C4"}, {88, "D4"},  {68, "#D4"},  {67, "E4"},  {86, "F4"},  {71, "#F4"}, {66, "G4"},
+        {72, "#G4"}, {78, "A4"},  {74, "#A4"}, {77, "B4"},   {188, "C5"}, {76, "#C5"}, {190, "D5"}, {186, "#D5"},
+        {191, "E5"}, {81, "C5"},  {50, "#C5"}, {87, "D5"},   {51, "#D5"}, {69, "E5"},  {82, "F5"},  {53, "#F5"},
+        {84, "G5"},  {54, "#G5"}, {89, "A5"},  {55, "#A5"},  {85, "B5"},  {73, "C6"},  {57, "#C6"}, {79, "D6"},
+        {48, "#D6"}, {80, "E6"},  {219, "F6"}, {187, "#F6"}, {221, "G6"},
+    };
+    Orv::SArray<VirtualMidiKey> keys;
+    for (const auto& binding : bindings) {
+        keys.append(VirtualMidiKey{binding.vk, MidiKey(Orv::U8String(binding.note))});
+    }
+    return keys;
+}
+
+Orv::SArray<UserConfig::VirtualMidiKey> UserConfig::ParseVirtualMidiKeys(const Orv::U8String& text) {
+    Orv::SArray<VirtualMidiKey> keys;
+    Orv::SArray<Orv::U8String> pieces;
+    text.split(pieces, Orv::U8String(";"));
+    for (const Orv::U8String& piece : pieces) {
+        Orv::SArray<Orv::U8String> parts;
+        piece.split(parts, Orv::U8String(","));
+        // A piece without both a computer key and a MIDI key binds nothing.
+        if (parts.size() < 2) {
+            continue;
+        }
+        keys.append(VirtualMidiKey{parts[0].toInt32(), MidiKey(static_cast<uint8_t>(parts[1].toInt32()))});
+    }
+    return keys;
+}
+
+Orv::U8String UserConfig::FormatVirtualMidiKeys(const Orv::SArray<VirtualMidiKey>& keys) {
+    Orv::U8String text;
+    for (const VirtualMidiKey& binding : keys) {
+        if (!text.empty()) {
+            text += ';';
+        }
+        text += Orv::U8String::FromInt32(binding.vk);
+        text += ',';
+        text += Orv::U8String::FromUInt32(binding.key.number());
+    }
+    return text;
+}
+
+} // namespace Qvk

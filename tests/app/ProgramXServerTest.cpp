@@ -1,0 +1,213 @@
+// The real program on a private X server, as a user starts it: the launch window, the main window and
+// closing it. HOME and the XDG folders point into a temporary folder; no sound device and no network.
+
+#include "app/platform/PlatformSystem.h"
+#include "orvcore/image/SBitmap.h"
+#include "orvcore/string/U8String.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestPng.h"
+#include "tests/support/XServer.h"
+#include "tests/support/XWindowProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+class ProgramXServerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = new TestSupport::XServer(); }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override {
+        QVK_SKIP_WITHOUT_X(*s_server);
+        if (TestSupport::FindTool("import").empty()) {
+            if (std::getenv("CI") != nullptr) {
+                FAIL() << "CI must run the X tests: import (imagemagick) is not installed";
+            }
+            GTEST_SKIP() << "import is not installed (scripts/install-deps installs it)";
+        }
+        m_home = std::make_unique<TestSupport::TempDir>();
+        m_program = Qvk::PlatformSystem::ExecutableFolder() + "/Quavertonwick";
+        ASSERT_EQ(access(m_program.c_str(), X_OK), 0) << m_program << " is not built";
+    }
+
+    void TearDown() override {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            TestSupport::WaitExit(m_pid);
+            m_pid = -1;
+        }
+    }
+
+    // Starts the program with its own HOME and XDG folders; its output goes to log().
+    void start() {
+        const std::string home = m_home->path().string();
+        m_log = m_home->file("program.log");
+        m_pid = TestSupport::Spawn({"env", "DISPLAY=" + s_server->display(), "HOME=" + home,
+                                    "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
+                                    "XDG_CACHE_HOME=" + home + "/cache", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                    // The driver libraries the program unloads at exit (GL, sound plugins)
+                                    // leave blocks the leak check cannot name; the in-process tests check
+                                    // the program's own objects.
+                                    "ASAN_OPTIONS=detect_leaks=0", m_program},
+                                   {}, m_log.c_str());
+        ASSERT_GT(m_pid, 0);
+    }
+    std::string log() const {
+        std::stringstream text;
+        for (const std::string& line : TestSupport::ReadLines(m_log)) {
+            text << line << "\n";
+        }
+        return text.str();
+    }
+
+    // The mapped window titled `title`, or "". (The tree is read because xdotool's name search misses
+    // titles that are set as UTF-8 only.)
+    std::string findWindow(const std::string& title) const {
+        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
+        const std::string named = "\"" + title + "\": (";
+        for (std::string line; std::getline(tree, line);) {
+            if (line.find(named) == std::string::npos) {
+                continue;
+            }
+            std::stringstream fields(line);
+            std::string id;
+            fields >> id;
+            if (TestSupport::IsMapped(*s_server, id)) {
+                return id;
+            }
+        }
+        return "";
+    }
+    std::string waitForWindow(const std::string& title, double seconds = 60.0) {
+        std::string id;
+        TestSupport::WaitUntil([&] { return !(id = findWindow(title)).empty() || exited(); }, seconds);
+        return id;
+    }
+    bool exited() {
+        if (m_pid <= 0) {
+            return true;
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            m_pid = -1;
+            return true;
+        }
+        return false;
+    }
+    // The exit status once the program ended within `seconds`; -1 when it still runs.
+    int waitForExit(double seconds = 60.0) {
+        return TestSupport::WaitUntil([&] { return exited(); }, seconds) ? m_status : -1;
+    }
+    std::string property(const std::string& id, const std::string& name) const {
+        return s_server->run({"xprop", "-id", id, name});
+    }
+
+    // The screen as PNG in the test-output folder, and its pixel at (x, y) as "#rrggbb".
+    std::string screenshot(const std::string& name) const {
+        const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();
+        s_server->run({"import", "-window", "root", "png32:" + path});
+        return path;
+    }
+    static std::string PixelAt(const std::string& png, int x, int y) {
+        Orv::SBitmap bitmap;
+        if (!bitmap.loadFromFile(Orv::U8String(png.c_str())) || x >= int(bitmap.getWidth())) {
+            return "(no picture)";
+        }
+        const unsigned char* pixel = bitmap.data() + bitmap.getPixelID(x, y);
+        char text[8];
+        std::snprintf(text, sizeof(text), "#%02x%02x%02x", pixel[0], pixel[1], pixel[2]);
+        return text;
+    }
+
+    static inline TestSupport::XServer* s_server = nullptr;
+    std::unique_ptr<TestSupport::TempDir> m_home;
+    std::string m_program;
+    std::string m_log;
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
+    start();
+    const std::string launch = waitForWindow("Launch");
+    ASSERT_FALSE(launch.empty()) << "no launch window\n" << log();
+    const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, launch);
+    EXPECT_EQ(rect.width, 565);
+    EXPECT_EQ(rect.height, 240);
+    // Centred on the 1280 x 800 screen.
+    EXPECT_NEAR(rect.x, (1280 - 565) / 2, 1);
+    EXPECT_EQ(rect.y, (800 - 240) / 2);
+    const std::string state = property(launch, "_NET_WM_STATE");
+    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+    screenshot("ProgramXServerTest_LaunchWindow");
+
+    const std::string main = waitForWindow("Quavertonwick");
+    ASSERT_FALSE(main.empty()) << "no main window\n" << log();
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }, 30.0))
+        << "the launch window did not go away";
+
+    const std::string hints = property(main, "WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 1000 by 500"), std::string::npos) << hints;
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            const std::string mainState = property(main, "_NET_WM_STATE");
+            return mainState.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+                   mainState.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+        },
+        30.0))
+        << property(main, "_NET_WM_STATE");
+
+    // The empty work area shows the theme's window colour; wait for the first frames to land.
+    std::string picture;
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            picture = screenshot("ProgramXServerTest_MainWindow");
+            return PixelAt(picture, 640, 500) == "#373a41";
+        },
+        30.0))
+        << PixelAt(picture, 640, 500) << " in " << picture;
+
+    ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", main}));
+    ASSERT_TRUE(s_server->xdotool({"key", "--window", main, "alt+F4"}));
+    EXPECT_EQ(waitForExit(), 0) << log();
+}
+
+TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
+    start();
+    const std::string main = waitForWindow("Quavertonwick");
+    ASSERT_FALSE(main.empty()) << "no main window\n" << log();
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&] { return property(main, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; },
+        30.0));
+    const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, main);
+    // The title bar's close button sits at the top right corner of the maximised window.
+    const int x = rect.width - 15;
+    const int y = 10;
+    // Moves first so that the button hears the pointer, then clicks until the program goes (the first
+    // frames may still be on their way).
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            s_server->xdotool({"mousemove", "--window", main, std::to_string(x - 2), std::to_string(y)});
+            s_server->xdotool({"mousemove", "--window", main, std::to_string(x), std::to_string(y)});
+            s_server->xdotool({"click", "1"});
+            return TestSupport::WaitUntil([&] { return exited(); }, 1.0);
+        },
+        60.0))
+        << log();
+    EXPECT_EQ(m_status, 0) << log();
+}
+
+} // namespace
