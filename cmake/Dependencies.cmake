@@ -20,6 +20,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
 
 # Debian ships these without pkg-config files.
 find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)

@@ -1,6 +1,7 @@
-// Reads arbitrary bytes as a Standard MIDI File. A file that reads is written again and must read back with
-// the same events.
+// Reads arbitrary bytes as a Standard MIDI File. Walking the read events without objects must give the same
+// events as the objects; a file that reads is written again and must read back with the same events.
 #include "qvkcore/midi/MidiFile.h"
+#include "qvkcore/midi/MessageReader.h"
 #include "qvkcore/midi/MetaMessage.h"
 #include "qvkcore/midi/MidiMessage.h"
 #include "qvkcore/midi/SysExMessage.h"
@@ -10,17 +11,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace Qvk::Midi;
 
-// One line per event: kind, status, delta time and content.
-std::string describe(const MidiFile& file) {
+// One line per event: kind, status, delta time and content; walked with a MessageReader, or through the
+// track's objects.
+std::string describe(const MidiFile& file, bool walk = false) {
     std::string text;
     for (const TrackChunk* track : file.getTracks()) {
         text += "track\n";
-        for (const Message* message : track->getMessages()) {
+        std::vector<const Message*> messages;
+        MessageReader reader(*track);
+        if (!walk) {
+            for (const Message* message : track->getMessages()) {
+                messages.push_back(message);
+            }
+        }
+        for (size_t i = 0;; ++i) {
+            const Message* const message = walk ? reader.next() : (i < messages.size() ? messages[i] : nullptr);
+            if (message == nullptr) {
+                break;
+            }
             text += std::to_string(static_cast<int>(message->getType())) + " " +
                     std::to_string(message->getDeltaTick()) + " " + std::to_string(message->getTick()) + " ";
             switch (message->getType()) {
@@ -70,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MidiFile file;
     if (!readBytes(data, size, file)) {
         return 0;
+    }
+    const std::string walked = describe(file, true);
+    if (walked != describe(file)) {
+        std::abort();
     }
     char* buffer = nullptr;
     size_t written = 0;

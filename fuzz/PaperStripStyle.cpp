@@ -1,6 +1,6 @@
 // Reads a paper-strip drawing style from JSON (as a style preset or a project's "dgstyle_cfg" carries it),
 // with project settings from the first bytes, and lays a short strip out with it. Whatever the values, the
-// layout must finish with a bounded number of pages and shapes.
+// layout must finish with a bounded number of pages and shapes, or be refused without any page.
 #include "FuzzSupport.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/json/SJson.h"
@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     program->generator();
     Check(program->getPages().size() <= Qvk::GP_PaperStripMusicBox_PDFProgram::MaxPages);
+    // A refused style draws nothing at all.
+    Check(program->getRefusal().empty() || program->getPages().size() == 0);
     int shapes = 0;
     for (const auto* page : program->getPages()) {
         shapes += page->getShapes().size();

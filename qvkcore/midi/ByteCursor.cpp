@@ -9,6 +9,10 @@ namespace Qvk::Midi {
 ByteCursor::ByteCursor(const uint8_t* data, uint64_t size, const char* shortReadError)
     : m_reader(data, static_cast<size_t>(size)), m_error(shortReadError) {}
 
+ByteCursor::ByteCursor(const uint8_t* data, uint64_t size, std::shared_ptr<const void> owner,
+                       const char* shortReadError)
+    : m_reader(data, static_cast<size_t>(size)), m_bytes(std::move(owner)), m_error(shortReadError) {}
+
 ByteCursor ByteCursor::RestOfStream(FILE* stream, const char* shortReadError) {
     if (stream == nullptr) {
         throw ReadError::InvalidStream;

@@ -22,6 +22,12 @@ public:
     // The bytes are owned by the cursor and its windows; a StreamAdvance puts the stream after the bytes the
     // parse consumed. Each call reads the whole rest, so a stream of many items is best parsed by one cursor.
     static ByteCursor RestOfStream(FILE* stream, const char* shortReadError);
+    // A cursor over the size bytes at data, which owner keeps alive; the cursor shares owner (so do its
+    // windows, and what is read from them may share it too).
+    ByteCursor(const uint8_t* data, uint64_t size, std::shared_ptr<const void> owner, const char* shortReadError);
+
+    // What keeps the cursor's bytes alive when the cursor shares it; null over bytes the caller keeps.
+    const std::shared_ptr<const void>& source() const { return m_bytes; }
 
     uint64_t left() const { return m_reader.left(); }
     // Bytes consumed since the cursor was made.
@@ -73,12 +79,12 @@ public:
     ByteCursor window(uint64_t size, const char* windowError);
 
 private:
-    ByteCursor(Orv::SByteReader reader, std::shared_ptr<const std::vector<uint8_t>> bytes, const char* error)
+    ByteCursor(Orv::SByteReader reader, std::shared_ptr<const void> bytes, const char* error)
         : m_reader(reader), m_bytes(std::move(bytes)), m_error(error) {}
     [[noreturn]] static uint32_t tooLong();
 
     Orv::SByteReader m_reader;
-    std::shared_ptr<const std::vector<uint8_t>> m_bytes; // held when the cursor read them from a stream
+    std::shared_ptr<const void> m_bytes; // keeps the bytes when the cursor shares them
     const char* m_error;
 };
 

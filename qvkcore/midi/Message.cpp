@@ -1,6 +1,7 @@
 #include "qvkcore/midi/Message.h"
 
 #include "qvkcore/midi/ByteCursor.h"
+#include "qvkcore/midi/EventBytes.h"
 #include "qvkcore/midi/MessageBlocks.h"
 #include "qvkcore/midi/MetaMessage.h"
 #include "qvkcore/midi/MidiMessage.h"
@@ -37,73 +38,42 @@ Message* Message::Deserialization(FILE* stream) {
     return Deserialization(cursor);
 }
 
-namespace {
-
-// Where a parsed message is made: on the heap (owned by the caller) or in a track's blocks.
-struct HeapMaker {
-    template <typename T, typename... Args> T* make(Args&&... args) { return new T(std::forward<Args>(args)...); }
-};
-
-struct BlockMaker {
-    MessageBlocks& blocks;
-    template <typename T, typename... Args> T* make(Args&&... args) {
-        return blocks.make<T>(std::forward<Args>(args)...);
-    }
-};
-
-template <typename Maker> Message* parseMessage(ByteCursor& cursor, Maker maker, uint32_t& deltaTime) {
-    uint32_t byteCount = 0;
-    deltaTime = cursor.readVLQ(byteCount);
-    const uint8_t first = cursor.readByte();
-
-    if (first == 0xF0 || first == 0xF7) {
-        const uint32_t length = cursor.readVLQ(byteCount);
-        const uint8_t* const data = cursor.take(length);
-        return maker.template make<SysExMessage>(first, data, length);
-    }
-    if (first == 0xFF) {
-        const uint8_t type = cursor.readByte();
-        const uint32_t length = cursor.readVLQ(byteCount);
-        const uint8_t* const data = cursor.take(length);
-        return maker.template make<MetaMessage>(type, data, length);
-    }
-    uint8_t status = first;
-    uint8_t dataBytes[2] = {};
-    int have = 0;
-    if ((first & 0x80) != 0) {
-        MidiMessage::lastStatus = first;
-    } else {
-        // Running status: this byte is already the first data byte. Only a channel status can run;
-        // without one the byte cannot be placed and the rest of the track would be misread.
-        status = MidiMessage::lastStatus;
-        if (!isChannelStatus(status)) {
-            throw ReadError::MissingStatus;
-        }
-        dataBytes[have++] = first;
-    }
-    const int needed = MidiMessage::DataByteCount(status);
-    for (int i = have; i < needed; ++i) {
-        dataBytes[i] = cursor.readByte();
-    }
-    const uint16_t data = needed == 2   ? static_cast<uint16_t>(dataBytes[0] << 8 | dataBytes[1])
-                          : needed == 1 ? dataBytes[0]
-                                        : 0;
-    return maker.template make<MidiMessage>(status, data);
-}
-
-} // namespace
-
 Message* Message::Deserialization(ByteCursor& cursor) {
-    uint32_t deltaTime = 0;
-    Message* const message = parseMessage(cursor, HeapMaker{}, deltaTime);
-    message->m_deltaTime = deltaTime;
+    const EventBytes event = EventBytes::Parse(cursor, MidiMessage::lastStatus);
+    Message* message = nullptr;
+    switch (event.kind) {
+    case Type::SysExMessage:
+        message = new SysExMessage(event.status, event.bytes, event.length);
+        break;
+    case Type::MetaMessage:
+        message = new MetaMessage(event.metaType, event.bytes, event.length);
+        break;
+    case Type::MidiMessage:
+        message = new MidiMessage(event.status, event.data);
+        break;
+    }
+    message->m_deltaTime = event.delta;
     return message;
 }
 
 Message* Message::Deserialization(ByteCursor& cursor, MessageBlocks& blocks) {
-    uint32_t deltaTime = 0;
-    Message* const message = parseMessage(cursor, BlockMaker{blocks}, deltaTime);
-    message->m_deltaTime = deltaTime;
+    return Make(EventBytes::Parse(cursor, MidiMessage::lastStatus), blocks);
+}
+
+Message* Message::Make(const EventBytes& event, MessageBlocks& blocks) {
+    Message* message = nullptr;
+    switch (event.kind) {
+    case Type::SysExMessage:
+        message = blocks.make<SysExMessage>(event.status, event.bytes, event.length);
+        break;
+    case Type::MetaMessage:
+        message = blocks.make<MetaMessage>(event.metaType, event.bytes, event.length);
+        break;
+    case Type::MidiMessage:
+        message = blocks.make<MidiMessage>(event.status, event.data);
+        break;
+    }
+    message->m_deltaTime = event.delta;
     return message;
 }
 

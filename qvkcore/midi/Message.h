@@ -7,6 +7,7 @@ namespace Qvk::Midi {
 
 class ByteCursor;
 class MessageBlocks;
+struct EventBytes;
 
 // One delta-timed event of a track: a channel message (MidiMessage), a system-exclusive event (SysExMessage)
 // or a meta event (MetaMessage). Owned by its track once added.
@@ -45,7 +46,12 @@ public:
     bool serialization(FILE* stream) const;
 
 protected:
+    friend class TrackChunk;
+    friend class MessageReader;
+
     explicit Message(uint8_t status) : m_status(status) {}
+    // A new object for event in blocks, which own it; its delta time set, its tick and link not.
+    static Message* Make(const EventBytes& event, MessageBlocks& blocks);
     Message(const Message&) = default;
     Message& operator=(const Message&) = default;
 

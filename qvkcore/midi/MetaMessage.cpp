@@ -6,9 +6,9 @@ namespace Qvk::Midi {
 
 MetaMessage::MetaMessage(uint8_t type, const uint8_t* data, uint32_t length)
     : Message(0xFF), m_type(type), m_length(length),
-      m_data(length != 0 ? std::make_unique<uint8_t[]>(length) : nullptr) {
+      m_owned(length != 0 ? std::make_unique<uint8_t[]>(length) : nullptr), m_data(m_owned.get()) {
     if (length != 0) {
-        std::memcpy(m_data.get(), data, length);
+        std::memcpy(m_owned.get(), data, length);
     }
 }
 

@@ -37,7 +37,7 @@ public:
 
     Status getStatus() const { return static_cast<Status>(m_type); }
     uint32_t getLength() const { return m_length; }
-    const uint8_t* getData() const { return m_data.get(); }
+    const uint8_t* getData() const { return m_data; }
 
     // Set Tempo: the low 24 bits of tempo (microseconds per quarter note), big-endian. Owned by the caller.
     static MetaMessage* CreateSetTempo(int32_t tempo);
@@ -45,9 +45,21 @@ public:
     static MetaMessage* CreateEndOfTrack();
 
 private:
+    friend class MessageReader;
+
+    // An event a MessageReader shows: its data stays in the track's bytes (see show).
+    MetaMessage() : Message(0xFF), m_type(0), m_length(0) {}
+    // Points the object at data it does not own.
+    void show(uint8_t type, const uint8_t* data, uint32_t length) {
+        m_type = type;
+        m_length = length;
+        m_data = data;
+    }
+
     uint8_t m_type;
     uint32_t m_length;
-    std::unique_ptr<uint8_t[]> m_data;
+    std::unique_ptr<uint8_t[]> m_owned; // the data, unless the object only shows bytes kept elsewhere
+    const uint8_t* m_data = nullptr;
 };
 
 } // namespace Qvk::Midi

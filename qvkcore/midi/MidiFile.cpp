@@ -1,6 +1,5 @@
 #include "qvkcore/midi/MidiFile.h"
 
-#include "orvcore/io/SFile.h"
 #include "qvkcore/midi/ByteCursor.h"
 #include "qvkcore/midi/ReadError.h"
 #include "qvkcore/platform/PlatformFile.h"
@@ -19,12 +18,13 @@ MidiFile::~MidiFile() {
 }
 
 bool MidiFile::read(const Orv::U8String& path) {
-    // The whole file first, then parsing from memory: no stream call per byte.
-    std::vector<uint8_t> content;
-    if (path.empty() || Orv::SFile::ReadAll(path.data(), content) != Orv::SFile::ReadResult::Ok) {
+    // The whole file first, then parsing from memory: no stream call per byte. The tracks keep their events
+    // as these bytes, so the file is in memory once.
+    const PlatformFile::Content content = PlatformFile::ReadWhole(path);
+    if (content.owner == nullptr) {
         return false;
     }
-    ByteCursor cursor(content.data(), content.size(), ReadError::NotMidiFile);
+    ByteCursor cursor(content.data, content.size, content.owner, ReadError::NotMidiFile);
     readFrom(cursor);
     return true;
 }

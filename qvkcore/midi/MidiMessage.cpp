@@ -16,22 +16,6 @@ uint16_t twoBytes(uint8_t first, uint8_t second) {
 
 } // namespace
 
-int MidiMessage::DataByteCount(uint8_t status) {
-    switch (status & 0xF0) {
-    case 0x80:
-    case 0x90:
-    case 0xA0:
-    case 0xB0:
-    case 0xE0:
-        return 2;
-    case 0xC0:
-    case 0xD0:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 MidiMessage* MidiMessage::CreateNoteOff(uint8_t channel, uint8_t note, uint8_t velocity) {
     return create(0x80, channel, twoBytes(note, velocity));
 }

@@ -53,7 +53,11 @@ public:
     static MidiMessage* CreatePitchBend(uint8_t channel, uint16_t data);
 
     // Number of data bytes that follow a status byte: 2, 1, or 0 for statuses 0xF1-0xFE.
-    static int DataByteCount(uint8_t status);
+    static int DataByteCount(uint8_t status) {
+        // By the high nibble: 0x8-0xB and 0xE take two, 0xC and 0xD one, system statuses none.
+        constexpr uint32_t Counts = 0x0211'2222; // nibble n (from 0x8 up) holds the count of status n + 8
+        return status < 0x80 ? 0 : static_cast<int>(Counts >> (4 * ((status >> 4) - 8)) & 0xF);
+    }
 
 private:
     bool isNote() const { return getStatus() == Status::NoteOn || getStatus() == Status::NoteOff; }

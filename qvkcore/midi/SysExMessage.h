@@ -26,12 +26,24 @@ public:
     // The length as an 8-bit field (the low 8 bits of the data size). Longer events keep all their bytes,
     // so they are written back whole.
     uint8_t getLength() const { return static_cast<uint8_t>(m_size); }
-    const uint8_t* getData() const { return m_data.get(); }
+    const uint8_t* getData() const { return m_data; }
     uint32_t getDataSize() const { return m_size; }
 
 private:
+    friend class MessageReader;
+
+    // An event a MessageReader shows: its data stays in the track's bytes (see show).
+    SysExMessage() : Message(0xF0), m_size(0) {}
+    // Points the object at data it does not own.
+    void show(uint8_t status, const uint8_t* data, uint32_t size) {
+        m_status = status;
+        m_size = size;
+        m_data = data;
+    }
+
     uint32_t m_size;
-    std::unique_ptr<uint8_t[]> m_data;
+    std::unique_ptr<uint8_t[]> m_owned; // the data, unless the object only shows bytes kept elsewhere
+    const uint8_t* m_data = nullptr;
 };
 
 } // namespace Qvk::Midi

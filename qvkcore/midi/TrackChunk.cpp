@@ -1,6 +1,7 @@
 #include "qvkcore/midi/TrackChunk.h"
 
 #include "qvkcore/midi/ByteCursor.h"
+#include "qvkcore/midi/EventBytes.h"
 #include "qvkcore/midi/MidiMessage.h"
 #include "qvkcore/midi/ReadError.h"
 #include "qvkcore/midi/Util.h"
@@ -20,7 +21,47 @@ TrackChunk::~TrackChunk() {
 }
 
 void TrackChunk::addMessage(Message* message) {
+    makeMessages();
     m_messages.append(message);
+}
+
+Orv::SArray<Message*>& TrackChunk::getMessages() {
+    makeMessages();
+    return m_messages;
+}
+
+const Orv::SArray<Message*>& TrackChunk::getMessages() const {
+    makeMessages();
+    return m_messages;
+}
+
+uint32_t TrackChunk::getMessageCount() const {
+    return m_events != nullptr ? m_eventCount : static_cast<uint32_t>(m_messages.size());
+}
+
+void TrackChunk::makeMessages() const {
+    if (m_events == nullptr) {
+        return;
+    }
+    // The bytes were checked when they were read, so this parse cannot fail.
+    const uint8_t* const end = m_events + m_length;
+    uint8_t runningStatus = 0;
+    Message* previous = nullptr;
+    uint32_t tick = 0;
+    for (const uint8_t* at = m_events; at != end;) {
+        Message* const message =
+            Message::Make(EventBytes::Parse(at, end, runningStatus, ReadError::TrackSizeMismatch), m_blocks);
+        m_messages.append(message);
+        tick += message->getDeltaTick(); // wraps like any 32-bit tick count
+        message->setTick(tick);
+        if (previous != nullptr) {
+            previous->setNextMessage(message);
+        }
+        previous = message;
+    }
+    m_events = nullptr;
+    m_eventCount = 0;
+    m_source.reset();
 }
 
 TrackChunk* TrackChunk::Deserialization(FILE* stream) {
@@ -48,18 +89,25 @@ TrackChunk* TrackChunk::Deserialization(ByteCursor& cursor) {
     track->m_length = length;
 
     ByteCursor events = cursor.window(length, ReadError::TrackSizeMismatch);
-    Message* previous = nullptr;
-    uint32_t tick = 0;
-    while (events.left() != 0) {
-        // Owned by the track's blocks from here on, a throw included.
-        Message* const message = Message::Deserialization(events, track->m_blocks);
-        track->m_messages.append(message);
-        tick += message->getDeltaTick(); // wraps like any 32-bit tick count
-        message->setTick(tick);
-        if (previous != nullptr) {
-            previous->setNextMessage(message);
-        }
-        previous = message;
+    if (length == 0) {
+        return track.release();
+    }
+    // Every event is checked now, so that a malformed track fails here and not when it is walked.
+    const uint8_t* const bytes = events.take(length);
+    const uint8_t* const end = bytes + length;
+    uint32_t count = 0;
+    for (const uint8_t* at = bytes; at != end; ++count) {
+        EventBytes::Parse(at, end, MidiMessage::lastStatus, ReadError::TrackSizeMismatch);
+    }
+    track->m_eventCount = count;
+    if (cursor.source() != nullptr) {
+        track->m_source = cursor.source();
+        track->m_events = bytes;
+    } else {
+        // The caller's bytes may go once the read is done: one block of the chunk's size holds them.
+        auto copy = std::make_shared<std::vector<uint8_t>>(bytes, bytes + length);
+        track->m_events = copy->data();
+        track->m_source = std::move(copy);
     }
     return track.release();
 }
@@ -68,6 +116,7 @@ bool TrackChunk::serialization(FILE* stream) const {
     if (stream == nullptr) {
         return false;
     }
+    makeMessages();
     MidiMessage::lastStatus = 0;
     bool ok = std::fwrite("MTrk", 1, 4, stream) == 4;
     const off_t lengthPosition = ftello(stream);

@@ -6,13 +6,20 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace Qvk::Midi {
 
 class ByteCursor;
 
-// An "MTrk" chunk: its events in file order. Owns its messages; not copyable. The messages a read makes
-// live in the track's own blocks: take them out of getMessages() only to look at them, never to free them.
+// An "MTrk" chunk: its events in file order. Owns its messages; not copyable.
+// A track read from a file keeps its events as the chunk's bytes (shared with the file's other tracks when
+// the whole file was read into memory), checked on reading: about 3 bytes an event instead of an object each.
+// A MessageReader walks them without making objects. getMessages() makes the objects on its first call (in
+// the track's own blocks, about 40 bytes an event) and from then on the objects are the track's events: take
+// them out of getMessages() only to look at them, never to free them.
+// Not for use by two threads at once, const calls included.
 class TrackChunk {
 public:
     TrackChunk();
@@ -22,8 +29,10 @@ public:
 
     // Appends message and takes ownership. Neither links it to the previous message nor sets its tick.
     void addMessage(Message* message);
-    Orv::SArray<Message*>& getMessages() { return m_messages; }
-    const Orv::SArray<Message*>& getMessages() const { return m_messages; }
+    Orv::SArray<Message*>& getMessages();
+    const Orv::SArray<Message*>& getMessages() const;
+    // The number of events, without making their objects.
+    uint32_t getMessageCount() const;
 
     // Reads the next track chunk into a new track owned by the caller. Chunks of other types before it are
     // skipped by their size. The events are parsed within the chunk's declared length: each gets its
@@ -37,9 +46,18 @@ public:
     bool serialization(FILE* stream) const;
 
 private:
+    friend class MessageReader;
+
+    // Turns the kept bytes into message objects, once.
+    void makeMessages() const;
+
     uint32_t m_length = 0; // the length read from the file; the writer counts its own
-    Orv::SArray<Message*> m_messages;
-    MessageBlocks m_blocks; // the messages read from a file; those given to addMessage are on the heap
+    mutable Orv::SArray<Message*> m_messages;
+    mutable MessageBlocks m_blocks; // the messages made from read bytes; those given to addMessage are on the heap
+    // Read events not yet made into objects: the chunk's bytes, the block they lie in, and their count.
+    mutable std::shared_ptr<const void> m_source;
+    mutable const uint8_t* m_events = nullptr;
+    mutable uint32_t m_eventCount = 0;
 };
 
 } // namespace Qvk::Midi

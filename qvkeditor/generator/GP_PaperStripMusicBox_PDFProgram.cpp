@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -116,6 +117,44 @@ Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMus
         }
     }
     return Orv::U8String();
+}
+
+// Lengths within this of a limit still count as fitting (single-precision sums of millimetres).
+constexpr float Tolerance = 1e-3f;
+
+// value rounded down to a step of 1 / per (so that the printed bound really prints).
+double FloorTo(float value, float per) {
+    return std::floor(static_cast<double>(value) * per + 1e-6) / per;
+}
+
+// A style length whose reduction would let the strip fit: its key, value, the largest value that fits, and
+// how many times it counts in the length that is too long.
+struct Limit {
+    const char* field;
+    float value;
+    float largest;
+    float weight;
+};
+
+// The length to blame: of those that can be reduced far enough (largest not below 0), the one that takes up
+// the most of the page; null when none can.
+template <typename Limits> const Limit* Culprit(const Limits& limits) {
+    const Limit* culprit = nullptr;
+    for (const Limit& limit : limits) {
+        if (limit.largest >= 0.0f && limit.value > limit.largest &&
+            (culprit == nullptr || limit.value * limit.weight > culprit->value * culprit->weight)) {
+            culprit = &limit;
+        }
+    }
+    return culprit;
+}
+
+// The refusal that names limit's field, its value and its largest value that prints.
+Orv::U8String TooLarge(const Orv::U8String& where, const Limit& limit) {
+    return where + Orv::U8String::Format("%s = %.1f mm is too large; the largest %s that prints is %.1f mm; nothing "
+                                         "was generated",
+                                         limit.field, static_cast<double>(limit.value), limit.field,
+                                         FloorTo(limit.largest, 10.0f));
 }
 
 // Resumes a walk along the strip: the last recorded loop state at or before `start`, else `initial`.
@@ -275,18 +314,34 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
         record->tracks.append(track);
     }
     m_multiChannel = records.size() > 1;
+
+    // Every strip is laid out and checked against the page before anything is drawn, so that a style that
+    // cannot print is refused whole.
+    std::vector<std::unique_ptr<Strip>> strips;
     for (const ChannelTrack& record : records) {
+        auto strip = std::make_unique<Strip>();
+        if (!layOutStrip(*strip, record.channel, record.tracks)) {
+            continue;
+        }
+        const Orv::U8String refusal = checkFits(*strip);
+        if (!refusal.empty()) {
+            m_layoutStyle = nullptr;
+            refuse(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + refusal);
+            return;
+        }
+        strips.push_back(std::move(strip));
+    }
+    for (const std::unique_ptr<Strip>& strip : strips) {
         if (getPages().size() >= MaxPages || m_finishedShapes > MaxShapes) {
             LogError(Orv::U8String("the drawing is too large; the remaining channels were left out"));
             break;
         }
-        generateChannel(record.channel, record.tracks);
+        drawStrip(*strip);
     }
     m_layoutStyle = nullptr;
 }
 
-void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const Orv::SArray<Track*>& tracks) {
-    Strip strip;
+bool GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channel, const Orv::SArray<Track*>& tracks) {
     strip.style = m_layoutStyle;
     strip.project = getProject();
     strip.instrument = static_cast<Instrument_PaperStripMusicBox*>(strip.project->getInstrument());
@@ -314,7 +369,7 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
         LogError(Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
                                        "no strip drawn",
                                        static_cast<int>(channel->getId())));
-        return;
+        return false;
     }
     strip.holePitch = strip.instrument->getRatchetSpacing();
     strip.keySpan = static_cast<float>(strip.columns - 1) * strip.holePitch;
@@ -337,7 +392,7 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
             static_cast<int>(channel->getId()), static_cast<double>(strip.width), static_cast<double>(strip.length),
             static_cast<double>(strip.gridStep), static_cast<double>(strip.overlap), MaxGridSteps,
             static_cast<double>(MaxLength)));
-        return;
+        return false;
     }
     for (const Marker* marker = project.getSortedFirstTimeMarker(); marker != nullptr; marker = marker->getNext()) {
         if (marker->getType() == Marker::Type::BPMAndTimeSignature) {
@@ -348,7 +403,134 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
     for (const Track* const track : tracks) {
         strip.eventCursors.push_back(track->getSortedFirstEvent());
     }
+    return true;
+}
 
+Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkFits(const Strip& strip) const {
+    const GS_PaperStripMusicBox_Style& style = *strip.style;
+    const int channelId = static_cast<int>(strip.channel->getId());
+    // A hole may reach to the neighbouring key's column, not past it: a wider one would punch through the
+    // neighbour's holes (and, at the stored limit of 100 mm, black out the whole strip).
+    const float largestHole = 2.0f * strip.holePitch;
+    if (style.note_size > largestHole + Tolerance) {
+        return Orv::U8String::Format("note_size = %.2f mm reaches past the neighbouring key's column, %.2f mm away; "
+                                     "the largest note_size that prints is %.2f mm; nothing was generated",
+                                     static_cast<double>(style.note_size), static_cast<double>(strip.holePitch),
+                                     FloorTo(largestHole, 100.0f));
+    }
+    if (style.auto_size) {
+        return checkSinglePage(strip);
+    }
+    const float pageWidth = static_cast<float>(style.page_size.width);
+    const float pageHeight = static_cast<float>(style.page_size.height);
+    const Orv::U8String where =
+        Orv::U8String::Format("the strip of channel %d does not fit the %d x %d mm page: ", channelId,
+                              style.page_size.width, style.page_size.height);
+
+    // Across: the margins beside the strip and the strip itself.
+    const float across = strip.marginLeft + strip.width + strip.marginRight;
+    if (across > pageWidth + Tolerance) {
+        const float excess = across - pageWidth;
+        const Limit limits[] = {
+            {"strip_left_right_margin", strip.sideMargin, strip.sideMargin - excess / 2.0f, 2.0f},
+            {"page_margin.left", strip.marginLeft, strip.marginLeft - excess, 1.0f},
+            {"page_margin.right", strip.marginRight, strip.marginRight - excess, 1.0f},
+        };
+        if (const Limit* limit = Culprit(limits)) {
+            return TooLarge(where, *limit);
+        }
+        return where + Orv::U8String::Format("the strip is %.1f mm wide, so page_size.width must be at least %.0f mm "
+                                             "with these margins; nothing was generated",
+                                             static_cast<double>(strip.width), std::ceil(static_cast<double>(across)));
+    }
+
+    // Along: every piece must get at least one grid step further along the strip, the first below the header,
+    // the later ones past their splice overlap.
+    const bool spliced = style.splicing_type != EDG_SplicingType::Flat;
+    const float overlap = spliced ? strip.overlap : 0.0f;
+    const float header = style.big_header ? style.header_height : 0.0f;
+    const float margins = strip.marginTop + strip.marginBottom + 2.0f * strip.pieceMargin;
+    const float firstNeeds = margins + header + std::max(strip.gridStep, overlap);
+    // Only a strip longer than its first piece has later pieces.
+    const bool morePieces = strip.length > pageHeight - margins - header;
+    const float laterNeeds = morePieces ? margins + overlap + strip.gridStep : 0.0f;
+    const float along = std::max(firstNeeds, laterNeeds);
+    if (along > pageHeight + Tolerance) {
+        const float excess = along - pageHeight;
+        const bool headerCounts = firstNeeds > pageHeight + Tolerance && !(laterNeeds > pageHeight + Tolerance);
+        std::vector<Limit> limits = {
+            {"page_margin.top", strip.marginTop, strip.marginTop - excess, 1.0f},
+            {"page_margin.bottom", strip.marginBottom, strip.marginBottom - excess, 1.0f},
+            {"strip_top_bottom_margin", strip.pieceMargin, strip.pieceMargin - excess / 2.0f, 2.0f},
+        };
+        if (headerCounts) {
+            limits.push_back({"header_height", header, header - (firstNeeds - pageHeight), 1.0f});
+        }
+        if (const Limit* limit = Culprit(limits)) {
+            return TooLarge(where, *limit);
+        }
+        if (spliced && overlap > 0.0f) {
+            // The overlap counts in whole grid steps.
+            const float room = std::min(pageHeight - margins - header, pageHeight - margins - strip.gridStep);
+            const int grids = static_cast<int>(std::floor(room / strip.gridStep + 1e-4f));
+            if (grids >= 0 && pageHeight - margins - header >= strip.gridStep) {
+                return where + Orv::U8String::Format("overlap_height_grid = %d grid steps is too large; the largest "
+                                                     "overlap_height_grid that prints is %d; nothing was generated",
+                                                     style.overlap_height_grid, grids);
+            }
+        }
+        return where + Orv::U8String::Format("page_size.height must be at least %.0f mm with these margins; nothing "
+                                             "was generated",
+                                             std::ceil(static_cast<double>(along)));
+    }
+    return Orv::U8String();
+}
+
+Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkSinglePage(const Strip& strip) const {
+    // The one page is made to the strip's measure, with the page margins above and below both the header and
+    // the strip; it cannot be larger than a PDF page.
+    const GS_PaperStripMusicBox_Style& style = *strip.style;
+    const float largest = GS_PaperStripMusicBox_Style::MaxPdfPageSide;
+    const Orv::U8String where =
+        Orv::U8String::Format("the single page of channel %d would be larger than a PDF page can be (%.0f mm a side): ",
+                              static_cast<int>(strip.channel->getId()), static_cast<double>(largest));
+    const float across = strip.marginLeft + strip.width + strip.marginRight;
+    if (across > largest) {
+        const float excess = across - largest;
+        const Limit limits[] = {
+            {"strip_left_right_margin", strip.sideMargin, strip.sideMargin - excess / 2.0f, 2.0f},
+            {"page_margin.left", strip.marginLeft, strip.marginLeft - excess, 1.0f},
+            {"page_margin.right", strip.marginRight, strip.marginRight - excess, 1.0f},
+        };
+        if (const Limit* limit = Culprit(limits)) {
+            return TooLarge(where, *limit);
+        }
+        return where + Orv::U8String("the strip is too wide for one page, so auto_size must be off; nothing was "
+                                     "generated");
+    }
+    const float along =
+        2.0f * strip.pieceMargin + strip.length + 2.0f * (strip.marginTop + strip.marginBottom) + style.header_height;
+    if (along > largest) {
+        const float excess = along - largest;
+        const Limit limits[] = {
+            {"page_margin.top", strip.marginTop, strip.marginTop - excess / 2.0f, 2.0f},
+            {"page_margin.bottom", strip.marginBottom, strip.marginBottom - excess / 2.0f, 2.0f},
+            {"strip_top_bottom_margin", strip.pieceMargin, strip.pieceMargin - excess / 2.0f, 2.0f},
+            {"header_height", style.header_height, style.header_height - excess, 1.0f},
+        };
+        if (const Limit* limit = Culprit(limits)) {
+            return TooLarge(where, *limit);
+        }
+        return where + Orv::U8String::Format("the strip is %.0f mm long, so auto_size must be off; nothing was "
+                                             "generated",
+                                             static_cast<double>(strip.length));
+    }
+    return Orv::U8String();
+}
+
+void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
+    const GS_PaperStripMusicBox_Style& style = *strip.style;
+    const int channelId = static_cast<int>(strip.channel->getId());
     const float marginLeft = strip.marginLeft, marginTop = strip.marginTop, marginRight = strip.marginRight;
     const float marginBottom = strip.marginBottom, pieceMargin = strip.pieceMargin, width = strip.width;
     Orv::SSize pageSize(style.page_size.width, style.page_size.height);
@@ -363,17 +545,18 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
             LogWarning(Orv::U8String::Format(
                 "the single page of channel %d would be %d x %d mm, larger than a PDF page can be (%.0f mm a side); "
                 "the drawing cannot be saved as PDF",
-                static_cast<int>(channel->getId()), pageSize.width, pageSize.height,
+                channelId, pageSize.width, pageSize.height,
                 static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
         }
     }
-    drawCropMarks(page, pageSize);
-    page->addSolidRect(style.background_color, Orv::SVec2(0.0f, 0.0f), pageSize.toVec2());
+    startPage(page, pageSize);
 
+    const bool spliced = style.splicing_type != EDG_SplicingType::Flat;
     Orv::SVec2 q(marginLeft, marginTop + pieceMargin);
     float position = 0.0f;
     int piece = 0;
     while (position < strip.length) {
+        // A piece that does not fit beside the last one starts a new page.
         if (q.x + width > static_cast<float>(pageSize.width) - marginRight && piece > 0) {
             drawPageDecorations(strip, page, pageSize);
             if (getPages().size() >= MaxPages) {
@@ -382,17 +565,17 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
             }
             m_finishedShapes += page->getShapes().size() + page->getDebugShapes().size();
             page = newPage(pageSize.toVec2());
-            drawCropMarks(page, pageSize);
-            page->addSolidRect(style.background_color, Orv::SVec2(0.0f, 0.0f), pageSize.toVec2());
+            startPage(page, pageSize);
             q = Orv::SVec2(marginLeft, marginTop + pieceMargin);
         }
         float avail = static_cast<float>(pageSize.height) - q.y - marginBottom - pieceMargin;
         if (avail < 0.0f) {
             LogError(Orv::U8String::Format("the %d mm page is too short for a piece of the strip of channel %d; the "
                                            "strip was cut short",
-                                           pageSize.height, static_cast<int>(channel->getId())));
+                                           pageSize.height, channelId));
             return;
         }
+        // The piece's outline: its side cuts, and the tapered leading end of the first.
         if (!style.auto_size || marginLeft > 0.0f || marginRight > 0.0f) {
             addCutLine(strip, page, q + Orv::SVec2(width, -pieceMargin), q + Orv::SVec2(width, avail + pieceMargin));
             if (piece > 0 || marginLeft > 0.0f) {
@@ -409,43 +592,21 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
             q.y += style.header_height;
             avail -= style.header_height;
         }
-        if (strip.overlap > avail) {
+        // The piece's content, starting one splice overlap back.
+        if (spliced && !style.auto_size && strip.overlap > avail) {
             LogError(Orv::U8String::Format("the splice overlap of %.0f mm is longer than a piece of the strip of "
                                            "channel %d (%.0f mm); the strip was cut short",
-                                           static_cast<double>(strip.overlap), static_cast<int>(channel->getId()),
+                                           static_cast<double>(strip.overlap), channelId,
                                            static_cast<double>(std::max(avail, 0.0f))));
             return;
         }
         const float before = position;
-        const bool spliced = style.splicing_type != EDG_SplicingType::Flat;
         if (spliced && piece > 0) {
             position -= strip.overlap;
         }
         const float drawn = drawColumn(strip, page, q, avail, position, piece);
         if (spliced) {
-            if (piece > 0) {
-                const Orv::SVec2 a = q, bTop = q + Orv::SVec2(width, 0.0f);
-                const Orv::SVec2 c = q + Orv::SVec2(0.0f, strip.overlap), d = q + Orv::SVec2(width, strip.overlap);
-                if (style.splicing_type == EDG_SplicingType::Bevel) {
-                    addCutLine(strip, page, c, bTop);
-                } else if (style.splicing_type == EDG_SplicingType::Arrow) {
-                    const Orv::SVec2 mid = (a + bTop) * Orv::SVec2(0.5f);
-                    addCutLine(strip, page, c, mid);
-                    addCutLine(strip, page, d, mid);
-                }
-            }
-            if (position < strip.length) {
-                const Orv::SVec2 eP = q + Orv::SVec2(0.0f, drawn - strip.overlap),
-                                 f = q + Orv::SVec2(width, drawn - strip.overlap);
-                const Orv::SVec2 gP = q + Orv::SVec2(0.0f, drawn), h = q + Orv::SVec2(width, drawn);
-                if (style.splicing_type == EDG_SplicingType::Bevel) {
-                    addCutLine(strip, page, gP, f);
-                } else if (style.splicing_type == EDG_SplicingType::Arrow) {
-                    const Orv::SVec2 mid = (eP + f) * Orv::SVec2(0.5f);
-                    addCutLine(strip, page, gP, mid);
-                    addCutLine(strip, page, h, mid);
-                }
-            }
+            drawSpliceCuts(strip, page, q, drawn, piece, position < strip.length);
         }
         if (style.auto_size) {
             break;
@@ -455,7 +616,7 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
             LogError(Orv::U8String::Format("a piece of the strip of channel %d gets no further than its splice "
                                            "overlap, or the page is too short for one grid step; the strip was cut "
                                            "short",
-                                           static_cast<int>(channel->getId())));
+                                           channelId));
             break;
         }
         if (m_finishedShapes + page->getShapes().size() > MaxShapes) {
@@ -468,6 +629,42 @@ void GP_PaperStripMusicBox_PDFProgram::generateChannel(Channel* channel, const O
     }
     drawPageDecorations(strip, page, pageSize);
     m_finishedShapes += page->getShapes().size() + page->getDebugShapes().size();
+}
+
+void GP_PaperStripMusicBox_PDFProgram::startPage(Page* page, const Orv::SSize& size) const {
+    drawCropMarks(page, size);
+    page->addSolidRect(m_layoutStyle->background_color, Orv::SVec2(0.0f, 0.0f), size.toVec2());
+}
+
+void GP_PaperStripMusicBox_PDFProgram::drawSpliceCuts(const Strip& strip, Page* page, const Orv::SVec2& q, float drawn,
+                                                      int piece, bool continues) const {
+    const EDG_SplicingType type = strip.style->splicing_type;
+    const float width = strip.width;
+    // The cut where this piece takes over from the one before.
+    if (piece > 0) {
+        const Orv::SVec2 a = q, b = q + Orv::SVec2(width, 0.0f);
+        const Orv::SVec2 c = q + Orv::SVec2(0.0f, strip.overlap), d = q + Orv::SVec2(width, strip.overlap);
+        if (type == EDG_SplicingType::Bevel) {
+            addCutLine(strip, page, c, b);
+        } else if (type == EDG_SplicingType::Arrow) {
+            const Orv::SVec2 mid = (a + b) * Orv::SVec2(0.5f);
+            addCutLine(strip, page, c, mid);
+            addCutLine(strip, page, d, mid);
+        }
+    }
+    // The cut where the next piece takes over.
+    if (continues) {
+        const Orv::SVec2 e = q + Orv::SVec2(0.0f, drawn - strip.overlap),
+                         f = q + Orv::SVec2(width, drawn - strip.overlap);
+        const Orv::SVec2 g = q + Orv::SVec2(0.0f, drawn), h = q + Orv::SVec2(width, drawn);
+        if (type == EDG_SplicingType::Bevel) {
+            addCutLine(strip, page, g, f);
+        } else if (type == EDG_SplicingType::Arrow) {
+            const Orv::SVec2 mid = (e + f) * Orv::SVec2(0.5f);
+            addCutLine(strip, page, g, mid);
+            addCutLine(strip, page, h, mid);
+        }
+    }
 }
 
 void GP_PaperStripMusicBox_PDFProgram::addCutLine(const Strip& strip, Page* page, const Orv::SVec2& from,

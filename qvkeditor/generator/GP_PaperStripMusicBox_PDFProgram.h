@@ -61,7 +61,20 @@ protected:
 private:
     struct Strip;
 
-    void generateChannel(Channel* channel, const Orv::SArray<Track*>& tracks);
+    // Works out a channel's strip; false (logged) when its values cannot be laid out.
+    bool layOutStrip(Strip& strip, Channel* channel, const Orv::SArray<Track*>& tracks);
+    // Why the strip cannot print on the style's pages (the field to change and its largest printable value),
+    // or empty when it can.
+    Orv::U8String checkFits(const Strip& strip) const;
+    // The same for the single page of auto_size, which has the strip's measure.
+    Orv::U8String checkSinglePage(const Strip& strip) const;
+    // Draws the strip's pieces onto pages.
+    void drawStrip(Strip& strip);
+    void startPage(Page* page, const Orv::SSize& size) const;
+    // The cuts of a spliced piece: where it takes over from the previous piece and, when the strip continues,
+    // where the next takes over.
+    void drawSpliceCuts(const Strip& strip, Page* page, const Orv::SVec2& origin, float drawn, int piece,
+                        bool continues) const;
     void drawCropMarks(Page* page, const Orv::SSize& size) const;
     void drawPageDecorations(const Strip& strip, Page* page, const Orv::SSize& size) const;
     // Draws one piece starting at strip position `position`, advances it by the piece length and returns

@@ -121,7 +121,7 @@ void Hold(T& value, Range range, T initial, const char* name, Orv::SArray<Orv::U
 
 } // namespace
 
-Orv::SArray<Orv::U8String> GS_PaperStripMusicBox_Style::holdToRanges(Bounds bounds) {
+Orv::SArray<Orv::U8String> GS_PaperStripMusicBox_Style::holdToRanges(Bounds bounds, float keyPitch) {
     Orv::SArray<Orv::U8String> changes;
     const GS_PaperStripMusicBox_Style defaults;
     const bool upper = bounds == Bounds::Both;
@@ -149,7 +149,12 @@ Orv::SArray<Orv::U8String> GS_PaperStripMusicBox_Style::holdToRanges(Bounds boun
     }
 
     // The lengths without a range in their metadata.
-    Hold(note_size, {0.1, upper ? 100.0 : none}, defaults.note_size, "note_size", changes);
+    double largestHole = upper ? 100.0 : none;
+    if (upper && std::isfinite(keyPitch) && keyPitch > 0.0f) {
+        largestHole = std::fmax(0.1, std::fmin(largestHole, 2.0 * static_cast<double>(keyPitch)));
+    }
+    Hold(note_size, {0.1, largestHole}, std::fmin(defaults.note_size, static_cast<float>(largestHole)), "note_size",
+         changes);
     const Range margin{0.0, upper ? 1000.0 : none};
     Hold(page_margin.left, margin, 0.0f, "page_margin.left", changes);
     Hold(page_margin.top, margin, 0.0f, "page_margin.top", changes);

@@ -52,10 +52,12 @@ public:
 
     // Brings every length and count back into its range: the range the field's metadata gives (with the
     // minimum taken no higher than 0), and for the fields without one the range a printed strip allows (hole size 0.1
-    // to 100 mm, page margins 0 to 1000 mm, page sides 1 to MaxPdfPageSide; page sides only with Bounds::Both). A value
-    // that is not a number takes the field's default. Returns one line per changed field: its key, the old and the new
+    // to 100 mm, page margins 0 to 1000 mm, page sides 1 to MaxPdfPageSide; page sides only with Bounds::Both). With
+    // Bounds::Both and a keyPitch above 0 (mm between two neighbouring key columns of the box the style is for) the
+    // hole size is held to at most twice that pitch, so that no hole reaches past its neighbour's column. A value that
+    // is not a number takes the field's default. Returns one line per changed field: its key, the old and the new
     // value. The property editor calls it after an edit; styles read from JSON are held on reading.
-    Orv::SArray<Orv::U8String> holdToRanges(Bounds bounds = Bounds::Both);
+    Orv::SArray<Orv::U8String> holdToRanges(Bounds bounds = Bounds::Both, float keyPitch = 0.0f);
 
     // Reflected (the reflection order is given in the .cpp; this is the storage order).
     bool big_header = true;

@@ -14,8 +14,10 @@
 #include <hpdf_streams.h>
 #include <hpdf_version.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <new>
 #include <string>
@@ -160,6 +162,50 @@ HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source) {
     return handle;
 }
 
+// libharu gives a UTF-8 font a ToUnicode map written as a CID map (begincidrange), which a ToUnicode map
+// may not use: PDF readers warn and guess. The font's 2-byte codes are the characters' own UTF-16 units, so
+// the map is the identity; it is written with bfrange entries (each within one high byte, at most 100 to a
+// block), skipping the surrogate units.
+std::string IdentityToUnicodeMap() {
+    std::vector<int> highBytes;
+    for (int high = 0; high <= 0xFF; ++high) {
+        if (high < 0xD8 || high > 0xDF) {
+            highBytes.push_back(high);
+        }
+    }
+    std::string map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    char line[64];
+    for (size_t first = 0; first < highBytes.size(); first += 100) {
+        const size_t count = std::min<size_t>(100, highBytes.size() - first);
+        std::snprintf(line, sizeof line, "%zu beginbfrange\n", count);
+        map += line;
+        for (size_t i = first; i < first + count; ++i) {
+            std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", highBytes[i], highBytes[i], highBytes[i]);
+            map += line;
+        }
+        map += "endbfrange\n";
+    }
+    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return map;
+}
+
+// Rewrites the font's ToUnicode stream in place (see IdentityToUnicodeMap).
+void WriteToUnicodeMap(HPDF_Font font) {
+    if (font == nullptr) {
+        return;
+    }
+    const auto toUnicode = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(font, "ToUnicode", HPDF_OCLASS_DICT));
+    if (toUnicode == nullptr || toUnicode->stream == nullptr) {
+        return;
+    }
+    static const std::string map = IdentityToUnicodeMap();
+    HPDF_MemStream_FreeData(toUnicode->stream);
+    HPDF_Stream_WriteStr(toUnicode->stream, map.c_str());
+}
+
 HPDF_FontDef FontDefinition(HPDF_Font font) {
     const auto attr = font != nullptr ? static_cast<HPDF_FontAttr>(font->attr) : nullptr;
     return attr != nullptr ? attr->fontdef : nullptr;
@@ -178,6 +224,7 @@ HPDF_Font Companion(PdfDocument& document) {
         if (probe.open(Orv::U8String(CompanionFont))) {
             if (const char* const name = HPDF_LoadTTFontFromFile(document.doc, CompanionFont, HPDF_TRUE)) {
                 document.companion = HPDF_GetFont(document.doc, name, "UTF-8");
+                WriteToUnicodeMap(document.companion);
             }
         }
     }
@@ -367,7 +414,14 @@ void Generator_PDFProgram::destroyPages() {
 
 void Generator_PDFProgram::generator() {
     destroyPages();
+    m_refusal = Orv::U8String();
     onGenerator();
+}
+
+void Generator_PDFProgram::refuse(const Orv::U8String& message) {
+    destroyPages();
+    m_refusal = message;
+    LogError(message);
 }
 
 Orv::U8String Generator_PDFProgram::getDisplayName() {
@@ -397,6 +451,10 @@ Orv::U8String Generator_PDFProgram::FontFile() {
 
 bool Generator_PDFProgram::save(const Orv::U8String& path) {
     generator();
+    if (!m_refusal.empty()) {
+        LogError(Orv::U8String("PDF: the drawing was refused; nothing was saved to ") + path);
+        return false;
+    }
 
     // libharu would leave a page it cannot size at A4 and cut the drawing off: refuse the document instead.
     for (const Page* const source : m_pages) {
@@ -429,6 +487,7 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
     HPDF_SetCurrentEncoder(document.doc, "UTF-8");
     if (const char* const fontName = HPDF_LoadTTFontFromFile(document.doc, FontFile().data(), HPDF_TRUE)) {
         document.font = HPDF_GetFont(document.doc, fontName, "UTF-8");
+        WriteToUnicodeMap(document.font);
     }
 
     const float k = PointsPerMm;

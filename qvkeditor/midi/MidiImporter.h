@@ -33,6 +33,7 @@ public:
     bool mergeTracks = false;      // all notes go into one new track
     int32_t transposeMode = 2;     // 0 customTranspose, 1 cancel the instrument's transposition, 2 automatic
     int32_t appliedTranspose = 0;  // result: the shift the automatic mode chose, semitones
+    int32_t movedNotes = 0;        // result: notes that lay past the last tick a project holds, moved or cut there
     Editor* editor = nullptr;
 };
 

@@ -482,4 +482,43 @@ TEST_F(MidiImportTest, HostileDataBytesAndTempoEventsAreSkipped) {
     EXPECT_EQ(notesOf(project->getTracks()[0]), (std::vector<Note>{{0, 32, 60, 100}}));
 }
 
+TEST_F(MidiImportTest, NotesPastTheLastTickAreMovedThereWithOneWarning) {
+    // One tick of the file is 96 project ticks: 2^24 file ticks still fit a project (1610612736), 2^24 + 2^23 do not.
+    const Bytes notes = {
+        0x00, 0x90, 60,   100,                    // A at 0
+        0x88, 0x80, 0x80, 0x00, 60,   0x00,       // A ends at 2^24
+        0x00, 62,   100,                          // B at 2^24
+        0x84, 0x80, 0x80, 0x00, 62,   0x00,       // B ends at 2^24 + 2^23: past the last tick
+        0x84, 0x80, 0x80, 0x00, 64,   100,        // C at 2^25: past the last tick
+        0x0A, 64,   0x00, 0x00, 0xFF, 0x2F, 0x00, // C ends 10 ticks later
+    };
+    const std::string path = writeBytes("far.mid", Smf(1, {notes}));
+    MidiImporter importer(&editor);
+    Orv::SException result;
+    const std::string log = CapturedLog([&] { result = import(importer, path); });
+    ASSERT_EQ(result.code(), 0);
+    EXPECT_EQ(importer.movedNotes, 2);
+    size_t warnings = 0;
+    for (size_t at = log.find("lie past the last tick"); at != std::string::npos;
+         at = log.find("lie past the last tick", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << log;
+    EXPECT_NE(log.find("2 notes lie past the last tick a project can hold (2147483647)"), std::string::npos) << log;
+    ASSERT_EQ(project->getTracksCount(), 1u);
+    const std::vector<Note> imported = notesOf(project->getTracks()[0]);
+    ASSERT_EQ(imported.size(), 3u);
+    EXPECT_EQ(imported[0], (Note{0, 1610612736u, 60, 100}));
+    EXPECT_EQ(imported[1], (Note{1610612736u, 536870911u, 62, 100}));
+    EXPECT_EQ(imported[2].tick, 2147483647u);
+
+    // A file within the time line says nothing of the kind.
+    MidiImporter plain(&editor);
+    const std::string nearPath = writeBytes("near.mid", Smf(96, {{0x00, 0x90, 60, 100, 0x60, 60, 0x00}}));
+    const std::string quiet = CapturedLog([&] { result = import(plain, nearPath); });
+    EXPECT_EQ(result.code(), 0);
+    EXPECT_EQ(plain.movedNotes, 0);
+    EXPECT_EQ(quiet.find("lie past"), std::string::npos) << quiet;
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_15Note.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_20Note.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
+#include "tests/support/TestFiles.h"
 
 #include <algorithm>
 #include <functional>
@@ -258,13 +259,21 @@ TEST_F(PaperStripLayoutTest, SinglePageMode) {
     }
 }
 
-TEST_F(PaperStripLayoutTest, StripWiderThanThePageTakesOnePagePerPiece) {
+TEST_F(PaperStripLayoutTest, StripWiderThanThePageIsRefused) {
     StripProject strip(new Instrument_Preset_PaperStripMusicBox_30Note());
-    strip.style().page_size = PaperSize(60, 200); // narrower than W = 70
+    strip.style().page_size = PaperSize(60, 200); // narrower than W = 70: the outer hole columns would be off the page
     strip.addNote(60, 0);
     strip.addNote(60, 96 * 40);
+    const std::string log = TestSupport::CapturedLog([&] { strip.generate(); });
+    EXPECT_EQ(strip.program()->getPages().size(), 0);
+    EXPECT_NE(log.find("strip_left_right_margin = 6.0 mm is too large; the largest strip_left_right_margin that "
+                       "prints is 1.0 mm"),
+              std::string::npos)
+        << log;
+    // At that margin the strip is as wide as the page, and each page takes one piece.
+    strip.style().strip_left_right_margin = 1.0f;
     const Orv::SArray<Page*>& pages = strip.generate();
-    const std::vector<Piece> pieces = Pieces(pages, strip.style(), 70.0f);
+    const std::vector<Piece> pieces = Pieces(pages, strip.style(), 60.0f);
     ASSERT_GE(pieces.size(), 3u);
     for (size_t i = 0; i < pieces.size(); ++i) {
         EXPECT_EQ(pieces[i].page, static_cast<int>(i));

@@ -181,16 +181,19 @@ TEST_F(PaperStripStyleRangeTest, PagesAPdfCannotHoldAreRefusedWithAMessage) {
         const char* name;
         std::function<void(StripProject&)> change;
         const char* layoutLog;
+        const char* saveLog;
     };
     const Case cases[] = {
-        {"tall pages", [](StripProject& s) { s.style().page_size = PaperSize(210, 900000); }, "larger than a PDF page"},
+        {"tall pages", [](StripProject& s) { s.style().page_size = PaperSize(210, 900000); }, "larger than a PDF page",
+         "does not fit a PDF page"},
         {"a single page longer than 5080 mm",
          [](StripProject& s) {
              s.style().auto_size = true;
              s.addNote(60, 96 * 2000);
          },
-         "larger than a PDF page"},
-        {"pages of 1 x 1 mm", [](StripProject& s) { s.style().page_size = PaperSize(1, 1); }, "too short"},
+         "larger than a PDF page", "the drawing was refused"},
+        {"pages of 1 x 1 mm", [](StripProject& s) { s.style().page_size = PaperSize(1, 1); },
+         "does not fit the 1 x 1 mm page", "the drawing was refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +208,7 @@ TEST_F(PaperStripStyleRangeTest, PagesAPdfCannotHoldAreRefusedWithAMessage) {
         EXPECT_FALSE(saved);
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_NE(log.find(c.layoutLog), std::string::npos) << log;
-        EXPECT_NE(log.find("does not fit a PDF page"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.saveLog), std::string::npos) << log;
     }
 }
 

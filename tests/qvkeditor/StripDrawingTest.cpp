@@ -403,7 +403,7 @@ TEST_F(StripDrawingTest, LogosWatermarksAndPageDecorations) {
 }
 
 // Values from a style file or a project that would loop forever or allocate without bound are refused or
-// cut short; every case finishes with a bounded page list.
+// cut short; every case finishes with a bounded page list. Styles whose strip cannot fit the page give none.
 TEST_F(StripDrawingTest, HostileValuesCannotRunAway) {
     using Change = std::function<void(StripProject&)>;
     const auto box = [](StripProject& s) {
@@ -429,7 +429,7 @@ TEST_F(StripDrawingTest, HostileValuesCannotRunAway) {
         {"unit length tiny", [&](StripProject& s) { box(s)->quarter_note_unit_length = 1e-30f; }, true},
         {"ratchet infinite", [&](StripProject& s) { box(s)->ratchet_spacing = inf; }, false},
         {"ratchet NaN", [&](StripProject& s) { box(s)->ratchet_spacing = nan; }, false},
-        {"page 1 x 1 mm", [](StripProject& s) { s.style().page_size = PaperSize(1, 1); }, true},
+        {"page 1 x 1 mm", [](StripProject& s) { s.style().page_size = PaperSize(1, 1); }, false},
         {"page too short for a grid step", [](StripProject& s) { s.style().page_size = PaperSize(210, 70); }, true},
         {"page huge", [](StripProject& s) { s.style().page_size = PaperSize(INT_MAX, INT_MAX); }, false},
         {"page tall", [](StripProject& s) { s.style().page_size = PaperSize(210, 900000); }, true},
@@ -452,11 +452,11 @@ TEST_F(StripDrawingTest, HostileValuesCannotRunAway) {
          true},
         {"overlap eats every piece",
          [](StripProject& s) {
-             s.style().overlap_height_grid = 70; // 280 mm: the second piece gets no further than the first
+             s.style().overlap_height_grid = 70; // 280 mm: the second piece would get no further than the first
              s.style().splicing_type = EDG_SplicingType::Bevel;
              s.style().big_header = false;
          },
-         true},
+         false},
         {"note size NaN", [&](StripProject& s) { s.style().note_size = nan; }, false},
         {"note 179 km away", [](StripProject& s) { s.addNote(60, INT_MAX); }, false},
         {"zero-beat signature", [](StripProject& s) { AddSignature(s.project, 96, 0); }, true},
@@ -474,7 +474,7 @@ TEST_F(StripDrawingTest, HostileValuesCannotRunAway) {
              s.style().auto_size = true;
              s.addNote(60, 96 * 20000);
          },
-         true},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
