@@ -5,6 +5,7 @@
 #include "app/shell/AppResourceManager.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/QvkColorChart.h"
+#include "app/shell/RecentProjects.h"
 #include "app/shell/UserDataFolder.h"
 #include "app/shell/WindowPlacement.h"
 #include "orvapp/text/SFontCollection.h"
@@ -146,6 +147,27 @@ Application::~Application() {
 
 Application* Application::Get() {
     return dynamic_cast<Application*>(Orv::SApplication::LastInstanceRef);
+}
+
+Orv::U8String Application::getAutoSavedPath() const {
+    return UserDataFolder::Join(m_user_data_folder, "AutoSaved");
+}
+
+Orv::SArray<Orv::U8String> Application::getRecentProjects() const {
+    return RecentProjects::Read(m_user_data_folder);
+}
+
+void Application::addRecentProject(const Orv::U8String& path) {
+    RecentProjects::Add(m_user_data_folder, path);
+}
+
+void Application::clearRecentProjects() {
+    RecentProjects::Clear(m_user_data_folder);
+}
+
+void Application::autoSave(AutoSaver::Force force) {
+    m_auto_saver.autoSave(m_editor != nullptr ? m_editor->getProject() : nullptr, m_current_project_path,
+                          getAutoSavedPath(), force);
 }
 
 UIMainWindow* Application::getMainWindow() const {

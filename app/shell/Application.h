@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/AutoSaver.h"
 #include "app/shell/FrameRateSampler.h"
 #include "app/shell/UsageInfo.h"
 #include "app/shell/UserConfig.h"
@@ -78,8 +79,20 @@ public:
     const FrameRateSampler& getFrameRateSampler() const { return m_frame_rate; }
     UserConfig& getUserConfig() { return m_user_config; }
     UsageInfo& getUsageInfo() { return m_usage_info; }
-    // The per-user data folder ("" when there is none).
-    const Orv::U8String& getUserDataFolder() const { return m_user_data_folder; }
+    // The per-user data folder, found once at start-up; "" when there is none (nothing is then written).
+    const Orv::U8String& getAppDataPath() const { return m_user_data_folder; }
+    // Its folder of auto-save copies; "" without a data folder.
+    Orv::U8String getAutoSavedPath() const;
+    // The recent projects, newest first.
+    Orv::SArray<Orv::U8String> getRecentProjects() const;
+    void addRecentProject(const Orv::U8String& path);
+    void clearRecentProjects();
+    // Saves a copy of the open project when it has changes: at once when `force` is Yes, else at most every
+    // five minutes. The project itself, its path and the recent list stay as they are.
+    void autoSave(AutoSaver::Force force);
+    // The open project's file; "" for a project never saved.
+    const Orv::U8String& getCurrentProjectPath() const { return m_current_project_path; }
+    void setCurrentProjectPath(const Orv::U8String& path) { m_current_project_path = path; }
 
     // The frame pacing of config.ini's "Render" section: "max_fps" (0 or missing: no pacing) and whether
     // "sync_interval" asks for synchronised presentation (a value above 0).
@@ -93,6 +106,7 @@ protected:
     void onTick(float delta) override;
 
 private:
+    AutoSaver m_auto_saver; // holds the time of the last auto-save
     Orv::U8String m_startup_file;
     bool m_obsoleted = false;
     Orv::U8String m_obsoleted_text;

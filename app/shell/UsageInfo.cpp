@@ -2,6 +2,7 @@
 
 #include "app/platform/PlatformUser.h"
 #include "app/shell/Md5.h"
+#include "app/shell/SystemInfo.h"
 #include "app/shell/UserDataFolder.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SByteReader.h"
@@ -124,8 +125,7 @@ void UsageInfo::loadSeeded(uint32_t seed) {
             m_firstLaunchTime = nowSeconds();
         }
         if (m_clientId.empty()) {
-            m_clientId = MakeClientId(std::mt19937(seed)(), Orv::U8String(Platform::HostName().c_str()),
-                                      Orv::U8String(Platform::CpuBrand().c_str()));
+            m_clientId = MakeClientId(std::mt19937(seed)(), Orv::U8String(Platform::HostName().c_str()), GetCpuName());
         }
     }
     ++m_launchCount;
@@ -140,8 +140,7 @@ void UsageInfo::startNewRecord(uint32_t seed) {
     m_tips.clear();
     m_readKeys.clear();
     std::mt19937 generator(seed);
-    m_clientId = MakeClientId(generator(), Orv::U8String(Platform::HostName().c_str()),
-                              Orv::U8String(Platform::CpuBrand().c_str()));
+    m_clientId = MakeClientId(generator(), Orv::U8String(Platform::HostName().c_str()), GetCpuName());
     Orv::SConsole::Get()->log(Orv::U8String::Format("MachineGuid: %s", m_clientId.data()));
     Orv::SConsole::Get()->log(
         Orv::U8String::Format("First launch Unixtime: %lld", static_cast<long long>(m_firstLaunchTime)));
