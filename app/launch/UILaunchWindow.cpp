@@ -2,8 +2,8 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
-#include "orvgui/controls/SBorder.h"
-#include "orvgui/controls/SLabel.h"
+#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SLabel.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SLabel_Style.h"

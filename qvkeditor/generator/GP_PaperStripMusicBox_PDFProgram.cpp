@@ -38,11 +38,11 @@ const Orv::SVec2 TopLeft(0.0f, 0.0f);
 const Orv::SVec2 TopCentre(0.5f, 0.0f);
 const Orv::SVec2 BottomLeft(0.0f, 1.0f);
 
-void LogError(const Orv::U8String& message) {
+void LogProgramError(const Orv::U8String& message) {
     Orv::SConsole::Get()->log(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + message, Orv::ELogType::Error);
 }
 
-void LogWarning(const Orv::U8String& message) {
+void LogProgramWarning(const Orv::U8String& message) {
     Orv::SConsole::Get()->log(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + message, Orv::ELogType::Warning);
 }
 
@@ -271,24 +271,24 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
         return;
     }
     if (style->page_size.width <= 0 || style->page_size.height <= 0) {
-        LogError(Orv::U8String::Format("the page size %d x %d mm has a side that is not positive; no pages generated",
+        LogProgramError(Orv::U8String::Format("the page size %d x %d mm has a side that is not positive; no pages generated",
                                        style->page_size.width, style->page_size.height));
         return;
     }
     const Orv::U8String fault = CheckInputs(*project, *instrument, *style);
     if (!fault.empty()) {
-        LogError(fault + Orv::U8String("; no pages generated"));
+        LogProgramError(fault + Orv::U8String("; no pages generated"));
         return;
     }
     // A value below its range would put holes off the strip or skip part of it (a negative splice overlap
     // skips notes, a negative margin moves them off the page): such values are raised, and said so.
     GS_PaperStripMusicBox_Style held(*style);
     for (const Orv::U8String& change : held.holdToRanges(GS_PaperStripMusicBox_Style::Bounds::MinimumOnly)) {
-        LogWarning(Orv::U8String("a value of the drawing style is below its range and was raised, ") + change);
+        LogProgramWarning(Orv::U8String("a value of the drawing style is below its range and was raised, ") + change);
     }
     if (static_cast<float>(held.page_size.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
         static_cast<float>(held.page_size.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide) {
-        LogWarning(Orv::U8String::Format("the page size %d x %d mm is larger than a PDF page can be (%.0f mm a side); "
+        LogProgramWarning(Orv::U8String::Format("the page size %d x %d mm is larger than a PDF page can be (%.0f mm a side); "
                                          "the drawing cannot be saved as PDF",
                                          held.page_size.width, held.page_size.height,
                                          static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
@@ -333,7 +333,7 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
     }
     for (const std::unique_ptr<Strip>& strip : strips) {
         if (getPages().size() >= MaxPages || m_finishedShapes > MaxShapes) {
-            LogError(Orv::U8String("the drawing is too large; the remaining channels were left out"));
+            LogProgramError(Orv::U8String("the drawing is too large; the remaining channels were left out"));
             break;
         }
         drawStrip(*strip);
@@ -366,7 +366,7 @@ bool GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channe
         strip.columns += strip.counts[key];
     }
     if (strip.columns == 0) {
-        LogError(Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
+        LogProgramError(Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
                                        "no strip drawn",
                                        static_cast<int>(channel->getId())));
         return false;
@@ -386,7 +386,7 @@ bool GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channe
     strip.pieceMargin = style.strip_top_bottom_margin;
     if (!(strip.gridStep > 0.0f) || !Within(strip.gridStep) || !Within(strip.width) || !Within(strip.length) ||
         !Within(strip.overlap) || strip.length / strip.gridStep > static_cast<float>(MaxGridSteps)) {
-        LogError(Orv::U8String::Format(
+        LogProgramError(Orv::U8String::Format(
             "the strip of channel %d cannot be laid out: %.0f mm wide, %.0f mm long, grid step %.3f mm, splice "
             "overlap %.0f mm (at most %d grid steps and %.0f mm)",
             static_cast<int>(channel->getId()), static_cast<double>(strip.width), static_cast<double>(strip.length),
@@ -542,7 +542,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
         page->size = pageSize.toVec2();
         if (static_cast<float>(pageSize.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
             static_cast<float>(pageSize.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide) {
-            LogWarning(Orv::U8String::Format(
+            LogProgramWarning(Orv::U8String::Format(
                 "the single page of channel %d would be %d x %d mm, larger than a PDF page can be (%.0f mm a side); "
                 "the drawing cannot be saved as PDF",
                 channelId, pageSize.width, pageSize.height,
@@ -560,7 +560,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
         if (q.x + width > static_cast<float>(pageSize.width) - marginRight && piece > 0) {
             drawPageDecorations(strip, page, pageSize);
             if (getPages().size() >= MaxPages) {
-                LogError(Orv::U8String::Format("more than %d pages; the strip was cut short", MaxPages));
+                LogProgramError(Orv::U8String::Format("more than %d pages; the strip was cut short", MaxPages));
                 return;
             }
             m_finishedShapes += page->getShapes().size() + page->getDebugShapes().size();
@@ -570,7 +570,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
         }
         float avail = static_cast<float>(pageSize.height) - q.y - marginBottom - pieceMargin;
         if (avail < 0.0f) {
-            LogError(Orv::U8String::Format("the %d mm page is too short for a piece of the strip of channel %d; the "
+            LogProgramError(Orv::U8String::Format("the %d mm page is too short for a piece of the strip of channel %d; the "
                                            "strip was cut short",
                                            pageSize.height, channelId));
             return;
@@ -594,7 +594,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
         }
         // The piece's content, starting one splice overlap back.
         if (spliced && !style.auto_size && strip.overlap > avail) {
-            LogError(Orv::U8String::Format("the splice overlap of %.0f mm is longer than a piece of the strip of "
+            LogProgramError(Orv::U8String::Format("the splice overlap of %.0f mm is longer than a piece of the strip of "
                                            "channel %d (%.0f mm); the strip was cut short",
                                            static_cast<double>(strip.overlap), channelId,
                                            static_cast<double>(std::max(avail, 0.0f))));
@@ -613,14 +613,14 @@ void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
         }
         if (!(position > before)) {
             // A piece that does not advance the strip would repeat forever.
-            LogError(Orv::U8String::Format("a piece of the strip of channel %d gets no further than its splice "
+            LogProgramError(Orv::U8String::Format("a piece of the strip of channel %d gets no further than its splice "
                                            "overlap, or the page is too short for one grid step; the strip was cut "
                                            "short",
                                            channelId));
             break;
         }
         if (m_finishedShapes + page->getShapes().size() > MaxShapes) {
-            LogError(Orv::U8String::Format("more than %d shapes; the strip was cut short", MaxShapes));
+            LogProgramError(Orv::U8String::Format("more than %d shapes; the strip was cut short", MaxShapes));
             break;
         }
         q.x += width;
@@ -878,7 +878,7 @@ float GP_PaperStripMusicBox_PDFProgram::drawGrid(Strip& strip, Page* page, const
     for (;;) {
         strip.gridHistory.push_back(state);
         if (++strip.gridSteps > 4 * MaxGridSteps) {
-            LogError(Orv::U8String("too many grid lines; the grid was cut short"));
+            LogProgramError(Orv::U8String("too many grid lines; the grid was cut short"));
             break;
         }
         // The grid restarts at every time signature.
@@ -1004,7 +1004,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
         state.tick = nextTick;
         state.u = next;
         if (++strip.lineCount[slot] > MaxLinesPerKind) {
-            LogError(Orv::U8String::Format("more than %d %s lines; they were cut short", MaxLinesPerKind,
+            LogProgramError(Orv::U8String::Format("more than %d %s lines; they were cut short", MaxLinesPerKind,
                                            mode == 1 ? "bar" : "beat"));
             strip.linesStopped[slot] = true;
             break;

@@ -41,9 +41,7 @@ constexpr const char* CompanionFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 
 using Shape = GeneratorGraph::Shape;
 
-void LogError(const Orv::U8String& message) {
-    Orv::SConsole::Get()->log(message, Orv::ELogType::Error);
-}
+using Orv::LogError;
 
 bool Finite(const Orv::SVec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);

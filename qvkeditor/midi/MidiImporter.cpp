@@ -94,9 +94,7 @@ uint32_t ProjectTick(uint32_t tick, uint16_t division, short ppq, bool& clamped)
     return static_cast<uint32_t>(converted);
 }
 
-void LogError(const Orv::U8String& message) {
-    Orv::SConsole::Get()->log(message, Orv::ELogType::Error);
-}
+using Orv::LogError;
 
 FixedInstrument* FixedInstrumentOf(const Project& project) {
     return dynamic_cast<FixedInstrument*>(project.getInstrument());

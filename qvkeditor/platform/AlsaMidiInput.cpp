@@ -21,9 +21,7 @@ namespace {
 
 const char* const SequencerDevice = "/dev/snd/seq";
 
-void LogError(const Orv::U8String& text) {
-    Orv::SConsole::Get()->log(text, Orv::ELogType::Error);
-}
+using Orv::LogError;
 
 struct Device {
     snd_seq_addr_t address{};
