@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qvkeditor/effect/Effect_Limiter.h"
+#include "qvkeditor/util/PeakLevel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +41,8 @@ public:
     // Scratch storage is reserved for blocks up to this many frames; larger blocks grow it once.
     static constexpr unsigned int ReservedBlockFrames = 64;
 
-    float& getPeakLeft() { return m_peakLeft; }
-    float& getPeakRight() { return m_peakRight; }
+    PeakLevel& getPeakLeft() { return m_peakLeft; }
+    PeakLevel& getPeakRight() { return m_peakRight; }
     float getMasterVolume() const { return m_masterVolume; }
     void setMasterVolume(float volume) { m_masterVolume = volume; }
     bool isLimiterEnabled() const { return m_limiterEnabled; }
@@ -57,8 +58,8 @@ private:
         double position = 0.0; // seconds
     };
 
-    float m_peakLeft = 0.0f;
-    float m_peakRight = 0.0f;
+    PeakLevel m_peakLeft{0.0f};
+    PeakLevel m_peakRight{0.0f};
     std::vector<float> m_clickBuffer;
     std::vector<float> m_channelBuffer;
     std::vector<float> m_busBuffer;
