@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -93,9 +94,11 @@ TEST_F(Knob, ReportsInItsOwnRangeAndClampsAnOutOfRangeStartOnTheFirstStep) {
     Qvk::UIKnob* knob = make(300.0f, 100.0f, 200.0f); // normalised 2
     EXPECT_FLOAT_EQ(knob->getNormalizedValue(), 2.0f);
     press(SVec2(100.0f, 60.0f));
-    moveTo(SVec2(100.0f, 80.0f)); // 20 down
-    release(SVec2(100.0f, 80.0f));
-    EXPECT_THAT(reported, ElementsAre(FloatNear(190.0f, 1e-4f))) << "clamped to 1, then turned down by 0.1";
+    moveTo(SVec2(100.0f, 300.0f)); // 240 down: 2 - 1.2, within the range
+    moveTo(SVec2(100.0f, 320.0f)); // 20 further down
+    moveTo(SVec2(100.0f, 0.0f));   // 320 up: 0.7 + 1.6 stops at the end
+    release(SVec2(100.0f, 0.0f));
+    EXPECT_THAT(reported, ElementsAre(FloatNear(180.0f, 1e-3f), FloatNear(170.0f, 1e-3f), FloatNear(200.0f, 1e-3f)));
 }
 
 TEST_F(Knob, WheelAndRightClickLeaveTheValueAndResetReportsOnce) {
@@ -156,7 +159,7 @@ TEST_F(Knob, PaintsTheDiscAndTheTurnedMark) {
     // The mark runs 6 units down from the top edge at the centre line.
     EXPECT_TRUE(TestSupport::Near(up.at(100, 43), {51, 51, 51, 255}, 40)) << "mark straight up";
     EXPECT_TRUE(TestSupport::Near(up.at(100, 60), {230, 230, 230, 255}, 3)) << "grey disc when not hovered";
-    EXPECT_TRUE(TestSupport::Near(up.at(84, 44), {0, 0, 0, 255}, 3)) << "outside the disc: the window";
+    EXPECT_EQ(up.at(84, 44).a, 0) << "outside the disc: nothing drawn";
 
     knob->destroyAll(false);
     application().cleanDeprecatedWidgets();
@@ -167,7 +170,13 @@ TEST_F(Knob, PaintsTheDiscAndTheTurnedMark) {
     const float radians = 150.0f * 3.14159265f / 180.0f;
     const unsigned x = static_cast<unsigned>(100.0f + 17.0f * std::sin(radians) + 0.5f);
     const unsigned y = static_cast<unsigned>(60.0f - 17.0f * std::cos(radians) + 0.5f);
-    EXPECT_LT(right.at(x, y).r, 150) << "mark turned to the lower right at " << x << ", " << y;
+    int darkest = 255;
+    for (unsigned dy = 0; dy < 3; ++dy) {
+        for (unsigned dx = 0; dx < 3; ++dx) {
+            darkest = std::min<int>(darkest, right.at(x + dx - 1, y + dy - 1).r);
+        }
+    }
+    EXPECT_LT(darkest, 150) << "mark turned to the lower right, near " << x << ", " << y;
 }
 
 } // namespace

@@ -31,26 +31,32 @@ namespace {
 
 constexpr float Frame = 1.0f / 60.0f;
 
+// The meter's frame step, callable without the window's update pass (which would take its paint request).
+class TickableMeter : public Qvk::UIVoltageDisplay {
+public:
+    using Qvk::UIVoltageDisplay::onTick;
+};
+
 class VoltageDisplay : public AppTest::WidgetFixture {
 protected:
     // A meter 10 wide at (50, 0), `height` tall.
-    Qvk::UIVoltageDisplay* make(Qvk::PeakLevel* source, int markMode = 2, float height = 120.0f, float handle = 0.0f,
-                                float x = 50.0f) {
+    TickableMeter* make(Qvk::PeakLevel* source, int markMode = 2, float height = 120.0f, float handle = 0.0f,
+                        float x = 50.0f) {
         Qvk::UIVoltageDisplay::ConstructArgs args = Qvk::UIVoltageDisplay::MakeConstructArgs();
         args.source = source;
         args.markMode = markMode;
         args.handleHeight = handle;
-        auto* meter = new Qvk::UIVoltageDisplay();
+        auto* meter = new TickableMeter();
         meter->construct(&args);
         place(window, meter, SRectF(x, 0.0f, 10.0f, height));
         tick();
         context().clearDirty();
         return meter;
     }
-    // One frame: whether the meter asked to be painted again during it.
-    bool frameInvalidates() {
+    // One frame of the meter alone: whether it asked to be painted again.
+    bool frameInvalidates(TickableMeter* meter) {
         context().clearDirty();
-        tick();
+        meter->onTick(Frame);
         return (context().getDirty() & EInvalidFlag::Paint) != EInvalidFlag::None;
     }
 
@@ -58,7 +64,7 @@ protected:
 };
 
 TEST_F(VoltageDisplay, SinglePeakJumpsFallsAndHoldsItsPeakLine) {
-    Qvk::UIVoltageDisplay* meter = make(&level);
+    TickableMeter* meter = make(&level);
     level = 0.8f;
     tick();
     EXPECT_FLOAT_EQ(meter->getShownLevel(), 0.8f) << "jumps at once";
@@ -83,11 +89,11 @@ TEST_F(VoltageDisplay, SinglePeakJumpsFallsAndHoldsItsPeakLine) {
     }
     EXPECT_NEAR(frames * Frame, 2.2f, 3.0f * Frame) << "reaches 0 after another 1.2 s";
     EXPECT_EQ(meter->getShownLevel(), 0.0f);
-    EXPECT_FALSE(frameInvalidates()) << "a still meter stops repainting itself";
-    EXPECT_FALSE(frameInvalidates());
+    EXPECT_FALSE(frameInvalidates(meter)) << "a still meter stops repainting itself";
+    EXPECT_FALSE(frameInvalidates(meter));
     level = 0.3f;
-    tick();
-    EXPECT_TRUE(frameInvalidates()) << "a new level starts it again";
+    frameInvalidates(meter);
+    EXPECT_TRUE(frameInvalidates(meter)) << "a new level starts it again";
 }
 
 TEST_F(VoltageDisplay, MarkPositionsAndLevelsAboveIt) {
@@ -107,7 +113,7 @@ TEST_F(VoltageDisplay, MarkPositionsAndLevelsAboveIt) {
         {"an unknown mode is none", 7, 24.0f, 0.5f, 0.0f, 99.75f},
     };
     for (const Case& c : cases) {
-        Qvk::UIVoltageDisplay* meter = make(&level, c.mode, 200.0f, c.handle);
+        TickableMeter* meter = make(&level, c.mode, 200.0f, c.handle);
         EXPECT_NEAR(meter->markY(200.0f), c.markY, 1e-2f) << c.what;
         EXPECT_NEAR(meter->levelY(c.level, 200.0f), c.levelY, 1e-2f) << c.what;
         meter->destroyAll(false);
@@ -132,9 +138,9 @@ TEST_F(VoltageDisplay, DrawsRedAboveTheMarkOnlyWithAMark) {
 }
 
 TEST_F(VoltageDisplay, WithoutASourceDrawsAnEmptyMeter) {
-    Qvk::UIVoltageDisplay* meter = make(nullptr, 0);
+    TickableMeter* meter = make(nullptr, 0);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(frameInvalidates());
+        EXPECT_FALSE(frameInvalidates(meter));
     }
     EXPECT_EQ(meter->getShownLevel(), 0.0f);
     const TestSupport::Picture picture = frame("voltage_display_empty");
@@ -184,8 +190,8 @@ TEST_F(VoltageDisplay, MetersFollowThePlayerOnAJackDevice) {
     ASSERT_FALSE(devices.empty()) << "PortAudio lists no JACK output device";
     ASSERT_TRUE(player->getAudio()->open(devices[0].index, 44100, 64));
 
-    Qvk::UIVoltageDisplay* left = make(&player->getMainVoltageLeft(), 2, 120.0f, 0.0f, 50.0f);
-    Qvk::UIVoltageDisplay* right = make(&player->getMainVoltageRight(), 2, 120.0f, 0.0f, 70.0f);
+    TickableMeter* left = make(&player->getMainVoltageLeft(), 2, 120.0f, 0.0f, 50.0f);
+    TickableMeter* right = make(&player->getMainVoltageRight(), 2, 120.0f, 0.0f, 70.0f);
     project->setBpm(480.0f);
     project->setBeatsPerBar(4);
     player->setMetronomeEnabled(true);

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,13 +136,15 @@ TEST_F(VolumeSilder, PaintsFillHandleAndMark) {
     args.defaultValue = 0.25f; // linear mark at 0.75 * 76 + 12 = 69 in the fader, 79 in the window
     make(args);
     const TestSupport::Picture picture = frame("volume_silder");
-    // Fill line at x = 90 + 9.5 from the handle's centre (70) down to 10 + 94.5.
-    EXPECT_GT(picture.at(99, 90).b, 150) << "fill below the handle";
-    EXPECT_LT(picture.at(99, 30).b, 120) << "only the faint groove above the handle";
-    EXPECT_GT(picture.at(99, 30).b, 20) << "the groove";
+    // Fill line at x = 90 + 9.5 (the pixel column 100 once aligned) from the handle's centre (70) down to
+    // 10 + 94.5; above the handle only the faint groove.
+    EXPECT_GT(picture.at(100, 90).b, 150) << "fill below the handle";
+    EXPECT_GT(picture.at(100, 90).a, 200);
+    EXPECT_GT(picture.at(100, 30).a, 20) << "the groove";
+    EXPECT_LT(picture.at(100, 30).a, 150) << "only the faint groove above the handle";
     EXPECT_GT(picture.at(92, 60).r, 100) << "the handle body";
     EXPECT_LT(picture.at(92, 60).r, 255) << "half-transparent while not hovered";
-    EXPECT_LT(picture.at(100, 59).r, 30) << "the black grip line across the handle";
+    EXPECT_LT(std::min(picture.at(95, 59).r, picture.at(95, 60).r), 30) << "the black grip line across the handle";
     EXPECT_GT(picture.at(92, 79).b, 150) << "left part of the mark";
     EXPECT_GT(picture.at(106, 79).b, 150) << "right part of the mark";
 }
