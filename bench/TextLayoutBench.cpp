@@ -1,7 +1,8 @@
 // Cost of laying out one 10,000-character paragraph of mixed Chinese and Latin text (with a few tabs and
 // line feeds) at three box widths: no wrapping, a wide column and a narrow column. Once with the fixed
 // test measures (the layouter's own work) and once through the glyph cache with WenQuanYi Micro Hei
-// (warm after the first pass, as in a running program).
+// (warm after the first pass, as in a running program). Beside the time, "allocs/layout" counts the heap
+// allocations of one layout once warm (the fixed measures make a glyph record per character themselves).
 #include "orvapp/richtext/STextBlock.h"
 #include "orvapp/richtext/STextLayouter.h"
 #include "orvapp/text/SFontCollection.h"
@@ -11,8 +12,62 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+
+// Counts every heap allocation of the process: the C library's allocator is called through its own entry
+// points, so operator new and the toolkit's heap (malloc) are both seen. A sanitizer build has its own
+// allocator, which must not be bypassed: there nothing is counted.
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+}
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+} // namespace
+
+extern "C" void* malloc(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+extern "C" void* memalign(size_t alignment, size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+extern "C" void* aligned_alloc(size_t alignment, size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+extern "C" int posix_memalign(void** block, size_t alignment, size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    *block = __libc_memalign(alignment, size);
+    return *block != nullptr ? 0 : 12; // ENOMEM
+}
+extern "C" void free(void* block) {
+    __libc_free(block);
+}
+#define QVK_COUNTS_ALLOCATIONS 1
+#else
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+} // namespace
+#endif
 
 namespace {
 
@@ -49,6 +104,7 @@ void Run(benchmark::State& state, Orv::STextGlyphSource* glyphs, const Orv::U8St
     span->setSize(16);
     span->setFont(font);
     span->setUnderline(true);
+    block.setSelectedRange(100, 5000); // selection rectangles on the lines it covers
     paragraph->addNode(span);
     const int width = static_cast<int>(state.range(0));
     block.setAutoWarp(width > 0);
@@ -58,6 +114,17 @@ void Run(benchmark::State& state, Orv::STextGlyphSource* glyphs, const Orv::U8St
         benchmark::DoNotOptimize(block.getLayouter()->m_chars.data());
     }
     state.counters["lines"] = static_cast<double>(block.getLayouter()->m_lines.size());
+    constexpr int Layouts = 8;
+    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    for (int i = 0; i < Layouts; ++i) {
+        block.relayout();
+    }
+#if defined(QVK_COUNTS_ALLOCATIONS)
+    state.counters["allocs/layout"] =
+        static_cast<double>(g_allocations.load(std::memory_order_relaxed) - before) / Layouts;
+#else
+    (void)before;
+#endif
     state.SetItemsProcessed(state.iterations() * span->getTextRef().len());
 }
 

@@ -1,5 +1,7 @@
 #include "orvapp/input/InputTranslation.h"
 
+#include "orvcore/string/SUtf8.h"
+
 #include <cmath>
 
 namespace Orv {
@@ -17,55 +19,13 @@ SKey InputTranslation::MessageKey(SKey key) {
     return key;
 }
 
-namespace {
-
-// One code point from `text` at `i`; advances `i`. Invalid input gives U+FFFD and consumes one byte.
-char32_t DecodeOne(const unsigned char* text, size_t length, size_t& i) {
-    const unsigned char lead = text[i];
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    size_t extra = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (extra >= length - i) { // cut short
-        ++i;
-        return 0xFFFD;
-    }
-    for (size_t k = 1; k <= extra; ++k) {
-        const unsigned char next = text[i + k];
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += extra + 1;
-    return value;
-}
-
-} // namespace
-
 size_t InputTranslation::Utf8ToUtf16(const char* text, size_t length, char16_t* out, size_t capacity) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t written = 0;
-    for (size_t i = 0; i < length;) {
-        const char32_t c = DecodeOne(bytes, length, i);
+    const char* end = text + length;
+    for (const char* p = text; p < end;) {
+        uint8_t size = 0;
+        const char32_t c = SUtf8::Decode(p, end, &size);
+        p += size;
         if (c < 0x10000) {
             if (written + 1 > capacity) {
                 break;

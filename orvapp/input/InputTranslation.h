@@ -17,8 +17,8 @@ public:
     // code is kept. The key-state table keeps left and right apart.
     static SKey MessageKey(SKey key);
 
-    // Splits UTF-8 text into UTF-16 units, characters above U+FFFF as surrogate pairs; a malformed or
-    // overlong sequence, a surrogate code point or a value past U+10FFFF gives U+FFFD for its first byte.
+    // Splits UTF-8 text into UTF-16 units, characters above U+FFFF as surrogate pairs; each ill-formed
+    // subpart (a malformed or overlong sequence, a surrogate code point, a value past U+10FFFF) gives U+FFFD.
     // Writes at most `capacity` units and returns how many were written.
     static size_t Utf8ToUtf16(const char* text, size_t length, char16_t* out, size_t capacity);
 

@@ -3,6 +3,7 @@
 #include "orvapp/richtext/STextServices.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/log/SConsole.h"
+#include "orvcore/string/SUtf8.h"
 
 #include <tinyxml2.h>
 
@@ -21,6 +22,12 @@ using Image = STextBlock::Image;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+// Text read from outside XML as well-formed UTF-8: the parser passes bytes through as they are and turns
+// character references into bytes unchecked (a surrogate among them).
+U8String ValidText(const char* text) {
+    return U8String(SUtf8::MakeValid(text, std::strlen(text)).c_str());
 }
 
 // Up to 8 significant digits, without trailing zeros ("%.8g" in the C locale).
@@ -42,7 +49,7 @@ void ReadSpanAttributes(const tinyxml2::XMLElement* element, Span* span) {
     for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
          attribute = attribute->Next()) {
         const char* name = attribute->Name();
-        const U8String value(attribute->Value());
+        const U8String value = ValidText(attribute->Value());
         STextBlock::TextStyle& style = span->getStyle();
         if (std::strcmp(name, "color") == 0) {
             style.m_color.fromString(value);
@@ -81,7 +88,7 @@ void ReadImage(const tinyxml2::XMLElement* element, Image* image) {
          attribute = attribute->Next()) {
         if (std::strcmp(attribute->Name(), "src") == 0) {
             // The node keeps its name, so that writing gives it back even when the image did not load.
-            image->setSource(U8String(attribute->Value()));
+            image->setSource(ValidText(attribute->Value()));
             image->setImage(STextServices::LoadImage(image->getSource()));
         } else if (std::strcmp(attribute->Name(), "color") == 0) {
             SColor tint = image->getColor();
@@ -218,8 +225,7 @@ U8String STextBlock_Serializable::DecodeSpanText(const char* text) {
     std::string decoded;
     decoded.reserve(length);
     bool escape = false;
-    bool leading = true;              // no non-blank character seen yet
-    bool leadingLineFeedSeen = false; // the indentation's one line feed
+    bool leading = true; // no non-blank character seen yet
     for (size_t i = 0; i < length; ++i) {
         const char c = text[i];
         if (escape) {
@@ -247,13 +253,9 @@ U8String STextBlock_Serializable::DecodeSpanText(const char* text) {
             continue;
         }
         if (leading) {
-            if (IsBlank(c)) {
-                continue;
-            }
-            // The indentation before the text: blanks, at most one line feed, blanks. Dropping only the line
-            // feed would keep the blanks after it, while "\n        Hello\n    " must read as "Hello".
-            if (c == '\n' && !leadingLineFeedSeen) {
-                leadingLineFeedSeen = true;
+            // The writer escapes every space, tab and line feed of the text, so literal white space before
+            // the first character is the file's layout, however many lines it spans: all of it goes.
+            if (IsBlank(c) || c == '\n') {
                 continue;
             }
             leading = false;
@@ -263,7 +265,7 @@ U8String STextBlock_Serializable::DecodeSpanText(const char* text) {
         }
         decoded += c;
     }
-    return U8String(decoded.c_str());
+    return U8String(SUtf8::MakeValid(decoded).c_str());
 }
 
 bool STextBlock_Serializable::deserialize(const U8String& xml, SException* error) {

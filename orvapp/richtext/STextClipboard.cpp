@@ -5,7 +5,7 @@
 #include "orvapp/richtext/STextLayouter.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/log/SConsole.h"
-#include "orvcore/string/SEncoding.h"
+#include "orvcore/string/SUtf8.h"
 
 #include <cstring>
 #include <string>
@@ -18,28 +18,21 @@ constexpr char16_t CarriageReturn = 13;
 constexpr char16_t LineFeed = 10;
 
 // The UTF-16 units of the UTF-8 character at p (before end) into units; its byte count, or 0 when the bytes
-// there are no UTF-8 character (one byte is then skipped).
-size_t DecodeCharacter(const char* p, const char* end, char16_t units[2], size_t* unitCount) {
-    const uint8_t size = SEncoding::U8CharSize(p, end);
-    if (size == 0 || size > 4) {
+// there are ill-formed (*size then holds the bytes of the ill-formed subpart).
+size_t DecodeCharacter(const char* p, const char* end, char16_t units[2], size_t* unitCount, uint8_t* size) {
+    const char32_t code = SUtf8::Decode(p, end, size);
+    if (code == SUtf8::Replacement && !(*size == 3 && std::memcmp(p, "\xEF\xBF\xBD", 3) == 0)) {
         return 0;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
-    if (size < 4) {
-        uint8_t used = size;
-        SEncoding::U8CharToU16Char(p, &used, &units[0]);
+    if (code < 0x10000) {
+        units[0] = static_cast<char16_t>(code);
         *unitCount = 1;
-        return size;
+    } else {
+        units[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        units[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        *unitCount = 2;
     }
-    const uint32_t code =
-        ((bytes[0] & 0x07u) << 18) | ((bytes[1] & 0x3Fu) << 12) | ((bytes[2] & 0x3Fu) << 6) | (bytes[3] & 0x3Fu);
-    if (code < 0x10000 || code > 0x10FFFF) {
-        return 0;
-    }
-    units[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-    units[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    *unitCount = 2;
-    return size;
+    return *size;
 }
 
 using Node = STextBlock::Node;
@@ -263,7 +256,10 @@ bool STextClipboard::DecodeBlock(const uint8_t* data, size_t size, U8String* xml
 }
 
 bool STextClipboard::WriteClipboard(const U8String& text, const U8String& xml) {
-    return PlatformClipboard::Get().write(std::string(text.data()), {{FormatName, EncodeBlock(xml)}});
+    // Text placed by code may hold bytes that are not UTF-8; other programs get well-formed text only.
+    const U8String validXml(SUtf8::MakeValid(xml.data(), xml.size() - 1).c_str());
+    return PlatformClipboard::Get().write(SUtf8::MakeValid(text.data(), text.size() - 1),
+                                          {{FormatName, EncodeBlock(validXml)}});
 }
 
 STextClipboard::ClipboardContent STextClipboard::ReadClipboard(bool plainOnly) {
@@ -310,13 +306,16 @@ U8String STextClipboard::FilterText(const U8String& text, const Filter& filter, 
     for (const char* p = text.data(); p < end;) {
         char16_t units[2] = {0, 0};
         size_t count = 0;
-        const size_t size = DecodeCharacter(p, end, units, &count);
+        uint8_t taken = 0;
+        const size_t size = DecodeCharacter(p, end, units, &count, &taken);
         if (size == 0) {
+            // Outside text that is not well-formed UTF-8 (an encoded surrogate, an overlong form, a stray
+            // byte) never reaches the block: each ill-formed part reads as U+FFFD.
             units[0] = 0xFFFD;
             if (Accepts(units, 1, filter, multiLine)) {
                 accepted += Replacement;
             }
-            ++p;
+            p += taken;
             continue;
         }
         if (Accepts(units, count, filter, multiLine)) {

@@ -2,6 +2,7 @@
 
 #include "orvapp/application/SApplication.h"
 #include "orvapp/richtext/STextLayouter.h"
+#include "orvcore/string/SUtf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,24 +74,10 @@ bool IsLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// UTF-8 of one code point (a valid scalar value).
+// UTF-8 of one code point.
 U8String EncodeUtf8(char32_t code) {
     char bytes[5] = {};
-    if (code < 0x80) {
-        bytes[0] = static_cast<char>(code);
-    } else if (code < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
-        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (code >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        bytes[0] = static_cast<char>(0xF0 | (code >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
-    }
+    SUtf8::Encode(code, bytes);
     return U8String(bytes);
 }
 

@@ -1,6 +1,8 @@
 #include "orvapp/richtext/STextLayouter.h"
 
 #include "orvapp/image/SImage.h"
+#include "orvapp/richtext/STextServices.h"
+#include "orvcore/string/SUtf8.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -32,25 +34,10 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
     return ToInt32(static_cast<double>(a) + static_cast<double>(b));
 }
 
-// The code point of one UTF-8 character; U+FFFD for a byte that starts no valid character and for the old
-// five- and six-byte forms.
+// The code point of one character of the text; U+FFFD for bytes that are not well-formed UTF-8.
 char32_t DecodeUtf8(const u8char_ptr& character) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(character.ptr);
-    switch (character.size) {
-    case 1:
-        return bytes[0] < 0x80 ? char32_t{bytes[0]} : char32_t{0xFFFD};
-    case 2:
-        return char32_t(bytes[0] & 0x1F) << 6 | char32_t(bytes[1] & 0x3F);
-    case 3:
-        return char32_t(bytes[0] & 0x0F) << 12 | char32_t(bytes[1] & 0x3F) << 6 | char32_t(bytes[2] & 0x3F);
-    case 4: {
-        const char32_t code = char32_t(bytes[0] & 0x07) << 18 | char32_t(bytes[1] & 0x3F) << 12 |
-                              char32_t(bytes[2] & 0x3F) << 6 | char32_t(bytes[3] & 0x3F);
-        return code <= 0x10FFFF ? code : char32_t{0xFFFD};
-    }
-    default:
-        return 0xFFFD;
-    }
+    uint8_t size = 0;
+    return SUtf8::Decode(character.ptr, character.ptr + character.size, &size);
 }
 
 SRectF EmptyRect() {
@@ -64,6 +51,33 @@ void Cover(SRectF& rect, float left, float top, float right, float bottom) {
     rect.bottom = std::max(rect.bottom, bottom);
 }
 
+// A span style's glyph style: size x scale rounded (1.0 keeps the size), strength 0 / 64 / 192 for normal /
+// bold / lighter, the font's id (255 when unknown), italic 8 or 0.
+SGlyphStyle GlyphStyle(uint16_t size, ETextWeight weight, bool italic, const U8String& font, float scale,
+                       STextGlyphSource* source) {
+    SGlyphStyle glyphStyle;
+    if (scale == 1.0f) {
+        glyphStyle.pixelSize = size;
+    } else {
+        const double scaled = std::round(static_cast<double>(size) * static_cast<double>(scale));
+        glyphStyle.pixelSize = !(scaled > 0.0) ? 0 : scaled >= 65535.0 ? 65535 : static_cast<uint16_t>(scaled);
+    }
+    switch (weight) {
+    case ETextWeight::Bold:
+        glyphStyle.strength = 64;
+        break;
+    case ETextWeight::Lighter:
+        glyphStyle.strength = static_cast<int8_t>(192 - 256); // the byte 192
+        break;
+    default:
+        glyphStyle.strength = 0;
+        break;
+    }
+    glyphStyle.fontId = source != nullptr ? source->findFont(font) : 255;
+    glyphStyle.italic = italic ? 8 : 0;
+    return glyphStyle;
+}
+
 } // namespace
 
 // ---- STextLayouter ----
@@ -71,7 +85,30 @@ void Cover(SRectF& rect, float left, float top, float right, float bottom) {
 STextLayouter::STextLayouter(STextBlock* block) : m_block(block) {}
 
 STextLayouter::~STextLayouter() {
-    clear();
+    for (FillRect* rect : m_fill_rect_pool) {
+        delete rect;
+    }
+    for (HitRect* rect : m_hit_rect_pool) {
+        delete rect;
+    }
+}
+
+STextLayouter::FillRect* STextLayouter::newFillRect(const SRectF& rect, const SColor& color) {
+    if (m_fill_rects_used == static_cast<uint32_t>(m_fill_rect_pool.size())) {
+        m_fill_rect_pool.append(new FillRect);
+    }
+    FillRect* record = m_fill_rect_pool[m_fill_rects_used++];
+    *record = FillRect{rect, color};
+    return record;
+}
+
+STextLayouter::HitRect* STextLayouter::newHitRect(STextBlock::Span* span, const SRectF& rect) {
+    if (m_hit_rects_used == static_cast<uint32_t>(m_hit_rect_pool.size())) {
+        m_hit_rect_pool.append(new HitRect);
+    }
+    HitRect* record = m_hit_rect_pool[m_hit_rects_used++];
+    *record = HitRect{span, rect};
+    return record;
 }
 
 STextGlyphSource* STextLayouter::getGlyphSource() const {
@@ -87,24 +124,18 @@ void STextLayouter::clear() {
     m_chars.setGrowth(200);
     m_chars.clear();
     m_lines.clear();
-    for (FillRect* rect : m_fill_rects) {
-        delete rect;
-    }
     m_fill_rects.clear();
-    for (HitRect* rect : m_hit_rects) {
-        delete rect;
-    }
     m_hit_rects.clear();
-    for (FillRect* rect : m_selection_rects) {
-        delete rect;
-    }
     m_selection_rects.clear();
+    m_fill_rects_used = 0;
+    m_hit_rects_used = 0;
 }
 
 // ---- LayoutEngine ----
 
 STextLayouter::LayoutEngine::LayoutEngine(STextLayouter* layouter)
-    : m_layouter(layouter), m_block(layouter->getBlock()), m_source(layouter->getGlyphSource()) {}
+    : m_metrics_runs(layouter->m_metrics_runs), m_layouter(layouter), m_block(layouter->getBlock()),
+      m_source(layouter->getGlyphSource()) {}
 
 float STextLayouter::LayoutEngine::scale() const {
     return m_block->m_dpi;
@@ -112,33 +143,30 @@ float STextLayouter::LayoutEngine::scale() const {
 
 SGlyphStyle STextLayouter::LayoutEngine::makeGlyphStyle(const STextBlock::TextStyle& style, float scale,
                                                         STextGlyphSource* source) {
-    SGlyphStyle glyphStyle;
-    if (scale == 1.0f) {
-        glyphStyle.pixelSize = style.m_size;
-    } else {
-        const double size = std::round(static_cast<double>(style.m_size) * static_cast<double>(scale));
-        glyphStyle.pixelSize = !(size > 0.0) ? 0 : size >= 65535.0 ? 65535 : static_cast<uint16_t>(size);
-    }
-    switch (style.m_weight) {
-    case ETextWeight::Bold:
-        glyphStyle.strength = 64;
-        break;
-    case ETextWeight::Lighter:
-        glyphStyle.strength = static_cast<int8_t>(192 - 256); // the byte 192
-        break;
-    default:
-        glyphStyle.strength = 0;
-        break;
-    }
-    glyphStyle.fontId = source != nullptr ? source->findFont(style.m_font) : 255;
-    glyphStyle.italic = style.m_italic != 0 ? 8 : 0;
-    return glyphStyle;
+    return GlyphStyle(style.m_size, style.m_weight, style.m_italic != 0, style.m_font, scale, source);
 }
 
 bool STextLayouter::LayoutEngine::run() {
     m_layouter->clear();
-    m_link_table.clear();
-    m_link_table.setGrowth(200);
+    m_metrics_runs.clear();
+    m_metrics_runs.setGrowth(200); // a list of one run must not regrow on every layout
+    m_run_cursor = 0;
+    // Every character of a span lays out as one entry at most, and every paragraph and the end add one:
+    // the list is sized to that once (see pushChar) instead of doubling its way up to a long text.
+    uint64_t expected = 1;
+    for (const STextBlock::Paragraph* paragraph : m_block->m_paragraphs) {
+        expected += 1;
+        for (const STextBlock::Node* node : paragraph->getNodes()) {
+            if (node != nullptr && node->m_type == STextBlock::Node::SpanNode) {
+                // Text that is not UTF-8 counts no characters and is walked byte by byte.
+                const U8String& text = static_cast<const STextBlock::Span*>(node)->getTextRef();
+                expected += text.len() > 0 ? text.len() : text.size() - 1;
+            } else {
+                expected += 1;
+            }
+        }
+    }
+    m_expected_chars = static_cast<uint32_t>(std::min<uint64_t>(expected, std::numeric_limits<int32_t>::max() / 2));
 
     m_block->m_bound = SSize(0, 0);
     m_pen = SPoint2(0, 0);
@@ -151,10 +179,12 @@ bool STextLayouter::LayoutEngine::run() {
     m_paragraph = nullptr;
     m_node = nullptr;
 
-    // The empty glyph marks paragraph breaks and the end of the text.
-    STextBlock::TextStyle minimumStyle;
-    minimumStyle.m_size = m_block->m_minimum_font_size;
-    const SGlyphStyle emptyStyle = makeGlyphStyle(minimumStyle, scale(), m_source);
+    // The empty glyph marks paragraph breaks and the end of the text. The default style's glyph styles
+    // are made from the font collection's defaults directly: a TextStyle would copy the font name on
+    // every layout.
+    const U8String& defaultFont = STextServices::DefaultFontNameRef();
+    const SGlyphStyle emptyStyle =
+        GlyphStyle(m_block->m_minimum_font_size, ETextWeight::Normal, false, defaultFont, scale(), m_source);
     m_empty_glyph = m_source->getGlyph(0, emptyStyle);
 
     if (m_block->m_minimum_font_size > 0) {
@@ -164,7 +194,8 @@ bool STextLayouter::LayoutEngine::run() {
     } else {
         // Lines that no span starts (an empty block, lines of images only) take the default font's
         // metrics when they break; the first line stays 0 tall until something measures it.
-        const SGlyphStyle defaultStyle = makeGlyphStyle(STextBlock::TextStyle(), scale(), m_source);
+        const SGlyphStyle defaultStyle =
+            GlyphStyle(STextServices::DefaultFontSize(), ETextWeight::Normal, false, defaultFont, scale(), m_source);
         m_metrics = m_source->getGlobalMetrics(defaultStyle.fontId, defaultStyle.pixelSize);
     }
 
@@ -194,11 +225,8 @@ bool STextLayouter::LayoutEngine::run() {
     end.m_x = m_pen.x;
     end.m_y = m_pen.y;
     end.m_glyph = m_empty_glyph;
-    m_layouter->m_chars.append(end);
-    m_link_table.append({m_node, m_metrics, Kind::End});
+    pushChar(end);
     flushLine();
-
-    m_link_table.clear();
     return true;
 }
 
@@ -220,7 +248,7 @@ void STextLayouter::LayoutEngine::layoutSpan() {
     m_glyph.reset();
 }
 
-bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph, Kind kind) {
+bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph) {
     if (m_pen.y >= PenLimit) {
         return false;
     }
@@ -229,9 +257,40 @@ bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph, Kind ki
     character.m_x = m_pen.x;
     character.m_y = m_pen.y;
     character.m_glyph = glyph;
-    m_layouter->m_chars.append(character);
-    m_link_table.append({m_node, m_metrics, kind});
+    pushChar(character);
     return true;
+}
+
+// FIXME: a first layout of a text of millions of characters spends most of its time writing fresh memory (a
+// 40-byte record per character); a multi-megabyte paste is linear but still takes seconds on a slow machine.
+void STextLayouter::LayoutEngine::pushChar(const LayoutedChar& character) {
+    SArray<LayoutedChar>& chars = m_layouter->m_chars;
+    const auto index = static_cast<uint32_t>(chars.size());
+    if (index + 1 >= chars.capacity()) {
+        // The next append grows the list: straight to the expected size where one step reaches it
+        // (the growth is a percentage of the capacity), else as far as a step goes; doubling past it.
+        const double capacity = std::max(1.0, static_cast<double>(chars.capacity()));
+        const double percent = std::ceil(100.0 * (static_cast<double>(m_expected_chars) + 2.0) / capacity) + 1.0;
+        chars.setGrowth(static_cast<uint16_t>(std::clamp(percent, 200.0, 65535.0)));
+    }
+    chars.append(character);
+    const MetricsRun* last =
+        m_metrics_runs.empty() ? nullptr : &m_metrics_runs[static_cast<unsigned>(m_metrics_runs.size() - 1)];
+    if (last == nullptr || last->m_metrics.ascender != m_metrics.ascender ||
+        last->m_metrics.descender != m_metrics.descender ||
+        last->m_metrics.underlinePosition != m_metrics.underlinePosition ||
+        last->m_metrics.underlineThickness != m_metrics.underlineThickness) {
+        m_metrics_runs.append({index, m_metrics});
+    }
+}
+
+const SGlyphCache::GlobalMetrics& STextLayouter::LayoutEngine::metricsAt(uint32_t index) {
+    // Lines are flushed in order and walked forward, so the cursor only moves on.
+    const auto count = static_cast<uint32_t>(m_metrics_runs.size());
+    while (m_run_cursor + 1 < count && m_metrics_runs[m_run_cursor + 1].m_first <= index) {
+        ++m_run_cursor;
+    }
+    return m_metrics_runs[m_run_cursor].m_metrics;
 }
 
 void STextLayouter::LayoutEngine::breakParagraph() {
@@ -240,8 +299,7 @@ void STextLayouter::LayoutEngine::breakParagraph() {
     entry.m_x = m_pen.x;
     entry.m_y = m_pen.y;
     entry.m_glyph = m_empty_glyph;
-    m_layouter->m_chars.append(entry);
-    m_link_table.append({m_node, m_metrics, Kind::Break});
+    pushChar(entry);
     m_node->m_first_char += 1;
     m_paragraph->m_first_char += 1;
     newLine();
@@ -266,7 +324,7 @@ void STextLayouter::LayoutEngine::placeGlyph() {
             newLine();
         }
     }
-    if (!appendChar(m_glyph, Kind::Glyph)) {
+    if (!appendChar(m_glyph)) {
         return;
     }
     if (m_char == U'\n') {
@@ -297,7 +355,7 @@ void STextLayouter::LayoutEngine::layoutImage() {
     // The image character carries a space glyph: code 32 makes it a word separator for selection.
     m_char = U' ';
     m_glyph = m_source->getGlyph(U' ', SGlyphStyle{0, 0, 0, 0});
-    if (!appendChar(m_glyph, Kind::Image)) {
+    if (!appendChar(m_glyph)) {
         m_glyph.reset();
         return;
     }
@@ -370,7 +428,6 @@ void STextLayouter::LayoutEngine::flushLine() {
     const auto lineIndex = static_cast<int32_t>(m_layouter->m_lines.size());
     for (uint32_t i = m_line_begin; i < count; ++i) {
         LayoutedChar& character = chars[i];
-        const LinkTable& link = m_link_table[i];
         STextBlock::Node* node = character.m_node;
         const float x = static_cast<float>(character.m_x);
         const float y = static_cast<float>(character.m_y);
@@ -385,7 +442,7 @@ void STextLayouter::LayoutEngine::flushLine() {
             bearingY = character.m_glyph->bearingY;
         }
         const char32_t code = character.m_glyph ? character.m_glyph->character : char32_t{0};
-        if (link.m_kind == Kind::Glyph && code == U'\t') {
+        if (code == U'\t') { // only glyph entries carry a tab: breaks and the end carry 0, images a space
             advance = static_cast<float>(tabStopAfter(character.m_x, character.m_glyph) - character.m_x);
         }
         if (node != nullptr && node->m_type == STextBlock::Node::ImageNode) {
@@ -411,15 +468,15 @@ void STextLayouter::LayoutEngine::flushLine() {
             auto* span = static_cast<STextBlock::Span*>(node);
             const STextBlock::TextStyle& style = span->getStyle();
             if (style.m_background_color != SColor::Transparent) {
-                background = new FillRect{EmptyRect(), style.m_background_color};
+                background = m_layouter->newFillRect(EmptyRect(), style.m_background_color);
                 m_layouter->m_fill_rects.append(background);
             }
             if (style.m_underline != 0) {
-                underline = new FillRect{EmptyRect(), style.m_color};
+                underline = m_layouter->newFillRect(EmptyRect(), style.m_color);
                 m_layouter->m_fill_rects.append(underline);
             }
             if (span->isHyperlink()) {
-                hit = new HitRect{span, EmptyRect()};
+                hit = m_layouter->newHitRect(span, EmptyRect());
                 m_layouter->m_hit_rects.append(hit);
             }
             if (background != nullptr || underline != nullptr || hit != nullptr) {
@@ -430,7 +487,7 @@ void STextLayouter::LayoutEngine::flushLine() {
         // d. Selection: one rectangle per line.
         if (i >= block->m_selected_begin && i < block->m_selected_end) {
             if (selection == nullptr) {
-                selection = new FillRect{EmptyRect(), block->m_selected_color};
+                selection = m_layouter->newFillRect(EmptyRect(), block->m_selected_color);
                 m_layouter->m_selection_rects.append(selection);
             }
         } else {
@@ -454,7 +511,7 @@ void STextLayouter::LayoutEngine::flushLine() {
             SRectF& rect = underline->m_rect;
             rect.left = std::min(rect.left, left);
             rect.right = std::max(rect.right, right);
-            rect.top = std::min(rect.top, y + static_cast<float>(ascender - link.m_metrics.underlinePosition));
+            rect.top = std::min(rect.top, y + static_cast<float>(ascender - metricsAt(i).underlinePosition));
             const float size = character.m_glyph ? static_cast<float>(character.m_glyph->pixelSize()) : 0.0f;
             rect.bottom = std::max(rect.bottom, rect.top + pixelScale * std::max(size / 20.0f, 0.9f));
         }

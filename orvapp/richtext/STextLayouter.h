@@ -31,6 +31,13 @@ struct STextLayoutedChar {
 // ends with an end entry, so a layout holds at least one character. One per block; user-interface thread
 // only.
 class STextLayouter {
+    // The font metrics in effect from a laid-out character on (they change with the span, not with the
+    // character, so a layout keeps one record per change rather than one per character).
+    struct MetricsRun {
+        uint32_t m_first = 0;
+        SGlyphCache::GlobalMetrics m_metrics;
+    };
+
 public:
     using LayoutedChar = STextLayoutedChar;
 
@@ -63,13 +70,6 @@ public:
         static SGlyphStyle makeGlyphStyle(const STextBlock::TextStyle& style, float scale, STextGlyphSource* source);
 
     private:
-        enum class Kind : uint8_t { Glyph, Image, Break, End };
-        struct LinkTable {
-            STextBlock::Node* m_node = nullptr;
-            SGlyphCache::GlobalMetrics m_metrics; // font in effect when the character was added
-            Kind m_kind = Kind::Glyph;
-        };
-
         void layoutSpan();
         void layoutImage();
         void placeGlyph();
@@ -77,14 +77,21 @@ public:
         void newLine();
         void flushLine();
 
-        // Adds a character at the pen with its link record, when the pen is still inside the 32-bit range.
-        bool appendChar(const STextGlyphRef& glyph, Kind kind);
+        // Adds a character at the pen, when the pen is still inside the 32-bit range.
+        bool appendChar(const STextGlyphRef& glyph);
+        // Appends to the laid-out characters, with the metrics run it starts when the metrics changed.
+        void pushChar(const LayoutedChar& character);
+        // The metrics in effect at a laid-out character of the line being flushed.
+        const SGlyphCache::GlobalMetrics& metricsAt(uint32_t index);
         // The break entry before a paragraph's first character, then a new line.
         void breakParagraph();
         int32_t tabStopAfter(int32_t x, const STextGlyphRef& glyph) const;
         float scale() const;
 
-        SArray<LinkTable> m_link_table;
+        // The layout's metrics runs; the layouter keeps the storage across layouts.
+        SArray<MetricsRun>& m_metrics_runs;
+        uint32_t m_run_cursor = 0;     // the run of the character flushLine looked at last
+        uint32_t m_expected_chars = 0; // the characters the block's text makes, for sizing the list once
         STextBlock::Paragraph* m_paragraph = nullptr;
         SGlyphCache::GlobalMetrics m_metrics;
         STextBlock::Node* m_node = nullptr;
@@ -120,13 +127,23 @@ public:
 
     SArray<LayoutedChar> m_chars;
     SArray<LineInfo> m_lines;
-    SArray<FillRect*> m_fill_rects;      // owned: span backgrounds and underlines
-    SArray<HitRect*> m_hit_rects;        // owned: hyperlink areas
-    SArray<FillRect*> m_selection_rects; // owned: selection fills
+    SArray<FillRect*> m_fill_rects;      // span backgrounds and underlines, owned by the layouter's pool
+    SArray<HitRect*> m_hit_rects;        // hyperlink areas, owned by the layouter's pool
+    SArray<FillRect*> m_selection_rects; // selection fills, owned by the layouter's pool
 
 private:
+    // A fresh record from the pools. The records stay allocated across layouts, so that laying the same
+    // text out again (every frame, while a selection is dragged) allocates nothing.
+    FillRect* newFillRect(const SRectF& rect, const SColor& color);
+    HitRect* newHitRect(STextBlock::Span* span, const SRectF& rect);
+
     STextBlock* m_block = nullptr;
     STextGlyphSource* m_glyph_source = nullptr;
+    SArray<MetricsRun> m_metrics_runs;
+    SArray<FillRect*> m_fill_rect_pool; // owned
+    SArray<HitRect*> m_hit_rect_pool;   // owned
+    uint32_t m_fill_rects_used = 0;
+    uint32_t m_hit_rects_used = 0;
 };
 
 } // namespace Orv

@@ -24,6 +24,10 @@ U8String STextServices::DefaultFontName() {
     return SFontCollection::GetDefaultFont();
 }
 
+const U8String& STextServices::DefaultFontNameRef() {
+    return SFontCollection::GetDefaultFontRef();
+}
+
 uint32_t STextServices::GlyphGeneration() {
     const SGlyphCache* cache = SGlyphCache::Get();
     return cache != nullptr ? cache->getGeneration() : 0;

@@ -20,6 +20,8 @@ public:
     static uint16_t DefaultFontSize();
     static SColor DefaultFontColor();
     static U8String DefaultFontName();
+    // The same without a copy, for the layout that runs every frame; valid until the default changes.
+    static const U8String& DefaultFontNameRef();
     // Raised on every full reset of the glyph cache; text blocks lay out again when it changes.
     static uint32_t GlyphGeneration();
 

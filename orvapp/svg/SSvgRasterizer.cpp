@@ -30,7 +30,12 @@ constexpr int MaxCapDivisions = 1024;
 constexpr size_t MaxEdges = size_t(1) << 20;
 constexpr size_t MaxPoints = size_t(1) << 20;
 constexpr int MaxDashSteps = 1 << 17;
-constexpr float FarRow = 1e20f; // sweep-space rows are clamped to ±FarRow
+// Active edges a shape may step through, per sample line of the target on average, and one render all
+// shapes together: far above what any drawing needs (an icon's shapes keep a few dozen edges active), so
+// only a hostile document meets them (a fine dash pattern on a stroke far wider than the target crosses
+// it with hundreds of thousands of edges). What is left of the shape, or the render, is not drawn.
+constexpr int64_t MaxShapeWorkPerLine = 2048;
+constexpr int64_t MaxSweepWork = int64_t(1) << 26;
 
 enum PointFlags : uint8_t { CornerFlag = 1, BevelFlag = 2, LeftTurnFlag = 4 };
 
@@ -150,7 +155,27 @@ struct SSvgRasterizer::Impl {
     // The edges crossing the current sample line, sorted by x; only grows, so a warm rasteriser does not
     // allocate.
     std::vector<ActiveEdge> m_active;
-    std::vector<uint8_t> m_scanline;
+    std::vector<uint8_t> m_scanline; // coverage of the pixels that spans only partly cover
+    // Coverage of whole pixels as differences: a span adds at its first whole pixel and takes away after its
+    // last, and the row's running sum is each pixel's; width + 1 entries.
+    std::vector<int32_t> m_runs;
+    // Edges left of the target all sit on column -1: instead of crossing every sample line as active edges,
+    // they add up into the winding (and the edge count, for even-odd) each sample line starts with. First
+    // as differences, then as running sums; one entry per sample line and one more.
+    std::vector<int32_t> m_left_winding;
+    std::vector<int32_t> m_left_count;
+    bool m_has_left = false;
+    int64_t m_sweep_work = 0; // active edges stepped through in this render
+    // The target in the flattened (scaled, not yet moved) coordinates, with a pixel to spare on every side.
+    double m_view_left = 0.0, m_view_top = 0.0, m_view_right = 0.0, m_view_bottom = 0.0;
+    // The painted rows and, per row, the painted columns of this render, so that straightening skips what
+    // stayed clear.
+    struct RowRange {
+        int left = 0;
+        int right = -1;
+    };
+    std::vector<RowRange> m_rows;
+    int m_dirty_top = 0, m_dirty_bottom = -1;
 
     uint8_t* m_pixels = nullptr;
     int m_width = 0;
@@ -538,7 +563,7 @@ struct SSvgRasterizer::Impl {
                 const float x = float(a.x + ddx * u);
                 const float y = float(a.y + ddy * u);
                 addPoint(x, y, CornerFlag);
-                if (on && m_points.size() > 1) {
+                if (on && m_points.size() > 1 && dashReachesView(shape, w)) {
                     strokePoints(shape, false, w);
                 }
                 on = !on;
@@ -555,9 +580,26 @@ struct SSvgRasterizer::Impl {
             travelled += segment - position;
             appendPoint(b);
         }
-        if (on && m_points.size() > 1) {
+        if (on && m_points.size() > 1 && dashReachesView(shape, w)) {
             strokePoints(shape, false, w);
         }
+    }
+
+    // Whether the outline of the dash in the point list can touch the target: the points' box grown by the
+    // farthest an outline point lies from its centre line (a miter spike reaches at most about 24.5 half
+    // widths, since the extrusion's scale is capped at 600; caps and round or bevel joins √2). Dashes
+    // beyond it are walked but not outlined.
+    bool dashReachesView(const SSvgShape& shape, float w) const {
+        const double reach = double(w) * 0.5 * (shape.m_line_join == ESvgLineJoin::Miter ? 25.0 : 1.5);
+        double left = m_points.front().x, right = left, top = m_points.front().y, bottom = top;
+        for (const Point& point : m_points) {
+            left = std::min(left, double(point.x));
+            right = std::max(right, double(point.x));
+            top = std::min(top, double(point.y));
+            bottom = std::max(bottom, double(point.y));
+        }
+        return right + reach >= m_view_left && left - reach <= m_view_right && bottom + reach >= m_view_top &&
+               top - reach <= m_view_bottom;
     }
 
     void buildStrokeEdges(const SSvgShape& shape, float sx, float sy, float w) {
@@ -594,21 +636,37 @@ struct SSvgRasterizer::Impl {
     // ----------------------------------------------------------------------------------------------------
     // Scan conversion
 
-    // Moves the edges into sweep space (y times the sub-samples) and clips them to the columns -1 and
-    // width + 1. A part left or right of the target becomes a vertical edge on that column, which keeps its
-    // winding, so every fixed-point x stays small and the sweep never sees a huge slope it must advance by.
+    // Moves the edges into sweep space (y times the sub-samples), clipped to the target's sample lines and
+    // to the columns -1 and width + 1. Parts above or below the target and parts right of it change no
+    // pixel and go. Parts left of it would be vertical edges on column -1 crossing every sample line they
+    // span: they become the winding each sample line starts with. So an edge set far larger than the target
+    // costs about what filling the target costs, every fixed-point x stays small, and every row fits an int.
     void moveEdgesToSweep(float tx, float ty) {
         m_sweep_edges.clear();
+        const int lines = m_height * Subsamples;
+        m_left_winding.assign(size_t(lines) + 1, 0);
+        m_left_count.assign(size_t(lines) + 1, 0);
+        m_has_left = false;
         const double left = -1.0;
         const double right = double(m_width) + 1.0;
+        const double top = -1.0;
+        const double bottom = double(lines) + 1.0;
         for (const Edge& edge : m_edges) {
-            const double x0 = double(edge.x0) + tx;
-            const double x1 = double(edge.x1) + tx;
-            // Rows far outside the target only need to stay finite and ordered.
-            const double y0 = std::clamp((double(edge.y0) + ty) * Subsamples, -double(FarRow), double(FarRow));
-            const double y1 = std::clamp((double(edge.y1) + ty) * Subsamples, -double(FarRow), double(FarRow));
-            if (!(y1 > y0)) {
+            double x0 = double(edge.x0) + tx;
+            double x1 = double(edge.x1) + tx;
+            double y0 = (double(edge.y0) + ty) * Subsamples;
+            double y1 = (double(edge.y1) + ty) * Subsamples;
+            if (!(y1 > y0) || !(y1 > top) || !(y0 < bottom)) {
                 continue;
+            }
+            if (y0 < top || y1 > bottom) {
+                const double slope = (x1 - x0) / (y1 - y0);
+                const double ya = std::max(y0, top);
+                const double yb = std::min(y1, bottom);
+                x1 = x0 + slope * (yb - y0);
+                x0 = x0 + slope * (ya - y0);
+                y0 = ya;
+                y1 = yb;
             }
             double cuts[4] = {0.0, 0.0, 0.0, 1.0};
             int cutCount = 1;
@@ -631,10 +689,52 @@ struct SSvgRasterizer::Impl {
                 }
                 const double xa = std::clamp(x0 + (x1 - x0) * cuts[i], left, right);
                 const double xb = std::clamp(i + 2 == cutCount ? x1 : x0 + (x1 - x0) * cuts[i + 1], left, right);
+                if (xa >= right && xb >= right) {
+                    continue;
+                }
+                if (xa <= left && xb <= left) {
+                    addLeftEdge(fa, fb, edge.direction);
+                    continue;
+                }
                 m_sweep_edges.push_back({float(xa), fa, float(xb), fb, edge.direction});
             }
         }
+        if (m_has_left) {
+            for (int k = 1; k <= lines; ++k) {
+                m_left_winding[size_t(k)] += m_left_winding[size_t(k) - 1];
+                m_left_count[size_t(k)] += m_left_count[size_t(k) - 1];
+            }
+        }
         std::sort(m_sweep_edges.begin(), m_sweep_edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    }
+
+    // A vertical edge on column -1 from sweep row y0 to y1: active on the sample lines k with
+    // y0 <= k + 0.5 < y1, as the sweep would hold it.
+    void addLeftEdge(float y0, float y1, int direction) {
+        const int lines = m_height * Subsamples;
+        const int first = int(std::clamp(std::ceil(double(y0) - 0.5), 0.0, double(lines)));
+        const int end = int(std::clamp(std::ceil(double(y1) - 0.5), 0.0, double(lines)));
+        if (first >= end) {
+            return;
+        }
+        m_left_winding[size_t(first)] += direction;
+        m_left_winding[size_t(end)] -= direction;
+        m_left_count[size_t(first)] += 1;
+        m_left_count[size_t(end)] -= 1;
+        m_has_left = true;
+    }
+
+    bool rowHasLeftCover(int y, ESvgFillRule rule) const {
+        if (!m_has_left) {
+            return false;
+        }
+        for (int s = 0; s < Subsamples; ++s) {
+            const size_t k = size_t(y * Subsamples + s);
+            if (rule == ESvgFillRule::EvenOdd ? (m_left_count[k] & 1) != 0 : m_left_winding[k] != 0) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static ActiveEdge MakeActive(const Edge& edge, float v) {
@@ -671,26 +771,36 @@ struct SSvgRasterizer::Impl {
         } else {
             j = len;
         }
-        for (++i; i < j; ++i) {
-            scanline[i] = uint8_t(scanline[i] + CoverageWeight);
+        // The whole pixels between go in as a run, added up once per row when the row is composited.
+        if (i + 1 < j) {
+            m_runs[size_t(i + 1)] += CoverageWeight;
+            m_runs[size_t(j)] -= CoverageWeight;
         }
     }
 
-    void fillActiveEdges(ESvgFillRule rule, int& xmin, int& xmax) {
-        int x0 = 0;
-        int winding = 0;
+    // One sample line's spans. The line starts with the winding (or edge count) of the edges left of the
+    // target; a span still open after the last edge reaches past the right edge of the target.
+    void fillActiveEdges(ESvgFillRule rule, int line, int& xmin, int& xmax) {
+        constexpr int LeftColumn = -Fix;
+        const int rightColumn = (m_width + 1) * Fix;
+        int x0 = LeftColumn;
         if (rule == ESvgFillRule::EvenOdd) {
+            int inside = m_has_left ? (m_left_count[size_t(line)] & 1) : 0;
             for (const ActiveEdge& edge : m_active) {
-                if (winding == 0) {
+                if (inside == 0) {
                     x0 = edge.x;
-                    winding = 1;
+                    inside = 1;
                 } else {
-                    winding = 0;
+                    inside = 0;
                     fillSpan(x0, edge.x, xmin, xmax);
                 }
             }
+            if (inside != 0) {
+                fillSpan(x0, rightColumn, xmin, xmax);
+            }
             return;
         }
+        int winding = m_has_left ? m_left_winding[size_t(line)] : 0;
         for (const ActiveEdge& edge : m_active) {
             if (winding == 0) {
                 x0 = edge.x;
@@ -702,31 +812,73 @@ struct SSvgRasterizer::Impl {
                 }
             }
         }
+        if (winding != 0) {
+            fillSpan(x0, rightColumn, xmin, xmax);
+        }
     }
 
+    // Composites the row's coverage between xmin and xmin + count - 1 over the target (premultiplied).
+    // Uncovered pixels stay as they are and fully covered opaque ones take the colour as it is: both what
+    // the blend gives, without its arithmetic.
     void compositeRow(int y, int xmin, int count, const PaintCache& paint, float tx, float ty, float sx, float sy) {
         uint8_t* dst = m_pixels + size_t(y) * size_t(m_stride) + size_t(xmin) * 4;
-        const uint8_t* cover = m_scanline.data() + xmin;
+        const uint8_t* partial = m_scanline.data() + xmin;
+        const int32_t* runs = m_runs.data() + xmin;
+        RowRange& range = m_rows[size_t(y)];
+        range.left = std::min(range.left, xmin);
+        range.right = std::max(range.right, xmin + count - 1);
+        // Every run starts at or after the row's first painted pixel, so the sum starts there at 0; the
+        // coverage wraps at 256 as the per-sample additions always did.
+        int32_t run = 0;
+        if (paint.type != ESvgPaintType::LinearGradient && paint.type != ESvgPaintType::RadialGradient) {
+            const uint32_t color = paint.colors[0];
+            for (int i = 0; i < count; ++i, dst += 4) {
+                run += runs[i];
+                blendPixel(dst, color, (int(partial[i]) + run) & 0xFF);
+            }
+            return;
+        }
         float fx = (float(xmin) - tx) / sx;
         const float fy = (float(y) - ty) / sy;
         const float step = 1.0f / sx;
         const float* t = paint.transform;
+        const bool linear = paint.type == ESvgPaintType::LinearGradient;
         for (int i = 0; i < count; ++i, dst += 4, fx += step) {
-            uint32_t color = paint.colors[0];
-            if (paint.type == ESvgPaintType::LinearGradient) {
+            run += runs[i];
+            const int cover = (int(partial[i]) + run) & 0xFF;
+            if (cover == 0) {
+                continue;
+            }
+            uint32_t color = 0;
+            if (linear) {
                 color = paint.colors[ColorIndex(fx * t[1] + fy * t[3] + t[5])];
-            } else if (paint.type == ESvgPaintType::RadialGradient) {
+            } else {
                 const float gx = fx * t[0] + fy * t[2] + t[4];
                 const float gy = fx * t[1] + fy * t[3] + t[5];
                 color = paint.colors[ColorIndex(std::sqrt(gx * gx + gy * gy))];
             }
-            const int alpha = Div255(int(cover[i]) * int((color >> 24) & 0xFF));
-            const int k = 255 - alpha;
-            dst[0] = uint8_t(Div255(int(color & 0xFF) * alpha) + Div255(k * dst[0]));
-            dst[1] = uint8_t(Div255(int((color >> 8) & 0xFF) * alpha) + Div255(k * dst[1]));
-            dst[2] = uint8_t(Div255(int((color >> 16) & 0xFF) * alpha) + Div255(k * dst[2]));
-            dst[3] = uint8_t(alpha + Div255(k * dst[3]));
+            blendPixel(dst, color, cover);
         }
+    }
+
+    static void blendPixel(uint8_t* dst, uint32_t color, int cover) {
+        if (cover == 0) {
+            return;
+        }
+        const int colorAlpha = int((color >> 24) & 0xFF);
+        if (cover == 255 && colorAlpha == 255) {
+            dst[0] = uint8_t(color & 0xFF);
+            dst[1] = uint8_t((color >> 8) & 0xFF);
+            dst[2] = uint8_t((color >> 16) & 0xFF);
+            dst[3] = 255;
+            return;
+        }
+        const int alpha = Div255(cover * colorAlpha);
+        const int k = 255 - alpha;
+        dst[0] = uint8_t(Div255(int(color & 0xFF) * alpha) + Div255(k * dst[0]));
+        dst[1] = uint8_t(Div255(int((color >> 8) & 0xFF) * alpha) + Div255(k * dst[1]));
+        dst[2] = uint8_t(Div255(int((color >> 16) & 0xFF) * alpha) + Div255(k * dst[2]));
+        dst[3] = uint8_t(alpha + Div255(k * dst[3]));
     }
 
     // Each sample line drops the edges that ended, advances the others, adds the edges that start and keeps
@@ -736,22 +888,31 @@ struct SSvgRasterizer::Impl {
         size_t next = 0;
         const size_t edgeCount = m_sweep_edges.size();
         auto byX = [](const ActiveEdge& a, const ActiveEdge& b) { return a.x < b.x; };
+        int64_t shapeWork = 0;
+        const int64_t shapeBudget = int64_t(m_height) * Subsamples * MaxShapeWorkPerLine;
         for (int y = 0; y < m_height; ++y) {
-            // Rows without an active edge above the next edge draw nothing: skip to that edge's row.
-            if (m_active.empty()) {
-                if (next == edgeCount) {
+            // Rows without an active edge or cover from the left above the next edge draw nothing: skip to
+            // that edge's row. Sweep rows lie within [-1, height * sub-samples + 1], so the row fits.
+            if (m_active.empty() && !rowHasLeftCover(y, rule)) {
+                const int nextRow =
+                    next < edgeCount ? int(std::floor(m_sweep_edges[next].y0 / float(Subsamples))) : m_height;
+                while (y < nextRow && y < m_height && !rowHasLeftCover(y, rule)) {
+                    ++y;
+                }
+                if (y >= m_height) {
                     break;
                 }
-                const float row = std::floor(m_sweep_edges[next].y0 / float(Subsamples));
-                if (row >= float(m_height)) {
-                    break;
-                }
-                y = std::max(y, int(row));
             }
             std::memset(m_scanline.data(), 0, size_t(m_width));
+            std::fill(m_runs.begin(), m_runs.begin() + m_width + 1, 0);
             int xmin = m_width;
             int xmax = 0;
             for (int s = 0; s < Subsamples; ++s) {
+                shapeWork += int64_t(m_active.size()) + 1;
+                m_sweep_work += int64_t(m_active.size()) + 1;
+                if (shapeWork > shapeBudget || m_sweep_work > MaxSweepWork) {
+                    return;
+                }
                 const float v = float(y * Subsamples + s) + 0.5f;
                 size_t kept = 0;
                 for (const ActiveEdge& edge : m_active) {
@@ -774,12 +935,14 @@ struct SSvgRasterizer::Impl {
                 if (!std::is_sorted(m_active.begin(), m_active.end(), byX)) {
                     std::sort(m_active.begin(), m_active.end(), byX);
                 }
-                fillActiveEdges(rule, xmin, xmax);
+                fillActiveEdges(rule, y * Subsamples + s, xmin, xmax);
             }
             xmin = std::max(xmin, 0);
             xmax = std::min(xmax, m_width - 1);
             if (xmin <= xmax) {
                 compositeRow(y, xmin, xmax - xmin + 1, paint, tx, ty, sx, sy);
+                m_dirty_top = std::min(m_dirty_top, y);
+                m_dirty_bottom = std::max(m_dirty_bottom, y);
             }
         }
     }
@@ -837,6 +1000,10 @@ struct SSvgRasterizer::Impl {
     }
 
     void drawShape(const SSvgShape& shape, float tx, float ty, float sx, float sy) {
+        m_view_left = -double(tx) - 1.0;
+        m_view_top = -double(ty) - 1.0;
+        m_view_right = double(m_width) - double(tx) + 1.0;
+        m_view_bottom = double(m_height) - double(ty) + 1.0;
         if (shape.m_fill.m_type != ESvgPaintType::None) {
             m_edges.clear();
             buildFillEdges(shape, sx, sy);
@@ -852,12 +1019,38 @@ struct SSvgRasterizer::Impl {
 
     // Premultiplied to straight alpha; a transparent pixel takes the mean colour of its painted
     // neighbours, so that filtering the picture does not pull dark fringes into its edges.
+    // Whether both of the two pixels at p have the alpha value (one 8-byte load).
+    static bool BothAlphas(const uint8_t* p, uint8_t alpha) {
+        uint64_t pair = 0;
+        std::memcpy(&pair, p, sizeof(pair));
+        const uint64_t mask = 0xFF000000FF000000ull;
+        const uint64_t wanted = uint64_t(alpha) << 24 | uint64_t(alpha) << 56;
+        return (pair & mask) == wanted;
+    }
+    // Whether neither of the two pixels at p is transparent.
+    static bool BothPainted(const uint8_t* p) {
+        uint64_t pair = 0;
+        std::memcpy(&pair, p, sizeof(pair));
+        return (pair & 0xFF000000ull) != 0 && (pair & 0xFF00000000000000ull) != 0;
+    }
+
+    // Only the painted pixels and their neighbours can change: the rest of the target stays clear.
     void straighten() {
-        for (int y = 0; y < m_height; ++y) {
-            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride);
-            for (int x = 0; x < m_width; ++x, row += 4) {
+        if (m_dirty_top > m_dirty_bottom) {
+            return;
+        }
+        for (int y = m_dirty_top; y <= m_dirty_bottom; ++y) {
+            const RowRange range = m_rows[size_t(y)];
+            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(std::max(range.left, 0)) * 4;
+            for (int x = std::max(range.left, 0); x <= range.right; ++x, row += 4) {
+                // Two opaque pixels at a time: they stay as they are (most of a filled shape).
+                if (x < range.right && BothAlphas(row, 0xFF)) {
+                    ++x;
+                    row += 4;
+                    continue;
+                }
                 const int a = row[3];
-                if (a != 0) {
+                if (a != 0 && a != 255) {
                     row[0] = uint8_t(Straight(row[0], a));
                     row[1] = uint8_t(Straight(row[1], a));
                     row[2] = uint8_t(Straight(row[2], a));
@@ -865,11 +1058,34 @@ struct SSvgRasterizer::Impl {
             }
         }
         const ptrdiff_t stride = m_stride;
-        for (int y = 0; y < m_height; ++y) {
-            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride);
-            for (int x = 0; x < m_width; ++x, row += 4) {
+        const int top = std::max(m_dirty_top - 1, 0);
+        const int bottom = std::min(m_dirty_bottom + 1, m_height - 1);
+        for (int y = top; y <= bottom; ++y) {
+            // A transparent pixel takes colour only from a painted neighbour in this row or the next to it.
+            int left = m_width;
+            int right = -1;
+            for (int n = std::max(y - 1, 0); n <= std::min(y + 1, m_height - 1); ++n) {
+                left = std::min(left, m_rows[size_t(n)].left);
+                right = std::max(right, m_rows[size_t(n)].right);
+            }
+            left = std::max(left - 1, 0);
+            right = std::min(right + 1, m_width - 1);
+            uint8_t* row = m_pixels + size_t(y) * size_t(m_stride) + size_t(left) * 4;
+            for (int x = left; x <= right; ++x, row += 4) {
+                if (x < right && BothPainted(row)) {
+                    ++x;
+                    row += 4;
+                    continue;
+                }
                 if (row[3] != 0) {
                     continue;
+                }
+                const int leftAlpha = x > 0 ? row[-1] : 0;
+                const int rightAlpha = x + 1 < m_width ? row[7] : 0;
+                const int upAlpha = y > 0 ? row[3 - stride] : 0;
+                const int downAlpha = y + 1 < m_height ? row[3 + stride] : 0;
+                if ((leftAlpha | rightAlpha | upAlpha | downAlpha) == 0) {
+                    continue; // no painted neighbour: stays as cleared
                 }
                 int r = 0, g = 0, b = 0, n = 0;
                 auto take = [&](const uint8_t* q) {
@@ -923,6 +1139,10 @@ bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, fl
         if (r.m_scanline.size() < size_t(width)) {
             r.m_scanline.resize(size_t(width));
         }
+        if (r.m_runs.size() < size_t(width) + 1) {
+            r.m_runs.resize(size_t(width) + 1);
+        }
+        r.m_rows.assign(size_t(height), Impl::RowRange{width, -1});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -930,6 +1150,9 @@ bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, fl
     r.m_width = width;
     r.m_height = height;
     r.m_stride = stride;
+    r.m_dirty_top = height;
+    r.m_dirty_bottom = -1;
+    r.m_sweep_work = 0;
     for (int y = 0; y < height; ++y) {
         std::memset(pixels + size_t(y) * size_t(stride), 0, size_t(width) * 4);
     }
@@ -938,6 +1161,9 @@ bool SSvgRasterizer::render(const SSvgDocument& document, float tx, float ty, fl
         for (const SSvgShape* shape = document.m_shapes; shape != nullptr; shape = shape->m_next) {
             if ((shape->m_flags & SSvgShape::VisibleFlag) == 0) {
                 continue;
+            }
+            if (r.m_sweep_work > MaxSweepWork) {
+                break;
             }
             try {
                 r.drawShape(*shape, tx, ty, sx, sy);

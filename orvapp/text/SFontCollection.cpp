@@ -35,6 +35,10 @@ U8String SFontCollection::GetDefaultFont() {
     return SFontManager::Get()->m_defaultFontName;
 }
 
+const U8String& SFontCollection::GetDefaultFontRef() {
+    return SFontManager::Get()->m_defaultFontName;
+}
+
 void SFontCollection::SetDefaultFont(const U8String& name) {
     SFontManager::Get()->m_defaultFontName = name;
 }

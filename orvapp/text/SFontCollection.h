@@ -19,6 +19,8 @@ public:
     // The family name of every loaded font, in load order.
     static SArray<U8String> GetFonts();
     static U8String GetDefaultFont();
+    // The same name without a copy, for code that runs every frame; valid until the default changes.
+    static const U8String& GetDefaultFontRef();
     static void SetDefaultFont(const U8String& name);
     // The spelling "Defaut" is the exported name.
     static SColor GetDefautFontColor();

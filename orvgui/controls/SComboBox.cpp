@@ -65,7 +65,9 @@ SVec2 SlideOffset(EWindowPopupDirection direction) {
 
 SComboBox::ConstructArgs::ConstructArgs() {
     style = SStyleAdaper(new SComboBox_Style());
+    // The label fills the row's height, which the arrow icon sets: its text is centred in it.
     StyleOf<SLabel_Style>(m_text_args).Margin(SRectF(0.0f, 0.0f, 4.0f, 0.0f), false);
+    StyleOf<SLabel_Style>(m_text_args).TextVAlign(ETextVAlign::Center, false);
     StyleOf<SSvgIcon_Style>(m_svg_icon_args).Margin(SRectF(4.0f), false);
 }
 

@@ -1,5 +1,6 @@
 #include "orvgui/widget/SGuiApplication.h"
 
+#include "orvapp/resource/SResourceManager.h"
 #include "orvapp/text/SFontCollection.h"
 #include "orvcore/io/SFile.h"
 #include "orvcore/log/SConsole.h"
@@ -13,6 +14,7 @@
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SMenuWindow_Style.h"
+#include "orvgui/stylesheet/SImage_PropertyHandler.h"
 #include "orvgui/stylesheet/SStylePropertyManager.h"
 #include "orvgui/stylesheet/SStyleSheet.h"
 #include "orvgui/widget/SAbstractPopup.h"
@@ -28,6 +30,14 @@ namespace {
 
 SGuiApplication* g_instance = nullptr;
 
+// Image pointers of styles (a sheet's "background-image") come from the running application's resource
+// manager, which owns them for the application's life.
+SImage* LoadStyleImage(const U8String& path) {
+    SApplication* application = SApplication::Get();
+    SResourceManager* manager = application != nullptr ? application->getResourceManager() : nullptr;
+    return manager != nullptr ? manager->loadImage(path) : nullptr;
+}
+
 bool FileExists(const char* path) {
     U16String wide;
     wide.fromString(U8String(path));
@@ -41,9 +51,12 @@ SGuiApplication::SGuiApplication(int argc, char** argv) : SApplication(argc, arg
     m_focus_chain.setGrowth(150);
     m_hold_buttons.setGrowth(150);
     g_instance = this;
+    SImage_PropertyHandler::SetImageLoader(&LoadStyleImage);
 }
 
 SGuiApplication::~SGuiApplication() {
+    // The images the loader gives belong to the resource manager, which goes below.
+    SImage_PropertyHandler::SetImageLoader(nullptr);
     // A pop-up still open is the application's: closed while its widgets can still be handed over.
     closePopupWindow();
     // Images and icons hold textures of the renderer, which is closed below.

@@ -17,6 +17,7 @@
 #include "orvcore/reflect/SEnumItem.h"
 #include "orvcore/reflect/SField.h"
 #include "orvcore/reflect/SValueClass.h"
+#include "orvcore/string/SUtf8.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SStyle.h"
@@ -38,6 +39,28 @@
 namespace Orv {
 
 namespace {
+
+// Widget XML comes from outside: every text and attribute value is made well-formed UTF-8 before anything
+// reads it. The parser passes bytes through unchecked and writes character references (a surrogate's
+// among them) as bytes, so the values are checked after parsing.
+void MakeValidUtf8(tinyxml2::XMLNode* node) {
+    for (tinyxml2::XMLNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (tinyxml2::XMLText* text = child->ToText()) {
+            const char* value = text->Value();
+            if (!SUtf8::IsValid(value, std::strlen(value))) {
+                text->SetValue(SUtf8::MakeValid(value, std::strlen(value)).c_str());
+            }
+        } else if (tinyxml2::XMLElement* element = child->ToElement()) {
+            for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+                const char* value = a->Value();
+                if (!SUtf8::IsValid(value, std::strlen(value))) {
+                    element->SetAttribute(a->Name(), SUtf8::MakeValid(value, std::strlen(value)).c_str());
+                }
+            }
+            MakeValidUtf8(element);
+        }
+    }
+}
 
 // A stopping failure goes to the caller's record when there is one, else to the log. The record gets a
 // non-zero code: code 0 reads as success.
@@ -134,6 +157,7 @@ SWidget* SWidgetBuilder::Parse(const U8String& text, SException* exception) {
         Report(exception, U8String::Format("SWidgetBuilder: xml parse failed! %s", name));
         return nullptr;
     }
+    MakeValidUtf8(&document);
     tinyxml2::XMLElement* root = document.FirstChildElement();
     if (root == nullptr) {
         Report(exception, U8String::Format("SWidgetBuilder: xml parse failed! %s",

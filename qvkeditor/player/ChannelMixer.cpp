@@ -133,6 +133,7 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         applyEffects(*main, sampleRate, m_busBuffer.data(), frames);
     }
     bool dangerous = false;
+    const float masterVolume = m_masterVolume; // once per block: the UI may change it meanwhile
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
     const auto limiterGuard = m_limiter.lockParameters();
@@ -146,11 +147,11 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
             const float r = std::min(2.0f * mainPan, 1.0f) * (right * mainVolume);
             peakLeft = std::max(peakLeft, std::fabs(l));
             peakRight = std::max(peakRight, std::fabs(r));
-            outLeft = m_masterVolume * l;
-            outRight = m_masterVolume * r;
+            outLeft = masterVolume * l;
+            outRight = masterVolume * r;
         }
         float* const sample = out + 2 * static_cast<size_t>(i);
-        if (m_masterVolume == 0.0f) {
+        if (masterVolume == 0.0f) {
             sample[0] = 0.0f;
             sample[1] = 0.0f;
         } else {

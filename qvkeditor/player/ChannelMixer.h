@@ -2,6 +2,7 @@
 
 #include "qvkeditor/effect/Effect_Limiter.h"
 #include "qvkeditor/util/PeakLevel.h"
+#include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ class Wave;
 // master volume, peak meters and a protective limiter.
 //
 // Threads: render runs on the device thread under the player's and project's locks (or on the export
-// thread); clicks are queued under the player's lock.
+// thread); clicks are queued under the player's lock. The master volume may be set from any thread.
 class ChannelMixer {
 public:
     // project: the source of the channels (may be null: silence).
@@ -58,6 +59,7 @@ private:
         double position = 0.0; // seconds
     };
 
+    // The device raises these once per block; a meter takes them with exchange(0), without the lock.
     PeakLevel m_peakLeft{0.0f};
     PeakLevel m_peakRight{0.0f};
     std::vector<float> m_clickBuffer;
@@ -67,8 +69,8 @@ private:
     std::vector<float> m_effectLeft;
     std::vector<float> m_effectRight;
     std::vector<ClickVoice> m_clicks;
-    float m_masterVolume = 1.0f;
-    bool m_limiterEnabled = true;
+    RelaxedAtomic<float> m_masterVolume = 1.0f; // UI sets; device reads and mutes a dangerous output
+    bool m_limiterEnabled = true;               // set up before rendering, by the owner's thread
     Effect_Limiter m_limiter;
 };
 

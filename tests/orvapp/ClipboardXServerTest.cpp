@@ -173,6 +173,20 @@ TEST_F(ClipboardXServerTest, TextFromAnotherProgramIsReadAndItsCarriageReturnsDr
     EXPECT_FALSE(PlatformClipboard::Get().readFormat(STextClipboard::FormatName).has_value());
 }
 
+// Another program's text that is not well-formed UTF-8 (an encoded surrogate, an overlong form, a stray
+// byte) is pasted as U+FFFD and copied back out to other programs as well-formed UTF-8.
+TEST_F(ClipboardXServerTest, IllFormedTextFromAnotherProgramGoesBackOutWellFormed) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    xclipIn("a\xED\xA0\x80"
+            "b\xC0\xAF"
+            "c\x80");
+    EditBlock& block = edited("");
+    block.paste();
+    block.selectAll();
+    block.copy();
+    EXPECT_EQ(xclipOut(), "a" + fffd + fffd + fffd + "b" + fffd + fffd + "c" + fffd);
+}
+
 TEST_F(ClipboardXServerTest, LargeTextArrivesInIncrementsAndWholly) {
     // xclip sends what is larger than a quarter of the server's request size in INCR chunks.
     std::string large;

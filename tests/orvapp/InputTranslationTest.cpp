@@ -38,7 +38,7 @@ TEST(InputTranslationTest, TypedTextBecomesUtf16Units) {
         {"\xFF"
          "a",
          {0xFFFD, u'a'}},                                       // a byte that never starts a character
-        {"\xE4\xB8", {0xFFFD, 0xFFFD}},                         // cut short
+        {"\xE4\xB8", {0xFFFD}},                                 // cut short: one ill-formed subpart
         {"\xC0\xAF", {0xFFFD, 0xFFFD}},                         // overlong "/"
         {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},             // an encoded surrogate
         {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}}, // past U+10FFFF

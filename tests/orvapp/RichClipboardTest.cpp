@@ -5,6 +5,7 @@
 #include "orvapp/richtext/STextBlock_Serializable.h"
 #include "orvapp/richtext/STextClipboard.h"
 #include "orvcore/image/SBitmap.h"
+#include "orvcore/string/SUtf8.h"
 #include "tests/orvapp/RichTextEditTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -430,6 +431,61 @@ TEST_F(RichClipboardEdit, ControlKeysCopyCutAndPaste) {
     // Without Control the letters do nothing here.
     block.keyDown(Orv::SKey(0x56));
     EXPECT_EQ(block.describe(), "llo/he");
+}
+
+// Text from other programs arrives as bytes; whatever they hold, the block keeps well-formed UTF-8 and
+// copies only that back out, as plain text and inside the rich block.
+TEST_F(RichClipboardEdit, IllFormedPastedTextComesBackOutAsValidUtf8) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string pasted;
+        std::string copied;
+    };
+    const Case cases[] = {
+        {"well-formed", "x\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "x\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"encoded surrogate",
+         "a\xED\xA0\x80"
+         "b",
+         "a" + fffd + fffd + fffd + "b"},
+        {"surrogate pair as two sequences", "\xED\xA0\xBD\xED\xB8\x80", fffd + fffd + fffd + fffd + fffd + fffd},
+        {"overlong slash", "\xC0\xAF", fffd + fffd},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"six-byte form", "\xFC\x84\x80\x80\x80\x80", fffd + fffd + fffd + fffd + fffd + fffd},
+        {"stray continuation and cut short", "\x80z\xE4\xB8", fffd + "z" + fffd},
+    };
+    for (const Case& c : cases) {
+        for (const bool rich : {false, true}) {
+            putText(c.pasted);
+            EditBlock block("");
+            block.setRichEdit(rich);
+            block.paste();
+            block.selectAll();
+            block.copy();
+            const std::string text = clipboardText();
+            EXPECT_EQ(text, c.copied) << c.name;
+            EXPECT_TRUE(Orv::SUtf8::IsValid(text.data(), text.size())) << c.name;
+            const std::string xml = clipboardXml();
+            EXPECT_TRUE(Orv::SUtf8::IsValid(xml.data(), xml.size())) << c.name;
+            EXPECT_NE(xml.find(c.copied), std::string::npos) << c.name << ": " << xml;
+        }
+    }
+}
+
+// A rich block from another program may carry ill-formed bytes or a character reference to a surrogate.
+TEST_F(RichClipboardEdit, IllFormedRichTextIsReadAsValidUtf8) {
+    const std::string xml = "<document><p><span href=\"h\xC0\xAF\">a&#xD800;b\xED\xBF\xBF</span></p></document>";
+    const std::vector<uint8_t> block = STextClipboard::EncodeBlock(U8String(xml.c_str()));
+    ASSERT_TRUE(PlatformClipboard::Get().write("plain", {{STextClipboard::FormatName, block}}));
+    EditBlock edit("");
+    edit.paste();
+    ASSERT_NE(edit.span(0, 0), nullptr);
+    const U8String text = edit.span(0, 0)->getText();
+    const U8String href = edit.span(0, 0)->getHRef();
+    EXPECT_TRUE(Orv::SUtf8::IsValid(text.data(), text.size() - 1)) << text.data();
+    EXPECT_EQ(std::string(text.data()), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                                        "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(std::string(href.data()), "h\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 } // namespace

@@ -46,6 +46,8 @@ TEST(RichTextXml, SpanTextsAreTrimmedAndUnescaped) {
     const Case cases[] = {
         {"a\\sb", "a b"},
         {"\n        Hello\n    ", "Hello"}, // the indentation an editor leaves
+        {"\n\nLead", "Lead"},               // all white space before the text is layout, however many lines
+        {"\n  \n\t\\sLead", " Lead"},       // an escape after the layout is text
         {"\\s\\sx", "  x"},                 // escaped spaces are never trimmed
         {"x\\q", "x"},                      // an unknown escape is dropped with its backslash
         {"\\t\\n\\\\", "\t\n\\"},

@@ -304,6 +304,83 @@ TEST(SvgRasterizerTest, UnusableTargetsAreRefused) {
     EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t v) { return v == 0; }));
 }
 
+// Edges far outside the target: parts above, below and right of it change nothing, parts left of it only
+// set the winding every sample line starts with. A fill reaching from far left, one covering everything
+// from outside, and even-odd rings around the target draw as their visible parts say.
+TEST(SvgRasterizerTest, EdgesOutsideTheTargetCountOnlyByTheirWinding) {
+    struct Case {
+        const char* name;
+        const char* body;
+        int coveredLeft; // alpha 255 from x 0 to this column (exclusive)
+        int clearFrom;   // alpha 0 from this column to the right edge
+    };
+    const Case cases[] = {
+        {"from far left to the middle", "<path d=\"M-1e8-1e8H10V1e8H-1e8Z\"/>", 10, 10},
+        {"around the whole target", "<rect x=\"-1e8\" y=\"-1e8\" width=\"2e8\" height=\"2e8\"/>", 20, 20},
+        {"even-odd ring around it",
+         "<path fill-rule=\"evenodd\" d=\"M-1e8-1e8H1e8V1e8H-1e8Z M-1e7-1e7H1e7V1e7H-1e7Z\"/>", 0, 0},
+        {"even-odd ring reaching in", "<path fill-rule=\"evenodd\" d=\"M-1e8-1e8H1e8V1e8H-1e8Z M5-1e7H1e7V1e7H5Z\"/>",
+         5, 5},
+        {"nothing visible", "<path d=\"M-1e8-1e8H-1e7V1e8H-1e8Z\"/>", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Picture picture = RenderText(std::string("<svg width=\"20\" height=\"10\">") + c.body + "</svg>", 20, 10);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                if (x < c.coveredLeft) {
+                    ASSERT_EQ(picture.alpha(x, y), 255) << c.name << " at " << x << ", " << y;
+                } else if (x >= c.clearFrom) {
+                    ASSERT_EQ(picture.alpha(x, y), 0) << c.name << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+// Strokes wide beyond any target, from the fuzz corpus: a polyline 1e30 wide with a miter limit of 1e30
+// (its miter spikes once put sample rows far outside the int range), eight dashed polylines 3e38 wide with
+// round caps (their edges once all crossed every sample line), and the same with dashes of a thousandth of
+// a unit. Each renders (under the sanitizers, without undefined behaviour) and covers the target as its
+// geometry says, as it did before the sweep clipped and folded edges.
+TEST(SvgRasterizerTest, StrokesWiderThanAnyTargetRender) {
+    const std::string corpus = std::string(QVK_TEST_DATA_DIR) + "/../../fuzz/corpus/SvgRaster/";
+    const Orv::SSvgImage miterImage(Orv::U8String((corpus + "wide_miter_polyline.svg").c_str()));
+    ASSERT_NE(miterImage.getData(), nullptr);
+    const Picture miter = Render(*static_cast<const Orv::SSvgDocument*>(miterImage.getData()), 24, 20, 1.0f, 1.0f);
+    Save("SvgRasterizer_WideMiter", miter);
+    // Its outline folds over itself along the left edge, where the windings cancel; the rest is covered.
+    for (const auto& [x, y] : {std::pair{2, 0}, std::pair{12, 10}, std::pair{23, 19}}) {
+        EXPECT_EQ(miter.alpha(x, y), 255) << x << ", " << y;
+    }
+    EXPECT_EQ(miter.at(12, 10)[0], 0x20);
+    EXPECT_EQ(miter.at(12, 10)[2], 0x80);
+
+    for (const char* name : {"wide_dashes.svg", "wide_fine_dashes.svg"}) {
+        const Orv::SSvgImage image(Orv::U8String((corpus + name).c_str()));
+        ASSERT_NE(image.getData(), nullptr) << name;
+        for (const int size : {24, 96}) {
+            const float scale = float(size) / 24.0f;
+            const Picture dashes =
+                Render(*static_cast<const Orv::SSvgDocument*>(image.getData()), size, size * 20 / 24, scale, scale);
+            Save("SvgRasterizer_" + std::string(name).substr(0, std::string(name).size() - 4) + "_" +
+                     std::to_string(size),
+                 dashes);
+            int painted = 0;
+            for (int y = 0; y < dashes.height; ++y) {
+                for (int x = 0; x < dashes.width; ++x) {
+                    painted += dashes.alpha(x, y) != 0 ? 1 : 0;
+                }
+            }
+            // The fine dashes' outlines cancel out wherever they cross the target: nothing shows.
+            if (std::string(name) == "wide_dashes.svg") {
+                EXPECT_EQ(painted, dashes.width * dashes.height) << name << " at " << size;
+            } else {
+                EXPECT_EQ(painted, 0) << name << " at " << size;
+            }
+        }
+    }
+}
+
 // A document with values no parser should produce: coordinates at the float limit, a huge stroke, dash
 // lists with tiny, huge and too many entries, paths with no or too few points, gradients without stops.
 // Rendering must end and write only inside the rows' width × 4 bytes.

@@ -4,11 +4,14 @@
 
 #include "tests/orvgui/ControlsTestSupport.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/image/SImage.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
+#include "orvapp/resource/SResourceManager.h"
+#include "orvcore/image/SBitmap.h"
 #include "orvgui/controls/SBorder.h"
 #include "orvgui/style/SBorder_Style.h"
 
@@ -307,6 +310,27 @@ TEST_F(BorderPaint, ImageTintAndNineSlice) {
                                                                             {20, 20, BluePixel},
                                                                             {5, 5, Clear},
                                                                             {52, 25, Clear}});
+}
+
+// A sheet names the image by file: the GUI application's resource manager loads it, and the border draws it.
+TEST_F(BorderPaint, AStyleSheetImageIsLoadedAndDrawn) {
+    TestSupport::TempDir folder;
+    const std::string path = folder.file("img.png");
+    std::vector<unsigned char> red;
+    for (int i = 0; i < 8 * 8; ++i) {
+        red.insert(red.end(), {255, 0, 0, 255});
+    }
+    ASSERT_TRUE(SBitmap(red.data(), 8, 8).writeToFile(U8String(path.c_str())));
+
+    PaintableBorder* b =
+        border([](SBorder_Style& style) { style.Border(SRectF(0), true).BackgroundColor(Green, true); });
+    b->setStyleSheet(U8String(("SBorder { background-image: \"" + path + "\"; background-size: fill; }").c_str()));
+    const auto* style = dynamic_cast<const SBorder_Style*>(b->getStyleRaw());
+    ASSERT_NE(style, nullptr);
+    ASSERT_NE(style->getBackgroundImage(), nullptr) << "the sheet's image was not loaded";
+    EXPECT_EQ(style->getBackgroundImage(), application().getResourceManager()->loadImage(U8String(path.c_str())));
+    ExpectPixels(paint(b, SVec2(20, 20), SVec2(0, 0), "StyleSheetImage"),
+                 {{2, 2, RedPixel}, {10, 10, RedPixel}, {17, 17, RedPixel}, {30, 30, Clear}});
 }
 
 } // namespace

@@ -174,7 +174,9 @@ TEST_F(StyleValueHandler, Images) {
     SImage_PropertyHandler::Get()->parse(&untouched, false, Values(", x"));
     EXPECT_EQ(untouched.getWidth(), 0u);
 
-    // Pointer fields take what the installed loader gives; without one they stay.
+    // Pointer fields take what the installed loader gives; without one (the GUI application installs its
+    // resource manager's) they stay.
+    SImage_PropertyHandler::SetImageLoader(nullptr);
     SImage* pointer = nullptr;
     const std::string log = CapturedLog([&] { SImage_PropertyHandler::Get()->parse(&pointer, true, Values("a.png")); });
     EXPECT_THAT(log, testing::HasSubstr("no image loader"));

@@ -324,6 +324,29 @@ TEST_F(WidgetXml, AttributesAreConvertedByFieldType) {
     EXPECT_FALSE(plain->m_flag);
 }
 
+// Texts and attribute values reach the widgets as well-formed UTF-8, whatever bytes or character references
+// the file holds.
+TEST_F(WidgetXml, IllFormedTextIsReadAsValidUtf8) {
+    const std::string fffd3 = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        const char* xml;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"encoded surrogate in an attribute", "<XmlLabel text=\"a\xED\xA0\x80z\"/>", "a" + fffd3 + "z"},
+        {"encoded surrogate in the element text", "<XmlLabel>a\xED\xBF\xBFz</XmlLabel>", "a" + fffd3 + "z"},
+        {"surrogate character reference", "<XmlLabel text=\"a&#xDC00;z\"/>", "a" + fffd3 + "z"},
+        {"overlong form", "<XmlLabel text=\"\xC0\xAF\"/>", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"well-formed text stays", "<XmlLabel text=\"\xE4\xB8\xAD\xF0\x9F\x98\x80\"/>", "\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        auto* label = build<XmlLabel>(c.xml);
+        ASSERT_NE(label, nullptr) << c.name;
+        EXPECT_EQ(std::string(label->m_text.data()), c.text) << c.name;
+    }
+}
+
 TEST_F(WidgetXml, ResourcePointersAreLoadedByName) {
     // The application (made here with the headless renderer) owns the resource manager.
     TestSupport::HeadlessGL gl;

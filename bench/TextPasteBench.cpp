@@ -1,0 +1,109 @@
+// Pasting 0.5, 2 and 5 MB of plain text into an empty multi-line edit block (wrapping at 600 pixels) and
+// laying it out, then selecting it all and deleting it. The text is Latin words with a line feed every 72
+// characters and a Chinese phrase now and then, measured through the glyph cache with WenQuanYi Micro Hei
+// (warm after the first pass, as in a running program). Time per paste should grow linearly with the size.
+#include "orvapp/platform/PlatformClipboard.h"
+#include "orvapp/richtext/STextEditBlock.h"
+#include "orvapp/richtext/STextLayouter.h"
+#include "orvapp/text/SFontCollection.h"
+#include "orvapp/text/SGlyphCache.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const Orv::SKey DeleteKey = Orv::SKey::Delete;
+
+std::string PasteText(size_t bytes) {
+    const char* words = "paste a long text into the edit box and keep the window answering ";
+    const char* chinese = "\xE4\xB8\xAD\xE8\x8B\xB1\xE6\x96\x87\xE6\xB7\xB7\xE6\x8E\x92"; // 5 characters
+    std::string text;
+    text.reserve(bytes + 128);
+    size_t line = 0;
+    while (text.size() < bytes) {
+        text += (line % 7 == 3) ? chinese : words;
+        text += '\n';
+        ++line;
+    }
+    text.resize(bytes);
+    return text;
+}
+
+bool LoadFont(benchmark::State& state) {
+    const char* path = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    if (!std::filesystem::exists(path)) {
+        state.SkipWithError("fonts-wqy-microhei is needed");
+        return false;
+    }
+    static const bool loaded = [path] {
+        Orv::SFontCollection::AddFontFile(path);
+        Orv::SGlyphCache::Init();
+        return true;
+    }();
+    return loaded;
+}
+
+class EditBlock : public Orv::STextEditBlock {
+public:
+    EditBlock() {
+        setReadOnly(false);
+        setRichEdit(false);
+        setAutoWarp(true);
+        setSize(Orv::SSize(600, 400));
+    }
+};
+
+void PasteAndLayout(benchmark::State& state) {
+    if (!LoadFont(state)) {
+        return;
+    }
+    const std::string text = PasteText(size_t(state.range(0)) * 1024 * 1024 / 10);
+    if (!Orv::PlatformClipboard::Get().write(text, {})) {
+        state.SkipWithError("the clipboard did not take the text");
+        return;
+    }
+    size_t characters = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EditBlock block;
+        block.relayout();
+        state.ResumeTiming();
+        block.paste();
+        characters = block.getLayouter()->m_chars.size();
+        state.PauseTiming();
+        block.clear();
+        state.ResumeTiming();
+    }
+    state.counters["chars"] = double(characters);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+// Tenths of a megabyte: 0.5, 2 and 5 MB.
+BENCHMARK(PasteAndLayout)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DeleteAll(benchmark::State& state) {
+    if (!LoadFont(state)) {
+        return;
+    }
+    const std::string text = PasteText(size_t(state.range(0)) * 1024 * 1024 / 10);
+    if (!Orv::PlatformClipboard::Get().write(text, {})) {
+        state.SkipWithError("the clipboard did not take the text");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        EditBlock block;
+        block.relayout();
+        block.paste();
+        block.selectAll();
+        state.ResumeTiming();
+        block.keyDown(DeleteKey);
+        benchmark::DoNotOptimize(block.getLayouter()->m_chars.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(DeleteAll)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
