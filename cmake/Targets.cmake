@@ -19,20 +19,29 @@ function(qvk_add_library NAME)
     set(QVK_DELIVERABLES ${QVK_DELIVERABLES} ${NAME} PARENT_SCOPE)
 endfunction()
 
-# One GoogleTest executable per library, from tests/<library>/*.cpp.
+# One GoogleTest executable per library, from tests/<library>/*.cpp and the shared test main. CTest runs it
+# once per test suite (see cmake/TestSuites.cmake, which lists the suites when ctest starts).
 function(qvk_add_tests NAME)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${NAME}/*.cpp)
     if(NOT sources OR NOT TARGET ${NAME})
         return()
     endif()
-    add_executable(${NAME}_tests ${sources})
-    target_link_libraries(${NAME}_tests PRIVATE ${NAME} GTest::gtest GTest::gmock GTest::gtest_main)
+    add_executable(${NAME}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(${NAME}_tests PRIVATE ${NAME} GTest::gtest GTest::gmock)
     target_compile_definitions(${NAME}_tests PRIVATE QVK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${NAME}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300
-                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1"
-                         # One value per property: test discovery splits a list value at its semicolons.
-                         ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_tests_include.cmake)
+    # A suite is one process: its timeout covers all of its tests.
+    file(GENERATE OUTPUT ${include_file} CONTENT
+"set(QVK_TEST_PROGRAM [==[$<TARGET_FILE:${NAME}_tests>]==])
+set(QVK_TEST_NAME ${NAME}_tests)
+set(QVK_TEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${NAME}_tests_list.txt]==])
+set(QVK_TEST_LABEL ${NAME})
+set(QVK_TEST_ENVIRONMENT [==[ASAN_OPTIONS=detect_leaks=1]==] [==[LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp]==])
+set(QVK_TEST_TIMEOUT 1200)
+set(QVK_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 macro(qvk_report_deliverables)

@@ -3,7 +3,7 @@
 #include "orvapp/platform/PlatformWindow.h"
 #include "tests/orvapp/AppWindowTestSupport.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/XServer.h"
+#include "tests/support/XServerTest.h"
 #include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
@@ -31,17 +31,14 @@ using TestSupport::XServer;
 
 namespace {
 
-// One private X server (with openbox) for the suite; each test runs its own application on it.
-class AppXServerTest : public testing::Test {
+// The program's private X server (with openbox); each test runs its own application on it.
+class AppXServerTest : public TestSupport::XServerTest {
 protected:
-    static void SetUpTestSuite() { s_server = new XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
-
     void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
+        XServerTest::SetUp();
+        if (!started()) {
+            return;
+        }
         startApp(*s_server);
     }
     void TearDown() override { m_app.reset(); } // closes windows a failed test left, while their handlers live
@@ -51,9 +48,7 @@ protected:
 
     void startApp(const XServer& server) {
         m_app.reset();
-        m_environment = std::make_unique<TestSupport::ScopedEnvironment>();
-        m_environment->set("DISPLAY", server.display());
-        m_environment->set("SDL_VIDEODRIVER", "x11");
+        useDisplay(server);
         m_app = std::make_unique<Orv::SApplication>();
         ASSERT_TRUE(Orv::PlatformApplication::Get()->hasVideo()) << SDL_GetError();
     }
@@ -74,10 +69,6 @@ protected:
         return window;
     }
 
-    // The X window behind a native window, as xdotool and xprop take it ("0x...").
-    static std::string xidOf(SAppWindow* window) { return TestSupport::XidOf(window); }
-    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
-
     // Pumps the application until `done` holds (bounded).
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
         return TestSupport::PumpUntil(*m_app, done, seconds);
@@ -86,14 +77,10 @@ protected:
         return pumpUntil([&] { return std::find(m_log.begin(), m_log.end(), line) != m_log.end(); }, seconds);
     }
 
-    static XServer* s_server;
     std::vector<std::string> m_log;
     std::list<RecordingHandler> m_handlers;
-    std::unique_ptr<TestSupport::ScopedEnvironment> m_environment;
     std::unique_ptr<Orv::SApplication> m_app;
 };
-
-XServer* AppXServerTest::s_server = nullptr;
 
 } // namespace
 
@@ -155,7 +142,10 @@ TEST_F(AppXServerTest, TheWindowManagerSeesTitleAndRequestedStates) {
     RecordingHandler& plainHandler = newHandler();
     std::string plainId;
     PlatformWindow* plain = openShown("Quavertonwick plain", &plainHandler, nullptr, &plainId);
-    pumpUntil([] { return false; }, 0.3);
+    // Once the window manager lists the window among its clients it has taken the states the window asked for.
+    EXPECT_TRUE(pumpUntil([&] {
+        return s_server->run({"xprop", "-root", "_NET_CLIENT_LIST"}).find(plainId) != std::string::npos;
+    })) << "the window manager never managed the plain window";
     const std::string plainStates = s_server->run({"xprop", "-id", plainId, "_NET_WM_STATE"});
     EXPECT_EQ(plainStates.find("_NET_WM_STATE_ABOVE"), std::string::npos) << plainStates;
     EXPECT_EQ(plainStates.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << plainStates;

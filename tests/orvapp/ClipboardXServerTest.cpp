@@ -7,7 +7,7 @@
 #include "orvapp/window/SWindowMessageHandler.h"
 #include "tests/orvapp/RichTextEditTestSupport.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/XServer.h"
+#include "tests/support/XServerTest.h"
 #include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
@@ -23,7 +23,6 @@ using Orv::PlatformClipboard;
 using Orv::STextClipboard;
 using Orv::U8String;
 using RichTextEditTesting::EditBlock;
-using TestSupport::XServer;
 
 // Hands the window's keys to an edit block, as a text edit widget does.
 class EditHandler : public Orv::SWindowMessageHandler {
@@ -43,24 +42,15 @@ namespace {
 // The clipboard against other programs on a private X server: xclip reads what this program copied and
 // copies what it pastes. The test's own thread never pumps while xclip asks, so every answer comes from
 // the clipboard's own thread.
-class ClipboardXServerTest : public testing::Test {
+class ClipboardXServerTest : public TestSupport::XServerTest {
 protected:
-    static void SetUpTestSuite() { s_server = new XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+    ClipboardXServerTest() : XServerTest({"xclip"}) {}
 
     void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        if (TestSupport::FindTool("xclip").empty()) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << "CI must run the clipboard tests: xclip is not installed";
-            }
-            GTEST_SKIP() << "xclip is not installed (scripts/install-deps installs it)";
+        XServerTest::SetUp();
+        if (!started()) {
+            return;
         }
-        m_environment.set("DISPLAY", s_server->display());
-        m_environment.set("SDL_VIDEODRIVER", "x11");
         m_app = std::make_unique<Orv::SApplication>();
         ASSERT_TRUE(Orv::PlatformApplication::Get()->hasVideo()) << SDL_GetError();
         ASSERT_TRUE(PlatformClipboard::Get().usesX11());
@@ -123,16 +113,12 @@ protected:
         EXPECT_TRUE(TestSupport::WaitUntil([&] { return xclipOut(target) == bytes; })) << "xclip never served";
     }
 
-    static XServer* s_server;
     std::unique_ptr<EditBlock> m_block;
     std::unique_ptr<EditHandler> m_handler;
     std::string m_xid;
     TestSupport::TempDir m_scratch;
-    TestSupport::ScopedEnvironment m_environment;
     std::unique_ptr<Orv::SApplication> m_app;
 };
-
-XServer* ClipboardXServerTest::s_server = nullptr;
 
 const U8String RichXml("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<document>\n    <p>\n"
                        "        <span weight=\"bold\">b&amp;d</span>\n    </p>\n</document>\n");

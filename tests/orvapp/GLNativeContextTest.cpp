@@ -25,11 +25,7 @@ protected:
         TestSupport::KeepGLDriverLoaded();
         m_environment.set("SDL_VIDEODRIVER", "offscreen");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            const std::string why = std::string("SDL's offscreen video driver did not start: ") + SDL_GetError();
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << why;
-            }
-            GTEST_SKIP() << why;
+            QVK_SKIP_OR_FAIL(std::string("SDL's offscreen video driver did not start: ") + SDL_GetError());
         }
         m_started = true;
     }

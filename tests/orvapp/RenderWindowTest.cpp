@@ -12,6 +12,7 @@
 #include "orvcore/geometry/SSizeF.h"
 #include "orvcore/math/SMatrix4x4.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
 #include <SDL2/SDL.h>
 #include <glad/gl.h>
@@ -37,11 +38,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_gl.ok()) << m_gl.log();
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            const char* const why = "SDL's video did not start: no windows to draw into";
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << why;
-            }
-            GTEST_SKIP() << why;
+            QVK_SKIP_OR_FAIL("SDL's video did not start: no windows to draw into");
         }
         // SDL's offscreen driver sizes the drawing surface once, at creation: the window must not grow after,
         // so it is made above the default minimum size (150 x 35).

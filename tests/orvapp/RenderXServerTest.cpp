@@ -9,7 +9,7 @@
 #include "orvcore/image/SBitmap.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/XServer.h"
+#include "tests/support/XServerTest.h"
 #include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
@@ -24,29 +24,19 @@ namespace {
 
 using namespace Orv;
 using TestSupport::Rgba;
-using TestSupport::XServer;
 
 // The renderer on a real X11 window: SDL's x11 driver and GLX on a private Xvfb (Mesa's llvmpipe), the
 // windows read back from outside with ImageMagick's import.
-class RenderXServerTest : public testing::Test {
+class RenderXServerTest : public TestSupport::XServerTest {
 protected:
-    static void SetUpTestSuite() { s_server = new XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+    RenderXServerTest() : XServerTest({"import"}) {}
 
     void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        if (TestSupport::FindTool("import").empty()) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << "CI must have ImageMagick's import";
-            }
-            GTEST_SKIP() << "ImageMagick's import is missing";
+        XServerTest::SetUp();
+        if (!started()) {
+            return;
         }
         TestSupport::KeepGLDriverLoaded();
-        m_environment.set("DISPLAY", s_server->display());
-        m_environment.set("SDL_VIDEODRIVER", "x11");
         m_app = std::make_unique<SApplication>();
         ASSERT_TRUE(PlatformApplication::Get()->hasVideo()) << SDL_GetError();
         m_gl = std::make_unique<TestSupport::HeadlessGL>();
@@ -67,7 +57,6 @@ protected:
         })) << "never mapped";
         return window;
     }
-    static std::string xidOf(SAppWindow* window) { return TestSupport::XidOf(window); }
     bool pumpUntil(const std::function<bool()>& done) { return TestSupport::PumpUntil(*m_app, done); }
     // The window's pixels as the X server shows them, written as <name>.png in the test-output folder.
     SBitmap capture(SAppWindow* window, const std::string& name) {
@@ -80,13 +69,9 @@ protected:
         return Rgba{pixel[0], pixel[1], pixel[2], 255};
     }
 
-    static XServer* s_server;
-    TestSupport::ScopedEnvironment m_environment;
     std::unique_ptr<SApplication> m_app;
     std::unique_ptr<TestSupport::HeadlessGL> m_gl;
 };
-
-XServer* RenderXServerTest::s_server = nullptr;
 
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};

@@ -8,6 +8,7 @@
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/string/U8String.h"
 #include "tests/orvapp/SvgTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -238,10 +239,7 @@ TEST(SvgImage, RealIconsParse) {
         }
     }
     if (files.empty()) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << "no SVG icons under " << root << " (scripts/install-deps installs adwaita-icon-theme)";
-        }
-        GTEST_SKIP() << "no SVG icons under " << root << "; install adwaita-icon-theme";
+        QVK_SKIP_OR_FAIL("no SVG icons under " + root.string() + " (scripts/install-deps installs adwaita-icon-theme)");
     }
     std::sort(files.begin(), files.end());
     constexpr size_t MaxFiles = 3000; // keeps the test short under the sanitizers

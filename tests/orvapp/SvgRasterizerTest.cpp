@@ -551,10 +551,8 @@ protected:
     void SetUp() override {
         m_rsvg = TestSupport::FindTool("rsvg-convert");
         if (m_rsvg.empty()) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << "rsvg-convert is missing (scripts/install-deps installs librsvg2-bin)";
-            }
-            GTEST_SKIP() << "rsvg-convert is missing; install librsvg2-bin to compare with the reference renderer";
+            QVK_SKIP_OR_FAIL("rsvg-convert is missing (scripts/install-deps installs librsvg2-bin): no reference "
+                             "renderer to compare with");
         }
     }
 

@@ -18,6 +18,7 @@
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestPng.h"
 
 #include <filesystem>
@@ -125,7 +126,7 @@ protected:
     // skipped, or failed under CI) without the font.
     bool drawable() {
         if (!std::filesystem::exists(kFont)) {
-            skipOrFail("fonts-wqy-microhei is needed to draw text");
+            TestSupport::SkipOrFail("fonts-wqy-microhei is needed to draw text");
             return false;
         }
         // Before any label: a span takes the collection's default face when it is made.

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the widget tests on a private X server (Xvfb with openbox) stand on: one server per test suite, the
-// test's DISPLAY and SDL's x11 driver, a GUI application started one of two ways, and the windows the test
-// made taken down again after it.
+// What the widget tests on a private X server (Xvfb with openbox) stand on: the program's shared server, the
+// test's DISPLAY and SDL's x11 driver (TestSupport::XServerTest), a GUI application started one of two ways,
+// and the windows the test made taken down again after it.
 //
 //     class MyXServerTest : public GuiXServerFixture {
 //     protected:
@@ -34,13 +34,12 @@
 #include "orvgui/widget/SGuiApplication.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/XServer.h"
+#include "tests/support/XServerTest.h"
 #include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -52,30 +51,17 @@ enum class GuiStart {
     Plain,       // the renderer, a colour chart and the reflection system only
 };
 
-class GuiXServerFixture : public testing::Test {
+class GuiXServerFixture : public TestSupport::XServerTest {
 protected:
     // `tools`: what the suite needs beyond the X server's own tools (say "import" or "xclip").
     explicit GuiXServerFixture(GuiStart start, std::initializer_list<const char*> tools = {})
-        : m_start(start), m_tools(tools) {}
-
-    static void SetUpTestSuite() { s_server = new TestSupport::XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
+        : XServerTest(tools), m_start(start) {}
 
     void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        for (const char* tool : m_tools) {
-            if (TestSupport::FindTool(tool).empty()) {
-                if (std::getenv("CI") != nullptr) {
-                    FAIL() << "CI must run the X tests: " << tool << " is not installed";
-                }
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
-            }
+        XServerTest::SetUp();
+        if (!started()) {
+            return;
         }
-        m_environment.set("DISPLAY", s_server->display());
-        m_environment.set("SDL_VIDEODRIVER", "x11");
         TestSupport::KeepGLDriverLoaded();
         m_app = makeApplication();
         ASSERT_TRUE(Orv::PlatformApplication::Get()->hasVideo()) << SDL_GetError();
@@ -124,9 +110,6 @@ protected:
     // The application SetUp starts; a suite that needs its own kind overrides this.
     virtual std::unique_ptr<Orv::SGuiApplication> makeApplication() { return std::make_unique<Orv::SGuiApplication>(); }
 
-    // Whether SetUp got through: false when the test was skipped or set-up failed.
-    bool started() const { return !IsSkipped() && !HasFatalFailure(); }
-
     // The embedded images (shadow, glyphs, icons) an initialised application makes, for GuiStart::Plain.
     void embedResources() { m_resources = std::make_unique<Orv::SEmbeddedResources>(); }
 
@@ -146,10 +129,6 @@ protected:
         pumpFor(0.3);
         return id;
     }
-
-    static std::string xidOf(Orv::SAppWindow* window) { return TestSupport::XidOf(window); }
-    static bool mapped(const std::string& xid) { return TestSupport::IsMapped(*s_server, xid); }
-    static TestSupport::XWindowRect geometry(const std::string& xid) { return TestSupport::WindowRect(*s_server, xid); }
 
     // Pumps messages and frames until `done` holds (bounded); whether it did.
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
@@ -178,14 +157,11 @@ protected:
     // A left press held over a few frames, as a hand makes it, where the pointer is.
     void press() { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app)); }
 
-    static inline TestSupport::XServer* s_server = nullptr;
     std::unique_ptr<Orv::SGuiApplication> m_app;
-    double m_settle = 0.1;                        // seconds pumped after each pointer step
-    TestSupport::ScopedEnvironment m_environment; // more variables: set them before SetUp runs
+    double m_settle = 0.1; // seconds pumped after each pointer step
 
 private:
     GuiStart m_start;
-    std::vector<const char*> m_tools;
     std::unique_ptr<TestSupport::HeadlessGL> m_gl;
     Orv::SColorChart m_chart;
     std::unique_ptr<Orv::SEmbeddedResources> m_resources;

@@ -196,12 +196,10 @@ TEST_F(GuiXServerTest, APopupClosesOnTheNextPressOutsideButNotOnThePressThatOpen
     pumpFor(0.3);
     EXPECT_EQ(m_closed, 0) << "the press that opened it is still held";
     ASSERT_TRUE(s_server->xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::MouseLeft); }));
-    pumpFor(0.2);
-    EXPECT_EQ(m_closed, 0) << "releasing the opening press does not close it";
-
+    // The pointer's arrival in the pop-up comes after the release: once it is in, so is the release.
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", popupXid, "30", "30"}));
     ASSERT_TRUE(pumpUntil([&] { return popup->isMouseEnter(); })) << "the pointer never reached the pop-up";
+    EXPECT_EQ(m_closed, 0) << "releasing the opening press does not close it";
     press();
     EXPECT_EQ(m_closed, 0) << "a press inside keeps it open";
     EXPECT_EQ(m_app->getPopupedWindow(), popup);

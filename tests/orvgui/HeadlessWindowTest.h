@@ -13,6 +13,7 @@
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         GuiEnvironment::SetUp();
         if (!gl.ok()) {
-            skipOrFail(gl.log());
+            QVK_SKIP_OR_FAIL(gl.log());
             return;
         }
         window = makeWindow();
@@ -38,7 +39,7 @@ protected:
         native = Orv::SAppWindow::Create("widgets", Orv::SPoint2F(0.0f, 0.0f), Orv::SSizeF(kWidth, kHeight), nullptr,
                                          nullptr, &window->context());
         if (native->getNativeHandle() == nullptr) {
-            skipOrFail("SDL's video did not start: no window to paint");
+            QVK_SKIP_OR_FAIL("SDL's video did not start: no window to paint");
             return;
         }
         ASSERT_EQ(native->getClientPixelSize(), Orv::SSize(200, 120));
@@ -60,19 +61,12 @@ protected:
     // The root widget; tests may make their own kind.
     virtual TestWindow* makeWindow() { return new TestWindow(); }
 
-    void skipOrFail(const std::string& why) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << why;
-        }
-        GTEST_SKIP() << why;
-    }
-
     // Makes the CJK system font the default face, once per process; false (the test skipped, or failed under
     // CI) without it. Call before any text is made: a span takes the default face when it is made.
     bool useTextFont(const std::string& purpose = "to draw text") {
         static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
         if (!std::filesystem::exists(font)) {
-            skipOrFail("fonts-wqy-microhei is needed " + purpose);
+            TestSupport::SkipOrFail("fonts-wqy-microhei is needed " + purpose);
             return false;
         }
         static const bool added = [] {

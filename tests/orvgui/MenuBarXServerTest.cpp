@@ -192,7 +192,7 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
 
     // Out of menu mode: moving along the bar opens nothing.
     pointAtMiddle(windowXid, titles[2]);
-    pumpFor(0.2);
+    ASSERT_TRUE(pumpUntil([&] { return titles[2]->isMouseEnter(); })) << "the pointer never reached the title";
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
 }
 

@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -227,7 +226,8 @@ TEST_F(TextEditXServerTest, TypedLatinAndChineseTextArrivesEnterConfirmsOnceAndF
     picture("TextEditXServer_Typed");
 
     ASSERT_TRUE(keysUntil("Return", [&] { return !confirmed.empty(); }));
-    pumpFor(0.3);
+    // The key state follows the key events: once the release is in, everything the key sent is.
+    ASSERT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::Enter); })) << "the Enter key never came up";
     EXPECT_EQ(confirmed, std::vector<std::string>{"Hello中文"}) << "Enter confirms once";
     EXPECT_EQ(name->getText(), U8String("Hello中文")) << "and types no line break into a single-line edit";
 
@@ -341,32 +341,35 @@ TEST_F(TextEditXServerTest, TheCaretBlinksAtItsPeriodThenStaysOnAndTheInputMetho
     EXPECT_EQ(second.y, first.y);
     EXPECT_NEAR(second.x, caretFoot().x, 1.0);
 
-    // Blinking: phases of 0.7 s, then on for good after 8 changes. First watched by the clock alone.
-    using Clock = std::chrono::steady_clock;
+    // Blinking: phases of 0.7 s, then on for good after 8 changes. Watched on the test's clock: the
+    // application's frames are run by hand with 0.1 s each, however long the machine takes for them. First
+    // by the count alone.
+    constexpr float Frame = 0.1f;
+    const auto frame = [&](float delta) { m_app->getImpl()->tick(delta); };
     ASSERT_TRUE(typeUntil("i", [&] { return field->getText() == U8String("abcdefghi"); }));
-    Clock::time_point start = Clock::now();
+    ASSERT_EQ(field->getCaretBlinkCount(), 0) << "typing restarts the blink";
+    double clock = 0.0;
     std::vector<double> changes;
     int last = field->getCaretBlinkCount();
-    pumpUntil(
-        [&] {
-            const int count = field->getCaretBlinkCount();
-            if (count != last) {
-                changes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-                last = count;
-            }
-            return count == SAbstractTextEdit::CaretBlinkCount;
-        },
-        15.0);
+    for (int i = 0; i < 150 && field->getCaretBlinkCount() != SAbstractTextEdit::CaretBlinkCount; ++i) {
+        frame(Frame);
+        clock += Frame;
+        const int count = field->getCaretBlinkCount();
+        if (count != last) {
+            changes.push_back(clock);
+            last = count;
+        }
+    }
     ASSERT_EQ(field->getCaretBlinkCount(), SAbstractTextEdit::CaretBlinkCount);
     ASSERT_EQ(changes.size(), 8u);
-    // A change is seen up to a frame late, so single phases are checked loosely and the run as a whole
-    // closely.
+    // A change is seen at the end of the frame it falls in, so each phase is 0.7 s to within a frame.
     for (size_t i = 1; i < changes.size(); ++i) {
-        EXPECT_GE(changes[i] - changes[i - 1], 0.45) << "change " << i;
+        EXPECT_NEAR(changes[i] - changes[i - 1], 0.7, Frame + 0.01) << "change " << i;
     }
-    EXPECT_GE(changes.back() - changes.front(), 7 * 0.7 - 0.3) << "seven phases of 0.7 s between the changes";
-    EXPECT_GE(changes.back(), 8 * 0.7 - 0.3) << "eight phases of 0.7 s";
-    pumpFor(1.0);
+    EXPECT_LE(changes.front(), 0.7 + Frame + 0.01) << "the first phase ends after 0.7 s";
+    for (int i = 0; i < 10; ++i) {
+        frame(Frame);
+    }
     EXPECT_EQ(field->getCaretBlinkCount(), SAbstractTextEdit::CaretBlinkCount) << "it stopped";
     EXPECT_TRUE(field->isCaretShown()) << "and stays on";
     picture("TextEditXServer_Caret");
@@ -381,20 +384,16 @@ TEST_F(TextEditXServerTest, TheCaretBlinksAtItsPeriodThenStaysOnAndTheInputMetho
     };
     bool sawHidden = false;
     bool sawShown = false;
-    pumpUntil(
-        [&] {
-            const int count = field->getCaretBlinkCount();
-            // A frame after the change has been painted.
-            TestSupport::PumpUntil(
-                *m_app, [] { return false; }, 0.05);
-            if (field->getCaretBlinkCount() == count && (count == 1 || count == 2)) {
-                const int ink = caretInk();
-                sawHidden = sawHidden || (count == 1 && ink == 0);
-                sawShown = sawShown || (count == 2 && ink > 0);
-            }
-            return count > 2;
-        },
-        10.0);
+    for (int i = 0; i < 50 && field->getCaretBlinkCount() <= 2; ++i) {
+        frame(Frame);
+        frame(0.0f); // paints what the last frame changed, the clock standing still
+        const int count = field->getCaretBlinkCount();
+        if (count == 1 || count == 2) {
+            const int ink = caretInk();
+            sawHidden = sawHidden || (count == 1 && ink == 0);
+            sawShown = sawShown || (count == 2 && ink > 0);
+        }
+    }
     EXPECT_TRUE(sawHidden) << "the caret went away in an odd phase";
     EXPECT_TRUE(sawShown) << "and came back in an even one";
 }
@@ -555,8 +554,13 @@ TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatAppl
     m_app->closePopupWindow();
     pumpFor(0.2);
 
-    clickIn(noMenu, SVec2(60, 13), "3");
-    pumpFor(0.5);
+    // The edit holds the pointer from the press to the release, and a menu would come up on the release.
+    const SRectF noMenuRect = rectOf(noMenu);
+    pointAt(m_xid, static_cast<int>(noMenuRect.left) + 60, static_cast<int>(noMenuRect.top) + 13);
+    ASSERT_TRUE(s_server->xdotool({"mousedown", "3"}));
+    ASSERT_TRUE(pumpUntil([&] { return m_window->getContext()->getCaptured() == noMenu; })) << "the press never came";
+    ASSERT_TRUE(s_server->xdotool({"mouseup", "3"}));
+    ASSERT_TRUE(pumpUntil([&] { return m_window->getContext()->getCaptured() == nullptr; })) << "no release came";
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr) << "with the menu switched off no menu comes up";
 }
 

@@ -71,8 +71,8 @@ protected:
     }
 };
 
-// The picture the issue asks for: a rounded mask clip whose child spills out of it, and a child rotated by
-// 45 degrees about its centre.
+// One picture of a rounded mask clip whose child spills out of it, beside a child rotated by 45 degrees about
+// its centre.
 TEST_F(WidgetPaint, RoundedMaskClipAndRotatedChild) {
     auto* clipStyle = Style();
     clipStyle->Clip(EClipType::ClipToBounds, true).ClipRadius(SRectCornerF(20.0f), true);

@@ -12,8 +12,8 @@
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/resource/SEmbeddedResources.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +25,12 @@ protected:
     void SetUp() override {
         GuiEnvironment::SetUp();
         if (!gl.ok()) {
-            skipOrFail(gl.log());
+            QVK_SKIP_OR_FAIL(gl.log());
             return;
         }
         auto* platform = Orv::PlatformApplication::Get();
         if (platform == nullptr || !platform->hasVideo()) {
-            skipOrFail("SDL's video did not start: no native windows");
+            QVK_SKIP_OR_FAIL("SDL's video did not start: no native windows");
             return;
         }
         resources = std::make_unique<Orv::SEmbeddedResources>();
@@ -45,13 +45,6 @@ protected:
         application().cleanDeprecatedWidgets();
         resources.reset(); // after every window that holds its images
         GuiEnvironment::TearDown();
-    }
-
-    void skipOrFail(const std::string& why) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << why;
-        }
-        GTEST_SKIP() << why;
     }
 
     // Constructs a window of class W with `args`; destroyed at the end of the test.

@@ -152,6 +152,9 @@ protected:
 };
 
 TEST_F(WindowXServerTest, TheCloseButtonTurnsRedUnderThePointerAndReachesTheCloseHandler) {
+    if (TestSupport::FindTool("import").empty()) {
+        QVK_SKIP_OR_FAIL("ImageMagick's import is not installed (scripts/install-deps installs it)");
+    }
     SWindow::ConstructArgs args = FramedArgs("Quavertonwick asking");
     AskingWindow* window = make<AskingWindow>(args);
     const std::string xid = showMapped(window);
@@ -159,7 +162,7 @@ TEST_F(WindowXServerTest, TheCloseButtonTurnsRedUnderThePointerAndReachesTheClos
     ASSERT_TRUE(pumpUntil([&] { return window->getCloseButton()->getCurrentState() == U8String("hover"); }));
     ASSERT_TRUE(pumpUntil([&] { return !window->getCloseButton()->isTransitioning(); })) << "the fade never ended";
 
-    if (!TestSupport::FindTool("import").empty()) {
+    {
         const std::string path = (TestSupport::TestOutputDir() / "WindowXServerTest_TitleButtons.png").string();
         // The screen may lag the last frame on a busy machine: look again until the red shows (bounded).
         std::unique_ptr<SBitmap> shot;
@@ -176,8 +179,6 @@ TEST_F(WindowXServerTest, TheCloseButtonTurnsRedUnderThePointerAndReachesTheClos
         EXPECT_LT(red[1], 200);
         const unsigned char* flat = shot->getPixelPtr(kMaximize + 15, 9);
         EXPECT_NEAR(flat[0], flat[1], 3) << "the maximize button stays flat";
-    } else if (std::getenv("CI") != nullptr) {
-        ADD_FAILURE() << "CI must have ImageMagick's import";
     }
 
     s_server->xdotool({"click", "1"});

@@ -21,6 +21,23 @@ extern char** environ;
 
 namespace TestSupport {
 
+// Marks the running test skipped for `why` (a tool, font or device this machine lacks), or failed where the
+// CI variable is set: scripts/install-deps installs everything there, so a missing piece is a fault. The
+// caller returns after it; QVK_SKIP_OR_FAIL does both.
+inline void SkipOrFail(const std::string& why) {
+    if (std::getenv("CI") != nullptr) {
+        FAIL() << "CI must run this test: " << why;
+    }
+    GTEST_SKIP() << why;
+}
+
+// Skips the test (or fails it under CI) for `why` and returns from the function it is used in.
+#define QVK_SKIP_OR_FAIL(why)                                                                                          \
+    do {                                                                                                               \
+        TestSupport::SkipOrFail(why);                                                                                  \
+        return;                                                                                                        \
+    } while (false)
+
 // A fresh folder under the test temp folder, removed with everything in it on destruction.
 class TempDir {
 public:

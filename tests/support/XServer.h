@@ -3,7 +3,8 @@
 // A private X server for the GUI tests: Xvfb on a free display with openbox as window manager, driven
 // with xdotool and read with xwininfo and xprop. Displays are picked under a file lock, so test programs
 // that run side by side never race for the same number. Tests skip with a clear message where a tool is
-// missing, and fail instead when the CI variable is set (install-deps installs every tool there).
+// missing, and fail instead when the CI variable is set (install-deps installs every tool there). Tests
+// share one server per program (SharedXServer); tests/support/XServerTest.h is the fixture to stand on.
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/Wait.h"
@@ -178,14 +179,19 @@ private:
     pid_t m_openbox = -1;
 };
 
-// Skips the test for `problem` (no X server to be had here), or fails it under CI.
+// The private X server of this test program: started on first use and stopped when the program exits, so
+// that a program (CTest runs one per test suite) starts one Xvfb and one openbox however many tests use it.
+// Tests leave it as they found it: their windows closed, no button or key held.
+inline XServer& SharedXServer() {
+    static XServer server;
+    return server;
+}
+
+// Skips the test for `problem` (no X server to be had here), or fails it where the CI variable is set.
 #define QVK_SKIP_WITHOUT_X(server)                                                                                     \
     do {                                                                                                               \
         if (!(server).problem().empty()) {                                                                             \
-            if (std::getenv("CI") != nullptr) {                                                                        \
-                FAIL() << "CI must run the X tests: " << (server).problem();                                           \
-            }                                                                                                          \
-            GTEST_SKIP() << "no private X server: " << (server).problem();                                             \
+            QVK_SKIP_OR_FAIL("no private X server: " + (server).problem());                                            \
         }                                                                                                              \
     } while (false)
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace Setup {
+
+class CWindow;
+
+enum class CMessageIcon { Information, Warning, Error };
+
+// A modal message: its own framed window titled `caption` with the icon, the text and an "确定" button
+// (Enter and Escape also close it). Returns when it is closed. Without a display the text goes to stderr.
+void ShowMessageBox(CWindow* owner, const std::string& text, const std::string& caption, CMessageIcon icon);
+
+} // namespace Setup

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace Setup {
+
+// The folder chooser: zenity (kdialog where zenity is absent) started with an argument vector; the window
+// keeps running while it is open and polls for the answer.
+class CFolderPicker {
+public:
+    enum class CStart { Started, NoTool, Failed };
+
+    CFolderPicker() = default;
+    ~CFolderPicker();
+    CFolderPicker(const CFolderPicker&) = delete;
+    CFolderPicker& operator=(const CFolderPicker&) = delete;
+
+    CStart Begin(const std::string& title);
+    bool Running() const { return m_pid > 0; }
+    // True once the tool has ended; `chosen` is then the folder, or "" when the user cancelled.
+    bool Poll(std::string& chosen);
+
+private:
+    pid_t m_pid = -1;
+    int m_pipe = -1;
+    std::string m_output;
+};
+
+// The full path of a program found on PATH, or "".
+std::string FindOnPath(const std::string& name);
+// Starts `program` with no arguments as this user, with `folder` as its working folder; whether it started.
+bool LaunchProgram(const std::string& program, const std::string& folder);
+
+} // namespace Setup

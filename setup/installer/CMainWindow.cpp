@@ -1,0 +1,290 @@
+#include "setup/installer/CMainWindow.h"
+
+#include "setup/framework/CApplication.h"
+#include "setup/framework/CBorder.h"
+#include "setup/framework/CButton.h"
+#include "setup/framework/CCheckBox.h"
+#include "setup/framework/CImage.h"
+#include "setup/framework/CLabel.h"
+#include "setup/framework/CMessageBox.h"
+#include "setup/framework/CPanel.h"
+#include "setup/framework/CProgress.h"
+#include "setup/framework/CTextEdit.h"
+#include "setup/installer/CEULAWindow.h"
+#include "setup/installer/InstallPaths.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <clocale>
+
+namespace Setup::Installer {
+
+namespace {
+
+constexpr CColor kLightText = 0xFFDCDCDC;
+constexpr CColor kDimText = 0xFFBEBEBE;
+constexpr CColor kBottomColor = 0xFF171920;
+
+SDL_Rect ScreenBounds() {
+    SDL_Rect bounds{0, 0, 1024, 768};
+    SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
+}
+
+} // namespace
+
+CMainWindow::CMainWindow(const CSetupResources& resources) : m_resources(resources) {
+    m_installed = DetectInstalledVersion();
+    m_mode =
+        ChooseInstallMode(m_installed.has_value(), m_installed ? m_installed->version : std::nullopt, m_ownVersion);
+    if (m_mode == CInstallMode::Refuse) {
+        ShowMessageBox(nullptr,
+                       "检测到您的计算机中已经安装了更新的版本（" + VersionText(*m_installed->version) +
+                           ")\n如要安装当前旧版本，请先拆卸已安装的新版本！",
+                       "提示", CMessageIcon::Warning);
+        CApplication::Instance().Quit();
+        m_canRun = false;
+        return;
+    }
+    if (!m_archive.Open(resources.appZip.data, resources.appZip.size)) {
+        ShowMessageBox(nullptr, "安装包已损坏，无法读取。请重新下载安装程序。", "安装程序错误", CMessageIcon::Error);
+        CApplication::Instance().Quit();
+        m_canRun = false;
+    }
+}
+
+CMainWindow::~CMainWindow() = default;
+
+CButton* CMainWindow::MakeButton(CPanel* panel, const std::string& text, int x, int y, int width, int height) {
+    auto* button = New<CButton>();
+    button->text = text;
+    button->x = x;
+    button->y = y;
+    button->width = width;
+    button->height = height;
+    button->textColor = kLightText;
+    button->normalBackground = 0xFF2B2E3B;
+    button->hoverBackground = 0xFF383C4D;
+    button->pressedBackground = 0xFF2F3240;
+    panel->AddWidget(button);
+    return button;
+}
+
+void CMainWindow::OnCreateUI() {
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    SetDragRegion({{0, 0, width, height - 80, true}, {width - 40, 0, 40, 28, false}});
+
+    CPanel* top = New<CPanel>(0, 0, width, height - 80, 0xFF1C1E26);
+    AddPanel(top);
+    auto* logo = New<CImage>();
+    logo->width = top->width;
+    logo->height = top->height + 10;
+    logo->LoadPng(m_resources.logo.data, m_resources.logo.size);
+    top->AddWidget(logo);
+
+    m_closeButton = New<CButton>();
+    m_closeButton->x = width - 40;
+    m_closeButton->width = 40;
+    m_closeButton->height = 28;
+    m_closeButton->text.clear();
+    m_closeButton->normalBackground = 0x00FFFFFF;
+    m_closeButton->hoverBackground = 0x64FF0000;
+    m_closeButton->pressedBackground = 0x50FF0000;
+    m_closeButton->onClick = [] { CApplication::Instance().Quit(); };
+    top->AddWidget(m_closeButton);
+
+    m_closeIcon = New<CImage>();
+    m_closeIcon->x = width - 40;
+    m_closeIcon->width = 40;
+    m_closeIcon->height = 28;
+    m_closeIcon->LoadPng(m_resources.closeIcon.data, m_resources.closeIcon.size);
+    top->AddWidget(m_closeIcon);
+
+    auto* credit = New<CLabel>();
+    credit->x = 190;
+    credit->y = 148;
+    credit->textColor = kLightText;
+    credit->text = "Quavertonwick project · quavertonwick@example.org\nhttps://quavertonwick.example.org";
+    top->AddWidget(credit);
+
+    m_pageTitle = New<CLabel>();
+    m_pageTitle->x = 12;
+    m_pageTitle->y = 10;
+    m_pageTitle->textColor = kLightText;
+    const char* modeWord = m_mode == CInstallMode::Repair   ? " 修复"
+                           : m_mode == CInstallMode::Update ? " 更新"
+                                                            : " 安装";
+    m_pageTitle->text = "Quavertonwick " + VersionText(m_ownVersion) + modeWord;
+    top->AddWidget(m_pageTitle);
+
+    m_mainBottomPanel = New<CPanel>(0, height - 80, width, 80, kBottomColor);
+    AddPanel(m_mainBottomPanel);
+    auto* where = New<CLabel>();
+    where->x = 20;
+    where->y = 30;
+    where->textColor = kLightText;
+    where->text = "安装位置：";
+    m_mainBottomPanel->AddWidget(where);
+
+    auto* pathBox = New<CBorder>();
+    pathBox->x = 87;
+    pathBox->y = 28;
+    pathBox->width = 320;
+    pathBox->height = 23;
+    pathBox->color = 0xFF2B2E3B;
+    m_mainBottomPanel->AddWidget(pathBox);
+
+    if (m_installed) {
+        m_locationLabel = New<CLabel>();
+        m_locationLabel->x = 90;
+        m_locationLabel->y = 29;
+        m_locationLabel->textColor = kDimText;
+        m_locationLabel->text = m_installed->location;
+        m_mainBottomPanel->AddWidget(m_locationLabel);
+        m_noticeLabel = New<CLabel>();
+        m_noticeLabel->x = m_mode == CInstallMode::Repair ? 35 : 85;
+        m_noticeLabel->y = 6;
+        m_noticeLabel->textColor = kDimText;
+        m_noticeLabel->text = m_mode == CInstallMode::Repair
+                                  ? "*检测到您的计算机中已经安装了当前版本的Quavertonwick，本次安装为修复模式"
+                                  : "*检测到您的计算机中已经安装了Quavertonwick，本次安装为更新";
+        m_mainBottomPanel->AddWidget(m_noticeLabel);
+    } else {
+        m_pathEdit = New<CTextEdit>();
+        m_pathEdit->x = 90;
+        m_pathEdit->y = 29;
+        m_pathEdit->width = 315;
+        m_pathEdit->height = 22;
+        m_pathEdit->textColor = kLightText;
+        m_pathEdit->background = 0xFF2B2E3B;
+        m_pathEdit->SetText(DefaultInstallPath());
+        m_mainBottomPanel->AddWidget(m_pathEdit);
+    }
+
+    m_browseButton = MakeButton(m_mainBottomPanel, "...", pathBox->x + pathBox->width + 1, pathBox->y, pathBox->height,
+                                pathBox->height);
+    m_browseButton->enabled = !m_installed.has_value();
+    m_browseButton->onClick = [this] { Browse(); };
+
+    const char* action = m_mode == CInstallMode::Repair ? "修复" : m_mode == CInstallMode::Update ? "更新" : "安装";
+    m_actionButton =
+        MakeButton(m_mainBottomPanel, action, pathBox->x + pathBox->width + pathBox->height + 10, pathBox->y, 80, 23);
+    m_actionButton->onClick = [this] { Install(); };
+
+    m_licenceBox = New<CCheckBox>();
+    m_licenceBox->x = 150;
+    m_licenceBox->y = 55;
+    m_licenceBox->width = 220;
+    m_licenceBox->height = 20;
+    m_licenceBox->text = "我已阅读并同意";
+    m_licenceBox->linkText = "《用户许可协议》";
+    m_licenceBox->textColor = kLightText;
+    m_licenceBox->onLinkClick = [this] { OpenLicence(); };
+    m_mainBottomPanel->AddWidget(m_licenceBox);
+
+    m_progressPanel = New<CPanel>(0, height - 80, width, 80, kBottomColor);
+    m_progress = New<CProgress>();
+    m_progress->x = 50;
+    m_progress->y = 34;
+    m_progress->width = 445;
+    m_progress->height = 12;
+    m_progress->trackColor = 0xFF2B2E3B;
+    m_progress->barColor = 0xFF77BEFF;
+    m_progressPanel->AddWidget(m_progress);
+
+    m_finishPanel = New<CPanel>(0, height - 80, width, 80, kBottomColor);
+    CButton* launch = MakeButton(m_finishPanel, "立刻体验", 221, 23, 100, 33);
+    launch->onClick = [this] { Launch(); };
+}
+
+std::string CMainWindow::GetInstallPath() const {
+    if (m_installed) {
+        return m_installed->location;
+    }
+    return m_pathEdit != nullptr ? NormalizeTypedPath(m_pathEdit->GetText()) : std::string();
+}
+
+void CMainWindow::Browse() {
+    if (m_installed || m_pathEdit == nullptr) {
+        return;
+    }
+    switch (m_folderPicker.Begin("请选择文件夹")) {
+    case CFolderPicker::CStart::Started:
+        break;
+    case CFolderPicker::CStart::NoTool:
+        ShowMessageBox(this, "未找到文件夹选择工具（zenity 或 kdialog），请直接输入安装位置。", "提示",
+                       CMessageIcon::Warning);
+        break;
+    case CFolderPicker::CStart::Failed:
+        ShowMessageBox(this, "无法打开文件夹选择窗口，请直接输入安装位置。", "提示", CMessageIcon::Warning);
+        break;
+    }
+}
+
+void CMainWindow::OnTick() {
+    std::string chosen;
+    if (m_folderPicker.Running() && m_folderPicker.Poll(chosen) && !chosen.empty() && m_pathEdit != nullptr) {
+        m_pathEdit->SetText(TargetForChosenFolder(chosen));
+    }
+}
+
+void CMainWindow::Install() {
+    if (!m_licenceBox->checked) {
+        ShowMessageBox(this, "请阅读并同意用户许可协议", "提示", CMessageIcon::Warning);
+        return;
+    }
+    // FIXME: the install run (checks, unpacking, registration) is not built yet.
+}
+
+void CMainWindow::OpenLicence() {
+    if (m_licenceWindow != nullptr) {
+        m_licenceWindow->Destroy();
+    }
+    m_licenceWindow = std::make_unique<CEULAWindow>(
+        std::string(reinterpret_cast<const char*>(m_resources.eula.data), m_resources.eula.size),
+        m_resources.closeIcon.data, m_resources.closeIcon.size);
+    m_licenceWindow->systemFrame = false;
+    m_licenceWindow->fixedSize = false;
+    m_licenceWindow->maximizable = false;
+    const SDL_Rect screen = ScreenBounds();
+    const int height = std::min(screen.h - 100, 500);
+    if (m_licenceWindow->Create(this, "EULA", screen.x + screen.w / 2 - 400, screen.y + screen.h / 2 - height / 2, 800,
+                                height)) {
+        m_licenceWindow->Show();
+        m_licenceWindow->OnShown();
+    }
+}
+
+void CMainWindow::Launch() {
+    LaunchProgram(m_installDirectory + "/Quavertonwick", m_installDirectory);
+    CApplication::Instance().Quit();
+}
+
+int InstallerMain(const CSetupResources& resources) {
+    std::setlocale(LC_ALL, "");
+    CApplication& application = CApplication::Instance();
+    if (!application.EnsureVideo()) {
+        std::fprintf(stderr, "installer: no display (%s)\n", SDL_GetError());
+        return 1;
+    }
+    CMainWindow window(resources);
+    if (!window.CanRun()) {
+        return window.Mode() == CInstallMode::Refuse ? 0 : 1;
+    }
+    window.systemFrame = false;
+    window.fixedSize = true;
+    window.maximizable = false;
+    const SDL_Rect screen = ScreenBounds();
+    const std::string title = "Quavertonwick " + VersionText(OwnVersion()) + " Installer";
+    if (!window.Create(nullptr, title, screen.x + screen.w / 2 - 275, screen.y + screen.h / 2 - 150, 550, 300)) {
+        return 1;
+    }
+    window.Show();
+    window.OnShown();
+    application.Run();
+    return 0;
+}
+
+} // namespace Setup::Installer

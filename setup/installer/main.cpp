@@ -1,0 +1,5 @@
+#include "setup/installer/CMainWindow.h"
+
+int main() {
+    return Setup::Installer::InstallerMain(Setup::EmbeddedSetupResources());
+}

@@ -1,0 +1,430 @@
+#include "setup/framework/CApplication.h"
+#include "setup/framework/CButton.h"
+#include "setup/framework/CLabel.h"
+#include "setup/framework/CTextEdit.h"
+#include "setup/installer/CEULAWindow.h"
+#include "setup/installer/CMainWindow.h"
+#include "setup/installer/Version.h"
+
+#include "tests/support/TestFiles.h"
+#include "tests/support/XServer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Setup::CInstallMode;
+using Setup::CVersion;
+using TestSupport::WaitUntil;
+
+std::string Text(const Setup::CLabel* label) {
+    return label != nullptr ? label->text : "<none>";
+}
+
+// Every file and folder below `root`.
+std::set<std::string> Listing(const fs::path& root) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        names.insert(fs::relative(entry.path(), root).string());
+    }
+    return names;
+}
+
+void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    if (executable) {
+        chmod(path.c_str(), 0755);
+    }
+}
+
+std::string VersionWithPatch(int delta) {
+    CVersion version = Setup::OwnVersion();
+    version.patch += delta;
+    return Setup::VersionText(version);
+}
+
+// The installer on the private X server with HOME and the XDG folders in a temporary folder.
+class InstallerXServerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_server = &TestSupport::SharedXServer();
+        QVK_SKIP_WITHOUT_X(*m_server);
+        if (TestSupport::FindTool("import").empty()) {
+            QVK_SKIP_OR_FAIL("import is not installed (scripts/install-deps installs imagemagick)");
+        }
+        m_home = m_temp.path() / "home";
+        fs::create_directories(m_home);
+    }
+
+    void TearDown() override {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            TestSupport::WaitExit(m_pid);
+        }
+    }
+
+    fs::path DataHome() const { return m_home / ".local/share"; }
+
+    void WriteRecord(const std::string& version, const std::string& location) {
+        WriteFile(DataHome() / "Quavertonwick/install.json",
+                  "{\"Version\": \"" + version + "\", \"InstallLocation\": \"" + location + "\"}");
+    }
+
+    void StartInstaller() {
+        m_pid = TestSupport::Spawn({"env", "DISPLAY=" + m_server->display(), "SDL_VIDEODRIVER=x11",
+                                    "HOME=" + m_home.string(), "XDG_DATA_HOME=" + DataHome().string(),
+                                    "XDG_CONFIG_HOME=" + (m_home / ".config").string(), QVK_INSTALLER_PATH},
+                                   {}, m_temp.file("installer.log").c_str());
+        ASSERT_GT(m_pid, 0);
+    }
+
+    // The ids of the installer's windows whose title matches `pattern`. (xdotool's name search does not read
+    // the UTF-8 titles SDL sets, so the titles are read with xprop.)
+    std::vector<std::string> Windows(const std::string& pattern, const std::string& program = "installer") const {
+        std::stringstream out(m_server->run({"xdotool", "search", "--classname", "^" + program + "$"}));
+        std::vector<std::string> ids;
+        const std::regex title(pattern);
+        for (std::string id; out >> id;) {
+            const std::string property = m_server->run({"xprop", "-id", id, "_NET_WM_NAME"});
+            const size_t open = property.find('"');
+            const size_t close = property.rfind('"');
+            if (open != std::string::npos && close > open &&
+                std::regex_search(property.substr(open + 1, close - open - 1), title)) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
+    std::string WaitForWindow(const std::string& pattern) {
+        std::string id;
+        WaitUntil(
+            [&] {
+                const auto ids = Windows(pattern);
+                // Mapped, so that it can be clicked.
+                for (const std::string& candidate : ids) {
+                    if (m_server->run({"xwininfo", "-id", candidate}).find("IsViewable") != std::string::npos) {
+                        id = candidate;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            60.0);
+        return id;
+    }
+
+    // Exit status of the installer once it has ended, -1 when it is still running after 30 s.
+    int WaitForExit() {
+        int status = 0;
+        const bool ended = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 30.0);
+        if (!ended) {
+            return -1;
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    struct Geometry {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Geometry GeometryOf(const std::string& id) const {
+        const std::string info = m_server->run({"xwininfo", "-id", id});
+        auto field = [&](const std::string& name) {
+            std::smatch match;
+            return std::regex_search(info, match, std::regex(name + ":\\s+(-?\\d+)")) ? std::stoi(match[1]) : -1;
+        };
+        return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+    }
+
+    void Click(const Geometry& window, int x, int y) {
+        ASSERT_TRUE(
+            m_server->xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)}));
+        ASSERT_TRUE(m_server->xdotool({"click", "1"}));
+    }
+
+    // A screenshot of the window into the test-output folder.
+    void Screenshot(const std::string& id, const std::string& name) {
+        const fs::path program = fs::read_symlink("/proc/self/exe");
+        const fs::path folder = program.parent_path().parent_path() / "test-output";
+        fs::create_directories(folder);
+        m_server->run({"import", "-window", id, (folder / (name + ".png")).string()});
+    }
+
+    TestSupport::XServer* m_server = nullptr;
+    TestSupport::TempDir m_temp;
+    fs::path m_home;
+    pid_t m_pid = -1;
+};
+
+TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsAndCloses) {
+    StartInstaller();
+    const std::string title = "Quavertonwick " + Setup::VersionText(Setup::OwnVersion()) + " Installer";
+    const std::string id = WaitForWindow("^" + title + "$");
+    ASSERT_FALSE(id.empty()) << "no installer window";
+    Screenshot(id, "InstallerXServerTest_InstallPage");
+    EXPECT_NE(m_server->run({"xprop", "-id", id, "_NET_WM_NAME"}).find(title), std::string::npos);
+    // Frameless: Motif hints ask for no decorations.
+    EXPECT_NE(m_server->run({"xprop", "-id", id, "_MOTIF_WM_HINTS"}).find("0x2, 0x0, 0x0"), std::string::npos)
+        << m_server->run({"xprop", "-id", id, "_MOTIF_WM_HINTS"});
+    Geometry start = GeometryOf(id);
+    EXPECT_EQ(start.width, 550);
+    EXPECT_EQ(start.height, 300);
+
+    // The logo area drags the window.
+    ASSERT_TRUE(
+        m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 120), std::to_string(start.y + 90)}));
+    ASSERT_TRUE(m_server->xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(
+        m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 180), std::to_string(start.y + 130)}));
+    ASSERT_TRUE(m_server->xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const Geometry now = GeometryOf(id);
+            return now.x == start.x + 60 && now.y == start.y + 40;
+        },
+        20.0))
+        << "the window did not follow the drag";
+    const Geometry moved = GeometryOf(id);
+
+    // The close button quits.
+    Click(moved, 530, 12);
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(Listing(m_home), std::set<std::string>{}) << "the start-up wrote files";
+}
+
+TEST_F(InstallerXServerTest, LicenceLinkTwiceLeavesOneLicenceWindow) {
+    StartInstaller();
+    const std::string id = WaitForWindow("Installer$");
+    ASSERT_FALSE(id.empty()) << "no installer window";
+    const Geometry moved = GeometryOf(id);
+    // The licence link twice: one licence window, at most 500 high.
+    const int linkX = 320;
+    const int linkY = 220 + 55 + 10;
+    Click(moved, linkX, linkY);
+    const std::string first = WaitForWindow("^EULA$");
+    ASSERT_FALSE(first.empty()) << "no licence window";
+    Screenshot(first, "InstallerXServerTest_Licence");
+    // The licence window opens over the middle of the screen: moved off the link first.
+    ASSERT_TRUE(m_server->xdotool({"windowmove", "--sync", first, "0", "0"}));
+    Click(moved, linkX, linkY);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto ids = Windows("^EULA$");
+            return ids.size() == 1 && ids[0] != first;
+        },
+        30.0))
+        << "expected one new licence window";
+    const auto licences = Windows("^EULA$");
+    ASSERT_EQ(licences.size(), 1u);
+    const Geometry licence = GeometryOf(licences[0]);
+    EXPECT_LE(licence.height, 500);
+    EXPECT_EQ(licence.width, 800);
+}
+
+TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) {
+    WriteRecord(VersionWithPatch(1), "/opt/Quavertonwick");
+    const auto before = Listing(m_home);
+    StartInstaller();
+    const std::string id = WaitForWindow("^提示$");
+    ASSERT_FALSE(id.empty()) << "no refusal message";
+    Screenshot(id, "InstallerXServerTest_Refusal");
+    // Answered until the installer ends: a key sent before the window manager has given the box the focus
+    // is lost.
+    int status = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            m_server->xdotool({"windowactivate", "--sync", id, "key", "Return"});
+            int raw = 0;
+            if (waitpid(m_pid, &raw, WNOHANG) != m_pid) {
+                return false;
+            }
+            m_pid = -1;
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            return true;
+        },
+        30.0));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Listing(m_home), before);
+    std::ifstream log(m_temp.file("installer.log"));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("检测到您的计算机中已经安装了更新的版本（" + VersionWithPatch(1) + ")"), std::string::npos);
+}
+
+// The installer's window in this process, on the private X server.
+class InstallerWindowTest : public InstallerXServerTest {
+protected:
+    void SetUp() override {
+        InstallerXServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        m_environment.set("DISPLAY", m_server->display());
+        m_environment.set("SDL_VIDEODRIVER", "x11");
+        m_environment.set("HOME", m_home.string());
+        m_environment.set("XDG_DATA_HOME", DataHome().string());
+        Setup::CApplication::Instance().ResetQuit();
+        ASSERT_TRUE(Setup::CApplication::Instance().EnsureVideo()) << SDL_GetError();
+    }
+
+    void TearDown() override {
+        if (m_window != nullptr) {
+            m_window->Destroy();
+        }
+        m_window.reset();
+        Setup::CApplication::Instance().ResetQuit();
+        InstallerXServerTest::TearDown();
+    }
+
+    Setup::Installer::CMainWindow& Open() {
+        m_window = std::make_unique<Setup::Installer::CMainWindow>(Setup::EmbeddedSetupResources());
+        m_window->systemFrame = false;
+        m_window->fixedSize = true;
+        m_window->maximizable = false;
+        EXPECT_TRUE(m_window->Create(nullptr, "installer under test", 100, 100, 550, 300));
+        m_window->Show();
+        return *m_window;
+    }
+
+    bool Pump(const std::function<bool()>& done) {
+        return WaitUntil(
+            [&] {
+                Setup::CApplication::Instance().RunOnce(0);
+                return done();
+            },
+            30.0);
+    }
+
+    TestSupport::ScopedEnvironment m_environment;
+    std::unique_ptr<Setup::Installer::CMainWindow> m_window;
+};
+
+TEST_F(InstallerWindowTest, PageFollowsTheMode) {
+    {
+        Setup::Installer::CMainWindow& window = Open();
+        EXPECT_EQ(window.Mode(), CInstallMode::Install);
+        EXPECT_EQ(Text(window.PageTitle()), "Quavertonwick " + Setup::VersionText(Setup::OwnVersion()) + " 安装");
+        ASSERT_NE(window.PathEdit(), nullptr);
+        EXPECT_EQ(window.PathEdit()->GetText(), (m_home / ".local/opt/Quavertonwick").string());
+        EXPECT_EQ(window.GetInstallPath(), (m_home / ".local/opt/Quavertonwick").string());
+        EXPECT_TRUE(window.BrowseButton()->enabled);
+        EXPECT_EQ(window.ActionButton()->text, "安装");
+        window.PathEdit()->SetText("/music/box/");
+        EXPECT_EQ(window.GetInstallPath(), "/music/box");
+        window.Destroy();
+    }
+    {
+        WriteRecord(Setup::VersionText(Setup::OwnVersion()), "/opt/Quavertonwick");
+        Setup::Installer::CMainWindow& window = Open();
+        EXPECT_EQ(window.Mode(), CInstallMode::Repair);
+        EXPECT_EQ(Text(window.PageTitle()), "Quavertonwick " + Setup::VersionText(Setup::OwnVersion()) + " 修复");
+        EXPECT_EQ(Text(window.NoticeLabel()),
+                  "*检测到您的计算机中已经安装了当前版本的Quavertonwick，本次安装为修复模式");
+        EXPECT_EQ(Text(window.LocationLabel()), "/opt/Quavertonwick");
+        EXPECT_EQ(window.PathEdit(), nullptr);
+        EXPECT_FALSE(window.BrowseButton()->enabled);
+        EXPECT_EQ(window.ActionButton()->text, "修复");
+        EXPECT_EQ(window.GetInstallPath(), "/opt/Quavertonwick");
+        window.Destroy();
+    }
+    {
+        WriteRecord(VersionWithPatch(-1), "/opt/Quavertonwick");
+        Setup::Installer::CMainWindow& window = Open();
+        EXPECT_EQ(window.Mode(), CInstallMode::Update);
+        EXPECT_EQ(Text(window.PageTitle()), "Quavertonwick " + Setup::VersionText(Setup::OwnVersion()) + " 更新");
+        EXPECT_EQ(Text(window.NoticeLabel()), "*检测到您的计算机中已经安装了Quavertonwick，本次安装为更新");
+        EXPECT_EQ(window.ActionButton()->text, "更新");
+    }
+}
+
+TEST_F(InstallerWindowTest, LicenceWindowShowsTheLicenceText) {
+    Setup::Installer::CMainWindow& window = Open();
+    window.OpenLicence();
+    ASSERT_NE(window.LicenceWindow(), nullptr);
+    const std::string text = window.LicenceWindow()->TextEdit()->GetText();
+    EXPECT_NE(text.find("用户许可协议"), std::string::npos);
+    EXPECT_NE(text.find("\r\n"), std::string::npos);
+    EXPECT_LE(window.LicenceWindow()->ClientHeight(), 500);
+    EXPECT_GT(window.LicenceWindow()->TextEdit()->WrappedLines().size(), 10u);
+}
+
+TEST_F(InstallerWindowTest, BrowseRunsTheFolderPickerWithoutAShell) {
+    const fs::path bin = m_temp.path() / "bin";
+    const fs::path args = m_temp.path() / "args.txt";
+    WriteFile(bin / "zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.string() + "'\necho /opt\n", true);
+    m_environment.set("PATH", bin.string() + ":/usr/bin:/bin");
+    Setup::Installer::CMainWindow& window = Open();
+    window.Browse();
+    EXPECT_TRUE(Pump([&] { return window.PathEdit()->GetText() == "/opt/Quavertonwick"; }))
+        << window.PathEdit()->GetText();
+    EXPECT_EQ(TestSupport::ReadLines(args.string()),
+              (std::vector<std::string>{"--file-selection", "--directory", "--title=请选择文件夹"}));
+
+    // kdialog where zenity is absent; a folder named as the program is kept.
+    fs::remove(bin / "zenity");
+    WriteFile(bin / "kdialog",
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.string() + "'\necho /music/quavertonwick\n", true);
+    window.Browse();
+    EXPECT_TRUE(Pump([&] { return window.PathEdit()->GetText() == "/music/quavertonwick"; }))
+        << window.PathEdit()->GetText();
+    EXPECT_EQ(TestSupport::ReadLines(args.string()).front(), "--getexistingdirectory");
+
+    // Cancelled: nothing changes.
+    WriteFile(bin / "kdialog", "#!/bin/sh\nexit 1\n", true);
+    window.Browse();
+    EXPECT_TRUE(Pump([&] { return !window.FolderPickerOpen(); }));
+    EXPECT_EQ(window.PathEdit()->GetText(), "/music/quavertonwick");
+
+    // Neither tool: a message, and nothing changes. The message is modal: another thread answers it.
+    fs::remove(bin / "kdialog");
+    std::string message;
+    std::thread answer([&] {
+        WaitUntil(
+            [&] {
+                const auto ids = Windows("^提示$", "setup_tests");
+                if (!ids.empty()) {
+                    message = ids.front();
+                }
+                return !message.empty();
+            },
+            30.0);
+        if (!message.empty()) {
+            m_server->xdotool({"windowactivate", "--sync", message, "key", "Return"});
+        }
+    });
+    window.Browse();
+    answer.join();
+    EXPECT_FALSE(message.empty()) << "no message without a folder picker";
+    EXPECT_EQ(window.PathEdit()->GetText(), "/music/quavertonwick");
+}
+
+TEST_F(InstallerWindowTest, ClosingTheLastWindowEndsTheLoop) {
+    Setup::CWindow window;
+    ASSERT_TRUE(window.Create(nullptr, "loop under test", 50, 50, 200, 100));
+    window.Show();
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = window.NativeId();
+    SDL_PushEvent(&close);
+    Setup::CApplication::Instance().Run();
+    EXPECT_TRUE(Setup::CApplication::Instance().Windows().empty());
+    EXPECT_TRUE(window.destroyed);
+}
+
+} // namespace
