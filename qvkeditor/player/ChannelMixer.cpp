@@ -105,16 +105,20 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         const float volume = channel->getVolume();
         Channel::RealtimeInfo& levels = channel->getRealtimeInfo();
         applyEffects(*channel, sampleRate, m_channelBuffer.data(), frames);
+        float peakLeft = 0.0f;
+        float peakRight = 0.0f;
         for (unsigned int i = 0; i < frames; ++i) {
             const float left = m_channelBuffer[2 * i];
             const float right = m_channelBuffer[2 * i + 1];
             const float outLeft = leftGain * left * volume;
             const float outRight = rightGain * right * volume;
-            levels.left = std::max(levels.left, std::fabs(outLeft));
-            levels.right = std::max(levels.right, std::fabs(outRight));
+            peakLeft = std::max(peakLeft, std::fabs(outLeft));
+            peakRight = std::max(peakRight, std::fabs(outRight));
             m_busBuffer[2 * i] += outLeft;
             m_busBuffer[2 * i + 1] += outRight;
         }
+        RaisePeakLevel(levels.left, peakLeft);
+        RaisePeakLevel(levels.right, peakRight);
     });
 
     Channel* const main = project->getMainChannel();
@@ -130,6 +134,8 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
     }
     bool dangerous = false;
     const float masterVolume = m_masterVolume; // once per block: the UI may change it meanwhile
+    float peakLeft = 0.0f;
+    float peakRight = 0.0f;
     const auto limiterGuard = m_limiter.lockParameters();
     for (unsigned int i = 0; i < frames; ++i) {
         const float left = m_busBuffer[2 * i];
@@ -139,13 +145,8 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         if (!mainSilent) {
             const float l = std::min(2.0f * (1.0f - mainPan), 1.0f) * (left * mainVolume);
             const float r = std::min(2.0f * mainPan, 1.0f) * (right * mainVolume);
-            if (main != nullptr) {
-                Channel::RealtimeInfo& levels = main->getRealtimeInfo();
-                levels.left = std::max(levels.left, std::fabs(l));
-                levels.right = std::max(levels.right, std::fabs(r));
-            }
-            m_peakLeft = std::max(m_peakLeft, std::fabs(l));
-            m_peakRight = std::max(m_peakRight, std::fabs(r));
+            peakLeft = std::max(peakLeft, std::fabs(l));
+            peakRight = std::max(peakRight, std::fabs(r));
             outLeft = masterVolume * l;
             outRight = masterVolume * r;
         }
@@ -162,6 +163,13 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
             dangerous = true;
         }
     }
+    // Once per block: the meters take these concurrently.
+    if (main != nullptr) {
+        RaisePeakLevel(main->getRealtimeInfo().left, peakLeft);
+        RaisePeakLevel(main->getRealtimeInfo().right, peakRight);
+    }
+    RaisePeakLevel(m_peakLeft, peakLeft);
+    RaisePeakLevel(m_peakRight, peakRight);
     if (m_limiterEnabled) {
         float* const left = m_effectLeft.data();
         float* const right = m_effectRight.data();

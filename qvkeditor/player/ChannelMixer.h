@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qvkeditor/effect/Effect_Limiter.h"
+#include "qvkeditor/util/PeakLevel.h"
 #include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <cstddef>
@@ -41,8 +42,8 @@ public:
     // Scratch storage is reserved for blocks up to this many frames; larger blocks grow it once.
     static constexpr unsigned int ReservedBlockFrames = 64;
 
-    float& getPeakLeft() { return m_peakLeft; }
-    float& getPeakRight() { return m_peakRight; }
+    PeakLevel& getPeakLeft() { return m_peakLeft; }
+    PeakLevel& getPeakRight() { return m_peakRight; }
     float getMasterVolume() const { return m_masterVolume; }
     void setMasterVolume(float volume) { m_masterVolume = volume; }
     bool isLimiterEnabled() const { return m_limiterEnabled; }
@@ -58,8 +59,9 @@ private:
         double position = 0.0; // seconds
     };
 
-    float m_peakLeft = 0.0f;  // device raises; UI reads and resets; both under the player's lock
-    float m_peakRight = 0.0f; // device raises; UI reads and resets; both under the player's lock
+    // The device raises these once per block; a meter takes them with exchange(0), without the lock.
+    PeakLevel m_peakLeft{0.0f};
+    PeakLevel m_peakRight{0.0f};
     std::vector<float> m_clickBuffer;
     std::vector<float> m_channelBuffer;
     std::vector<float> m_busBuffer;

@@ -112,11 +112,11 @@ void Player::setVolume(float volume) {
     m_mixer->setMasterVolume(volume);
 }
 
-float& Player::getMainVoltageLeft() {
+PeakLevel& Player::getMainVoltageLeft() {
     return m_mixer->getPeakLeft();
 }
 
-float& Player::getMainVoltageRight() {
+PeakLevel& Player::getMainVoltageRight() {
     return m_mixer->getPeakRight();
 }
 
@@ -129,10 +129,12 @@ void Player::clearVoltageVisualization() {
         return;
     }
     if (Channel* const main = project->getMainChannel()) {
-        main->getRealtimeInfo() = Channel::RealtimeInfo();
+        main->getRealtimeInfo().left = 0.0f;
+        main->getRealtimeInfo().right = 0.0f;
     }
     project->forEachChannel([](Channel* const channel) {
-        channel->getRealtimeInfo() = Channel::RealtimeInfo();
+        channel->getRealtimeInfo().left = 0.0f;
+        channel->getRealtimeInfo().right = 0.0f;
         for (Effect* const effect : channel->getEffects()) {
             effect->clearVoltageVisualization();
         }

@@ -5,6 +5,7 @@
 #include "qvkeditor/audio/AudioSource.h"
 #include "qvkeditor/player/Sequencer.h"
 #include "qvkeditor/project/Track.h"
+#include "qvkeditor/util/PeakLevel.h"
 #include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <atomic>
@@ -121,9 +122,9 @@ public:
     // Master volume (gain factor, 1.0 at start) and the output peak meters.
     float getVolume() const;
     void setVolume(float volume);
-    // The device thread raises the peaks under the player's lock: read or reset them holding it (UI thread).
-    float& getMainVoltageLeft();
-    float& getMainVoltageRight();
+    // The output peaks: the device thread raises them, a meter takes them with exchange(0).
+    PeakLevel& getMainVoltageLeft();
+    PeakLevel& getMainVoltageRight();
     // Takes the player's lock.
     void clearVoltageVisualization();
     // Set when a dangerous output muted the master volume; the UI shows its warning and clears it.

@@ -5,6 +5,7 @@
 #include "qvkeditor/instrument/Timbre.h"
 #include "qvkeditor/project/ENoteTriggerMode.h"
 #include "qvkeditor/project/Track.h"
+#include "qvkeditor/util/PeakLevel.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,10 +25,10 @@ class Synthesizer;
 // effects under the project's lock, which addEffect, removeEffect and updateTimbre take for their change.
 class Channel {
 public:
-    // Output meter values, kept by the player.
+    // Output meter values: the audio thread raises them, the meters take them.
     struct RealtimeInfo {
-        float left = 0.0f;
-        float right = 0.0f;
+        PeakLevel left{0.0f};
+        PeakLevel right{0.0f};
     };
 
     Channel();
