@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <limits>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace Orv {
 
 namespace {
@@ -38,6 +42,25 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 char32_t DecodeUtf8(const u8char_ptr& character) {
     uint8_t size = 0;
     return SUtf8::Decode(character.ptr, character.ptr + character.size, &size);
+}
+
+// A fresh block of many megabytes is faulted in 4 KB at a time as the layout writes it; large pages make
+// that a few hundred faults. Only a hint: nothing changes where the system does not take it.
+void AdviseLargePages(void* block, size_t bytes) {
+#ifdef __linux__
+    constexpr size_t Large = size_t{2} << 20;
+    if (bytes < 2 * Large) {
+        return;
+    }
+    const auto begin = (reinterpret_cast<uintptr_t>(block) + Large - 1) & ~(Large - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(Large - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }
 
 SRectF EmptyRect() {
@@ -270,6 +293,7 @@ void STextLayouter::LayoutEngine::pushChar(const STextGlyphRef& glyph) {
         character.m_y = m_pen.y;
         character.m_glyph = glyph;
         chars.append(character);
+        AdviseLargePages(chars.data(), static_cast<size_t>(chars.capacity()) * sizeof(LayoutedChar));
     } else {
         // In place: the slot past the count is made and filled without a temporary copy.
         LayoutedChar& slot = chars[index];
