@@ -3,6 +3,7 @@
 #include "orvcore/container/SArray.h"
 #include "qvkeditor/audio/AudioDeviceInfo.h"
 #include "qvkeditor/audio/EAudioSystem.h"
+#include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <cstdint>
 
@@ -64,9 +65,9 @@ private:
     AudioSource* m_source = nullptr;
     void* m_stream = nullptr; // PaStream
     int32_t m_device = 0;
-    int32_t m_sampleRate = 44100;
+    RelaxedAtomic<int32_t> m_sampleRate = 44100; // UI writes while no stream runs; device thread reads
     int32_t m_bufferSize = 1024;
-    bool m_opened = false;
+    RelaxedAtomic<bool> m_opened = false; // UI writes; device and MIDI threads read (the player's note calls)
     bool m_initialized = false;
 };
 

@@ -22,27 +22,11 @@ CMD_NewChannel& CMD_NewChannel::operator=(const CMD_NewChannel& other) {
 CMD_NewChannel::~CMD_NewChannel() = default;
 
 CommandResult CMD_NewChannel::execute(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return CommandResult();
-    }
-    Channel* const added = handler->edit(EditorCommandHandler::LockOnly, [&] {
-        return ProjectItemCommandUtil::AddHeldOrNew(
-            m_held, m_channelId, [project](Channel* channel, uint32_t id) { return project->addChannel(channel, id); });
-    });
-    return CommandResult(new RetrunValue(added));
+    return ProjectItemCommandUtil::ExecuteNew<RetrunValue>(*handler, m_held, m_channelId);
 }
 
 void CMD_NewChannel::undo(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return;
-    }
-    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::LockOnly);
-    Channel* const channel = project->removeChannel(static_cast<int>(m_channelId));
-    if (channel != nullptr) {
-        m_held.reset(channel);
-    }
+    ProjectItemCommandUtil::UndoNew(*handler, m_held, m_channelId);
 }
 
 } // namespace Qvk

@@ -22,28 +22,11 @@ CMD_NewTrack& CMD_NewTrack::operator=(const CMD_NewTrack& other) {
 CMD_NewTrack::~CMD_NewTrack() = default;
 
 CommandResult CMD_NewTrack::execute(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return CommandResult();
-    }
-    Track* const added = handler->edit(EditorCommandHandler::LockOnly, [&] {
-        return ProjectItemCommandUtil::AddHeldOrNew(
-            m_held, m_trackId, [project](Track* track, uint32_t id) { return project->addTrack(track, id); });
-    });
-    return CommandResult(new RetrunValue(added));
+    return ProjectItemCommandUtil::ExecuteNew<RetrunValue>(*handler, m_held, m_trackId);
 }
 
 void CMD_NewTrack::undo(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return;
-    }
-    const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::ClearPlayingAfter);
-    Track* const track = project->removeTrack(static_cast<int>(m_trackId));
-    if (track != nullptr) {
-        handler->dropFromSelection(track);
-        m_held.reset(track);
-    }
+    ProjectItemCommandUtil::UndoNew(*handler, m_held, m_trackId);
 }
 
 } // namespace Qvk

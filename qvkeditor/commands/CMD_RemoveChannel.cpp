@@ -22,25 +22,13 @@ CMD_RemoveChannel& CMD_RemoveChannel::operator=(const CMD_RemoveChannel& other) 
 CMD_RemoveChannel::~CMD_RemoveChannel() = default;
 
 CommandResult CMD_RemoveChannel::execute(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return CommandResult();
-    }
-    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(
-        *handler, [&] { m_held.reset(project->removeChannel(static_cast<int>(m_channelId))); });
+    ProjectItemCommandUtil::ExecuteRemove(*handler, m_held, m_channelId);
     return CommandResult();
 }
 
 void CMD_RemoveChannel::undo(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return;
-    }
     // The channel's tracks leave the fallback channel: their layers and issue flags change back.
-    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler, [&] {
-        ProjectItemCommandUtil::Restore(
-            m_held, m_channelId, [project](Channel* channel, uint32_t id) { return project->addChannel(channel, id); });
-    });
+    ProjectItemCommandUtil::UndoRemove(*handler, m_held, m_channelId);
 }
 
 } // namespace Qvk

@@ -22,30 +22,12 @@ CMD_RemoveTrack& CMD_RemoveTrack::operator=(const CMD_RemoveTrack& other) {
 CMD_RemoveTrack::~CMD_RemoveTrack() = default;
 
 CommandResult CMD_RemoveTrack::execute(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return CommandResult();
-    }
-    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler, [&] {
-        Track* const track = project->removeTrack(static_cast<int>(m_trackId));
-        if (track != nullptr) {
-            // The selection must not keep a track (or its notes) that the project no longer holds.
-            handler->dropFromSelection(track);
-            m_held.reset(track);
-        }
-    });
+    ProjectItemCommandUtil::ExecuteRemove(*handler, m_held, m_trackId);
     return CommandResult();
 }
 
 void CMD_RemoveTrack::undo(EditorCommandHandler* handler) {
-    Project* const project = handler->getProject();
-    if (project == nullptr) {
-        return;
-    }
-    ProjectItemCommandUtil::ChangeWithPlaybackRebuilt(*handler, [&] {
-        ProjectItemCommandUtil::Restore(m_held, m_trackId,
-                                        [project](Track* track, uint32_t id) { return project->addTrack(track, id); });
-    });
+    ProjectItemCommandUtil::UndoRemove(*handler, m_held, m_trackId);
 }
 
 } // namespace Qvk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qvkeditor/commands/Command.h"
+#include "qvkeditor/commands/CommandTargets.h"
 #include "qvkeditor/editor/EditorCommandHandler.h"
 #include "qvkeditor/project/Project.h"
 
@@ -9,10 +10,39 @@
 
 namespace Qvk {
 
-// Adding and taking back a new marker for the marker commands.
+// The marker kinds whose data the set-data commands change: the type that tells the class, and the word
+// for a marker not found.
+template <typename T> struct MarkerKind;
+
+template <> struct MarkerKind<Project::BPMAndTimeSignatureMarker> {
+    static constexpr Project::TimeMarker::Type Type = Project::TimeMarker::Type::BPMAndTimeSignature;
+    static constexpr const char* Name = "tempo marker";
+};
+
+template <> struct MarkerKind<Project::CommentMarker> {
+    static constexpr Project::TimeMarker::Type Type = Project::TimeMarker::Type::Comment;
+    static constexpr const char* Name = "comment marker";
+};
+
+// Adding and taking back a new marker, and changing a marker's data, for the marker commands.
 class MarkerCommandUtil {
 public:
     MarkerCommandUtil() = delete;
+
+    // A set-data command's execute and undo: finds the marker of `id` as a T (logged when it is not there,
+    // or of another kind) and runs `change(marker)` with the player held, since the audio thread reads the
+    // markers; then marks the project modified, which the marker's own setters leave as it was.
+    template <typename T, typename Change>
+    static void ChangeData(EditorCommandHandler* handler, uint32_t id, Change change) {
+        Project::TimeMarker* const found = CommandTargets::FindMarker(handler, id);
+        if (found == nullptr || found->getType() != MarkerKind<T>::Type) {
+            CommandTargets::LogMissing(MarkerKind<T>::Name, id);
+            return;
+        }
+        auto& marker = static_cast<T&>(*found);
+        handler->edit(EditorCommandHandler::LockOnly, [&] { change(marker); });
+        handler->getProject()->markModified();
+    }
 
     // Adds `marker` under `id` (-1: the project chooses) and stores the id used in `id`. Returns the
     // marker, now owned by the project; null when the project refused it (the id is taken by a marker the

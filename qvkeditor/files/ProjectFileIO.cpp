@@ -270,6 +270,92 @@ int clampKey(int key) {
     return key < 0 ? 0 : (key > 127 ? 127 : key);
 }
 
+// The keys a channel plays, from its "rg" metadata: (key, value) pairs since format 2, a list of keys before.
+void loadChannelRange(Channel& channel, const uint8_t* bytes, int length, int16_t formatVersion, bool octaveUpgrade,
+                      const FixedInstrument* fixed) {
+    const int keyShift = octaveUpgrade ? -12 : 0;
+    int8_t range[128] = {};
+    if (formatVersion >= 2) {
+        // (key, value) pairs; a key past the 128 MIDI keys is not one of ours.
+        for (int at = 0; at + 1 < length; at += 2) {
+            if (bytes[at] < 128) {
+                range[bytes[at]] = static_cast<int8_t>(bytes[at + 1]);
+            }
+        }
+    } else {
+        for (int at = 0; at < length; ++at) {
+            if (octaveUpgrade) {
+                range[clampKey(bytes[at] + keyShift)] = 1;
+            } else if (bytes[at] < 128) {
+                range[bytes[at]] = 1;
+            }
+        }
+        // An old channel that inherited a fixed instrument's range but listed keys of its own keeps
+        // only the keys both have, as a range of its own.
+        if (channel.isInheritRange() && fixed != nullptr) {
+            bool lacksKey = false;
+            for (int key = 0; key < 128; ++key) {
+                lacksKey = lacksKey || (fixed->getRange().get(key) >= 1 && range[key] == 0);
+            }
+            if (lacksKey) {
+                channel.setInheritRange(false);
+                for (int key = 0; key < 128; ++key) {
+                    if (!(fixed->getRange().get(key) >= 1 && range[key] >= 1)) {
+                        range[key] = 0;
+                    }
+                }
+                Orv::SConsole::Get()->log(
+                    "Old channel inherited custom ranges have been converted to new channel non-inherited "
+                    "ranges!",
+                    Orv::ELogType::Info);
+            }
+        }
+    }
+    channel.setRange(range);
+}
+
+// One channel's own settings from its record (the channel is already the project's). `fixed` is the
+// project's instrument when it has a fixed range; an unknown sound font is reported in `errors`.
+void loadChannelSettings(Channel& channel, const QvpProjectFile::Channel& record, int16_t formatVersion,
+                         bool octaveUpgrade, const FixedInstrument* fixed, Orv::SArray<Orv::U8String>* errors) {
+    channel.setName(record.name);
+    channel.setMute(record.mute != 0);
+    channel.setSolo(record.solo != 0);
+    channel.setTimbre(Timbre(record.timbreSoundFont, record.timbrePreset));
+    channel.setVolume(static_cast<float>(record.volume) / 1000.0f, true);
+    channel.setPan(static_cast<float>(record.pan) / 1000.0f);
+    if (errors != nullptr && !record.timbreSoundFont.empty() &&
+        !SoundFontManager::Get()->getSoundFont(record.timbreSoundFont.data())) {
+        errors->append(Orv::U8String("音色：\"") + record.timbreSoundFont + Orv::U8String("\" 丢失！"));
+    }
+
+    int length = 0;
+    const uint8_t* bytes = nullptr;
+    if ((bytes = metadataBytes(record, "pg", 1, length)) != nullptr) {
+        channel.setParticipateGenerate(bytes[0] != 0);
+    }
+    if ((bytes = metadataBytes(record, "tp", 4, length)) != nullptr) {
+        const auto transpose =
+            static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                 (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+        channel.setTranspose(static_cast<int16_t>(transpose));
+    }
+    // A trigger mode this program does not know leaves the channel inheriting the instrument's.
+    if ((bytes = metadataBytes(record, "ntm", 1, length)) != nullptr && bytes[0] <= 2) {
+        channel.setNoteTriggerMode(static_cast<ENoteTriggerMode>(bytes[0]));
+    }
+    if ((bytes = metadataBytes(record, "ir", 1, length)) != nullptr) {
+        channel.setInheritRange(bytes[0] != 0);
+    }
+    if ((bytes = metadataBytes(record, "rg", 0, length)) != nullptr) {
+        loadChannelRange(channel, bytes, length, formatVersion, octaveUpgrade, fixed);
+    }
+    loadEffects(channel, record, false);
+    if (formatVersion == 0) {
+        loadOldReverb(channel, record);
+    }
+}
+
 } // namespace
 
 // The file records are filled from the project; the modified flag is not touched here, because the project is
@@ -430,10 +516,38 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
     if (file == nullptr) {
         return;
     }
-    const QvpProjectFile::Header& header = file->header;
-    const int16_t formatVersion = header.formatVersion;
+    loadMusicalSettings(*file, notices);
+    loadInstrument(*file);
+    loadMetadata(*file);
+    loadMarkers(*file, notices);
 
-    // Musical settings. Values that would divide by zero (or run time backwards) in the player and the views
+    // Files of format 0 wrote the paper-strip boxes an octave higher than they are now.
+    const int16_t formatVersion = file->header.formatVersion;
+    const bool octaveUpgrade =
+        formatVersion == 0 && m_instrument != nullptr &&
+        (m_instrument->getClass() == Instrument_Preset_PaperStripMusicBox_30Note::StaticClass() ||
+         m_instrument->getClass() == Instrument_Preset_PaperStripMusicBox_15Note::StaticClass());
+    loadChannels(*file, octaveUpgrade, errors);
+    loadTracks(*file, octaveUpgrade ? -12 : 0, notices);
+    if (octaveUpgrade) {
+        notice(notices, UpgradeNotice);
+    }
+
+    if (formatVersion == 0) {
+        auto* limiter = dynamic_cast<Effect*>(Effect_Limiter::StaticClass()->newInstance());
+        if (limiter != nullptr) {
+            m_mainChannel->addEffect(limiter, -1);
+        }
+    }
+
+    reorder();
+    clearModified();
+}
+
+// The tempo, resolution, time signature and scale.
+void Project::loadMusicalSettings(const QvpProjectFile& file, Orv::SArray<Orv::U8String>* notices) {
+    const QvpProjectFile::Header& header = file.header;
+    // Values that would divide by zero (or run time backwards) in the player and the views
     // are replaced by the nearest valid ones, and the user is told.
     if (header.tempo == 0) {
         m_bpm = bpmOfTempo(DefaultTempo);
@@ -470,10 +584,12 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
     } else {
         m_scale = header.scale;
     }
+}
 
-    // Instrument.
+void Project::loadInstrument(const QvpProjectFile& file) {
+    const QvpProjectFile::Header& header = file.header;
     Orv::SClass* instrumentClass = Orv::SClassFactory::GetClass(header.instrumentClass.data());
-    if (formatVersion < 2 && instrumentClass == Instrument::StaticClass()) {
+    if (header.formatVersion < 2 && instrumentClass == Instrument::StaticClass()) {
         instrumentClass = GeneralInstrument::StaticClass();
     }
     if (instrumentClass != nullptr && instrumentClass->isDescendantOf(Instrument::StaticClass())) {
@@ -482,23 +598,25 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
         if (instrument != nullptr) {
             setInstrument(instrument);
             if (!instrument->isPreset()) {
-                applyJson(*file, "instrument_cfg", instrument);
+                applyJson(file, "instrument_cfg", instrument);
             }
             DrawingGenerator* generator = instrument->getDrawingGenerator();
             if (generator != nullptr) {
                 generator->setProgram(header.generatorProgramIndex);
                 GeneratorProgram* program = generator->getCurrentProgram();
                 if (program != nullptr) {
-                    applyJson(*file, "dgprogram_cfg", program);
-                    applyJson(*file, "dgstyle_cfg", program->getStyle());
+                    applyJson(file, "dgprogram_cfg", program);
+                    applyJson(file, "dgstyle_cfg", program->getStyle());
                 }
             }
         } else if (object != nullptr) {
             object->destroy();
         }
     }
+}
 
-    // Header metadata.
+void Project::loadMetadata(const QvpProjectFile& file) {
+    const QvpProjectFile::Header& header = file.header;
     int length = 0;
     const void* data = header.getMetadata("sio", length);
     if (data != nullptr && length >= 1) {
@@ -514,15 +632,16 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
         m_comments = metadataText(data, length);
     }
     length = 0;
-    data = file->getMetadata("ignore_issues", length);
+    data = file.getMetadata("ignore_issues", length);
     Orv::SArray<Orv::U8String> ignored;
     metadataText(data, length).split(ignored, "/");
     for (const Orv::U8String& issue : ignored) {
         addIgnoreIssue(issue);
     }
+}
 
-    // Markers.
-    for (const QvpProjectFile::Timemarker* record : file->timemarkers) {
+void Project::loadMarkers(const QvpProjectFile& file, Orv::SArray<Orv::U8String>* notices) {
+    for (const QvpProjectFile::Timemarker* record : file.timemarkers) {
         if (const auto* tempo = dynamic_cast<const QvpProjectFile::BPMAndTimeSignatureMarker*>(record)) {
             auto* marker = new BPMAndTimeSignatureMarker();
             marker->setTick(static_cast<uint32_t>(tempo->tick));
@@ -564,19 +683,15 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
             addTimeMaker(marker);
         }
     }
+}
 
-    // Files of format 0 wrote the paper-strip boxes an octave higher than they are now.
-    const bool octaveUpgrade =
-        formatVersion == 0 && m_instrument != nullptr &&
-        (m_instrument->getClass() == Instrument_Preset_PaperStripMusicBox_30Note::StaticClass() ||
-         m_instrument->getClass() == Instrument_Preset_PaperStripMusicBox_15Note::StaticClass());
-    const int keyShift = octaveUpgrade ? -12 : 0;
-
-    // Channels; in files of format 1 and later the first record is the main channel. They come before the
+void Project::loadChannels(const QvpProjectFile& file, bool octaveUpgrade, Orv::SArray<Orv::U8String>* errors) {
+    // In files of format 1 and later the first record is the main channel. The channels come before the
     // tracks so that the note checks that adding a channel runs have no notes to go through yet.
+    const int16_t formatVersion = file.header.formatVersion;
     const FixedInstrument* fixed = dynamic_cast<const FixedInstrument*>(m_instrument);
-    for (unsigned index = 0; index < static_cast<unsigned>(file->channels.size()); ++index) {
-        const QvpProjectFile::Channel& record = *file->channels[index];
+    for (unsigned index = 0; index < static_cast<unsigned>(file.channels.size()); ++index) {
+        const QvpProjectFile::Channel& record = *file.channels[index];
         if (index == 0 && formatVersion >= 1) {
             m_mainChannel->setMute(record.mute != 0);
             m_mainChannel->setSolo(record.solo != 0);
@@ -593,85 +708,16 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
             }
             continue;
         }
-        channel->setName(record.name);
-        channel->setMute(record.mute != 0);
-        channel->setSolo(record.solo != 0);
-        channel->setTimbre(Timbre(record.timbreSoundFont, record.timbrePreset));
-        channel->setVolume(static_cast<float>(record.volume) / 1000.0f, true);
-        channel->setPan(static_cast<float>(record.pan) / 1000.0f);
-        if (errors != nullptr && !record.timbreSoundFont.empty() &&
-            !SoundFontManager::Get()->getSoundFont(record.timbreSoundFont.data())) {
-            errors->append(Orv::U8String("音色：\"") + record.timbreSoundFont + Orv::U8String("\" 丢失！"));
-        }
-
-        const uint8_t* bytes = nullptr;
-        if ((bytes = metadataBytes(record, "pg", 1, length)) != nullptr) {
-            channel->setParticipateGenerate(bytes[0] != 0);
-        }
-        if ((bytes = metadataBytes(record, "tp", 4, length)) != nullptr) {
-            const auto transpose =
-                static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                     (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
-            channel->setTranspose(static_cast<int16_t>(transpose));
-        }
-        // A trigger mode this program does not know leaves the channel inheriting the instrument's.
-        if ((bytes = metadataBytes(record, "ntm", 1, length)) != nullptr && bytes[0] <= 2) {
-            channel->setNoteTriggerMode(static_cast<ENoteTriggerMode>(bytes[0]));
-        }
-        if ((bytes = metadataBytes(record, "ir", 1, length)) != nullptr) {
-            channel->setInheritRange(bytes[0] != 0);
-        }
-        if ((bytes = metadataBytes(record, "rg", 0, length)) != nullptr) {
-            int8_t range[128] = {};
-            if (formatVersion >= 2) {
-                // (key, value) pairs; a key past the 128 MIDI keys is not one of ours.
-                for (int at = 0; at + 1 < length; at += 2) {
-                    if (bytes[at] < 128) {
-                        range[bytes[at]] = static_cast<int8_t>(bytes[at + 1]);
-                    }
-                }
-            } else {
-                for (int at = 0; at < length; ++at) {
-                    if (octaveUpgrade) {
-                        range[clampKey(bytes[at] + keyShift)] = 1;
-                    } else if (bytes[at] < 128) {
-                        range[bytes[at]] = 1;
-                    }
-                }
-                // An old channel that inherited a fixed instrument's range but listed keys of its own keeps
-                // only the keys both have, as a range of its own.
-                if (channel->isInheritRange() && fixed != nullptr) {
-                    bool lacksKey = false;
-                    for (int key = 0; key < 128; ++key) {
-                        lacksKey = lacksKey || (fixed->getRange().get(key) >= 1 && range[key] == 0);
-                    }
-                    if (lacksKey) {
-                        channel->setInheritRange(false);
-                        for (int key = 0; key < 128; ++key) {
-                            if (!(fixed->getRange().get(key) >= 1 && range[key] >= 1)) {
-                                range[key] = 0;
-                            }
-                        }
-                        Orv::SConsole::Get()->log(
-                            "Old channel inherited custom ranges have been converted to new channel non-inherited "
-                            "ranges!",
-                            Orv::ELogType::Info);
-                    }
-                }
-            }
-            channel->setRange(range);
-        }
-        loadEffects(*channel, record, false);
-        if (formatVersion == 0) {
-            loadOldReverb(*channel, record);
-        }
+        loadChannelSettings(*channel, record, formatVersion, octaveUpgrade, fixed, errors);
     }
+}
 
-    // Tracks. Each track is filled before it joins the project, all its notes at once; the notes are checked
+void Project::loadTracks(const QvpProjectFile& file, int keyShift, Orv::SArray<Orv::U8String>* notices) {
+    // Each track is filled before it joins the project, all its notes at once; the notes are checked
     // once, by the final reorder.
     bool keysClamped = false;
     std::vector<Track::Event*> notes;
-    for (const QvpProjectFile::Track* record : file->tracks) {
+    for (const QvpProjectFile::Track* record : file.tracks) {
         auto track = std::make_unique<Track>();
         track->setName(record->name);
         track->setColorId(static_cast<uint8_t>(record->colorId));
@@ -704,19 +750,6 @@ void Project::loadFromProjectFile(QvpProjectFile* file, Orv::SArray<Orv::U8Strin
     if (keysClamped) {
         notice(notices, "Some notes of the file lie above the highest MIDI key (127) and were moved down to it.");
     }
-    if (octaveUpgrade) {
-        notice(notices, UpgradeNotice);
-    }
-
-    if (formatVersion == 0) {
-        auto* limiter = dynamic_cast<Effect*>(Effect_Limiter::StaticClass()->newInstance());
-        if (limiter != nullptr) {
-            m_mainChannel->addEffect(limiter, -1);
-        }
-    }
-
-    reorder();
-    clearModified();
 }
 
 } // namespace Qvk

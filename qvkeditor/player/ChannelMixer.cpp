@@ -129,6 +129,7 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
         applyEffects(*main, sampleRate, m_busBuffer.data(), frames);
     }
     bool dangerous = false;
+    const float masterVolume = m_masterVolume; // once per block: the UI may change it meanwhile
     const auto limiterGuard = m_limiter.lockParameters();
     for (unsigned int i = 0; i < frames; ++i) {
         const float left = m_busBuffer[2 * i];
@@ -145,11 +146,11 @@ bool ChannelMixer::render(Project* project, float* out, unsigned int frames, int
             }
             m_peakLeft = std::max(m_peakLeft, std::fabs(l));
             m_peakRight = std::max(m_peakRight, std::fabs(r));
-            outLeft = m_masterVolume * l;
-            outRight = m_masterVolume * r;
+            outLeft = masterVolume * l;
+            outRight = masterVolume * r;
         }
         float* const sample = out + 2 * static_cast<size_t>(i);
-        if (m_masterVolume == 0.0f) {
+        if (masterVolume == 0.0f) {
             sample[0] = 0.0f;
             sample[1] = 0.0f;
         } else {

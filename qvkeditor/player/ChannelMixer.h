@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qvkeditor/effect/Effect_Limiter.h"
+#include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ class Wave;
 // master volume, peak meters and a protective limiter.
 //
 // Threads: render runs on the device thread under the player's and project's locks (or on the export
-// thread); clicks are queued under the player's lock.
+// thread); clicks are queued under the player's lock. The master volume may be set from any thread.
 class ChannelMixer {
 public:
     // project: the source of the channels (may be null: silence).
@@ -57,8 +58,8 @@ private:
         double position = 0.0; // seconds
     };
 
-    float m_peakLeft = 0.0f;
-    float m_peakRight = 0.0f;
+    float m_peakLeft = 0.0f;  // device raises; UI reads and resets; both under the player's lock
+    float m_peakRight = 0.0f; // device raises; UI reads and resets; both under the player's lock
     std::vector<float> m_clickBuffer;
     std::vector<float> m_channelBuffer;
     std::vector<float> m_busBuffer;
@@ -66,8 +67,8 @@ private:
     std::vector<float> m_effectLeft;
     std::vector<float> m_effectRight;
     std::vector<ClickVoice> m_clicks;
-    float m_masterVolume = 1.0f;
-    bool m_limiterEnabled = true;
+    RelaxedAtomic<float> m_masterVolume = 1.0f; // UI sets; device reads and mutes a dangerous output
+    bool m_limiterEnabled = true;               // set up before rendering, by the owner's thread
     Effect_Limiter m_limiter;
 };
 

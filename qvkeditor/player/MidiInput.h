@@ -36,7 +36,7 @@ public:
     virtual bool isOpened() { return false; }
 
     // Semitones added to every incoming key (the application's current transposition). Called on the
-    // MIDI thread.
+    // MIDI thread, without a lock: set it (UI thread) while the input is closed.
     void setGetTransposeCallback(const TransposeCallback& callback) { m_getTranspose = callback; }
     Editor* getEditor() const { return m_access.getEditor(); }
 

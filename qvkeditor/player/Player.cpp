@@ -83,7 +83,7 @@ Player::~Player() {
 }
 
 uint32_t Player::getTick() const {
-    return static_cast<uint32_t>(std::floor(m_audioTick));
+    return static_cast<uint32_t>(std::floor(m_audioTick.load()));
 }
 
 void Player::setDisplayTick(double tick) {
@@ -121,6 +121,7 @@ float& Player::getMainVoltageRight() {
 }
 
 void Player::clearVoltageVisualization() {
+    std::lock_guard<Mutex> guard(m_mutex);
     m_mixer->getPeakLeft() = 0.0f;
     m_mixer->getPeakRight() = 0.0f;
     Project* const project = getProject();
@@ -180,7 +181,7 @@ void Player::finishRecording() {
 // Note callbacks: called with the player's lock held.
 
 int Player::soundingKey(Channel* channel, MidiKey key) const {
-    const int transpose = m_globalTransposeEnabled ? m_tempTranspose : 0;
+    const int transpose = m_globalTransposeEnabled ? m_tempTranspose.load() : 0;
     return std::clamp(transpose + channel->getActualTranspose(!m_globalTransposeEnabled, 0) + key.number(), 0, 127);
 }
 
@@ -197,6 +198,7 @@ void Player::onNoteOn(Channel* channel, MidiKey key, signed char duplicateId, fl
 }
 
 void Player::onNoteOn(Track::NoteEvent* note) {
+    std::lock_guard<Mutex> guard(m_animationMutex);
     if (m_startedNotes.size() < MaxAnimatedNotes) {
         m_startedNotes.push_back(note);
     }
@@ -233,14 +235,14 @@ void Player::play() {
     preparePlayingTracks();
     Project::BPMAndTimeSignatureMarker* tempo = nullptr;
     Project::BPMAndTimeSignatureMarker* signature = nullptr;
-    getPreviousBPMAndTimeSignatureMarker(m_audioTick, tempo, signature);
+    getPreviousBPMAndTimeSignatureMarker(m_audioTick.load(), tempo, signature);
     m_readyBearCount = 0;
     m_readyBear = signature != nullptr ? signature->getBeatsPerBar() : getProject()->getBeatsPerBar();
     m_crankMode = false;
     m_playing = true;
     m_recording = false;
     m_countInTick = 0.0;
-    m_recordStartTick = static_cast<uint32_t>(std::floor(m_audioTick));
+    m_recordStartTick = static_cast<uint32_t>(std::floor(m_audioTick.load()));
     m_lastCountInTick = NoTick;
     m_lastWholeTick = NoTick;
 }
@@ -270,7 +272,7 @@ void Player::stop() {
         Sequencer::clear();
         clearAnimNotes();
         if (m_crankMode) {
-            m_playStartTick = m_audioTick;
+            m_playStartTick = m_audioTick.load();
         } else {
             m_audioTick = m_playStartTick;
             setDisplayTick(m_playStartTick);
@@ -472,9 +474,22 @@ void Player::takeStartedNotes() {
 
 void Player::onAnimtionTick(float dt) {
     if (m_exceptionArmed && !m_disableExceptionCheck) {
-        m_sinceLastCallback += dt;
-        if (m_sinceLastCallback > 1.0f) {
+        // One indivisible add: the device thread may reset the count in between.
+        if (m_sinceLastCallback.fetchAdd(dt) + dt > 1.0f) {
             m_audioException = true;
+        }
+    }
+    for (int key = 0; key < 128; ++key) {
+        KeyDisplay& display = m_keyboard[key];
+        if (display.lit) {
+            display.glow = 1.0f;
+            if (display.pizzicato) {
+                // A plucked key lights for one step only.
+                display.lit = false;
+                m_keyStates[key].lit = false;
+            }
+        } else if (display.glow > 0.0f) {
+            display.glow = display.glow - (display.pizzicato ? 2.0f : 10.0f) * dt;
         }
     }
     {
@@ -488,31 +503,20 @@ void Player::onAnimtionTick(float dt) {
                 m_animatedNotes.erase(m_animatedNotes.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
-    }
-    for (int key = 0; key < 128; ++key) {
-        KeyDisplay& display = m_keyboard[key];
-        if (display.lit) {
-            display.glow = 1.0f;
-            if (display.pizzicato) {
-                // A plucked key lights for one step only.
-                display.lit = false;
-                m_keyStates[key].lit = false;
+        // The device thread sets the target and rate at the end of each tick, under the same lock.
+        if (m_crankMode) {
+            setDisplayTick(m_audioTick);
+            m_displayInterpolating = false;
+        } else if (m_displayInterpolating && m_playing) {
+            double tick = std::min(getDisplayTick() + dt * m_displayRate, m_displayTarget);
+            const LoopArea loop = m_loopArea;
+            if (m_loopEnabled && !m_recordEnabled && loop.start != loop.end && tick >= loop.end) {
+                tick = loop.start;
             }
-        } else if (display.glow > 0.0f) {
-            display.glow -= (display.pizzicato ? 2.0f : 10.0f) * dt;
+            setDisplayTick(tick);
+        } else {
+            m_displayInterpolating = false;
         }
-    }
-    if (m_crankMode) {
-        setDisplayTick(m_audioTick);
-        m_displayInterpolating = false;
-    } else if (m_displayInterpolating && m_playing) {
-        double tick = std::min(getDisplayTick() + dt * m_displayRate, m_displayTarget);
-        if (m_loopEnabled && !m_recordEnabled && m_loopArea.start != m_loopArea.end && tick >= m_loopArea.end) {
-            tick = m_loopArea.start;
-        }
-        setDisplayTick(tick);
-    } else {
-        m_displayInterpolating = false;
     }
     if (m_recordEnabled) {
         std::lock_guard<Mutex> guard(m_recordingMutex);
@@ -541,8 +545,10 @@ bool Player::frameStep(Project& project, double secondsPerSample, double& ticksP
     short ticksPerBeat = project.getNoteTicks(project.getStepsPerBar());
     uint32_t ticksPerBar = static_cast<uint32_t>(project.getBeatsPerBar()) * static_cast<uint32_t>(ticksPerBeat);
     uint32_t barOrigin = 0;
+    // Only this thread moves the tick while it holds the lock: work on a copy, store it where it changes.
+    double tick = m_audioTick;
     // The block seeked the cursor; within the block it only moves on (or seeks again after a jump back).
-    m_tempoCursor.advance(m_audioTick);
+    m_tempoCursor.advance(tick);
     const Project::BPMAndTimeSignatureMarker* const tempo = m_tempoCursor.tempo();
     const Project::BPMAndTimeSignatureMarker* const signature = m_tempoCursor.signature();
     if (signature != nullptr) {
@@ -564,7 +570,7 @@ bool Player::frameStep(Project& project, double secondsPerSample, double& ticksP
                 m_lastCountInTick = t;
                 if (t % beatTicks == 0) {
                     queueClick(t % barTicks == 0 ? 1.15f : 1.0f);
-                    ++m_readyBearCount;
+                    m_readyBearCount = static_cast<int16_t>(m_readyBearCount + 1);
                 }
             }
             m_countInTick += ticksPerSample;
@@ -573,12 +579,12 @@ bool Player::frameStep(Project& project, double secondsPerSample, double& ticksP
         m_recording = true;
     }
 
-    const auto whole = static_cast<uint32_t>(std::floor(m_audioTick));
+    const auto whole = static_cast<uint32_t>(std::floor(tick));
     bool beatStarts = false;
     bool barStarts = false;
     if (whole != m_lastWholeTick) {
         m_lastWholeTick = whole;
-        Sequencer::tick(m_audioTick);
+        Sequencer::tick(tick);
         if (whole >= barOrigin) {
             const uint32_t fromOrigin = whole - barOrigin;
             beatStarts = fromOrigin % beatTicks == 0;
@@ -586,14 +592,16 @@ bool Player::frameStep(Project& project, double secondsPerSample, double& ticksP
         }
     }
 
-    m_time += secondsPerSample;
-    m_audioTick += ticksPerSample;
+    m_time = m_time + secondsPerSample;
+    tick += ticksPerSample;
+    m_audioTick = tick;
 
     bool wrapped = false;
-    const bool hasLoopArea = m_loopArea.start != m_loopArea.end;
-    if (!m_recordEnabled && m_loopEnabled && hasLoopArea && m_audioTick >= m_loopArea.end) {
-        m_audioTick = m_loopArea.start;
-        m_time = tickToTime(m_loopArea.start);
+    const LoopArea loop = m_loopArea;
+    const bool hasLoopArea = loop.start != loop.end;
+    if (!m_recordEnabled && m_loopEnabled && hasLoopArea && tick >= loop.end) {
+        m_audioTick = loop.start;
+        m_time = tickToTime(loop.start);
         rewindCursors();
         wrapped = true;
     }
@@ -670,6 +678,7 @@ void Player::audioTick(uint8_t* buffer, unsigned int byteCount) {
     }
 
     if (m_playing) {
+        std::lock_guard<Mutex> guard(m_animationMutex);
         m_displayTarget = m_audioTick;
         m_displayRate = ticksPerSample / secondsPerSample;
         m_displayInterpolating = true;

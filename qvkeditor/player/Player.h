@@ -5,6 +5,7 @@
 #include "qvkeditor/audio/AudioSource.h"
 #include "qvkeditor/player/Sequencer.h"
 #include "qvkeditor/project/Track.h"
+#include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,8 +27,10 @@ class Wave;
 // recording, and the display state the views animate.
 //
 // Threads: the device thread runs audioTick; the UI thread the transport, keys and commands; the MIDI
-// driver's thread pressKey/releaseKey; the player's animation thread the display update. The player's
-// lock serialises them; lock order is the player's lock, then the project's.
+// driver's thread pressKey/releaseKey; the player's animation thread the display update, which takes the
+// animation lock but never the player's. The player's lock serialises the others; lock order is the
+// player's lock, then the project's, then the animation or recording lock. The fields below say which
+// threads touch them.
 class Player : public Sequencer, public AudioSource {
 public:
     struct LoopArea {
@@ -92,7 +95,7 @@ public:
     float getKeyboardAnimtionTime(signed char key) const;
 
     LoopArea getLoopArea() const { return m_loopArea; }
-    void setLoopArea(uint32_t start, uint32_t end) { m_loopArea = {start, end}; }
+    void setLoopArea(uint32_t start, uint32_t end) { m_loopArea = LoopArea{start, end}; }
     bool isLoopEnabled() const { return m_loopEnabled; }
     void setLoopEnabled(bool enabled) { m_loopEnabled = enabled; }
     bool isMetronomeEnabled() const { return m_metronomeEnabled; }
@@ -118,8 +121,10 @@ public:
     // Master volume (gain factor, 1.0 at start) and the output peak meters.
     float getVolume() const;
     void setVolume(float volume);
+    // The device thread raises the peaks under the player's lock: read or reset them holding it (UI thread).
     float& getMainVoltageLeft();
     float& getMainVoltageRight();
+    // Takes the player's lock.
     void clearVoltageVisualization();
     // Set when a dangerous output muted the master volume; the UI shows its warning and clears it.
     bool isVolumeProtectionTriggered() const { return m_volumeProtectionTriggered; }
@@ -139,13 +144,13 @@ private:
     friend class PlayerTestAccess;
 
     struct KeyState {
-        bool lit = false;
-        bool pizzicato = false;
+        RelaxedAtomic<bool> lit = false;
+        RelaxedAtomic<bool> pizzicato = false;
     };
     struct KeyDisplay {
-        bool lit = false;
-        bool pizzicato = false;
-        float glow = 0.0f;
+        RelaxedAtomic<bool> lit = false;
+        RelaxedAtomic<bool> pizzicato = false;
+        RelaxedAtomic<float> glow = 0.0f;
     };
     struct AnimationRecord;
 
@@ -165,54 +170,57 @@ private:
     int soundingKey(Channel* channel, MidiKey key) const;
     void setDisplayTick(double tick);
 
-    TempoCursor m_tempoCursor; // device thread: the tempo and time signature at m_audioTick
-    std::unique_ptr<ChannelMixer> m_mixer;
-    std::unique_ptr<Audio> m_audio;
-    std::unique_ptr<Wave> m_metronome;
-    int32_t m_tempTranspose = 0;
-    bool m_globalTransposeEnabled = true;
-    bool m_metronomeEnabled = false;
-    bool m_crankMode = false;
-    float m_crankDelta = 0.0f;
-    double m_time = 0.0;
-    double m_playStartTick = 0.0;
-    double m_audioTick = 0.0;
-    double m_countInTick = 0.0;
-    uint32_t m_recordStartTick = 0;
-    bool m_timelineDragging = false;
-    bool m_recordEnabled = false;
-    bool m_playing = false;
-    bool m_recording = false;
-    bool m_loopEnabled = false;
-    LoopArea m_loopArea;
-    int16_t m_readyBear = 0;
-    int16_t m_readyBearCount = 0;
-    uint32_t m_lastWholeTick = 0xFFFFFFFFu;
-    uint32_t m_lastCountInTick = 0xFFFFFFFFu;
-    std::atomic<bool> m_volumeProtectionTriggered{false};
+    // Each field shared by threads says which touch it: the device thread (the audio tick), the animation
+    // thread, the UI thread (the MIDI thread's key calls count as UI). "Locked": only with the player's lock
+    // held; the others are relaxed atomics, whose value is all that matters to their readers.
+    TempoCursor m_tempoCursor;                           // device only: the tempo and time signature at m_audioTick
+    std::unique_ptr<ChannelMixer> m_mixer;               // device renders locked; UI sets the volume (see ChannelMixer)
+    std::unique_ptr<Audio> m_audio;                      // UI opens and closes; device reads isOpened and the rate
+    std::unique_ptr<Wave> m_metronome;                   // loaded by the constructor; device reads
+    RelaxedAtomic<int32_t> m_tempTranspose = 0;          // UI writes; device and UI read
+    RelaxedAtomic<bool> m_globalTransposeEnabled = true; // UI writes; device and UI read
+    RelaxedAtomic<bool> m_metronomeEnabled = false;      // UI writes; device reads
+    RelaxedAtomic<bool> m_crankMode = false;             // UI writes; device and animation read
+    RelaxedAtomic<float> m_crankDelta = 0.0f;            // UI writes; device reads
+    RelaxedAtomic<double> m_time = 0.0;                  // device and UI write locked; UI reads
+    double m_playStartTick = 0.0;                        // device and UI, locked
+    RelaxedAtomic<double> m_audioTick = 0.0;             // device and UI write locked; animation and UI read
+    double m_countInTick = 0.0;                          // device and UI, locked
+    uint32_t m_recordStartTick = 0;                      // UI, locked
+    RelaxedAtomic<bool> m_timelineDragging = false;      // UI only (the MIDI thread's play reads it)
+    RelaxedAtomic<bool> m_recordEnabled = false;         // UI writes; device, animation and UI read
+    RelaxedAtomic<bool> m_playing = false;               // device and UI write locked; animation and UI read
+    RelaxedAtomic<bool> m_recording = false;             // device and UI write locked; UI reads
+    RelaxedAtomic<bool> m_loopEnabled = false;           // UI writes; device and animation read
+    RelaxedAtomic<LoopArea> m_loopArea;                  // UI writes both words at once; device and animation read
+    RelaxedAtomic<int16_t> m_readyBear = 0;              // UI writes locked; UI reads
+    RelaxedAtomic<int16_t> m_readyBearCount = 0;         // device counts and UI resets, locked; UI reads
+    uint32_t m_lastWholeTick = 0xFFFFFFFFu;              // device and UI, locked
+    uint32_t m_lastCountInTick = 0xFFFFFFFFu;            // device and UI, locked
+    std::atomic<bool> m_volumeProtectionTriggered{false}; // device sets; UI reads and clears
     Mutex m_mutex;
 
-    KeyState m_keyStates[128];
-    KeyDisplay m_keyboard[128];
-    bool m_pressed[128] = {};
+    KeyState m_keyStates[128];               // device and UI write locked; animation clears plucked keys; all read
+    KeyDisplay m_keyboard[128];              // device copies the key states in; animation glows them; UI reads the glow
+    RelaxedAtomic<bool> m_pressed[128] = {}; // device and UI write locked; UI reads
     // Both note lists live in storage reserved by the constructor: the device thread fills them and must not
     // allocate. Past MaxAnimatedNotes a note simply does not glow.
     static constexpr size_t MaxAnimatedNotes = 4096;
-    std::vector<Track::NoteEvent*> m_startedNotes;
-    std::vector<Track::NoteEvent*> m_animatedNotes;
+    std::vector<Track::NoteEvent*> m_startedNotes;  // device and UI, under m_animationMutex
+    std::vector<Track::NoteEvent*> m_animatedNotes; // device, animation and UI, under m_animationMutex
     Mutex m_animationMutex;
-    std::atomic<double> m_displayTick{0.0};
-    bool m_displayInterpolating = false;
-    double m_displayTarget = 0.0;
-    double m_displayRate = 0.0;
-    Orv::SArray<Track::RawNoteData> m_recordedNotes;
+    std::atomic<double> m_displayTick{0.0};          // device, animation and UI write; all read
+    bool m_displayInterpolating = false;             // device and animation, under m_animationMutex
+    double m_displayTarget = 0.0;                    // device and animation, under m_animationMutex
+    double m_displayRate = 0.0;                      // device and animation, under m_animationMutex
+    Orv::SArray<Track::RawNoteData> m_recordedNotes; // UI and animation, under m_recordingMutex
     Mutex m_recordingMutex;
-    int32_t m_heldNotes[128];
-    ConfirmRecordingCallBack m_confirmRecording;
-    std::atomic<bool> m_exceptionArmed{false};
-    float m_sinceLastCallback = 0.0f;
-    std::atomic<bool> m_audioException{false};
-    std::atomic<bool> m_disableExceptionCheck{false};
+    int32_t m_heldNotes[128];                         // UI and animation, under m_recordingMutex
+    ConfirmRecordingCallBack m_confirmRecording;      // UI only
+    std::atomic<bool> m_exceptionArmed{false};        // device sets; animation reads; UI clears
+    RelaxedAtomic<float> m_sinceLastCallback = 0.0f;  // device clears; animation adds its steps
+    std::atomic<bool> m_audioException{false};        // animation sets; device reads; UI reads and clears
+    std::atomic<bool> m_disableExceptionCheck{false}; // UI writes; animation reads
     std::shared_ptr<AnimationRecord> m_animation;
     std::thread m_animationThread;
 };

@@ -5,6 +5,7 @@
 #include "qvkeditor/editor/ProjectAccess.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
+#include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,7 @@ class Editor;
 // player, the offline renderer) implement the four note callbacks.
 //
 // Threads: no locking of its own; owners call tick and clear with the player's and the project's locks
-// held, or from the single export thread.
+// held, or from the single export thread. The two note checks may be set from the UI thread meanwhile.
 class Sequencer {
 public:
     // One project track being played.
@@ -118,8 +119,8 @@ protected:
     ProjectAccess m_access; // the only way to the editor
     Orv::SList<PlayingTrack> m_playingTracks;
     bool m_playingTracksReady = false;
-    bool m_nonVocalizableCheck = true;
-    bool m_outOfRangeNoteCanVocal = true;
+    RelaxedAtomic<bool> m_nonVocalizableCheck = true;    // UI writes; the device thread reads
+    RelaxedAtomic<bool> m_outOfRangeNoteCanVocal = true; // UI writes; the device thread reads
 
 private:
     void copyPlayingTracks(const Sequencer& other);

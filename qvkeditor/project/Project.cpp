@@ -100,33 +100,73 @@ uint32_t Project::addTrack(Track* track, uint32_t id) {
 }
 
 uint32_t Project::insertTrack(Track* track, uint32_t id) {
-    markModified();
-    uint32_t result = AutoId;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (track->m_project != nullptr) {
-            Orv::SConsole::Get()->log(Orv::U8String("Project::addTrack() The track already belongs to a project!"),
-                                      Orv::ELogType::Error);
-        } else if (id == AutoId) {
-            result = nextFreeMaxId(m_tracks);
-        } else if (m_tracks.contains(id)) {
-            logDuplicateId("Track::addPart() The id [%d] already exists!", id);
-        } else {
-            result = id;
+    const ItemTexts texts{"Project::addTrack() The track already belongs to a project!",
+                          "Track::addPart() The id [%d] already exists!"};
+    return insertItem(m_tracks, track, id, m_tracksChangedCallBack, texts, [this](Track* added) {
+        if (added->m_arrangeId == -1) {
+            added->m_arrangeId = getMaxTracksArrangeId() + 1;
         }
-        if (result != AutoId) {
-            track->m_project = this;
-            track->m_id = result;
-            if (track->m_arrangeId == -1) {
-                track->m_arrangeId = getMaxTracksArrangeId() + 1;
-            }
-            m_tracks.emplace(result, track);
-            if (m_tracksChangedCallBack) {
-                m_tracksChangedCallBack();
-            }
+    });
+}
+
+template <typename T, typename BeforeInsert>
+uint32_t Project::insertItem(std::map<uint32_t, T*>& items, T* item, uint32_t id, const std::function<void()>& changed,
+                             const ItemTexts& texts, BeforeInsert&& beforeInsert) {
+    markModified();
+    const std::lock_guard lock(m_mutex);
+    uint32_t result = AutoId;
+    if (item->m_project != nullptr) {
+        Orv::SConsole::Get()->log(Orv::U8String(texts.alreadyOwned), Orv::ELogType::Error);
+    } else if (id == AutoId) {
+        result = nextFreeMaxId(items);
+    } else if (items.contains(id)) {
+        logDuplicateId(texts.duplicateId, id);
+    } else {
+        result = id;
+    }
+    if (result != AutoId) {
+        item->m_project = this;
+        item->m_id = result;
+        beforeInsert(item);
+        items.emplace(result, item);
+        if (changed) {
+            changed();
         }
     }
     return result;
+}
+
+template <typename T>
+T* Project::takeItem(std::map<uint32_t, T*>& items, int id, const std::function<void()>& changed) {
+    markModified();
+    T* item = nullptr;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = items.find(static_cast<uint32_t>(id));
+        if (found != items.end()) {
+            item = found->second;
+            item->m_project = nullptr;
+            items.erase(found);
+            if (changed) {
+                changed();
+            }
+        }
+    }
+    checkIssues();
+    return item;
+}
+
+template <typename T> void Project::removeOwnItem(T* item, T* (Project::*removeById)(int)) {
+    if (item == nullptr) {
+        return;
+    }
+    if (item->m_project != this) {
+        // Not ours: look the id up anyway, as the id form would, without touching an item of another project.
+        markModified();
+        checkIssues();
+        return;
+    }
+    (this->*removeById)(static_cast<int>(item->getId()));
 }
 
 Track* Project::getTrack(uint32_t id) const {
@@ -166,35 +206,11 @@ Orv::SArray<Track*> Project::getArrangedTracks() const {
 }
 
 Track* Project::removeTrack(int id) {
-    markModified();
-    Track* track = nullptr;
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_tracks.find(static_cast<uint32_t>(id));
-        if (found != m_tracks.end()) {
-            track = found->second;
-            track->m_project = nullptr;
-            m_tracks.erase(found);
-            if (m_tracksChangedCallBack) {
-                m_tracksChangedCallBack();
-            }
-        }
-    }
-    checkIssues();
-    return track;
+    return takeItem(m_tracks, id, m_tracksChangedCallBack);
 }
 
 void Project::removeTrack(Track* track) {
-    if (track == nullptr) {
-        return;
-    }
-    if (track->m_project != this) {
-        // Not ours: look the id up anyway, as the id form would, without touching a track of another project.
-        markModified();
-        checkIssues();
-        return;
-    }
-    removeTrack(static_cast<int>(track->getId()));
+    removeOwnItem<Track>(track, &Project::removeTrack);
 }
 
 // --- Channels ----------------------------------------------------------------------------------------------
@@ -203,29 +219,9 @@ uint32_t Project::addChannel(Channel* channel, uint32_t id) {
     if (channel == nullptr) {
         return AutoId;
     }
-    markModified();
-    uint32_t result = AutoId;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (channel->m_project != nullptr) {
-            Orv::SConsole::Get()->log(Orv::U8String("Project::addChannel() The channel already belongs to a project!"),
-                                      Orv::ELogType::Error);
-        } else if (id == AutoId) {
-            result = nextFreeMaxId(m_channels);
-        } else if (m_channels.contains(id)) {
-            logDuplicateId("Track::addChannel() The id [%d] already exists!", id);
-        } else {
-            result = id;
-        }
-        if (result != AutoId) {
-            channel->m_project = this;
-            channel->m_id = result;
-            m_channels.emplace(result, channel);
-            if (m_channelsChangedCallBack) {
-                m_channelsChangedCallBack();
-            }
-        }
-    }
+    const ItemTexts texts{"Project::addChannel() The channel already belongs to a project!",
+                          "Track::addChannel() The id [%d] already exists!"};
+    const uint32_t result = insertItem(m_channels, channel, id, m_channelsChangedCallBack, texts, [](Channel*) {});
     channel->updateTimbre();
     checkIssues();
     return result;
@@ -249,34 +245,11 @@ uint32_t Project::getMaxChannelID() const {
 }
 
 Channel* Project::removeChannel(int id) {
-    markModified();
-    Channel* channel = nullptr;
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_channels.find(static_cast<uint32_t>(id));
-        if (found != m_channels.end()) {
-            channel = found->second;
-            channel->m_project = nullptr;
-            m_channels.erase(found);
-            if (m_channelsChangedCallBack) {
-                m_channelsChangedCallBack();
-            }
-        }
-    }
-    checkIssues();
-    return channel;
+    return takeItem(m_channels, id, m_channelsChangedCallBack);
 }
 
 void Project::removeChannel(Channel* channel) {
-    if (channel == nullptr) {
-        return;
-    }
-    if (channel->m_project != this) {
-        markModified();
-        checkIssues();
-        return;
-    }
-    removeChannel(static_cast<int>(channel->getId()));
+    removeOwnItem<Channel>(channel, &Project::removeChannel);
 }
 
 // --- Time markers ------------------------------------------------------------------------------------------

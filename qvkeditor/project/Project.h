@@ -183,6 +183,30 @@ private:
     void checkIssues();
     // addTrack without the issue check, for loaders that end with reorder(), which checks once for all.
     uint32_t insertTrack(Track* track, uint32_t id);
+    // The sections of loadFromProjectFile, in the order it runs them (defined with the file formats).
+    void loadMusicalSettings(const QvpProjectFile& file, Orv::SArray<Orv::U8String>* notices);
+    void loadInstrument(const QvpProjectFile& file);
+    void loadMetadata(const QvpProjectFile& file);
+    void loadMarkers(const QvpProjectFile& file, Orv::SArray<Orv::U8String>* notices);
+    void loadChannels(const QvpProjectFile& file, bool octaveUpgrade, Orv::SArray<Orv::U8String>* errors);
+    // keyShift: semitones added to every note's key.
+    void loadTracks(const QvpProjectFile& file, int keyShift, Orv::SArray<Orv::U8String>* notices);
+
+    // What tracks and channels share on their way in and out; `items` is the item type's map, `changed` its
+    // callback. The log texts name the item type.
+    struct ItemTexts {
+        const char* alreadyOwned; // an item of a project already
+        const char* duplicateId;  // format with the id taken (%d)
+    };
+    // Under the project's lock: takes ownership under `id` (AutoId: 1 + the largest id in use) after
+    // `beforeInsert(item)`; the id used, or AutoId when refused (logged).
+    template <typename T, typename BeforeInsert>
+    uint32_t insertItem(std::map<uint32_t, T*>& items, T* item, uint32_t id, const std::function<void()>& changed,
+                        const ItemTexts& texts, BeforeInsert&& beforeInsert);
+    // Hands the item of `id` back to the caller (null when there is none) and checks the issues.
+    template <typename T> T* takeItem(std::map<uint32_t, T*>& items, int id, const std::function<void()>& changed);
+    // The pointer form of a removal: by the item's id when it is this project's.
+    template <typename T> void removeOwnItem(T* item, T* (Project::*removeById)(int));
 
     bool m_modified = false;
     bool m_disableSelfSave = false;

@@ -2,12 +2,12 @@
 #include "qvkeditor/player/Player.h"
 #include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include "PlayerTestAccess.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +15,6 @@
 #include <memory>
 #include <signal.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -68,11 +67,8 @@ TEST(AudioDeviceTest, JackDeviceIsListedAndItsCallbackReachesThePlayer) {
     EXPECT_EQ(audio->getFreq(), 44100);
     EXPECT_EQ(audio->getBufferSize(), 256);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Qvk::PlayerTestAccess::AudioTickRan(player) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    EXPECT_TRUE(Qvk::PlayerTestAccess::AudioTickRan(player)) << "the stream callback never reached the player";
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return Qvk::PlayerTestAccess::AudioTickRan(player); }, 10))
+        << "the stream callback never reached the player";
     EXPECT_TRUE(player.isAudioDeviceWorkNoraml());
 
     audio->close();

@@ -9,6 +9,7 @@
 #include "qvkeditor/project/Project.h"
 #include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -18,13 +19,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -34,16 +33,25 @@ using namespace Qvk;
 constexpr int Rate = 44100;
 constexpr int Period = 64; // frames per JACK cycle and per device buffer
 
-// Polls `done` until it holds or `seconds` pass; whether it held.
-template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
+using TestSupport::WaitUntil;
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#endif
+
+// Copies samples out of a JACK port buffer. JACK runs the clients of one cycle in graph order and starts the
+// next cycle when all are done, handing over through futexes in memory shared with the server, which
+// ThreadSanitizer cannot see: without this, the player's client writing the next cycle into the buffer
+// reads as a race with this copy.
+void CopyFromPort(float* to, const float* from, size_t count) {
+#if defined(__SANITIZE_THREAD__)
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+#endif
+    std::memcpy(to, from, count * sizeof(float));
+#if defined(__SANITIZE_THREAD__)
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+#endif
 }
 
 // A JACK client that records the left input, fed from every output port of other clients.
@@ -124,7 +132,7 @@ private:
         const auto* const in = static_cast<const float*>(capture->m_buffer(capture->m_input, count));
         const size_t at = capture->m_frames.load(std::memory_order_relaxed);
         const size_t n = std::min<size_t>(count, Capacity - at);
-        std::memcpy(capture->m_samples.data() + at, in, n * sizeof(float));
+        CopyFromPort(capture->m_samples.data() + at, in, n);
         capture->m_frames.store(at + n, std::memory_order_release);
         return 0;
     }
@@ -169,7 +177,7 @@ protected:
         const std::string problem = m_capture.open(m_server->name());
         ASSERT_TRUE(problem.empty()) << problem;
         ASSERT_EQ(m_capture.connectOutputs(), 1);
-        ASSERT_TRUE(WaitFor([this] { return m_capture.frames() > 4 * Period; }, 10)) << "the capture gets nothing";
+        ASSERT_TRUE(WaitUntil([this] { return m_capture.frames() > 4 * Period; }, 10)) << "the capture gets nothing";
     }
 
     void TearDown() override {
@@ -179,6 +187,13 @@ protected:
             m_editor.reset();
         }
         m_server.reset();
+    }
+
+    // Changes the project as commands do, under the player's lock: the device thread reads it in every tick.
+    template <typename Change> void edit(Change change) {
+        player->lock();
+        change();
+        player->unlock();
     }
 
     // Tick and captured frames taken together: while the player's lock is held the device cannot call
@@ -221,12 +236,12 @@ TEST_F(JackPlayerTest, TickAdvancesAtTheTempoRateOfDeliveredFrames) {
     player->setLoopArea(0, 1000000);
     for (const float bpm : {90.0f, 240.0f}) {
         SCOPED_TRACE(bpm);
-        project->setBpm(bpm);
+        edit([&] { project->setBpm(bpm); });
         player->setTick(0);
         player->play();
         const auto [startTick, startFrames] = snapshot();
         const size_t measured = Rate / 4;
-        ASSERT_TRUE(WaitFor([&] { return m_capture.frames() >= startFrames + measured; }, 10));
+        ASSERT_TRUE(WaitUntil([&] { return m_capture.frames() >= startFrames + measured; }, 10));
         const auto [endTick, endFrames] = snapshot();
         player->stop();
         const double ticksPerFrame = project->getPPQ() * (bpm / 60.0) / Rate;
@@ -240,8 +255,10 @@ TEST_F(JackPlayerTest, TickAdvancesAtTheTempoRateOfDeliveredFrames) {
 // An empty 4/4 project plays to the first bar line and stops there, back at its start, with a metronome
 // click on every beat on the way: 480 BPM and PPQ 96 make a beat 5512.5 frames.
 TEST_F(JackPlayerTest, MetronomeClicksOnTheBeatsAndPlaybackStopsAtTheBarLine) {
-    project->setBpm(480.0f);
-    project->setBeatsPerBar(4);
+    edit([this] {
+        project->setBpm(480.0f);
+        project->setBeatsPerBar(4);
+    });
     player->setMetronomeEnabled(true);
     const double beatFrames = Rate * 60.0 / 480.0;
     struct Case {
@@ -253,11 +270,11 @@ TEST_F(JackPlayerTest, MetronomeClicksOnTheBeatsAndPlaybackStopsAtTheBarLine) {
         player->setTick(c.start);
         const size_t from = m_capture.frames();
         player->play();
-        ASSERT_TRUE(WaitFor([this] { return !player->isPlaying(); }, 10)) << "playback did not stop";
+        ASSERT_TRUE(WaitUntil([this] { return !player->isPlaying(); }, 10)) << "playback did not stop";
         const size_t stopped = m_capture.frames();
         EXPECT_EQ(player->getTick(), c.start);
         // Let the last click ring out, plus a stretch of silence.
-        ASSERT_TRUE(WaitFor([&] { return m_capture.frames() > stopped + Rate / 10; }, 10));
+        ASSERT_TRUE(WaitUntil([&] { return m_capture.frames() > stopped + Rate / 10; }, 10));
         const size_t to = m_capture.frames();
         const std::vector<size_t> clicks = onsets(from, to, 2000);
         ASSERT_EQ(clicks.size(), c.clicks);

@@ -4,15 +4,14 @@
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"
 #include "qvkeditor/platform/AlsaMidiInput.h"
 #include "qvkeditor/player/MidiInput.h"
+#include "tests/support/Wait.h"
 
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -266,18 +265,6 @@ private:
     int m_port = -1;
 };
 
-// Polls until `done` holds, at most about five seconds.
-template <typename F> bool WaitFor(F done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 TEST_F(MidiInputTest, RealSequencer) {
     if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
         GTEST_SKIP() << "no ALSA sequencer here (/dev/snd/seq missing or not accessible)";
@@ -300,10 +287,14 @@ TEST_F(MidiInputTest, RealSequencer) {
     ASSERT_TRUE(keyboard.send(0x90, 60, 64));
     ASSERT_TRUE(keyboard.send(0x91, 64, 64)); // channel 2: not heard
     ASSERT_TRUE(keyboard.send(0x90, 67, 100));
-    EXPECT_TRUE(WaitFor([&] { return Keys(player().getPressedNotes()) == std::vector<int>{62, 69}; }));
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            return Keys(player().getPressedNotes()) == std::vector<int>{62, 69};
+        },
+        5));
     ASSERT_TRUE(keyboard.send(0x80, 60, 0));
     ASSERT_TRUE(keyboard.send(0x90, 67, 0));
-    EXPECT_TRUE(WaitFor([&] { return player().getPressedNotes().empty(); }));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return player().getPressedNotes().empty(); }, 5));
     const std::vector<Track::RawNoteData> notes = recorded();
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_FLOAT_EQ(notes[0].velocity, 0.5f);

@@ -21,16 +21,18 @@
 #include <cstdlib>
 #include <vector>
 
+// AddressSanitizer and ThreadSanitizer bring their own allocator, which must not be replaced (the runtime
+// allocates before this program's code may run); they report allocations through hooks instead.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QVK_ALLOCATION_TEST_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QVK_ALLOCATION_TEST_SANITIZER 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(QVK_ALLOCATION_TEST_ASAN)
-#define QVK_ALLOCATION_TEST_ASAN 1
+#if (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)) && !defined(QVK_ALLOCATION_TEST_SANITIZER)
+#define QVK_ALLOCATION_TEST_SANITIZER 1
 #endif
 
-#if defined(QVK_ALLOCATION_TEST_ASAN)
+#if defined(QVK_ALLOCATION_TEST_SANITIZER)
 #if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
 #else
@@ -54,7 +56,7 @@ void NoteAllocation() {
 
 } // namespace
 
-#if defined(QVK_ALLOCATION_TEST_ASAN)
+#if defined(QVK_ALLOCATION_TEST_SANITIZER)
 
 // The sanitizer's allocator calls these for malloc, new and everything built on them.
 namespace {

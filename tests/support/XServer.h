@@ -6,6 +6,7 @@
 // missing, and fail instead when the CI variable is set (install-deps installs every tool there).
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,6 @@
 #include <vector>
 
 namespace TestSupport {
-
-// Polls `done` every 10 ms until it holds or `seconds` pass; whether it held.
-inline bool WaitUntil(const std::function<bool()>& done, double seconds = 10.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // Runs a tool on PATH with the arguments (no shell); its standard output, or "" when it failed.
 inline std::string ToolOutput(const std::vector<std::string>& argv, int* status = nullptr) {
