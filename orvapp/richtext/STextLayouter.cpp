@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <limits>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace Orv {
 
 namespace {
@@ -38,6 +42,25 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 char32_t DecodeUtf8(const u8char_ptr& character) {
     uint8_t size = 0;
     return SUtf8::Decode(character.ptr, character.ptr + character.size, &size);
+}
+
+// A fresh block of many megabytes is faulted in 4 KB at a time as the layout writes it; large pages make
+// that a few hundred faults. Only a hint: nothing changes where the system does not take it.
+void AdviseLargePages(void* block, size_t bytes) {
+#ifdef __linux__
+    constexpr size_t Large = size_t{2} << 20;
+    if (bytes < 2 * Large) {
+        return;
+    }
+    const auto begin = (reinterpret_cast<uintptr_t>(block) + Large - 1) & ~(Large - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(Large - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }
 
 SRectF EmptyRect() {
@@ -220,12 +243,7 @@ bool STextLayouter::LayoutEngine::run() {
     }
 
     // The end entry is recorded whatever the pen's position, so that a layout always holds one character.
-    LayoutedChar end;
-    end.m_node = m_node;
-    end.m_x = m_pen.x;
-    end.m_y = m_pen.y;
-    end.m_glyph = m_empty_glyph;
-    pushChar(end);
+    pushChar(m_empty_glyph);
     flushLine();
     return true;
 }
@@ -252,28 +270,38 @@ bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph) {
     if (m_pen.y >= PenLimit) {
         return false;
     }
-    LayoutedChar character;
-    character.m_node = m_node;
-    character.m_x = m_pen.x;
-    character.m_y = m_pen.y;
-    character.m_glyph = glyph;
-    pushChar(character);
+    pushChar(glyph);
     return true;
 }
 
-// FIXME: a first layout of a text of millions of characters spends most of its time writing fresh memory (a
-// 40-byte record per character); a multi-megabyte paste is linear but still takes seconds on a slow machine.
-void STextLayouter::LayoutEngine::pushChar(const LayoutedChar& character) {
+void STextLayouter::LayoutEngine::pushChar(const STextGlyphRef& glyph) {
     SArray<LayoutedChar>& chars = m_layouter->m_chars;
     const auto index = static_cast<uint32_t>(chars.size());
     if (index + 1 >= chars.capacity()) {
-        // The next append grows the list: straight to the expected size where one step reaches it
-        // (the growth is a percentage of the capacity), else as far as a step goes; doubling past it.
+        // The next append grows the list. A step grows it at most 655-fold, so a long text may need
+        // two: the first goes only as far as the second needs to reach the expected size, which keeps
+        // the characters copied on the way to a few thousand.
         const double capacity = std::max(1.0, static_cast<double>(chars.capacity()));
-        const double percent = std::ceil(100.0 * (static_cast<double>(m_expected_chars) + 2.0) / capacity) + 1.0;
+        const double target = static_cast<double>(m_expected_chars) + 2.0;
+        const double reach = capacity * 655.35;
+        const double stepTo = target <= reach ? target : std::max(std::ceil(target / 655.0) + 1.0, capacity + 1.0);
+        const double percent = std::ceil(100.0 * stepTo / capacity) + 1.0;
         chars.setGrowth(static_cast<uint16_t>(std::clamp(percent, 200.0, 65535.0)));
+        LayoutedChar character;
+        character.m_node = m_node;
+        character.m_x = m_pen.x;
+        character.m_y = m_pen.y;
+        character.m_glyph = glyph;
+        chars.append(character);
+        AdviseLargePages(chars.data(), static_cast<size_t>(chars.capacity()) * sizeof(LayoutedChar));
+    } else {
+        // In place: the slot past the count is made and filled without a temporary copy.
+        LayoutedChar& slot = chars[index];
+        slot.m_node = m_node;
+        slot.m_x = m_pen.x;
+        slot.m_y = m_pen.y;
+        slot.m_glyph = glyph;
     }
-    chars.append(character);
     const MetricsRun* last =
         m_metrics_runs.empty() ? nullptr : &m_metrics_runs[static_cast<unsigned>(m_metrics_runs.size() - 1)];
     if (last == nullptr || last->m_metrics.ascender != m_metrics.ascender ||
@@ -294,12 +322,7 @@ const SGlyphCache::GlobalMetrics& STextLayouter::LayoutEngine::metricsAt(uint32_
 }
 
 void STextLayouter::LayoutEngine::breakParagraph() {
-    LayoutedChar entry;
-    entry.m_node = m_node;
-    entry.m_x = m_pen.x;
-    entry.m_y = m_pen.y;
-    entry.m_glyph = m_empty_glyph;
-    pushChar(entry);
+    pushChar(m_empty_glyph);
     m_node->m_first_char += 1;
     m_paragraph->m_first_char += 1;
     newLine();

@@ -79,8 +79,9 @@ public:
 
         // Adds a character at the pen, when the pen is still inside the 32-bit range.
         bool appendChar(const STextGlyphRef& glyph);
-        // Appends to the laid-out characters, with the metrics run it starts when the metrics changed.
-        void pushChar(const LayoutedChar& character);
+        // Appends a character of the current node at the pen to the laid-out characters, with the metrics
+        // run it starts when the metrics changed.
+        void pushChar(const STextGlyphRef& glyph);
         // The metrics in effect at a laid-out character of the line being flushed.
         const SGlyphCache::GlobalMetrics& metricsAt(uint32_t index);
         // The break entry before a paragraph's first character, then a new line.
