@@ -2,11 +2,11 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
-#include "orvgui/widget/SBorder.h"
-#include "orvgui/widget/SLabel.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SLabel_Style.h"
+#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SLabel.h"
 #include "qvkver/ApplicationVersion.h"
 
 namespace Qvk {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvgui/controls/SBox.h"
+#include "orvgui/widget/SBox.h"
 
 namespace Qvk {
 

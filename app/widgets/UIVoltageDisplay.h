@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orvcore/math/SColorF.h"
-#include "orvgui/controls/SBox.h"
+#include "orvgui/widget/SBox.h"
 #include "qvkeditor/util/PeakLevel.h"
 
 namespace Qvk {

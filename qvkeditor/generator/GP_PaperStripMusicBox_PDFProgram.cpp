@@ -271,8 +271,9 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
         return;
     }
     if (style->page_size.width <= 0 || style->page_size.height <= 0) {
-        LogProgramError(Orv::U8String::Format("the page size %d x %d mm has a side that is not positive; no pages generated",
-                                       style->page_size.width, style->page_size.height));
+        LogProgramError(
+            Orv::U8String::Format("the page size %d x %d mm has a side that is not positive; no pages generated",
+                                  style->page_size.width, style->page_size.height));
         return;
     }
     const Orv::U8String fault = CheckInputs(*project, *instrument, *style);
@@ -288,10 +289,11 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
     }
     if (static_cast<float>(held.page_size.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
         static_cast<float>(held.page_size.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide) {
-        LogProgramWarning(Orv::U8String::Format("the page size %d x %d mm is larger than a PDF page can be (%.0f mm a side); "
-                                         "the drawing cannot be saved as PDF",
-                                         held.page_size.width, held.page_size.height,
-                                         static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
+        LogProgramWarning(
+            Orv::U8String::Format("the page size %d x %d mm is larger than a PDF page can be (%.0f mm a side); "
+                                  "the drawing cannot be saved as PDF",
+                                  held.page_size.width, held.page_size.height,
+                                  static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
     }
     m_layoutStyle = &held;
 
@@ -366,9 +368,10 @@ bool GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channe
         strip.columns += strip.counts[key];
     }
     if (strip.columns == 0) {
-        LogProgramError(Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
-                                       "no strip drawn",
-                                       static_cast<int>(channel->getId())));
+        LogProgramError(
+            Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
+                                  "no strip drawn",
+                                  static_cast<int>(channel->getId())));
         return false;
     }
     strip.holePitch = strip.instrument->getRatchetSpacing();
@@ -570,9 +573,10 @@ void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
         }
         float avail = static_cast<float>(pageSize.height) - q.y - marginBottom - pieceMargin;
         if (avail < 0.0f) {
-            LogProgramError(Orv::U8String::Format("the %d mm page is too short for a piece of the strip of channel %d; the "
-                                           "strip was cut short",
-                                           pageSize.height, channelId));
+            LogProgramError(
+                Orv::U8String::Format("the %d mm page is too short for a piece of the strip of channel %d; the "
+                                      "strip was cut short",
+                                      pageSize.height, channelId));
             return;
         }
         // The piece's outline: its side cuts, and the tapered leading end of the first.
@@ -594,10 +598,10 @@ void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
         }
         // The piece's content, starting one splice overlap back.
         if (spliced && !style.auto_size && strip.overlap > avail) {
-            LogProgramError(Orv::U8String::Format("the splice overlap of %.0f mm is longer than a piece of the strip of "
-                                           "channel %d (%.0f mm); the strip was cut short",
-                                           static_cast<double>(strip.overlap), channelId,
-                                           static_cast<double>(std::max(avail, 0.0f))));
+            LogProgramError(Orv::U8String::Format(
+                "the splice overlap of %.0f mm is longer than a piece of the strip of "
+                "channel %d (%.0f mm); the strip was cut short",
+                static_cast<double>(strip.overlap), channelId, static_cast<double>(std::max(avail, 0.0f))));
             return;
         }
         const float before = position;
@@ -613,10 +617,11 @@ void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {
         }
         if (!(position > before)) {
             // A piece that does not advance the strip would repeat forever.
-            LogProgramError(Orv::U8String::Format("a piece of the strip of channel %d gets no further than its splice "
-                                           "overlap, or the page is too short for one grid step; the strip was cut "
-                                           "short",
-                                           channelId));
+            LogProgramError(
+                Orv::U8String::Format("a piece of the strip of channel %d gets no further than its splice "
+                                      "overlap, or the page is too short for one grid step; the strip was cut "
+                                      "short",
+                                      channelId));
             break;
         }
         if (m_finishedShapes + page->getShapes().size() > MaxShapes) {
@@ -1005,7 +1010,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawBeatAndBarLines(Strip& strip, int mod
         state.u = next;
         if (++strip.lineCount[slot] > MaxLinesPerKind) {
             LogProgramError(Orv::U8String::Format("more than %d %s lines; they were cut short", MaxLinesPerKind,
-                                           mode == 1 ? "bar" : "beat"));
+                                                  mode == 1 ? "bar" : "beat"));
             strip.linesStopped[slot] = true;
             break;
         }
