@@ -29,7 +29,14 @@ void RunApplication(const Orv::U8String& file) {
 
 ProgramSeams DefaultProgramSeams() {
     ProgramSeams seams;
-    seams.freeBytes = [](uint64_t* bytes) { return PlatformSystem::FreeBytes(UserDataFolder::Locate().data(), bytes); };
+    seams.freeBytes = [](uint64_t* bytes) {
+        // Without a data folder the program still starts (with persistence off): measure where it runs from.
+        std::string folder = UserDataFolder::Locate().data();
+        if (folder.empty()) {
+            folder = PlatformSystem::ExecutableFolder();
+        }
+        return PlatformSystem::FreeBytes(folder, bytes);
+    };
     seams.errorBox = [](const Orv::U8String& caption, const Orv::U8String& text) {
         PlatformSystem::ShowErrorBox(caption.data(), text.data());
     };

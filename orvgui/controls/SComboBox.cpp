@@ -294,11 +294,7 @@ void SComboBox::popup() {
 void SComboBox::chooseOption(unsigned int index) {
     m_selected_id = index;
     updateSelect();
-    if (m_selected != nullptr && m_selected->isBound()) {
-        // A copy: the delegate may replace itself while it runs.
-        const SelectedDelegate selected = *m_selected;
-        selected(index);
-    }
+    FireDelegate(m_selected.get(), index);
 }
 
 } // namespace Orv

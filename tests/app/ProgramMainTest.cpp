@@ -148,3 +148,18 @@ TEST(PlatformSystemTest, KnowsTheProgramsFolder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlatformSystemTest, WithoutADataFolderTheFreeSpaceIsMeasuredWhereTheProgramRuns) {
+    TestSupport::ScopedEnvironment environment;
+    environment.set("HOME", "/");
+    environment.set("XDG_DATA_HOME", ""); // restored afterwards
+    unsetenv("XDG_DATA_HOME");
+    uint64_t bytes = 0;
+    // A home at the root gives no data folder; the program must still start, with persistence off.
+    EXPECT_TRUE(Qvk::DefaultProgramSeams().freeBytes(&bytes));
+    EXPECT_GT(bytes, 0u);
+}
+
+} // namespace
