@@ -15,6 +15,11 @@ struct FaderScale {
     float offset = 12.0f;  // decibel mode: the value at the top of the travel, dB
     float floor = -120.0f; // decibel mode: the value at the bottom, dB
 
+    // The scale fields of a fader's construction arguments.
+    template <typename Args> static FaderScale From(const Args& args) {
+        return FaderScale{args.linear, args.minimum, args.maximum, args.scale, args.offset, args.floor};
+    }
+
     float valueAt(float position) const;
     // Not clamped to 0..1 in linear mode.
     float positionOf(float value) const;

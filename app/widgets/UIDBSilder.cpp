@@ -41,13 +41,8 @@ void UIDBSilder::onConstruct(Orv::SAbstractConstructArgs* args) {
         return;
     }
     m_value_changed = own->valueChanged;
-    m_scale.linear = own->linear;
+    m_scale = FaderScale::From(*own);
     m_default_value = own->defaultValue;
-    m_scale.scale = own->scale;
-    m_scale.offset = own->offset;
-    m_scale.floor = own->floor;
-    m_scale.maximum = own->maximum;
-    m_scale.minimum = own->minimum;
     m_left_source = own->leftLevel;
     m_right_source = own->rightLevel;
     setValue(own->value);
@@ -60,9 +55,7 @@ void UIDBSilder::setValue(float value) {
 
 void UIDBSilder::reset() {
     setValue(m_default_value);
-    if (!m_value_changed.isEmpty()) {
-        m_value_changed(getValue());
-    }
+    Orv::FireDelegate(m_value_changed, getValue());
 }
 
 Orv::SEventReply UIDBSilder::onMouseDown(const Orv::SPointerEvent& event) {
@@ -81,9 +74,7 @@ Orv::SEventReply UIDBSilder::onMouseMove(const Orv::SPointerEvent& event) {
     const float height = getGeometry().getSize().y;
     if (m_dragging && height > 0.0f) {
         m_position = 1.0f - std::clamp(event.m_position.y / height, 0.0f, 1.0f);
-        if (!m_value_changed.isEmpty()) {
-            m_value_changed(getValue());
-        }
+        Orv::FireDelegate(m_value_changed, getValue());
     }
     invalidate(Orv::EInvalidFlag::Paint);
     return Orv::SEventReply();

@@ -66,9 +66,7 @@ void UIKnob::updateRotation() {
 }
 
 void UIKnob::reportValue() {
-    if (!m_value_changed.isEmpty()) {
-        m_value_changed(getValue());
-    }
+    Orv::FireDelegate(m_value_changed, getValue());
 }
 
 void UIKnob::reset() {

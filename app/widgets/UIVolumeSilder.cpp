@@ -37,13 +37,8 @@ void UIVolumeSilder::onConstruct(Orv::SAbstractConstructArgs* args) {
         return;
     }
     m_value_changed = own->valueChanged;
-    m_scale.linear = own->linear;
+    m_scale = FaderScale::From(*own);
     m_default_value = own->defaultValue;
-    m_scale.maximum = own->maximum;
-    m_scale.minimum = own->minimum;
-    m_scale.scale = own->scale;
-    m_scale.offset = own->offset;
-    m_scale.floor = own->floor;
     m_show_mark = own->showMark;
     setValue(own->value);
 }
@@ -55,9 +50,7 @@ void UIVolumeSilder::setValue(float value) {
 
 void UIVolumeSilder::reset() {
     setValue(m_default_value);
-    if (!m_value_changed.isEmpty()) {
-        m_value_changed(getValue());
-    }
+    Orv::FireDelegate(m_value_changed, getValue());
 }
 
 float UIVolumeSilder::travel() const {
@@ -99,9 +92,7 @@ Orv::SEventReply UIVolumeSilder::onMouseMove(const Orv::SPointerEvent& event) {
         const float range = travel();
         // A fader no taller than its handle has no travel: it stays at the bottom.
         m_position = range > 0.0f ? 1.0f - std::clamp((event.m_position.y + m_drag_offset) / range, 0.0f, 1.0f) : 0.0f;
-        if (!m_value_changed.isEmpty()) {
-            m_value_changed(getValue());
-        }
+        Orv::FireDelegate(m_value_changed, getValue());
     } else {
         const float top = handleTop();
         m_hovered = event.m_position.x >= 0.0f && event.m_position.x < getGeometry().getSize().x &&
