@@ -1,4 +1,5 @@
 #include "orvcore/string/SFormatter.h"
+#include "orvcore/string/SUtf8.h"
 
 #include <climits>
 #include <cmath>
@@ -196,33 +197,9 @@ void formatPointer(Output& out, const Directive& directive, va_list* args) {
     emitField(out, directive, field);
 }
 
-constexpr wchar_t kReplacementCharacter = 0xFFFD;
-
-// Encodes one UTF-32 code unit as UTF-8; anything that is not a Unicode scalar value becomes U+FFFD.
+// Anything that is not a Unicode scalar value becomes U+FFFD.
 size_t encodeUtf8(wchar_t wide, char* out) {
-    auto code = static_cast<uint32_t>(wide);
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        code = kReplacementCharacter;
-    if (code < 0x80) {
-        out[0] = static_cast<char>(code);
-        return 1;
-    }
-    if (code < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (code >> 6));
-        out[1] = static_cast<char>(0x80 | (code & 0x3F));
-        return 2;
-    }
-    if (code < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (code >> 12));
-        out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (code & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (code >> 18));
-    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (code & 0x3F));
-    return 4;
+    return SUtf8::Encode(static_cast<char32_t>(static_cast<uint32_t>(wide)), out);
 }
 
 void formatCharacter(Output& out, const Directive& directive, va_list* args) {
