@@ -21,6 +21,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -73,16 +74,32 @@ public:
             m_problem = "Xvfb did not start on any display from :90 to :189";
             return;
         }
-        // Through env, so that this display wins over a DISPLAY the test process already has.
-        m_openbox = Spawn({"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"}, {});
-        // openbox is up once it has announced itself on the root window; a loaded machine can take a while.
-        const bool managed = WaitUntil(
-            [&] {
-                return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-            },
-            30.0);
+        // Through env, so that this display wins over a DISPLAY the test process already has. openbox is up once
+        // it has announced itself on the root window; on a loaded machine it can take a while, or give up early
+        // (it is then started again).
+        bool managed = false;
+        for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+            if (m_openbox > 0) {
+                kill(m_openbox, SIGTERM);
+                WaitExit(m_openbox);
+            }
+            m_openbox = Spawn({"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"}, {});
+            bool exited = false;
+            WaitUntil(
+                [&] {
+                    managed =
+                        run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+                    int status = 0;
+                    exited = !managed && m_openbox > 0 && waitpid(m_openbox, &status, WNOHANG) == m_openbox;
+                    return managed || exited;
+                },
+                40.0);
+            if (exited) {
+                m_openbox = -1;
+            }
+        }
         if (!managed) {
-            m_problem = "openbox did not come up on " + m_display + " within 30 s";
+            m_problem = "openbox did not come up on " + m_display + " in three tries";
         }
     }
 
