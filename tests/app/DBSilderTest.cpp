@@ -101,15 +101,7 @@ TEST_F(DBSilder, LevelLinesAndTheLimiterScale) {
 }
 
 TEST_F(DBSilder, ClassIsMadeByName) {
-    SClass* widgetClass = SClassFactory::GetClass("UIDBSilder");
-    ASSERT_NE(widgetClass, nullptr);
-    auto* widget = dynamic_cast<Qvk::UIDBSilder*>(widgetClass->newInstance());
-    ASSERT_NE(widget, nullptr);
-    SAbstractConstructArgs* args = widget->newConstructArgs();
-    widget->construct(args);
-    delete args;
-    widget->destroyAll(false);
-    application().cleanDeprecatedWidgets();
+    expectMadeByName<Qvk::UIDBSilder>("UIDBSilder");
 }
 
 TEST_F(DBSilder, PaintsRedAboveZeroDecibels) {

@@ -146,15 +146,7 @@ TEST_F(VoltageDisplay, WithoutASourceDrawsAnEmptyMeter) {
     const TestSupport::Picture picture = frame("voltage_display_empty");
     EXPECT_LT(picture.at(55, 60).g, 30) << "no bar";
 
-    SClass* widgetClass = SClassFactory::GetClass("UIVoltageDisplay");
-    ASSERT_NE(widgetClass, nullptr);
-    auto* widget = dynamic_cast<Qvk::UIVoltageDisplay*>(widgetClass->newInstance());
-    ASSERT_NE(widget, nullptr);
-    SAbstractConstructArgs* args = widget->newConstructArgs();
-    widget->construct(args);
-    delete args;
-    widget->destroyAll(false);
-    application().cleanDeprecatedWidgets();
+    expectMadeByName<Qvk::UIVoltageDisplay>("UIVoltageDisplay");
 }
 
 // Polls `done` until it holds or `seconds` pass.

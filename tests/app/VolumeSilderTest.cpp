@@ -119,15 +119,7 @@ TEST_F(VolumeSilder, EmptyRangeStaysAtTheBottom) {
 }
 
 TEST_F(VolumeSilder, ClassIsMadeByName) {
-    SClass* widgetClass = SClassFactory::GetClass("UIVolumeSilder");
-    ASSERT_NE(widgetClass, nullptr);
-    auto* widget = dynamic_cast<Qvk::UIVolumeSilder*>(widgetClass->newInstance());
-    ASSERT_NE(widget, nullptr);
-    SAbstractConstructArgs* args = widget->newConstructArgs();
-    widget->construct(args);
-    delete args;
-    widget->destroyAll(false);
-    application().cleanDeprecatedWidgets();
+    expectMadeByName<Qvk::UIVolumeSilder>("UIVolumeSilder");
 }
 
 TEST_F(VolumeSilder, PaintsFillHandleAndMark) {

@@ -4,6 +4,7 @@
 // press and release as a real pointer does, frame by frame, and the run-time data folder as the working
 // directory so that the widgets find their pictures under "resources/".
 
+#include "orvcore/reflect/SClassFactory.h"
 #include "tests/orvgui/HeadlessWindowTest.h"
 
 #include <filesystem>
@@ -47,6 +48,18 @@ protected:
     void release(Orv::SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         context().onMouseUp(button, at);
         tick();
+    }
+    // The class factory makes a `Widget` by `name` and it builds from its own default arguments.
+    template <typename Widget> void expectMadeByName(const char* name) {
+        Orv::SClass* widgetClass = Orv::SClassFactory::GetClass(name);
+        ASSERT_NE(widgetClass, nullptr) << name;
+        auto* widget = dynamic_cast<Widget*>(widgetClass->newInstance());
+        ASSERT_NE(widget, nullptr) << name;
+        Orv::SAbstractConstructArgs* args = widget->newConstructArgs();
+        widget->construct(args);
+        delete args;
+        widget->destroyAll(false);
+        application().cleanDeprecatedWidgets();
     }
 
 private:
