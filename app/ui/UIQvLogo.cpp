@@ -8,8 +8,6 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/SControlWidget_Style.h"
-#include "orvgui/widget/SEventReply.h"
-#include "orvgui/widget/SPointerEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,10 +109,6 @@ void UIQvLogo::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
     advance(seconds, pointerPull());
     invalidate(Orv::EInvalidFlag::Paint);
-}
-
-Orv::SEventReply UIQvLogo::onMouseMove(const Orv::SPointerEvent& event) {
-    return Orv::SControlWidget::onMouseMove(event);
 }
 
 void UIQvLogo::onPaint(Orv::SGraphics* graphics) {
