@@ -5,6 +5,7 @@
 #include "orvcore/image/SBitmap.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/xml/SWidgetRef.h"
+#include "tests/app/ProgramFolder.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestPng.h"
 
@@ -45,6 +46,7 @@ protected:
     TickedLaunchWindow* m_window = nullptr;
     Orv::SWidgetRef<Orv::SAbstractWindow> m_ref;
     int m_done = 0;
+    AppTest::ScopedProgramFolder m_folder; // the logo's pictures are read from "resources/"
 };
 
 TEST_F(LaunchWindowTest, IsATopmostBorderlessClickThroughSplash) {

@@ -14,14 +14,13 @@
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/xml/SWidgetRef.h"
+#include "tests/app/ProgramFolder.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 using namespace Orv;
@@ -43,19 +42,10 @@ class LogoAndLineXServerTest : public GuiXServerFixture {
 protected:
     LogoAndLineXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
 
-    void SetUp() override {
-        // The pictures are read from "resources/" beside the program, as the program reads them.
-        std::error_code error;
-        m_previous_directory = std::filesystem::current_path(error);
-        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
-        GuiXServerFixture::SetUp();
-    }
     void TearDown() override {
         closeOwn();
         GuiXServerFixture::TearDown();
         m_hidpi.reset(); // after the application that used it
-        std::error_code error;
-        std::filesystem::current_path(m_previous_directory, error);
     }
 
     // A window of class W constructed with `args`, taken down by closeOwn (and after the test).
@@ -101,7 +91,8 @@ protected:
     std::vector<SWidgetRef<SAbstractWindow>> m_own;
 
 private:
-    std::filesystem::path m_previous_directory;
+    // The pictures are read from "resources/" beside the program, as the program reads them.
+    AppTest::ScopedProgramFolder m_folder;
 };
 
 TEST_F(LogoAndLineXServerTest, TheLogoLeansAwayFromThePointerAndRepaintsEveryFrame) {
