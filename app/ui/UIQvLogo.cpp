@@ -120,9 +120,12 @@ void UIQvLogo::onPaint(Orv::SGraphics* graphics) {
     const Orv::SVec2 markSize = PixelSize(mark, 1.8f);
     const Orv::SVec2 wordSize = PixelSize(word, 1.6f);
 
+    // Drawn in device pixels about the widget's centre: the pictures keep their own size.
     const Orv::SMatrix4x4 savedModel = graphics->getModelMatrix();
     const Orv::SVec3 savedOffset = graphics->getPositionOffset();
+    const float savedDpi = graphics->getDpi();
     graphics->setPositionOffset(Orv::SVec3(0.0f, 0.0f, 0.0f));
+    graphics->setDpi(1.0f);
 
     const float scale = getGeometry().getLayoutScale();
     const Orv::SVec2 centre = (getGeometry().getAbsolutePosition() + getGeometry().getSize() / 2.0f) * scale;
@@ -144,6 +147,7 @@ void UIQvLogo::onPaint(Orv::SGraphics* graphics) {
     graphics->drawTexture(word->getTexture(), Orv::SVec3(-4.0f, -wordSize.y / 1.8f, 0.0f), wordSize,
                           Orv::SColorF::White, wholeTexture, Orv::STextureRenderParams());
 
+    graphics->setDpi(savedDpi);
     graphics->setPositionOffset(savedOffset);
     graphics->setModelMatrix(savedModel);
 }

@@ -142,6 +142,45 @@ TEST_F(LogoAndLineXServerTest, TheLogoLeansAwayFromThePointerAndRepaintsEveryFra
     EXPECT_EQ(logo->paints, before + 5);
 }
 
+// Pixels of the logo's cyan ring in a black frameless window, painted once as constructed (no frame time,
+// so the pointer moves nothing).
+int CyanPixels(const TestSupport::Picture& picture) {
+    int cyan = 0;
+    for (unsigned y = 0; y < picture.height; ++y) {
+        for (unsigned x = 0; x < picture.width; ++x) {
+            const TestSupport::Rgba p = picture.at(x, y);
+            cyan += p.r < 60 && p.g > 150 && p.b > 200 ? 1 : 0;
+        }
+    }
+    return cyan;
+}
+
+TEST_F(LogoAndLineXServerTest, TheLogoKeepsItsPicturesDevicePixelSizeOnADenseScreen) {
+    const auto paint = [&](const std::string& name) {
+        SAbstractWindow::ConstructArgs args = SAbstractWindow::MakeConstructArgs();
+        args.title = U8String("Quavertonwick logo size");
+        args.position = SVec2(40.0f, 40.0f);
+        args.size = SVec2(240.0f, 240.0f);
+        ControlParts::StyleOf<SAbstractWindow_Style>(args).BackgroundColor(SColorF::Black, false);
+        SAbstractWindow* window = open<SAbstractWindow>(args);
+        Qvk::UIQvLogo::ConstructArgs logoArgs = Qvk::UIQvLogo::MakeConstructArgs();
+        window->addWidget(ControlParts::Make<Qvk::UIQvLogo>(logoArgs));
+        window->show(EWindowShowMode::Normal);
+        window->getContext()->onTick(0.0f);
+        const TestSupport::Picture picture = TestSupport::ReadBack(window->getContext()->getMainTarget());
+        EXPECT_FALSE(picture.writePng(name).empty());
+        return CyanPixels(picture);
+    };
+    const int plain = paint("Logo_Scale100");
+    EXPECT_GT(plain, 500);
+    if (!moveToServerAt(144)) {
+        return;
+    }
+    ASSERT_FLOAT_EQ(m_app->getDpi(), 1.5f);
+    const int dense = paint("Logo_Scale150");
+    EXPECT_NEAR(static_cast<double>(dense) / plain, 1.0, 0.1) << plain << " pixels at 1.0, " << dense << " at 1.5";
+}
+
 // A frameless black window of two columns of blocks with a white line under each block: a plain line and
 // a single-pixel one.
 struct LineRuns {
