@@ -5,14 +5,18 @@
 
 #include "app/widgets/UIKeyCatcher.h"
 #include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UISoundRangeSelectWindow.h"
 #include "orvcore/image/SBitmap.h"
 #include "orvcore/reflect/SReflectSystem.h"
+#include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/STextEdit.h"
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SColorChart.h"
+#include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/xml/SWidgetRef.h"
+#include "qvkeditor/instrument/SoundRange.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -177,6 +181,58 @@ TEST_F(KeyboardWidgetsXServerTest, CatcherTakesTheNextTypedKeyOnce) {
     ASSERT_TRUE(pumpUntil([&] { return kept.get() == nullptr; })) << "the close button left the catcher";
     ASSERT_EQ(m_window->getContent()->getChildren().size(), 1u);
     EXPECT_EQ(m_window->getContent()->getChild(0), edit);
+}
+
+// The sound range pop-up under a row's text edit, as the screen shows it: the keyboard scrolled to C3, the
+// marked keys, the badge with the total and the hint.
+TEST_F(KeyboardWidgetsXServerTest, SoundRangePopupOnScreen) {
+    STextEdit::ConstructArgs editArgs = STextEdit::MakeConstructArgs();
+    STextEdit* edit = place<STextEdit>(editArgs, SRectF(10.0f, 10.0f, 200.0f, 24.0f));
+    ASSERT_NO_FATAL_FAILURE(show());
+    int8_t counts[128] = {};
+    counts[60] = 2;
+    counts[62] = 1;
+    counts[64] = 1;
+    counts[67] = 1;
+    Qvk::SoundRange range(counts);
+    Qvk::UISoundRangeSelectWindow::ConstructArgs args = Qvk::UISoundRangeSelectWindow::MakeConstructArgs();
+    args.range = &range;
+    args.item = edit;
+    auto* popup = new Qvk::UISoundRangeSelectWindow();
+    popup->construct(&args);
+    SWidgetRef<Qvk::UISoundRangeSelectWindow> kept(popup);
+    const TestSupport::XWindowRect window = geometry(m_xid);
+    m_app->popupWindow(popup, SVec2(float(window.x) + 10.0f, float(window.y) + 10.0f), SVec2(200.0f, 24.0f),
+                       EWindowPopupDirection::BelowLeft);
+    const std::string popupXid = xidOf(popup->getAppWindow());
+    ASSERT_TRUE(pumpUntil([&] { return mapped(popupXid); })) << "the pop-up never showed";
+    pumpFor(0.5);
+    EXPECT_EQ(popup->getCountLabel()->getText(), U8String("5"));
+    EXPECT_EQ(popup->getScrollBox()->getScrollPosition(), SVec2(400.0f, 0.0f));
+    const TestSupport::XWindowRect shown = geometry(popupXid);
+    const std::string shot = (TestSupport::TestOutputDir() / "SoundRangePopupXServer.png").string();
+    if (!TestSupport::FindTool("import").empty()) {
+        s_server->run({"import", "-window", "root", "-crop",
+                       std::to_string(shown.width) + "x" + std::to_string(shown.height) + "+" +
+                           std::to_string(shown.x) + "+" + std::to_string(shown.y),
+                       "+repage", "png24:" + shot});
+        SBitmap picture{U8String(shot.c_str())};
+        ASSERT_GT(picture.getWidth(), 800u) << "no screen shot at " << shot;
+        // Window points of the keyboard: the lower half of C4 (marked, blue over white) and of F4 (white).
+        const SVec2 keyboard = popup->getKeyboard()->getGeometry().getAbsolutePosition();
+        const auto rgb = [&](float x, float y) {
+            const unsigned char* pixel =
+                picture.getPixelPtr(static_cast<int>(keyboard.x + x), static_cast<int>(keyboard.y + y));
+            return (int(pixel[0]) << 16) | (int(pixel[1]) << 8) | int(pixel[2]);
+        };
+        const float white = 1200.0f / 77.0f;
+        const float below = popup->getKeyboard()->getGeometry().getSize().y * 0.6f + 4.0f; // under the black keys
+        EXPECT_EQ(rgb(35 * white + white / 2, below) & 0xF0F0F0, 0x70B0F0) << "C4, marked";
+        EXPECT_EQ(rgb(38 * white + white / 2, below), 0xFFFFFF) << "F4";
+    }
+    m_app->closePopupWindow();
+    pumpFor(0.2);
+    EXPECT_EQ(kept.get(), nullptr);
 }
 
 } // namespace
