@@ -46,7 +46,17 @@ void SetLeftControl(bool down) {
     PlatformApplication::Get()->dispatch(event);
 }
 
-// Widget points of the 1200-unit keyboard: the lower half of a white key, and key numbers of a few.
+// The player's held keys.
+std::vector<int> pressed(const Qvk::Player* player) {
+    std::vector<int> keys;
+    for (const Qvk::MidiKey& key : player->getPressedNotes()) {
+        keys.push_back(key.number());
+    }
+    return keys;
+}
+
+// The keyboard is 1200 units wide: x of the middle of white key `white` (0 = C) of an octave; LowY is in the
+// lower half of the white keys, under the black ones.
 float WhiteKeyX(int octave, int white) {
     const float octaveWidth = 1200.0f / 11.0f;
     return octave * octaveWidth + (white + 0.5f) * octaveWidth / 7.0f;
@@ -145,6 +155,18 @@ protected:
     std::unique_ptr<Qvk::Editor> editor;
 };
 
+bool hasLabel(SWidget* widget, const char* text) {
+    if (auto* label = dynamic_cast<SLabel*>(widget); label != nullptr && label->getText() == U8String(text)) {
+        return true;
+    }
+    for (SWidget* child : widget->getChildren()) {
+        if (hasLabel(child, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Counts 2 on C4 and 1 on D4, E4 and G4: 5 in all.
 Qvk::SoundRange FiveRange() {
     int8_t counts[128] = {};
@@ -162,6 +184,7 @@ TEST_F(SoundRangeWindow, BadgeShowsTheTotalAndFollowsEveryChange) {
     EXPECT_EQ(popup->getKeyboard()->marks[60], 2);
     EXPECT_EQ(popup->getKeyboard()->markMode, 1);
     EXPECT_EQ(popup->getKeyboard()->getGeometry().getSize().x, 1200.0f);
+    EXPECT_TRUE(hasLabel(popup, "*按住Ctrl，并点击鼠标左键添加，右键移除")) << "the hint";
 
     struct Case {
         int key;
@@ -183,6 +206,12 @@ TEST_F(SoundRangeWindow, BadgeShowsTheTotalAndFollowsEveryChange) {
         EXPECT_EQ(row->getText(), range.toString()) << "the row's text follows";
     }
     EXPECT_EQ(range.toString(), Orv::U8String("60,64:2,67"));
+
+    // The grey keys past 127 mark key 127 and nothing beyond the range's 128 entries.
+    ctrlClick(onKeyboard(WhiteKeyX(10, 6), LowY)); // B9
+    EXPECT_EQ(range.get(127), 1);
+    EXPECT_EQ(badge(), "5");
+    EXPECT_EQ(range.toString(), Orv::U8String("60,64:2,67,127"));
 
     // A count of 16 stays 16 and the badge still shows the total.
     int8_t counts[128] = {};
@@ -233,6 +262,21 @@ TEST_F(SoundRangeWindow, WithoutAProjectKeysSoundNothingAndMarksStillWork) {
     EXPECT_EQ(range.get(62), 3);
     EXPECT_EQ(badge(), "7");
     EXPECT_TRUE(popupOpen());
+}
+
+TEST_F(SoundRangeWindow, KeysPastTheLastReachThePlayerAsTheLast) {
+    startEditor();
+    ASSERT_NE(editor->newProject(new Qvk::Instrument_PaperStripMusicBox()), nullptr);
+    Qvk::SoundRange range = FiveRange();
+    open(&range, row);
+    const SVec2 a9 = onKeyboard(WhiteKeyX(10, 5), LowY);
+    hover(a9);
+    down(a9);
+    frames(1);
+    EXPECT_EQ(pressed(editor->getPlayer()), std::vector<int>{127});
+    up(a9);
+    frames(1);
+    EXPECT_TRUE(pressed(editor->getPlayer()).empty());
 }
 
 TEST_F(SoundRangeWindow, ReplacingTheProjectLetsTheRangeGo) {
@@ -300,14 +344,6 @@ TEST_F(SoundRangeWindow, MadeByName) {
     application().cleanDeprecatedWidgets();
 }
 
-std::vector<int> pressed(const Qvk::Player* player) {
-    std::vector<int> keys;
-    for (const Qvk::MidiKey& key : player->getPressedNotes()) {
-        keys.push_back(key.number());
-    }
-    return keys;
-}
-
 // Polls `done` until it holds or `seconds` pass.
 template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -353,7 +389,6 @@ TEST_F(SoundRangeWindow, KeysSoundOnTheFirstChannelOfAJackDevice) {
 
     // Past the last MIDI key the keyboard gives 127: nothing beyond reaches the player.
     const SVec2 a9 = onKeyboard(WhiteKeyX(10, 5), LowY);
-    popup->getScrollBox()->setScrollPosition(SVec2(400.0f, 0.0f), false);
     hover(a9);
     down(a9);
     frames(1);
