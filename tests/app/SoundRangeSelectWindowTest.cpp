@@ -279,7 +279,7 @@ TEST_F(SoundRangeWindow, KeysPastTheLastReachThePlayerAsTheLast) {
     EXPECT_TRUE(pressed(editor->getPlayer()).empty());
 }
 
-TEST_F(SoundRangeWindow, ReplacingTheProjectLetsTheRangeGo) {
+TEST_F(SoundRangeWindow, ReplacingTheProjectOrItsInstrumentLetsTheRangeGo) {
     startEditor();
     Qvk::Project* project = editor->newProject(new Qvk::Instrument_PaperStripMusicBox());
     ASSERT_NE(project, nullptr);
@@ -303,10 +303,21 @@ TEST_F(SoundRangeWindow, ReplacingTheProjectLetsTheRangeGo) {
     EXPECT_FALSE(popupOpen()) << "the pop-up closed";
     application().cleanDeprecatedWidgets();
 
-    // Found on a frame instead: the pop-up closes without a click.
+    // The project stays but its instrument is switched: the old one and its range are freed.
     Qvk::Project* second = editor->getProject();
-    auto* secondInstrument = dynamic_cast<Qvk::FixedInstrument*>(second->getInstrument());
-    open(&secondInstrument->getRange(), row);
+    open(&dynamic_cast<Qvk::FixedInstrument*>(second->getInstrument())->getRange(), row);
+    SetLeftControl(true);
+    hover(d4);
+    down(d4);
+    frames(1);
+    second->setInstrumentClass(Qvk::Instrument_PaperStripMusicBox::StaticClass());
+    up(d4);
+    SetLeftControl(false);
+    EXPECT_FALSE(popupOpen());
+    application().cleanDeprecatedWidgets();
+
+    // Found on a frame instead: the pop-up closes without a click.
+    open(&dynamic_cast<Qvk::FixedInstrument*>(second->getInstrument())->getRange(), row);
     ASSERT_TRUE(popupOpen());
     editor->closePorject();
     frames(1);
