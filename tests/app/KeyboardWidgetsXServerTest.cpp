@@ -147,16 +147,14 @@ TEST_F(KeyboardWidgetsXServerTest, CatcherTakesTheNextTypedKeyOnce) {
     EXPECT_EQ(catcher->getKeyLabel()->getText(), U8String("A"));
     EXPECT_FALSE(catcher->hasFocused());
 
+    // A second key, then a key typed into the edit: once the edit shows it, both keys have been handled.
     s_server->xdotool({"key", "b"});
-    pumpFor(0.3);
-    EXPECT_THAT(reported, testing::ElementsAre(65)) << "a second key changes nothing";
-    EXPECT_EQ(catcher->getKey(), 65);
-
     clickIn(edit, SVec2(20.0f, 12.0f));
     ASSERT_TRUE(pumpUntil([&] { return edit->hasFocused(); }));
     s_server->xdotool({"key", "c"});
     ASSERT_TRUE(pumpUntil([&] { return edit->getText() == U8String("c"); })) << "the edit took the key";
-    EXPECT_THAT(reported, testing::ElementsAre(65));
+    EXPECT_THAT(reported, testing::ElementsAre(65)) << "neither key reached the catcher";
+    EXPECT_EQ(catcher->getKey(), 65);
     EXPECT_EQ(catcher->getKeyLabel()->getText(), U8String("A"));
 
     // Under the pointer the close button shows in the top-right corner.
