@@ -144,7 +144,8 @@ bool UISoundRangeSelectWindow::isEditing() {
         return false;
     }
     if (m_project != nullptr) {
-        // Only the live project is looked into: a project that was closed is never touched.
+        // Only the live project is looked into: a project that was closed is never touched. A project or
+        // instrument made anew at a freed one's address passes, but then the range is that live instrument's.
         const Editor* editor = GEditor;
         Project* open = editor != nullptr ? editor->getProject() : nullptr;
         auto* instrument = open == m_project ? dynamic_cast<FixedInstrument*>(open->getInstrument()) : nullptr;
