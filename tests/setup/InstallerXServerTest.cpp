@@ -137,6 +137,12 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // What the installer wrote to its standard output and error.
+    std::string Log() const {
+        std::ifstream in(m_temp.file("installer.log"));
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     struct Geometry {
         int x = 0;
         int y = 0;
@@ -235,6 +241,11 @@ TEST_F(InstallerXServerTest, LicenceLinkTwiceLeavesOneLicenceWindow) {
     const Geometry licence = GeometryOf(licences[0]);
     EXPECT_LE(licence.height, 500);
     EXPECT_EQ(licence.width, 800);
+
+    // With the replacement licence window out of the way, the installer's close button still quits.
+    ASSERT_TRUE(m_server->xdotool({"windowmove", "--sync", licences[0], "0", "0"}));
+    Click(moved, 530, 12);
+    EXPECT_EQ(WaitForExit(), 0) << "the installer kept running after its close button, or failed:\n" << Log();
 }
 
 TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) {
@@ -367,7 +378,12 @@ TEST_F(InstallerWindowTest, BrowseRunsTheFolderPickerWithoutAShell) {
     const fs::path bin = m_temp.path() / "bin";
     const fs::path args = m_temp.path() / "args.txt";
     WriteFile(bin / "zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.string() + "'\necho /opt\n", true);
-    m_environment.set("PATH", bin.string() + ":/usr/bin:/bin");
+    // Only the fakes and the X tools the test itself runs are on PATH: a real zenity in /usr/bin must not be
+    // found once the fake is gone.
+    for (const char* tool : {"env", "xdotool", "xprop"}) {
+        fs::create_symlink(TestSupport::FindTool(tool), bin / tool);
+    }
+    m_environment.set("PATH", bin.string());
     Setup::Installer::CMainWindow& window = Open();
     window.Browse();
     EXPECT_TRUE(Pump([&] { return window.PathEdit()->GetText() == "/opt/Quavertonwick"; }))
