@@ -80,14 +80,15 @@ std::string JsonArray(const std::vector<std::string>& items) {
     return out + (items.empty() ? "]" : "\n  ]");
 }
 
-// Runs a desktop tool found on PATH and waits for it; its result is not looked at.
-void RunIfPresent(std::vector<std::string> arguments) {
+// Runs a desktop tool found on PATH and waits for it, pointed at the folders registered into; its result is
+// not looked at.
+void RunIfPresent(std::vector<std::string> arguments, const CDesktopPaths& paths) {
     const std::string program = FindOnPath(arguments[0]);
     if (program.empty()) {
         return;
     }
     arguments[0] = program;
-    RunProgram(arguments);
+    RunProgram(arguments, {"XDG_DATA_HOME=" + paths.dataHome, "XDG_CONFIG_HOME=" + paths.configHome});
 }
 
 } // namespace
@@ -287,7 +288,7 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
     if (!paths.configHome.empty()) {
         CreateDirectoryChain(paths.configHome, &createdFolders);
         const bool hadMimeApps = Exists(mimeApps);
-        RunIfPresent({"xdg-mime", "default", kProgramEntry, kProjectMimeType});
+        RunIfPresent({"xdg-mime", "default", kProgramEntry, kProjectMimeType}, paths);
         if (!hadMimeApps && Exists(mimeApps) &&
             std::find(createdFiles.begin(), createdFiles.end(), mimeApps) == createdFiles.end()) {
             createdFiles.push_back(mimeApps);
@@ -303,8 +304,8 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
         desktopFiles.push_back(program);
         desktopFiles.push_back(readme);
     }
-    RunIfPresent({"update-mime-database", paths.dataHome + "/mime"});
-    RunIfPresent({"update-desktop-database", applications});
+    RunIfPresent({"update-mime-database", paths.dataHome + "/mime"}, paths);
+    RunIfPresent({"update-desktop-database", applications}, paths);
     if (!ok) {
         std::fprintf(stderr, "cannot write the desktop entries\n");
         return false;
