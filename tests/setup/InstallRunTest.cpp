@@ -4,7 +4,7 @@
 #include "setup/installer/JsonStrings.h"
 #include "setup/installer/Registration.h"
 
-#include "tests/setup/TestArchive.h"
+#include "tests/setup/SetupTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Wait.h"
 
@@ -29,69 +29,13 @@ TEST(SetupInstallFiles, EntryNamesThatLeaveTheFolderAreRefused) {
     }
 }
 
-// Splits a desktop entry's Exec value as a launcher does: the string value's escapes first, then the
-// quoting rules, then the field codes ("%%" is a percent sign; a lone "%f" stays a field code).
-std::vector<std::string> ParseExec(const std::string& value) {
-    std::string unescaped;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) {
-            const char next = value[++i];
-            unescaped += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
-        } else {
-            unescaped += value[i];
-        }
-    }
-    std::vector<std::string> arguments;
-    size_t i = 0;
-    while (i < unescaped.size()) {
-        if (unescaped[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::string argument;
-        if (unescaped[i] == '"') {
-            for (++i; i < unescaped.size() && unescaped[i] != '"'; ++i) {
-                if (unescaped[i] == '\\' && i + 1 < unescaped.size()) {
-                    ++i;
-                }
-                argument += unescaped[i];
-            }
-            EXPECT_LT(i, unescaped.size()) << "unterminated quote in " << value;
-            ++i;
-        } else {
-            while (i < unescaped.size() && unescaped[i] != ' ') {
-                argument += unescaped[i++];
-            }
-        }
-        if (argument != "%f") {
-            std::string literal;
-            for (size_t k = 0; k < argument.size(); ++k) {
-                literal += argument[k];
-                if (argument[k] == '%') {
-                    EXPECT_TRUE(k + 1 < argument.size() && argument[k + 1] == '%') << "stray field code in " << value;
-                    ++k;
-                }
-            }
-            argument = literal;
-        }
-        arguments.push_back(argument);
-    }
-    return arguments;
-}
-
-std::string ExecLine(const std::string& entry) {
-    const size_t start = entry.find("\nExec=");
-    const size_t end = entry.find('\n', start + 1);
-    return start == std::string::npos ? "" : entry.substr(start + 6, end - start - 6);
-}
-
 TEST(SetupDesktopEntries, ExecGivesTheProgramAndTheFileAsTwoArguments) {
     for (const std::string folder : {"/opt/Quavertonwick", "/home/a b/My Music/Quavertonwick",
                                      "/tmp/q\"uote/$HOME/`x`/back\\slash/100%/Quavertonwick", "/tmp/tab\there"}) {
-        EXPECT_EQ(ParseExec(ExecLine(Setup::ProgramDesktopEntry(folder))),
+        EXPECT_EQ(TestSupport::ParseExec(TestSupport::ExecLine(Setup::ProgramDesktopEntry(folder))),
                   (std::vector<std::string>{folder + "/Quavertonwick", "%f"}))
-            << ExecLine(Setup::ProgramDesktopEntry(folder));
-        EXPECT_EQ(ParseExec(ExecLine(Setup::UninstallDesktopEntry(folder))),
+            << TestSupport::ExecLine(Setup::ProgramDesktopEntry(folder));
+        EXPECT_EQ(TestSupport::ParseExec(TestSupport::ExecLine(Setup::UninstallDesktopEntry(folder))),
                   (std::vector<std::string>{folder + "/Uninstall"}));
     }
     EXPECT_EQ(Setup::FileUrl("/home/a b/说明/readme.txt"), "file:///home/a%20b/%E8%AF%B4%E6%98%8E/readme.txt");

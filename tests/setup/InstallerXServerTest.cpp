@@ -1,11 +1,17 @@
 #include "setup/framework/CApplication.h"
 #include "setup/framework/CButton.h"
+#include "setup/framework/CCheckBox.h"
 #include "setup/framework/CLabel.h"
+#include "setup/framework/CMessageBox.h"
+#include "setup/framework/CPanel.h"
+#include "setup/framework/CProgress.h"
 #include "setup/framework/CTextEdit.h"
 #include "setup/installer/CEULAWindow.h"
 #include "setup/installer/CMainWindow.h"
+#include "setup/installer/InstalledRecord.h"
 #include "setup/installer/Version.h"
 
+#include "tests/setup/SetupTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
 
@@ -15,6 +21,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sys/stat.h>
@@ -76,6 +83,7 @@ protected:
     }
 
     fs::path DataHome() const { return m_home / ".local/share"; }
+    std::string InstallRecordFile() const { return (DataHome() / "Quavertonwick/install.json").string(); }
 
     void WriteRecord(const std::string& version, const std::string& location) {
         WriteFile(DataHome() / "Quavertonwick/install.json",
@@ -289,6 +297,18 @@ protected:
         m_environment.set("SDL_VIDEODRIVER", "x11");
         m_environment.set("HOME", m_home.string());
         m_environment.set("XDG_DATA_HOME", DataHome().string());
+        m_environment.set("XDG_CONFIG_HOME", (m_home / ".config").string());
+        m_environment.set("XDG_DESKTOP_DIR", (m_home / "Desktop").string());
+        m_environment.set("XDG_CURRENT_DESKTOP", "");
+        // The readme goes to a fake opener that notes what it was given.
+        WriteFile(m_temp.path() / "fakes/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + OpenedLog() + "'\n",
+                  true);
+        const char* path = std::getenv("PATH");
+        m_environment.set("PATH",
+                          (m_temp.path() / "fakes").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+        Setup::SetMessageBoxHook([this](const std::string& text, const std::string& caption, Setup::CMessageIcon) {
+            m_messages.push_back(caption + ": " + text);
+        });
         Setup::CApplication::Instance().ResetQuit();
         ASSERT_TRUE(Setup::CApplication::Instance().EnsureVideo()) << SDL_GetError();
     }
@@ -298,12 +318,21 @@ protected:
             m_window->Destroy();
         }
         m_window.reset();
+        Setup::SetMessageBoxHook({});
         Setup::CApplication::Instance().ResetQuit();
         InstallerXServerTest::TearDown();
     }
 
-    Setup::Installer::CMainWindow& Open() {
-        m_window = std::make_unique<Setup::Installer::CMainWindow>(Setup::EmbeddedSetupResources());
+    std::string OpenedLog() const { return m_temp.file("opened.txt"); }
+
+    Setup::Installer::CMainWindow& Open(const Setup::CSetupResources& resources = Setup::EmbeddedSetupResources()) {
+        if (m_window != nullptr) {
+            m_window->Destroy();
+            m_window.reset();
+        }
+        Setup::CApplication::Instance().ResetQuit();
+        m_messages.clear();
+        m_window = std::make_unique<Setup::Installer::CMainWindow>(resources);
         m_window->systemFrame = false;
         m_window->fixedSize = true;
         m_window->maximizable = false;
@@ -321,9 +350,45 @@ protected:
             30.0);
     }
 
+    // Ticks the licence box, sets the target (when nothing is installed) and presses the action button.
+    void PressInstall(Setup::Installer::CMainWindow& window, const std::string& target = "") {
+        window.LicenceBox()->checked = true;
+        if (!target.empty()) {
+            window.PathEdit()->SetText(target);
+        }
+        window.Install();
+    }
+
+    // Runs the loop until the install run has finished (or the window has gone).
+    bool PumpToFinish(Setup::Installer::CMainWindow& window) {
+        return Pump([&] {
+            return window.UnpackState() == Setup::Installer::CMainWindow::CUnpackState::Finished ||
+                   Setup::CApplication::Instance().QuitRequested();
+        });
+    }
+
     TestSupport::ScopedEnvironment m_environment;
     std::unique_ptr<Setup::Installer::CMainWindow> m_window;
+    std::vector<std::string> m_messages;
 };
+
+// A small application: a program, the readme and the project-file icon.
+std::vector<TestSupport::ArchiveEntry> SmallApplication() {
+    return {{"Quavertonwick", "#!/bin/sh\nexit 0\n", true},
+            {"readme.txt", "Quavertonwick\r\n"},
+            {"resources/qvp.png", std::string(300, 'p')}};
+}
+
+// Every file below `root` with its size and modification time.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& root) {
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).string()] = {entry.file_size(), fs::last_write_time(entry.path())};
+        }
+    }
+    return files;
+}
 
 TEST_F(InstallerWindowTest, PageFollowsTheMode) {
     {
@@ -406,7 +471,9 @@ TEST_F(InstallerWindowTest, BrowseRunsTheFolderPickerWithoutAShell) {
     EXPECT_TRUE(Pump([&] { return !window.FolderPickerOpen(); }));
     EXPECT_EQ(window.PathEdit()->GetText(), "/music/quavertonwick");
 
-    // Neither tool: a message, and nothing changes. The message is modal: another thread answers it.
+    // Neither tool: a message, and nothing changes. The message is a real modal window here: another thread
+    // answers it.
+    Setup::SetMessageBoxHook({});
     fs::remove(bin / "kdialog");
     std::string message;
     std::thread answer([&] {
@@ -440,6 +507,206 @@ TEST_F(InstallerWindowTest, ClosingTheLastWindowEndsTheLoop) {
     SDL_PushEvent(&close);
     Setup::CApplication::Instance().Run();
     EXPECT_TRUE(Setup::CApplication::Instance().Windows().empty());
+    EXPECT_TRUE(window.destroyed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallerWindowTest, ChecksRefuseWithTheirMessageAndWriteNothing) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    const Setup::CSetupResources resources = TestSupport::WithArchive(archive);
+    WriteFile(m_temp.path() / "a-file", "not a folder");
+    const auto before = Listing(m_temp.path());
+    std::uint64_t need = 0;
+    struct Case {
+        const char* what;
+        bool licence;
+        std::string target;
+        std::optional<std::uint64_t> freeBytes; // nullopt: the query fails
+        std::string message;
+    };
+    const std::string home = m_home.string() + "/.local/opt/Quavertonwick";
+    {
+        Setup::Installer::CMainWindow& window = Open(resources);
+        need = window.Archive().TotalUncompressedSize();
+    }
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, "\n可用空间：%f mb\n需要空间：%f mb", need / 1048576.0, need / 1048576.0);
+    const std::vector<Case> cases = {
+        {"licence unticked", false, home, std::uint64_t{1} << 40, "提示: 请阅读并同意用户许可协议"},
+        {"empty path", true, "", std::uint64_t{1} << 40, "Error: 路径无效"},
+        {"only a slash", true, "/", std::uint64_t{1} << 40, "Error: 路径无效"},
+        {"relative path", true, "music/Quavertonwick", std::uint64_t{1} << 40, "Error: 路径无效"},
+        {"free space query fails", true, home, std::nullopt, "Error: 路径无效，或检查磁盘剩余空间失败"},
+        {"free space equal to the need", true, home, need, std::string("Error: 目标位置剩余空间不足") + numbers},
+        {"under a file", true, (m_temp.path() / "a-file/Quavertonwick").string(), std::uint64_t{1} << 40,
+         "Error: 目标位置无效！请尝试其他位置"},
+    };
+    for (const Case& check : cases) {
+        SCOPED_TRACE(check.what);
+        Setup::Installer::CMainWindow& window = Open(resources);
+        window.freeSpaceProbe = [&](const std::string&) { return check.freeBytes; };
+        window.LicenceBox()->checked = check.licence;
+        // An empty text would keep the default: the edit is set directly.
+        window.PathEdit()->SetText(check.target);
+        window.Install();
+        EXPECT_EQ(m_messages, std::vector<std::string>{check.message});
+        EXPECT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Idle);
+        EXPECT_EQ(window.ProgressPanel()->window, nullptr);
+        EXPECT_EQ(Listing(m_temp.path()), before);
+    }
+    // One megabyte more than the need passes.
+    Setup::Installer::CMainWindow& window = Open(resources);
+    window.freeSpaceProbe = [&](const std::string&) { return need + 1048576; };
+    PressInstall(window, home);
+    EXPECT_EQ(m_messages, std::vector<std::string>{});
+    EXPECT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Unpacking);
+    EXPECT_TRUE(PumpToFinish(window));
+}
+
+TEST_F(InstallerWindowTest, InstallRepairAndUpdateEndWithTheirMessagesAndTheReadme) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    const Setup::CSetupResources resources = TestSupport::WithArchive(archive);
+    const std::string target = m_home.string() + "/My Music/Quavertonwick";
+    fs::create_directories(m_home / "Desktop");
+    {
+        Setup::Installer::CMainWindow& window = Open(resources);
+        PressInstall(window, target);
+        ASSERT_EQ(window.ProgressPanel()->window, &window);
+        EXPECT_FALSE(window.CloseButton()->visible);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(window.ProgressBar()->value, 1.0f); // exactly
+        EXPECT_EQ(window.FinishPanel()->window, &window);
+        EXPECT_TRUE(window.CloseButton()->visible);
+        EXPECT_EQ(m_messages, std::vector<std::string>{"提示: 安装完成!"});
+        EXPECT_TRUE(WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() == 1; }));
+        EXPECT_EQ(TestSupport::ReadLines(OpenedLog()), std::vector<std::string>{target + "/readme.txt"});
+        EXPECT_TRUE(fs::exists(m_home / "Desktop/quavertonwick.desktop"));
+        EXPECT_TRUE(fs::exists(m_home / "Desktop/Quavertonwick-使用说明.desktop"));
+        EXPECT_EQ(fs::status(target + "/Quavertonwick").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    }
+    {
+        Setup::Installer::CMainWindow& window = Open(resources);
+        ASSERT_EQ(window.Mode(), CInstallMode::Repair);
+        EXPECT_EQ(window.GetInstallPath(), target);
+        PressInstall(window);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(m_messages, std::vector<std::string>{"提示: 修复完成！"});
+        EXPECT_EQ(TestSupport::ReadLines(OpenedLog()).size(), 1u) << "a repair opened the readme";
+    }
+    {
+        WriteRecord(VersionWithPatch(-1), target);
+        Setup::Installer::CMainWindow& window = Open(resources);
+        ASSERT_EQ(window.Mode(), CInstallMode::Update);
+        PressInstall(window);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(m_messages, std::vector<std::string>{"提示: 更新完成！"});
+        // The repair's opener, had there been one, was started before this one.
+        EXPECT_TRUE(WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() >= 2; }));
+        EXPECT_EQ(TestSupport::ReadLines(OpenedLog()).size(), 2u);
+        // The update wrote the own version again.
+        const auto record = Setup::DetectInstalledVersion(InstallRecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->version, Setup::OwnVersion());
+    }
+}
+
+TEST_F(InstallerWindowTest, HostileEntryNamesRefuseTheInstallBeforeWriting) {
+    const auto before = Listing(m_temp.path());
+    for (const std::string name : {"../escaped.txt", "/tmp/absolute.txt", "a/../../b.txt", "back\\slash.txt",
+                                   "control\x01.txt", "line\nfeed.txt"}) {
+        SCOPED_TRACE(name);
+        auto entries = SmallApplication();
+        entries.push_back({name, "evil"});
+        const fs::path zip = m_temp.path() / "bad.zip";
+        const std::vector<unsigned char> archive = TestSupport::MakeArchive(zip.string(), entries);
+        fs::remove(zip);
+        Setup::Installer::CMainWindow window(TestSupport::WithArchive(archive));
+        EXPECT_FALSE(window.CanRun());
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].rfind("安装程序错误: 安装包中的文件名无效，无法安装：", 0), 0u) << m_messages[0];
+        m_messages.clear();
+        Setup::CApplication::Instance().ResetQuit();
+        EXPECT_EQ(Listing(m_temp.path()), before);
+    }
+    EXPECT_FALSE(fs::exists("/tmp/absolute.txt"));
+}
+
+TEST_F(InstallerWindowTest, RepairWhileTheProgramRunsIsRefusedAndChangesNothing) {
+    std::ifstream sleepProgram(TestSupport::FindTool("sleep"), std::ios::binary);
+    auto entries = SmallApplication();
+    entries[0].bytes.assign(std::istreambuf_iterator<char>(sleepProgram), {});
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), entries);
+    const Setup::CSetupResources resources = TestSupport::WithArchive(archive);
+    const std::string target = m_home.string() + "/.local/opt/Quavertonwick";
+    {
+        Setup::Installer::CMainWindow& window = Open(resources);
+        PressInstall(window);
+        ASSERT_TRUE(PumpToFinish(window));
+        ASSERT_EQ(m_messages, std::vector<std::string>{"提示: 安装完成!"});
+    }
+    const pid_t running = TestSupport::Spawn({target + "/Quavertonwick", "300"}, {});
+    ASSERT_GT(running, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::error_code error;
+        return fs::read_symlink("/proc/" + std::to_string(running) + "/exe", error) == target + "/Quavertonwick";
+    }));
+    const auto before = Snapshot(m_home);
+    Setup::Installer::CMainWindow& window = Open(resources);
+    ASSERT_EQ(window.Mode(), CInstallMode::Repair);
+    PressInstall(window);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("提示: 检查到文件: Quavertonwick 被占用，无法安装", 0), 0u) << m_messages[0];
+    EXPECT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Idle);
+    EXPECT_EQ(Snapshot(m_home), before);
+    kill(running, SIGKILL);
+    TestSupport::WaitExit(running);
+}
+
+TEST_F(InstallerWindowTest, AnEntryThatCannotBeWrittenFailsTheIntegrityCheck) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    const std::string target = m_home.string() + "/.local/opt/Quavertonwick";
+    // A folder where the readme goes cannot be replaced by a file, and reading it fails.
+    fs::create_directories(target + "/readme.txt/inside");
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    PressInstall(window);
+    EXPECT_TRUE(PumpToFinish(window));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 程序完整性校验失败，请尝试重新安装！"});
+    EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+    EXPECT_FALSE(fs::exists(InstallRecordFile()));
+    EXPECT_EQ(TestSupport::ReadLines(OpenedLog()), std::vector<std::string>{});
+}
+
+TEST_F(InstallerWindowTest, ARecordThatCannotBeWrittenIsARegistrationFailure) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    // A file where the record's folder belongs.
+    WriteFile(DataHome() / "Quavertonwick", "in the way");
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    PressInstall(window);
+    EXPECT_TRUE(PumpToFinish(window));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 注册表或lnk写入失败或不完整，请尝试重新安装！"});
+    EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+}
+
+TEST_F(InstallerWindowTest, CloseIsRefusedWhileUnpacking) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    auto close = [&] {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = window.NativeId();
+        window.HandleEvent(event);
+    };
+    PressInstall(window);
+    ASSERT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Unpacking);
+    close();
+    EXPECT_FALSE(window.destroyed);
+    EXPECT_NE(window.NativeWindow(), nullptr);
+    EXPECT_TRUE(PumpToFinish(window));
+    close();
     EXPECT_TRUE(window.destroyed);
 }
 

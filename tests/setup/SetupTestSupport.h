@@ -1,6 +1,7 @@
 #pragma once
 
-// Small application archives for the installer's tests, written with minizip's zip writer.
+// Small application archives for the installer's tests, written with minizip's zip writer, and a reader of
+// desktop entries' Exec lines.
 
 #include "setup/installer/SetupResources.h"
 
@@ -58,6 +59,62 @@ inline Setup::CSetupResources WithArchive(const std::vector<unsigned char>& arch
     Setup::CSetupResources resources = Setup::EmbeddedSetupResources();
     resources.appZip = {archive.data(), archive.size()};
     return resources;
+}
+
+// Splits a desktop entry's Exec value as a launcher does: the string value's escapes first, then the
+// quoting rules, then the field codes ("%%" is a percent sign; a lone "%f" stays a field code).
+inline std::vector<std::string> ParseExec(const std::string& value) {
+    std::string unescaped;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char next = value[++i];
+            unescaped += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    std::vector<std::string> arguments;
+    size_t i = 0;
+    while (i < unescaped.size()) {
+        if (unescaped[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::string argument;
+        if (unescaped[i] == '"') {
+            for (++i; i < unescaped.size() && unescaped[i] != '"'; ++i) {
+                if (unescaped[i] == '\\' && i + 1 < unescaped.size()) {
+                    ++i;
+                }
+                argument += unescaped[i];
+            }
+            EXPECT_LT(i, unescaped.size()) << "unterminated quote in " << value;
+            ++i;
+        } else {
+            while (i < unescaped.size() && unescaped[i] != ' ') {
+                argument += unescaped[i++];
+            }
+        }
+        if (argument != "%f") {
+            std::string literal;
+            for (size_t k = 0; k < argument.size(); ++k) {
+                literal += argument[k];
+                if (argument[k] == '%') {
+                    EXPECT_TRUE(k + 1 < argument.size() && argument[k + 1] == '%') << "stray field code in " << value;
+                    ++k;
+                }
+            }
+            argument = literal;
+        }
+        arguments.push_back(argument);
+    }
+    return arguments;
+}
+
+inline std::string ExecLine(const std::string& entry) {
+    const size_t start = entry.find("\nExec=");
+    const size_t end = entry.find('\n', start + 1);
+    return start == std::string::npos ? "" : entry.substr(start + 6, end - start - 6);
 }
 
 } // namespace TestSupport
