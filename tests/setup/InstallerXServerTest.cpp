@@ -8,6 +8,7 @@
 #include "setup/framework/CTextEdit.h"
 #include "setup/installer/CEULAWindow.h"
 #include "setup/installer/CMainWindow.h"
+#include "setup/installer/InstallFiles.h"
 #include "setup/installer/InstalledRecord.h"
 #include "setup/installer/Version.h"
 
@@ -83,6 +84,10 @@ protected:
     }
 
     fs::path DataHome() const { return m_home / ".local/share"; }
+    std::string Log() const {
+        std::ifstream in(m_temp.file("installer.log"));
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     std::string InstallRecordFile() const { return (DataHome() / "Quavertonwick/install.json").string(); }
 
     void WriteRecord(const std::string& version, const std::string& location) {
@@ -90,12 +95,45 @@ protected:
                   "{\"Version\": \"" + version + "\", \"InstallLocation\": \"" + location + "\"}");
     }
 
-    void StartInstaller() {
-        m_pid = TestSupport::Spawn({"env", "DISPLAY=" + m_server->display(), "SDL_VIDEODRIVER=x11",
-                                    "HOME=" + m_home.string(), "XDG_DATA_HOME=" + DataHome().string(),
-                                    "XDG_CONFIG_HOME=" + (m_home / ".config").string(), QVK_INSTALLER_PATH},
-                                   {}, m_temp.file("installer.log").c_str());
+    // The installer's environment: the X server and the scratch home with its XDG folders.
+    std::vector<std::string> Environment() const {
+        return {"DISPLAY=" + m_server->display(),
+                "SDL_VIDEODRIVER=x11",
+                "HOME=" + m_home.string(),
+                "XDG_DATA_HOME=" + DataHome().string(),
+                "XDG_CONFIG_HOME=" + (m_home / ".config").string(),
+                "XDG_DESKTOP_DIR=" + (m_home / "Desktop").string(),
+                "XDG_CURRENT_DESKTOP="};
+    }
+
+    void StartInstaller(const std::vector<std::string>& extraEnvironment = {}) {
+        std::vector<std::string> argv = {"env"};
+        for (const auto& list : {Environment(), extraEnvironment}) {
+            argv.insert(argv.end(), list.begin(), list.end());
+        }
+        argv.push_back(QVK_INSTALLER_PATH);
+        m_pid = TestSupport::Spawn(argv, {}, m_temp.file("installer.log").c_str());
         ASSERT_GT(m_pid, 0);
+    }
+
+    // A tool run with the installer's environment; its standard output.
+    std::string RunWithEnvironment(const std::vector<std::string>& argv, int* status = nullptr) const {
+        std::vector<std::string> full = {"env"};
+        const auto environment = Environment();
+        full.insert(full.end(), environment.begin(), environment.end());
+        full.push_back(TestSupport::FindTool(argv[0]));
+        full.insert(full.end(), argv.begin() + 1, argv.end());
+        return TestSupport::ToolOutput(full, status);
+    }
+
+    // The colour of one pixel of a window, as ImageMagick names it ("srgb(119,190,255)").
+    std::string PixelAt(const std::string& id, int x, int y) const {
+        TestSupport::TempDir scratch;
+        const std::string file = scratch.file("window.png");
+        m_server->run({"import", "-window", id, file});
+        std::string pixel = TestSupport::ToolOutput(
+            {"convert", file, "-format", "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+        return pixel;
     }
 
     // The ids of the installer's windows whose title matches `pattern`. (xdotool's name search does not read
@@ -116,7 +154,7 @@ protected:
         return ids;
     }
 
-    std::string WaitForWindow(const std::string& pattern) {
+    std::string WaitForWindow(const std::string& pattern, double seconds = 60.0) {
         std::string id;
         WaitUntil(
             [&] {
@@ -130,7 +168,7 @@ protected:
                 }
                 return false;
             },
-            60.0);
+            seconds);
         return id;
     }
 
@@ -143,12 +181,6 @@ protected:
         }
         m_pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    // What the installer wrote to its standard output and error.
-    std::string Log() const {
-        std::ifstream in(m_temp.file("installer.log"));
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
     struct Geometry {
@@ -283,6 +315,126 @@ TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) 
     std::ifstream log(m_temp.file("installer.log"));
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("检测到您的计算机中已经安装了更新的版本（" + VersionWithPatch(1) + ")"), std::string::npos);
+}
+
+// Presses Enter on the message titled `caption` until it has gone.
+void AnswerMessage(TestSupport::XServer& server, const std::function<std::vector<std::string>()>& find) {
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto ids = find();
+            if (ids.empty()) {
+                return true;
+            }
+            server.xdotool({"windowactivate", "--sync", ids.front(), "key", "Return"});
+            return false;
+        },
+        30.0));
+}
+
+TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
+    fs::create_directories(m_home / "Desktop");
+    const fs::path fakes = m_temp.path() / "fakes";
+    const std::string opened = m_temp.file("opened.txt");
+    WriteFile(fakes / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened + "'\n", true);
+    const std::string path = "PATH=" + fakes.string() + ":/usr/local/bin:/usr/bin:/bin";
+    const std::string target = (m_home / ".local/opt/Quavertonwick").string();
+    const std::string barColor = "srgb(119,190,255)";
+
+    StartInstaller({path});
+    std::string id = WaitForWindow("Installer$");
+    ASSERT_FALSE(id.empty()) << "no installer window";
+    Geometry window = GeometryOf(id);
+    Click(window, 156, 285); // the licence box
+    Click(window, 480, 259); // "安装"
+    // The progress panel: the bar fills up to its right end.
+    bool full = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            full = PixelAt(id, 493, 260) == barColor;
+            return full || !Windows("^提示$").empty();
+        },
+        180.0));
+    EXPECT_TRUE(full) << "the full bar was not seen";
+    Screenshot(id, "InstallerXServerTest_Progress");
+    // "安装完成!" follows, over the finish panel with "立刻体验".
+    const std::string message = WaitForWindow("^提示$", 240.0);
+    ASSERT_FALSE(message.empty()) << Log();
+    Screenshot(id, "InstallerXServerTest_Finish");
+    Screenshot(message, "InstallerXServerTest_InstallDone");
+    EXPECT_NE(Log().find("提示: 安装完成!"), std::string::npos) << Log();
+    EXPECT_EQ(PixelAt(id, 225, 247), "srgb(43,46,59)") << "no launch button";
+    EXPECT_NE(PixelAt(id, 493, 260), barColor) << "the progress panel is still shown";
+    AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
+
+    // Every entry is in place with the CRC-32 that unzip lists.
+    std::stringstream listing(TestSupport::ToolOutput({"unzip", "-v", QVK_APP_ZIP_PATH}));
+    const std::regex line(R"(^\s*\d+\s+\S+\s+\d+\s+\S+\s+\S+\s+\S+\s+([0-9a-f]{8})\s+(\S+)\s*$)");
+    int entries = 0;
+    for (std::string text; std::getline(listing, text);) {
+        std::smatch match;
+        if (!std::regex_match(text, match, line)) {
+            continue;
+        }
+        ++entries;
+        std::FILE* file = std::fopen((target + "/" + match[2].str()).c_str(), "rb");
+        ASSERT_NE(file, nullptr) << match[2];
+        const auto crc = Setup::FileCrc32(file);
+        std::fclose(file);
+        ASSERT_TRUE(crc.has_value());
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", *crc);
+        EXPECT_EQ(hex, match[1].str()) << match[2];
+    }
+    EXPECT_GT(entries, 10);
+    EXPECT_EQ(TestSupport::ReadLines(target + "/files.list").size(), static_cast<size_t>(entries));
+    EXPECT_TRUE(WaitUntil([&] { return !TestSupport::ReadLines(opened).empty(); }));
+    EXPECT_EQ(TestSupport::ReadLines(opened), std::vector<std::string>{target + "/readme.txt"});
+
+    // The record, read with jq.
+    const std::string record = (DataHome() / "Quavertonwick/install.json").string();
+    EXPECT_EQ(TestSupport::ToolOutput({"jq", "-r",
+                                       ".DisplayIcon, .DisplayName, .Version, .Publisher, .InstallLocation, "
+                                       ".UninstallString",
+                                       record}),
+              target + "/Quavertonwick\nQuavertonwick\n" + Setup::VersionText(Setup::OwnVersion()) +
+                  "\nQuavertonwick project\n" + target + "\n" + target + "/Uninstall\n");
+    // The desktop files, the type and the default application.
+    std::stringstream desktopFiles(TestSupport::ToolOutput({"jq", "-r", ".DesktopFiles[]", record}));
+    int validated = 0;
+    for (std::string file; std::getline(desktopFiles, file); ++validated) {
+        int status = -1;
+        const std::string complaints = TestSupport::ToolOutput({"desktop-file-validate", file}, &status);
+        EXPECT_EQ(status, 0) << file << ": " << complaints;
+    }
+    EXPECT_EQ(validated, 4); // two menu entries, two desktop links
+    WriteFile(m_home / "a.qvp", "QVP");
+    EXPECT_EQ(RunWithEnvironment({"xdg-mime", "query", "filetype", (m_home / "a.qvp").string()}),
+              "application/x-quavertonwick-project\n");
+    EXPECT_EQ(RunWithEnvironment({"xdg-mime", "query", "default", "application/x-quavertonwick-project"}),
+              "quavertonwick.desktop\n");
+    std::ifstream entryFile(DataHome() / "applications/quavertonwick.desktop");
+    const std::string entry((std::istreambuf_iterator<char>(entryFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(TestSupport::ParseExec(TestSupport::ExecLine(entry)),
+              (std::vector<std::string>{target + "/Quavertonwick", "%f"}));
+    window = GeometryOf(id);
+    Click(window, 530, 12);
+    EXPECT_EQ(WaitForExit(), 0) << Log();
+
+    // The same installer again offers repair, which ends with "修复完成！" and opens no readme.
+    StartInstaller({path});
+    id = WaitForWindow("Installer$");
+    ASSERT_FALSE(id.empty()) << "no installer window";
+    window = GeometryOf(id);
+    Screenshot(id, "InstallerXServerTest_RepairPage");
+    Click(window, 156, 285);
+    Click(window, 480, 259); // "修复"
+    ASSERT_FALSE(WaitForWindow("^提示$", 240.0).empty()) << Log();
+    EXPECT_NE(Log().find("提示: 修复完成！"), std::string::npos) << Log();
+    AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
+    window = GeometryOf(id);
+    Click(window, 530, 12);
+    EXPECT_EQ(WaitForExit(), 0) << Log();
+    EXPECT_EQ(TestSupport::ReadLines(opened).size(), 1u);
 }
 
 // The installer's window in this process, on the private X server.
@@ -586,6 +738,19 @@ TEST_F(InstallerWindowTest, InstallRepairAndUpdateEndWithTheirMessagesAndTheRead
         EXPECT_TRUE(fs::exists(m_home / "Desktop/quavertonwick.desktop"));
         EXPECT_TRUE(fs::exists(m_home / "Desktop/Quavertonwick-使用说明.desktop"));
         EXPECT_EQ(fs::status(target + "/Quavertonwick").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+        // The install folder has a blank: the entries still validate and name the program as one argument.
+        for (const fs::path file :
+             {DataHome() / "applications/quavertonwick.desktop",
+              DataHome() / "applications/quavertonwick-uninstall.desktop", m_home / "Desktop/quavertonwick.desktop",
+              m_home / "Desktop/Quavertonwick-使用说明.desktop"}) {
+            int status = -1;
+            const std::string complaints = TestSupport::ToolOutput({"desktop-file-validate", file.string()}, &status);
+            EXPECT_EQ(status, 0) << file << ": " << complaints;
+        }
+        std::ifstream entryFile(m_home / "Desktop/quavertonwick.desktop");
+        const std::string entry((std::istreambuf_iterator<char>(entryFile)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(TestSupport::ParseExec(TestSupport::ExecLine(entry)),
+                  (std::vector<std::string>{target + "/Quavertonwick", "%f"}));
     }
     {
         Setup::Installer::CMainWindow& window = Open(resources);
