@@ -126,6 +126,13 @@ bool CArchive::Open(const unsigned char* data, std::size_t size) {
         }
         entry.directoryOffset = position.pos_in_zip_directory;
         entry.fileNumber = position.num_of_file;
+        // The entry's local header must be where the directory says: an archive whose directory was moved
+        // or cut would otherwise open and only fail while unpacking.
+        if (unzOpenCurrentFile(file) != UNZ_OK) {
+            Close();
+            return false;
+        }
+        unzCloseCurrentFile(file);
         entry.uncompressedSize = info.uncompressed_size;
         entry.crc32 = static_cast<std::uint32_t>(info.crc);
         // Made on Unix: the upper half of the external attributes is the file mode.

@@ -180,7 +180,6 @@ std::string ProgramDesktopEntry(const std::string& folder) {
            "Type=Application\n"
            "Version=1.0\n"
            "Name=Quavertonwick\n"
-           "Comment=Quavertonwick\n"
            "Exec=" +
            EscapeDesktopValue(QuoteExecArgument(folder + "/Quavertonwick") + " %f") +
            "\n"

@@ -405,6 +405,7 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
         int status = -1;
         const std::string complaints = TestSupport::ToolOutput({"desktop-file-validate", file}, &status);
         EXPECT_EQ(status, 0) << file << ": " << complaints;
+        EXPECT_EQ(complaints, "") << file;
     }
     EXPECT_EQ(validated, 4); // two menu entries, two desktop links
     WriteFile(m_home / "a.qvp", "QVP");
@@ -746,6 +747,7 @@ TEST_F(InstallerWindowTest, InstallRepairAndUpdateEndWithTheirMessagesAndTheRead
             int status = -1;
             const std::string complaints = TestSupport::ToolOutput({"desktop-file-validate", file.string()}, &status);
             EXPECT_EQ(status, 0) << file << ": " << complaints;
+            EXPECT_EQ(complaints, "") << file;
         }
         std::ifstream entryFile(m_home / "Desktop/quavertonwick.desktop");
         const std::string entry((std::istreambuf_iterator<char>(entryFile)), std::istreambuf_iterator<char>());
