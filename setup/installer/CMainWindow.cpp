@@ -17,6 +17,7 @@
 #include "setup/installer/Registration.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -316,15 +317,16 @@ void CMainWindow::Install() {
     }
     std::vector<std::string> created;
     CreateDirectoryChain(target, &created);
-    const std::string probe = target + "/vcheck";
-    std::FILE* probeFile = std::fopen(probe.c_str(), "wb");
-    if (probeFile == nullptr) {
+    // A probe of its own name: a file the user keeps there under a fixed name would be truncated.
+    std::string probe = target + "/.vcheck.XXXXXX";
+    const int probeFile = mkostemp(probe.data(), O_CLOEXEC);
+    if (probeFile < 0) {
         RemoveCreatedFolders(created);
         ShowMessageBox(this, "目标位置无效！请尝试其他位置", "Error", CMessageIcon::Error);
         return;
     }
-    std::fclose(probeFile);
-    std::remove(probe.c_str());
+    close(probeFile);
+    unlink(probe.c_str());
     if (target.find_first_not_of('/') == std::string::npos) {
         RemoveCreatedFolders(created);
         ShowMessageBox(this, "目标位置无效，至少需要一层目录！", "提示", CMessageIcon::Warning);

@@ -202,6 +202,10 @@ std::string UninstallDesktopEntry(const std::string& folder) {
            "Exec=" +
            EscapeDesktopValue(QuoteExecArgument(folder + "/Uninstall")) +
            "\n"
+           // Menus hide the entry while there is no such program.
+           "TryExec=" +
+           EscapeDesktopValue(folder + "/Uninstall") +
+           "\n"
            "Path=" +
            EscapeDesktopValue(folder) +
            "\n"
