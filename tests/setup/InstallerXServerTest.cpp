@@ -740,7 +740,7 @@ TEST_F(InstallerWindowTest, InstallRepairAndUpdateEndWithTheirMessagesAndTheRead
         EXPECT_TRUE(fs::exists(m_home / "Desktop/Quavertonwick-使用说明.desktop"));
         EXPECT_EQ(fs::status(target + "/Quavertonwick").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
         // The install folder has a blank: the entries still validate and name the program as one argument.
-        for (const fs::path file :
+        for (const fs::path& file :
              {DataHome() / "applications/quavertonwick.desktop",
               DataHome() / "applications/quavertonwick-uninstall.desktop", m_home / "Desktop/quavertonwick.desktop",
               m_home / "Desktop/Quavertonwick-使用说明.desktop"}) {
