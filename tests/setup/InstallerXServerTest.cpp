@@ -389,6 +389,12 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
     EXPECT_EQ(TestSupport::ReadLines(target + "/files.list").size(), static_cast<size_t>(entries));
     EXPECT_TRUE(WaitUntil([&] { return !TestSupport::ReadLines(opened).empty(); }));
     EXPECT_EQ(TestSupport::ReadLines(opened), std::vector<std::string>{target + "/readme.txt"});
+    // The program finds its libraries beside itself, not in the build.
+    const std::string libraries = TestSupport::ToolOutput({"ldd", target + "/Quavertonwick"});
+    for (const char* library : {"libapp.so", "liborvcore.so", "liborvapp.so", "liborvgui.so", "libqvkeditor.so"}) {
+        EXPECT_NE(libraries.find(std::string(library) + " => " + target + "/" + library), std::string::npos)
+            << libraries;
+    }
 
     // The record, read with jq.
     const std::string record = (DataHome() / "Quavertonwick/install.json").string();
