@@ -236,16 +236,20 @@ TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsAndCloses) {
     ASSERT_TRUE(
         m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 120), std::to_string(start.y + 90)}));
     ASSERT_TRUE(m_server->xdotool({"mousedown", "1"}));
-    ASSERT_TRUE(
-        m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 180), std::to_string(start.y + 130)}));
-    ASSERT_TRUE(m_server->xdotool({"mouseup", "1"}));
+    // The window manager takes the pointer once it has read the program's request to move: motion before that
+    // is lost on a loaded machine, so the pointer is nudged at the end point until the window follows.
+    const std::string endX = std::to_string(start.x + 180);
+    const std::string endY = std::to_string(start.y + 130);
     EXPECT_TRUE(WaitUntil(
         [&] {
+            m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 181), endY});
+            m_server->xdotool({"mousemove", "--sync", endX, endY});
             const Geometry now = GeometryOf(id);
             return now.x == start.x + 60 && now.y == start.y + 40;
         },
         20.0))
         << "the window did not follow the drag";
+    ASSERT_TRUE(m_server->xdotool({"mouseup", "1"}));
     const Geometry moved = GeometryOf(id);
 
     // The close button quits.
@@ -365,6 +369,7 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
     EXPECT_EQ(PixelAt(id, 225, 247), "srgb(43,46,59)") << "no launch button";
     EXPECT_NE(PixelAt(id, 493, 260), barColor) << "the progress panel is still shown";
     AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
+    Screenshot(id, "InstallerXServerTest_FinishPanel");
 
     // Every entry is in place with the CRC-32 that unzip lists.
     std::stringstream listing(TestSupport::ToolOutput({"unzip", "-v", QVK_APP_ZIP_PATH}));
