@@ -369,6 +369,8 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
     EXPECT_EQ(PixelAt(id, 225, 247), "srgb(43,46,59)") << "no launch button";
     EXPECT_NE(PixelAt(id, 493, 260), barColor) << "the progress panel is still shown";
     AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
+    // Once the window has painted again where the message was (the paper strip of the logo shows there).
+    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 209, 100) == "srgb(228,220,196)"; }, 30.0));
     Screenshot(id, "InstallerXServerTest_FinishPanel");
 
     // Every entry is in place with the CRC-32 that unzip lists.
