@@ -490,6 +490,11 @@ protected:
     }
 
     std::string OpenedLog() const { return m_temp.file("opened.txt"); }
+    // Whether the fake opener has been given the readme `times` times (it runs on after the install returns).
+    bool ReadmeOpened(size_t times) const {
+        return WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() >= times; }) &&
+               TestSupport::ReadLines(OpenedLog()).size() == times;
+    }
 
     Setup::Installer::CMainWindow& Open(const Setup::CSetupResources& resources = Setup::EmbeddedSetupResources()) {
         if (m_window != nullptr) {
@@ -730,6 +735,7 @@ TEST_F(InstallerWindowTest, ChecksRefuseWithTheirMessageAndWriteNothing) {
     EXPECT_EQ(m_messages, std::vector<std::string>{});
     EXPECT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Unpacking);
     EXPECT_TRUE(PumpToFinish(window));
+    EXPECT_TRUE(ReadmeOpened(1));
 }
 
 TEST_F(InstallerWindowTest, InstallRepairAndUpdateEndWithTheirMessagesAndTheReadme) {
@@ -826,6 +832,7 @@ TEST_F(InstallerWindowTest, RepairWhileTheProgramRunsIsRefusedAndChangesNothing)
         PressInstall(window);
         ASSERT_TRUE(PumpToFinish(window));
         ASSERT_EQ(m_messages, std::vector<std::string>{"提示: 安装完成!"});
+        EXPECT_TRUE(ReadmeOpened(1));
     }
     const pid_t running = TestSupport::Spawn({target + "/Quavertonwick", "300"}, {});
     ASSERT_GT(running, 0);
@@ -888,6 +895,7 @@ TEST_F(InstallerWindowTest, CloseIsRefusedWhileUnpacking) {
     EXPECT_TRUE(PumpToFinish(window));
     close();
     EXPECT_TRUE(window.destroyed);
+    EXPECT_TRUE(ReadmeOpened(1));
 }
 
 } // namespace
