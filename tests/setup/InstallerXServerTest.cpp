@@ -899,3 +899,25 @@ TEST_F(InstallerWindowTest, CloseIsRefusedWhileUnpacking) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InstallerWindowTest, LaunchStartsTheInstalledProgramInItsFolderAndQuits) {
+    const std::string marker = m_temp.file("launched.txt");
+    auto entries = SmallApplication();
+    entries[0].bytes = "#!/bin/sh\npwd > '" + marker + ".part'\nprintf '%s\\n' \"$#\" >> '" + marker + ".part'\nmv '" +
+                       marker + ".part' '" + marker + "'\n";
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), entries);
+    const std::string target = m_home.string() + "/Box $HOME 'q'/Quavertonwick";
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    PressInstall(window, target);
+    ASSERT_TRUE(PumpToFinish(window));
+    EXPECT_TRUE(ReadmeOpened(1));
+    window.Launch();
+    EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+    // Started without a shell: the folder's name reaches the program as it is, with no arguments.
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }));
+    EXPECT_EQ(TestSupport::ReadLines(marker), (std::vector<std::string>{target, "0"}));
+}
+
+} // namespace
