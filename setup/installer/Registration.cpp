@@ -259,61 +259,29 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
             }
         }
     }
-    CreateDirectoryChain(recordFolder, &createdFolders);
 
-    // The .qvp association: the MIME type, its icon and the program as its default application. As with
-    // the other platform's association keys, failures here do not fail the registration.
+    // Every folder and file this registration writes is known first: the record names them all and is
+    // written first, so that whatever follows can be removed again even if it fails part way.
     const std::string mimePackages = paths.dataHome + "/mime/packages";
-    CreateDirectoryChain(mimePackages, &createdFolders);
     const std::string mimeXml = mimePackages + "/" + kMimeXml;
-    if (!WriteFileAtomically(mimeXml, ProjectMimeXml())) {
-        std::fprintf(stderr, "cannot write %s\n", mimeXml.c_str());
-    }
     const std::string iconFolder = paths.dataHome + "/icons/hicolor/" + kIconSize + "/mimetypes";
-    CreateDirectoryChain(iconFolder, &createdFolders);
     const std::string icon = iconFolder + "/application-x-quavertonwick-project.png";
-    {
-        std::ifstream in(folder + "/resources/qvp.png", std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        if (!in || !WriteFileAtomically(icon, bytes.str())) {
-            std::fprintf(stderr, "cannot write %s\n", icon.c_str());
-        }
-    }
-
-    // The menu entries, then the program as the type's default (which names its entry).
     const std::string applications = paths.dataHome + "/applications";
-    CreateDirectoryChain(applications, &createdFolders);
     std::vector<std::string> desktopFiles = {applications + "/" + kProgramEntry, applications + "/" + kUninstallEntry};
-    bool ok = WriteFileAtomically(desktopFiles[0], ProgramDesktopEntry(folder)) &&
-              WriteFileAtomically(desktopFiles[1], UninstallDesktopEntry(folder));
-    const std::string mimeApps = paths.configHome + "/mimeapps.list";
-    if (!paths.configHome.empty()) {
-        CreateDirectoryChain(paths.configHome, &createdFolders);
-        const bool hadMimeApps = Exists(mimeApps);
-        RunIfPresent({"xdg-mime", "default", kProgramEntry, kProjectMimeType}, paths);
-        if (!hadMimeApps && Exists(mimeApps) &&
-            std::find(createdFiles.begin(), createdFiles.end(), mimeApps) == createdFiles.end()) {
-            createdFiles.push_back(mimeApps);
+    if (!paths.desktopDir.empty()) {
+        desktopFiles.push_back(paths.desktopDir + "/" + kProgramEntry);
+        desktopFiles.push_back(paths.desktopDir + "/" + kReadmeLink);
+    }
+    const std::string mimeApps = paths.configHome.empty() ? "" : paths.configHome + "/mimeapps.list";
+    for (const std::string& made : {recordFolder, mimePackages, iconFolder, applications, paths.configHome}) {
+        if (!made.empty()) {
+            CreateDirectoryChain(made, &createdFolders);
         }
     }
-    // Desktop links only where the user has a desktop folder; launchers there must be executable to be
-    // trusted.
-    if (ok && !paths.desktopDir.empty()) {
-        const std::string program = paths.desktopDir + "/" + kProgramEntry;
-        const std::string readme = paths.desktopDir + "/" + kReadmeLink;
-        ok = WriteFileAtomically(program, ProgramDesktopEntry(folder), 0755) &&
-             WriteFileAtomically(readme, ReadmeDesktopLink(folder), 0755);
-        desktopFiles.push_back(program);
-        desktopFiles.push_back(readme);
+    if (!mimeApps.empty() && !Exists(mimeApps) &&
+        std::find(createdFiles.begin(), createdFiles.end(), mimeApps) == createdFiles.end()) {
+        createdFiles.push_back(mimeApps);
     }
-    RunIfPresent({"update-mime-database", paths.dataHome + "/mime"}, paths);
-    RunIfPresent({"update-desktop-database", applications}, paths);
-    if (!ok) {
-        std::fprintf(stderr, "cannot write the desktop entries\n");
-        return false;
-    }
-
     // Unique, in the order made: the uninstaller removes them innermost first.
     std::vector<std::string> folders;
     std::set<std::string> seen;
@@ -337,7 +305,37 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
         std::fprintf(stderr, "cannot write the install record %s\n", recordPath.c_str());
         return false;
     }
-    return true;
+
+    // The .qvp association: the MIME type, its icon and the program as its default application. As with
+    // the other platform's association keys, failures here do not fail the registration.
+    if (!WriteFileAtomically(mimeXml, ProjectMimeXml())) {
+        std::fprintf(stderr, "cannot write %s\n", mimeXml.c_str());
+    }
+    {
+        std::ifstream in(folder + "/resources/qvp.png", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (!in || !WriteFileAtomically(icon, bytes.str())) {
+            std::fprintf(stderr, "cannot write %s\n", icon.c_str());
+        }
+    }
+    // The menu entries, the program as the type's default (which names its entry), and the desktop links
+    // where the user has a desktop folder (launchers there must be executable to be trusted).
+    bool ok = WriteFileAtomically(desktopFiles[0], ProgramDesktopEntry(folder)) &&
+              WriteFileAtomically(desktopFiles[1], UninstallDesktopEntry(folder));
+    if (!mimeApps.empty()) {
+        RunIfPresent({"xdg-mime", "default", kProgramEntry, kProjectMimeType}, paths);
+    }
+    if (ok && desktopFiles.size() == 4) {
+        ok = WriteFileAtomically(desktopFiles[2], ProgramDesktopEntry(folder), 0755) &&
+             WriteFileAtomically(desktopFiles[3], ReadmeDesktopLink(folder), 0755);
+    }
+    RunIfPresent({"update-mime-database", paths.dataHome + "/mime"}, paths);
+    RunIfPresent({"update-desktop-database", applications}, paths);
+    if (!ok) {
+        std::fprintf(stderr, "cannot write the desktop entries\n");
+    }
+    return ok;
 }
 
 } // namespace Setup

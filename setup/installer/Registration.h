@@ -34,7 +34,7 @@ std::string ReadmeDesktopLink(const std::string& folder);
 std::string ProjectMimeXml();
 
 // Registers the installation in `folder`: the install record ($XDG_DATA_HOME/Quavertonwick/install.json,
-// written last and atomically, listing everything below and `createdFolders` together with the folders
+// written first and atomically, listing everything below and `createdFolders` together with the folders
 // an earlier record listed), the .qvp association (MIME XML, icon, default application), the menu entries
 // and, where a desktop folder exists, the desktop links; then the desktop's caches are refreshed. False
 // when the record, a menu entry or a desktop link could not be written; what was written stays.

@@ -164,6 +164,15 @@ TEST(SetupRegistration, RecordListsWhatWasMadeAndKeepsWhatAFirstInstallMade) {
     record = read();
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->stringArrays["CreatedFolders"], created);
+
+    // A desktop link that cannot be written fails the registration; the record, written first, names it.
+    paths.desktopDir = (temp.path() / "Desktop").string();
+    fs::create_directories(paths.desktopDir + "/Quavertonwick-使用说明.desktop/in-the-way");
+    EXPECT_FALSE(Setup::WriteRegistryAndShortcuts(folder, {1, 2, 3}, paths, {}));
+    record = read();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->stringArrays["DesktopFiles"].size(), 4u);
+    EXPECT_TRUE(fs::exists(paths.desktopDir + "/quavertonwick.desktop"));
 }
 
 } // namespace
