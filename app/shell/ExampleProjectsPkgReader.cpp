@@ -50,10 +50,6 @@ bool ReadText(Orv::SReadStream& stream, uint32_t length, uint64_t left, Orv::U8S
     return true;
 }
 
-void LogWarning(const Orv::U8String& line) {
-    Orv::SConsole::Get()->log(line, Orv::ELogType::Warning);
-}
-
 } // namespace
 
 ExampleProjectsPkgReader::ExampleProjectsPkgReader(const Orv::U8String& path) {
@@ -96,9 +92,10 @@ void ExampleProjectsPkgReader::readList() {
         if (!Read16(stream, nameLength) || !ReadText(stream, nameLength, left(), file.name) ||
             !Read16(stream, textLength) || !ReadText(stream, textLength, left(), file.displayText) ||
             !Read32(stream, dataSize) || dataSize > left()) {
-            LogWarning(Orv::U8String::Format("examples.pkg: entry %u of %u runs past the end of the file; the list "
-                                             "stops there",
-                                             index + 1, count));
+            Orv::LogWarning(
+                Orv::U8String::Format("examples.pkg: entry %u of %u runs past the end of the file; the list "
+                                      "stops there",
+                                      index + 1, count));
             return;
         }
         file.dataOffset = stream.tell();
@@ -108,8 +105,8 @@ void ExampleProjectsPkgReader::readList() {
         }
         if (file.displayText.empty()) {
             // The display text salts the scrambling: without it the data cannot be read back.
-            LogWarning(Orv::U8String::Format("examples.pkg: entry \"%s\" has no display text and is skipped",
-                                             file.name.data()));
+            Orv::LogWarning(Orv::U8String::Format("examples.pkg: entry \"%s\" has no display text and is skipped",
+                                                  file.name.data()));
             continue;
         }
         m_files.append(file);

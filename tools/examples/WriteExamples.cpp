@@ -15,11 +15,38 @@
 #include "qvkeditor/project/Track.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The sound system's probing (ALSA, JACK) speaks on standard error when the editor's player starts; a build
+// has no use for it. Standard error comes back for the tool's own messages.
+class QuietStandardError {
+public:
+    QuietStandardError() : m_saved(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_saved;
+};
 
 // One note: a MIDI key and its length in eighth notes; key 0 is a rest.
 struct Note {
@@ -137,7 +164,9 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     std::string list;
     {
+        std::unique_ptr<QuietStandardError> quiet = std::make_unique<QuietStandardError>();
         Qvk::Editor editor;
+        quiet.reset();
         for (const Tune& tune : Tunes()) {
             if (!Write(editor, tune, folder + "/" + tune.name + ".qvp")) {
                 return 1;
