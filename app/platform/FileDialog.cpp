@@ -194,12 +194,12 @@ std::string WithDefaultExtension(const std::string& path, const Request& request
 
 Result Run(const Request& request, const std::function<void()>& whileWaiting) {
     if (!HasDisplay()) {
-        return {Result::Status::Unavailable, ""};
+        return {Result::Outcome::Unavailable, ""};
     }
     const std::string zenity = FindOnPath("zenity");
     const std::string kdialog = zenity.empty() ? FindOnPath("kdialog") : std::string();
     if (zenity.empty() && kdialog.empty()) {
-        return {Result::Status::Unavailable, ""};
+        return {Result::Outcome::Unavailable, ""};
     }
     Request current = request;
     // A name the user typed without its extension gets it added; when a file of that full name exists, the
@@ -211,29 +211,29 @@ Result Run(const Request& request, const std::function<void()>& whileWaiting) {
         std::string output = RunProgram(arguments, whileWaiting, status);
         if (status < 0) {
             Log(Orv::U8String::Format("File dialog: cannot start %s", arguments[0].c_str()));
-            return {Result::Status::Unavailable, ""};
+            return {Result::Outcome::Unavailable, ""};
         }
         if (status != 0) {
             if (status != 1) {
                 Log(Orv::U8String::Format("File dialog: %s ended with status %d", arguments[0].c_str(), status));
             }
-            return {Result::Status::Cancelled, ""};
+            return {Result::Outcome::Cancelled, ""};
         }
         const size_t lineEnd = output.find('\n');
         if (lineEnd != std::string::npos) {
             output.resize(lineEnd);
         }
         if (output.empty()) {
-            return {Result::Status::Cancelled, ""};
+            return {Result::Outcome::Cancelled, ""};
         }
         const std::string path = WithDefaultExtension(output, current);
         struct stat info {};
         if (path == output || ::stat(path.c_str(), &info) != 0) {
-            return {Result::Status::Chosen, path};
+            return {Result::Outcome::Chosen, path};
         }
         current.defaultName = path;
     }
-    return {Result::Status::Cancelled, ""};
+    return {Result::Outcome::Cancelled, ""};
 }
 
 namespace {

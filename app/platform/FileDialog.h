@@ -28,12 +28,12 @@ struct Request {
 };
 
 struct Result {
-    enum class Status {
+    enum class Outcome {
         Chosen,      // `path` holds the file
         Cancelled,   // the user closed the dialog without a choice, or it failed
         Unavailable, // neither zenity nor kdialog can be started (or there is no display)
     };
-    Status status = Status::Cancelled;
+    Outcome outcome = Outcome::Cancelled;
     std::string path;
 };
 

@@ -27,7 +27,7 @@ ProjectFileActions Application::fileActions() {
         // One dialog at a time: the frames run while it waits must not start another.
         static bool running = false;
         if (running) {
-            return FileDialog::Result{FileDialog::Result::Status::Cancelled, ""};
+            return FileDialog::Result{FileDialog::Result::Outcome::Cancelled, ""};
         }
         running = true;
         // The windows keep painting but take no input, as a modal dialog's owner.

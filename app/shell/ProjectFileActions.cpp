@@ -233,14 +233,14 @@ Orv::U8String ProjectFileActions::DisplayName(const Project* project, const Orv:
 Orv::U8String ProjectFileActions::runDialog(const FileDialog::Request& request) {
     const FileDialog::Result result = m_context.runFileDialog
                                           ? m_context.runFileDialog(request)
-                                          : FileDialog::Result{FileDialog::Result::Status::Unavailable, ""};
-    switch (result.status) {
-    case FileDialog::Result::Status::Chosen:
+                                          : FileDialog::Result{FileDialog::Result::Outcome::Unavailable, ""};
+    switch (result.outcome) {
+    case FileDialog::Result::Outcome::Chosen:
         return Orv::U8String(result.path.c_str());
-    case FileDialog::Result::Status::Unavailable:
+    case FileDialog::Result::Outcome::Unavailable:
         message(ErrorTitle, Orv::U8String(NoFileDialog), 2);
         return Orv::U8String();
-    case FileDialog::Result::Status::Cancelled:
+    case FileDialog::Result::Outcome::Cancelled:
         break;
     }
     return Orv::U8String();

@@ -33,7 +33,7 @@ namespace {
 using Qvk::ProjectFileActions;
 using UserFilesTesting::ReadBytes;
 using UserFilesTesting::WriteBytes;
-using Status = Qvk::FileDialog::Result::Status;
+using Outcome = Qvk::FileDialog::Result::Outcome;
 
 const char* const OpenFailed = "打开工程文件失败！请检查文件是否被其他程序占用，或位置已被移动。";
 const char* const SaveFailed = "保存工程时写入文件失败！请检查文件是否被占用、是否拥有写入权限...";
@@ -137,7 +137,7 @@ protected:
     std::vector<Shown> shown;
     int titleUpdates = 0;
     std::vector<Qvk::FileDialog::Request> requests;
-    Qvk::FileDialog::Result dialogAnswer{Status::Cancelled, ""};
+    Qvk::FileDialog::Result dialogAnswer{Outcome::Cancelled, ""};
     std::string first;
     Qvk::Project* before = nullptr;
 };
@@ -444,7 +444,7 @@ TEST_F(ProjectFileActionsTest, StartupMidiFileNeedsADefaultInstrument) {
 }
 
 TEST_F(ProjectFileActionsTest, DialogsPassTheirRequestAndReportAMissingProgram) {
-    dialogAnswer = {Status::Chosen, "/home/user/song.qvp"};
+    dialogAnswer = {Outcome::Chosen, "/home/user/song.qvp"};
     EXPECT_EQ(actions().saveFileDialog(Orv::U8String("保存"), Orv::U8String("工程文件(*.qvp)|*.qvp|"),
                                        Orv::U8String("qvp"), Orv::U8String("Waltz")),
               Orv::U8String("/home/user/song.qvp"));
@@ -457,11 +457,11 @@ TEST_F(ProjectFileActionsTest, DialogsPassTheirRequestAndReportAMissingProgram) 
     EXPECT_EQ(requests[0].defaultExtension, "qvp");
     EXPECT_EQ(requests[0].defaultName, "Waltz");
 
-    dialogAnswer = {Status::Cancelled, ""};
+    dialogAnswer = {Outcome::Cancelled, ""};
     EXPECT_TRUE(actions().openFileDialog(Orv::U8String("打开"), Orv::U8String("mid文件(*.mid)|*.mid|")).empty());
     EXPECT_TRUE(shown.empty());
 
-    dialogAnswer = {Status::Unavailable, ""};
+    dialogAnswer = {Outcome::Unavailable, ""};
     EXPECT_TRUE(actions().openFileDialog(Orv::U8String("打开"), Orv::U8String("mid文件(*.mid)|*.mid|")).empty());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "错误");
