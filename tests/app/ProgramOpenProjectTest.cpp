@@ -129,9 +129,18 @@ protected:
 };
 
 TEST_F(ProgramOpenProjectTest, RelativeProjectOnALaterStartOpensAndLeadsTheRecentList) {
-    // The first start shows the welcome instead of a file: let it lay down the per-user files.
+    // The first start shows the first-use notice and the welcome instead of a file: it only has to lay down the
+    // usage record, which makes the next start a later one.
     start(m_home.path().string(), {});
-    ASSERT_FALSE(waitForWindow("Quavertonwick").empty()) << log();
+    const std::string usage = m_home.file("data/Quavertonwick/UsageData.dat");
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(usage, error);
+            return (!error && size >= 12) || !running();
+        },
+        120.0));
+    ASSERT_TRUE(running()) << log();
     stop();
 
     const std::string song = m_home.file("work/Song.QVP");
