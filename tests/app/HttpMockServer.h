@@ -2,6 +2,8 @@
 
 // Starts tests/app/HttpMockServer.py (plain, or TLS with a given certificate) on 127.0.0.1 and a free port,
 // hands it one script per connection and reads back what it received.
+#include "tests/support/TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -61,7 +63,7 @@ public:
             ADD_FAILURE() << "cannot make pipes";
             return;
         }
-        std::vector<std::string> arguments = {"python3", QVK_TEST_DATA_DIR "/../app/HttpMockServer.py"};
+        std::vector<std::string> arguments = {"python3", std::string(QVK_TEST_DATA_DIR) + "/../app/HttpMockServer.py"};
         if (!certificate.empty()) {
             arguments.insert(arguments.end(), {"--cert", certificate, "--key", key});
         }

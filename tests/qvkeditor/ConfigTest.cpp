@@ -1,4 +1,5 @@
 #include "qvkeditor/config/Config.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
