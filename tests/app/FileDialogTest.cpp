@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -107,6 +109,98 @@ TEST(FileDialogTest, WithoutADialogProgramItIsUnavailable) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(FileDialog::Run(SaveRequest(), {}).outcome, Outcome::Unavailable);
+}
+
+// A stand-in dialog program on PATH: each run records its arguments and answers what the test laid down for
+// that run (standard output and exit status).
+class FakeDialog {
+public:
+    explicit FakeDialog(const std::string& name) {
+        const std::string script = m_folder.file(name);
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "PATH=/usr/bin:/bin\n"
+                                 "dir='"
+                              << m_folder.path().string()
+                              << "'\n"
+                                 "n=$(cat \"$dir/count\" 2>/dev/null || echo 0); n=$((n+1)); echo $n > \"$dir/count\"\n"
+                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$dir/args$n\"\n"
+                                 "cat \"$dir/answer$n\" 2>/dev/null\n"
+                                 "exit $(cat \"$dir/status$n\" 2>/dev/null || echo 0)\n";
+        chmod(script.c_str(), 0755);
+        m_environment.set("PATH", m_folder.path().string());
+        m_environment.set("DISPLAY", ":0");
+    }
+    // What run `run` (from 1) prints and exits with.
+    void answer(int run, const std::string& output, int status) {
+        std::ofstream(m_folder.file("answer" + std::to_string(run))) << output;
+        std::ofstream(m_folder.file("status" + std::to_string(run))) << status;
+    }
+    std::vector<std::string> arguments(int run) const {
+        return TestSupport::ReadLines(m_folder.file("args" + std::to_string(run)));
+    }
+    int runs() const {
+        const std::vector<std::string> count = TestSupport::ReadLines(m_folder.file("count"));
+        return count.empty() ? 0 : std::stoi(count[0]);
+    }
+    std::string file(const std::string& name) const { return m_folder.file(name); }
+
+private:
+    TestSupport::TempDir m_folder;
+    TestSupport::ScopedEnvironment m_environment;
+};
+
+TEST(FileDialogTest, ZenityAnswersComeBackAsChosenOrCancelled) {
+    FakeDialog zenity("zenity");
+    zenity.answer(1, "/home/user/Waltz.qvp\n", 0);
+    zenity.answer(2, "", 1);
+    zenity.answer(3, "", 255);
+    int waits = 0;
+    const FileDialog::Result chosen = FileDialog::Run(SaveRequest(), [&] { ++waits; });
+    EXPECT_EQ(chosen.outcome, Outcome::Chosen);
+    EXPECT_EQ(chosen.path, "/home/user/Waltz.qvp");
+    // Exactly the argument vector, each argument whole (the program's path is not among $@).
+    std::vector<std::string> expected = FileDialog::ZenityArguments(zenity.file("zenity"), SaveRequest());
+    expected.erase(expected.begin());
+    EXPECT_EQ(zenity.arguments(1), expected);
+
+    EXPECT_EQ(FileDialog::Run(SaveRequest(), {}).outcome, Outcome::Cancelled);
+    EXPECT_EQ(FileDialog::Run(SaveRequest(), {}).outcome, Outcome::Cancelled) << "a dialog that failed";
+    EXPECT_EQ(zenity.runs(), 3);
+}
+
+TEST(FileDialogTest, NameWithoutExtensionOfAnExistingFileIsAskedAgain) {
+    FakeDialog zenity("zenity");
+    const std::string typed = zenity.file("song");
+    std::ofstream(typed + ".qvp") << "old";
+    zenity.answer(1, typed + "\n", 0);
+    zenity.answer(2, typed + ".qvp\n", 0);
+    const FileDialog::Result result = FileDialog::Run(SaveRequest(), {});
+    EXPECT_EQ(result.outcome, Outcome::Chosen);
+    EXPECT_EQ(result.path, typed + ".qvp");
+    ASSERT_EQ(zenity.runs(), 2);
+    const std::vector<std::string> again = zenity.arguments(2);
+    EXPECT_NE(std::find(again.begin(), again.end(), "--filename=" + typed + ".qvp"), again.end());
+
+    // A new name simply gets the extension.
+    zenity.answer(3, zenity.file("new") + "\n", 0);
+    EXPECT_EQ(FileDialog::Run(SaveRequest(), {}).path, zenity.file("new.qvp"));
+}
+
+TEST(FileDialogTest, KdialogStandsInWhereZenityIsMissing) {
+    FakeDialog kdialog("kdialog");
+    kdialog.answer(1, "/home/user/tune.mid\n", 0);
+    Request open;
+    open.title = "导入";
+    open.filters = FileDialog::ParseFilter("mid文件(*.mid)|*.mid|");
+    const FileDialog::Result result = FileDialog::Run(open, {});
+    EXPECT_EQ(result.outcome, Outcome::Chosen);
+    EXPECT_EQ(result.path, "/home/user/tune.mid");
+    const std::vector<std::string> arguments = kdialog.arguments(1);
+    ASSERT_GE(arguments.size(), 4u);
+    EXPECT_EQ(arguments[0], "--title");
+    EXPECT_EQ(arguments[1], "导入");
+    EXPECT_EQ(arguments[2], "--getopenfilename");
+    EXPECT_EQ(arguments.back(), "*.mid|mid文件(*.mid)");
 }
 
 class FileDialogXServerTest : public TestSupport::XServerTest {
