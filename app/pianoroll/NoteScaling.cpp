@@ -10,15 +10,27 @@
 
 namespace Qvk::NoteScaling {
 
+namespace {
+
+// In single precision, as the user typed the factor. A float holds whole ticks exactly only up to 2^24:
+// beyond that the product is taken in double, so that a factor of 1 still moves nothing.
+double Product(uint32_t ticks, float factor) {
+    if (ticks <= (1u << 24)) {
+        return static_cast<double>(static_cast<float>(ticks) * factor);
+    }
+    return static_cast<double>(ticks) * static_cast<double>(factor);
+}
+
+} // namespace
+
 bool ScaleNote(uint32_t tick, uint32_t length, uint32_t earliest, float factor, uint32_t& newTick,
                uint32_t& newLength) {
-    // Products in single precision as the user typed the factor; they are checked before they become
-    // integers, and the earliest start is added exactly.
-    const float offset = static_cast<float>(tick - earliest) * factor;
-    const float stretched = static_cast<float>(length) * factor;
-    if (!(offset >= 0.0f) || !(stretched >= 0.0f) || !std::isfinite(offset) || !std::isfinite(stretched) ||
-        offset > static_cast<float>(LastTick) || stretched > static_cast<float>(LastTick)) {
-        return false;
+    // Checked before they become integers; the earliest start is added exactly.
+    const double offset = Product(tick - earliest, factor);
+    const double stretched = Product(length, factor);
+    const double last = static_cast<double>(LastTick);
+    if (!(offset >= 0.0 && offset <= last) || !(stretched >= 0.0 && stretched <= last)) {
+        return false; // also NaN
     }
     const uint64_t start = static_cast<uint64_t>(earliest) + static_cast<uint64_t>(offset);
     uint64_t span = static_cast<uint64_t>(stretched);
