@@ -264,8 +264,9 @@ TEST_F(EditDialogsXServerTest, VelocityModeChosenInTheListIsRememberedAndEnterAp
     clickOn(id, window->getUpperBoundBox()->getTextEdit());
     ASSERT_TRUE(s_server->xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(s_server->xdotool({"type", "150"}));
-    ASSERT_TRUE(s_server->xdotool({"key", "Tab"}));
-    pumpFor(0.3);
+    clickOn(id, window->getLowerBoundBox()->getTextEdit()); // the focus leaves: the typed text is taken
+    ASSERT_TRUE(pumpUntil([&] { return window->getUpperBoundBox()->getValue() == 100; }))
+        << window->getUpperBoundBox()->getValue();
     window->getUpperBoundBox()->setValue(80);
     window->focus(false);
     pumpFor(0.2);
