@@ -2,6 +2,9 @@
 // laying it out, then selecting it all and deleting it. The text is Latin words with a line feed every 72
 // characters and a Chinese phrase now and then, measured through the glyph cache with WenQuanYi Micro Hei
 // (warm after the first pass, as in a running program). Time per paste should grow linearly with the size.
+// Beside the time each run gives the page faults of a timed paste: a large paste writes one record per
+// character into memory the system has to hand over fresh, and on a virtual machine under load those first
+// touches can cost more than the layout itself.
 #include "orvapp/platform/PlatformClipboard.h"
 #include "orvapp/richtext/STextEditBlock.h"
 #include "orvapp/richtext/STextLayouter.h"
@@ -9,6 +12,8 @@
 #include "orvapp/text/SGlyphCache.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -30,6 +35,13 @@ std::string PasteText(size_t bytes) {
     }
     text.resize(bytes);
     return text;
+}
+
+// Minor page faults of the process so far.
+int64_t PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 bool LoadFont(benchmark::State& state) {
@@ -66,18 +78,22 @@ void PasteAndLayout(benchmark::State& state) {
         return;
     }
     size_t characters = 0;
+    int64_t faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         EditBlock block;
         block.relayout();
+        const int64_t faultsBefore = PageFaults();
         state.ResumeTiming();
         block.paste();
-        characters = block.getLayouter()->m_chars.size();
         state.PauseTiming();
+        faults += PageFaults() - faultsBefore;
+        characters = block.getLayouter()->m_chars.size();
         block.clear();
         state.ResumeTiming();
     }
     state.counters["chars"] = double(characters);
+    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 // Tenths of a megabyte: 0.5, 2 and 5 MB.
