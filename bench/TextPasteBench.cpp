@@ -111,6 +111,7 @@ void PasteAndLayout(benchmark::State& state) {
 BENCHMARK(PasteAndLayout)
     ->ArgNames({"tenths_mb", "fresh"})
     ->ArgsProduct({{5, 20, 50}, {0, 1}})
+    ->MinWarmUpTime(0.5) // the process's first paste also makes every glyph: not what a paste costs
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -31,8 +31,11 @@ int32_t ToInt32(double value, int32_t fallback = 0) {
     return static_cast<int32_t>(value);
 }
 
+// a + b held inside the 32-bit range (the pen moves by it on every character: integer work only).
 int32_t SaturatingAdd(int32_t a, int32_t b) {
-    return ToInt32(static_cast<double>(a) + static_cast<double>(b));
+    const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The code point of one character of the text; U+FFFD for bytes that are not well-formed UTF-8.
