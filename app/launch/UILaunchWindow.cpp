@@ -11,7 +11,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UILaunchWindow, Orv::SAbstractWindow);
+ORV_REFLECT_CLASS_RECORD(UILaunchWindow, Orv::SAbstractWindow);
 ORV_REFLECT_FIELDS(UILaunchWindow) {}
 
 namespace {
