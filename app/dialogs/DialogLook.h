@@ -1,11 +1,9 @@
 #pragma once
 
-#include "orvcore/math/SColorF.h"
 #include "orvgui/widget/SControlWidget.h"
 
 namespace Orv {
 class SAbstractWindow;
-class SWidget;
 class SWindow_Style;
 } // namespace Orv
 
@@ -13,16 +11,11 @@ class SWindow_Style;
 // and the dialogs' shared close. GUI thread only.
 namespace Qvk::DialogLook {
 
-// The small program icon of dialog title bars.
-inline constexpr const char* WindowIconFile = "resources/icon_window_logo_1.svg";
-
 void MakeFocusable(Orv::SControlWidget::ConstructArgs& args);
 // No maximise and no minimise button.
 void NoMaximizeOrMinimize(Orv::SWindow_Style& style);
 // The small program icon, through the application's resource manager (none without one).
 void SetWindowIcon(Orv::SWindow_Style& style);
-// A separator line between groups of controls.
-Orv::SWidget* MakeDividingLine(const Orv::SColorF& color);
 // What a dialog's close button does: the window goes with its whole tree (it never merely hides).
 void CloseDialog(Orv::SAbstractWindow& window);
 

@@ -1,8 +1,8 @@
 #include "app/dialogs/UIAppSettingWindow.h"
 
 #include "app/dialogs/DialogLook.h"
+#include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/style/SWindow_Style.h"
 
 namespace Qvk {
 
@@ -11,11 +11,7 @@ ORV_REFLECT_FIELDS(UIAppSettingWindow) {}
 
 void UIAppSettingWindow::ConstructArgs::construct() {
     Orv::SWindow::ConstructArgs::construct();
-    DialogLook::MakeFocusable(*this);
-    title = Orv::U8String("首选项");
-    if (auto* window = dynamic_cast<Orv::SWindow_Style*>(style.get())) {
-        DialogLook::SetWindowIcon(*window);
-    }
+    WindowLook::Apply("UIAppSettingWindow", *this);
 }
 
 UIAppSettingWindow::UIAppSettingWindow() = default;

@@ -1,6 +1,7 @@
 #include "app/dialogs/UIMessageWindow.h"
 
-#include "app/dialogs/DialogLook.h"
+#include "app/ui/UIDividingLine.h"
+#include "app/ui/WindowLook.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
@@ -65,14 +66,7 @@ const Orv::SColorF DividerColor(1.0f, 1.0f, 1.0f, 0.2f);
 
 void UIMessageWindow::ConstructArgs::construct() {
     Orv::SWindow::ConstructArgs::construct();
-    DialogLook::MakeFocusable(*this);
-    auto* window = dynamic_cast<Orv::SWindow_Style*>(style.get());
-    if (window == nullptr) {
-        return;
-    }
-    window->AutoSize(true, true);
-    DialogLook::NoMaximizeOrMinimize(*window);
-    DialogLook::SetWindowIcon(*window);
+    WindowLook::Apply("UIMessageWindow", *this);
 }
 
 UIMessageWindow::UIMessageWindow() = default;
@@ -186,7 +180,9 @@ void UIMessageWindow::buildContent() {
     Orv::SWidget* row = Orv::ControlParts::Make<Orv::SHorizontalBox>(rowArgs);
 
     Orv::SStackBox::ConstructArgs columnArgs = Orv::SVerticalBox::MakeConstructArgs();
-    columnArgs.PushChild(0)[content].PushChild(0)[DialogLook::MakeDividingLine(DividerColor)].PushChild(0)[row];
+    UIDividingLine::ConstructArgs lineArgs = UIDividingLine::MakeConstructArgs();
+    lineArgs.color = DividerColor;
+    columnArgs.PushChild(0)[content].PushChild(0)[Orv::ControlParts::Make<UIDividingLine>(lineArgs)].PushChild(0)[row];
     addWidget(Orv::ControlParts::Make<Orv::SVerticalBox>(columnArgs));
 
     if (Orv::SButton* framed = getFramedButton()) {

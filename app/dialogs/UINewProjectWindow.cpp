@@ -1,8 +1,8 @@
 #include "app/dialogs/UINewProjectWindow.h"
 
 #include "app/dialogs/DialogLook.h"
+#include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/style/SWindow_Style.h"
 
 namespace Qvk {
 
@@ -11,11 +11,7 @@ ORV_REFLECT_FIELDS(UINewProjectWindow) {}
 
 void UINewProjectWindow::ConstructArgs::construct() {
     Orv::SWindow::ConstructArgs::construct();
-    DialogLook::MakeFocusable(*this);
-    title = Orv::U8String("新建工程");
-    if (auto* window = dynamic_cast<Orv::SWindow_Style*>(style.get())) {
-        DialogLook::SetWindowIcon(*window);
-    }
+    WindowLook::Apply("UINewProjectWindow", *this);
 }
 
 UINewProjectWindow::UINewProjectWindow() = default;

@@ -1,8 +1,8 @@
 #include "app/dialogs/UIProjectSettingWindow.h"
 
 #include "app/dialogs/DialogLook.h"
+#include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/style/SWindow_Style.h"
 
 namespace Qvk {
 
@@ -11,11 +11,7 @@ ORV_REFLECT_FIELDS(UIProjectSettingWindow) {}
 
 void UIProjectSettingWindow::ConstructArgs::construct() {
     Orv::SWindow::ConstructArgs::construct();
-    DialogLook::MakeFocusable(*this);
-    title = Orv::U8String("工程设置");
-    if (auto* window = dynamic_cast<Orv::SWindow_Style*>(style.get())) {
-        DialogLook::SetWindowIcon(*window);
-    }
+    WindowLook::Apply("UIProjectSettingWindow", *this);
 }
 
 UIProjectSettingWindow::UIProjectSettingWindow() = default;

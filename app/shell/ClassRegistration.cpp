@@ -8,6 +8,9 @@
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/ui/UIDividingLine.h"
+#include "app/ui/UIQvLogo.h"
+#include "app/ui/UIWindow.h"
 #include "app/widgets/UIDBSilder.h"
 #include "app/widgets/UIKnob.h"
 #include "app/widgets/UIKnobPrimitive.h"
@@ -30,7 +33,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIKnobPrimitive::StaticClass,        &UILaunchWindow::StaticClass,   &UIMainWindow::StaticClass,
     &UIMainWindow_Style::StaticClass,     &UIMessageWindow::StaticClass,  &UINewProjectWindow::StaticClass,
     &UIProjectSettingWindow::StaticClass, &UIProjectsWindow::StaticClass, &UIVoltageDisplay::StaticClass,
-    &UIVolumeSilder::StaticClass,
+    &UIVolumeSilder::StaticClass,         &UIWindow::StaticClass,
 };
 
 bool RegisterAll() {
