@@ -72,14 +72,16 @@ int MessageInfo::show(Orv::SAbstractWindow* mainWindow) const {
     window->show(Orv::EWindowShowMode::Normal);
     // Laid out at once, so that the window has its automatic size before it is placed.
     window->invalidate(Orv::EInvalidFlag::Layout | Orv::EInvalidFlag::Paint, true);
-    const Orv::SVec2 size = window->getDesiredSize();
-    window->setPosition(GetCenteredWindowPosition(size, parentWindow != nullptr ? parentWindow : mainWindow));
-    window->getStyle()->setVisibility(Orv::EVisibility::Visible);
-    window->focus(true);
     Orv::SAppWindow* native = window->getAppWindow();
     if (native == nullptr) {
         return 0;
     }
+    // The native size: the automatic size held to the window's size limits.
+    const Orv::SSizeF size = native->getSize(true);
+    window->setPosition(GetCenteredWindowPosition(Orv::SVec2(size.width, size.height),
+                                                  parentWindow != nullptr ? parentWindow : mainWindow));
+    window->getStyle()->setVisibility(Orv::EVisibility::Visible);
+    window->focus(true);
     native->activate();
     return 1;
 }
