@@ -14,6 +14,7 @@
 #include "app/shell/UserDataFolder.h"
 #include "app/shell/WindowPlacement.h"
 #include "orvapp/text/SFontCollection.h"
+#include "orvapp/window/SAppWindow.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Qvk {
 
@@ -165,6 +167,19 @@ Application::~Application() {
     for (Orv::SAbstractWindow* window :
          {static_cast<Orv::SAbstractWindow*>(m_main_window.get()), m_launch_window.get()}) {
         if (window != nullptr && !window->isDestroyed()) {
+            window->destroyAll(false);
+        }
+    }
+    // Dialogs and messages still open go too, while the GUI application that deletes widgets still exists.
+    std::vector<Orv::SWidgetRef<Orv::SAbstractWindow>> open;
+    Orv::SList<Orv::SAppWindow*>& windows = getWindows();
+    for (auto* node = windows.begin().node(); node != windows.tail(); node = node->next) {
+        if (node->value != nullptr && node->value->getUserData() != nullptr) {
+            open.emplace_back(static_cast<Orv::SAbstractWindow*>(node->value->getUserData()));
+        }
+    }
+    for (const Orv::SWidgetRef<Orv::SAbstractWindow>& window : open) {
+        if (window.get() != nullptr && !window->isDestroyed()) {
             window->destroyAll(false);
         }
     }
