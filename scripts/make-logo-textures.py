@@ -54,39 +54,39 @@ CLEAR = (0.0, 0.0, 0.0, 0.0)
 
 
 def mark(x, y):
-    # A 216-pixel disc: a cyan ring around a white hub, with eight pins around the rim.
-    cx = cy = 108.0
+    # A 144-pixel disc: a cyan ring around a white hub, with eight pins around the rim.
+    cx = cy = 72.0
     d = math.hypot(x - cx, y - cy)
     for i in range(8):
         angle = i * math.pi / 4 + math.pi / 8
-        px, py = cx + 88 * math.cos(angle), cy + 88 * math.sin(angle)
-        if math.hypot(x - px, y - py) < 10:
+        px, py = cx + 59 * math.cos(angle), cy + 59 * math.sin(angle)
+        if math.hypot(x - px, y - py) < 6.5:
             return WHITE
-    if 60 <= d <= 80:
+    if 40 <= d <= 53:
         return CYAN
-    if d <= 28:
+    if d <= 18:
         return WHITE
-    if d <= 80 and abs((x - cx) - (y - cy)) < 7:
+    if d <= 53 and abs((x - cx) - (y - cy)) < 4.5:
         return CYAN
     return CLEAR
 
 
 def strip(x, y):
-    # A 256 x 80 paper strip with three rows of punched holes.
-    if not (4 <= x <= 252 and 10 <= y <= 70):
+    # A 128 x 48 paper strip with punched holes in three rows.
+    if not (2 <= x <= 126 and 6 <= y <= 42):
         return CLEAR
-    holes = [(28, 24), (60, 40), (92, 56), (124, 24), (156, 40), (188, 56), (220, 40)]
+    holes = [(18, 15), (38, 24), (58, 33), (78, 15), (98, 24), (114, 33)]
     for hx, hy in holes:
-        if math.hypot(x - hx, y - hy) < 7:
+        if math.hypot(x - hx, y - hy) < 4.5:
             return CLEAR
-    if 12 <= y <= 14 or 66 <= y <= 68:
+    if 7 <= y <= 8.5 or 39.5 <= y <= 41:
         return CYAN
     return PAPER
 
 
 def main():
-    write_png(os.path.join(RESOURCES, "texture_logo_part_1.png"), 216, 216, mark)
-    write_png(os.path.join(RESOURCES, "texture_logo_part_2.png"), 256, 80, strip)
+    write_png(os.path.join(RESOURCES, "texture_logo_part_1.png"), 144, 144, mark)
+    write_png(os.path.join(RESOURCES, "texture_logo_part_2.png"), 128, 48, strip)
     return 0
 
 

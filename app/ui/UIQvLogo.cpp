@@ -8,8 +8,6 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/SControlWidget_Style.h"
-#include "orvgui/widget/SEventReply.h"
-#include "orvgui/widget/SPointerEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,10 +111,6 @@ void UIQvLogo::onTick(float seconds) {
     invalidate(Orv::EInvalidFlag::Paint);
 }
 
-Orv::SEventReply UIQvLogo::onMouseMove(const Orv::SPointerEvent& event) {
-    return Orv::SControlWidget::onMouseMove(event);
-}
-
 void UIQvLogo::onPaint(Orv::SGraphics* graphics) {
     Orv::SImage* mark = LoadTexture("resources/texture_logo_part_1.png");
     Orv::SImage* word = LoadTexture("resources/texture_logo_part_2.png");
@@ -126,9 +120,12 @@ void UIQvLogo::onPaint(Orv::SGraphics* graphics) {
     const Orv::SVec2 markSize = PixelSize(mark, 1.8f);
     const Orv::SVec2 wordSize = PixelSize(word, 1.6f);
 
+    // Drawn in device pixels about the widget's centre: the pictures keep their own size.
     const Orv::SMatrix4x4 savedModel = graphics->getModelMatrix();
     const Orv::SVec3 savedOffset = graphics->getPositionOffset();
+    const float savedDpi = graphics->getDpi();
     graphics->setPositionOffset(Orv::SVec3(0.0f, 0.0f, 0.0f));
+    graphics->setDpi(1.0f);
 
     const float scale = getGeometry().getLayoutScale();
     const Orv::SVec2 centre = (getGeometry().getAbsolutePosition() + getGeometry().getSize() / 2.0f) * scale;
@@ -150,6 +147,7 @@ void UIQvLogo::onPaint(Orv::SGraphics* graphics) {
     graphics->drawTexture(word->getTexture(), Orv::SVec3(-4.0f, -wordSize.y / 1.8f, 0.0f), wordSize,
                           Orv::SColorF::White, wholeTexture, Orv::STextureRenderParams());
 
+    graphics->setDpi(savedDpi);
     graphics->setPositionOffset(savedOffset);
     graphics->setModelMatrix(savedModel);
 }

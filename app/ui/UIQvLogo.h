@@ -44,7 +44,6 @@ protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
     void onPaint(Orv::SGraphics* graphics) override;
     void onTick(float seconds) override;
-    Orv::SEventReply onMouseMove(const Orv::SPointerEvent& event) override;
 
 private:
     // The pointer's pull on the logo in its window; (0, 0) outside a window.

@@ -10,14 +10,13 @@
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/style/SWindow_Style.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "tests/app/ProgramFolder.h"
 #include "tests/orvgui/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
-#include <system_error>
 
 using namespace Orv;
 using Qvk::WindowLook::Background;
@@ -30,16 +29,8 @@ namespace {
 class WindowLookTest : public GuiTest::WindowFixture {
 protected:
     void SetUp() override {
-        std::error_code error;
-        m_previous_directory = std::filesystem::current_path(error);
-        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
         WindowFixture::SetUp();
         SColorChart::SetInUse(&m_chart);
-    }
-    void TearDown() override {
-        WindowFixture::TearDown();
-        std::error_code error;
-        std::filesystem::current_path(m_previous_directory, error);
     }
 
     // Framed window arguments with a class's row applied, as that class's hook applies it.
@@ -53,7 +44,7 @@ protected:
     Qvk::QvkColorChart m_chart;
 
 private:
-    std::filesystem::path m_previous_directory;
+    AppTest::ScopedProgramFolder m_folder;
 };
 
 bool SameColor(const SColorF& one, const SColorF& other) {
