@@ -8,12 +8,21 @@
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/shell/UINetworkInfo.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
 #include "app/widgets/UIDBSilder.h"
+#include "app/widgets/UIKeyCatcher.h"
 #include "app/widgets/UIKnob.h"
 #include "app/widgets/UIKnobPrimitive.h"
+#include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UIMidiThumbnail.h"
+#include "app/widgets/UIProgressBar.h"
+#include "app/widgets/UIProgressBar_Style.h"
+#include "app/widgets/UISoundRangeSelectWindow.h"
+#include "app/widgets/UITimeSignature.h"
+#include "app/widgets/UITimeView.h"
 #include "app/widgets/UIVoltageDisplay.h"
 #include "app/widgets/UIVolumeSilder.h"
 #include "orvcore/reflect/RtAccess.h"
@@ -29,11 +38,31 @@ using ClassRecord = Orv::SClass* (*)();
 
 // Every class of the program that is made by name: one line per class, in name order.
 constexpr ClassRecord ProgramClasses[] = {
-    &UIAppSettingWindow::StaticClass,     &UIDBSilder::StaticClass,       &UIKnob::StaticClass,
-    &UIKnobPrimitive::StaticClass,        &UILaunchWindow::StaticClass,   &UIMainWindow::StaticClass,
-    &UIMainWindow_Style::StaticClass,     &UIMessageWindow::StaticClass,  &UINewProjectWindow::StaticClass,
-    &UIProjectSettingWindow::StaticClass, &UIProjectsWindow::StaticClass, &UIVoltageDisplay::StaticClass,
-    &UIVolumeSilder::StaticClass,         &UIWindow::StaticClass,
+    &UIAppSettingWindow::StaticClass,
+    &UIDBSilder::StaticClass,
+    &UIDividingLine::StaticClass,
+    &UIKeyCatcher::StaticClass,
+    &UIKnob::StaticClass,
+    &UIKnobPrimitive::StaticClass,
+    &UILaunchWindow::StaticClass,
+    &UIMainWindow::StaticClass,
+    &UIMainWindow_Style::StaticClass,
+    &UIMessageWindow::StaticClass,
+    &UIMidiKeyboard::StaticClass,
+    &UIMidiThumbnail::StaticClass,
+    &UINetworkInfo::StaticClass,
+    &UINewProjectWindow::StaticClass,
+    &UIProgressBar::StaticClass,
+    &UIProgressBar_Style::StaticClass,
+    &UIProjectSettingWindow::StaticClass,
+    &UIProjectsWindow::StaticClass,
+    &UIQvLogo::StaticClass,
+    &UISoundRangeSelectWindow::StaticClass,
+    &UITimeSignature::StaticClass,
+    &UITimeView::StaticClass,
+    &UIVoltageDisplay::StaticClass,
+    &UIVolumeSilder::StaticClass,
+    &UIWindow::StaticClass,
 };
 
 bool RegisterAll() {

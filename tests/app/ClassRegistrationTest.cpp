@@ -36,7 +36,7 @@ const Entry Table[] = {
     {"UIMessageWindow", "SWindow", Y},
     {"UIMidiExportWindow", "SWindow", P},
     {"UIMidiImportWindow", "SWindow", P},
-    {"UINetworkInfo", "SWindow", P},
+    {"UINetworkInfo", "SWindow", Y},
     {"UINewProjectWindow", "SWindow", Y},
     {"UIProjectSettingWindow", "SWindow", Y},
     {"UIProjectsWindow", "SWindow", Y},
@@ -56,7 +56,7 @@ const Entry Table[] = {
     {"UIGridChooseWindow", "SPopupWindow", P},
     {"UINewGeneratorStylePreset", "SPopupWindow", P},
     {"UIOpenMenu", "SPopupWindow", P},
-    {"UISoundRangeSelectWindow", "SPopupWindow", P},
+    {"UISoundRangeSelectWindow", "SPopupWindow", Y},
     {"UITransposeSettingWindow", "SPopupWindow", P},
     // SControlWidget (28)
     {"UIAttributeGroup", "SControlWidget", P},
@@ -71,13 +71,13 @@ const Entry Table[] = {
     {"UIEffectBox", "SControlWidget", P},
     {"UIQvLogo", "SControlWidget", Y},
     {"UIKnob", "SControlWidget", Y},
-    {"UIMidiKeyboard", "SControlWidget", P},
+    {"UIMidiKeyboard", "SControlWidget", Y},
     {"UIMidiPanel", "SControlWidget", P},
     {"UIMidiView", "SControlWidget", P},
     {"UIMidiViewScrollBar", "SControlWidget", P},
     {"UIProjectEditor", "SControlWidget", P},
     {"UIStatusBtns", "SControlWidget", P},
-    {"UITimeView", "SControlWidget", P},
+    {"UITimeView", "SControlWidget", Y},
     {"UITonalitySettingPanel", "SControlWidget", P},
     {"UITrack", "SControlWidget", P},
     {"UITrackPanel", "SControlWidget", P},
@@ -98,21 +98,21 @@ const Entry Table[] = {
     {"UIGeneratorStylePreset", "SBox", P},
     {"UIInitPanel", "SBox", P},
     {"UIKnobPrimitive", "SBox", Y},
-    {"UIProgressBar", "SBox", P},
+    {"UIProgressBar", "SBox", Y},
     {"UIVoltageDisplay", "SBox", Y},
     // SBorder (9)
     {"UIColorPicker", "SBorder", P},
     {"UIInfoPanel", "SBorder", P},
     {"UIInstrumentItem", "SBorder", P},
-    {"UIMidiThumbnail", "SBorder", P},
+    {"UIMidiThumbnail", "SBorder", Y},
     {"UIPresetItem", "SBorder", P},
     {"UIProjectsWindow_ProjectItem", "SBorder", P},
     {"UISoundFontItem", "SBorder", P},
-    {"UITimeSignature", "SBorder", P},
+    {"UITimeSignature", "SBorder", Y},
     {"UITipBox", "SBorder", P},
     // One each
     {"UIChannelsEffetsLayout", "SWidget", P},
-    {"UIKeyCatcher", "SButtonBox", P},
+    {"UIKeyCatcher", "SButtonBox", Y},
     {"UITrackChannelSelectBox", "SComboBox", P},
     // The program's own bases
     {"UIDrawingView", "UICanvas", P},
@@ -126,7 +126,7 @@ const Entry Table[] = {
     {"UIEffect_Reverb", "UIAbstractEffect", P},
     // Styles
     {"UIMainWindow_Style", "SWindow_Style", Y},
-    {"UIProgressBar_Style", "SBox_Style", P},
+    {"UIProgressBar_Style", "SBox_Style", Y},
 };
 
 TEST(ClassRegistrationTest, TheTableHasNinetyThreeDistinctNames) {
