@@ -1,10 +1,15 @@
 #include "app/shell/ClassRegistration.h"
 
 #include "app/dialogs/UIAppSettingWindow.h"
+#include "app/dialogs/UIBPMAndTimeSignatureSettingWindow.h"
+#include "app/dialogs/UICommentMarkerSettingWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/dialogs/UINewProjectWindow.h"
 #include "app/dialogs/UIProjectSettingWindow.h"
 #include "app/dialogs/UIProjectsWindow.h"
+#include "app/dialogs/UIScaleWindow.h"
+#include "app/dialogs/UITimeMarkerSettingWindow.h"
+#include "app/dialogs/UIVelocityWindow.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
@@ -39,6 +44,8 @@ using ClassRecord = Orv::SClass* (*)();
 // Every class of the program that is made by name: one line per class, in name order.
 constexpr ClassRecord ProgramClasses[] = {
     &UIAppSettingWindow::StaticClass,
+    &UIBPMAndTimeSignatureSettingWindow::StaticClass,
+    &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
     &UIKeyCatcher::StaticClass,
@@ -57,9 +64,12 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIProjectSettingWindow::StaticClass,
     &UIProjectsWindow::StaticClass,
     &UIQvLogo::StaticClass,
+    &UIScaleWindow::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
+    &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,
     &UITimeView::StaticClass,
+    &UIVelocityWindow::StaticClass,
     &UIVoltageDisplay::StaticClass,
     &UIVolumeSilder::StaticClass,
     &UIWindow::StaticClass,
