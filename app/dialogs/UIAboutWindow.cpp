@@ -33,7 +33,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIAboutWindow, Orv::SAbstractWindow);
+ORV_REFLECT_CLASS_RECORD(UIAboutWindow, Orv::SAbstractWindow);
 ORV_REFLECT_FIELDS(UIAboutWindow) {}
 
 namespace {

@@ -27,7 +27,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIVirtualCrankWindow, Orv::SAbstractWindow);
+ORV_REFLECT_CLASS_RECORD(UIVirtualCrankWindow, Orv::SAbstractWindow);
 ORV_REFLECT_FIELDS(UIVirtualCrankWindow) {}
 
 namespace {

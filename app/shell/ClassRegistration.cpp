@@ -1,5 +1,6 @@
 #include "app/shell/ClassRegistration.h"
 
+#include "app/dialogs/UIAboutWindow.h"
 #include "app/dialogs/UIAppSettingWindow.h"
 #include "app/dialogs/UIBPMAndTimeSignatureSettingWindow.h"
 #include "app/dialogs/UICommentMarkerSettingWindow.h"
@@ -10,6 +11,7 @@
 #include "app/dialogs/UIScaleWindow.h"
 #include "app/dialogs/UITimeMarkerSettingWindow.h"
 #include "app/dialogs/UIVelocityWindow.h"
+#include "app/dialogs/UIVirtualCrankWindow.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
@@ -43,6 +45,7 @@ using ClassRecord = Orv::SClass* (*)();
 
 // Every class of the program that is made by name: one line per class, in name order.
 constexpr ClassRecord ProgramClasses[] = {
+    &UIAboutWindow::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
@@ -70,6 +73,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITimeSignature::StaticClass,
     &UITimeView::StaticClass,
     &UIVelocityWindow::StaticClass,
+    &UIVirtualCrankWindow::StaticClass,
     &UIVoltageDisplay::StaticClass,
     &UIVolumeSilder::StaticClass,
     &UIWindow::StaticClass,

@@ -7,6 +7,7 @@
 #include "tests/orvgui/GuiXServerFixture.h"
 
 #include "app/dialogs/UIAboutWindow.h"
+#include "app/shell/ClassRegistration.h"
 #include "app/shell/ProjectTexts.h"
 #include "app/ui/UIQvLogo.h"
 #include "orvcore/image/SBitmap.h"
@@ -51,6 +52,7 @@ protected:
 
     void SetUp() override {
         GuiXServerFixture::SetUp();
+        Qvk::RegisterProgramClasses();
         if (!started()) {
             return;
         }

@@ -46,9 +46,9 @@ const Entry Table[] = {
     {"UIVelocityWindow", "SWindow", Y},
     {"UIWindow", "SWindow", Y},
     // SAbstractWindow (3)
-    {"UIAboutWindow", "SAbstractWindow", P},
+    {"UIAboutWindow", "SAbstractWindow", Y},
     {"UILaunchWindow", "SAbstractWindow", Y},
-    {"UIVirtualCrankWindow", "SAbstractWindow", P},
+    {"UIVirtualCrankWindow", "SAbstractWindow", Y},
     // SPopupWindow (8)
     {"UIColorPickerWindow", "SPopupWindow", P},
     {"UIColorSelectWindow", "SPopupWindow", P},

@@ -9,6 +9,7 @@
 #include "tests/orvgui/GuiXServerFixture.h"
 
 #include "app/dialogs/UIVirtualCrankWindow.h"
+#include "app/shell/ClassRegistration.h"
 #include "orvcore/image/SBitmap.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -38,6 +39,7 @@ protected:
 
     void SetUp() override {
         GuiXServerFixture::SetUp();
+        Qvk::RegisterProgramClasses();
         if (!started()) {
             return;
         }
