@@ -272,7 +272,8 @@ void RemoveRegistration(const CInstallRecordLists& record) {
             continue;
         }
         RemoveFile(file);
-        if (BaseName(file) != "Quavertonwick-使用说明.desktop") {
+        // The menu entries' folder has a desktop database; the desktop folder has none.
+        if (BaseName(Parent(file)) == "applications") {
             applicationFolders.insert(Parent(file));
         }
     }

@@ -1,0 +1,319 @@
+#include "setup/framework/CApplication.h"
+#include "setup/framework/CButton.h"
+#include "setup/framework/CCheckBox.h"
+#include "setup/framework/CMessageBox.h"
+#include "setup/framework/CPanel.h"
+#include "setup/framework/CProgress.h"
+#include "setup/framework/CTextEdit.h"
+#include "setup/installer/CMainWindow.h"
+#include "setup/uninstaller/CMainWindow.h"
+
+#include "tests/setup/SetupTestSupport.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/XServer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::WaitUntil;
+using UninstallWindow = Setup::Uninstaller::CMainWindow;
+
+const char* kDoneMessage = "拆卸完成: Quavertonwick已经从您的计算机中移除。";
+
+void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    if (executable) {
+        chmod(path.c_str(), 0755);
+    }
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every file, folder and link below `root`.
+std::set<std::string> Listing(const fs::path& root) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        names.insert(fs::relative(entry.path(), root).string());
+    }
+    return names;
+}
+
+// Every file below `root` with its contents.
+std::map<std::string, std::string> Contents(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        files[fs::relative(entry.path(), root).string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<dir>";
+    }
+    return files;
+}
+
+// `names` with every folder that holds one of them.
+std::set<std::string> WithFolders(const std::set<std::string>& names) {
+    std::set<std::string> out;
+    for (const std::string& name : names) {
+        for (fs::path path = name; !path.empty(); path = path.parent_path()) {
+            out.insert(path.string());
+        }
+    }
+    return out;
+}
+
+std::string ScreenshotFolder() {
+    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "test-output";
+    fs::create_directories(folder);
+    return folder.string();
+}
+
+// The uninstaller's window in this process on the private X server, after an install by the installer's
+// window, with HOME and the XDG folders in a temporary folder.
+class UninstallerWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_server = &TestSupport::SharedXServer();
+        QVK_SKIP_WITHOUT_X(*m_server);
+        m_home = m_temp.path() / "home";
+        fs::create_directories(m_home / "Desktop");
+        m_environment.set("DISPLAY", m_server->display());
+        m_environment.set("SDL_VIDEODRIVER", "x11");
+        m_environment.set("HOME", m_home.string());
+        m_environment.set("XDG_DATA_HOME", DataHome().string());
+        m_environment.set("XDG_CONFIG_HOME", (m_home / ".config").string());
+        m_environment.set("XDG_DESKTOP_DIR", (m_home / "Desktop").string());
+        m_environment.set("XDG_CURRENT_DESKTOP", "");
+        // The installer hands the readme to xdg-open: a fake that does nothing.
+        WriteFile(m_temp.path() / "fakes/xdg-open", "#!/bin/sh\nexit 0\n", true);
+        const char* path = std::getenv("PATH");
+        m_environment.set("PATH",
+                          (m_temp.path() / "fakes").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+        Setup::SetMessageBoxHook([this](const std::string& text, const std::string& caption, Setup::CMessageIcon) {
+            m_messages.push_back(caption + ": " + text);
+        });
+        Setup::CApplication::Instance().ResetQuit();
+        ASSERT_TRUE(Setup::CApplication::Instance().EnsureVideo()) << SDL_GetError();
+    }
+
+    void TearDown() override {
+        if (m_window != nullptr) {
+            m_window->Destroy();
+        }
+        m_window.reset();
+        Setup::SetMessageBoxHook({});
+        Setup::CApplication::Instance().ResetQuit();
+    }
+
+    fs::path DataHome() const { return m_home / ".local/share"; }
+    fs::path Target() const { return m_home / ".local/opt/Quavertonwick"; }
+
+    bool Pump(const std::function<bool()>& done) {
+        return WaitUntil(
+            [&] {
+                Setup::CApplication::Instance().RunOnce(0);
+                return done();
+            },
+            60.0);
+    }
+
+    // Installs a small application with the installer's window.
+    void Install() {
+        const std::vector<TestSupport::ArchiveEntry> entries = {
+            {"Quavertonwick", m_program.empty() ? "#!/bin/sh\nexit 0\n" : m_program, true},
+            {"Uninstall", "#!/bin/sh\nexit 0\n", true},
+            {"libapp.so", std::string(5000, 'l')},
+            {"readme.txt", "Quavertonwick\r\n"},
+            {"presets/Music Box 20.json", "{}"},
+            {"resources/qvp.png", std::string(300, 'p')},
+            {"resources/icons/logo.png", std::string(200, 'i')}};
+        m_archive = TestSupport::MakeArchive(m_temp.file("app.zip"), entries);
+        Setup::CApplication::Instance().ResetQuit();
+        Setup::Installer::CMainWindow installer(TestSupport::WithArchive(m_archive));
+        ASSERT_TRUE(installer.Create(nullptr, "installer under test", 100, 100, 550, 300));
+        installer.Show();
+        installer.LicenceBox()->checked = true;
+        installer.Install();
+        ASSERT_TRUE(Pump([&] {
+            return installer.UnpackState() == Setup::Installer::CMainWindow::CUnpackState::Finished ||
+                   Setup::CApplication::Instance().QuitRequested();
+        }));
+        installer.Destroy();
+        ASSERT_EQ(m_messages, std::vector<std::string>{"提示: 安装完成!"});
+        m_messages.clear();
+        Setup::CApplication::Instance().ResetQuit();
+    }
+
+    UninstallWindow& Open() {
+        if (m_window != nullptr) {
+            m_window->Destroy();
+            m_window.reset();
+        }
+        Setup::CApplication::Instance().ResetQuit();
+        m_window = std::make_unique<UninstallWindow>();
+        if (m_window->CanRun()) {
+            m_window->toolWindow = true;
+            m_window->fixedSize = true;
+            m_window->maximizable = false;
+            EXPECT_TRUE(m_window->Create(nullptr, "Quavertonwick 拆卸", 100, 100, 400, 150));
+            m_window->Show();
+        }
+        return *m_window;
+    }
+
+    void Close(UninstallWindow& window) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = window.NativeId();
+        window.HandleEvent(event);
+    }
+
+    // Confirms and runs the loop until the program would end.
+    void ConfirmAndFinish(UninstallWindow& window) {
+        window.Confirm();
+        ASSERT_EQ(window.DeleteState(), UninstallWindow::CDeleteState::Deleting);
+        // The close box does nothing while the files go.
+        Close(window);
+        EXPECT_FALSE(window.destroyed);
+        ASSERT_TRUE(Pump([] { return Setup::CApplication::Instance().QuitRequested(); }));
+        EXPECT_EQ(window.DeleteState(), UninstallWindow::CDeleteState::Finished);
+        EXPECT_FLOAT_EQ(window.ProgressBar()->value, 1.0f);
+    }
+
+    TestSupport::XServer* m_server = nullptr;
+    TestSupport::TempDir m_temp;
+    fs::path m_home;
+    std::string m_program;
+    std::vector<unsigned char> m_archive;
+    TestSupport::ScopedEnvironment m_environment;
+    std::unique_ptr<UninstallWindow> m_window;
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(UninstallerWindowTest, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
+    // The user's own default applications, which the install and the removal keep.
+    const std::string mimeApps = "[Default Applications]\ntext/plain=gedit.desktop\n\n"
+                                 "[Added Associations]\nimage/png=eog.desktop;\n";
+    WriteFile(m_home / ".config/mimeapps.list", mimeApps);
+    const auto before = Listing(m_home);
+    Install();
+    ASSERT_TRUE(fs::exists(Target() / "Uninstall"));
+    ASSERT_TRUE(fs::exists(DataHome() / "applications/quavertonwick-uninstall.desktop"));
+    // The user's files: a style preset and the usage data beside the settings, a note in the install folder.
+    const std::set<std::string> userFiles = {".local/share/Quavertonwick/StylePresets/Mine.json",
+                                             ".local/share/Quavertonwick/UsageData.dat",
+                                             ".local/opt/Quavertonwick/note.txt"};
+    for (const std::string& file : userFiles) {
+        WriteFile(m_home / file, "mine");
+    }
+    WriteFile(DataHome() / "Quavertonwick/Config.json", "{}");
+
+    UninstallWindow& window = Open();
+    ASSERT_TRUE(window.CanRun()) << testing::PrintToString(m_messages);
+    EXPECT_EQ(window.FileList().size(), 8u);
+    ConfirmAndFinish(window);
+    EXPECT_EQ(m_messages, std::vector<std::string>{kDoneMessage});
+
+    std::set<std::string> expected = before;
+    const auto kept = WithFolders(userFiles);
+    expected.insert(kept.begin(), kept.end());
+    EXPECT_EQ(Listing(m_home), expected);
+    for (const std::string& file : userFiles) {
+        EXPECT_EQ(ReadFile(m_home / file), "mine") << file;
+    }
+    EXPECT_EQ(ReadFile(m_home / ".config/mimeapps.list"), mimeApps);
+}
+
+TEST_F(UninstallerWindowTest, CancelOrTheCloseBoxChangesNothing) {
+    Install();
+    const auto before = Contents(m_home);
+    {
+        UninstallWindow& window = Open();
+        ASSERT_TRUE(window.CanRun());
+        window.CancelButton()->onClick();
+        EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+        EXPECT_EQ(window.DeleteState(), UninstallWindow::CDeleteState::Idle);
+    }
+    {
+        UninstallWindow& window = Open();
+        Close(window);
+        EXPECT_TRUE(window.destroyed);
+        EXPECT_FALSE(Setup::CApplication::Instance().RunOnce(0));
+    }
+    EXPECT_EQ(m_messages, std::vector<std::string>{});
+    EXPECT_EQ(Contents(m_home), before);
+}
+
+TEST_F(UninstallerWindowTest, RefusalsChangeNothing) {
+    // No installation at all.
+    {
+        const auto before = Contents(m_home);
+        EXPECT_FALSE(Open().CanRun());
+        EXPECT_EQ(m_messages, std::vector<std::string>{"错误: 启动失败，未找到已安装的Quavertonwick"});
+        EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+        EXPECT_EQ(Contents(m_home), before);
+    }
+    // The installed program runs: a copy of sleep installed as the program.
+    std::ifstream sleepProgram(TestSupport::FindTool("sleep"), std::ios::binary);
+    m_program.assign(std::istreambuf_iterator<char>(sleepProgram), {});
+    m_messages.clear();
+    Install();
+    const pid_t running = TestSupport::Spawn({(Target() / "Quavertonwick").string(), "300"}, {});
+    ASSERT_GT(running, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::error_code error;
+        return fs::read_symlink("/proc/" + std::to_string(running) + "/exe", error) == Target() / "Quavertonwick";
+    }));
+    {
+        const auto before = Contents(m_home);
+        EXPECT_FALSE(Open().CanRun());
+        EXPECT_EQ(m_messages, std::vector<std::string>{
+                                  "错误: 卸载程序启动失败，请确认已关闭Quavertonwick进程、没有任何程序文件被占用"});
+        EXPECT_EQ(Contents(m_home), before);
+    }
+    kill(running, SIGKILL);
+    TestSupport::WaitExit(running);
+    // files.list is gone.
+    fs::remove(Target() / "files.list");
+    {
+        m_messages.clear();
+        const auto before = Contents(m_home);
+        EXPECT_FALSE(Open().CanRun());
+        EXPECT_EQ(m_messages, std::vector<std::string>{"错误: 卸载程序启动失败，files.list文件丢失..."});
+        EXPECT_EQ(Contents(m_home), before);
+    }
+}
+
+TEST_F(UninstallerWindowTest, WithoutADataFolderTheSettingsStayAndTheRemovalGoesOn) {
+    Install();
+    WriteFile(DataHome() / "Quavertonwick/Config.json", "{}");
+    // A hostile line added to the list reaches nothing outside.
+    WriteFile(m_home / "sentinel.txt", "mine");
+    std::ofstream(Target() / "files.list", std::ios::app | std::ios::binary) << "../../../sentinel.txt\r\n";
+    UninstallWindow& window = Open();
+    ASSERT_TRUE(window.CanRun());
+    m_environment.set("HOME", "");
+    m_environment.set("XDG_DATA_HOME", "");
+    ConfirmAndFinish(window);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Error: SHGetSpecialFolderPath failed!", kDoneMessage}));
+    EXPECT_EQ(ReadFile(DataHome() / "Quavertonwick/Config.json"), "{}");
+    EXPECT_EQ(ReadFile(m_home / "sentinel.txt"), "mine");
+    EXPECT_FALSE(fs::exists(Target()));
+    EXPECT_FALSE(fs::exists(DataHome() / "Quavertonwick/install.json"));
+    EXPECT_FALSE(fs::exists(DataHome() / "applications/quavertonwick.desktop"));
+}
+
+} // namespace
