@@ -317,3 +317,216 @@ TEST_F(UninstallerWindowTest, WithoutADataFolderTheSettingsStayAndTheRemovalGoes
 }
 
 } // namespace
+
+namespace {
+
+// The real installer and the Uninstall it unpacked, as programs on the private X server.
+class UninstallRoundTripTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_server = &TestSupport::SharedXServer();
+        QVK_SKIP_WITHOUT_X(*m_server);
+        if (TestSupport::FindTool("import").empty()) {
+            QVK_SKIP_OR_FAIL("import is not installed (scripts/install-deps installs imagemagick)");
+        }
+        m_home = m_temp.path() / "home";
+        fs::create_directories(m_home / "Desktop");
+        WriteFile(m_temp.path() / "fakes/xdg-open", "#!/bin/sh\nexit 0\n", true);
+    }
+
+    void TearDown() override {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            TestSupport::WaitExit(m_pid);
+        }
+    }
+
+    fs::path DataHome() const { return m_home / ".local/share"; }
+
+    std::vector<std::string> Environment() const {
+        return {"DISPLAY=" + m_server->display(),
+                "SDL_VIDEODRIVER=x11",
+                "HOME=" + m_home.string(),
+                "XDG_DATA_HOME=" + DataHome().string(),
+                "XDG_CONFIG_HOME=" + (m_home / ".config").string(),
+                "XDG_DESKTOP_DIR=" + (m_home / "Desktop").string(),
+                "XDG_CURRENT_DESKTOP=",
+                "PATH=" + (m_temp.path() / "fakes").string() + ":/usr/local/bin:/usr/bin:/bin"};
+    }
+
+    void Start(const std::vector<std::string>& program) {
+        std::vector<std::string> argv = {"env"};
+        const auto environment = Environment();
+        argv.insert(argv.end(), environment.begin(), environment.end());
+        argv.insert(argv.end(), program.begin(), program.end());
+        m_pid = TestSupport::Spawn(argv, {}, m_temp.file("program.log").c_str());
+        ASSERT_GT(m_pid, 0);
+    }
+
+    std::string Log() const { return ReadFile(m_temp.file("program.log")); }
+
+    // The ids of the program's viewable windows whose title matches `pattern` (titles read with xprop, since
+    // xdotool's name search does not read SDL's UTF-8 titles).
+    std::vector<std::string> Windows(const std::string& pattern, const std::string& program) const {
+        std::stringstream out(m_server->run({"xdotool", "search", "--classname", "^" + program + "$"}));
+        std::vector<std::string> ids;
+        const std::regex title(pattern);
+        for (std::string id; out >> id;) {
+            const std::string property = m_server->run({"xprop", "-id", id, "_NET_WM_NAME"});
+            const size_t open = property.find('"');
+            const size_t close = property.rfind('"');
+            if (open != std::string::npos && close > open &&
+                std::regex_search(property.substr(open + 1, close - open - 1), title) &&
+                m_server->run({"xwininfo", "-id", id}).find("IsViewable") != std::string::npos) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
+    std::string WaitForWindow(const std::string& pattern, const std::string& program, double seconds = 60.0) {
+        std::string id;
+        WaitUntil(
+            [&] {
+                const auto ids = Windows(pattern, program);
+                id = ids.empty() ? "" : ids.front();
+                return !id.empty();
+            },
+            seconds);
+        return id;
+    }
+
+    // Presses Enter on the message until it has gone.
+    void Answer(const std::string& pattern, const std::string& program) {
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const auto ids = Windows(pattern, program);
+                if (ids.empty()) {
+                    return true;
+                }
+                m_server->xdotool({"windowactivate", "--sync", ids.front(), "key", "Return"});
+                return false;
+            },
+            30.0));
+    }
+
+    int WaitForExit() {
+        int status = 0;
+        if (!WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 60.0)) {
+            return -1;
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    struct Origin {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Origin GeometryOf(const std::string& id) const {
+        const std::string info = m_server->run({"xwininfo", "-id", id});
+        auto field = [&](const std::string& name) {
+            std::smatch match;
+            return std::regex_search(info, match, std::regex(name + ":\\s+(-?\\d+)")) ? std::stoi(match[1]) : -1;
+        };
+        return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+    }
+
+    void Click(const std::string& id, int x, int y) {
+        const Origin window = GeometryOf(id);
+        ASSERT_TRUE(
+            m_server->xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)}));
+        ASSERT_TRUE(m_server->xdotool({"click", "1"}));
+    }
+
+    std::string PixelAt(const std::string& id, int x, int y) const {
+        TestSupport::TempDir scratch;
+        const std::string file = scratch.file("window.png");
+        m_server->run({"import", "-window", id, file});
+        return TestSupport::ToolOutput(
+            {"convert", file, "-format", "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+    }
+
+    void Screenshot(const std::string& id, const std::string& name) {
+        m_server->run({"import", "-window", id, ScreenshotFolder() + "/" + name + ".png"});
+    }
+
+    TestSupport::XServer* m_server = nullptr;
+    TestSupport::TempDir m_temp;
+    fs::path m_home;
+    pid_t m_pid = -1;
+};
+
+TEST_F(UninstallRoundTripTest, InstallThenUninstallLeavesOnlyTheUsersFiles) {
+    const auto before = Listing(m_home);
+    const fs::path target = m_home / ".local/opt/Quavertonwick";
+
+    Start({QVK_INSTALLER_PATH});
+    const std::string installer = WaitForWindow("Installer$", "installer");
+    ASSERT_FALSE(installer.empty()) << "no installer window";
+    Click(installer, 156, 285); // the licence box
+    Click(installer, 480, 259); // "安装"
+    ASSERT_FALSE(WaitForWindow("^提示$", "installer", 240.0).empty()) << Log();
+    Answer("^提示$", "installer");
+    Click(installer, 530, 12);
+    ASSERT_EQ(WaitForExit(), 0) << Log();
+    ASSERT_TRUE(fs::exists(target / "Uninstall"));
+
+    // The user's files: a style preset and the usage data in the data folder, a note in the install folder,
+    // and the settings the program wrote.
+    const std::set<std::string> userFiles = {".local/share/Quavertonwick/StylePresets/Mine.json",
+                                             ".local/share/Quavertonwick/UsageData.dat",
+                                             ".local/opt/Quavertonwick/note.txt"};
+    for (const std::string& file : userFiles) {
+        WriteFile(m_home / file, "mine");
+    }
+    WriteFile(DataHome() / "Quavertonwick/Config.json", "{}");
+
+    // Started as the menu starts it: the uninstall entry's Exec line.
+    const std::string entry = ReadFile(DataHome() / "applications/quavertonwick-uninstall.desktop");
+    ASSERT_NE(entry.find("\nName=Quavertonwick-拆卸\n"), std::string::npos) << entry;
+    const std::vector<std::string> exec = TestSupport::ParseExec(TestSupport::ExecLine(entry));
+    ASSERT_EQ(exec, std::vector<std::string>{(target / "Uninstall").string()});
+    Start(exec);
+    const std::string id = WaitForWindow("^Quavertonwick 拆卸$", "Uninstall");
+    ASSERT_FALSE(id.empty()) << "no uninstaller window\n" << Log();
+    const Origin window = GeometryOf(id);
+    EXPECT_EQ(window.width, 400);
+    EXPECT_EQ(window.height, 150);
+    EXPECT_NE(m_server->run({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).find("_NET_WM_WINDOW_TYPE_UTILITY"),
+              std::string::npos);
+    // The "确定" button's background, then the page's.
+    EXPECT_EQ(PixelAt(id, 95, 70), "srgb(43,46,59)");
+    EXPECT_EQ(PixelAt(id, 10, 10), "srgb(28,30,38)");
+    Screenshot(id, "UninstallRoundTripTest_Confirm");
+
+    Click(id, 130, 77); // "确定"
+    const std::string done = WaitForWindow("^拆卸完成$", "Uninstall", 120.0);
+    ASSERT_FALSE(done.empty()) << Log();
+    // Under the final message (moved aside): the progress page with the bar full to its right end.
+    Screenshot(done, "UninstallRoundTripTest_Done");
+    ASSERT_TRUE(m_server->xdotool({"windowmove", "--sync", done, "0", "0"}));
+    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 340, 55) == "srgb(119,190,255)"; }, 30.0));
+    Screenshot(id, "UninstallRoundTripTest_Progress");
+    Answer("^拆卸完成$", "Uninstall");
+    EXPECT_EQ(WaitForExit(), 0) << Log();
+    EXPECT_NE(Log().find("拆卸完成: Quavertonwick已经从您的计算机中移除。"), std::string::npos) << Log();
+
+    std::set<std::string> expected = before;
+    const auto kept = WithFolders(userFiles);
+    expected.insert(kept.begin(), kept.end());
+    EXPECT_EQ(Listing(m_home), expected);
+    for (const std::string& file : userFiles) {
+        EXPECT_EQ(ReadFile(m_home / file), "mine") << file;
+    }
+    std::vector<std::string> query = {"env"};
+    const auto environment = Environment();
+    query.insert(query.end(), environment.begin(), environment.end());
+    query.insert(query.end(),
+                 {TestSupport::FindTool("xdg-mime"), "query", "default", "application/x-quavertonwick-project"});
+    EXPECT_EQ(TestSupport::ToolOutput(query), "");
+}
+
+} // namespace
