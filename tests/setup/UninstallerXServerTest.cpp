@@ -489,6 +489,10 @@ TEST_F(UninstallRoundTripTest, InstallThenUninstallLeavesOnlyTheUsersFiles) {
     ASSERT_NE(entry.find("\nName=Quavertonwick-拆卸\n"), std::string::npos) << entry;
     const std::vector<std::string> exec = TestSupport::ParseExec(TestSupport::ExecLine(entry));
     ASSERT_EQ(exec, std::vector<std::string>{(target / "Uninstall").string()});
+    // The record's UninstallString names the same program.
+    EXPECT_EQ(
+        TestSupport::ToolOutput({"jq", "-r", ".UninstallString", (DataHome() / "Quavertonwick/install.json").string()}),
+        exec[0] + "\n");
     Start(exec);
     const std::string id = WaitForWindow("^Quavertonwick 拆卸$", "Uninstall");
     ASSERT_FALSE(id.empty()) << "no uninstaller window\n" << Log();
