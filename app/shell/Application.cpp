@@ -30,6 +30,7 @@
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/resource/EmbedRes.h"
 #include "qvkeditor/synth/SoundFontManager.h"
+#include "qvkver/ApplicationVersion.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +138,7 @@ Application::Application() : Orv::SGuiApplication(0, nullptr) {
     const RenderSettings render = ReadRenderSettings(*Config::Get());
     setMaximumFrameRate(render.maxFps);
     setSyncIntervalEnabled(render.syncInterval);
+    setWebService(WebServiceSettings::Read(*Config::Get()));
 
     if (m_usage_info.isFirstLaunch()) {
         m_user_config.midiDeviceId = -1;
@@ -186,9 +188,7 @@ Application::~Application() {
     }
     cleanDeprecatedWidgets();
 
-    // FIXME: the exit report (average frame rate, GetCpuName, GetGpuNames) goes out with the web service
-    // requests.
-    (void)m_frame_rate.getAverage();
+    sendCloseReport();
 
     EmbedRes::Get()->preFree();
     GEditor = nullptr;
@@ -257,9 +257,12 @@ void Application::showFirstUseNotice() {
 void Application::requestLaunchCheck() {
     setupEditor();
     SoundFontManager::Get();
-    // FIXME: the launch check asks the web service for the latest version and the notices; without a
-    // service address it goes straight on.
-    openMainWindow();
+    LaunchCheckQuery query;
+    query.version = ApplicationVersion::GetVersion();
+    query.launchCount = m_usage_info.getLaunchCount();
+    query.daysSinceFirstLaunch = m_usage_info.getDaysSinceFirstLaunch();
+    query.clientId = m_usage_info.getClientId();
+    applyLaunchCheck(m_web_service->requestLaunchCheck(query));
 }
 
 void Application::setupEditor() {
@@ -324,7 +327,7 @@ void Application::openMainWindow() {
     } else if (projectClass != nullptr && m_editor != nullptr) {
         m_editor->newProjectFromInstrumnetClass(projectClass);
     }
-    // FIXME: the notices of the launch check open their windows here.
+    showNotices();
 }
 
 int Application::showMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,

@@ -6,6 +6,7 @@
 #include "app/shell/MessageQueue.h"
 #include "app/shell/UsageInfo.h"
 #include "app/shell/UserConfig.h"
+#include "app/shell/WebService.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/widget/SDelegate.h"
@@ -27,6 +28,7 @@ class Config;
 class ProjectFileActions;
 class QvkColorChart;
 class UIMainWindow;
+class UINetworkInfo;
 class Editor;
 
 // The program's application object: loads the preferences and the usage record, sets up the theme, the
@@ -37,15 +39,7 @@ class Editor;
 class Application : public Orv::SGuiApplication {
 public:
     // One notice of the launch check.
-    struct NoticeInfo {
-        Orv::U8String title;
-        int32_t width = 0;
-        int32_t height = 0;
-        Orv::U8String contentUrl;
-        bool allowDisable = false;
-        int32_t showCount = 0;
-        Orv::U8String hash;
-    };
+    using NoticeInfo = Qvk::NoticeInfo;
     // Called with the index of the message button the user pressed.
     using MessageDelegate = Qvk::MessageDelegate;
     using MessageInfo = Qvk::MessageInfo;
@@ -86,6 +80,21 @@ public:
     Orv::SAbstractWindow* getAppSettingWindow() const;
     Orv::SAbstractWindow* getNewProjectWindow() const;
     Orv::SAbstractWindow* getProjectSettingWindow() const;
+
+    // The web service (defined in ApplicationWebService.cpp). Its base address comes from config.ini's
+    // "WebService" section; empty, the program never goes on the network.
+    Orv::U8String getServerBaseUrl() const;
+    const WebService& getWebService() const { return *m_web_service; }
+    // Replaces the service (tests point it at a local peer).
+    void setWebService(const WebServiceSettings& settings);
+    // Sends the exit report; never throws. Part of the shut-down.
+    void sendCloseReport();
+    // Opens the update log (one window at a time), or says that it cannot be had.
+    void showUpdateLogWindow();
+    const Version& getLatestVersion() const { return m_latest_version; }
+    const Orv::SArray<NoticeInfo>& getNotices() const { return m_notices; }
+    const Orv::U8String& getHelpUrl() const { return m_help_url; }
+    UINetworkInfo* getUpdateLogWindow() const;
 
     // Set by the launch check when this version has been withdrawn: the main window then never opens and
     // the message with `text` ends the program.
@@ -151,6 +160,14 @@ protected:
     void onTick(float delta) override;
 
 private:
+    // What the launch check's outcome leads to: stored values, the update prompt, a failure message or the
+    // main window.
+    void applyLaunchCheck(const LaunchCheckOutcome& outcome);
+    // Opens the notices of the launch check over the main window, in order.
+    void showNotices();
+    // Hands the notice and page windows what they need of this application.
+    void updateServiceContext();
+
     // The file actions working on this application's editor, path, recent list, messages and dialogs.
     ProjectFileActions fileActions();
 
@@ -161,6 +178,10 @@ private:
     Orv::U8String m_current_project_path;
     Version m_latest_version;
     Orv::SArray<NoticeInfo> m_notices;
+    Orv::U8String m_help_url;
+    Orv::U8String m_update_log_url;
+    std::unique_ptr<WebService> m_web_service;
+    Orv::SWidgetRef<UINetworkInfo> m_update_log_window;
     FrameRateSampler m_frame_rate;
     MessageQueue m_messages;
     UsageInfo m_usage_info;
