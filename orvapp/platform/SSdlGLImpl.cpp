@@ -1,5 +1,6 @@
 #include "orvapp/platform/SSdlGLImpl.h"
 
+#include "orvapp/platform/PlatformX11.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/string/U8String.h"
 
@@ -76,7 +77,19 @@ SNativeGLContext* SSdlGLImpl::createContext(void* window, SNativeGLContext* shar
         SDL_GL_MakeCurrent(target, Handle(share));
     }
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share != nullptr ? 1 : 0);
+    // SDL makes a 3.x context from the screen's first matching frame-buffer configuration, which does not fit
+    // a window with an alpha visual; the plain request takes the window's own visual (Mesa and the other
+    // desktop drivers then give their newest compatibility context).
+    const bool alphaVisual = SDL_GetWindowData(target, PlatformX11::AlphaVisualKey) != nullptr;
+    if (alphaVisual) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    }
     SDL_GLContext const handle = SDL_GL_CreateContext(target);
+    if (alphaVisual) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (handle == nullptr) {
         LogError(U8String("SDL GL context create failed! ") + U8String(SDL_GetError()));
