@@ -123,9 +123,10 @@ PlatformWindow::PlatformWindow(const U8String& title, const SPoint2F& position, 
     const int height = std::max(1, outer.bottom);
     if (PlatformApplication::Get() != nullptr && PlatformApplication::Get()->hasVideo()) {
         PlatformX11& x11 = PlatformApplication::Get()->x11();
-        // Under a compositor a visual with alpha lets the margins and the shadow show what lies below; without
-        // one the window is cut to its opaque area instead (updateRegion).
-        const unsigned long alphaVisual = x11.compositorRunning() ? x11.alphaVisual() : 0;
+        // With an alpha visual a compositor lets the margins and the shadow show what lies below; without one
+        // the window is cut to its opaque area (updateRegion). Every GL window takes the same visual, so that
+        // the renderer's one context draws on all of them.
+        const unsigned long alphaVisual = x11.alphaVisual();
         if (alphaVisual != 0) {
             SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(alphaVisual).c_str());
         }
