@@ -185,11 +185,12 @@ protected:
     }
 
     // A framed window in the owner colour, with a combo box; shown and mapped.
-    SWindow* openOwner(SComboBox** combo = nullptr) {
+    SWindow* openOwner(SComboBox** combo = nullptr, SVec2 position = SVec2(100.0f, 100.0f),
+                       SVec2 size = SVec2(480.0f, 320.0f)) {
         SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
         args.title = U8String("Quavertonwick shaped owner");
-        args.position = SVec2(100.0f, 100.0f);
-        args.size = SVec2(480.0f, 320.0f);
+        args.position = position;
+        args.size = size;
         auto* style = new SWindow_Style();
         style->BackgroundColor(SColorF(kOwner.r / 255.0f, kOwner.g / 255.0f, kOwner.b / 255.0f, 1.0f), true);
         args.style = SStyleAdaper(style);
@@ -233,9 +234,9 @@ protected:
         const std::string topXid = xidOf(top->getAppWindow());
         EXPECT_TRUE(pumpUntil([&] { return mapped(topXid); })) << "the menu never showed";
         auto* exportRow = dynamic_cast<SMenuButton*>(top->getRowList()->getChild(1));
-        const SGeometry& g = exportRow->getGeometry();
-        const SVec2 middle = g.getAbsolutePosition() + g.getSize() * SVec2(0.5f);
-        pointAt(topXid, static_cast<int>(middle.x), static_cast<int>(middle.y));
+        const SRectF row = exportRow->getGeometry().getPixelRect();
+        pointAt(topXid, static_cast<int>((row.left + row.right) / 2.0f),
+                static_cast<int>((row.top + row.bottom) / 2.0f));
         EXPECT_TRUE(pumpUntil([&] { return top->getSubmenu() != nullptr; })) << "hovering Export opened nothing";
         SMenuWindow* sub = top->getSubmenu();
         if (sub == nullptr) {
@@ -310,7 +311,7 @@ TEST_F(ShapedWindowXServerTest, WithoutACompositorOnlyWhatLiesBelowShowsOutsideE
         const Panel topPanel = panelOf(top, "menu");
         const Panel subPanel = panelOf(sub, "submenu");
         const TestSupport::Picture picture = grab("ShapedWindowXServer_Menu", topPanel.left - 10, topPanel.top - 10,
-                                                  subPanel.right - topPanel.left + 20, 200);
+                                                  subPanel.right - topPanel.left + 20, 260);
         expectOnlyBelowAround(picture, topPanel, kOwner, 4, {subPanel});
         expectOnlyBelowAround(picture, subPanel, kOwner, 4, {topPanel});
     }
@@ -371,7 +372,7 @@ TEST_F(ShapedWindowXServerTest, WhenACompositorComesTheMarginShowsTheShadowAndWh
     const Panel subPanel = panelOf(sub, "submenu");
     {
         const TestSupport::Picture picture = grab("ShapedWindowXServer_MenuComposited", topPanel.left - 10,
-                                                  topPanel.top - 10, subPanel.right - topPanel.left + 20, 200);
+                                                  topPanel.top - 10, subPanel.right - topPanel.left + 20, 260);
         for (const Panel& p : {topPanel, subPanel}) {
             const int midX = (p.left + p.right) / 2;
             const Rgba shadow = screen(picture, midX, p.bottom + 1);
@@ -391,9 +392,35 @@ TEST_F(ShapedWindowXServerTest, WhenACompositorComesTheMarginShowsTheShadowAndWh
     EXPECT_TRUE(boundingShaped(owner->getAppWindow()));
     pumpFor(0.5);
     const TestSupport::Picture picture = grab("ShapedWindowXServer_MenuAfterCompositor", topPanel.left - 10,
-                                              topPanel.top - 10, subPanel.right - topPanel.left + 20, 200);
+                                              topPanel.top - 10, subPanel.right - topPanel.left + 20, 260);
     expectOnlyBelowAround(picture, topPanel, kOwner, 4, {subPanel});
     expectOnlyBelowAround(picture, subPanel, kOwner, 4, {topPanel});
+}
+
+TEST_F(ShapedWindowXServerTest, TheShapeFollowsThePanelAtTheWindowsScale) {
+    m_app->setDpiMultiplier(2.0f);
+    SWindow* owner = openOwner(nullptr, SVec2(20.0f, 20.0f), SVec2(440.0f, 300.0f));
+    ASSERT_EQ(owner->getAppWindow()->getClientPixelSize().width, 880);
+    SMenu menu;
+    const auto [top, sub] = openMenu(owner, menu);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(sub, nullptr);
+    // Margins of 8 pixels, corners of radius 8 and more.
+    const Panel ownerPanel = panelOf(owner, "window at scale 2");
+    const Panel topPanel = panelOf(top, "menu at scale 2");
+    const Panel subPanel = panelOf(sub, "submenu at scale 2");
+    EXPECT_EQ(topPanel.left - geometry(xidOf(top->getAppWindow())).x, 8);
+    const TestSupport::Picture picture =
+        grab("ShapedWindowXServer_Scale2", ownerPanel.left - 10, ownerPanel.top - 10,
+             ownerPanel.right - ownerPanel.left + 20, ownerPanel.bottom - ownerPanel.top + 20);
+    expectOnlyBelowAround(picture, ownerPanel, kDesk, 8, {topPanel, subPanel});
+    expectOnlyBelowAround(picture, topPanel, kOwner, 8, {subPanel});
+    expectOnlyBelowAround(picture, subPanel, kOwner, 8, {topPanel});
+    // Two pixels in along the diagonal of a corner of radius 8 still lie outside the round.
+    for (const Panel& p : {topPanel, subPanel}) {
+        const Rgba seen = screen(picture, p.left + 1, p.bottom - 2);
+        EXPECT_TRUE(Looks(seen, kOwner)) << p.name << ": " << Describe(seen);
+    }
 }
 
 } // namespace
