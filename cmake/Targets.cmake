@@ -19,6 +19,11 @@ function(qvk_add_library NAME)
     set(QVK_DELIVERABLES ${QVK_DELIVERABLES} ${NAME} PARENT_SCOPE)
 endfunction()
 
+# The tests' data folder lives in this one generated file (see tests/support/TestData.h).
+set(QVK_TEST_DATA_SOURCE ${CMAKE_BINARY_DIR}/generated/TestDataDir.cpp)
+file(CONFIGURE OUTPUT ${QVK_TEST_DATA_SOURCE} CONTENT
+"#include \"tests/support/TestData.h\"\n\nconst char* QvkTest::DataDir() { return \"@CMAKE_SOURCE_DIR@/tests/data\"; }\n" @ONLY)
+
 # One GoogleTest executable per library, from tests/<library>/*.cpp and the shared test main. CTest runs it
 # once per test suite (see cmake/TestSuites.cmake, which lists the suites when ctest starts).
 function(qvk_add_tests NAME)
@@ -26,12 +31,11 @@ function(qvk_add_tests NAME)
     if(NOT sources OR NOT TARGET ${NAME})
         return()
     endif()
-    add_executable(${NAME}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    add_executable(${NAME}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp ${QVK_TEST_DATA_SOURCE})
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} GTest::gtest GTest::gmock)
     # A test program at a fixed address: the dynamic loader then has no relocations of its own to apply, and
     # under the sanitizers those (type descriptors, globals' records) were most of a program's start-up.
     target_link_options(${NAME}_tests PRIVATE -no-pie)
-    target_compile_definitions(${NAME}_tests PRIVATE QVK_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_tests_include.cmake)
     # A suite is one process: its timeout covers all of its tests.
     file(GENERATE OUTPUT ${include_file} CONTENT

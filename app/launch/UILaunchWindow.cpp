@@ -1,9 +1,13 @@
 #include "app/launch/UILaunchWindow.h"
 
+#include "app/ui/UIQvLogo.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
+#include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SBox_Style.h"
+#include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SLabel.h"
@@ -94,17 +98,41 @@ void UILaunchWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     }
 
     const Version version = ApplicationVersion::GetVersion();
+    // The logo drops 40 units while it fades in.
+    UIQvLogo::ConstructArgs logoArgs = UIQvLogo::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SControlWidget_Style>(logoArgs)
+        .Perspective(1200.0f, false)
+        .Margin(Orv::SRectF(10.0f, 40.0f, 0.0f, 0.0f), false)
+        .Width(150.0f, false);
+    if (auto* appearing = dynamic_cast<Orv::SWidget_Style*>(logoArgs.getState(Orv::U8String("non-init")))) {
+        appearing->Opacity(0.0f, true)
+            .Margin(Orv::SRectF(10.0f, 0.0f, 0.0f, 0.0f), true)
+            .Transition({Fade("opacity", 0.7f, 0.2f), Fade("margin", 1.0f, 0.2f)}, true);
+    }
+
+    // FIXME: the engine's picture joins the labels, and the light texture the panel, once they exist.
+    Orv::SBox::ConstructArgs textArgs = Orv::SBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(textArgs)
+        .Fill(true, false)
+        .HClamp(Orv::EClamp::NoClamp, false)
+        .Margin(Orv::SRectF(0.0f, 0.0f, 0.0f, 12.0f), false);
+    textArgs[MakeFadingLabel(Orv::U8String("Made by the Quavertonwick developers"), Orv::EHAlign::Left,
+                             Orv::SRectF(5.0f, 0.0f, 0.0f, 24.0f))];
+    textArgs[MakeFadingLabel(Orv::U8String::Format("%d.%d.%d", version.major, version.minor, version.patch),
+                             Orv::EHAlign::Right, Orv::SRectF(0.0f, 0.0f, 30.0f, 24.0f))];
+
+    Orv::SHorizontalBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    m_logo = Orv::ControlParts::Make<UIQvLogo>(logoArgs);
+    rowArgs[m_logo];
+    rowArgs[Orv::ControlParts::Make<Orv::SBox>(textArgs)];
+
     Orv::SBorder::ConstructArgs panelArgs;
     Orv::ControlParts::StyleOf<Orv::SBorder_Style>(panelArgs)
         .BackgroundColor(Orv::SColorF("#1d242d"), false)
         .BorderRadius(Orv::SRectCornerF(25.0f), false)
         .Border(Orv::SRectF(0.0f), false)
         .Margin(Orv::SRectF(20.0f, 70.0f, 20.0f, 20.0f), false);
-    // FIXME: the logo widget, the texture and the engine's picture join the panel with the custom widgets.
-    panelArgs[MakeFadingLabel(Orv::U8String("Made by the Quavertonwick developers"), Orv::EHAlign::Left,
-                              Orv::SRectF(30.0f, 0.0f, 0.0f, 24.0f))];
-    panelArgs[MakeFadingLabel(Orv::U8String::Format("%d.%d.%d", version.major, version.minor, version.patch),
-                              Orv::EHAlign::Right, Orv::SRectF(0.0f, 0.0f, 30.0f, 24.0f))];
+    panelArgs[Orv::ControlParts::Make<Orv::SHorizontalBox>(rowArgs)];
     addWidget(Orv::ControlParts::Make<Orv::SBorder>(panelArgs));
 }
 

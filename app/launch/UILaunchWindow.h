@@ -5,6 +5,8 @@
 
 namespace Qvk {
 
+class UIQvLogo;
+
 // The splash window shown while the program starts: a borderless, topmost, click-through panel without a
 // taskbar entry that flips and fades in, shows the program's version, and after 1.5 s hands control back to
 // the start-up sequence through its done delegate; then it fades out and destroys itself. GUI thread only.
@@ -26,6 +28,8 @@ public:
 
     // 0 showing, 2 done delegate ran, 3 fading out, 4 destroyed.
     int getPhase() const { return m_phase; }
+    // The logo on the panel (owned by the widget tree).
+    UIQvLogo* getLogo() const { return m_logo; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
     Orv::SWindowStyle makeNativeWindowStyle() override;
@@ -37,7 +41,8 @@ protected:
 
 private:
     DoneDelegate m_done_delegate;
-    float m_elapsed = 0.0f; // seconds in the current phase
+    UIQvLogo* m_logo = nullptr; // owned by the widget tree
+    float m_elapsed = 0.0f;     // seconds in the current phase
     int m_phase = 0;
 };
 

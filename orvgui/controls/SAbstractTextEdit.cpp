@@ -194,6 +194,22 @@ U8String SAbstractTextEdit::BuildHyperlink(const U8String& href, const SArray<Li
     return link;
 }
 
+bool SAbstractTextEdit::IsLinkOnOrigin(const U8String& link, const U8String& origin) {
+    const std::string originText(origin.data());
+    if (originText.empty()) {
+        return true;
+    }
+    std::string lowered(originText.size(), '\0');
+    std::transform(originText.begin(), originText.end(), lowered.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    if (!StartsWithNoCase(link, lowered.c_str())) {
+        return false;
+    }
+    // "https://site.example" must not take "https://site.example.evil" or "https://site.example@evil".
+    const char next = link.data()[originText.size()];
+    return next == '\0' || next == '/' || next == '?' || next == '#';
+}
+
 bool SAbstractTextEdit::IsOpenableHyperlink(const U8String& link) {
     const std::string text(link.data());
     const bool control = std::any_of(text.begin(), text.end(), [](char c) {
@@ -209,7 +225,7 @@ bool SAbstractTextEdit::IsOpenableHyperlink(const U8String& link) {
 }
 
 void SAbstractTextEdit::openHyperlink(const U8String& href) {
-    const U8String link = BuildHyperlink(href, m_link_params);
+    const U8String link = IsLinkOnOrigin(href, m_link_params_origin) ? BuildHyperlink(href, m_link_params) : href;
     // Links come with the text, which may come from outside: only web and mail links reach the shell.
     if (!IsOpenableHyperlink(link)) {
         SConsole::Get()->log(

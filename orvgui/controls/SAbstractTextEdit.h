@@ -57,6 +57,9 @@ public:
     // Replaces the link parameters with a copy.
     void setHyperlinkGlobalParams(const SArray<LinkParam>& params);
     const SArray<LinkParam>& getHyperlinkGlobalParams() const { return m_link_params; }
+    // Limits the link parameters to the links of one site, given as "scheme://host[:port]" (letter case
+    // ignored), so that they never go to other sites; empty: every link gets them.
+    void setHyperlinkParamsOrigin(const U8String& origin) { m_link_params_origin = origin; }
     // The scroll box the edit scrolls instead of its own content (not owned; null: own scrolling). It must
     // outlive the edit or be cleared.
     void setRelevancyScrollBox(SScrollBox* scrollBox);
@@ -83,6 +86,9 @@ public:
     // The link `href` with the parameters appended as name=value: after "?" for the first when `href` has
     // no "?", after "&" for every other.
     static U8String BuildHyperlink(const U8String& href, const SArray<LinkParam>& params);
+    // Whether `link` lies on `origin` ("scheme://host[:port]"): it starts with it, letter case ignored, and
+    // the address's authority ends there. An empty origin takes every link.
+    static bool IsLinkOnOrigin(const U8String& link, const U8String& origin);
     // Only http, https and mailto links without control characters or blanks are handed to the shell.
     static bool IsOpenableHyperlink(const U8String& link);
 
@@ -154,6 +160,7 @@ private:
     bool m_follow_caret = false;
     SVec2 m_scroll_position;
     SArray<LinkParam> m_link_params;
+    U8String m_link_params_origin; // empty: parameters for every link
 };
 
 class SAbstractTextEdit::ConstructArgs : public SBorder::ConstructArgs {

@@ -163,16 +163,8 @@ TEST(HttpExchange, RequestErrorsBeforeAnyConnection) {
 }
 
 TEST(HttpExchange, SocketErrorsKeepTheirTexts) {
-    // A port that is bound but not listening refuses connections, and nobody else can take it meanwhile.
-    const int bound = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(bound, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string uri = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    const HttpTest::ClosedPort closed;
+    const std::string uri = closed.address();
     try {
         http::Request(uri, http::InternetProtocol::V4).send("GET", std::vector<uint8_t>(), {}, kGenerous);
         ADD_FAILURE() << "connected";
@@ -181,7 +173,6 @@ TEST(HttpExchange, SocketErrorsKeepTheirTexts) {
         EXPECT_EQ(error.code().value(), 10061);
         EXPECT_STREQ(error.code().category().name(), "Windows Sockets API");
     }
-    close(bound);
 
     // A label longer than 63 characters fails in the resolver itself: no query leaves the machine.
     const std::string host = std::string(70, 'a') + ".invalid";

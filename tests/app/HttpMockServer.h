@@ -2,14 +2,18 @@
 
 // Starts tests/app/HttpMockServer.py (plain, or TLS with a given certificate) on 127.0.0.1 and a free port,
 // hands it one script per connection and reads back what it received.
+#include "tests/support/TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -61,7 +65,7 @@ public:
             ADD_FAILURE() << "cannot make pipes";
             return;
         }
-        std::vector<std::string> arguments = {"python3", QVK_TEST_DATA_DIR "/../app/HttpMockServer.py"};
+        std::vector<std::string> arguments = {"python3", std::string(QVK_TEST_DATA_DIR) + "/../app/HttpMockServer.py"};
         if (!certificate.empty()) {
             arguments.insert(arguments.end(), {"--cert", certificate, "--key", key});
         }
@@ -179,6 +183,37 @@ private:
     int m_fromChild = -1;
     int m_port = 0;
     std::string m_pending;
+};
+
+// A port on 127.0.0.1 that is bound but not listening: it refuses connections while this lives, and
+// nobody else can take it meanwhile.
+class ClosedPort {
+public:
+    ClosedPort() : m_socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "cannot bind a port on 127.0.0.1";
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~ClosedPort() {
+        if (m_socket >= 0) {
+            close(m_socket);
+        }
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    int m_socket;
+    int m_port = 0;
 };
 
 } // namespace HttpTest

@@ -5,12 +5,11 @@
 #include "app/http/Request.h"
 
 #include "tests/app/HttpMockServer.h"
+#include "tests/app/TestCertificates.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,120 +20,21 @@ using HttpTest::MockServer;
 
 class Https : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (TestSupport::FindTool("openssl").empty()) {
-            return;
-        }
-        s_folder = std::make_unique<TestSupport::TempDir>();
-        s_made = makeCertificates();
-    }
-    static void TearDownTestSuite() { s_folder.reset(); }
+    static void SetUpTestSuite() { s_certificates = std::make_unique<HttpTest::TestCertificates>(); }
+    static void TearDownTestSuite() { s_certificates.reset(); }
 
     void SetUp() override {
-        if (!s_made) {
+        if (!s_certificates->made()) {
             QVK_SKIP_OR_FAIL("the openssl tool is missing or could not make the test certificates");
         }
     }
 
-    static std::string file(const std::string& name) { return s_folder->file(name); }
+    static std::string file(const std::string& name) { return s_certificates->file(name); }
 
-    static bool run(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), TestSupport::FindTool("openssl"));
-        const bool ok = TestSupport::RunTool(arguments) == 0;
-        if (!ok) {
-            ADD_FAILURE() << "openssl " << arguments[1] << " failed";
-        }
-        return ok;
-    }
-
-    static bool makeCertificates() {
-        const std::string dir = s_folder->path().string();
-        std::ofstream(file("openssl.cnf")) << "[req]\n"
-                                              "distinguished_name = dn\n"
-                                              "prompt = no\n"
-                                              "[dn]\n"
-                                              "CN = unused\n"
-                                              "[ca_ext]\n"
-                                              "basicConstraints = critical,CA:TRUE\n"
-                                              "keyUsage = critical,keyCertSign,cRLSign\n"
-                                              "subjectKeyIdentifier = hash\n"
-                                              "[local]\n"
-                                              "basicConstraints = CA:FALSE\n"
-                                              "subjectAltName = IP:127.0.0.1,DNS:localhost\n"
-                                              "extendedKeyUsage = serverAuth\n"
-                                              "[elsewhere]\n"
-                                              "basicConstraints = CA:FALSE\n"
-                                              "subjectAltName = DNS:other.example\n"
-                                              "extendedKeyUsage = serverAuth\n"
-                                              "[ca]\n"
-                                              "default_ca = testca\n"
-                                              "[testca]\n"
-                                              "database = "
-                                           << dir << "/index.txt\nnew_certs_dir = " << dir << "\nserial = " << dir
-                                           << "/serial\n"
-                                              "default_md = sha256\n"
-                                              "policy = anything\n"
-                                              "unique_subject = no\n"
-                                              "[anything]\n"
-                                              "commonName = supplied\n";
-        std::ofstream(file("index.txt")).flush();
-        std::ofstream(file("serial")) << "1000\n";
-        const std::string config = file("openssl.cnf");
-        const std::vector<std::string> ecKey = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-
-        auto makeCa = [&](const std::string& name, const std::string& subject) {
-            std::vector<std::string> arguments = {"req", "-x509", "-config", config, "-extensions", "ca_ext"};
-            arguments.insert(arguments.end(), ecKey.begin(), ecKey.end());
-            arguments.insert(arguments.end(), {"-keyout", file(name + ".key"), "-out", file(name + ".pem"), "-days",
-                                               "30", "-subj", subject});
-            return run(arguments);
-        };
-        auto sign = [&](const std::string& out, const std::string& ca, const std::string& extensions) {
-            return run({"x509", "-req", "-in", file("server.csr"), "-CA", file(ca + ".pem"), "-CAkey",
-                        file(ca + ".key"), "-set_serial", std::to_string(++s_serial), "-days", "30", "-extfile", config,
-                        "-extensions", extensions, "-out", file(out)});
-        };
-        std::vector<std::string> request = {"req", "-new", "-config", config};
-        request.insert(request.end(), ecKey.begin(), ecKey.end());
-        request.insert(request.end(), {"-keyout", file("server.key"), "-out", file("server.csr"), "-subj", "/CN=mock"});
-
-        return makeCa("ca", "/CN=Quavertonwick Test CA") && makeCa("other-ca", "/CN=Unknown Test CA") && run(request) &&
-               sign("local.pem", "ca", "local") && sign("elsewhere.pem", "ca", "elsewhere") &&
-               sign("unknown-ca.pem", "other-ca", "local") &&
-               // Valid for a month in 2020 only.
-               run({"ca",
-                    "-batch",
-                    "-config",
-                    config,
-                    "-name",
-                    "testca",
-                    "-cert",
-                    file("ca.pem"),
-                    "-keyfile",
-                    file("ca.key"),
-                    "-in",
-                    file("server.csr"),
-                    "-startdate",
-                    "20200101000000Z",
-                    "-enddate",
-                    "20200201000000Z",
-                    "-extensions",
-                    "local",
-                    "-extfile",
-                    config,
-                    "-notext",
-                    "-out",
-                    file("expired.pem")});
-    }
-
-    static std::unique_ptr<TestSupport::TempDir> s_folder;
-    static bool s_made;
-    static int s_serial;
+    static std::unique_ptr<HttpTest::TestCertificates> s_certificates;
 };
 
-std::unique_ptr<TestSupport::TempDir> Https::s_folder;
-bool Https::s_made = false;
-int Https::s_serial = 100;
+std::unique_ptr<HttpTest::TestCertificates> Https::s_certificates;
 
 TEST_F(Https, VerifiedChainAndName) {
     for (const char* host : {"127.0.0.1", "localhost"}) {

@@ -1,8 +1,11 @@
 #include "app/launch/UILaunchWindow.h"
 
+#include "app/ui/UIQvLogo.h"
+
 #include "orvcore/image/SBitmap.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/xml/SWidgetRef.h"
+#include "tests/app/ProgramFolder.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestPng.h"
 
@@ -43,6 +46,7 @@ protected:
     TickedLaunchWindow* m_window = nullptr;
     Orv::SWidgetRef<Orv::SAbstractWindow> m_ref;
     int m_done = 0;
+    AppTest::ScopedProgramFolder m_folder; // the logo's pictures are read from "resources/"
 };
 
 TEST_F(LaunchWindowTest, IsATopmostBorderlessClickThroughSplash) {
@@ -58,6 +62,12 @@ TEST_F(LaunchWindowTest, IsATopmostBorderlessClickThroughSplash) {
     EXPECT_FALSE(native.resizable);
     EXPECT_FALSE(native.shadow);
     EXPECT_STREQ(m_window->getClass()->getName(), "UILaunchWindow");
+
+    Qvk::UIQvLogo* logo = m_window->getLogo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->isStateExist(Orv::U8String("non-init")));
+    EXPECT_FLOAT_EQ(logo->getStyle()->getWidth(), 150.0f);
+    EXPECT_FLOAT_EQ(logo->getStyle()->getPerspective(), 1200.0f);
 }
 
 TEST_F(LaunchWindowTest, HandsOverAfterOneAndAHalfSecondsThenFadesAndGoes) {
@@ -105,6 +115,9 @@ TEST_F(LaunchWindowTest, ShowsItsPanelOnTopWithoutATaskbarEntry) {
 
     // Faded and flipped in once the entry transitions end; then a frame to put it on the screen.
     EXPECT_TRUE(pumpUntil([&] { return m_window->getStyle()->getOpacity() == 1.0f; })) << "never faded in";
+    Orv::SWidget_Style* logo = m_window->getLogo()->getStyle();
+    EXPECT_TRUE(pumpUntil([&] { return logo->getOpacity() == 1.0f && logo->getMargin().top == 40.0f; }))
+        << "the logo never came down";
     pumpFor(0.1);
     ASSERT_LT(m_window->getPhase(), 3) << "the fade-out started before the picture";
     const std::string path = (TestSupport::TestOutputDir() / "LaunchWindowTest_Panel.png").string();
@@ -116,6 +129,15 @@ TEST_F(LaunchWindowTest, ShowsItsPanelOnTopWithoutATaskbarEntry) {
     EXPECT_NEAR(panel[0], 0x1d, 3);
     EXPECT_NEAR(panel[1], 0x24, 3);
     EXPECT_NEAR(panel[2], 0x2d, 3);
+    // The logo's cyan ring, left on the panel.
+    int cyan = 0;
+    for (unsigned y = 70; y < 220; ++y) {
+        for (unsigned x = 20; x < 200; ++x) {
+            const unsigned char* p = picture.data() + picture.getPixelID(x, y);
+            cyan += p[0] < 60 && p[1] > 160 && p[2] > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cyan, 200);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "orvapp/text/SFontCollection.h"
 #include "orvapp/text/SFontManager.h"
 
+#include "tests/support/TestData.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

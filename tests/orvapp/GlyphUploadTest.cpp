@@ -9,6 +9,7 @@
 
 #include "tests/orvapp/GlyphTestFonts.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestPng.h"
 
 #include <glad/gl.h>

@@ -5,6 +5,7 @@
 #include "orvcore/io/SFileReadStream.h"
 #include "orvcore/string/U8String.h"
 
+#include "tests/support/TestData.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

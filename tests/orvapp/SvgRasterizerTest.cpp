@@ -8,6 +8,7 @@
 #include "orvcore/image/SBitmap.h"
 #include "orvcore/string/U8String.h"
 #include "tests/orvapp/SvgTestSupport.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPng.h"
 

@@ -4,6 +4,7 @@
 #include "orvcore/math/SColor.h"
 #include "orvcore/memory/SMemory.h"
 #include "orvcore/string/U8String.h"
+#include "tests/support/TestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

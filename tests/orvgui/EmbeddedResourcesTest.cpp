@@ -10,6 +10,7 @@
 #include "orvgui/resource/SEmbeddedResources.h"
 
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestFiles.h"
 
 #include <glad/gl.h>

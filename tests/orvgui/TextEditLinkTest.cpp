@@ -109,6 +109,31 @@ TEST(TextEditLinkRules, ParametersAreAppendedAsAQuery) {
     }
 }
 
+TEST(TextEditLinkRules, ParametersStayOnTheirOrigin) {
+    const struct {
+        const char* link;
+        const char* origin;
+        bool on;
+    } cases[] = {
+        {"https://service.example/page", "https://service.example", true},
+        {"HTTPS://Service.Example?x=1", "https://service.example", true},
+        {"https://service.example#top", "https://service.example", true},
+        {"https://service.example", "https://service.example", true},
+        {"https://service.example:8443/a", "https://service.example:8443", true},
+        {"https://service.example.evil/page", "https://service.example", false},
+        {"https://service.example@evil.example/", "https://service.example", false},
+        {"https://service.example:8443/a", "https://service.example", false},
+        {"http://service.example/page", "https://service.example", false},
+        {"https://other.example/page", "https://service.example", false},
+        {"mailto:team@service.example", "https://service.example", false},
+        {"https://anything.example/", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SAbstractTextEdit::IsLinkOnOrigin(U8String(c.link), U8String(c.origin)), c.on)
+            << c.link << " on " << c.origin;
+    }
+}
+
 TEST(TextEditLinkRules, OnlyWebAndMailLinksAreOpenable) {
     const struct {
         const char* link;

@@ -6,6 +6,7 @@
 #include "qvkcore/midi/MidiMessage.h"
 #include "qvkcore/midi/SysExMessage.h"
 #include "qvkcore/midi/Util.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 

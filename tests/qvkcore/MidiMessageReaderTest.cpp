@@ -10,6 +10,7 @@
 #include "qvkcore/midi/ReadError.h"
 #include "qvkcore/midi/SysExMessage.h"
 #include "qvkcore/midi/TrackChunk.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 

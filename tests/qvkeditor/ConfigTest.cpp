@@ -1,4 +1,5 @@
 #include "qvkeditor/config/Config.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -63,20 +64,30 @@ TEST(Config, ShippedFileAnswersItsSevenKeys) {
 TEST(Config, ShippedFileLayout) {
     std::ifstream file(ShippedFolder + "/config.ini", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "[Default]\n"
-                    "midi_import_assign_channels_timbre = GMBank \n"
-                    "\n"
-                    "[Default.Instrument.PaperStripMusicBox]\n"
-                    "timbre = MusicBox\n"
-                    "timbre_preset_index = 0\n"
-                    "\n"
-                    "[Default.Instrument]\n"
-                    "timbre = DefaultPiano\n"
-                    "timbre_preset_index = 0\n"
-                    "\n"
-                    "[Render]\n"
-                    "max_fps = 80\n"
-                    "sync_interval = 0\n");
+    EXPECT_EQ(text,
+              "[Default]\n"
+              "midi_import_assign_channels_timbre = GMBank \n"
+              "\n"
+              "[Default.Instrument.PaperStripMusicBox]\n"
+              "timbre = MusicBox\n"
+              "timbre_preset_index = 0\n"
+              "\n"
+              "[Default.Instrument]\n"
+              "timbre = DefaultPiano\n"
+              "timbre_preset_index = 0\n"
+              "\n"
+              "[Render]\n"
+              "max_fps = 80\n"
+              "sync_interval = 0\n"
+              "\n"
+              "; The program's web service. An empty base_url keeps the program off the network: no launch check, no\n"
+              "; close report, no service pages. When set, it is an http or https address ending in \"/\".\n"
+              "; report_key only obfuscates the close report (it is no protection); the service uses the same key.\n"
+              "[WebService]\n"
+              "base_url =\n"
+              "report_key = qjfRjicRj9bqtGiOkUd63pCYBa2Fl7n9ERaPQWRmitxMzXtBTZPNRP4bQ4\n"
+              "contact = team@quavertonwick.example\n"
+              "website = https://quavertonwick.example/\n");
 }
 
 TEST(Config, Grammar) {

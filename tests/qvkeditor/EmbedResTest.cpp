@@ -2,6 +2,7 @@
 #include "qvkeditor/resource/EmbedResData.h"
 
 #include "orvapp/image/SImage.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/qvkeditor/TestProject.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "qvkeditor/synth/SoundFont.h"
 #include "qvkeditor/synth/sf2/SF2Synth.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "qvkeditor/audio/Wave.h"
 #include "qvkeditor/audio/SampleFileCodec.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -384,7 +385,8 @@ namespace {
 
 TEST(WaveTest, ShippedMetronomeClickLoads) {
     Wave click;
-    ASSERT_TRUE(click.load(Orv::U8String(QVK_TEST_DATA_DIR "/../../resources/sound_metronome.wav")));
+    ASSERT_TRUE(
+        click.load(Orv::U8String((std::string(QVK_TEST_DATA_DIR) + "/../../resources/sound_metronome.wav").c_str())));
     EXPECT_EQ(click.getChannelCount(), 2);
     EXPECT_EQ(click.getSampleRate(), 44100u);
     EXPECT_NEAR(click.getLength(), 0.03, 0.001);

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -42,6 +43,35 @@ inline std::string ToolOutput(const std::vector<std::string>& argv, int* status 
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Starts a server program (Xvfb, openbox) that the kernel stops when this test program ends, also when
+// it crashes or is killed: a test that dies must not leave servers behind. Its output goes nowhere; its
+// pid, or -1. The tie is to the calling thread, so the shared server is started from the test's thread.
+inline pid_t SpawnTiedServer(const std::vector<std::string>& arguments) {
+    std::vector<std::string> program = arguments;
+    program[0] = FindTool(arguments[0]);
+    if (program[0].empty()) {
+        return -1;
+    }
+    std::vector<char*> argv = CStringList(program);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(127); // the parent is already gone
+        }
+        const int sink = open("/dev/null", O_WRONLY);
+        if (sink >= 0) {
+            dup2(sink, STDOUT_FILENO);
+            dup2(sink, STDERR_FILENO);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
 }
 
 class XServer {
@@ -83,7 +113,7 @@ public:
                 kill(m_openbox, SIGTERM);
                 WaitExit(m_openbox);
             }
-            m_openbox = Spawn({"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"}, {});
+            m_openbox = SpawnTiedServer({"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"});
             bool exited = false;
             WaitUntil(
                 [&] {
@@ -167,7 +197,7 @@ private:
             arguments.push_back("-dpi");
             arguments.push_back(std::to_string(dpi));
         }
-        const pid_t pid = Spawn(arguments, {});
+        const pid_t pid = SpawnTiedServer(arguments);
         if (pid < 0) {
             return false;
         }
