@@ -266,7 +266,8 @@ protected:
         if (TestSupport::FindTool("xcompmgr").empty()) {
             QVK_SKIP_OR_FAIL("xcompmgr is not installed (scripts/install-deps installs it)");
         }
-        m_compositor = s_server->spawn({"xcompmgr"});
+        // Tied to this program, so that a test that dies leaves no compositor on the shared server.
+        m_compositor = TestSupport::SpawnTiedServer({"env", "DISPLAY=" + s_server->display(), "xcompmgr"});
         ASSERT_GT(m_compositor, 0);
         ASSERT_TRUE(pumpUntil([] { return PlatformApplication::Get()->x11().compositorRunning(); }))
             << "xcompmgr never took the compositor selection";
