@@ -132,16 +132,15 @@ Orv::U8String UINetworkInfo::MakeErrorPage(const Orv::U8String& error, const Orv
 
 void UINetworkInfo::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    if (auto* own = dynamic_cast<ConstructArgs*>(args)) {
-        m_page_url = own->pageUrl;
-        m_continue_delegate = own->continueDelegate;
-        m_mode = own->mode;
-        m_notice_hash = own->noticeHash;
+    if (auto* given = dynamic_cast<ConstructArgs*>(args)) {
+        m_page_url = given->pageUrl;
+        m_continue_delegate = given->continueDelegate;
+        m_mode = given->mode;
+        m_notice_hash = given->noticeHash;
     }
-    const bool disableOption = [&] {
-        auto* own = dynamic_cast<ConstructArgs*>(args);
-        return own != nullptr && own->disableOption;
-    }();
+    auto* own = dynamic_cast<ConstructArgs*>(args);
+    m_disable_option = own != nullptr && own->disableOption;
+    const bool disableOption = m_disable_option;
 
     Orv::SRichTextEditBox::ConstructArgs pageArgs = Orv::SRichTextEditBox::MakeConstructArgs();
     StyleOf<Orv::SRichTextEditBox_Style>(pageArgs)
@@ -280,7 +279,9 @@ void UINetworkInfo::onCloseButtonClick() {
 }
 
 void UINetworkInfo::onDestruct() {
-    if (m_mode == ServerNotice && m_check_box != nullptr && m_check_box->isChecked() && Context().disableNotice) {
+    // Only a box the user could see and tick disables the notice.
+    if (m_mode == ServerNotice && m_disable_option && m_check_box != nullptr && m_check_box->isChecked() &&
+        Context().disableNotice) {
         Context().disableNotice(m_notice_hash);
     }
     Orv::SWindow::onDestruct();

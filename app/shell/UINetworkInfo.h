@@ -77,6 +77,7 @@ private:
     Orv::SRichTextEditBox* m_page_box = nullptr;
     Orv::SButton* m_continue_button = nullptr;
     int32_t m_mode = PlainPage;
+    bool m_disable_option = false; // the "不再提示" box is shown
     Orv::U8String m_notice_hash;
     Orv::U8String m_page_url;
 };
