@@ -7,7 +7,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIMainWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UIMainWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIMainWindow) {}
 
 UIMainWindow::ConstructArgs::ConstructArgs() {

@@ -6,7 +6,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIMainWindow_Style, Orv::SWindow_Style);
+ORV_REFLECT_CLASS_RECORD(UIMainWindow_Style, Orv::SWindow_Style);
 ORV_REFLECT_FIELDS(UIMainWindow_Style) {}
 
 // FIXME: the main window's own title bar (menus, transport) replaces the toolkit's, and then this style's

@@ -2,6 +2,7 @@
 
 #include "app/shell/AutoSaver.h"
 #include "app/shell/FrameRateSampler.h"
+#include "app/shell/MessageQueue.h"
 #include "app/shell/UsageInfo.h"
 #include "app/shell/UserConfig.h"
 #include "orvcore/container/SArray.h"
@@ -43,7 +44,8 @@ public:
         Orv::U8String hash;
     };
     // Called with the index of the message button the user pressed.
-    using MessageDelegate = Orv::SDelegate<void(int)>;
+    using MessageDelegate = Qvk::MessageDelegate;
+    using MessageInfo = Qvk::MessageInfo;
 
     Application();
     ~Application() override;
@@ -58,11 +60,34 @@ public:
     void setupEditor();
     void openMainWindow();
 
-    // Queues a message for the user. icon: 0 information, 1 warning, 2 error, 3 volume warning; buttons: the
-    // message window's button set 0 to 7. Returns the result of showing it.
+    // Queues a message for the user; it shows once every message before it has been answered. icon: 0
+    // information, 1 warning, 2 error, 3 volume warning; buttons: the message window's button set 0 to 7;
+    // option: the default button (Enter, Space); result: hears the pressed button's index, not a close
+    // unless `close` makes a close count as the first button; parent: the window the message is about
+    // (may be null). Returns 1 when the message was shown at once, else 0.
     int showMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,
                     int32_t option = 0, const MessageDelegate& result = MessageDelegate(),
-                    Orv::SAbstractWindow* parent = nullptr);
+                    Orv::SAbstractWindow* parent = nullptr, MessageClose close = MessageClose::NoAnswer);
+    MessageQueue& getMessageQueue() { return m_messages; }
+
+    // The dialogs the application opens, centred over the main window (which owns them). The preferences,
+    // new-project and project settings windows replace an open instance of their kind.
+    void showAppSettingWindow();
+    void showNewProjectWindow();
+    void showProjectSettingWindow();
+    void showAutoSavedProjectsWindow();
+    void showExampleProjectsWindow();
+    // Destroys the open project settings window, if any.
+    void closeProjectSettingWindow();
+    // The open instances, or null.
+    Orv::SAbstractWindow* getAppSettingWindow() const;
+    Orv::SAbstractWindow* getNewProjectWindow() const;
+    Orv::SAbstractWindow* getProjectSettingWindow() const;
+
+    // Set by the launch check when this version has been withdrawn: the main window then never opens and
+    // the message with `text` ends the program.
+    void setObsoleted(const Orv::U8String& text);
+    bool isObsoleted() const { return m_obsoleted; }
 
     // Passes a user action ("sequencer-play", ...) to a running tutorial; none exists, so nothing happens.
     void notifyTutorialAction(const Orv::U8String& action);
@@ -114,13 +139,18 @@ private:
     Version m_latest_version;
     Orv::SArray<NoticeInfo> m_notices;
     FrameRateSampler m_frame_rate;
+    MessageQueue m_messages;
     UsageInfo m_usage_info;
+    Orv::SWidgetRef<Orv::SAbstractWindow> m_app_setting_window;
+    Orv::SWidgetRef<Orv::SAbstractWindow> m_project_setting_window;
+    Orv::SWidgetRef<Orv::SAbstractWindow> m_new_project_window;
     Orv::SWidgetRef<Orv::SAbstractWindow> m_launch_window;
     Orv::SWidgetRef<UIMainWindow> m_main_window;
     std::unique_ptr<QvkColorChart> m_color_chart;
     std::unique_ptr<Editor> m_editor;
     Orv::U8String m_user_data_folder;
     UserConfig m_user_config;
+    bool m_config_save_failure_shown = false; // a failed preference write is shown once per run
 };
 
 } // namespace Qvk

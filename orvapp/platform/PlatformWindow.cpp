@@ -373,7 +373,10 @@ SPoint2F PlatformWindow::getPosition(bool client) {
         return SPoint2F(0.0f);
     }
     int x = 0, y = 0;
-    SDL_GetWindowPosition(m_window, &x, &y);
+    PlatformApplication* const app = PlatformApplication::Get();
+    if (app == nullptr || !app->x11().queryRootPosition(m_window, &x, &y)) {
+        SDL_GetWindowPosition(m_window, &x, &y);
+    }
     const float d = dpi();
     const SRectF frame = managerFrame();
     const SRectF thickness = client ? getBorderThickness() : SRectF(0.0f);

@@ -124,6 +124,22 @@ bool PlatformX11::queryPointer(int* x, int* y, uint32_t* buttons) const {
     return true;
 }
 
+bool PlatformX11::queryRootPosition(SDL_Window* window, int* x, int* y) const {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return false;
+    }
+    Display* const display = AsDisplay(m_display);
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    if (!XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child)) {
+        return false;
+    }
+    *x = rootX;
+    *y = rootY;
+    return true;
+}
+
 unsigned long PlatformX11::XWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -30,6 +30,9 @@ public:
     // The pointer's screen position and SDL-style button mask (bit n - 1 for button n) asked of the server
     // now, whatever events are queued; false without X. Null outputs are skipped.
     bool queryPointer(int* x, int* y, uint32_t* buttons) const;
+    // Where the window's top-left corner is on the root window now (pixels), asked of the server: SDL's
+    // record misses moves of the manager's frame (a maximised undecorated window). False without X.
+    bool queryRootPosition(SDL_Window* window, int* x, int* y) const;
 
     // The window never takes the keyboard focus (WM_HINTS input false, no WM_TAKE_FOCUS).
     void refuseFocus(SDL_Window* window);

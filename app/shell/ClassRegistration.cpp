@@ -1,0 +1,59 @@
+#include "app/shell/ClassRegistration.h"
+
+#include "app/dialogs/UIAppSettingWindow.h"
+#include "app/dialogs/UIMessageWindow.h"
+#include "app/dialogs/UINewProjectWindow.h"
+#include "app/dialogs/UIProjectSettingWindow.h"
+#include "app/dialogs/UIProjectsWindow.h"
+#include "app/launch/UILaunchWindow.h"
+#include "app/mainwindow/UIMainWindow.h"
+#include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/ui/UIDividingLine.h"
+#include "app/ui/UIQvLogo.h"
+#include "app/ui/UIWindow.h"
+#include "app/widgets/UIDBSilder.h"
+#include "app/widgets/UIKnob.h"
+#include "app/widgets/UIKnobPrimitive.h"
+#include "app/widgets/UIVoltageDisplay.h"
+#include "app/widgets/UIVolumeSilder.h"
+#include "orvcore/reflect/RtAccess.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SReflectSystem.h"
+#include "orvgui/controls/SWindow.h"
+
+namespace Qvk {
+
+namespace {
+
+using ClassRecord = Orv::SClass* (*)();
+
+// Every class of the program that is made by name: one line per class, in name order.
+constexpr ClassRecord ProgramClasses[] = {
+    &UIAppSettingWindow::StaticClass,     &UIDBSilder::StaticClass,       &UIKnob::StaticClass,
+    &UIKnobPrimitive::StaticClass,        &UILaunchWindow::StaticClass,   &UIMainWindow::StaticClass,
+    &UIMainWindow_Style::StaticClass,     &UIMessageWindow::StaticClass,  &UINewProjectWindow::StaticClass,
+    &UIProjectSettingWindow::StaticClass, &UIProjectsWindow::StaticClass, &UIVoltageDisplay::StaticClass,
+    &UIVolumeSilder::StaticClass,         &UIWindow::StaticClass,
+};
+
+bool RegisterAll() {
+    // The reflection system sets up the fields of the classes registered before it starts; a class that
+    // comes later is set up here.
+    const bool reflectionStarted = Orv::SWindow::StaticClass()->isInitialized();
+    for (ClassRecord record : ProgramClasses) {
+        Orv::RtAccess::RegisterClass(record());
+    }
+    if (reflectionStarted) {
+        Orv::SReflectSystem::Init(false); // only the classes not set up yet
+    }
+    return true;
+}
+
+} // namespace
+
+void RegisterProgramClasses() {
+    static const bool registered = RegisterAll();
+    (void)registered;
+}
+
+} // namespace Qvk

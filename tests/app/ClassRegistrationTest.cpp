@@ -1,0 +1,159 @@
+// The program's class registration: every name of the registration table with its reflection parent. Names
+// whose classes are not built yet are marked pending; building one fails this test until its mark goes.
+
+#include "app/shell/ClassRegistration.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SClassFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+enum class Built { Yes, Pending };
+
+struct Entry {
+    const char* name;
+    const char* parent;
+    Built built;
+};
+
+constexpr Built Y = Built::Yes;
+constexpr Built P = Built::Pending;
+
+const Entry Table[] = {
+    // SWindow (19)
+    {"UIAppSettingWindow", "SWindow", Y},
+    {"UIAudioExportWindow", "SWindow", P},
+    // Derives from UITimeMarkerSettingWindow but reports SWindow.
+    {"UIBPMAndTimeSignatureSettingWindow", "SWindow", P},
+    {"UICommentMarkerSettingWindow", "SWindow", P},
+    {"UIChannelSettingWindow", "SWindow", P},
+    {"UIDrawingGeneratorWindow", "SWindow", P},
+    {"UIMainWindow", "SWindow", Y},
+    {"UIMessageWindow", "SWindow", Y},
+    {"UIMidiExportWindow", "SWindow", P},
+    {"UIMidiImportWindow", "SWindow", P},
+    {"UINetworkInfo", "SWindow", P},
+    {"UINewProjectWindow", "SWindow", Y},
+    {"UIProjectSettingWindow", "SWindow", Y},
+    {"UIProjectsWindow", "SWindow", Y},
+    {"UIScaleWindow", "SWindow", P},
+    {"UITimbreChooseWindow", "SWindow", P},
+    {"UITimeMarkerSettingWindow", "SWindow", P},
+    {"UIVelocityWindow", "SWindow", P},
+    {"UIWindow", "SWindow", Y},
+    // SAbstractWindow (3)
+    {"UIAboutWindow", "SAbstractWindow", P},
+    {"UILaunchWindow", "SAbstractWindow", Y},
+    {"UIVirtualCrankWindow", "SAbstractWindow", P},
+    // SPopupWindow (8)
+    {"UIColorPickerWindow", "SPopupWindow", P},
+    {"UIColorSelectWindow", "SPopupWindow", P},
+    {"UIGeneratorStylePresetsWindow", "SPopupWindow", P},
+    {"UIGridChooseWindow", "SPopupWindow", P},
+    {"UINewGeneratorStylePreset", "SPopupWindow", P},
+    {"UIOpenMenu", "SPopupWindow", P},
+    {"UISoundRangeSelectWindow", "SPopupWindow", P},
+    {"UITransposeSettingWindow", "SPopupWindow", P},
+    // SControlWidget (28)
+    {"UIAttributeGroup", "SControlWidget", P},
+    {"UIAttributeObject", "SControlWidget", P},
+    {"UIAttributeWidget", "SControlWidget", P},
+    {"UICanvas", "SControlWidget", P},
+    {"UIChannel", "SControlWidget", P},
+    {"UIColorPickerHue", "SControlWidget", P},
+    {"UIColorPickerSV", "SControlWidget", P},
+    {"UIDBSilder", "SControlWidget", Y},
+    {"UIDrawingGeneratorPanel", "SControlWidget", P},
+    {"UIEffectBox", "SControlWidget", P},
+    {"UIQvLogo", "SControlWidget", Y},
+    {"UIKnob", "SControlWidget", Y},
+    {"UIMidiKeyboard", "SControlWidget", P},
+    {"UIMidiPanel", "SControlWidget", P},
+    {"UIMidiView", "SControlWidget", P},
+    {"UIMidiViewScrollBar", "SControlWidget", P},
+    {"UIProjectEditor", "SControlWidget", P},
+    {"UIStatusBtns", "SControlWidget", P},
+    {"UITimeView", "SControlWidget", P},
+    {"UITonalitySettingPanel", "SControlWidget", P},
+    {"UITrack", "SControlWidget", P},
+    {"UITrackPanel", "SControlWidget", P},
+    {"UITutorialLayer", "SControlWidget", P},
+    {"UITutorialMaskLayer", "SControlWidget", P},
+    {"UITutorialUILayer", "SControlWidget", P},
+    {"UIVirtualKeyboard", "SControlWidget", P},
+    {"UIVirtualKeyboardPanel", "SControlWidget", P},
+    {"UIVolumeSilder", "SControlWidget", Y},
+    // SBox (12)
+    {"SFWBk", "SBox", P},
+    {"UI3DBox", "SBox", P},
+    {"UIAbstractEffect", "SBox", P},
+    {"UIAudioExceptionPanel", "SBox", P},
+    {"UIChannelPanel", "SBox", P},
+    {"UIDividingLine", "SBox", Y},
+    {"UIFirstWelcomePanel", "SBox", P},
+    {"UIGeneratorStylePreset", "SBox", P},
+    {"UIInitPanel", "SBox", P},
+    {"UIKnobPrimitive", "SBox", Y},
+    {"UIProgressBar", "SBox", P},
+    {"UIVoltageDisplay", "SBox", Y},
+    // SBorder (9)
+    {"UIColorPicker", "SBorder", P},
+    {"UIInfoPanel", "SBorder", P},
+    {"UIInstrumentItem", "SBorder", P},
+    {"UIMidiThumbnail", "SBorder", P},
+    {"UIPresetItem", "SBorder", P},
+    {"UIProjectsWindow_ProjectItem", "SBorder", P},
+    {"UISoundFontItem", "SBorder", P},
+    {"UITimeSignature", "SBorder", P},
+    {"UITipBox", "SBorder", P},
+    // One each
+    {"UIChannelsEffetsLayout", "SWidget", P},
+    {"UIKeyCatcher", "SButtonBox", P},
+    {"UITrackChannelSelectBox", "SComboBox", P},
+    // The program's own bases
+    {"UIDrawingView", "UICanvas", P},
+    {"UIMidiExpressionsView", "UICanvas", P},
+    {"UIPDFDrawingView", "UIDrawingView", P},
+    {"UIEditMidiView", "UIMidiView", P},
+    {"UIStylizedMidiView", "UIEditMidiView", P},
+    {"UIEffect_Compressor", "UIAbstractEffect", P},
+    {"UIEffect_Equalizer", "UIAbstractEffect", P},
+    {"UIEffect_Limiter", "UIAbstractEffect", P},
+    {"UIEffect_Reverb", "UIAbstractEffect", P},
+    // Styles
+    {"UIMainWindow_Style", "SWindow_Style", Y},
+    {"UIProgressBar_Style", "SBox_Style", P},
+};
+
+TEST(ClassRegistrationTest, TheTableHasNinetyThreeDistinctNames) {
+    std::set<std::string> names;
+    for (const Entry& entry : Table) {
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
+    }
+    EXPECT_EQ(names.size(), 93u);
+}
+
+TEST(ClassRegistrationTest, EveryBuiltClassIsRegisteredWithItsParentAndOneRecord) {
+    Qvk::RegisterProgramClasses();
+    Qvk::RegisterProgramClasses(); // later calls change nothing
+    for (const Entry& entry : Table) {
+        SCOPED_TRACE(entry.name);
+        Orv::SClass* record = nullptr;
+        const bool registered = Orv::SClassFactory::IsClassExist(entry.name, &record);
+        if (entry.built == Built::Pending) {
+            EXPECT_FALSE(registered) << entry.name << " is built now: clear its pending mark";
+            continue;
+        }
+        ASSERT_TRUE(registered);
+        ASSERT_NE(record->getParent(), nullptr);
+        EXPECT_STREQ(record->getParent()->getName(), entry.parent);
+        EXPECT_STREQ(record->getName(), entry.name);
+        EXPECT_EQ(Orv::SClassFactory::GetClass(entry.name), record) << "another record on a later call";
+    }
+}
+
+} // namespace
