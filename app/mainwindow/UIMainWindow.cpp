@@ -1,9 +1,11 @@
 #include "app/mainwindow/UIMainWindow.h"
 
 #include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/shell/Application.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
+#include "qvkcore/util/Util.h"
 
 namespace Qvk {
 
@@ -64,6 +66,18 @@ Orv::SStyle* UIMainWindow::newStyle(Orv::SStyle* source) {
         static_cast<Orv::SWindow_Style&>(*style) = *window;
     }
     return adoptStyle(style);
+}
+
+void UIMainWindow::updateWindowTitle() {
+    const Application* application = Application::Get();
+    setTitle(TitleFor(application != nullptr ? application->getCurrentProjectPath() : Orv::U8String()));
+}
+
+Orv::U8String UIMainWindow::TitleFor(const Orv::U8String& projectPath) {
+    if (projectPath.empty()) {
+        return Orv::U8String("Quavertonwick");
+    }
+    return Util::ExtractFileNameFromPath(projectPath, true) + Orv::U8String(" - Quavertonwick");
 }
 
 void UIMainWindow::onCloseButtonClick() {

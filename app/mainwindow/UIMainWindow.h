@@ -22,6 +22,11 @@ public:
 
     UIMainWindow_Style* getStyle() const;
 
+    // Sets the title from the application's current project path (see TitleFor).
+    void updateWindowTitle();
+    // "Quavertonwick" for an empty path, else the path's file name with extension + " - Quavertonwick".
+    static Orv::U8String TitleFor(const Orv::U8String& projectPath);
+
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
 protected:

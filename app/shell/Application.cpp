@@ -9,6 +9,7 @@
 #include "app/shell/AppResourceManager.h"
 #include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
+#include "app/shell/ProjectFileActions.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/RecentProjects.h"
 #include "app/shell/UserDataFolder.h"
@@ -319,9 +320,7 @@ void Application::openMainWindow() {
     }
     Orv::SClass* projectClass = DefaultProjectClass(m_user_config.defaultInitProject);
     if (m_startup_file.size() > 1) {
-        // FIXME: open the startup file (a MIDI file into a new project of the default class) with the
-        // project file actions.
-        Log(Orv::U8String::Format("Startup file: %s", m_startup_file.data()));
+        fileActions().openStartupFile(m_startup_file, m_user_config.defaultInitProject);
     } else if (projectClass != nullptr && m_editor != nullptr) {
         m_editor->newProjectFromInstrumnetClass(projectClass);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/AutoSaver.h"
+#include "app/shell/ExampleProjectsPkgReader.h"
 #include "app/shell/FrameRateSampler.h"
 #include "app/shell/MessageQueue.h"
 #include "app/shell/UsageInfo.h"
@@ -17,11 +18,13 @@
 
 namespace Orv {
 class SAbstractWindow;
-}
+class SReadStream;
+} // namespace Orv
 
 namespace Qvk {
 
 class Config;
+class ProjectFileActions;
 class QvkColorChart;
 class UIMainWindow;
 class Editor;
@@ -119,6 +122,23 @@ public:
     const Orv::U8String& getCurrentProjectPath() const { return m_current_project_path; }
     void setCurrentProjectPath(const Orv::U8String& path) { m_current_project_path = path; }
 
+    // Project file actions (defined in ApplicationFileActions.cpp). Failures are shown as messages and change
+    // neither the open project, nor its path, nor the recent list.
+    // Opens a "qvp" or old "viza" project; one from the auto-save folder stays out of the recent list.
+    void openProject(const Orv::U8String& path, bool fromAutoSave);
+    // Opens an example of the examples package as "examples:/<name>.qvp", marked as an example and a copy.
+    void openExampleProject(const ExampleProjectsPkgReader::File& entry);
+    // Saves the open project; whether the file was written. An auto-save copy leaves path and list alone.
+    bool saveProject(const Orv::U8String& path, bool autoSave);
+    void closeProject();
+    // The chosen path, or "" (cancelled, or no dialog program: then shown). `filter`: "desc|pattern|" pairs.
+    Orv::U8String openFileDialog(const Orv::U8String& title, const Orv::U8String& filter);
+    Orv::U8String saveFileDialog(const Orv::U8String& title, const Orv::U8String& filter,
+                                 const Orv::U8String& defaultExtension, const Orv::U8String& defaultName);
+    // The open project's file name without extension (and without an auto-save prefix), else its title.
+    Orv::U8String getProjectDisplayName() const;
+    bool loadProjectFromStream(Orv::SReadStream* stream);
+
     // The frame pacing of config.ini's "Render" section: "max_fps" (0 or missing: no pacing) and whether
     // "sync_interval" asks for synchronised presentation (a value above 0).
     struct RenderSettings {
@@ -131,6 +151,9 @@ protected:
     void onTick(float delta) override;
 
 private:
+    // The file actions working on this application's editor, path, recent list, messages and dialogs.
+    ProjectFileActions fileActions();
+
     AutoSaver m_auto_saver; // holds the time of the last auto-save
     Orv::U8String m_startup_file;
     bool m_obsoleted = false;
