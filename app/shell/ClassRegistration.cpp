@@ -1,13 +1,23 @@
 #include "app/shell/ClassRegistration.h"
 
 #include "app/dialogs/UIAppSettingWindow.h"
+#include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/dialogs/UINewProjectWindow.h"
 #include "app/dialogs/UIProjectSettingWindow.h"
 #include "app/dialogs/UIProjectsWindow.h"
+#include "app/editor/UIAudioExceptionPanel.h"
+#include "app/editor/UIChannelPanel.h"
+#include "app/editor/UIInfoPanel.h"
+#include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIProjectEditor.h"
+#include "app/editor/UITrackPanel.h"
+#include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/mainwindow/UITipBox.h"
+#include "app/shell/UIInitPanel.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
@@ -29,11 +39,30 @@ using ClassRecord = Orv::SClass* (*)();
 
 // Every class of the program that is made by name: one line per class, in name order.
 constexpr ClassRecord ProgramClasses[] = {
-    &UIAppSettingWindow::StaticClass,     &UIDBSilder::StaticClass,       &UIKnob::StaticClass,
-    &UIKnobPrimitive::StaticClass,        &UILaunchWindow::StaticClass,   &UIMainWindow::StaticClass,
-    &UIMainWindow_Style::StaticClass,     &UIMessageWindow::StaticClass,  &UINewProjectWindow::StaticClass,
-    &UIProjectSettingWindow::StaticClass, &UIProjectsWindow::StaticClass, &UIVoltageDisplay::StaticClass,
-    &UIVolumeSilder::StaticClass,         &UIWindow::StaticClass,
+    &UIAppSettingWindow::StaticClass,
+    &UIAudioExceptionPanel::StaticClass,
+    &UIChannelPanel::StaticClass,
+    &UIDBSilder::StaticClass,
+    &UIDrawingGeneratorWindow::StaticClass,
+    &UIInfoPanel::StaticClass,
+    &UIInitPanel::StaticClass,
+    &UIKnob::StaticClass,
+    &UIKnobPrimitive::StaticClass,
+    &UILaunchWindow::StaticClass,
+    &UIMainWindow::StaticClass,
+    &UIMainWindow_Style::StaticClass,
+    &UIMessageWindow::StaticClass,
+    &UIMidiPanel::StaticClass,
+    &UINewProjectWindow::StaticClass,
+    &UIProjectEditor::StaticClass,
+    &UIProjectSettingWindow::StaticClass,
+    &UIProjectsWindow::StaticClass,
+    &UITipBox::StaticClass,
+    &UITrackPanel::StaticClass,
+    &UIVirtualKeyboardPanel::StaticClass,
+    &UIVoltageDisplay::StaticClass,
+    &UIVolumeSilder::StaticClass,
+    &UIWindow::StaticClass,
 };
 
 bool RegisterAll() {
