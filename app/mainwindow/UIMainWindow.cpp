@@ -247,10 +247,13 @@ Orv::SWidget* UIMainWindow::buildTopRow() {
     Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(iconArgs)
         .Svg(getStyle() != nullptr ? getStyle()->getSvgIcon() : nullptr, false)
         .VAlign(Orv::EVAlign::Center, false)
+        .Width(20.0f, false)
+        .Height(20.0f, false)
         .Margin(Orv::SRectF(8.0f, 0.0f, 5.0f, 2.0f), false);
     Orv::SWidget* windowIcon = Orv::ControlParts::Make<Orv::SSvgIcon>(iconArgs);
 
     Orv::SMenuBar::ConstructArgs menuArgs = Orv::SMenuBar::MakeConstructArgs();
+    menuArgs.wrap = false;
     // FIXME: the menus' items and their pop-up handler.
     for (const char* name : {"文件", "编辑", "帮助"}) {
         menuArgs.menus.append(Orv::SMenu(Orv::U8String(name)));
