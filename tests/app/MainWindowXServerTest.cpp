@@ -51,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -158,6 +159,8 @@ protected:
         const Orv::SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
         const std::string x = std::to_string(static_cast<int>(at.x));
         const std::string y = std::to_string(static_cast<int>(at.y));
+        s_server->xdotool({"windowactivate", "--sync", xid});
+        pumpFor(0.1);
         s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + 1)});
         pumpFor(0.1);
         s_server->xdotool({"mousemove", "--window", xid, x, y});
@@ -212,6 +215,7 @@ protected:
         return Trim(s_server->run({"jq", std::string(".editor.") + key, home() + "/data/Quavertonwick/Config.json"}));
     }
 
+    std::unique_ptr<QvkTesting::JackTestServer> m_jack; // goes after the application
     std::unique_ptr<TestSupport::TempDir> m_home;
     std::unique_ptr<Qvk::Application> m_app;
     std::string m_xid;
@@ -305,38 +309,54 @@ TEST_F(MainWindowXServerTest, DroppedFiles) {
     ASSERT_NO_FATAL_FAILURE(WriteProject(work + "/Other.qvp"));
     ASSERT_NO_FATAL_FAILURE(WriteProject(work + "/Capital.QVP"));
     {
+        // A project file cut short: its chunks run past the end.
+        std::ifstream whole(work + "/Song.qvp", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
         std::ofstream broken(work + "/broken.qvp", std::ios::binary);
-        broken << "QVP\x01 this is not a project";
+        broken << bytes.substr(0, bytes.size() / 2);
     }
     {
         std::ofstream midi(work + "/tune.mid", std::ios::binary);
         midi << "MThd";
     }
 
+    // A project file that cannot be opened (it was moved away: the link points nowhere).
+    std::filesystem::create_symlink(work + "/moved-away.qvp", work + "/gone.qvp");
+
     struct Case {
         const char* name;
         std::vector<std::string> files;
-        const char* message; // the message shown, or null for none
+        const char* title; // the message shown, or null for none
+        const char* text;  // its text; null: the reader's own words
+        int32_t icon;
     };
     const Case cases[] = {
-        {"empty list", {}, nullptr},
-        {"a folder first", {work + "/folder/", work + "/Song.qvp"}, nullptr},
-        {"QVP in capitals", {work + "/Capital.QVP"}, nullptr},
-        {"another extension", {work + "/notes.txt"}, nullptr},
-        {"a MIDI file without a project", {work + "/tune.mid", work + "/Song.qvp"}, "需要新建工程后才能导入MID"},
-        {"a damaged project", {work + "/broken.qvp"}, OpenFailedText},
+        {"empty list", {}, nullptr, nullptr, 0},
+        {"a folder first", {work + "/folder/", work + "/Song.qvp"}, nullptr, nullptr, 0},
+        {"QVP in capitals", {work + "/Capital.QVP"}, nullptr, nullptr, 0},
+        {"another extension", {work + "/notes.txt"}, nullptr, nullptr, 0},
+        {"a MIDI file without a project",
+         {work + "/tune.mid", work + "/Song.qvp"},
+         "提示",
+         "需要新建工程后才能导入MID",
+         1},
+        {"a damaged project", {work + "/broken.qvp"}, "错误", nullptr, 2},
+        {"a project that cannot be opened", {work + "/gone.qvp"}, "错误", OpenFailedText, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         drop(c.files);
-        if (c.message != nullptr) {
+        if (c.title != nullptr) {
             ASSERT_FALSE(m_app->getMessageQueue().empty());
-            EXPECT_STREQ(m_app->getMessageQueue().front()->text.data(), c.message);
-            if (std::string(c.message) == "需要新建工程后才能导入MID") {
-                EXPECT_STREQ(m_app->getMessageQueue().front()->title.data(), "提示");
-                EXPECT_EQ(m_app->getMessageQueue().front()->icon, 1);
-                EXPECT_EQ(m_app->getMessageQueue().front()->buttons, 0);
+            const Qvk::MessageInfo& shown = *m_app->getMessageQueue().front();
+            EXPECT_STREQ(shown.title.data(), c.title);
+            if (c.text != nullptr) {
+                EXPECT_STREQ(shown.text.data(), c.text);
+            } else {
+                EXPECT_FALSE(shown.text.empty());
             }
+            EXPECT_EQ(shown.icon, c.icon);
+            EXPECT_EQ(shown.buttons, 0);
             ASSERT_NO_FATAL_FAILURE(answerMessage());
         } else {
             EXPECT_TRUE(m_app->getMessageQueue().empty());
@@ -366,8 +386,10 @@ TEST_F(MainWindowXServerTest, DroppedFiles) {
     EXPECT_STREQ(m_app->getMessageQueue().front()->text.data(), "是否保存更改到 Song.qvp?");
     ASSERT_NE(waitForMessage("提示"), "");
     click(message()->getButtons()[1], xidOf(message()->getAppWindow()));
-    ASSERT_TRUE(pumpUntil(
-        [&] { return !m_app->getMessageQueue().empty() && m_app->getMessageQueue().front()->text == OpenFailedText; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return !m_app->getMessageQueue().empty() && m_app->getMessageQueue().front()->title == "错误";
+    })) << (m_app->getMessageQueue().empty() ? std::string("no message")
+                                             : std::string(m_app->getMessageQueue().front()->text.data()));
     ASSERT_NO_FATAL_FAILURE(answerMessage());
     EXPECT_EQ(project(), open) << "a half-loaded project replaced the open one";
     EXPECT_STREQ(m_app->getCurrentProjectPath().data(), (work + "/Song.qvp").c_str());
@@ -606,7 +628,9 @@ TEST_F(MainWindowXServerTest, AudioDeviceNoticeWithoutADeviceFromTheFirstFrame) 
 }
 
 TEST_F(MainWindowXServerTest, AudioDeviceNoticeStaysAwayWithAWorkingDevice) {
-    const QvkTesting::JackTestServer server("qvk-mainwindow-" + std::to_string(getpid()), 44100, 256, false);
+    m_jack =
+        std::make_unique<QvkTesting::JackTestServer>("qvk-mainwindow-" + std::to_string(getpid()), 44100, 256, false);
+    const QvkTesting::JackTestServer& server = *m_jack;
     if (!server.problem().empty()) {
         QVK_SKIP_OR_FAIL(server.problem());
     }
