@@ -1,8 +1,7 @@
 #pragma once
 
 namespace Orv {
-class SBorder;
-class SAbstractConstructArgs;
+class SWidget;
 } // namespace Orv
 
 namespace Qvk {
@@ -11,10 +10,8 @@ namespace Qvk {
 // centred in it, so that the editor's arrangement can be seen and checked. GUI thread.
 namespace PanelPlaceholder {
 
-// Sets the frame's background and border on the panel's arguments (a border's arguments).
-void SetupFrame(Orv::SAbstractConstructArgs& args);
-// Adds the centred name label to the constructed panel.
-void AddNameLabel(Orv::SBorder& panel, const char* className);
+// Adds the frame with the centred name to the constructed panel.
+void AddNameLabel(Orv::SWidget& panel, const char* className);
 
 } // namespace PanelPlaceholder
 

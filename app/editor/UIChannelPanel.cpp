@@ -5,12 +5,10 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS_RECORD(UIChannelPanel, Orv::SBorder);
+ORV_REFLECT_CLASS_RECORD(UIChannelPanel, Orv::SBox);
 ORV_REFLECT_FIELDS(UIChannelPanel) {}
 
-UIChannelPanel::ConstructArgs::ConstructArgs() {
-    PanelPlaceholder::SetupFrame(*this);
-}
+UIChannelPanel::ConstructArgs::ConstructArgs() = default;
 
 UIChannelPanel::UIChannelPanel() = default;
 
@@ -29,7 +27,7 @@ Orv::SAbstractConstructArgs* UIChannelPanel::newConstructArgs() {
 }
 
 void UIChannelPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
-    Orv::SBorder::onConstruct(args);
+    Orv::SBox::onConstruct(args);
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_editor = own->editor;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SBox.h"
 
 namespace Qvk {
 
@@ -8,7 +8,7 @@ class UIProjectEditor;
 
 // The channel panel: the mixer's channel strips and effect chains. For now a framed placeholder that shows its class
 // name at its place in the editor. GUI thread only.
-class UIChannelPanel : public Orv::SBorder {
+class UIChannelPanel : public Orv::SBox {
     ORV_REFLECT_BODY(UIChannelPanel);
 
 public:
@@ -33,7 +33,7 @@ private:
     int m_refresh_count = 0;
 };
 
-class UIChannelPanel::ConstructArgs : public Orv::SBorder::ConstructArgs {
+class UIChannelPanel::ConstructArgs : public Orv::SBox::ConstructArgs {
 public:
     ConstructArgs();
 

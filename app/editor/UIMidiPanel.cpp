@@ -5,12 +5,10 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS_RECORD(UIMidiPanel, Orv::SBorder);
+ORV_REFLECT_CLASS_RECORD(UIMidiPanel, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIMidiPanel) {}
 
-UIMidiPanel::ConstructArgs::ConstructArgs() {
-    PanelPlaceholder::SetupFrame(*this);
-}
+UIMidiPanel::ConstructArgs::ConstructArgs() = default;
 
 UIMidiPanel::UIMidiPanel() = default;
 
@@ -29,7 +27,7 @@ Orv::SAbstractConstructArgs* UIMidiPanel::newConstructArgs() {
 }
 
 void UIMidiPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
-    Orv::SBorder::onConstruct(args);
+    Orv::SControlWidget::onConstruct(args);
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_editor = own->editor;
     }

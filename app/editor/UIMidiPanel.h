@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SControlWidget.h"
 
 namespace Qvk {
 
@@ -8,7 +8,7 @@ class UIProjectEditor;
 
 // The MIDI panel: the piano roll with its tools, grid and status controls. For now a framed placeholder that shows its
 // class name at its place in the editor. GUI thread only.
-class UIMidiPanel : public Orv::SBorder {
+class UIMidiPanel : public Orv::SControlWidget {
     ORV_REFLECT_BODY(UIMidiPanel);
 
 public:
@@ -29,7 +29,7 @@ private:
     UIProjectEditor* m_editor = nullptr; // the editor that owns this panel's tree
 };
 
-class UIMidiPanel::ConstructArgs : public Orv::SBorder::ConstructArgs {
+class UIMidiPanel::ConstructArgs : public Orv::SControlWidget::ConstructArgs {
 public:
     ConstructArgs();
 

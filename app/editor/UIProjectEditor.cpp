@@ -136,12 +136,12 @@ Orv::SWidget* UIProjectEditor::buildPanels() {
 
     UIMidiPanel::ConstructArgs midiArgs = UIMidiPanel::MakeConstructArgs();
     midiArgs.editor = this;
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(midiArgs).Fill(true, false).Margin(gapBelow, false);
+    Orv::ControlParts::StyleOf<Orv::SWidget_Style>(midiArgs).Fill(true, false).Margin(gapBelow, false);
     m_midi_panel = Orv::ControlParts::Make<UIMidiPanel>(midiArgs);
 
     UIChannelPanel::ConstructArgs channelArgs = UIChannelPanel::MakeConstructArgs();
     channelArgs.editor = this;
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(channelArgs)
+    Orv::ControlParts::StyleOf<Orv::SWidget_Style>(channelArgs)
         .Height(200.0f, false)
         .Margin(gapBelow, false)
         .Visibility(channelPanel ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed, false);
@@ -149,7 +149,7 @@ Orv::SWidget* UIProjectEditor::buildPanels() {
 
     UIVirtualKeyboardPanel::ConstructArgs keyboardArgs = UIVirtualKeyboardPanel::MakeConstructArgs();
     keyboardArgs.editor = this;
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(keyboardArgs)
+    Orv::ControlParts::StyleOf<Orv::SWidget_Style>(keyboardArgs)
         .Height(55.0f, false)
         .Margin(gapBelow, false)
         .Visibility(keyboardPanel ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed, false);
@@ -157,7 +157,7 @@ Orv::SWidget* UIProjectEditor::buildPanels() {
 
     UITrackPanel::ConstructArgs trackArgs = UITrackPanel::MakeConstructArgs();
     trackArgs.editor = this;
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(trackArgs).Fill(true, false);
+    Orv::ControlParts::StyleOf<Orv::SWidget_Style>(trackArgs).Fill(true, false);
     m_track_panel = Orv::ControlParts::Make<UITrackPanel>(trackArgs);
 
     Orv::SStackBox::ConstructArgs leftArgs = Orv::SVerticalBox::MakeConstructArgs();

@@ -5,12 +5,10 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS_RECORD(UITrackPanel, Orv::SBorder);
+ORV_REFLECT_CLASS_RECORD(UITrackPanel, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UITrackPanel) {}
 
-UITrackPanel::ConstructArgs::ConstructArgs() {
-    PanelPlaceholder::SetupFrame(*this);
-}
+UITrackPanel::ConstructArgs::ConstructArgs() = default;
 
 UITrackPanel::UITrackPanel() = default;
 
@@ -29,7 +27,7 @@ Orv::SAbstractConstructArgs* UITrackPanel::newConstructArgs() {
 }
 
 void UITrackPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
-    Orv::SBorder::onConstruct(args);
+    Orv::SControlWidget::onConstruct(args);
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_editor = own->editor;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SControlWidget.h"
 
 namespace Qvk {
 
@@ -8,7 +8,7 @@ class UIProjectEditor;
 
 // The track panel: the project's tracks as a column of rows. For now a framed placeholder that shows its class name at
 // its place in the editor. GUI thread only.
-class UITrackPanel : public Orv::SBorder {
+class UITrackPanel : public Orv::SControlWidget {
     ORV_REFLECT_BODY(UITrackPanel);
 
 public:
@@ -33,7 +33,7 @@ private:
     int m_rebuild_count = 0;
 };
 
-class UITrackPanel::ConstructArgs : public Orv::SBorder::ConstructArgs {
+class UITrackPanel::ConstructArgs : public Orv::SControlWidget::ConstructArgs {
 public:
     ConstructArgs();
 

@@ -5,12 +5,10 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS_RECORD(UIVirtualKeyboardPanel, Orv::SBorder);
+ORV_REFLECT_CLASS_RECORD(UIVirtualKeyboardPanel, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIVirtualKeyboardPanel) {}
 
-UIVirtualKeyboardPanel::ConstructArgs::ConstructArgs() {
-    PanelPlaceholder::SetupFrame(*this);
-}
+UIVirtualKeyboardPanel::ConstructArgs::ConstructArgs() = default;
 
 UIVirtualKeyboardPanel::UIVirtualKeyboardPanel() = default;
 
@@ -29,7 +27,7 @@ Orv::SAbstractConstructArgs* UIVirtualKeyboardPanel::newConstructArgs() {
 }
 
 void UIVirtualKeyboardPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
-    Orv::SBorder::onConstruct(args);
+    Orv::SControlWidget::onConstruct(args);
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_editor = own->editor;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SControlWidget.h"
 
 namespace Qvk {
 
@@ -8,7 +8,7 @@ class UIProjectEditor;
 
 // The virtual keyboard panel under the piano roll. For now a framed placeholder that shows its class name at its place
 // in the editor. GUI thread only.
-class UIVirtualKeyboardPanel : public Orv::SBorder {
+class UIVirtualKeyboardPanel : public Orv::SControlWidget {
     ORV_REFLECT_BODY(UIVirtualKeyboardPanel);
 
 public:
@@ -29,7 +29,7 @@ private:
     UIProjectEditor* m_editor = nullptr; // the editor that owns this panel's tree
 };
 
-class UIVirtualKeyboardPanel::ConstructArgs : public Orv::SBorder::ConstructArgs {
+class UIVirtualKeyboardPanel::ConstructArgs : public Orv::SControlWidget::ConstructArgs {
 public:
     ConstructArgs();
 

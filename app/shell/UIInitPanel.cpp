@@ -2,15 +2,15 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
-#include "orvgui/style/SControlWidget_Style.h"
+#include "orvgui/style/SBox_Style.h"
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS_RECORD(UIInitPanel, Orv::SControlWidget);
+ORV_REFLECT_CLASS_RECORD(UIInitPanel, Orv::SBox);
 ORV_REFLECT_FIELDS(UIInitPanel) {}
 
 UIInitPanel::ConstructArgs::ConstructArgs() {
-    Orv::ControlParts::StyleOf<Orv::SControlWidget_Style>(*this).Fill(true, false);
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(*this).Fill(true, false);
 }
 
 UIInitPanel::UIInitPanel() = default;
@@ -30,7 +30,7 @@ Orv::SAbstractConstructArgs* UIInitPanel::newConstructArgs() {
 }
 
 void UIInitPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
-    Orv::SControlWidget::onConstruct(args);
+    Orv::SBox::onConstruct(args);
     // FIXME: the recent projects, the new and open buttons and the examples.
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "orvgui/widget/SControlWidget.h"
+#include "orvgui/widget/SBox.h"
 
 namespace Qvk {
 
 // The start panel: what the main window's content area shows while no project is open. GUI thread only.
-class UIInitPanel : public Orv::SControlWidget {
+class UIInitPanel : public Orv::SBox {
     ORV_REFLECT_BODY(UIInitPanel);
 
 public:
@@ -21,7 +21,7 @@ protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
 };
 
-class UIInitPanel::ConstructArgs : public Orv::SControlWidget::ConstructArgs {
+class UIInitPanel::ConstructArgs : public Orv::SBox::ConstructArgs {
 public:
     // Fills the area it is put in.
     ConstructArgs();
