@@ -100,13 +100,13 @@ Orv::SColorF ChartBackground() {
     return Orv::SColorF(BackgroundDefault);
 }
 
+} // namespace
+
 Orv::SSvgImage* LoadIcon() {
     Orv::SApplication* application = Orv::SApplication::Get();
     Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
     return resources != nullptr ? resources->loadSvg(Orv::U8String(IconPath)) : nullptr;
 }
-
-} // namespace
 
 std::span<const Row> Rows() {
     return RowTable;

@@ -6,6 +6,7 @@
 
 namespace Orv {
 class SAbstractConstructArgs;
+class SSvgImage;
 } // namespace Orv
 
 namespace Qvk {
@@ -61,6 +62,10 @@ inline constexpr const char* IconPath = "resources/icon_window_logo_1.svg";
 // The chart entry of the translucent window background and its default colour.
 inline constexpr const char* BackgroundEntry = "TransparentWindowBkWindowBk";
 inline constexpr const char* BackgroundDefault = "#373a41e8";
+
+// The program's window icon (IconPath) through the running application's resource manager; null
+// without an application or when it cannot be read.
+Orv::SSvgImage* LoadIcon();
 
 // Every row of the table, in the table's order.
 std::span<const Row> Rows();

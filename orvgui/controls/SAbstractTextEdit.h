@@ -60,6 +60,7 @@ public:
     // Limits the link parameters to the links of one site, given as "scheme://host[:port]" (letter case
     // ignored), so that they never go to other sites; empty: every link gets them.
     void setHyperlinkParamsOrigin(const U8String& origin) { m_link_params_origin = origin; }
+    const U8String& getHyperlinkParamsOrigin() const { return m_link_params_origin; }
     // The scroll box the edit scrolls instead of its own content (not owned; null: own scrolling). It must
     // outlive the edit or be cleared.
     void setRelevancyScrollBox(SScrollBox* scrollBox);

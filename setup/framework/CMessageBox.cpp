@@ -90,10 +90,23 @@ private:
     CMessageIcon m_icon;
 };
 
+CMessageHook& MessageHook() {
+    static CMessageHook hook;
+    return hook;
+}
+
 } // namespace
+
+void SetMessageBoxHook(CMessageHook hook) {
+    MessageHook() = std::move(hook);
+}
 
 void ShowMessageBox(CWindow* owner, const std::string& text, const std::string& caption, CMessageIcon icon) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if (const CMessageHook hook = MessageHook()) {
+        hook(text, caption, icon);
+        return;
+    }
     CApplication& application = CApplication::Instance();
     if (!application.EnsureVideo()) {
         return;

@@ -220,7 +220,11 @@ void CWindow::DispatchMouseMove(int x, int y) {
             } else if (widget->hovered) {
                 widget->OnMouseLeave();
                 widget->hovered = false;
-                hoverWidget = nullptr;
+                // Only its own hover is given up: a widget earlier in the order may have just taken it when
+                // the pointer jumped straight from this one to it.
+                if (hoverWidget == widget) {
+                    hoverWidget = nullptr;
+                }
             }
         }
     }

@@ -2,8 +2,11 @@
 
 #include <minizip/unzip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
+#include <vector>
 
 namespace Setup {
 
@@ -116,8 +119,24 @@ bool CArchive::Open(const unsigned char* data, std::size_t size) {
             Close();
             return false;
         }
+        unz64_file_pos position{};
+        if (unzGetFilePos64(file, &position) != UNZ_OK) {
+            Close();
+            return false;
+        }
+        entry.directoryOffset = position.pos_in_zip_directory;
+        entry.fileNumber = position.num_of_file;
+        // The entry's local header must be where the directory says: an archive whose directory was moved
+        // or cut would otherwise open and only fail while unpacking.
+        if (unzOpenCurrentFile(file) != UNZ_OK) {
+            Close();
+            return false;
+        }
+        unzCloseCurrentFile(file);
         entry.uncompressedSize = info.uncompressed_size;
         entry.crc32 = static_cast<std::uint32_t>(info.crc);
+        // Made on Unix: the upper half of the external attributes is the file mode.
+        entry.executable = (info.version >> 8) == 3 && ((info.external_fa >> 16) & 0111) != 0;
         m_total += entry.uncompressedSize;
         std::printf("%s [%lld]\n", entry.name.c_str(), static_cast<long long>(entry.uncompressedSize));
         m_entries.push_back(std::move(entry));
@@ -132,6 +151,48 @@ bool CArchive::Open(const unsigned char* data, std::size_t size) {
         return false;
     }
     return true;
+}
+
+bool CArchive::Extract(std::size_t index, int fd) {
+    if (m_handle == nullptr || index >= m_entries.size()) {
+        return false;
+    }
+    auto file = static_cast<unzFile>(m_handle);
+    unz64_file_pos position{m_entries[index].directoryOffset, m_entries[index].fileNumber};
+    if (unzGoToFilePos64(file, &position) != UNZ_OK || unzOpenCurrentFile(file) != UNZ_OK) {
+        return false;
+    }
+    bool ok = true;
+    std::vector<unsigned char> buffer(64 * 1024);
+    for (;;) {
+        const int n = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        for (int written = 0; written < n;) {
+            const ssize_t w = write(fd, buffer.data() + written, static_cast<size_t>(n - written));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            written += static_cast<int>(w);
+        }
+        if (!ok) {
+            break;
+        }
+    }
+    // Reports a CRC-32 that does not match once the whole entry was read.
+    if (unzCloseCurrentFile(file) != UNZ_OK) {
+        ok = false;
+    }
+    return ok;
 }
 
 } // namespace Setup

@@ -14,6 +14,10 @@ public:
         std::string name; // UTF-8, "/" between folders
         std::uint64_t uncompressedSize = 0;
         std::uint32_t crc32 = 0;
+        bool executable = false; // a Unix entry with an execute bit
+        // Where the entry's directory record lies (minizip's unz64_file_pos).
+        std::uint64_t directoryOffset = 0;
+        std::uint64_t fileNumber = 0;
     };
 
     CArchive() = default;
@@ -27,6 +31,9 @@ public:
     bool IsOpen() const { return m_handle != nullptr; }
     const std::vector<Entry>& Entries() const { return m_entries; }
     std::uint64_t TotalUncompressedSize() const { return m_total; }
+    // Inflates the entry `index` into the open file `fd`. False on a damaged entry, a CRC-32 that does not
+    // match or a failed write. Not to be called from two threads at once.
+    bool Extract(std::size_t index, int fd);
 
     // The bytes minizip reads through the archive's file hooks.
     struct Memory {

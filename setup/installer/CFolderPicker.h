@@ -2,6 +2,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace Setup {
 
@@ -31,5 +32,12 @@ private:
 std::string FindOnPath(const std::string& name);
 // Starts `program` with no arguments as this user, with `folder` as its working folder; whether it started.
 bool LaunchProgram(const std::string& program, const std::string& folder);
+// Runs `arguments` (the program's full path first) with standard output discarded and waits for it; its exit
+// status, or -1 when it could not run or did not exit normally. `environment` entries ("NAME=value") are set
+// for it on top of this process's.
+int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+// Hands an existing file, by absolute path, to the desktop's opener (xdg-open, started with an argument
+// vector, not waited for); whether it started.
+bool OpenWithDesktop(const std::string& path);
 
 } // namespace Setup

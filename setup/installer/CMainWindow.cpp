@@ -11,12 +11,19 @@
 #include "setup/framework/CProgress.h"
 #include "setup/framework/CTextEdit.h"
 #include "setup/installer/CEULAWindow.h"
+#include "setup/installer/FilesInUse.h"
+#include "setup/installer/InstallFiles.h"
 #include "setup/installer/InstallPaths.h"
+#include "setup/installer/Registration.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
+#include <system_error>
 
 namespace Setup::Installer {
 
@@ -26,6 +33,22 @@ constexpr CColor kLightText = 0xFFDCDCDC;
 constexpr CColor kDimText = 0xFFBEBEBE;
 constexpr CColor kBottomColor = 0xFF171920;
 
+// An entry name for a message: control bytes as \xNN.
+std::string Printable(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 SDL_Rect ScreenBounds() {
     SDL_Rect bounds{0, 0, 1024, 768};
     SDL_GetDisplayBounds(0, &bounds);
@@ -34,7 +57,7 @@ SDL_Rect ScreenBounds() {
 
 } // namespace
 
-CMainWindow::CMainWindow(const CSetupResources& resources) : m_resources(resources) {
+CMainWindow::CMainWindow(const CSetupResources& resources) : freeSpaceProbe(FreeBytesAt), m_resources(resources) {
     m_installed = DetectInstalledVersion();
     m_mode =
         ChooseInstallMode(m_installed.has_value(), m_installed ? m_installed->version : std::nullopt, m_ownVersion);
@@ -51,10 +74,25 @@ CMainWindow::CMainWindow(const CSetupResources& resources) : m_resources(resourc
         ShowMessageBox(nullptr, "安装包已损坏，无法读取。请重新下载安装程序。", "安装程序错误", CMessageIcon::Error);
         CApplication::Instance().Quit();
         m_canRun = false;
+        return;
+    }
+    // Names are joined to the install folder: one that could lead out of it refuses the whole install.
+    for (const CArchive::Entry& entry : m_archive.Entries()) {
+        if (!IsSafeEntryName(entry.name)) {
+            ShowMessageBox(nullptr, "安装包中的文件名无效，无法安装：" + Printable(entry.name), "安装程序错误",
+                           CMessageIcon::Error);
+            CApplication::Instance().Quit();
+            m_canRun = false;
+            return;
+        }
     }
 }
 
-CMainWindow::~CMainWindow() = default;
+CMainWindow::~CMainWindow() {
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
 
 CButton* CMainWindow::MakeButton(CPanel* panel, const std::string& text, int x, int y, int width, int height) {
     auto* button = New<CButton>();
@@ -228,14 +266,167 @@ void CMainWindow::OnTick() {
     if (m_folderPicker.Running() && m_folderPicker.Poll(chosen) && !chosen.empty() && m_pathEdit != nullptr) {
         m_pathEdit->SetText(TargetForChosenFolder(chosen));
     }
+    if (m_unpackState != CUnpackState::Unpacking) {
+        return;
+    }
+    // The bar eases toward the real fraction by 5 % of the gap a frame.
+    const int total = m_entryTotal.load();
+    const int done = m_extractedEntries.load();
+    const float target = total == 0 ? 1.0f : static_cast<float>(done) / static_cast<float>(total);
+    const float current = m_progress->value;
+    const float gap = target - current;
+    m_progress->value = gap * gap < 1e-8f ? target : current + gap * 0.049999997f;
+    m_progress->Invalidate();
+    if (done == total) {
+        m_progress->value = 1.0f;
+        m_progress->Invalidate();
+        if (++m_framesAtComplete > 100) {
+            m_unpackState = CUnpackState::Finished;
+            FinishInstall();
+        }
+    }
 }
 
 void CMainWindow::Install() {
+    if (m_unpackState != CUnpackState::Idle) {
+        return;
+    }
     if (!m_licenceBox->checked) {
         ShowMessageBox(this, "请阅读并同意用户许可协议", "提示", CMessageIcon::Warning);
         return;
     }
-    // FIXME: the install run (checks, unpacking, registration) is not built yet.
+    const std::string target = GetInstallPath();
+    if (target.empty() || target.front() != '/') {
+        ShowMessageBox(this, "路径无效", "Error", CMessageIcon::Error);
+        return;
+    }
+    const std::optional<std::uint64_t> freeBytes = freeSpaceProbe ? freeSpaceProbe(target) : std::nullopt;
+    if (!freeBytes) {
+        ShowMessageBox(this, "路径无效，或检查磁盘剩余空间失败", "Error", CMessageIcon::Error);
+        return;
+    }
+    // Megabytes as single-precision values, compared as such.
+    const float freeMegabytes = static_cast<float>(*freeBytes) * (1.0f / 1048576.0f);
+    const float neededMegabytes = static_cast<float>(m_archive.TotalUncompressedSize()) * (1.0f / 1048576.0f);
+    std::printf("free space: %f mb, needed: %f mb\n", freeMegabytes, neededMegabytes);
+    if (!(freeMegabytes > neededMegabytes)) {
+        char numbers[160];
+        std::snprintf(numbers, sizeof numbers, "\n可用空间：%f mb\n需要空间：%f mb", freeMegabytes, neededMegabytes);
+        ShowMessageBox(this, std::string("目标位置剩余空间不足") + numbers, "Error", CMessageIcon::Error);
+        return;
+    }
+    std::vector<std::string> created;
+    CreateDirectoryChain(target, &created);
+    // A probe of its own name: a file the user keeps there under a fixed name would be truncated.
+    std::string probe = target + "/.vcheck.XXXXXX";
+    const int probeFile = mkostemp(probe.data(), O_CLOEXEC);
+    if (probeFile < 0) {
+        RemoveCreatedFolders(created);
+        ShowMessageBox(this, "目标位置无效！请尝试其他位置", "Error", CMessageIcon::Error);
+        return;
+    }
+    close(probeFile);
+    unlink(probe.c_str());
+    if (target.find_first_not_of('/') == std::string::npos) {
+        RemoveCreatedFolders(created);
+        ShowMessageBox(this, "目标位置无效，至少需要一层目录！", "提示", CMessageIcon::Warning);
+        return;
+    }
+    m_installDirectory = target;
+    m_createdFolders = std::move(created);
+    if (!PrepareUnpack()) {
+        RemoveCreatedFolders(m_createdFolders);
+        m_createdFolders.clear();
+        return;
+    }
+    m_closeIcon->SetVisible(false);
+    m_unpackState = CUnpackState::Unpacking;
+    m_closeButton->SetVisible(false);
+    m_mainBottomPanel->Detach();
+    AddPanel(m_progressPanel);
+}
+
+bool CMainWindow::PrepareUnpack() {
+    const std::vector<CArchive::Entry>& entries = m_archive.Entries();
+    m_entryTotal.store(static_cast<int>(entries.size()));
+    m_extractedEntries.store(0);
+    std::vector<std::string> targets;
+    for (const CArchive::Entry& entry : entries) {
+        targets.push_back(m_installDirectory + "/" + entry.name);
+    }
+    // Every file to be replaced is checked before the first byte is written.
+    if (const std::optional<std::size_t> busy = FirstFileInUse(targets)) {
+        ShowMessageBox(this,
+                       "检查到文件: " + entries[*busy].name +
+                           " 被占用，无法安装，请检查软件是否已关闭，或任何软件的程序文件被占用！\n\n"
+                           "特别注意：请确认Quavertonwick已完全退出，必要时结束其进程或重启计算机！",
+                       "提示", CMessageIcon::Warning);
+        return false;
+    }
+    for (const CArchive::Entry& entry : entries) {
+        const size_t slash = entry.name.rfind('/');
+        if (slash == std::string::npos) {
+            continue;
+        }
+        const std::string folder = m_installDirectory + "/" + entry.name.substr(0, slash);
+        if (access(folder.c_str(), F_OK) != 0) {
+            CreateDirectoryChain(folder, &m_createdFolders);
+            std::printf("Create Directory: %s\n", folder.c_str());
+        }
+    }
+    try {
+        m_worker = std::thread([this] { UnpackWorker(); });
+    } catch (const std::system_error&) {
+        ShowMessageBox(this, "无法启动安装线程，请关闭其他程序后重试。", "提示", CMessageIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void CMainWindow::UnpackWorker() {
+    const std::vector<CArchive::Entry>& entries = m_archive.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        // A file that cannot be written is counted all the same: the integrity check finds it.
+        if (!InstallEntry(m_archive, i, m_installDirectory + "/" + entries[i].name)) {
+            std::fprintf(stderr, "cannot write %s\n", entries[i].name.c_str());
+        }
+        m_extractedEntries.fetch_add(1);
+    }
+}
+
+void CMainWindow::FinishInstall() {
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    CApplication& application = CApplication::Instance();
+    if (!VerifyInstalledFiles(m_archive, m_installDirectory)) {
+        ShowMessageBox(this, "程序完整性校验失败，请尝试重新安装！", "安装失败", CMessageIcon::Error);
+        application.Quit();
+        return;
+    }
+    if (!WriteRegistryAndShortcuts(m_installDirectory, m_ownVersion, DesktopPathsFromEnvironment(), m_createdFolders)) {
+        ShowMessageBox(this, "注册表或lnk写入失败或不完整，请尝试重新安装！", "安装失败", CMessageIcon::Error);
+        application.Quit();
+        return;
+    }
+    m_closeIcon->SetVisible(true);
+    m_closeButton->SetVisible(true);
+    m_progressPanel->Detach();
+    AddPanel(m_finishPanel);
+    Present();
+    const char* done = m_mode == CInstallMode::Repair   ? "修复完成！"
+                       : m_mode == CInstallMode::Update ? "更新完成！"
+                                                        : "安装完成!";
+    ShowMessageBox(this, done, "提示", CMessageIcon::Information);
+    if (!VerifyInstalledFiles(m_archive, m_installDirectory)) {
+        ShowMessageBox(this, "启动失败，程序完整性被破坏！关键文件丢失，可能是被杀毒软件拦截，请尝试重新安装！",
+                       "启动失败", CMessageIcon::Error);
+        application.Quit();
+        return;
+    }
+    if (m_mode != CInstallMode::Repair) {
+        OpenWithDesktop(m_installDirectory + "/readme.txt");
+    }
 }
 
 void CMainWindow::OpenLicence() {

@@ -7,9 +7,14 @@
 #include "setup/installer/SetupResources.h"
 #include "setup/installer/Version.h"
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace Setup {
 class CBorder;
@@ -35,6 +40,10 @@ public:
 
     void OnCreateUI() override;
     void OnTick() override;
+    // Refused while the files are being unpacked: a half-written installation would be left behind.
+    bool CanClose() override { return m_unpackState != CUnpackState::Unpacking; }
+
+    enum class CUnpackState { Idle, Unpacking, Finished };
 
     // False when the installer cannot go on (a newer installation, a damaged archive): the message was shown
     // and the application asked to quit.
@@ -51,6 +60,12 @@ public:
     void OpenLicence();
     void Launch();
 
+    CUnpackState UnpackState() const { return m_unpackState; }
+    const std::string& InstallDirectory() const { return m_installDirectory; }
+
+    // Free bytes for a target folder (statvfs of it or its nearest existing parent); tests replace it.
+    std::function<std::optional<std::uint64_t>(const std::string&)> freeSpaceProbe;
+
     // The page's pieces, for the install run and the tests.
     CLabel* PageTitle() const { return m_pageTitle; }
     CLabel* LocationLabel() const { return m_locationLabel; }
@@ -61,9 +76,16 @@ public:
     CButton* CloseButton() const { return m_closeButton; }
     CCheckBox* LicenceBox() const { return m_licenceBox; }
     CEULAWindow* LicenceWindow() const { return m_licenceWindow.get(); }
+    CProgress* ProgressBar() const { return m_progress; }
+    CPanel* ProgressPanel() const { return m_progressPanel; }
+    CPanel* FinishPanel() const { return m_finishPanel; }
     bool FolderPickerOpen() const { return m_folderPicker.Running(); }
 
 private:
+    // In-use check, the entries' folders, the worker's start. False after a message.
+    bool PrepareUnpack();
+    void UnpackWorker();
+    void FinishInstall();
     CButton* MakeButton(CPanel* panel, const std::string& text, int x, int y, int width, int height);
 
     const CSetupResources m_resources;
@@ -74,6 +96,15 @@ private:
     CArchive m_archive;
     bool m_canRun = true;
     CFolderPicker m_folderPicker;
+    CUnpackState m_unpackState = CUnpackState::Idle;
+    std::atomic<int> m_extractedEntries{0};
+    std::atomic<int> m_entryTotal{0};
+    int m_framesAtComplete = 0;
+    // Folders this run made (the install folder's chain, the entries' folders): the install record lists
+    // them, so that the uninstaller removes them and only them.
+    std::vector<std::string> m_createdFolders;
+    // Joined once the bar is full (and on destruction): it ends by itself after the last entry.
+    std::thread m_worker;
 
     CButton* m_closeButton = nullptr;
     CImage* m_closeIcon = nullptr;

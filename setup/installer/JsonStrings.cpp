@@ -206,9 +206,9 @@ private:
 
 } // namespace
 
-std::optional<std::map<std::string, std::string>> ReadTopLevelStrings(std::string_view json) {
+std::optional<CJsonTopLevel> ReadTopLevel(std::string_view json) {
     CJsonCursor cursor(json);
-    std::map<std::string, std::string> strings;
+    CJsonTopLevel top;
     if (!cursor.Take('{')) {
         return std::nullopt;
     }
@@ -224,8 +224,30 @@ std::optional<std::map<std::string, std::string>> ReadTopLevelStrings(std::strin
                 if (!cursor.String(value)) {
                     return std::nullopt;
                 }
-                strings[key] = std::move(value);
-            } else if (!cursor.Value(1, nullptr)) {
+                top.strings[key] = std::move(value);
+                continue;
+            }
+            if (cursor.Peek() == '[') {
+                // An array of strings is kept; any other array is checked and skipped.
+                CJsonCursor probe = cursor;
+                std::vector<std::string> items;
+                bool strings = probe.Take('[');
+                if (strings && !probe.Take(']')) {
+                    do {
+                        probe.SkipBlanks();
+                        std::string item;
+                        strings = probe.Peek() == '"' && probe.String(item);
+                        items.push_back(std::move(item));
+                    } while (strings && probe.Take(','));
+                    strings = strings && probe.Take(']');
+                }
+                if (strings) {
+                    cursor = probe;
+                    top.stringArrays[key] = std::move(items);
+                    continue;
+                }
+            }
+            if (!cursor.Value(1, nullptr)) {
                 return std::nullopt;
             }
         } while (cursor.Take(','));
@@ -237,7 +259,15 @@ std::optional<std::map<std::string, std::string>> ReadTopLevelStrings(std::strin
     if (!cursor.AtEnd()) {
         return std::nullopt;
     }
-    return strings;
+    return top;
+}
+
+std::optional<std::map<std::string, std::string>> ReadTopLevelStrings(std::string_view json) {
+    auto top = ReadTopLevel(json);
+    if (!top) {
+        return std::nullopt;
+    }
+    return std::move(top->strings);
 }
 
 } // namespace Setup

@@ -1,11 +1,18 @@
 #include "setup/framework/CApplication.h"
 #include "setup/framework/CButton.h"
+#include "setup/framework/CCheckBox.h"
 #include "setup/framework/CLabel.h"
+#include "setup/framework/CMessageBox.h"
+#include "setup/framework/CPanel.h"
+#include "setup/framework/CProgress.h"
 #include "setup/framework/CTextEdit.h"
 #include "setup/installer/CEULAWindow.h"
 #include "setup/installer/CMainWindow.h"
+#include "setup/installer/InstallFiles.h"
+#include "setup/installer/InstalledRecord.h"
 #include "setup/installer/Version.h"
 
+#include "tests/setup/SetupTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
 
@@ -15,6 +22,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sys/stat.h>
@@ -76,18 +84,56 @@ protected:
     }
 
     fs::path DataHome() const { return m_home / ".local/share"; }
+    std::string Log() const {
+        std::ifstream in(m_temp.file("installer.log"));
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string InstallRecordFile() const { return (DataHome() / "Quavertonwick/install.json").string(); }
 
     void WriteRecord(const std::string& version, const std::string& location) {
         WriteFile(DataHome() / "Quavertonwick/install.json",
                   "{\"Version\": \"" + version + "\", \"InstallLocation\": \"" + location + "\"}");
     }
 
-    void StartInstaller() {
-        m_pid = TestSupport::Spawn({"env", "DISPLAY=" + m_server->display(), "SDL_VIDEODRIVER=x11",
-                                    "HOME=" + m_home.string(), "XDG_DATA_HOME=" + DataHome().string(),
-                                    "XDG_CONFIG_HOME=" + (m_home / ".config").string(), QVK_INSTALLER_PATH},
-                                   {}, m_temp.file("installer.log").c_str());
+    // The installer's environment: the X server and the scratch home with its XDG folders.
+    std::vector<std::string> Environment() const {
+        return {"DISPLAY=" + m_server->display(),
+                "SDL_VIDEODRIVER=x11",
+                "HOME=" + m_home.string(),
+                "XDG_DATA_HOME=" + DataHome().string(),
+                "XDG_CONFIG_HOME=" + (m_home / ".config").string(),
+                "XDG_DESKTOP_DIR=" + (m_home / "Desktop").string(),
+                "XDG_CURRENT_DESKTOP="};
+    }
+
+    void StartInstaller(const std::vector<std::string>& extraEnvironment = {}) {
+        std::vector<std::string> argv = {"env"};
+        for (const auto& list : {Environment(), extraEnvironment}) {
+            argv.insert(argv.end(), list.begin(), list.end());
+        }
+        argv.push_back(QVK_INSTALLER_PATH);
+        m_pid = TestSupport::Spawn(argv, {}, m_temp.file("installer.log").c_str());
         ASSERT_GT(m_pid, 0);
+    }
+
+    // A tool run with the installer's environment; its standard output.
+    std::string RunWithEnvironment(const std::vector<std::string>& argv, int* status = nullptr) const {
+        std::vector<std::string> full = {"env"};
+        const auto environment = Environment();
+        full.insert(full.end(), environment.begin(), environment.end());
+        full.push_back(TestSupport::FindTool(argv[0]));
+        full.insert(full.end(), argv.begin() + 1, argv.end());
+        return TestSupport::ToolOutput(full, status);
+    }
+
+    // The colour of one pixel of a window, as ImageMagick names it ("srgb(119,190,255)").
+    std::string PixelAt(const std::string& id, int x, int y) const {
+        TestSupport::TempDir scratch;
+        const std::string file = scratch.file("window.png");
+        m_server->run({"import", "-window", id, file});
+        std::string pixel = TestSupport::ToolOutput(
+            {"convert", file, "-format", "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"});
+        return pixel;
     }
 
     // The ids of the installer's windows whose title matches `pattern`. (xdotool's name search does not read
@@ -108,7 +154,7 @@ protected:
         return ids;
     }
 
-    std::string WaitForWindow(const std::string& pattern) {
+    std::string WaitForWindow(const std::string& pattern, double seconds = 60.0) {
         std::string id;
         WaitUntil(
             [&] {
@@ -122,7 +168,7 @@ protected:
                 }
                 return false;
             },
-            60.0);
+            seconds);
         return id;
     }
 
@@ -190,16 +236,20 @@ TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsAndCloses) {
     ASSERT_TRUE(
         m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 120), std::to_string(start.y + 90)}));
     ASSERT_TRUE(m_server->xdotool({"mousedown", "1"}));
-    ASSERT_TRUE(
-        m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 180), std::to_string(start.y + 130)}));
-    ASSERT_TRUE(m_server->xdotool({"mouseup", "1"}));
+    // The window manager takes the pointer once it has read the program's request to move: motion before that
+    // is lost on a loaded machine, so the pointer is nudged at the end point until the window follows.
+    const std::string endX = std::to_string(start.x + 180);
+    const std::string endY = std::to_string(start.y + 130);
     EXPECT_TRUE(WaitUntil(
         [&] {
+            m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 181), endY});
+            m_server->xdotool({"mousemove", "--sync", endX, endY});
             const Geometry now = GeometryOf(id);
             return now.x == start.x + 60 && now.y == start.y + 40;
         },
         20.0))
         << "the window did not follow the drag";
+    ASSERT_TRUE(m_server->xdotool({"mouseup", "1"}));
     const Geometry moved = GeometryOf(id);
 
     // The close button quits.
@@ -235,6 +285,11 @@ TEST_F(InstallerXServerTest, LicenceLinkTwiceLeavesOneLicenceWindow) {
     const Geometry licence = GeometryOf(licences[0]);
     EXPECT_LE(licence.height, 500);
     EXPECT_EQ(licence.width, 800);
+
+    // With the replacement licence window out of the way, the installer's close button still quits.
+    ASSERT_TRUE(m_server->xdotool({"windowmove", "--sync", licences[0], "0", "0"}));
+    Click(moved, 530, 12);
+    EXPECT_EQ(WaitForExit(), 0) << "the installer kept running after its close button, or failed:\n" << Log();
 }
 
 TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) {
@@ -266,6 +321,136 @@ TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) 
     EXPECT_NE(text.find("检测到您的计算机中已经安装了更新的版本（" + VersionWithPatch(1) + ")"), std::string::npos);
 }
 
+// Presses Enter on the message titled `caption` until it has gone.
+void AnswerMessage(TestSupport::XServer& server, const std::function<std::vector<std::string>()>& find) {
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto ids = find();
+            if (ids.empty()) {
+                return true;
+            }
+            server.xdotool({"windowactivate", "--sync", ids.front(), "key", "Return"});
+            return false;
+        },
+        30.0));
+}
+
+TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
+    fs::create_directories(m_home / "Desktop");
+    const fs::path fakes = m_temp.path() / "fakes";
+    const std::string opened = m_temp.file("opened.txt");
+    WriteFile(fakes / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened + "'\n", true);
+    const std::string path = "PATH=" + fakes.string() + ":/usr/local/bin:/usr/bin:/bin";
+    const std::string target = (m_home / ".local/opt/Quavertonwick").string();
+    const std::string barColor = "srgb(119,190,255)";
+
+    StartInstaller({path});
+    std::string id = WaitForWindow("Installer$");
+    ASSERT_FALSE(id.empty()) << "no installer window";
+    Geometry window = GeometryOf(id);
+    Click(window, 156, 285); // the licence box
+    Click(window, 480, 259); // "安装"
+    // The progress panel: the bar fills up to its right end.
+    bool full = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            full = PixelAt(id, 493, 260) == barColor;
+            return full || !Windows("^提示$").empty();
+        },
+        180.0));
+    EXPECT_TRUE(full) << "the full bar was not seen";
+    Screenshot(id, "InstallerXServerTest_Progress");
+    // "安装完成!" follows, over the finish panel with "立刻体验".
+    const std::string message = WaitForWindow("^提示$", 240.0);
+    ASSERT_FALSE(message.empty()) << Log();
+    Screenshot(id, "InstallerXServerTest_Finish");
+    Screenshot(message, "InstallerXServerTest_InstallDone");
+    EXPECT_NE(Log().find("提示: 安装完成!"), std::string::npos) << Log();
+    EXPECT_EQ(PixelAt(id, 225, 247), "srgb(43,46,59)") << "no launch button";
+    EXPECT_NE(PixelAt(id, 493, 260), barColor) << "the progress panel is still shown";
+    AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
+    // Once the window has painted again where the message was (the paper strip of the logo shows there).
+    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 209, 100) == "srgb(228,220,196)"; }, 30.0));
+    Screenshot(id, "InstallerXServerTest_FinishPanel");
+
+    // Every entry is in place with the CRC-32 that unzip lists.
+    std::stringstream listing(TestSupport::ToolOutput({"unzip", "-v", QVK_APP_ZIP_PATH}));
+    const std::regex line(R"(^\s*\d+\s+\S+\s+\d+\s+\S+\s+\S+\s+\S+\s+([0-9a-f]{8})\s+(\S+)\s*$)");
+    int entries = 0;
+    for (std::string text; std::getline(listing, text);) {
+        std::smatch match;
+        if (!std::regex_match(text, match, line)) {
+            continue;
+        }
+        ++entries;
+        std::FILE* file = std::fopen((target + "/" + match[2].str()).c_str(), "rb");
+        ASSERT_NE(file, nullptr) << match[2];
+        const auto crc = Setup::FileCrc32(file);
+        std::fclose(file);
+        ASSERT_TRUE(crc.has_value());
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", *crc);
+        EXPECT_EQ(hex, match[1].str()) << match[2];
+    }
+    EXPECT_GT(entries, 10);
+    EXPECT_EQ(TestSupport::ReadLines(target + "/files.list").size(), static_cast<size_t>(entries));
+    EXPECT_TRUE(WaitUntil([&] { return !TestSupport::ReadLines(opened).empty(); }));
+    EXPECT_EQ(TestSupport::ReadLines(opened), std::vector<std::string>{target + "/readme.txt"});
+    // The program finds its libraries beside itself, not in the build.
+    const std::string libraries = TestSupport::ToolOutput({"ldd", target + "/Quavertonwick"});
+    for (const char* library : {"libapp.so", "liborvcore.so", "liborvapp.so", "liborvgui.so", "libqvkeditor.so"}) {
+        EXPECT_NE(libraries.find(std::string(library) + " => " + target + "/" + library), std::string::npos)
+            << libraries;
+    }
+
+    // The record, read with jq.
+    const std::string record = (DataHome() / "Quavertonwick/install.json").string();
+    EXPECT_EQ(TestSupport::ToolOutput({"jq", "-r",
+                                       ".DisplayIcon, .DisplayName, .Version, .Publisher, .InstallLocation, "
+                                       ".UninstallString",
+                                       record}),
+              target + "/Quavertonwick\nQuavertonwick\n" + Setup::VersionText(Setup::OwnVersion()) +
+                  "\nQuavertonwick project\n" + target + "\n" + target + "/Uninstall\n");
+    // The desktop files, the type and the default application.
+    std::stringstream desktopFiles(TestSupport::ToolOutput({"jq", "-r", ".DesktopFiles[]", record}));
+    int validated = 0;
+    for (std::string file; std::getline(desktopFiles, file); ++validated) {
+        int status = -1;
+        const std::string complaints = TestSupport::ToolOutput({"desktop-file-validate", file}, &status);
+        EXPECT_EQ(status, 0) << file << ": " << complaints;
+        EXPECT_EQ(complaints, "") << file;
+    }
+    EXPECT_EQ(validated, 4); // two menu entries, two desktop links
+    WriteFile(m_home / "a.qvp", "QVP");
+    EXPECT_EQ(RunWithEnvironment({"xdg-mime", "query", "filetype", (m_home / "a.qvp").string()}),
+              "application/x-quavertonwick-project\n");
+    EXPECT_EQ(RunWithEnvironment({"xdg-mime", "query", "default", "application/x-quavertonwick-project"}),
+              "quavertonwick.desktop\n");
+    std::ifstream entryFile(DataHome() / "applications/quavertonwick.desktop");
+    const std::string entry((std::istreambuf_iterator<char>(entryFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(TestSupport::ParseExec(TestSupport::ExecLine(entry)),
+              (std::vector<std::string>{target + "/Quavertonwick", "%f"}));
+    window = GeometryOf(id);
+    Click(window, 530, 12);
+    EXPECT_EQ(WaitForExit(), 0) << Log();
+
+    // The same installer again offers repair, which ends with "修复完成！" and opens no readme.
+    StartInstaller({path});
+    id = WaitForWindow("Installer$");
+    ASSERT_FALSE(id.empty()) << "no installer window";
+    window = GeometryOf(id);
+    Screenshot(id, "InstallerXServerTest_RepairPage");
+    Click(window, 156, 285);
+    Click(window, 480, 259); // "修复"
+    ASSERT_FALSE(WaitForWindow("^提示$", 240.0).empty()) << Log();
+    EXPECT_NE(Log().find("提示: 修复完成！"), std::string::npos) << Log();
+    AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
+    window = GeometryOf(id);
+    Click(window, 530, 12);
+    EXPECT_EQ(WaitForExit(), 0) << Log();
+    EXPECT_EQ(TestSupport::ReadLines(opened).size(), 1u);
+}
+
 // The installer's window in this process, on the private X server.
 class InstallerWindowTest : public InstallerXServerTest {
 protected:
@@ -278,6 +463,18 @@ protected:
         m_environment.set("SDL_VIDEODRIVER", "x11");
         m_environment.set("HOME", m_home.string());
         m_environment.set("XDG_DATA_HOME", DataHome().string());
+        m_environment.set("XDG_CONFIG_HOME", (m_home / ".config").string());
+        m_environment.set("XDG_DESKTOP_DIR", (m_home / "Desktop").string());
+        m_environment.set("XDG_CURRENT_DESKTOP", "");
+        // The readme goes to a fake opener that notes what it was given.
+        WriteFile(m_temp.path() / "fakes/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + OpenedLog() + "'\n",
+                  true);
+        const char* path = std::getenv("PATH");
+        m_environment.set("PATH",
+                          (m_temp.path() / "fakes").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+        Setup::SetMessageBoxHook([this](const std::string& text, const std::string& caption, Setup::CMessageIcon) {
+            m_messages.push_back(caption + ": " + text);
+        });
         Setup::CApplication::Instance().ResetQuit();
         ASSERT_TRUE(Setup::CApplication::Instance().EnsureVideo()) << SDL_GetError();
     }
@@ -287,12 +484,26 @@ protected:
             m_window->Destroy();
         }
         m_window.reset();
+        Setup::SetMessageBoxHook({});
         Setup::CApplication::Instance().ResetQuit();
         InstallerXServerTest::TearDown();
     }
 
-    Setup::Installer::CMainWindow& Open() {
-        m_window = std::make_unique<Setup::Installer::CMainWindow>(Setup::EmbeddedSetupResources());
+    std::string OpenedLog() const { return m_temp.file("opened.txt"); }
+    // Whether the fake opener has been given the readme `times` times (it runs on after the install returns).
+    bool ReadmeOpened(size_t times) const {
+        return WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() >= times; }) &&
+               TestSupport::ReadLines(OpenedLog()).size() == times;
+    }
+
+    Setup::Installer::CMainWindow& Open(const Setup::CSetupResources& resources = Setup::EmbeddedSetupResources()) {
+        if (m_window != nullptr) {
+            m_window->Destroy();
+            m_window.reset();
+        }
+        Setup::CApplication::Instance().ResetQuit();
+        m_messages.clear();
+        m_window = std::make_unique<Setup::Installer::CMainWindow>(resources);
         m_window->systemFrame = false;
         m_window->fixedSize = true;
         m_window->maximizable = false;
@@ -310,9 +521,45 @@ protected:
             30.0);
     }
 
+    // Ticks the licence box, sets the target (when nothing is installed) and presses the action button.
+    void PressInstall(Setup::Installer::CMainWindow& window, const std::string& target = "") {
+        window.LicenceBox()->checked = true;
+        if (!target.empty()) {
+            window.PathEdit()->SetText(target);
+        }
+        window.Install();
+    }
+
+    // Runs the loop until the install run has finished (or the window has gone).
+    bool PumpToFinish(Setup::Installer::CMainWindow& window) {
+        return Pump([&] {
+            return window.UnpackState() == Setup::Installer::CMainWindow::CUnpackState::Finished ||
+                   Setup::CApplication::Instance().QuitRequested();
+        });
+    }
+
     TestSupport::ScopedEnvironment m_environment;
     std::unique_ptr<Setup::Installer::CMainWindow> m_window;
+    std::vector<std::string> m_messages;
 };
+
+// A small application: a program, the readme and the project-file icon.
+std::vector<TestSupport::ArchiveEntry> SmallApplication() {
+    return {{"Quavertonwick", "#!/bin/sh\nexit 0\n", true},
+            {"readme.txt", "Quavertonwick\r\n"},
+            {"resources/qvp.png", std::string(300, 'p')}};
+}
+
+// Every file below `root` with its size and modification time.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& root) {
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).string()] = {entry.file_size(), fs::last_write_time(entry.path())};
+        }
+    }
+    return files;
+}
 
 TEST_F(InstallerWindowTest, PageFollowsTheMode) {
     {
@@ -367,7 +614,12 @@ TEST_F(InstallerWindowTest, BrowseRunsTheFolderPickerWithoutAShell) {
     const fs::path bin = m_temp.path() / "bin";
     const fs::path args = m_temp.path() / "args.txt";
     WriteFile(bin / "zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.string() + "'\necho /opt\n", true);
-    m_environment.set("PATH", bin.string() + ":/usr/bin:/bin");
+    // Only the fakes and the X tools the test itself runs are on PATH: a real zenity in /usr/bin must not be
+    // found once the fake is gone.
+    for (const char* tool : {"env", "xdotool", "xprop"}) {
+        fs::create_symlink(TestSupport::FindTool(tool), bin / tool);
+    }
+    m_environment.set("PATH", bin.string());
     Setup::Installer::CMainWindow& window = Open();
     window.Browse();
     EXPECT_TRUE(Pump([&] { return window.PathEdit()->GetText() == "/opt/Quavertonwick"; }))
@@ -390,7 +642,9 @@ TEST_F(InstallerWindowTest, BrowseRunsTheFolderPickerWithoutAShell) {
     EXPECT_TRUE(Pump([&] { return !window.FolderPickerOpen(); }));
     EXPECT_EQ(window.PathEdit()->GetText(), "/music/quavertonwick");
 
-    // Neither tool: a message, and nothing changes. The message is modal: another thread answers it.
+    // Neither tool: a message, and nothing changes. The message is a real modal window here: another thread
+    // answers it.
+    Setup::SetMessageBoxHook({});
     fs::remove(bin / "kdialog");
     std::string message;
     std::thread answer([&] {
@@ -425,6 +679,245 @@ TEST_F(InstallerWindowTest, ClosingTheLastWindowEndsTheLoop) {
     Setup::CApplication::Instance().Run();
     EXPECT_TRUE(Setup::CApplication::Instance().Windows().empty());
     EXPECT_TRUE(window.destroyed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallerWindowTest, ChecksRefuseWithTheirMessageAndWriteNothing) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    const Setup::CSetupResources resources = TestSupport::WithArchive(archive);
+    WriteFile(m_temp.path() / "a-file", "not a folder");
+    const auto before = Listing(m_temp.path());
+    std::uint64_t need = 0;
+    struct Case {
+        const char* what;
+        bool licence;
+        std::string target;
+        std::optional<std::uint64_t> freeBytes; // nullopt: the query fails
+        std::string message;
+    };
+    const std::string home = m_home.string() + "/.local/opt/Quavertonwick";
+    {
+        Setup::Installer::CMainWindow& window = Open(resources);
+        need = window.Archive().TotalUncompressedSize();
+    }
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, "\n可用空间：%f mb\n需要空间：%f mb", need / 1048576.0, need / 1048576.0);
+    const std::vector<Case> cases = {
+        {"licence unticked", false, home, std::uint64_t{1} << 40, "提示: 请阅读并同意用户许可协议"},
+        {"empty path", true, "", std::uint64_t{1} << 40, "Error: 路径无效"},
+        {"only a slash", true, "/", std::uint64_t{1} << 40, "Error: 路径无效"},
+        {"relative path", true, "music/Quavertonwick", std::uint64_t{1} << 40, "Error: 路径无效"},
+        {"free space query fails", true, home, std::nullopt, "Error: 路径无效，或检查磁盘剩余空间失败"},
+        {"free space equal to the need", true, home, need, std::string("Error: 目标位置剩余空间不足") + numbers},
+        {"under a file", true, (m_temp.path() / "a-file/Quavertonwick").string(), std::uint64_t{1} << 40,
+         "Error: 目标位置无效！请尝试其他位置"},
+    };
+    for (const Case& check : cases) {
+        SCOPED_TRACE(check.what);
+        Setup::Installer::CMainWindow& window = Open(resources);
+        window.freeSpaceProbe = [&](const std::string&) { return check.freeBytes; };
+        window.LicenceBox()->checked = check.licence;
+        // An empty text would keep the default: the edit is set directly.
+        window.PathEdit()->SetText(check.target);
+        window.Install();
+        EXPECT_EQ(m_messages, std::vector<std::string>{check.message});
+        EXPECT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Idle);
+        EXPECT_EQ(window.ProgressPanel()->window, nullptr);
+        EXPECT_EQ(Listing(m_temp.path()), before);
+    }
+    // One megabyte more than the need passes.
+    Setup::Installer::CMainWindow& window = Open(resources);
+    window.freeSpaceProbe = [&](const std::string&) { return need + 1048576; };
+    PressInstall(window, home);
+    EXPECT_EQ(m_messages, std::vector<std::string>{});
+    EXPECT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Unpacking);
+    EXPECT_TRUE(PumpToFinish(window));
+    EXPECT_TRUE(ReadmeOpened(1));
+}
+
+TEST_F(InstallerWindowTest, InstallRepairAndUpdateEndWithTheirMessagesAndTheReadme) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    const Setup::CSetupResources resources = TestSupport::WithArchive(archive);
+    const std::string target = m_home.string() + "/My Music/Quavertonwick";
+    fs::create_directories(m_home / "Desktop");
+    {
+        Setup::Installer::CMainWindow& window = Open(resources);
+        PressInstall(window, target);
+        ASSERT_EQ(window.ProgressPanel()->window, &window);
+        EXPECT_FALSE(window.CloseButton()->visible);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(window.ProgressBar()->value, 1.0f); // exactly
+        EXPECT_EQ(window.FinishPanel()->window, &window);
+        EXPECT_TRUE(window.CloseButton()->visible);
+        EXPECT_EQ(m_messages, std::vector<std::string>{"提示: 安装完成!"});
+        EXPECT_TRUE(WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() == 1; }));
+        EXPECT_EQ(TestSupport::ReadLines(OpenedLog()), std::vector<std::string>{target + "/readme.txt"});
+        EXPECT_TRUE(fs::exists(m_home / "Desktop/quavertonwick.desktop"));
+        EXPECT_TRUE(fs::exists(m_home / "Desktop/Quavertonwick-使用说明.desktop"));
+        EXPECT_EQ(fs::status(target + "/Quavertonwick").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+        // The install folder has a blank: the entries still validate and name the program as one argument.
+        for (const fs::path& file :
+             {DataHome() / "applications/quavertonwick.desktop",
+              DataHome() / "applications/quavertonwick-uninstall.desktop", m_home / "Desktop/quavertonwick.desktop",
+              m_home / "Desktop/Quavertonwick-使用说明.desktop"}) {
+            int status = -1;
+            const std::string complaints = TestSupport::ToolOutput({"desktop-file-validate", file.string()}, &status);
+            EXPECT_EQ(status, 0) << file << ": " << complaints;
+            EXPECT_EQ(complaints, "") << file;
+        }
+        std::ifstream entryFile(m_home / "Desktop/quavertonwick.desktop");
+        const std::string entry((std::istreambuf_iterator<char>(entryFile)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(TestSupport::ParseExec(TestSupport::ExecLine(entry)),
+                  (std::vector<std::string>{target + "/Quavertonwick", "%f"}));
+    }
+    {
+        Setup::Installer::CMainWindow& window = Open(resources);
+        ASSERT_EQ(window.Mode(), CInstallMode::Repair);
+        EXPECT_EQ(window.GetInstallPath(), target);
+        PressInstall(window);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(m_messages, std::vector<std::string>{"提示: 修复完成！"});
+        EXPECT_EQ(TestSupport::ReadLines(OpenedLog()).size(), 1u) << "a repair opened the readme";
+    }
+    {
+        WriteRecord(VersionWithPatch(-1), target);
+        Setup::Installer::CMainWindow& window = Open(resources);
+        ASSERT_EQ(window.Mode(), CInstallMode::Update);
+        PressInstall(window);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(m_messages, std::vector<std::string>{"提示: 更新完成！"});
+        // The repair's opener, had there been one, was started before this one.
+        EXPECT_TRUE(WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() >= 2; }));
+        EXPECT_EQ(TestSupport::ReadLines(OpenedLog()).size(), 2u);
+        // The update wrote the own version again.
+        const auto record = Setup::DetectInstalledVersion(InstallRecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->version, Setup::OwnVersion());
+    }
+}
+
+TEST_F(InstallerWindowTest, HostileEntryNamesRefuseTheInstallBeforeWriting) {
+    const auto before = Listing(m_temp.path());
+    for (const std::string name : {"../escaped.txt", "/tmp/absolute.txt", "a/../../b.txt", "back\\slash.txt",
+                                   "control\x01.txt", "line\nfeed.txt"}) {
+        SCOPED_TRACE(name);
+        auto entries = SmallApplication();
+        entries.push_back({name, "evil"});
+        const fs::path zip = m_temp.path() / "bad.zip";
+        const std::vector<unsigned char> archive = TestSupport::MakeArchive(zip.string(), entries);
+        fs::remove(zip);
+        Setup::Installer::CMainWindow window(TestSupport::WithArchive(archive));
+        EXPECT_FALSE(window.CanRun());
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].rfind("安装程序错误: 安装包中的文件名无效，无法安装：", 0), 0u) << m_messages[0];
+        m_messages.clear();
+        Setup::CApplication::Instance().ResetQuit();
+        EXPECT_EQ(Listing(m_temp.path()), before);
+    }
+    EXPECT_FALSE(fs::exists("/tmp/absolute.txt"));
+}
+
+TEST_F(InstallerWindowTest, RepairWhileTheProgramRunsIsRefusedAndChangesNothing) {
+    std::ifstream sleepProgram(TestSupport::FindTool("sleep"), std::ios::binary);
+    auto entries = SmallApplication();
+    entries[0].bytes.assign(std::istreambuf_iterator<char>(sleepProgram), {});
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), entries);
+    const Setup::CSetupResources resources = TestSupport::WithArchive(archive);
+    const std::string target = m_home.string() + "/.local/opt/Quavertonwick";
+    {
+        Setup::Installer::CMainWindow& window = Open(resources);
+        PressInstall(window);
+        ASSERT_TRUE(PumpToFinish(window));
+        ASSERT_EQ(m_messages, std::vector<std::string>{"提示: 安装完成!"});
+        EXPECT_TRUE(ReadmeOpened(1));
+    }
+    const pid_t running = TestSupport::Spawn({target + "/Quavertonwick", "300"}, {});
+    ASSERT_GT(running, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::error_code error;
+        return fs::read_symlink("/proc/" + std::to_string(running) + "/exe", error) == target + "/Quavertonwick";
+    }));
+    const auto before = Snapshot(m_home);
+    Setup::Installer::CMainWindow& window = Open(resources);
+    ASSERT_EQ(window.Mode(), CInstallMode::Repair);
+    PressInstall(window);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("提示: 检查到文件: Quavertonwick 被占用，无法安装", 0), 0u) << m_messages[0];
+    EXPECT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Idle);
+    EXPECT_EQ(Snapshot(m_home), before);
+    kill(running, SIGKILL);
+    TestSupport::WaitExit(running);
+}
+
+TEST_F(InstallerWindowTest, AnEntryThatCannotBeWrittenFailsTheIntegrityCheck) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    const std::string target = m_home.string() + "/.local/opt/Quavertonwick";
+    // A folder where the readme goes cannot be replaced by a file, and reading it fails.
+    fs::create_directories(target + "/readme.txt/inside");
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    PressInstall(window);
+    EXPECT_TRUE(PumpToFinish(window));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 程序完整性校验失败，请尝试重新安装！"});
+    EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+    EXPECT_FALSE(fs::exists(InstallRecordFile()));
+    EXPECT_EQ(TestSupport::ReadLines(OpenedLog()), std::vector<std::string>{});
+}
+
+TEST_F(InstallerWindowTest, ARecordThatCannotBeWrittenIsARegistrationFailure) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    // A file where the record's folder belongs.
+    WriteFile(DataHome() / "Quavertonwick", "in the way");
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    PressInstall(window);
+    EXPECT_TRUE(PumpToFinish(window));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 注册表或lnk写入失败或不完整，请尝试重新安装！"});
+    EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+}
+
+TEST_F(InstallerWindowTest, CloseIsRefusedWhileUnpacking) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    auto close = [&] {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = window.NativeId();
+        window.HandleEvent(event);
+    };
+    PressInstall(window);
+    ASSERT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Unpacking);
+    close();
+    EXPECT_FALSE(window.destroyed);
+    EXPECT_NE(window.NativeWindow(), nullptr);
+    EXPECT_TRUE(PumpToFinish(window));
+    close();
+    EXPECT_TRUE(window.destroyed);
+    EXPECT_TRUE(ReadmeOpened(1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallerWindowTest, LaunchStartsTheInstalledProgramInItsFolderAndQuits) {
+    const std::string marker = m_temp.file("launched.txt");
+    auto entries = SmallApplication();
+    entries[0].bytes = "#!/bin/sh\npwd > '" + marker + ".part'\nprintf '%s\\n' \"$#\" >> '" + marker + ".part'\nmv '" +
+                       marker + ".part' '" + marker + "'\n";
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), entries);
+    const std::string target = m_home.string() + "/Box $HOME 'q'/Quavertonwick";
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    PressInstall(window, target);
+    ASSERT_TRUE(PumpToFinish(window));
+    EXPECT_TRUE(ReadmeOpened(1));
+    window.Launch();
+    EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+    // Started without a shell: the folder's name reaches the program as it is, with no arguments.
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }));
+    EXPECT_EQ(TestSupport::ReadLines(marker), (std::vector<std::string>{target, "0"}));
 }
 
 } // namespace

@@ -162,6 +162,25 @@ TEST_F(SetupWidgetRules, BordersOnlyWhenResizable) {
     EXPECT_EQ(window.HitTest(150, 197), CHitArea::Client);
 }
 
+TEST_F(SetupWidgetRules, JumpFromALaterWidgetToAnEarlierOneHoversAndClicksIt) {
+    // The check box comes after the button: its leave, handled after the button took the hover, must not
+    // take the hover away from the button.
+    window.DispatchMouseMove(box->x + 5, 160);
+    ASSERT_TRUE(box->hovered);
+    window.DispatchMouseMove(50, 120);
+    EXPECT_FALSE(box->hovered);
+    EXPECT_TRUE(button->hovered);
+    EXPECT_EQ(window.hoverWidget, button);
+    window.DispatchMouseDown(0);
+    window.DispatchMouseUp(0);
+    EXPECT_EQ(clicks, 1);
+    // And back: the button's leave does not clear the check box's hover either.
+    window.DispatchMouseMove(box->x + 5, 160);
+    EXPECT_EQ(window.hoverWidget, box);
+    window.DispatchMouseMove(200, 20);
+    EXPECT_EQ(window.hoverWidget, nullptr);
+}
+
 TEST_F(SetupWidgetRules, PointerLeavingTheWindowClearsEveryHover) {
     window.DispatchMouseMove(50, 120);
     ASSERT_TRUE(button->hovered);
