@@ -1,5 +1,4 @@
 #include "app/shell/ClassRegistration.h"
-
 #include "app/dialogs/UIAppSettingWindow.h"
 #include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
@@ -18,12 +17,21 @@
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
 #include "app/shell/UIInitPanel.h"
+#include "app/shell/UINetworkInfo.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
 #include "app/widgets/UIDBSilder.h"
+#include "app/widgets/UIKeyCatcher.h"
 #include "app/widgets/UIKnob.h"
 #include "app/widgets/UIKnobPrimitive.h"
+#include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UIMidiThumbnail.h"
+#include "app/widgets/UIProgressBar.h"
+#include "app/widgets/UIProgressBar_Style.h"
+#include "app/widgets/UISoundRangeSelectWindow.h"
+#include "app/widgets/UITimeSignature.h"
+#include "app/widgets/UITimeView.h"
 #include "app/widgets/UIVoltageDisplay.h"
 #include "app/widgets/UIVolumeSilder.h"
 #include "orvcore/reflect/RtAccess.h"
@@ -43,20 +51,31 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAudioExceptionPanel::StaticClass,
     &UIChannelPanel::StaticClass,
     &UIDBSilder::StaticClass,
+    &UIDividingLine::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
+    &UIKeyCatcher::StaticClass,
     &UIKnob::StaticClass,
     &UIKnobPrimitive::StaticClass,
     &UILaunchWindow::StaticClass,
     &UIMainWindow::StaticClass,
     &UIMainWindow_Style::StaticClass,
     &UIMessageWindow::StaticClass,
+    &UIMidiKeyboard::StaticClass,
     &UIMidiPanel::StaticClass,
+    &UIMidiThumbnail::StaticClass,
+    &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
+    &UIProgressBar::StaticClass,
+    &UIProgressBar_Style::StaticClass,
     &UIProjectEditor::StaticClass,
     &UIProjectSettingWindow::StaticClass,
     &UIProjectsWindow::StaticClass,
+    &UIQvLogo::StaticClass,
+    &UISoundRangeSelectWindow::StaticClass,
+    &UITimeSignature::StaticClass,
+    &UITimeView::StaticClass,
     &UITipBox::StaticClass,
     &UITrackPanel::StaticClass,
     &UIVirtualKeyboardPanel::StaticClass,

@@ -36,7 +36,7 @@ const Entry Table[] = {
     {"UIMessageWindow", "SWindow", Y},
     {"UIMidiExportWindow", "SWindow", P},
     {"UIMidiImportWindow", "SWindow", P},
-    {"UINetworkInfo", "SWindow", P},
+    {"UINetworkInfo", "SWindow", Y},
     {"UINewProjectWindow", "SWindow", Y},
     {"UIProjectSettingWindow", "SWindow", Y},
     {"UIProjectsWindow", "SWindow", Y},
@@ -56,7 +56,7 @@ const Entry Table[] = {
     {"UIGridChooseWindow", "SPopupWindow", P},
     {"UINewGeneratorStylePreset", "SPopupWindow", P},
     {"UIOpenMenu", "SPopupWindow", P},
-    {"UISoundRangeSelectWindow", "SPopupWindow", P},
+    {"UISoundRangeSelectWindow", "SPopupWindow", Y},
     {"UITransposeSettingWindow", "SPopupWindow", P},
     // SControlWidget (28)
     {"UIAttributeGroup", "SControlWidget", P},
@@ -71,7 +71,7 @@ const Entry Table[] = {
     {"UIEffectBox", "SControlWidget", P},
     {"UIQvLogo", "SControlWidget", Y},
     {"UIKnob", "SControlWidget", Y},
-    {"UIMidiKeyboard", "SControlWidget", P},
+    {"UIMidiKeyboard", "SControlWidget", Y},
     {"UIMidiPanel", "SControlWidget", Y},
     {"UIMidiView", "SControlWidget", P},
     {"UIMidiViewScrollBar", "SControlWidget", P},
@@ -112,7 +112,7 @@ const Entry Table[] = {
     {"UITipBox", "SBorder", Y},
     // One each
     {"UIChannelsEffetsLayout", "SWidget", P},
-    {"UIKeyCatcher", "SButtonBox", P},
+    {"UIKeyCatcher", "SButtonBox", Y},
     {"UITrackChannelSelectBox", "SComboBox", P},
     // The program's own bases
     {"UIDrawingView", "UICanvas", P},

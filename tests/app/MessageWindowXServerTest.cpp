@@ -304,6 +304,29 @@ TEST_F(MessageWindowXServerTest, OverTheMainWindowAMinimisedParentIsRestoredAndT
     EXPECT_TRUE(mapped(id));
 }
 
+TEST_F(MessageWindowXServerTest, AMinimisedParentIsRestoredAndTheMessageCentredOverIt) {
+    Orv::SWindow::ConstructArgs args = Orv::SWindow::MakeConstructArgs();
+    args.title = Orv::U8String("Parent of the message");
+    args.position = Orv::SVec2(600.0f, 300.0f);
+    args.size = Orv::SVec2(500.0f, 400.0f);
+    Orv::SWindow* parent = make<Orv::SWindow>(args);
+    const std::string parentId = showMapped(parent);
+    parent->getAppWindow()->minimize();
+    ASSERT_TRUE(pumpUntil([&] { return parent->getAppWindow()->isMinimized(); }));
+
+    MessageInfo message = Message("About the parent", 2);
+    message.parent = parent;
+    m_queue->push(message);
+    const std::string id = waitFor("About the parent");
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(pumpUntil([&] { return !parent->getAppWindow()->isMinimized(); })) << "not restored";
+    pumpFor(0.3);
+    const TestSupport::XWindowRect over = geometry(id);
+    const TestSupport::XWindowRect under = geometry(parentId);
+    EXPECT_NEAR(over.x + over.width / 2.0, under.x + under.width / 2.0, 2.0);
+    EXPECT_NEAR(over.y + over.height / 2.0, under.y + under.height / 2.0, 2.0);
+}
+
 TEST_F(MessageWindowXServerTest, AnAnswerToAWindowThatHasGoneIsDropped) {
     Orv::SWindow::ConstructArgs args = Orv::SWindow::MakeConstructArgs();
     args.title = Orv::U8String("Asking window");

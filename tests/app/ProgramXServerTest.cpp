@@ -20,6 +20,8 @@
 
 namespace {
 
+const char* const FirstUseTitle = "警告：初次使用-开启前详阅";
+
 class ProgramXServerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { s_server = new TestSupport::XServer(); }
@@ -89,6 +91,20 @@ protected:
         }
         return "";
     }
+    // Presses Enter on the first-use notice until the main window comes (a key that comes before the
+    // notice took the focus is lost); the main window's id, or "".
+    std::string acknowledge(const std::string& notice) {
+        std::string main;
+        TestSupport::WaitUntil(
+            [&] {
+                s_server->xdotool({"windowactivate", "--sync", notice});
+                s_server->xdotool({"key", "--window", notice, "Return"});
+                main = waitForWindow("Quavertonwick", 5.0);
+                return !main.empty() || exited();
+            },
+            90.0);
+        return main;
+    }
     std::string waitForWindow(const std::string& title, double seconds = 60.0) {
         std::string id;
         TestSupport::WaitUntil([&] { return !(id = findWindow(title)).empty() || exited(); }, seconds);
@@ -154,7 +170,32 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
     EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
     screenshot("ProgramXServerTest_LaunchWindow");
 
-    const std::string main = waitForWindow("Quavertonwick");
+    // A fresh data folder: the first-use notice, centred, with one button and no close button.
+    const std::string notice = waitForWindow(FirstUseTitle);
+    ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
+    EXPECT_TRUE(findWindow("Quavertonwick").empty()) << "the main window came before the notice";
+    const TestSupport::XWindowRect noticeRect = TestSupport::WindowRect(*s_server, notice);
+    EXPECT_NEAR(noticeRect.x + noticeRect.width / 2.0, 640.0, 2.0);
+    EXPECT_NEAR(noticeRect.y + noticeRect.height / 2.0, 400.0, 2.0);
+    std::string noticePicture;
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            if (!findWindow("Launch").empty()) {
+                return false; // the launch window fades out above it
+            }
+            noticePicture = screenshot("ProgramXServerTest_FirstUseNotice");
+            // The message's dark window colour beside its text, once drawn.
+            const std::string pixel = PixelAt(noticePicture, noticeRect.x + 6, noticeRect.y + noticeRect.height / 2);
+            return pixel != "#000000" && pixel != "#ffffff";
+        },
+        30.0));
+    // The system keys do not close it.
+    ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", notice}));
+    ASSERT_TRUE(s_server->xdotool({"key", "--window", notice, "alt+F4"}));
+    TestSupport::WaitUntil([] { return false; }, 1.0);
+    EXPECT_FALSE(findWindow(FirstUseTitle).empty()) << "Alt+F4 closed the first-use notice";
+    EXPECT_TRUE(findWindow("Quavertonwick").empty());
+    const std::string main = acknowledge(notice);
     ASSERT_FALSE(main.empty()) << "no main window\n" << log();
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }, 30.0))
         << "the launch window did not go away";
@@ -181,13 +222,18 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
         << PixelAt(picture, 640, 500) << " in " << picture;
 
     ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", main}));
-    ASSERT_TRUE(s_server->xdotool({"key", "--window", main, "alt+F4"}));
+    // The window may be gone before xdotool sends the keys' release: release them, or they stay held on the
+    // server and the next program's first window hears the window manager's Alt+F4 from their repeat.
+    s_server->xdotool({"key", "--window", main, "alt+F4"});
+    s_server->xdotool({"keyup", "F4", "alt"});
     EXPECT_EQ(waitForExit(), 0) << log();
 }
 
 TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     start();
-    const std::string main = waitForWindow("Quavertonwick");
+    const std::string notice = waitForWindow(FirstUseTitle);
+    ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
+    const std::string main = acknowledge(notice);
     ASSERT_FALSE(main.empty()) << "no main window\n" << log();
     ASSERT_TRUE(TestSupport::WaitUntil(
         [&] { return property(main, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; },
