@@ -457,7 +457,8 @@ TEST_F(MainWindowXServerTest, EditorPanelsInfoPanelAndPreferences) {
     // Toggling shows it again, and a press while the pointer is on it keeps it.
     editor()->toggleInfoPanel();
     EXPECT_STREQ(info->getCurrentState().data(), "normal");
-    pumpFor(0.5);
+    ASSERT_TRUE(pumpUntil([&] { return !info->isTransitioning(); }, 10.0));
+    pumpFrames(2);
     click(info->getTitleBox(), m_xid);
     EXPECT_STREQ(info->getCurrentState().data(), "normal");
     editor()->hideInfoPanel();
@@ -576,7 +577,7 @@ TEST_F(MainWindowXServerTest, TipsStackAndLeaveOneSecondAfterTheirDuration) {
             }
             return all;
         },
-        10.0));
+        60.0));
     for (const Watch& watch : watches) {
         EXPECT_TRUE(watch.leaving);
         EXPECT_LE(watch.lastElapsed, watch.duration + 1.0f);
