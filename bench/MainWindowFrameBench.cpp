@@ -5,6 +5,7 @@
 // (xvfb-run build/rel/bin/bench_MainWindowFrameBench); without DISPLAY it uses SDL's offscreen driver.
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
+#include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
@@ -46,6 +47,11 @@ void BM_IdleFrameAgainstInvalidatedFrame(benchmark::State& state) {
     {
         auto app = std::make_unique<Qvk::Application>();
         app->setMaximumFrameRate(0);
+        // Straight to the main window: the launch window (and the first-use notice after it) would paint
+        // every frame.
+        if (Orv::SAbstractWindow* launch = app->getLaunchWindow()) {
+            launch->destroyAll(false);
+        }
         app->setupEditor();
         app->openMainWindow();
         Qvk::Editor* editor = app->getEditor();
