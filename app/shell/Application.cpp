@@ -275,13 +275,7 @@ void Application::setupEditor() {
     Player* player = m_editor->getPlayer();
     GPlayer = player;
 
-    player->resetAudioExceptionState();
-    Audio* audio = player->getAudio();
-    if (audio->isOpened()) {
-        player->reset();
-        audio->close();
-    }
-    audio->open(preferences.audioDeviceId, preferences.sampleRate, preferences.bufferSize);
+    restartAudioDevice();
 
     if (MidiInput* midi = m_editor->getMidiInput()) {
         if (midi->isOpened()) {
@@ -299,6 +293,20 @@ void Application::setupEditor() {
     player->setMetronomeEnabled(preferences.metronomeEnabled);
     player->setLoopEnabled(preferences.loopEnabled);
     player->setNonVocalizableCheck(preferences.nonVocalizableCheck);
+}
+
+void Application::restartAudioDevice() {
+    Player* player = m_editor != nullptr ? m_editor->getPlayer() : nullptr;
+    if (player == nullptr) {
+        return;
+    }
+    player->resetAudioExceptionState();
+    Audio* audio = player->getAudio();
+    if (audio->isOpened()) {
+        player->reset();
+        audio->close();
+    }
+    audio->open(m_user_config.audioDeviceId, m_user_config.sampleRate, m_user_config.bufferSize);
 }
 
 void Application::openMainWindow() {

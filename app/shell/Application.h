@@ -74,6 +74,9 @@ public:
     void showProjectSettingWindow();
     void showAutoSavedProjectsWindow();
     void showExampleProjectsWindow();
+    // Clears the player's device failure and opens the sound device again with the preferred device,
+    // sample rate and buffer size (whether that works shows in the player's device state).
+    void restartAudioDevice();
     // Destroys the open project settings window, if any.
     void closeProjectSettingWindow();
     // The open instances, or null.

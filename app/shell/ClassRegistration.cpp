@@ -4,6 +4,7 @@
 #include "app/dialogs/UIAppSettingWindow.h"
 #include "app/dialogs/UIBPMAndTimeSignatureSettingWindow.h"
 #include "app/dialogs/UICommentMarkerSettingWindow.h"
+#include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/dialogs/UINewProjectWindow.h"
 #include "app/dialogs/UIProjectSettingWindow.h"
@@ -12,9 +13,18 @@
 #include "app/dialogs/UITimeMarkerSettingWindow.h"
 #include "app/dialogs/UIVelocityWindow.h"
 #include "app/dialogs/UIVirtualCrankWindow.h"
+#include "app/editor/UIAudioExceptionPanel.h"
+#include "app/editor/UIChannelPanel.h"
+#include "app/editor/UIInfoPanel.h"
+#include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIProjectEditor.h"
+#include "app/editor/UITrackPanel.h"
+#include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/mainwindow/UITipBox.h"
+#include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
@@ -47,10 +57,15 @@ using ClassRecord = Orv::SClass* (*)();
 constexpr ClassRecord ProgramClasses[] = {
     &UIAboutWindow::StaticClass,
     &UIAppSettingWindow::StaticClass,
+    &UIAudioExceptionPanel::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
+    &UIChannelPanel::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
+    &UIDrawingGeneratorWindow::StaticClass,
+    &UIInfoPanel::StaticClass,
+    &UIInitPanel::StaticClass,
     &UIKeyCatcher::StaticClass,
     &UIKnob::StaticClass,
     &UIKnobPrimitive::StaticClass,
@@ -59,11 +74,13 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMainWindow_Style::StaticClass,
     &UIMessageWindow::StaticClass,
     &UIMidiKeyboard::StaticClass,
+    &UIMidiPanel::StaticClass,
     &UIMidiThumbnail::StaticClass,
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIProgressBar::StaticClass,
     &UIProgressBar_Style::StaticClass,
+    &UIProjectEditor::StaticClass,
     &UIProjectSettingWindow::StaticClass,
     &UIProjectsWindow::StaticClass,
     &UIQvLogo::StaticClass,
@@ -72,8 +89,11 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,
     &UITimeView::StaticClass,
+    &UITipBox::StaticClass,
+    &UITrackPanel::StaticClass,
     &UIVelocityWindow::StaticClass,
     &UIVirtualCrankWindow::StaticClass,
+    &UIVirtualKeyboardPanel::StaticClass,
     &UIVoltageDisplay::StaticClass,
     &UIVolumeSilder::StaticClass,
     &UIWindow::StaticClass,

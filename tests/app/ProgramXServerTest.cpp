@@ -122,6 +122,22 @@ protected:
         }
         return false;
     }
+    // The exit question that a close brings while no project is open ("确定退出？", Cancel highlighted): Enter
+    // keeps the program, a click on OK (the left button of the row) ends it.
+    std::string waitForExitQuestion() { return waitForWindow("提示", 30.0); }
+    void cancelExitQuestion(const std::string& question) {
+        s_server->xdotool({"windowactivate", "--sync", question});
+        s_server->xdotool({"key", "--window", question, "Return"});
+    }
+    void confirmExitQuestion(const std::string& question) {
+        const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, question);
+        const std::string x = std::to_string(rect.width / 2 - 30);
+        const std::string y = std::to_string(rect.height - 22);
+        s_server->xdotool({"windowactivate", "--sync", question});
+        s_server->xdotool({"mousemove", "--window", question, std::to_string(rect.width / 2 - 31), y});
+        s_server->xdotool({"mousemove", "--window", question, x, y});
+        s_server->xdotool({"click", "1"});
+    }
     // The exit status once the program ended within `seconds`; -1 when it still runs.
     int waitForExit(double seconds = 60.0) {
         return TestSupport::WaitUntil([&] { return exited(); }, seconds) ? m_status : -1;
@@ -226,7 +242,25 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
     // server and the next program's first window hears the window manager's Alt+F4 from their repeat.
     s_server->xdotool({"key", "--window", main, "alt+F4"});
     s_server->xdotool({"keyup", "F4", "alt"});
-    EXPECT_EQ(waitForExit(), 0) << log();
+    // Without a project the program asks first; Cancel keeps it.
+    const std::string question = waitForExitQuestion();
+    ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
+    cancelExitQuestion(question);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("提示").empty(); }, 30.0));
+    EXPECT_FALSE(exited()) << "Cancel ended the program\n" << log();
+    s_server->xdotool({"windowactivate", "--sync", main});
+    s_server->xdotool({"key", "--window", main, "alt+F4"});
+    s_server->xdotool({"keyup", "F4", "alt"});
+    const std::string again = waitForExitQuestion();
+    ASSERT_FALSE(again.empty()) << "no exit question\n" << log();
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            confirmExitQuestion(again);
+            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
+        },
+        30.0))
+        << log();
+    EXPECT_EQ(m_status, 0) << log();
 }
 
 TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
@@ -242,16 +276,26 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     // The title bar's close button sits at the top right corner of the maximised window.
     const int x = rect.width - 15;
     const int y = 10;
-    // Moves first so that the button hears the pointer, then clicks until the program goes (the first
-    // frames may still be on their way).
+    // Moves first so that the button hears the pointer, then clicks until the exit question comes (the first
+    // frames may still be on their way); its OK ends the program.
+    std::string question;
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] {
             s_server->xdotool({"mousemove", "--window", main, std::to_string(x - 2), std::to_string(y)});
             s_server->xdotool({"mousemove", "--window", main, std::to_string(x), std::to_string(y)});
             s_server->xdotool({"click", "1"});
-            return TestSupport::WaitUntil([&] { return exited(); }, 1.0);
+            question = waitForWindow("提示", 1.0);
+            return !question.empty() || exited();
         },
         60.0))
+        << log();
+    ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            confirmExitQuestion(question);
+            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
+        },
+        30.0))
         << log();
     EXPECT_EQ(m_status, 0) << log();
 }
