@@ -10,6 +10,7 @@
 #include "tests/support/XServerTest.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +21,9 @@ using Qvk::UIMessageWindow;
 
 class ApplicationXServerFixture : public TestSupport::XServerTest {
 protected:
+    // `tools`: X tools the tests need beyond the fixture's own.
+    explicit ApplicationXServerFixture(std::initializer_list<const char*> tools = {}) : XServerTest(tools) {}
+
     void SetUp() override {
         XServerTest::SetUp();
         if (!started()) {

@@ -40,6 +40,7 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
+#include "tests/app/ApplicationXServerFixture.h"
 #include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
@@ -74,27 +75,9 @@ std::string Trim(std::string text) {
 
 const char* const OpenFailedText = "打开工程文件失败！请检查文件是否被其他程序占用，或位置已被移动。";
 
-class MainWindowXServerTest : public TestSupport::XServerTest {
+class MainWindowXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
-    MainWindowXServerTest() : XServerTest({"import", "jq"}) {}
-
-    void SetUp() override {
-        XServerTest::SetUp();
-        if (!started()) {
-            return;
-        }
-        m_home = std::make_unique<TestSupport::TempDir>();
-        const std::string home = m_home->path().string();
-        m_environment.set("HOME", home);
-        m_environment.set("XDG_DATA_HOME", home + "/data");
-        m_environment.set("XDG_CONFIG_HOME", home + "/config");
-        m_environment.set("SDL_AUDIODRIVER", "dummy");
-        TestSupport::KeepGLDriverLoaded();
-    }
-    void TearDown() override {
-        TestSupport::PinLoadedLibraries();
-        m_app.reset();
-    }
+    MainWindowXServerTest() : ApplicationXServerFixture({"import", "jq"}) {}
 
     // Starts the application and waits until the main window is mapped (the first-use notice answered).
     void start() {
@@ -115,37 +98,10 @@ protected:
     Qvk::UIProjectEditor* editor() const { return window()->getProjectEditor(); }
     std::string home() const { return m_home->path().string(); }
 
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 30.0) {
-        return TestSupport::PumpUntil(*m_app, done, seconds);
-    }
-    void pumpFor(double seconds) {
-        pumpUntil([] { return false; }, seconds);
-    }
     void pumpFrames(int frames) {
         for (int i = 0; i < frames; ++i) {
             m_app->pump();
         }
-    }
-    UIMessageWindow* message() const { return dynamic_cast<UIMessageWindow*>(m_app->getMonopolyWindow()); }
-    // Waits until the message titled `title` is mapped; its X id, or "".
-    std::string waitForMessage(const char* title) {
-        std::string id;
-        pumpUntil([&] {
-            UIMessageWindow* shown = message();
-            if (shown == nullptr || shown->getTitle() != Orv::U8String(title) || shown->getAppWindow() == nullptr) {
-                return false;
-            }
-            id = xidOf(shown->getAppWindow());
-            return mapped(id);
-        });
-        pumpFor(0.2);
-        return id;
-    }
-    void key(const std::string& xid, const char* name) {
-        s_server->xdotool({"windowactivate", "--sync", xid});
-        pumpFor(0.1);
-        s_server->xdotool({"key", "--window", xid, name});
-        pumpFor(0.2);
     }
     // Answers the message on screen with its default button and waits until no message is queued.
     void answerMessage() {
@@ -216,8 +172,6 @@ protected:
     }
 
     std::unique_ptr<QvkTesting::JackTestServer> m_jack; // goes after the application
-    std::unique_ptr<TestSupport::TempDir> m_home;
-    std::unique_ptr<Qvk::Application> m_app;
     std::string m_xid;
 };
 
