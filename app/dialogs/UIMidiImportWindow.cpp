@@ -15,8 +15,8 @@
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SCheckBox_Style.h"
-#include "orvgui/style/SSpinBox_Style.h"
 #include "orvgui/style/SLabel_Style.h"
+#include "orvgui/style/SSpinBox_Style.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -113,7 +113,7 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     schemeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String("自动匹配最佳值"), Orv::U8String(AutoKey), true));
     schemeArgs.m_selected = Orv::SComboBox::SelectedDelegate([self](unsigned int) {
         if (self.get() != nullptr) {
-            self->onSchemeChosen();
+            self->applyScheme();
         }
     });
     StyleOf<Orv::SWidget_Style>(schemeArgs).Fill(true, true);
@@ -178,10 +178,10 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         .PushChild(0)[m_import_button];
     addWidget(Make<Orv::SVerticalBox>(column));
 
-    onSchemeChosen();
+    applyScheme();
 }
 
-void UIMidiImportWindow::onSchemeChosen() {
+void UIMidiImportWindow::applyScheme() {
     const Orv::SComboBoxOption* option = m_scheme->getSelectedOption();
     const Orv::U8String key = option != nullptr ? option->value : Orv::U8String("");
     auto* labelStyle = dynamic_cast<Orv::SLabel_Style*>(m_scheme_label->getStyle());

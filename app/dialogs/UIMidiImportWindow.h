@@ -41,6 +41,9 @@ public:
     // key keeps the importer's default, 2.
     static int32_t SchemeOf(const Orv::U8String& key);
 
+    // Shows the selected scheme's explanation, and the custom transpose box for the custom scheme only. Runs
+    // on every choice in the scheme box.
+    void applyScheme();
     // What "导入", Enter and space do: imports with the controls' options, tells the user, closes. The
     // importer's result.
     Orv::SException importFile();
@@ -67,8 +70,6 @@ protected:
     virtual void postMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon);
 
 private:
-    void onSchemeChosen();
-
     Orv::SSpinBox* m_custom_transpose = nullptr;
     Orv::SComboBox* m_scheme = nullptr;
     Orv::SLabel* m_scheme_label = nullptr;
