@@ -21,12 +21,15 @@
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/xml/SWidgetRef.h"
+#include "qvkeditor/audio/Audio.h"
+#include "qvkeditor/audio/AudioDeviceInfo.h"
 #include "qvkeditor/export/AudioExporter.h"
 #include "qvkeditor/instrument/FixedInstrument.h"
 #include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/orvgui/GuiXServerFixture.h"
+#include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
@@ -381,9 +384,9 @@ TEST_F(ExportImportWindowsXServerTest, DefaultMp3Is44100Hz192kbpsTaggedAndYesRev
     const std::set<std::string> labels = runExport(window);
     std::set<std::string> shown = labels;
     shown.insert(window->getProgressLabel()->getText().data());
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
-                            [](const std::string& label) { return label.rfind("Encoding... ", 0) == 0; }))
-        << "the encoding pass never showed";
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& label) {
+        return label.rfind("Encoding... ", 0) == 0;
+    })) << "the encoding pass never showed";
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].title, "提示");
 
@@ -496,6 +499,44 @@ TEST_F(ExportImportWindowsXServerTest, FailedWriteSaysSoClosesAndKeepsTheEarlier
         EXPECT_TRUE(pumpUntil([&] { return Gone(ref); })) << c.name;
     }
     EXPECT_EQ(ReadAll(m_dir.file("earlier.wav")), "earlier");
+}
+
+TEST_F(ExportImportWindowsXServerTest, AnOpenSoundDeviceIsStoppedForTheExportAndOpenedAgainAfter) {
+    const QvkTesting::JackTestServer server("qvk-export-" + std::to_string(getpid()), 48000, 256, false);
+    if (!server.problem().empty()) {
+        GTEST_SKIP() << server.problem();
+    }
+    TestSupport::ScopedEnvironment environment;
+    environment.set("JACK_DEFAULT_SERVER", server.name());
+    environment.set("JACK_NO_START_SERVER", "1");
+    // An editor made now finds the server's device.
+    program.reset();
+    program = std::make_unique<AppTest::ProgramEditor>();
+    makeSong(8);
+    Qvk::Audio* audio = program->player().getAudio();
+    const Orv::SArray<AudioDeviceInfo> devices = Qvk::Audio::GetAudioDevices(EAudioSystem_JACK);
+    ASSERT_FALSE(devices.empty()) << "PortAudio lists no JACK output device";
+    ASSERT_TRUE(audio->open(devices[0].index, 48000, 256));
+
+    Qvk::UIAudioExportWindow::ConstructArgs args = Qvk::UIAudioExportWindow::MakeConstructArgs();
+    args.outputPath = U8String(m_dir.file("song.wav").c_str());
+    args.format = Qvk::UIAudioExportWindow::Wav;
+    auto* window = open<AudioExportProbe>(args, SVec2(300.0f, 200.0f));
+    window->startExport();
+    // While the exporter plays the project's synthesizers, the device does not.
+    EXPECT_FALSE(audio->isOpened());
+    runExport(window);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].title, "提示");
+    EXPECT_TRUE(audio->isOpened());
+    EXPECT_EQ(audio->getDeviceInfo().index, devices[0].index);
+    EXPECT_EQ(audio->getFreq(), 48000);
+    EXPECT_EQ(audio->getBufferSize(), 256);
+    posted[0].result(1);
+    pumpFor(0.2);
+    // The editor's sound client goes while its server still runs.
+    audio->close();
+    program.reset();
 }
 
 class MidiExportWindowTest : public ExportImportWindowsXServerTest {
