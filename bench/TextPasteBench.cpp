@@ -2,6 +2,11 @@
 // laying it out, then selecting it all and deleting it. The text is Latin words with a line feed every 72
 // characters and a Chinese phrase now and then, measured through the glyph cache with WenQuanYi Micro Hei
 // (warm after the first pass, as in a running program). Time per paste should grow linearly with the size.
+// Beside the time each run gives the page faults of a timed paste: a large paste writes one record per
+// character into memory the system has to hand over fresh (zeroed), and on a virtual machine under load
+// those first touches can cost more than the layout itself. With fresh:0 the small pastes reuse what the
+// C library kept from the last one while the 5 MB paste always gets new memory; fresh:1 compares like
+// with like, every paste starting from memory the system hands over, as a program's first paste does.
 #include "orvapp/platform/PlatformClipboard.h"
 #include "orvapp/richtext/STextEditBlock.h"
 #include "orvapp/richtext/STextLayouter.h"
@@ -10,7 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -30,6 +39,13 @@ std::string PasteText(size_t bytes) {
     }
     text.resize(bytes);
     return text;
+}
+
+// Minor page faults of the process so far.
+int64_t PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 bool LoadFont(benchmark::State& state) {
@@ -65,23 +81,39 @@ void PasteAndLayout(benchmark::State& state) {
         state.SkipWithError("the clipboard did not take the text");
         return;
     }
+    const bool fresh = state.range(1) != 0;
     size_t characters = 0;
+    int64_t faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        EditBlock block;
-        block.relayout();
+        if (fresh) {
+            // What the last paste freed goes back to the system, so that every paste starts as the first
+            // one of a program does, whatever the size: the C library keeps blocks of a few megabytes
+            // for reuse but hands larger ones back at once.
+            malloc_trim(0);
+        }
+        auto block = std::make_unique<EditBlock>();
+        block->relayout();
+        const int64_t faultsBefore = PageFaults();
         state.ResumeTiming();
-        block.paste();
-        characters = block.getLayouter()->m_chars.size();
+        block->paste();
         state.PauseTiming();
-        block.clear();
+        faults += PageFaults() - faultsBefore;
+        characters = block->getLayouter()->m_chars.size();
+        block.reset();
         state.ResumeTiming();
     }
     state.counters["chars"] = double(characters);
+    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-// Tenths of a megabyte: 0.5, 2 and 5 MB.
-BENCHMARK(PasteAndLayout)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Tenths of a megabyte: 0.5, 2 and 5 MB; fresh:1 returns freed memory to the system before each paste.
+BENCHMARK(PasteAndLayout)
+    ->ArgNames({"tenths_mb", "fresh"})
+    ->ArgsProduct({{5, 20, 50}, {0, 1}})
+    ->MinWarmUpTime(0.5) // the process's first paste also makes every glyph: not what a paste costs
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void DeleteAll(benchmark::State& state) {
     if (!LoadFont(state)) {

@@ -99,8 +99,11 @@ STextBlock::Node* STextBlock::Node::getPreviousNode() const {
 
 // ---- Span ----
 
-STextBlock::Span::Span(const U8String& text) : m_text(text) {
+STextBlock::Span::Span(const U8String& text) {
     m_type = SpanNode;
+    // Appended rather than copy-constructed: the copy would count the characters again (a paste may be
+    // many megabytes), the append takes the count the text has.
+    m_text += text;
 }
 
 STextBlock::Span* STextBlock::Span::Create(const U8String& text, const Span* source) {

@@ -8,6 +8,7 @@
 #include "orvcore/string/SUtf8.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace Orv {
@@ -33,6 +34,67 @@ size_t DecodeCharacter(const char* p, const char* end, char16_t units[2], size_t
         *unitCount = 2;
     }
     return *size;
+}
+
+// The characters of `size` bytes of pasted text that a field takes (see STextClipboard::FilterText) into
+// *out; false, leaving *out alone, when that is the text unchanged, as it nearly always is, so that a long
+// paste is not copied once more.
+bool FilterBytes(const char* text, size_t size, const STextClipboard::Filter& filter, bool multiLine,
+                 std::string* out) {
+    static constexpr char Replacement[] = "\xEF\xBF\xBD"; // U+FFFD
+    const char* const end = text + size;
+    const char* p = text;
+    // Until a character is left out or replaced nothing is copied; from then on every kept one goes to out.
+    bool changed = false;
+    const auto take = [&](const char* from, size_t bytes) {
+        if (changed) {
+            out->append(from, bytes);
+        }
+    };
+    const auto drop = [&](const char* at) {
+        if (!changed) {
+            changed = true;
+            out->clear();
+            out->reserve(size);
+            out->append(text, static_cast<size_t>(at - text));
+        }
+    };
+    while (p < end) {
+        const auto byte = static_cast<uint8_t>(*p);
+        if (byte < 0x80) {
+            // Plain ASCII, the bulk of most pastes, without decoding.
+            const char16_t unit = byte;
+            if (STextClipboard::Accepts(&unit, 1, filter, multiLine)) {
+                take(p, 1);
+            } else {
+                drop(p);
+            }
+            ++p;
+            continue;
+        }
+        char16_t units[2] = {0, 0};
+        size_t count = 0;
+        uint8_t taken = 0;
+        const size_t bytes = DecodeCharacter(p, end, units, &count, &taken);
+        if (bytes == 0) {
+            // Outside text that is not well-formed UTF-8 (an encoded surrogate, an overlong form, a stray
+            // byte) never reaches the block: each ill-formed part reads as U+FFFD.
+            drop(p);
+            units[0] = 0xFFFD;
+            if (STextClipboard::Accepts(units, 1, filter, multiLine)) {
+                out->append(Replacement, 3);
+            }
+            p += taken;
+            continue;
+        }
+        if (STextClipboard::Accepts(units, count, filter, multiLine)) {
+            take(p, bytes);
+        } else {
+            drop(p);
+        }
+        p += bytes;
+    }
+    return changed;
 }
 
 using Node = STextBlock::Node;
@@ -103,14 +165,21 @@ void STextClipboard::paste(STextEditBlock& block) {
         block.m_caret = block.lastPosition();
     }
 
-    const ClipboardContent content = ReadClipboard(block.m_rich_edit == 0);
-    if (content.m_kind == PlainText) {
-        const U8String accepted = FilterText(content.m_text, block.m_filter, block.m_multi_line != 0);
+    U8String xml;
+    if (block.m_rich_edit != 0 && ReadRichBlock(&xml)) {
+        pasteXML(block, xml, block.m_caret);
+    } else if (std::optional<std::string> text = PlatformClipboard::Get().readText()) {
+        // The text as the clipboard gave it, up to a zero byte, goes into the block with as few copies as
+        // it can: a paste may be many megabytes.
+        const size_t size = std::strlen(text->c_str());
+        std::string filtered;
+        const bool changed = FilterBytes(text->data(), size, block.m_filter, block.m_multi_line != 0, &filtered);
+        U8String accepted(changed ? filtered.c_str() : text->c_str());
+        text.reset();
+        filtered = std::string();
         if (!accepted.empty() && block.insertText(accepted, block.m_caret)) {
             block.m_caret += accepted.len();
         }
-    } else if (content.m_kind == RichXml) {
-        pasteXML(block, content.m_text, block.m_caret);
     }
     block.clean();
     block.relayout();
@@ -263,25 +332,30 @@ bool STextClipboard::WriteClipboard(const U8String& text, const U8String& xml) {
 }
 
 STextClipboard::ClipboardContent STextClipboard::ReadClipboard(bool plainOnly) {
-    PlatformClipboard& clipboard = PlatformClipboard::Get();
     ClipboardContent content;
-    if (!plainOnly) {
-        const std::optional<std::vector<uint8_t>> block = clipboard.readFormat(FormatName);
-        if (block && DecodeBlock(block->data(), block->size(), &content.m_text)) {
-            content.m_kind = RichXml;
-            return content;
-        }
-        if (block) {
-            // Another program's block under our name, or a damaged one: the plain text still serves.
-            SConsole::Get()->log("STextClipboard: the clipboard's rich text block is not ours; pasting its text",
-                                 ELogType::Warning);
-        }
+    if (!plainOnly && ReadRichBlock(&content.m_text)) {
+        content.m_kind = RichXml;
+        return content;
     }
-    if (const std::optional<std::string> text = clipboard.readText()) {
+    if (const std::optional<std::string> text = PlatformClipboard::Get().readText()) {
         content.m_kind = PlainText;
         content.m_text = U8String(text->c_str());
     }
     return content;
+}
+
+bool STextClipboard::ReadRichBlock(U8String* xml) {
+    const std::optional<std::vector<uint8_t>> block = PlatformClipboard::Get().readFormat(FormatName);
+    if (!block) {
+        return false;
+    }
+    if (DecodeBlock(block->data(), block->size(), xml)) {
+        return true;
+    }
+    // Another program's block under our name, or a damaged one: the plain text still serves.
+    SConsole::Get()->log("STextClipboard: the clipboard's rich text block is not ours; pasting its text",
+                         ELogType::Warning);
+    return false;
 }
 
 bool STextClipboard::Accepts(const char16_t* units, size_t count, const Filter& filter, bool multiLine) {
@@ -299,31 +373,11 @@ bool STextClipboard::Accepts(const char16_t* units, size_t count, const Filter& 
 }
 
 U8String STextClipboard::FilterText(const U8String& text, const Filter& filter, bool multiLine) {
-    static constexpr char Replacement[] = "\xEF\xBF\xBD"; // U+FFFD
-    std::string accepted;
-    accepted.reserve(text.size());
-    const char* end = text.data() + text.size() - 1;
-    for (const char* p = text.data(); p < end;) {
-        char16_t units[2] = {0, 0};
-        size_t count = 0;
-        uint8_t taken = 0;
-        const size_t size = DecodeCharacter(p, end, units, &count, &taken);
-        if (size == 0) {
-            // Outside text that is not well-formed UTF-8 (an encoded surrogate, an overlong form, a stray
-            // byte) never reaches the block: each ill-formed part reads as U+FFFD.
-            units[0] = 0xFFFD;
-            if (Accepts(units, 1, filter, multiLine)) {
-                accepted += Replacement;
-            }
-            p += taken;
-            continue;
-        }
-        if (Accepts(units, count, filter, multiLine)) {
-            accepted.append(p, size);
-        }
-        p += size;
+    std::string filtered;
+    if (!FilterBytes(text.data(), text.size() - 1, filter, multiLine, &filtered)) {
+        return text;
     }
-    return U8String(accepted.c_str());
+    return U8String(filtered.c_str());
 }
 
 void STextClipboard::FilterParagraphs(SArray<STextBlock::Paragraph*>& paragraphs, const Filter& filter,

@@ -76,6 +76,9 @@ public:
     // The block's XML when `plainOnly` is false and the clipboard holds a block of ours, else the plain
     // text, else Nothing.
     static ClipboardContent ReadClipboard(bool plainOnly);
+    // The XML of the clipboard's block when it holds one of ours; false (and a warning when there is a block
+    // that is not ours) otherwise.
+    static bool ReadRichBlock(U8String* xml);
 
     // Whether a field takes a pasted character given as its UTF-16 units (two for a surrogate pair): no
     // carriage return, a line feed only in a multi-line field, and what the filter accepts (every unit).

@@ -1,6 +1,7 @@
 #include "orvapp/richtext/STextLayouter.h"
 
 #include "orvapp/image/SImage.h"
+#include "orvapp/platform/PlatformMemory.h"
 #include "orvapp/richtext/STextServices.h"
 #include "orvcore/string/SUtf8.h"
 
@@ -9,10 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace Orv {
 
@@ -34,8 +31,11 @@ int32_t ToInt32(double value, int32_t fallback = 0) {
     return static_cast<int32_t>(value);
 }
 
+// a + b held inside the 32-bit range (the pen moves by it on every character: integer work only).
 int32_t SaturatingAdd(int32_t a, int32_t b) {
-    return ToInt32(static_cast<double>(a) + static_cast<double>(b));
+    const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The code point of one character of the text; U+FFFD for bytes that are not well-formed UTF-8.
@@ -44,23 +44,12 @@ char32_t DecodeUtf8(const u8char_ptr& character) {
     return SUtf8::Decode(character.ptr, character.ptr + character.size, &size);
 }
 
-// A fresh block of many megabytes is faulted in 4 KB at a time as the layout writes it; large pages make
-// that a few hundred faults. Only a hint: nothing changes where the system does not take it.
-void AdviseLargePages(void* block, size_t bytes) {
-#ifdef __linux__
-    constexpr size_t Large = size_t{2} << 20;
-    if (bytes < 2 * Large) {
-        return;
-    }
-    const auto begin = (reinterpret_cast<uintptr_t>(block) + Large - 1) & ~(Large - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(Large - 1);
-    if (end > begin) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#else
-    (void)block;
-    (void)bytes;
-#endif
+// The slot a glyph key starts its probe at (a multiplicative hash of both words).
+uint32_t GlyphSlotHash(uint32_t key, uint32_t style) {
+    uint32_t h = key * 0x9E3779B1u ^ style * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    return h ^ (h >> 12);
 }
 
 SRectF EmptyRect() {
@@ -134,6 +123,52 @@ STextLayouter::HitRect* STextLayouter::newHitRect(STextBlock::Span* span, const 
     return record;
 }
 
+SGlyphData* STextLayouter::glyphFor(char32_t character, const SGlyphStyle& style, STextGlyphSource* source) {
+    // Code points beyond Unicode share one key: the fonts draw them all as U+FFFD.
+    const uint32_t key = std::min<uint32_t>(character, 0x110000) | (uint32_t{style.italic} << 24);
+    const uint32_t styleKey = style.key();
+    if (!m_glyph_slots.empty()) {
+        const auto mask = static_cast<uint32_t>(m_glyph_slots.size() - 1);
+        for (uint32_t i = GlyphSlotHash(key, styleKey) & mask;; i = (i + 1) & mask) {
+            const GlyphSlot& slot = m_glyph_slots[i];
+            if (slot.m_key == key && slot.m_style == styleKey) {
+                return slot.m_glyph;
+            }
+            if (slot.m_key == FreeSlot) {
+                break;
+            }
+        }
+    }
+    STextGlyphRef glyph = source->getGlyph(character, style);
+    SGlyphData* const held = glyph.get();
+    if (glyph) {
+        m_held_glyphs.push_back(std::move(glyph));
+    }
+    insertGlyphSlot(GlyphSlot{key, styleKey, held});
+    return held;
+}
+
+void STextLayouter::insertGlyphSlot(const GlyphSlot& slot) {
+    if ((m_glyph_slots_used + 1) * 2 > m_glyph_slots.size()) {
+        // Doubled (a small block starts at 32): the table stays at most half full, so probes stay short.
+        std::vector<GlyphSlot> old(std::max<size_t>(32, m_glyph_slots.size() * 2));
+        old.swap(m_glyph_slots);
+        m_glyph_slots_used = 0;
+        for (const GlyphSlot& kept : old) {
+            if (kept.m_key != FreeSlot) {
+                insertGlyphSlot(kept);
+            }
+        }
+    }
+    const auto mask = static_cast<uint32_t>(m_glyph_slots.size() - 1);
+    uint32_t i = GlyphSlotHash(slot.m_key, slot.m_style) & mask;
+    while (m_glyph_slots[i].m_key != FreeSlot) {
+        i = (i + 1) & mask;
+    }
+    m_glyph_slots[i] = slot;
+    ++m_glyph_slots_used;
+}
+
 STextGlyphSource* STextLayouter::getGlyphSource() const {
     return m_glyph_source != nullptr ? m_glyph_source : STextGlyphSource::Default();
 }
@@ -152,6 +187,9 @@ void STextLayouter::clear() {
     m_selection_rects.clear();
     m_fill_rects_used = 0;
     m_hit_rects_used = 0;
+    std::fill(m_glyph_slots.begin(), m_glyph_slots.end(), GlyphSlot{});
+    m_glyph_slots_used = 0;
+    m_held_glyphs.clear();
 }
 
 // ---- LayoutEngine ----
@@ -208,10 +246,10 @@ bool STextLayouter::LayoutEngine::run() {
     const U8String& defaultFont = STextServices::DefaultFontNameRef();
     const SGlyphStyle emptyStyle =
         GlyphStyle(m_block->m_minimum_font_size, ETextWeight::Normal, false, defaultFont, scale(), m_source);
-    m_empty_glyph = m_source->getGlyph(0, emptyStyle);
+    m_empty_glyph = m_layouter->glyphFor(0, emptyStyle, m_source);
 
     if (m_block->m_minimum_font_size > 0) {
-        m_metrics = m_source->getGlobalMetrics(emptyStyle.fontId, emptyStyle.pixelSize);
+        setMetrics(m_source->getGlobalMetrics(emptyStyle.fontId, emptyStyle.pixelSize));
         m_line_ascender = std::max<int16_t>(0, m_metrics.ascender);
         m_line_descender = std::min<int16_t>(0, m_metrics.descender);
     } else {
@@ -219,7 +257,7 @@ bool STextLayouter::LayoutEngine::run() {
         // metrics when they break; the first line stays 0 tall until something measures it.
         const SGlyphStyle defaultStyle =
             GlyphStyle(STextServices::DefaultFontSize(), ETextWeight::Normal, false, defaultFont, scale(), m_source);
-        m_metrics = m_source->getGlobalMetrics(defaultStyle.fontId, defaultStyle.pixelSize);
+        setMetrics(m_source->getGlobalMetrics(defaultStyle.fontId, defaultStyle.pixelSize));
     }
 
     for (STextBlock::Paragraph* paragraph : m_block->m_paragraphs) {
@@ -251,22 +289,42 @@ bool STextLayouter::LayoutEngine::run() {
 void STextLayouter::LayoutEngine::layoutSpan() {
     auto* span = static_cast<STextBlock::Span*>(m_node);
     const SGlyphStyle style = makeGlyphStyle(span->getStyle(), scale(), m_source);
-    m_metrics = m_source->getGlobalMetrics(style.fontId, style.pixelSize);
+    setMetrics(m_source->getGlobalMetrics(style.fontId, style.pixelSize));
     const char16_t mask = m_block->m_mask_char;
     const U8String& text = span->getTextRef();
+    // ASCII glyphs of the span, looked up once each: most text is mostly ASCII.
+    SGlyphData* ascii[128];
+    uint64_t asciiKnown[2] = {0, 0};
     for (auto it = text.begin(); it != text.end(); ++it) {
         // One laid-out character per code point (beyond U+FFFF too), as the text counts its characters.
-        const char32_t code = DecodeUtf8(*it);
+        const u8char_ptr character = *it;
+        const auto lead = static_cast<uint8_t>(character.ptr[0]);
+        const char32_t code = character.size == 1 && lead < 0x80 ? char32_t{lead} : DecodeUtf8(character);
         m_char = (mask != 0 && code != U'\n') ? char32_t{mask} : code;
-        m_glyph = m_source->getGlyph(m_char, style);
-        if (m_glyph) {
+        if (m_char < 128) {
+            const uint64_t bit = uint64_t{1} << (m_char & 63);
+            uint64_t& known = asciiKnown[m_char >> 6];
+            if ((known & bit) == 0) {
+                ascii[m_char] = m_layouter->glyphFor(m_char, style, m_source);
+                known |= bit;
+            }
+            m_glyph = ascii[m_char];
+        } else {
+            m_glyph = m_layouter->glyphFor(m_char, style, m_source);
+        }
+        if (m_glyph != nullptr) {
             placeGlyph();
         }
     }
-    m_glyph.reset();
+    m_glyph = nullptr;
 }
 
-bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph) {
+void STextLayouter::LayoutEngine::setMetrics(const SGlyphCache::GlobalMetrics& metrics) {
+    m_metrics = metrics;
+    m_metrics_changed = true;
+}
+
+bool STextLayouter::LayoutEngine::appendChar(SGlyphData* glyph) {
     if (m_pen.y >= PenLimit) {
         return false;
     }
@@ -274,7 +332,7 @@ bool STextLayouter::LayoutEngine::appendChar(const STextGlyphRef& glyph) {
     return true;
 }
 
-void STextLayouter::LayoutEngine::pushChar(const STextGlyphRef& glyph) {
+void STextLayouter::LayoutEngine::pushChar(SGlyphData* glyph) {
     SArray<LayoutedChar>& chars = m_layouter->m_chars;
     const auto index = static_cast<uint32_t>(chars.size());
     if (index + 1 >= chars.capacity()) {
@@ -293,7 +351,8 @@ void STextLayouter::LayoutEngine::pushChar(const STextGlyphRef& glyph) {
         character.m_y = m_pen.y;
         character.m_glyph = glyph;
         chars.append(character);
-        AdviseLargePages(chars.data(), static_cast<size_t>(chars.capacity()) * sizeof(LayoutedChar));
+        // A long text's list is many megabytes of fresh memory, written once in order.
+        PlatformMemory::AdviseLargePages(chars.data(), static_cast<size_t>(chars.capacity()) * sizeof(LayoutedChar));
     } else {
         // In place: the slot past the count is made and filled without a temporary copy.
         LayoutedChar& slot = chars[index];
@@ -302,6 +361,10 @@ void STextLayouter::LayoutEngine::pushChar(const STextGlyphRef& glyph) {
         slot.m_y = m_pen.y;
         slot.m_glyph = glyph;
     }
+    if (!m_metrics_changed) {
+        return; // the metrics only change with the span
+    }
+    m_metrics_changed = false;
     const MetricsRun* last =
         m_metrics_runs.empty() ? nullptr : &m_metrics_runs[static_cast<unsigned>(m_metrics_runs.size() - 1)];
     if (last == nullptr || last->m_metrics.ascender != m_metrics.ascender ||
@@ -328,9 +391,9 @@ void STextLayouter::LayoutEngine::breakParagraph() {
     newLine();
 }
 
-int32_t STextLayouter::LayoutEngine::tabStopAfter(int32_t x, const STextGlyphRef& glyph) const {
+int32_t STextLayouter::LayoutEngine::tabStopAfter(int32_t x, const SGlyphData* glyph) const {
     // Tab stops every 4 x the pixel size; a size of 0 counts as 1 so that the stop is never 0 wide.
-    const int32_t size = glyph ? std::max<int32_t>(1, glyph->pixelSize()) : 1;
+    const int32_t size = glyph != nullptr ? std::max<int32_t>(1, glyph->pixelSize()) : 1;
     const int32_t stop = 4 * size;
     return ToInt32((static_cast<double>(x / stop) + 1.0) * stop);
 }
@@ -377,15 +440,15 @@ void STextLayouter::LayoutEngine::layoutImage() {
     }
     // The image character carries a space glyph: code 32 makes it a word separator for selection.
     m_char = U' ';
-    m_glyph = m_source->getGlyph(U' ', SGlyphStyle{0, 0, 0, 0});
+    m_glyph = m_layouter->glyphFor(U' ', SGlyphStyle{0, 0, 0, 0}, m_source);
     if (!appendChar(m_glyph)) {
-        m_glyph.reset();
+        m_glyph = nullptr;
         return;
     }
     m_pen.x = ToInt32(static_cast<double>(m_pen.x) + metrics.m_advance, m_pen.x);
     m_line_ascender = std::max(m_line_ascender, metrics.m_height);
     updateLineMetrics();
-    m_glyph.reset();
+    m_glyph = nullptr;
 }
 
 void STextLayouter::LayoutEngine::updateLineMetrics() {
@@ -441,6 +504,7 @@ void STextLayouter::LayoutEngine::flushLine() {
 
     SRectF lineRect = EmptyRect();
     const STextBlock::Node* runNode = nullptr;
+    double lineRight = -std::numeric_limits<double>::infinity();
     FillRect* background = nullptr;
     FillRect* underline = nullptr;
     HitRect* hit = nullptr;
@@ -480,14 +544,15 @@ void STextLayouter::LayoutEngine::flushLine() {
             advance = 0.0f;
         }
 
-        // c. Decoration runs: one node on one line.
-        if (runNode != nullptr && runNode != node) {
-            runNode = nullptr;
+        // c. Decoration runs: one node on one line. A node's style is looked at once where its run starts.
+        const bool runStart = i == m_line_begin || node != runNode;
+        if (runStart) {
+            runNode = node;
             background = nullptr;
             underline = nullptr;
             hit = nullptr;
         }
-        if (runNode == nullptr && node != nullptr && node->m_type == STextBlock::Node::SpanNode) {
+        if (runStart && node != nullptr && node->m_type == STextBlock::Node::SpanNode) {
             auto* span = static_cast<STextBlock::Span*>(node);
             const STextBlock::TextStyle& style = span->getStyle();
             if (style.m_background_color != SColor::Transparent) {
@@ -501,9 +566,6 @@ void STextLayouter::LayoutEngine::flushLine() {
             if (span->isHyperlink()) {
                 hit = m_layouter->newHitRect(span, EmptyRect());
                 m_layouter->m_hit_rects.append(hit);
-            }
-            if (background != nullptr || underline != nullptr || hit != nullptr) {
-                runNode = node;
             }
         }
 
@@ -540,8 +602,8 @@ void STextLayouter::LayoutEngine::flushLine() {
         }
         Cover(lineRect, left, y, right, y + lineHeight * m_line_spacing);
 
-        // f. Bound.
-        block->m_bound.width = std::max(block->m_bound.width, ToInt32(static_cast<double>(x) + advance + offset));
+        // f. Bound (taken once for the line below).
+        lineRight = std::max(lineRight, static_cast<double>(x) + advance + offset);
 
         // g. Final position: the glyph's top-left, with the baseline at line top + ascender.
         character.m_x = ToInt32(static_cast<double>(bearingX) + offset + x, character.m_x);
@@ -550,6 +612,7 @@ void STextLayouter::LayoutEngine::flushLine() {
     }
 
     if (count > m_line_begin) {
+        block->m_bound.width = std::max(block->m_bound.width, ToInt32(lineRight));
         LineInfo line;
         line.m_begin = m_line_begin;
         line.m_end = count;

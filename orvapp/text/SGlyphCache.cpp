@@ -123,6 +123,16 @@ void SGlyphCache::queueGlyph(const std::shared_ptr<SGlyphData>& glyph) {
     m_pending.push_back(glyph);
 }
 
+void SGlyphCache::queueGlyph(SGlyphData* glyph) {
+    if (glyph == nullptr || glyph->state >= SGlyphData::Queued) {
+        return;
+    }
+    // The pending list shares the record: a layout may let go of it before the pass packs it.
+    if (std::shared_ptr<SGlyphData> owner = glyph->weak_from_this().lock()) {
+        queueGlyph(owner);
+    }
+}
+
 std::shared_ptr<SGlyphData> SGlyphCache::createGlyph(char32_t character, uint32_t key, uint8_t italic) {
     const uint8_t fontId = static_cast<uint8_t>(key >> 24);
     SFont* const font = SFontManager::Get()->getFont(fontId);

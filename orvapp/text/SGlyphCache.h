@@ -49,6 +49,9 @@ public:
     std::shared_ptr<SGlyphData> getGlyph(char32_t character, const SGlyphStyle& style, bool noQueue);
     // Queues a glyph for packing unless it is queued or packed already.
     void queueGlyph(const std::shared_ptr<SGlyphData>& glyph);
+    // The same for a glyph held elsewhere (laid-out text holds plain pointers); nothing for a record that no
+    // shared pointer owns.
+    void queueGlyph(SGlyphData* glyph);
     // Line metrics of a font at a pixel size (clamped to 1..1024); zeros without a font.
     GlobalMetrics getGlobalMetrics(uint8_t fontId, uint16_t pixelSize);
     // Moves every pending glyph into a page: the last page first, then new pages. A glyph too large for

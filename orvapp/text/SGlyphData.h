@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 typedef struct FT_GlyphRec_* FT_Glyph;
 
 namespace Orv {
 
 // One glyph of one character in one style, shared by the glyph cache and whoever draws it. Whole-pixel
-// values are FreeType 26.6 values shifted right by 6. User-interface thread only.
-class SGlyphData {
+// values are FreeType 26.6 values shifted right by 6. Made by std::make_shared, so that holders of a plain
+// pointer (laid-out text) can hand it to the cache's pending list. User-interface thread only.
+class SGlyphData : public std::enable_shared_from_this<SGlyphData> {
 public:
     enum State : int32_t {
         Created = 0, // measured only

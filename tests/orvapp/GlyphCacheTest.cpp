@@ -15,6 +15,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,31 @@ TEST_F(GlyphCacheTest, MeasuringDoesNotQueueAndDrawingQueuesOnce) {
     EXPECT_EQ(glyph->state, SGlyphData::Packed);
     EXPECT_EQ(glyph->outline, nullptr); // consumed by packing
     cache.queueGlyph(glyph);
+    EXPECT_EQ(cache.getPendingCount(), 0u);
+}
+
+// Laid-out text holds plain pointers: the pending list shares the record, so it outlives the holder.
+TEST_F(GlyphCacheTest, QueueingByPointerSharesTheRecord) {
+    SGlyphCache cache;
+    std::weak_ptr<SGlyphData> watched;
+    {
+        const std::shared_ptr<SGlyphData> made =
+            SGlyphCache::MakeGlyph(referenceFace(GlyphTest::WqyFont), U'q', style(20).key(), 0);
+        watched = made;
+        cache.queueGlyph(made.get());
+        EXPECT_EQ(made->state, SGlyphData::Queued);
+        cache.queueGlyph(made.get());
+    }
+    EXPECT_EQ(cache.getPendingCount(), 1u);
+    const std::shared_ptr<SGlyphData> pending = watched.lock();
+    ASSERT_NE(pending, nullptr) << "the pending list let go of a queued glyph";
+    cache.packPendingGlyphs();
+    EXPECT_EQ(pending->state, SGlyphData::Packed);
+
+    SGlyphData loose; // no shared pointer owns it: nothing to keep it alive while it waits
+    cache.queueGlyph(&loose);
+    cache.queueGlyph(static_cast<SGlyphData*>(nullptr));
+    EXPECT_EQ(loose.state, SGlyphData::Created);
     EXPECT_EQ(cache.getPendingCount(), 0u);
 }
 

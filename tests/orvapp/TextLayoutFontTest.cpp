@@ -99,7 +99,7 @@ protected:
         }
         cache->packPendingGlyphs();
         for (const Orv::STextLayoutedChar& character : layouter.m_chars) {
-            const Orv::SGlyphData* glyph = character.m_glyph.get();
+            const Orv::SGlyphData* glyph = character.m_glyph;
             // Text drawing leaves out codes 0, 9 and 10 (their glyph would be the font's missing-glyph box).
             if (glyph == nullptr || !glyph->hasBitmap() || glyph->character == 0 || glyph->character == 9 ||
                 glyph->character == 10 || character.m_node == nullptr ||

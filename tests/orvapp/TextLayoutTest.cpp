@@ -1,11 +1,14 @@
 #include "orvapp/image/SImage.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvapp/richtext/STextLayouter.h"
+#include "orvcore/string/SUtf8.h"
 #include "tests/support/FixedGlyphSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -440,6 +443,80 @@ TEST(TextLayout, LayoutAsksForCodePointsInTheSpansStyle) {
     EXPECT_EQ(layout.glyphs.requests[2].character, U'\U0001F3B5');
     EXPECT_EQ(layout.glyphs.requests[2].style.strength, 64);
     EXPECT_EQ(layout.glyphs.requests[2].style.italic, 8);
+}
+
+// A long text asks the fonts once per distinct character and style, and its characters share the glyph.
+TEST(TextLayout, GlyphsAreAskedForOncePerCharacterAndStyle) {
+    Layout layout;
+    Paragraph* paragraph = layout.addParagraph();
+    layout.addSpan(paragraph, "abab\xE4\xB8\xAD\xE4\xB8\xAD");
+    layout.addSpan(paragraph, "ba", 20);
+    layout.glyphs.recordRequests = true;
+    layout.run();
+    std::u32string asked;
+    for (const Fixed::Request& request : layout.glyphs.requests) {
+        asked += request.character;
+    }
+    EXPECT_EQ(asked, std::u32string({0, U'a', U'b', U'\u4E2D', U'b', U'a'}));
+    EXPECT_EQ(layout.glyphs.requests[4].style.pixelSize, 20);
+    EXPECT_EQ(layout.at(0).m_glyph, layout.at(2).m_glyph);
+    EXPECT_EQ(layout.at(4).m_glyph, layout.at(5).m_glyph);
+    EXPECT_NE(layout.at(1).m_glyph, layout.at(6).m_glyph); // "b" at 12 and at 20 pixels
+    EXPECT_EQ(layout.at(6).m_glyph->pixelSize(), 20);
+
+    // Hundreds of distinct characters, each twice: every one keeps its own glyph.
+    Layout many;
+    std::string text;
+    std::u32string expected;
+    for (int round = 0; round < 2; ++round) {
+        for (char32_t code = 0x4E00; code < 0x4E00 + 300; ++code) {
+            char bytes[4] = {};
+            const uint8_t size = Orv::SUtf8::Encode(code, bytes);
+            text.append(bytes, size);
+            expected += code;
+        }
+    }
+    many.addSpan(many.addParagraph(), text.c_str());
+    many.glyphs.recordRequests = true;
+    many.run();
+    EXPECT_EQ(many.glyphs.requests.size(), 301u);
+    EXPECT_EQ(many.codes(), expected + char32_t{0});
+}
+
+// The glyph source may keep nothing: the layout holds the glyphs its characters point to until it lays out
+// again or is cleared.
+TEST(TextLayout, TheLayoutHoldsItsGlyphs) {
+    struct Watching : Fixed {
+        std::vector<std::weak_ptr<Orv::SGlyphData>> made;
+        Orv::STextGlyphRef getGlyph(char32_t character, const Orv::SGlyphStyle& style) override {
+            Orv::STextGlyphRef glyph = Fixed::getGlyph(character, style);
+            made.push_back(glyph);
+            return glyph;
+        }
+        size_t alive() const {
+            return static_cast<size_t>(
+                std::count_if(made.begin(), made.end(), [](const auto& glyph) { return !glyph.expired(); }));
+        }
+    };
+    Watching glyphs;
+    STextBlock block;
+    block.getLayouter()->setGlyphSource(&glyphs);
+    Paragraph* paragraph = Paragraph::Create();
+    block.addParagraph(paragraph);
+    Span* span = Span::Create("abca");
+    paragraph->addNode(span);
+    block.relayout();
+    EXPECT_EQ(glyphs.made.size(), 4u); // the empty glyph, a, b, c
+    EXPECT_EQ(glyphs.alive(), 4u);
+    EXPECT_EQ(block.getLayouter()->m_chars[3].m_glyph->character, U'a');
+
+    span->setText("x");
+    block.relayout();
+    EXPECT_EQ(glyphs.alive(), 2u); // the new layout's empty glyph and x
+    EXPECT_EQ(block.getLayouter()->m_chars[0].m_glyph->character, U'x');
+
+    block.getLayouter()->clear();
+    EXPECT_EQ(glyphs.alive(), 0u);
 }
 
 } // namespace

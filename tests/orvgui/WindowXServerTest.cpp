@@ -205,9 +205,13 @@ TEST_F(WindowXServerTest, APopupOpensOnTopWithoutFocusOrTaskbarEntry) {
     EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << info;
     EXPECT_EQ(TestSupport::ParseXwininfo(info).x, 180) << info;
 
-    // A click on the pop-up does not take the focus from the opener.
-    clickAt(popupId, 40, 40);
-    pumpFor(0.3);
+    // A click on the pop-up does not take the focus from the opener. The press and the release reaching the
+    // application say that the click was handled; the X server then names the window with the focus.
+    pointAt(popupId, 40, 40);
+    press();
+    const std::string focus = s_server->run({"xdotool", "getwindowfocus"});
+    EXPECT_EQ(std::strtoul(focus.c_str(), nullptr, 10), std::strtoul(openerId.c_str(), nullptr, 16))
+        << "the X server gives the focus to " << focus;
     EXPECT_TRUE(opener->getAppWindow()->isActive()) << "the opener lost the focus to its pop-up";
     EXPECT_FALSE(popup->getAppWindow()->isActive());
     const std::string clients = s_server->run({"xprop", "-root", "_NET_CLIENT_LIST"});
