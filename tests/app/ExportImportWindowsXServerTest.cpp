@@ -457,6 +457,23 @@ TEST_F(ExportImportWindowsXServerTest, MessageClosedByItsTitleBarLeavesTheWindow
     EXPECT_TRUE(revealed.empty());
 }
 
+TEST_F(ExportImportWindowsXServerTest, WindowDestroyedWhileRenderingWaitsForItsWorker) {
+    // Not through its close button (inert meanwhile) but as its owner's tree would take it down.
+    makeSong(24);
+    Qvk::UIAudioExportWindow::ConstructArgs args = Qvk::UIAudioExportWindow::MakeConstructArgs();
+    args.outputPath = U8String(m_dir.file("song.wav").c_str());
+    args.format = Qvk::UIAudioExportWindow::Wav;
+    auto* window = open<AudioExportProbe>(args, SVec2(300.0f, 200.0f));
+    const SWidgetRef<SAbstractWindow> ref(window);
+    window->startExport();
+    ASSERT_EQ(window->getExporter()->getState(), Qvk::AudioExporter::Rendering);
+    window->destroyAll(false);
+    // The window is deleted at the end of a frame; the worker must not outlive its exporter.
+    EXPECT_TRUE(pumpUntil([&] { return ref.get() == nullptr; }, 300.0));
+    pumpFor(0.2);
+    EXPECT_TRUE(posted.empty());
+}
+
 TEST_F(ExportImportWindowsXServerTest, FailedWriteSaysSoClosesAndKeepsTheEarlierFile) {
     makeSong(4);
     struct Case {
