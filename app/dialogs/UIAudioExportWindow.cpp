@@ -93,6 +93,9 @@ UIAudioExportWindow::UIAudioExportWindow() = default;
 UIAudioExportWindow::~UIAudioExportWindow() {
     // The worker writes into the exporter until it ends: the exporter waits for it before it goes.
     m_exporter.reset();
+    if (m_exporting && GPlayer != nullptr) {
+        GPlayer->setDisableAudioExceptionCheck(false);
+    }
     restartDevice();
 }
 
@@ -260,6 +263,7 @@ void UIAudioExportWindow::startExport() {
     if (GPlayer != nullptr) {
         GPlayer->setDisableAudioExceptionCheck(true);
     }
+    m_exporting = true;
 
     const Orv::SComboBoxOption* rate = m_sample_rate->getSelectedOption();
     m_exporter->m_sampleRate = rate != nullptr ? rate->name.toInt32() : 44100;
@@ -336,6 +340,7 @@ void UIAudioExportWindow::showProgress() {
 void UIAudioExportWindow::finish() {
     const bool written = m_exporter->m_result;
     m_exporter->reset();
+    m_exporting = false;
     if (GPlayer != nullptr) {
         GPlayer->setDisableAudioExceptionCheck(false);
     }

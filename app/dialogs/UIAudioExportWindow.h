@@ -108,7 +108,8 @@ private:
     Orv::SDoubleSpinBox* m_tail_time = nullptr;
     UIProgressBar* m_progress_bar = nullptr;
     Orv::SLabel* m_progress_label = nullptr;
-    bool m_started = false; // "开始" was pressed once; the window never exports twice
+    bool m_started = false;   // "开始" was pressed once; the window never exports twice
+    bool m_exporting = false; // from the start to the finish step: the device and its check are off
     // The device the export stopped: reopened with these when the export is over.
     bool m_device_stopped = false;
     int32_t m_device = -1;
