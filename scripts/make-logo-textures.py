@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the logo's two textures into resources/: texture_logo_part_1.png, the mark (a cylinder disc
-with pins, as on a music box), and texture_logo_part_2.png, a punched paper strip beside it. Drawn with
+"""Writes the logo's textures into resources/: texture_logo_part_1.png, the mark (a cylinder disc
+with pins, as on a music box), texture_logo_part_2.png, a punched paper strip beside it, and
+texture_logo_light.png, the soft white light behind the logo on the about card (tinted when drawn). Drawn with
 the Python standard library only, 4 x 4 samples per pixel, so the output is the same on every machine.
 
 Run it again after changing a drawing:  python3 scripts/make-logo-textures.py
@@ -84,9 +85,18 @@ def strip(x, y):
     return PAPER
 
 
+def light(x, y):
+    # 525 x 170, the about card's inner size: a soft glow around the logo's place on the left, fading out
+    # well before the edges.
+    d = math.hypot((x - 95.0) / 1.6, y - 95.0)
+    a = max(0.0, 1.0 - d / 110.0)
+    return (1.0, 1.0, 1.0, a * a)
+
+
 def main():
     write_png(os.path.join(RESOURCES, "texture_logo_part_1.png"), 144, 144, mark)
     write_png(os.path.join(RESOURCES, "texture_logo_part_2.png"), 128, 48, strip)
+    write_png(os.path.join(RESOURCES, "texture_logo_light.png"), 525, 170, light)
     return 0
 
 

@@ -20,7 +20,7 @@
 namespace Qvk {
 
 // The reflection parent is the toolkit's window, as for every dialog of the program.
-ORV_REFLECT_CLASS(UICommentMarkerSettingWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UICommentMarkerSettingWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UICommentMarkerSettingWindow) {}
 
 namespace {

@@ -23,7 +23,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIScaleWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UIScaleWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIScaleWindow) {}
 
 namespace {

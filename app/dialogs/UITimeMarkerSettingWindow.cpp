@@ -8,7 +8,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UITimeMarkerSettingWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UITimeMarkerSettingWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UITimeMarkerSettingWindow) {}
 
 void UITimeMarkerSettingWindow::ConstructArgs::construct() {

@@ -22,7 +22,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIVelocityWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UIVelocityWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIVelocityWindow) {}
 
 namespace {

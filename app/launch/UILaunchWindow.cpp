@@ -15,7 +15,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UILaunchWindow, Orv::SAbstractWindow);
+ORV_REFLECT_CLASS_RECORD(UILaunchWindow, Orv::SAbstractWindow);
 ORV_REFLECT_FIELDS(UILaunchWindow) {}
 
 namespace {

@@ -1,16 +1,137 @@
 #include "app/mainwindow/UIMainWindow.h"
 
+#include "app/editor/UIProjectEditor.h"
+#include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/mainwindow/UITipBox.h"
 #include "app/shell/Application.h"
+#include "app/shell/QvkColorChart.h"
+#include "app/shell/UIInitPanel.h"
+#include "app/ui/UIDividingLine.h"
+#include "app/widgets/UIProgressBar.h"
+#include "app/widgets/UITimeSignature.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
+#include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
+#include "orvgui/controls/SAppWindowHitArea.h"
+#include "orvgui/controls/SButtonBox.h"
+#include "orvgui/controls/SComboBox.h"
+#include "orvgui/controls/SComboBoxOption.h"
+#include "orvgui/controls/SEffectView.h"
+#include "orvgui/controls/SHorizontalBox.h"
+#include "orvgui/controls/SMenuBar.h"
+#include "orvgui/controls/SSilder.h"
+#include "orvgui/controls/SSpinBox.h"
+#include "orvgui/controls/SSvgIcon.h"
+#include "orvgui/controls/STextEditBox.h"
+#include "orvgui/controls/SVerticalBox.h"
+#include "orvgui/menu/SMenu.h"
+#include "orvgui/resource/SEmbeddedResources.h"
+#include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SBox_Style.h"
+#include "orvgui/style/SButtonBox_Style.h"
+#include "orvgui/style/SComboBox_Style.h"
+#include "orvgui/style/SEffectView_Style.h"
+#include "orvgui/style/SLabel_Style.h"
+#include "orvgui/style/SSilder_Style.h"
+#include "orvgui/style/SSpinBox_Style.h"
+#include "orvgui/style/SStackBox_Style.h"
+#include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/style/STextEditBox_Style.h"
+#include "orvgui/style/StyleDefaults.h"
+#include "orvgui/widget/SLabel.h"
 #include "qvkcore/util/Util.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/instrument/Instrument_PaperStripMusicBox.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Project.h"
+
+#include <cstdio>
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIMainWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UIMainWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIMainWindow) {}
+
+namespace {
+
+const Orv::U8String NoProjectDisable("no_project_disable");
+
+Orv::SSvgImage* LoadSvg(const char* file) {
+    Orv::SApplication* application = Orv::SApplication::Get();
+    if (application == nullptr || application->getResourceManager() == nullptr) {
+        return nullptr;
+    }
+    return application->getResourceManager()->loadSvg(Orv::U8String(file));
+}
+
+Orv::SSvgImage* EmbeddedGlyph(Orv::SSvgImage* Orv::SEmbeddedResources::*member) {
+    const Orv::SEmbeddedResources* resources = Orv::StyleEmbeddedResources();
+    return resources != nullptr ? resources->*member : nullptr;
+}
+
+Editor* TheEditor() {
+    Application* application = Application::Get();
+    return application != nullptr ? application->getEditor() : nullptr;
+}
+
+Project* OpenProject() {
+    Editor* editor = TheEditor();
+    return editor != nullptr ? editor->getProject() : nullptr;
+}
+
+Player* ThePlayer() {
+    Editor* editor = TheEditor();
+    return editor != nullptr ? editor->getPlayer() : nullptr;
+}
+
+Orv::SColorF ChartColor(const char* name) {
+    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
+    return chart != nullptr ? chart->getColorRefFromName(name) : Orv::SColorF::White;
+}
+
+Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin = Orv::SRectF(0.0f)) {
+    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
+        .Svg(LoadSvg(file), false)
+        .Margin(margin, false)
+        .HAlign(Orv::EHAlign::Center, false)
+        .VAlign(Orv::EVAlign::Center, false);
+    return Orv::ControlParts::Make<Orv::SSvgIcon>(args);
+}
+
+// The flat button of the transport and the window buttons: a light veil on hover, a lighter one pressed.
+Orv::SButtonBox::ConstructArgs TransportButtonTemplate() {
+    Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args)
+        .Border(Orv::SRectF(0.0f), false)
+        .BackgroundColor(Orv::SColorF::Transparent, false)
+        .VAlign(Orv::EVAlign::Center, false);
+    if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("hover")))) {
+        hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.1f), true);
+    }
+    if (auto* press = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("press")))) {
+        press->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.05f), true);
+    }
+    return args;
+}
+
+void SetVisible(Orv::SWidget* widget, bool visible) {
+    if (widget == nullptr) {
+        return;
+    }
+    const Orv::EVisibility wanted = visible ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed;
+    if (widget->getStyle()->getVisibility() != wanted) {
+        widget->getStyle()->setVisibility(wanted);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction arguments and style
 
 UIMainWindow::ConstructArgs::ConstructArgs() {
     style = Orv::SStyleAdaper(new UIMainWindow_Style());
@@ -27,12 +148,7 @@ void UIMainWindow::ConstructArgs::setupDefaultStyle() {
     if (windowStyle == nullptr) {
         return;
     }
-    Orv::SSvgImage* icon = nullptr;
-    if (Orv::SApplication* application = Orv::SApplication::Get();
-        application != nullptr && application->getResourceManager() != nullptr) {
-        icon = application->getResourceManager()->loadSvg(Orv::U8String("resources/icon_window_logo_2.svg"));
-    }
-    windowStyle->SvgIcon(icon, true);
+    windowStyle->SvgIcon(LoadSvg("resources/icon_window_logo_2.svg"), true);
     windowStyle->MinWindowSize(Orv::SVec2(1000.0f, 500.0f), true);
     windowStyle->AllowFileDrop(true, true);
 }
@@ -64,8 +180,491 @@ Orv::SStyle* UIMainWindow::newStyle(Orv::SStyle* source) {
     auto* style = new UIMainWindow_Style();
     if (const auto* window = dynamic_cast<const Orv::SWindow_Style*>(source)) {
         static_cast<Orv::SWindow_Style&>(*style) = *window;
+        style->setTitleHeight(0.0f);
+        style->setMaximizeTitleHeight(0.0f);
     }
     return adoptStyle(style);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction
+
+void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
+    Orv::SWindow::onConstruct(args);
+    if (Editor* editor = TheEditor()) {
+        const Orv::SWidgetRef<UIMainWindow> self(this);
+        editor->setProjectChangedCallBack([self](Project*) {
+            UIMainWindow* window = self.get();
+            if (window != nullptr && !window->isDestroyed()) {
+                window->onProjectChanged();
+            }
+        });
+        // FIXME: the recording handler runs the recorded notes into the edit track as one command.
+    }
+
+    Orv::SStackBox::ConstructArgs layoutArgs = Orv::SVerticalBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(layoutArgs).Fill(true, false);
+    Orv::SBox::ConstructArgs hostArgs = Orv::SBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(hostArgs).Fill(true, false);
+    m_content_host = Orv::ControlParts::Make<Orv::SBox>(hostArgs);
+    layoutArgs[buildTitleBar()];
+    layoutArgs[m_content_host];
+    m_root_layout = Orv::ControlParts::Make<Orv::SVerticalBox>(layoutArgs);
+
+    Orv::SBox::ConstructArgs rootArgs = Orv::SBox::MakeConstructArgs();
+    rootArgs[m_root_layout];
+    auto* root = Orv::ControlParts::Make<Orv::SBox>(rootArgs);
+    root->addWidget(buildOverlays());
+    root->addWidget(m_count_in_overlay);
+    addWidget(root);
+
+    // FIXME: the help menu's badges, and the first-use welcome panel over everything.
+    onProjectChanged();
+    updateMenuEnabling();
+    updateToggleButtons();
+    updateVolumeIcon();
+}
+
+Orv::SWidget* UIMainWindow::buildTitleBar() {
+    Orv::SBox::ConstructArgs barArgs = Orv::SBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(barArgs).Height(38.0f, false);
+    Orv::SBox::ConstructArgs transportRowArgs = Orv::SBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(transportRowArgs).Fill(true, false);
+    transportRowArgs[buildTransportBar()];
+    barArgs[buildTopRow()];
+    barArgs[Orv::ControlParts::Make<Orv::SBox>(transportRowArgs)];
+
+    // The whole bar moves the window, except where a control takes the pointer.
+    Orv::SAppWindowHitArea::ConstructArgs captionArgs = Orv::SAppWindowHitArea::MakeConstructArgs();
+    captionArgs.kind = static_cast<int>(Orv::SAppWindow::HitArea::Caption);
+    captionArgs.targetWindow = this;
+    captionArgs[Orv::ControlParts::Make<Orv::SBox>(barArgs)];
+    return Orv::ControlParts::Make<Orv::SAppWindowHitArea>(captionArgs);
+}
+
+Orv::SWidget* UIMainWindow::buildTopRow() {
+    Orv::SSvgIcon::ConstructArgs iconArgs = Orv::SSvgIcon::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(iconArgs)
+        .Svg(getStyle() != nullptr ? getStyle()->getSvgIcon() : nullptr, false)
+        .VAlign(Orv::EVAlign::Center, false)
+        .Width(20.0f, false)
+        .Height(20.0f, false)
+        .Margin(Orv::SRectF(8.0f, 0.0f, 5.0f, 2.0f), false);
+    Orv::SWidget* windowIcon = Orv::ControlParts::Make<Orv::SSvgIcon>(iconArgs);
+
+    Orv::SMenuBar::ConstructArgs menuArgs = Orv::SMenuBar::MakeConstructArgs();
+    menuArgs.wrap = false;
+    // FIXME: the menus' items and their pop-up handler.
+    for (const char* name : {"文件", "编辑", "帮助"}) {
+        menuArgs.menus.append(Orv::SMenu(Orv::U8String(name)));
+    }
+    Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(menuArgs.buttonTemplate)
+        .BorderRadius(Orv::SRectCornerF(2.0f), false);
+    m_menu_bar = Orv::ControlParts::Make<Orv::SMenuBar>(menuArgs);
+
+    Orv::STextEditBox::ConstructArgs nameArgs = Orv::STextEditBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::STextEditBox_Style>(nameArgs)
+        .ReadOnly(true, false)
+        .VAlign(Orv::EVAlign::Center, false);
+    m_file_name_box = Orv::ControlParts::Make<Orv::STextEditBox>(nameArgs);
+
+    Orv::SLabel::ConstructArgs badgeLabelArgs = Orv::SLabel::MakeConstructArgs();
+    badgeLabelArgs.Text(Orv::U8String("示例"));
+    Orv::ControlParts::StyleOf<Orv::SLabel_Style>(badgeLabelArgs).FontSize(11, false);
+    Orv::SButtonBox::ConstructArgs badgeArgs = Orv::SButtonBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(badgeArgs)
+        .BorderRadius(Orv::SRectCornerF(2.0f), false)
+        .VAlign(Orv::EVAlign::Center, false)
+        .Visibility(Orv::EVisibility::Collapsed, false);
+    badgeArgs.MouseClick([](const Orv::SPointerEvent&) {
+        if (Application* application = Application::Get()) {
+            application->showExampleProjectsWindow();
+        }
+    });
+    badgeArgs[Orv::ControlParts::Make<Orv::SLabel>(badgeLabelArgs)];
+    m_example_badge = Orv::ControlParts::Make<Orv::SButtonBox>(badgeArgs);
+
+    Orv::SStackBox::ConstructArgs nameRowArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(nameRowArgs)
+        .VAlign(Orv::EVAlign::Center, false)
+        .Margin(Orv::SRectF(10.0f, 0.0f, 0.0f, 0.0f), false);
+    nameRowArgs[m_file_name_box];
+    nameRowArgs[m_example_badge];
+
+    Orv::SBox::ConstructArgs fillerArgs = Orv::SBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(fillerArgs).Fill(true, false);
+
+    Orv::SButtonBox::ConstructArgs generateArgs = TransportButtonTemplate();
+    generateArgs.className = NoProjectDisable;
+    Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(generateArgs).Enabled(false, false);
+    generateArgs.MouseClick(Orv::SButtonBox::ClickDelegate(this, [](UIMainWindow* window, const Orv::SPointerEvent&) {
+        if (UIProjectEditor* editor = window->getProjectEditor()) {
+            editor->showDrawingGeneratorWindow();
+        }
+    }));
+    generateArgs[MakeIcon("resources/icon_export.svg", Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f))];
+    m_generate_button = Orv::ControlParts::Make<Orv::SButtonBox>(generateArgs);
+    m_generate_button->setToolTip(Orv::U8String("生成"));
+
+    Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    rowArgs[windowIcon];
+    rowArgs[m_menu_bar];
+    rowArgs[Orv::ControlParts::Make<Orv::SHorizontalBox>(nameRowArgs)];
+    rowArgs[Orv::ControlParts::Make<Orv::SBox>(fillerArgs)];
+    rowArgs[m_generate_button];
+    rowArgs[buildWindowButtons()];
+    return Orv::ControlParts::Make<Orv::SHorizontalBox>(rowArgs);
+}
+
+Orv::SWidget* UIMainWindow::buildWindowButtons() {
+    const auto make = [this](Orv::SSvgImage* glyph, void (UIMainWindow::*action)(), bool close) {
+        Orv::SButtonBox::ConstructArgs args = TransportButtonTemplate();
+        Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args).Padding(Orv::SRectF(15.0f), false);
+        if (close) {
+            if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("hover")))) {
+                hover->BackgroundColor(Orv::SColorF(1.0f, 0.0f, 0.0f, 0.3f), true);
+            }
+            if (auto* press = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("press")))) {
+                press->BackgroundColor(Orv::SColorF(1.0f, 0.0f, 0.0f, 0.2f), true);
+            }
+        }
+        args.MouseClick(Orv::SButtonBox::ClickDelegate(
+            this, [action](UIMainWindow* window, const Orv::SPointerEvent&) { (window->*action)(); }));
+        Orv::SSvgIcon::ConstructArgs iconArgs = Orv::SSvgIcon::MakeConstructArgs();
+        Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(iconArgs)
+            .Svg(glyph, false)
+            .HAlign(Orv::EHAlign::Center, false)
+            .VAlign(Orv::EVAlign::Center, false);
+        args[Orv::ControlParts::Make<Orv::SSvgIcon>(iconArgs)];
+        return Orv::ControlParts::Make<Orv::SButtonBox>(args);
+    };
+    m_minimize_button =
+        make(EmbeddedGlyph(&Orv::SEmbeddedResources::m_WindowMinimizeIcon), &UIMainWindow::requestMinimize, false);
+    m_maximize_button = make(EmbeddedGlyph(&Orv::SEmbeddedResources::m_WindowMaximizeIcon),
+                             &UIMainWindow::requestMaximizeOrRestore, false);
+    m_close_button =
+        make(EmbeddedGlyph(&Orv::SEmbeddedResources::m_WindowCloseIcon), &UIMainWindow::requestClose, true);
+    Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    rowArgs[m_minimize_button];
+    rowArgs[m_maximize_button];
+    rowArgs[m_close_button];
+    return Orv::ControlParts::Make<Orv::SHorizontalBox>(rowArgs);
+}
+
+Orv::SWidget* UIMainWindow::buildTransportBar() {
+    const Orv::SButtonBox::ConstructArgs buttonTemplate = TransportButtonTemplate();
+    const auto button = [&](Orv::SSvgIcon* icon, const char* tip, void (*click)(UIMainWindow*)) {
+        Orv::SButtonBox::ConstructArgs args = buttonTemplate;
+        Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args)
+            .BorderRadius(Orv::SRectCornerF(4.0f), false)
+            .Padding(Orv::SRectF(6.0f, 4.0f, 6.0f, 4.0f), false);
+        args.MouseClick(Orv::SButtonBox::ClickDelegate(
+            this, [click](UIMainWindow* window, const Orv::SPointerEvent&) { click(window); }));
+        args[icon];
+        auto* made = Orv::ControlParts::Make<Orv::SButtonBox>(args);
+        made->setToolTip(Orv::U8String(tip));
+        return made;
+    };
+
+    m_stop_button = button(MakeIcon("resources/icon_sequencer_reset.svg"), "停止", [](UIMainWindow*) {
+        if (Player* player = ThePlayer()) {
+            player->stop();
+        }
+    });
+    m_play_icon = MakeIcon("resources/icon_sequencer_play.svg");
+    if (auto* playing = dynamic_cast<Orv::SSvgIcon_Style*>(m_play_icon->getState(Orv::U8String("playing")))) {
+        playing->Color(ChartColor("ThemeColor"), true);
+    }
+    m_play_button = button(m_play_icon, "播放/暂停", [](UIMainWindow*) {
+        Player* player = ThePlayer();
+        if (player == nullptr) {
+            return;
+        }
+        if (player->isPlaying()) {
+            player->pause();
+        } else {
+            if (Application* application = Application::Get()) {
+                application->autoSave(AutoSaver::Force::No);
+            }
+            player->play();
+        }
+    });
+    m_record_button = button(MakeIcon("resources/icon_sequencer_recording.svg"), "录制", [](UIMainWindow* window) {
+        Player* player = ThePlayer();
+        if (player == nullptr) {
+            return;
+        }
+        if (!player->isPlaying()) {
+            player->setRecordEnabled(!player->isRecordEnabled());
+        }
+        window->m_record_button->setState(Orv::U8String(player->isRecordEnabled() ? "recording_enable" : "normal"),
+                                          false, false);
+    });
+    if (auto* armed =
+            dynamic_cast<Orv::SButtonBox_Style*>(m_record_button->getState(Orv::U8String("recording_enable")))) {
+        armed->BackgroundColor(Orv::SColorF(0.9f, 0.32f, 0.31f, 1.0f), true);
+        armed->OverlayColor(Orv::SColorF(1.0f, 0.84f, 0.84f, 1.0f), true);
+    }
+    Orv::SBorder::ConstructArgs frameArgs = Orv::SBorder::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(frameArgs)
+        .BorderRadius(Orv::SRectCornerF(4.0f), false)
+        .VAlign(Orv::EVAlign::Center, false);
+    frameArgs[m_record_button];
+    m_record_frame = Orv::ControlParts::Make<Orv::SBorder>(frameArgs);
+
+    // The display: play progress and the metronome and loop switches.
+    m_metronome_icon = MakeIcon("resources/icon_sequencer_metronome_frame_1.svg");
+    Orv::SButtonBox* metronome = button(m_metronome_icon, "节拍器", [](UIMainWindow* window) {
+        if (Player* player = ThePlayer()) {
+            player->setMetronomeEnabled(!player->isMetronomeEnabled());
+            if (Application* application = Application::Get()) {
+                application->getUserConfig().metronomeEnabled = player->isMetronomeEnabled();
+                application->getUserConfig().save();
+            }
+        }
+        window->updateToggleButtons();
+    });
+    metronome->getStyle()->setHAlign(Orv::EHAlign::Right);
+    metronome->getStyle()->setMargin(Orv::SRectF(0.0f, 0.0f, 10.0f, 0.0f));
+    m_loop_icon = MakeIcon("resources/icon_sequencer_loop.svg");
+    Orv::SButtonBox* loop = button(m_loop_icon, "循环", [](UIMainWindow* window) {
+        if (Player* player = ThePlayer()) {
+            player->setLoopEnabled(!player->isLoopEnabled());
+            if (Application* application = Application::Get()) {
+                application->getUserConfig().loopEnabled = player->isLoopEnabled();
+                application->getUserConfig().save();
+            }
+        }
+        window->updateToggleButtons();
+    });
+    loop->getStyle()->setHAlign(Orv::EHAlign::Left);
+    loop->getStyle()->setVAlign(Orv::EVAlign::Top);
+    UIProgressBar::ConstructArgs progressArgs = UIProgressBar::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(progressArgs).Height(1.0f, false).VAlign(Orv::EVAlign::Bottom, false);
+    m_progress_bar = Orv::ControlParts::Make<UIProgressBar>(progressArgs);
+    Orv::SBorder::ConstructArgs displayArgs = Orv::SBorder::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(displayArgs)
+        .BackgroundColor(Orv::SColorF(0.05f, 0.05f, 0.05f, 1.0f), false)
+        .BorderRadius(Orv::SRectCornerF(4.0f), false)
+        .Width(200.0f, false)
+        .Margin(Orv::SRectF(15.0f, 2.0f, 15.0f, 2.0f), false)
+        .Clip(Orv::EClipType::ClipToBounds, false)
+        .ClipRadius(Orv::SRectCornerF(4.0f), false);
+    displayArgs[metronome];
+    displayArgs[loop];
+    displayArgs[m_progress_bar];
+    m_display_panel = Orv::ControlParts::Make<Orv::SBorder>(displayArgs);
+
+    Orv::SSpinBox::ConstructArgs bpmArgs = Orv::SSpinBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SSpinBox_Style>(bpmArgs)
+        .Height(20.0f, false)
+        .Margin(Orv::SRectF(5.0f, 5.0f, 0.0f, 5.0f), false)
+        .VAlign(Orv::EVAlign::Center, false);
+    m_bpm_spin_box = Orv::ControlParts::Make<Orv::SSpinBox>(bpmArgs);
+    m_bpm_spin_box->setMinimumValue(1);
+    m_bpm_spin_box->setMaximumValue(960);
+    m_bpm_spin_box->setToolTip(Orv::U8String("每分钟拍数（以四分音符一拍为准）"));
+    // FIXME: a tempo change runs the tempo command; a time signature change writes the project.
+
+    UITimeSignature::ConstructArgs signatureArgs = UITimeSignature::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SWidget_Style>(signatureArgs)
+        .Height(20.0f, false)
+        .VAlign(Orv::EVAlign::Center, false);
+    m_time_signature_view = Orv::ControlParts::Make<UITimeSignature>(signatureArgs);
+
+    Orv::SComboBox::ConstructArgs scaleArgs = Orv::SComboBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SComboBox_Style>(scaleArgs)
+        .Height(20.0f, false)
+        .VAlign(Orv::EVAlign::Center, false)
+        .Margin(Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), false)
+        .Visibility(Orv::EVisibility::Collapsed, false);
+    for (const char* item : {"0.5x", "1x", "1.5x", "2x"}) {
+        scaleArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String(item), Orv::U8String(), false));
+    }
+    scaleArgs.m_popup_width = 40.0f;
+    scaleArgs.m_selected = Orv::SComboBox::SelectedDelegate(this, [](UIMainWindow* window, unsigned int item) {
+        Project* project = OpenProject();
+        if (project == nullptr) {
+            return;
+        }
+        static const int32_t Scales[] = {50000, 100000, 150000, 200000};
+        project->setScale(item < 4 ? Scales[item] : 100000);
+        project->reorder();
+        window->focus(false);
+    });
+    m_scale_combo_box = Orv::ControlParts::Make<Orv::SComboBox>(scaleArgs);
+
+    Orv::SBox::ConstructArgs volumeIconArgs = Orv::SBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(volumeIconArgs).VAlign(Orv::EVAlign::Center, false);
+    const Orv::SRectF volumeMargin(20.0f, 0.0f, 0.0f, 0.0f);
+    m_volume_mute_icon = MakeIcon("resources/icon_volume_0.svg", volumeMargin);
+    m_volume_low_icon = MakeIcon("resources/icon_volume_50.svg", volumeMargin);
+    m_volume_high_icon = MakeIcon("resources/icon_volume_100.svg", volumeMargin);
+    volumeIconArgs[MakeIcon("resources/icon_volume.svg", volumeMargin)];
+    volumeIconArgs[m_volume_mute_icon];
+    volumeIconArgs[m_volume_low_icon];
+    volumeIconArgs[m_volume_high_icon];
+
+    Orv::SSilder::ConstructArgs volumeArgs = Orv::SSilder::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SSilder_Style>(volumeArgs)
+        .HandleSize(Orv::SVec2(12.0f, 12.0f), false)
+        .Width(90.0f, false)
+        .Margin(Orv::SRectF(3.0f, 0.0f, 0.0f, 0.0f), false)
+        .VAlign(Orv::EVAlign::Center, false);
+    m_volume_slider = Orv::ControlParts::Make<Orv::SSilder>(volumeArgs);
+    m_volume_slider->setToolTip(Orv::U8String("音量"));
+    m_volume_slider->setSlidingEvent(Orv::SSilder::SlidingDelegate(this, [](UIMainWindow* window, float value) {
+        if (Player* player = ThePlayer()) {
+            player->setVolume(value);
+        }
+        if (Application* application = Application::Get()) {
+            application->getUserConfig().mainVolume = value;
+            application->getUserConfig().save();
+        }
+        window->updateVolumeIcon();
+    }));
+
+    UIDividingLine::ConstructArgs lineArgs = UIDividingLine::MakeConstructArgs();
+    Orv::SStackBox::ConstructArgs barArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    barArgs.className = NoProjectDisable;
+    Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(barArgs).HAlign(Orv::EHAlign::Center, false).Enabled(false, false);
+    barArgs[m_stop_button];
+    barArgs[m_play_button];
+    barArgs[m_record_frame];
+    barArgs[m_display_panel];
+    barArgs[MakeIcon("resources/icon_bpm.svg")];
+    barArgs[m_bpm_spin_box];
+    barArgs[Orv::ControlParts::Make<UIDividingLine>(lineArgs)];
+    barArgs[m_time_signature_view];
+    barArgs[m_scale_combo_box];
+    barArgs[Orv::ControlParts::Make<Orv::SBox>(volumeIconArgs)];
+    barArgs[m_volume_slider];
+    m_transport_bar = Orv::ControlParts::Make<Orv::SHorizontalBox>(barArgs);
+    return m_transport_bar;
+}
+
+Orv::SWidget* UIMainWindow::buildOverlays() {
+    Orv::SStackBox::ConstructArgs tipAreaArgs = Orv::SVerticalBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(tipAreaArgs).VAlign(Orv::EVAlign::Bottom, false);
+    m_tip_area = Orv::ControlParts::Make<Orv::SVerticalBox>(tipAreaArgs);
+    Orv::SBox::ConstructArgs tipOverlayArgs = Orv::SBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(tipOverlayArgs)
+        .HAlign(Orv::EHAlign::Center, false)
+        .VAlign(Orv::EVAlign::Top, false)
+        .Height(200.0f, false)
+        .VClamp(Orv::EClamp::NoClamp, false)
+        .Visibility(Orv::EVisibility::HitTestInvisible, false);
+    tipOverlayArgs[m_tip_area];
+    Orv::SWidget* tipOverlay = Orv::ControlParts::Make<Orv::SBox>(tipOverlayArgs);
+
+    Orv::SStackBox::ConstructArgs labelsArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    m_count_in_labels = Orv::ControlParts::Make<Orv::SHorizontalBox>(labelsArgs);
+    Orv::SEffectView::ConstructArgs effectArgs = Orv::SEffectView::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SEffectView_Style>(effectArgs)
+        .Blur(0.3f, false)
+        .BackgroundColor(Orv::SColorF(1.0f, 0.42f, 0.41f, 0.6f), false)
+        .Padding(Orv::SRectF(20.0f, 0.0f, 20.0f, 0.0f), false);
+    effectArgs[m_count_in_labels];
+    Orv::SBox::ConstructArgs countInArgs = Orv::SBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SBox_Style>(countInArgs)
+        .HAlign(Orv::EHAlign::Center, false)
+        .VAlign(Orv::EVAlign::Center, false)
+        .Clip(Orv::EClipType::ClipToBounds, false)
+        .ClipRadius(Orv::SRectCornerF(15.0f), false)
+        .Visibility(Orv::EVisibility::Collapsed, false);
+    countInArgs[Orv::ControlParts::Make<Orv::SEffectView>(effectArgs)];
+    m_count_in_overlay = Orv::ControlParts::Make<Orv::SBox>(countInArgs);
+    return tipOverlay;
+}
+
+void UIMainWindow::onDestruct() {
+    // The editor outlives the window: it must not call back into it.
+    if (Editor* editor = TheEditor()) {
+        editor->setProjectChangedCallBack({});
+    }
+    Orv::SWindow::onDestruct();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Project change, title and tips
+
+UIProjectEditor* UIMainWindow::getProjectEditor() const {
+    UIProjectEditor* editor = m_project_editor.get();
+    return editor != nullptr && !editor->isDestroyed() ? editor : nullptr;
+}
+
+void UIMainWindow::onProjectChanged() {
+    while (!m_content_host->getChildren().empty()) {
+        m_content_host->getChildren()[0]->destroyAll(false);
+    }
+    m_project_editor = nullptr;
+    Application* application = Application::Get();
+    if (application != nullptr) {
+        application->closeProjectSettingWindow();
+    }
+    if (const Project* project = OpenProject()) {
+        const bool paperStrip = dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) != nullptr;
+        m_scale_combo_box->getStyle()->setVisibility(paperStrip ? Orv::EVisibility::Visible
+                                                                : Orv::EVisibility::Collapsed);
+        m_bpm_spin_box->setValue(static_cast<int32_t>(project->getBpm()));
+        m_time_signature_view->setBeatsPerBar(project->getBeatsPerBar());
+        m_time_signature_view->setBeatUnit(project->getStepsPerBar());
+        m_time_signature_view->updateSelection();
+        UIProjectEditor::ConstructArgs editorArgs = UIProjectEditor::MakeConstructArgs();
+        editorArgs.mainWindow = this;
+        auto* editor = Orv::ControlParts::Make<UIProjectEditor>(editorArgs);
+        m_project_editor = editor;
+        m_content_host->addWidget(editor);
+    } else {
+        UIInitPanel::ConstructArgs panelArgs = UIInitPanel::MakeConstructArgs();
+        m_content_host->addWidget(Orv::ControlParts::Make<UIInitPanel>(panelArgs));
+    }
+    updateMenuEnabling();
+    invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout);
+    focus(false);
+}
+
+void UIMainWindow::updateMenuEnabling() {
+    const bool open = OpenProject() != nullptr;
+    for (Orv::SWidget* widget : getWidgetsByStyleClass(NoProjectDisable)) {
+        if (widget->getStyle()->getEnabled() != open) {
+            widget->getStyle()->setEnabled(open);
+        }
+    }
+    // FIXME: the menus' project-bound items follow as well.
+}
+
+void UIMainWindow::updateToggleButtons() {
+    const Player* player = ThePlayer();
+    if (player == nullptr) {
+        return;
+    }
+    m_volume_slider->setValue(player->getVolume());
+    const Orv::SColorF on = ChartColor("ThemeColor");
+    const Orv::SColorF off = ChartColor("Icon");
+    m_metronome_icon->getStyle()->setColor(player->isMetronomeEnabled() ? on : off);
+    m_loop_icon->getStyle()->setColor(player->isLoopEnabled() ? on : off);
+}
+
+void UIMainWindow::updateVolumeIcon() {
+    const Player* player = ThePlayer();
+    const float volume = player != nullptr ? player->getVolume() : 1.0f;
+    m_volume_mute_icon->getStyle()->setOpacity(volume <= 0.0f ? 1.0f : 0.0f);
+    m_volume_low_icon->getStyle()->setOpacity(volume > 0.0f ? 1.0f : 0.0f);
+    m_volume_high_icon->getStyle()->setOpacity(volume > 0.5f ? 1.0f : 0.0f);
+}
+
+void UIMainWindow::buildCountInLabels() {
+    m_count_in_labels->clearChildren();
+    const Player* player = ThePlayer();
+    const int beats = player != nullptr ? player->getReadyBearCount() : 0;
+    for (int beat = 1; beat <= beats; ++beat) {
+        Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
+        args.Text(Orv::U8String::Format("%d", beat));
+        Orv::ControlParts::StyleOf<Orv::SLabel_Style>(args).FontSize(40, false).Margin(
+            Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f), false);
+        m_count_in_labels->addWidget(Orv::ControlParts::Make<Orv::SLabel>(args));
+    }
 }
 
 void UIMainWindow::updateWindowTitle() {
@@ -80,9 +679,246 @@ Orv::U8String UIMainWindow::TitleFor(const Orv::U8String& projectPath) {
     return Util::ExtractFileNameFromPath(projectPath, true) + Orv::U8String(" - Quavertonwick");
 }
 
+Orv::U8String UIMainWindow::ScaleLabel(int32_t scale) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2fx", static_cast<double>(scale) / 100000.0);
+    return Orv::U8String(text);
+}
+
+void UIMainWindow::showTip(const Orv::U8String& text, int32_t kind, float duration) {
+    UITipBox::ConstructArgs args = UITipBox::MakeConstructArgs();
+    args.text = text;
+    args.kind = kind;
+    args.duration = duration;
+    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(args).HAlign(Orv::EHAlign::Center, false);
+    m_tip_area->addWidget(Orv::ControlParts::Make<UITipBox>(args));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Per-frame refresh
+
+void UIMainWindow::refreshFileName() {
+    const Application* application = Application::Get();
+    const Orv::U8String path = application != nullptr ? application->getCurrentProjectPath() : Orv::U8String();
+    const Project* project = OpenProject();
+    if (path.empty()) {
+        m_file_name_box->setText(Orv::U8String());
+        return;
+    }
+    Orv::U8String shown = Util::ExtractFileNameFromPath(path, true);
+    if (project != nullptr && project->isModified()) {
+        shown = shown + Orv::U8String("*");
+    }
+    m_file_name_box->setText(shown);
+}
+
+void UIMainWindow::onTick(float seconds) {
+    Orv::SWindow::onTick(seconds);
+    Application* application = Application::Get();
+    Project* project = OpenProject();
+    Player* player = ThePlayer();
+
+    const bool example = project != nullptr && project->isExampleProject();
+    SetVisible(m_example_badge, example);
+
+    if (player != nullptr && player->getVolume() != m_shown_volume) {
+        m_shown_volume = player->getVolume();
+        m_volume_slider->setValue(m_shown_volume);
+        updateVolumeIcon();
+    }
+
+    const Orv::U8String& path = application != nullptr ? application->getCurrentProjectPath() : m_shown_project_path;
+    if (path != m_shown_project_path) {
+        m_shown_project_path = path;
+        refreshFileName();
+        m_file_name_box->setToolTip(path);
+    }
+    if (project != nullptr && project->isModified() != m_shown_modified) {
+        m_shown_modified = project->isModified();
+        refreshFileName();
+    }
+
+    if (player != nullptr) {
+        const bool playing = player->isPlaying();
+        if (playing != m_shown_playing) {
+            m_shown_playing = playing;
+            const Orv::U8String state(playing ? "playing" : "normal");
+            m_play_button->setState(Orv::U8String(playing ? "hover" : "normal"), false, false);
+            m_play_icon->setState(state, false, false);
+            m_play_icon->getStyle()->setSvg(
+                LoadSvg(playing ? "resources/icon_sequencer_pause.svg" : "resources/icon_sequencer_play.svg"));
+            if (playing) {
+                buildCountInLabels();
+            }
+            // FIXME: with auto-follow on, stopping scrolls the note editing view to the play cursor.
+            invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout);
+        }
+        // One blink per beat: taking the flag clears it, so a beat is neither lost nor counted twice.
+        if (player->takeBeatFlag()) {
+            m_metronome_frame_2 = !m_metronome_frame_2;
+            m_metronome_icon->getStyle()->setSvg(LoadSvg(m_metronome_frame_2
+                                                             ? "resources/icon_sequencer_metronome_frame_2.svg"
+                                                             : "resources/icon_sequencer_metronome_frame_1.svg"));
+        }
+    }
+
+    if (project != nullptr) {
+        const auto bpm = static_cast<int32_t>(project->getBpm());
+        if (bpm != m_shown_bpm) {
+            m_shown_bpm = bpm;
+            m_bpm_spin_box->setValue(bpm);
+        }
+        const auto scale = static_cast<float>(project->getScale());
+        if (scale != m_shown_scale) {
+            m_shown_scale = scale;
+            switch (project->getScale()) {
+            case 50000:
+                m_scale_combo_box->setSelectedId(0);
+                break;
+            case 100000:
+                m_scale_combo_box->setSelectedId(1);
+                break;
+            case 150000:
+                m_scale_combo_box->setSelectedId(2);
+                break;
+            case 200000:
+                m_scale_combo_box->setSelectedId(3);
+                break;
+            default:
+                m_scale_combo_box->getText()->setText(ScaleLabel(project->getScale()));
+                break;
+            }
+        }
+    }
+
+    const bool countingIn =
+        player != nullptr && player->isPlaying() && player->isRecordEnabled() && !player->isRecording();
+    if (countingIn) {
+        if (m_count_in_overlay->getStyle()->getVisibility() != Orv::EVisibility::HitTestInvisible) {
+            m_count_in_overlay->getStyle()->setVisibility(Orv::EVisibility::HitTestInvisible);
+        }
+        const int current = player->getReadyBear() - 1;
+        const Orv::SArray<Orv::SWidget*>& labels = m_count_in_labels->getChildren();
+        for (int i = 0; i < labels.size(); ++i) {
+            if (auto* label = dynamic_cast<Orv::SLabel*>(labels[static_cast<unsigned>(i)])) {
+                const Orv::SColorF colour(1.0f, 1.0f, 1.0f, i == current ? 1.0f : 0.5f);
+                if (label->getStyle()->getColor() != colour) {
+                    label->getStyle()->setColor(colour);
+                }
+            }
+        }
+    } else if (m_count_in_overlay->getStyle()->getVisibility() != Orv::EVisibility::Collapsed) {
+        m_count_in_overlay->getStyle()->setVisibility(Orv::EVisibility::Collapsed);
+    }
+
+    if (project != nullptr && player != nullptr) {
+        const uint32_t endTick = project->getEndTick(false);
+        const float fraction =
+            endTick == 0 ? 0.0f
+                         : static_cast<float>(player->getTime() / player->tickToTime(static_cast<double>(endTick)));
+        if (fraction != m_progress_bar->getProgress()) {
+            m_progress_bar->setProgress(fraction);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Dropped files, closing, saving
+
+void UIMainWindow::onNativeWindowDropFiles(const Orv::SArray<Orv::SWindowMessageHandler::DrapFile>& files) {
+    if (files.empty() || files[0].is_directory != 0) {
+        return;
+    }
+    const Orv::U8String path = files[0].path;
+    const Orv::U8String extension = Util::ExtractFileExtensionNameFromPath(path);
+    Application* application = Application::Get();
+    if (extension == Orv::U8String("qvp") || extension == Orv::U8String("viza")) {
+        m_save_notice.show([path](SaveNotice::ExecType) {
+            if (Application* app = Application::Get()) {
+                app->openProject(path, false);
+            }
+        });
+    } else if (extension == Orv::U8String("mid")) {
+        if (OpenProject() != nullptr) {
+            ImportMidiFile(this, path);
+        } else if (application != nullptr) {
+            application->showMessage(Orv::U8String("提示"), Orv::U8String("需要新建工程后才能导入MID"), 1, 0);
+        }
+    }
+    // A window manager may refuse to hand the focus over (focus-stealing prevention).
+    if (Orv::SAppWindow* native = getAppWindow()) {
+        native->activate();
+    }
+}
+
 void UIMainWindow::onCloseButtonClick() {
-    if (Orv::SApplication* application = Orv::SApplication::Get()) {
-        application->exit();
+    m_save_notice.show([](SaveNotice::ExecType type) {
+        Application* application = Application::Get();
+        if (application == nullptr) {
+            return;
+        }
+        if (type != SaveNotice::ExecType::NoPrompt) {
+            application->exit();
+            return;
+        }
+        application->showMessage(Orv::U8String("提示"), Orv::U8String("确定退出？"), 1, 1, 1, [](int button) {
+            if (button == 0 && Application::Get() != nullptr) {
+                Application::Get()->exit();
+            }
+        });
+    });
+}
+
+bool UIMainWindow::save(bool saveAs) {
+    Application* application = Application::Get();
+    if (application == nullptr || OpenProject() == nullptr) {
+        return false;
+    }
+    Orv::U8String path = application->getCurrentProjectPath();
+    const Project* project = OpenProject();
+    // An example or a copy has no file of its own to write back to.
+    if (saveAs || path.empty() || project->isExampleProject()) {
+        path = application->saveFileDialog(Orv::U8String("保存"), Orv::U8String("工程文件(*.qvp)|*.qvp|"),
+                                           Orv::U8String("qvp"), application->getProjectDisplayName());
+        if (path.empty()) {
+            return false;
+        }
+    }
+    return application->saveProject(path, false);
+}
+
+void UIMainWindow::SaveNotice::show(const Action& action) {
+    m_action = action;
+    const Project* project = OpenProject();
+    Application* application = Application::Get();
+    if (project == nullptr || !project->isModified() || project->isExampleProject() || application == nullptr) {
+        run(ExecType::NoPrompt);
+        return;
+    }
+    const Orv::U8String& path = application->getCurrentProjectPath();
+    const Orv::U8String text = path.empty() ? Orv::U8String("当前工程还未保存，要保存吗？")
+                                            : Orv::U8String("是否保存更改到 ") +
+                                                  Util::ExtractFileNameFromPath(path, true) + Orv::U8String("?");
+    UIMainWindow* window = &m_window;
+    application->showMessage(Orv::U8String("提示"), text, 1, 5, 0,
+                             AnswerTo(window, [](UIMainWindow* owner, int button) {
+                                 SaveNotice& notice = owner->getSaveNotice();
+                                 if (button == 0) {
+                                     if (owner->save(false)) {
+                                         notice.run(ExecType::Saved);
+                                     }
+                                 } else if (button == 1) {
+                                     notice.run(ExecType::Discarded);
+                                 }
+                             }));
+}
+
+void UIMainWindow::SaveNotice::run(ExecType type) {
+    // The action may replace itself (a new prompt): it runs from a copy.
+    const Action action = m_action;
+    m_action = Action();
+    if (action.isBound()) {
+        action(type);
     }
 }
 

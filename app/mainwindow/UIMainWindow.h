@@ -1,23 +1,69 @@
 #pragma once
 
 #include "orvgui/controls/SWindow.h"
+#include "orvgui/widget/SDelegate.h"
+#include "orvgui/xml/SWidgetRef.h"
+
+#include <cstdint>
+
+namespace Orv {
+class SBorder;
+class SButtonBox;
+class SComboBox;
+class SHorizontalBox;
+class SMenuBar;
+class SSilder;
+class SSpinBox;
+class SSvgIcon;
+class STextEditBox;
+class SVerticalBox;
+} // namespace Orv
 
 namespace Qvk {
 
 class UIMainWindow_Style;
+class UIProgressBar;
+class UIProjectEditor;
+class UITimeSignature;
 
-// The program's main window. For now it holds an empty work area in the theme's window colour; closing it
-// ends the application. GUI thread only.
+// The program's main window. It draws its own 38-unit title bar (icon, menus, file name, example badge,
+// generate button, window buttons and the transport controls) over a content host that holds the project
+// editor of the open project, or the start panel when none is open; over both, the tip area and the count-in
+// display. Each frame it copies what changed in the project and the player into its controls. It hears the
+// files dropped on it and its close button, and guards every action that would drop a modified project
+// with the save prompt. GUI thread only.
 class UIMainWindow : public Orv::SWindow {
     ORV_REFLECT_BODY(UIMainWindow);
 
 public:
     class ConstructArgs;
 
+    // The save prompt: holds one pending action and runs it once the open project was saved, its changes
+    // were given up, or nothing needed saving.
+    class SaveNotice {
+    public:
+        enum class ExecType : int32_t {
+            Saved = 0,     // the project was modified, the user chose to save, and the save worked
+            Discarded = 1, // the project was modified and the user chose not to save
+            NoPrompt = 2,  // nothing needed saving
+        };
+        using Action = Orv::SDelegate<void(ExecType)>;
+
+        explicit SaveNotice(UIMainWindow& window) : m_window(window) {}
+        // Stores the action (replacing a pending one) and asks when the open project has unsaved changes.
+        void show(const Action& action);
+
+    private:
+        void run(ExecType type);
+
+        UIMainWindow& m_window;
+        Action m_action;
+    };
+
     UIMainWindow();
     ~UIMainWindow() override;
-    // Default arguments: a UIMainWindow_Style, the title "Quavertonwick", the program's window icon, a
-    // minimum size of 1000 x 500 units and dropped files allowed.
+    // Default arguments: a UIMainWindow_Style (no toolkit title bar), the title "Quavertonwick", the
+    // program's window icon, a minimum size of 1000 x 500 units and dropped files allowed.
     static ConstructArgs MakeConstructArgs();
 
     UIMainWindow_Style* getStyle() const;
@@ -26,15 +72,107 @@ public:
     void updateWindowTitle();
     // "Quavertonwick" for an empty path, else the path's file name with extension + " - Quavertonwick".
     static Orv::U8String TitleFor(const Orv::U8String& projectPath);
+    // The scale combo's label for a project scale (100000 = 1x) outside its four items: "1.25x".
+    static Orv::U8String ScaleLabel(int32_t scale);
+
+    // Appends a tip at the bottom of the tip area. kind: 0 ordinary, 1 warning; duration in seconds.
+    void showTip(const Orv::U8String& text, int32_t kind = 0, float duration = 2.0f);
+    // Puts the open project's editor, or the start panel, into the content host.
+    void onProjectChanged();
+    // Saves the open project: to its file, or (save-as, or never saved) to one the user picks. Whether the
+    // project was written.
+    bool save(bool saveAs);
+    SaveNotice& getSaveNotice() { return m_save_notice; }
+
+    // The menu entries that need a project, the transport bar and the generate button follow whether one
+    // is open.
+    void updateMenuEnabling();
+    // Colours the metronome and loop icons by the player's switches and moves the volume slider.
+    void updateToggleButtons();
+    // Shows the volume layers that match the player's volume.
+    void updateVolumeIcon();
+    // One label per count-in beat of the player.
+    void buildCountInLabels();
+
+    UIProjectEditor* getProjectEditor() const;
+    Orv::SBox* getContentHost() const { return m_content_host; }
+    Orv::SVerticalBox* getTipArea() const { return m_tip_area; }
+    Orv::STextEditBox* getFileNameBox() const { return m_file_name_box; }
+    Orv::SComboBox* getScaleComboBox() const { return m_scale_combo_box; }
+    Orv::SHorizontalBox* getTransportBar() const { return m_transport_bar; }
+    Orv::SButtonBox* getGenerateButton() const { return m_generate_button; }
+    Orv::SButtonBox* getExampleBadge() const { return m_example_badge; }
+    Orv::SBox* getCountInOverlay() const { return m_count_in_overlay; }
+    Orv::SButtonBox* getMinimizeWindowButton() const { return m_minimize_button; }
+    Orv::SButtonBox* getMaximizeWindowButton() const { return m_maximize_button; }
+    Orv::SButtonBox* getCloseWindowButton() const { return m_close_button; }
+    Orv::SSvgIcon* getMetronomeIcon() const { return m_metronome_icon; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
+    // Files dropped on the window: the first entry only. A project file ("qvp", "viza") opens behind the
+    // save prompt; a MIDI file is imported into the open project, or refused without one.
+    void onNativeWindowDropFiles(const Orv::SArray<Orv::SWindowMessageHandler::DrapFile>& files) override;
+
 protected:
-    // Ends the application (which then destroys this window).
+    void onConstruct(Orv::SAbstractConstructArgs* args) override;
+    void onDestruct() override;
+    void onTick(float seconds) override;
+    // Asks to save a modified project, else whether to quit; ends the application on the answer.
     void onCloseButtonClick() override;
 
 private:
     Orv::SStyle* newStyle(Orv::SStyle* source) override;
+    Orv::SWidget* buildTitleBar();
+    Orv::SWidget* buildTopRow();
+    Orv::SWidget* buildTransportBar();
+    Orv::SWidget* buildWindowButtons();
+    Orv::SWidget* buildOverlays();
+    void refreshFileName();
+
+    SaveNotice m_save_notice{*this};
+    bool m_delete_key_held = false;
+    bool m_audition_key_held = false;
+    Orv::SWidgetRef<UIProjectEditor> m_project_editor;
+    // The widgets below are owned by the window's tree.
+    Orv::SMenuBar* m_menu_bar = nullptr;
+    UIProgressBar* m_progress_bar = nullptr;
+    Orv::SSilder* m_volume_slider = nullptr;
+    Orv::SSvgIcon* m_metronome_icon = nullptr;
+    Orv::SSvgIcon* m_loop_icon = nullptr;
+    Orv::SSvgIcon* m_play_icon = nullptr;
+    Orv::SButtonBox* m_stop_button = nullptr;
+    Orv::SButtonBox* m_play_button = nullptr;
+    Orv::SButtonBox* m_record_button = nullptr;
+    Orv::SButtonBox* m_generate_button = nullptr;
+    Orv::SBorder* m_record_frame = nullptr;
+    Orv::SSpinBox* m_bpm_spin_box = nullptr;
+    Orv::SComboBox* m_scale_combo_box = nullptr;
+    Orv::SBorder* m_display_panel = nullptr;
+    Orv::SButtonBox* m_example_badge = nullptr;
+    Orv::SSvgIcon* m_volume_mute_icon = nullptr;
+    Orv::SSvgIcon* m_volume_low_icon = nullptr;
+    Orv::SSvgIcon* m_volume_high_icon = nullptr;
+    Orv::SVerticalBox* m_root_layout = nullptr;
+    Orv::SBox* m_content_host = nullptr;
+    Orv::SHorizontalBox* m_transport_bar = nullptr;
+    UITimeSignature* m_time_signature_view = nullptr;
+    Orv::SVerticalBox* m_tip_area = nullptr;
+    Orv::SHorizontalBox* m_count_in_labels = nullptr;
+    Orv::SBox* m_count_in_overlay = nullptr;
+    Orv::STextEditBox* m_file_name_box = nullptr;
+    Orv::SButtonBox* m_minimize_button = nullptr;
+    Orv::SButtonBox* m_maximize_button = nullptr;
+    Orv::SButtonBox* m_close_button = nullptr;
+    // What the controls show, as last applied; the start values mean nothing was applied yet.
+    Orv::U8String m_shown_project_path;
+    bool m_shown_playing = false;
+    int32_t m_shown_bpm = 0;
+    float m_shown_scale = 0.0f;
+    bool m_shown_modified = false;
+    float m_shown_volume = 0.0f;
+    bool m_shown_path_applied = false;
+    bool m_metronome_frame_2 = false; // the metronome icon shows its second frame
 };
 
 class UIMainWindow::ConstructArgs : public Orv::SWindow::ConstructArgs {

@@ -6,12 +6,14 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIMainWindow_Style, Orv::SWindow_Style);
+ORV_REFLECT_CLASS_RECORD(UIMainWindow_Style, Orv::SWindow_Style);
 ORV_REFLECT_FIELDS(UIMainWindow_Style) {}
 
-// FIXME: the main window's own title bar (menus, transport) replaces the toolkit's, and then this style's
-// title height becomes 0; until it exists the toolkit's title bar stays, with its close button.
-UIMainWindow_Style::UIMainWindow_Style() = default;
+// The main window draws its own title bar: the toolkit's has no height, maximised or not.
+UIMainWindow_Style::UIMainWindow_Style() {
+    setTitleHeight(0.0f);
+    setMaximizeTitleHeight(0.0f);
+}
 
 UIMainWindow_Style::UIMainWindow_Style(const UIMainWindow_Style& other) = default;
 

@@ -1,8 +1,13 @@
 #include "app/shell/Application.h"
 
+#include "app/dialogs/UIAppSettingWindow.h"
+#include "app/dialogs/UINewProjectWindow.h"
+#include "app/dialogs/UIProjectSettingWindow.h"
+#include "app/dialogs/UIProjectsWindow.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/AppResourceManager.h"
+#include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/ProjectFileActions.h"
 #include "app/shell/QvkColorChart.h"
@@ -10,10 +15,12 @@
 #include "app/shell/UserDataFolder.h"
 #include "app/shell/WindowPlacement.h"
 #include "orvapp/text/SFontCollection.h"
+#include "orvapp/window/SAppWindow.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/string/U16String.h"
+#include "orvgui/style/SAbstractWindow_Style.h"
 #include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/config/Config.h"
 #include "qvkeditor/editor/Editor.h"
@@ -23,9 +30,13 @@
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/resource/EmbedRes.h"
 #include "qvkeditor/synth/SoundFontManager.h"
+#include "qvkver/ApplicationVersion.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace Qvk {
 
@@ -51,6 +62,32 @@ int ConfigInt(const Config& config, const char* section, const char* key) {
     return value != nullptr ? std::atoi(value) : 0;
 }
 
+// Makes a window of the class `name` from the class factory and gives it `args` (filled by `fill`, which
+// starts from the class's default arguments). Null when the class is missing.
+template <typename Args, typename Fill> Orv::SAbstractWindow* MakeWindowByName(const char* name, Fill&& fill) {
+    Orv::SClass* windowClass = Orv::SClassFactory::GetClass(name);
+    auto* window = windowClass != nullptr ? dynamic_cast<Orv::SAbstractWindow*>(windowClass->newInstance()) : nullptr;
+    if (window == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<Orv::SAbstractConstructArgs> made(window->newConstructArgs());
+    auto* args = dynamic_cast<Args*>(made.get());
+    if (args == nullptr) {
+        delete window;
+        return nullptr;
+    }
+    fill(*args);
+    window->construct(args);
+    return window;
+}
+
+void DestroyWindow(Orv::SWidgetRef<Orv::SAbstractWindow>& ref) {
+    if (Orv::SAbstractWindow* window = ref.get(); window != nullptr && !window->isDestroyed()) {
+        window->destroyAll(false);
+    }
+    ref = nullptr;
+}
+
 // The instrument class named by the preference, or null when there is none of that name.
 Orv::SClass* DefaultProjectClass(const Orv::U8String& name) {
     if (name.size() <= 1) {
@@ -63,6 +100,7 @@ Orv::SClass* DefaultProjectClass(const Orv::U8String& name) {
 } // namespace
 
 Application::Application() : Orv::SGuiApplication(0, nullptr) {
+    RegisterProgramClasses();
     Orv::SApplication::LastInstanceRef = this;
     DrawingGenerator::GGuidCallback = []() -> Orv::U8String {
         Application* application = Get();
@@ -87,11 +125,20 @@ Application::Application() : Orv::SGuiApplication(0, nullptr) {
     }
 
     init(Orv::SRenderer::Auto, m_color_chart.get());
+    // From here on a failed preference write can be shown.
+    m_user_config.setSaveFailedHandler([this](const Orv::U8String& fault) {
+        if (m_config_save_failure_shown) {
+            return;
+        }
+        m_config_save_failure_shown = true;
+        showMessage(Orv::U8String("警告"), Orv::U8String("设置保存失败，本次修改将不会被保留！\n") + fault, 2, 0);
+    });
     setDpiMultiplier(m_user_config.dpiScale);
 
     const RenderSettings render = ReadRenderSettings(*Config::Get());
     setMaximumFrameRate(render.maxFps);
     setSyncIntervalEnabled(render.syncInterval);
+    setWebService(WebServiceSettings::Read(*Config::Get()));
 
     if (m_usage_info.isFirstLaunch()) {
         m_user_config.midiDeviceId = -1;
@@ -119,17 +166,29 @@ Application::Application() : Orv::SGuiApplication(0, nullptr) {
 }
 
 Application::~Application() {
+    m_user_config.setSaveFailedHandler(nullptr);
     for (Orv::SAbstractWindow* window :
          {static_cast<Orv::SAbstractWindow*>(m_main_window.get()), m_launch_window.get()}) {
         if (window != nullptr && !window->isDestroyed()) {
             window->destroyAll(false);
         }
     }
+    // Dialogs and messages still open go too, while the GUI application that deletes widgets still exists.
+    std::vector<Orv::SWidgetRef<Orv::SAbstractWindow>> open;
+    Orv::SList<Orv::SAppWindow*>& windows = getWindows();
+    for (auto* node = windows.begin().node(); node != windows.tail(); node = node->next) {
+        if (node->value != nullptr && node->value->getUserData() != nullptr) {
+            open.emplace_back(static_cast<Orv::SAbstractWindow*>(node->value->getUserData()));
+        }
+    }
+    for (const Orv::SWidgetRef<Orv::SAbstractWindow>& window : open) {
+        if (window.get() != nullptr && !window->isDestroyed()) {
+            window->destroyAll(false);
+        }
+    }
     cleanDeprecatedWidgets();
 
-    // FIXME: the exit report (average frame rate, GetCpuName, GetGpuNames) goes out with the web service
-    // requests.
-    (void)m_frame_rate.getAverage();
+    sendCloseReport();
 
     EmbedRes::Get()->preFree();
     GEditor = nullptr;
@@ -198,9 +257,12 @@ void Application::showFirstUseNotice() {
 void Application::requestLaunchCheck() {
     setupEditor();
     SoundFontManager::Get();
-    // FIXME: the launch check asks the web service for the latest version and the notices; without a
-    // service address it goes straight on.
-    openMainWindow();
+    LaunchCheckQuery query;
+    query.version = ApplicationVersion::GetVersion();
+    query.launchCount = m_usage_info.getLaunchCount();
+    query.daysSinceFirstLaunch = m_usage_info.getDaysSinceFirstLaunch();
+    query.clientId = m_usage_info.getClientId();
+    applyLaunchCheck(m_web_service->requestLaunchCheck(query));
 }
 
 void Application::setupEditor() {
@@ -213,13 +275,7 @@ void Application::setupEditor() {
     Player* player = m_editor->getPlayer();
     GPlayer = player;
 
-    player->resetAudioExceptionState();
-    Audio* audio = player->getAudio();
-    if (audio->isOpened()) {
-        player->reset();
-        audio->close();
-    }
-    audio->open(preferences.audioDeviceId, preferences.sampleRate, preferences.bufferSize);
+    restartAudioDevice();
 
     if (MidiInput* midi = m_editor->getMidiInput()) {
         if (midi->isOpened()) {
@@ -239,9 +295,26 @@ void Application::setupEditor() {
     player->setNonVocalizableCheck(preferences.nonVocalizableCheck);
 }
 
+void Application::restartAudioDevice() {
+    Player* player = m_editor != nullptr ? m_editor->getPlayer() : nullptr;
+    if (player == nullptr) {
+        return;
+    }
+    player->resetAudioExceptionState();
+    Audio* audio = player->getAudio();
+    if (audio->isOpened()) {
+        player->reset();
+        audio->close();
+    }
+    audio->open(m_user_config.audioDeviceId, m_user_config.sampleRate, m_user_config.bufferSize);
+}
+
 void Application::openMainWindow() {
     if (m_obsoleted) {
-        showMessage(Orv::U8String("提示"), m_obsoleted_text, 2, 0, 0, [this](int) { exit(); });
+        // Closing the message ends the program as its button does: nothing would be left to run.
+        showMessage(
+            Orv::U8String("提示"), m_obsoleted_text, 2, 0, 0, [this](int) { exit(); }, nullptr,
+            MessageClose::FirstButton);
         return;
     }
     UIMainWindow::ConstructArgs args = UIMainWindow::MakeConstructArgs();
@@ -250,6 +323,7 @@ void Application::openMainWindow() {
     auto* window = new UIMainWindow();
     window->construct(&args);
     m_main_window = window;
+    m_messages.setMainWindow(window);
     window->show(Orv::EWindowShowMode::Maximized);
 
     if (m_usage_info.isFirstWelcome()) {
@@ -261,22 +335,127 @@ void Application::openMainWindow() {
     } else if (projectClass != nullptr && m_editor != nullptr) {
         m_editor->newProjectFromInstrumnetClass(projectClass);
     }
-    // FIXME: the notices of the launch check open their windows here.
+    showNotices();
 }
 
 int Application::showMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,
-                             int32_t option, const MessageDelegate& result, Orv::SAbstractWindow* parent) {
-    (void)icon;
-    (void)buttons;
-    (void)option;
-    (void)parent;
-    // FIXME: the message queue shows a message window; until then the message is logged and answered with
-    // its first button.
-    Log(title + Orv::U8String(": ") + text, Orv::ELogType::Warning);
-    if (result.isBound()) {
-        result(0);
+                             int32_t option, const MessageDelegate& result, Orv::SAbstractWindow* parent,
+                             MessageClose close) {
+    Log(title + Orv::U8String(": ") + text, icon >= 1 && icon <= 3 ? Orv::ELogType::Warning : Orv::ELogType::Log);
+    MessageInfo message;
+    message.title = title;
+    message.text = text;
+    message.icon = icon;
+    message.buttons = buttons;
+    message.defaultButton = option;
+    message.result = result;
+    message.parent = parent;
+    message.close = close;
+    return m_messages.push(std::move(message));
+}
+
+void Application::setObsoleted(const Orv::U8String& text) {
+    m_obsoleted = true;
+    m_obsoleted_text = text;
+}
+
+namespace {
+
+// The arguments every dialog the application opens gets: owned by the main window, of `size`, centred
+// over it, without automatic size.
+void PlaceDialog(Orv::SWindow::ConstructArgs& args, Orv::SAbstractWindow* mainWindow, const Orv::SVec2& size) {
+    args.parentWindow = mainWindow;
+    args.size = size;
+    args.position = GetCenteredWindowPosition(size, mainWindow);
+    if (auto* style = dynamic_cast<Orv::SAbstractWindow_Style*>(args.style.get())) {
+        style->AutoSize(false, true);
     }
-    return 0;
+}
+
+} // namespace
+
+void Application::showAppSettingWindow() {
+    DestroyWindow(m_app_setting_window);
+    Orv::SAbstractWindow* window = MakeWindowByName<UIAppSettingWindow::ConstructArgs>(
+        "UIAppSettingWindow", [&](UIAppSettingWindow::ConstructArgs& args) {
+            PlaceDialog(args, getMainWindow(), Orv::SVec2(550.0f, 500.0f));
+        });
+    if (window == nullptr) {
+        return;
+    }
+    m_app_setting_window = window;
+    setMonopolyWindow(window);
+    window->show(Orv::EWindowShowMode::Normal);
+}
+
+void Application::showNewProjectWindow() {
+    DestroyWindow(m_new_project_window);
+    Orv::SAbstractWindow* window = MakeWindowByName<UINewProjectWindow::ConstructArgs>(
+        "UINewProjectWindow", [&](UINewProjectWindow::ConstructArgs& args) {
+            PlaceDialog(args, getMainWindow(), Orv::SVec2(600.0f, 400.0f));
+        });
+    if (window == nullptr) {
+        return;
+    }
+    m_new_project_window = window;
+    setMonopolyWindow(window);
+    window->show(Orv::EWindowShowMode::Normal);
+}
+
+void Application::showProjectSettingWindow() {
+    DestroyWindow(m_project_setting_window);
+    Orv::SAbstractWindow* window = MakeWindowByName<UIProjectSettingWindow::ConstructArgs>(
+        "UIProjectSettingWindow", [&](UIProjectSettingWindow::ConstructArgs& args) {
+            PlaceDialog(args, getMainWindow(), Orv::SVec2(450.0f, 300.0f));
+        });
+    if (window == nullptr) {
+        return;
+    }
+    m_project_setting_window = window;
+    window->show(Orv::EWindowShowMode::Normal);
+}
+
+Orv::SAbstractWindow* Application::getAppSettingWindow() const {
+    return m_app_setting_window.get();
+}
+
+Orv::SAbstractWindow* Application::getNewProjectWindow() const {
+    return m_new_project_window.get();
+}
+
+Orv::SAbstractWindow* Application::getProjectSettingWindow() const {
+    return m_project_setting_window.get();
+}
+
+void Application::closeProjectSettingWindow() {
+    DestroyWindow(m_project_setting_window);
+}
+
+namespace {
+
+void ShowProjectsWindow(Orv::SGuiApplication& application, Orv::SAbstractWindow* mainWindow, int32_t mode,
+                        const char* title, const Orv::SVec2& size) {
+    Orv::SAbstractWindow* window = MakeWindowByName<UIProjectsWindow::ConstructArgs>(
+        "UIProjectsWindow", [&](UIProjectsWindow::ConstructArgs& args) {
+            PlaceDialog(args, mainWindow, size);
+            args.title = Orv::U8String(title);
+            args.m_mode = mode;
+        });
+    if (window == nullptr) {
+        return;
+    }
+    application.setMonopolyWindow(window);
+    window->show(Orv::EWindowShowMode::Normal);
+}
+
+} // namespace
+
+void Application::showAutoSavedProjectsWindow() {
+    ShowProjectsWindow(*this, getMainWindow(), 0, "自动备份", Orv::SVec2(350.0f, 500.0f));
+}
+
+void Application::showExampleProjectsWindow() {
+    ShowProjectsWindow(*this, getMainWindow(), 1, "示例工程", Orv::SVec2(500.0f, 600.0f));
 }
 
 void Application::notifyTutorialAction(const Orv::U8String& action) {

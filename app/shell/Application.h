@@ -3,8 +3,10 @@
 #include "app/shell/AutoSaver.h"
 #include "app/shell/ExampleProjectsPkgReader.h"
 #include "app/shell/FrameRateSampler.h"
+#include "app/shell/MessageQueue.h"
 #include "app/shell/UsageInfo.h"
 #include "app/shell/UserConfig.h"
+#include "app/shell/WebService.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/widget/SDelegate.h"
@@ -26,6 +28,7 @@ class Config;
 class ProjectFileActions;
 class QvkColorChart;
 class UIMainWindow;
+class UINetworkInfo;
 class Editor;
 
 // The program's application object: loads the preferences and the usage record, sets up the theme, the
@@ -36,17 +39,10 @@ class Editor;
 class Application : public Orv::SGuiApplication {
 public:
     // One notice of the launch check.
-    struct NoticeInfo {
-        Orv::U8String title;
-        int32_t width = 0;
-        int32_t height = 0;
-        Orv::U8String contentUrl;
-        bool allowDisable = false;
-        int32_t showCount = 0;
-        Orv::U8String hash;
-    };
+    using NoticeInfo = Qvk::NoticeInfo;
     // Called with the index of the message button the user pressed.
-    using MessageDelegate = Orv::SDelegate<void(int)>;
+    using MessageDelegate = Qvk::MessageDelegate;
+    using MessageInfo = Qvk::MessageInfo;
 
     Application();
     ~Application() override;
@@ -61,11 +57,52 @@ public:
     void setupEditor();
     void openMainWindow();
 
-    // Queues a message for the user. icon: 0 information, 1 warning, 2 error, 3 volume warning; buttons: the
-    // message window's button set 0 to 7. Returns the result of showing it.
+    // Queues a message for the user; it shows once every message before it has been answered. icon: 0
+    // information, 1 warning, 2 error, 3 volume warning; buttons: the message window's button set 0 to 7;
+    // option: the default button (Enter, Space); result: hears the pressed button's index, not a close
+    // unless `close` makes a close count as the first button; parent: the window the message is about
+    // (may be null). Returns 1 when the message was shown at once, else 0.
     int showMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,
                     int32_t option = 0, const MessageDelegate& result = MessageDelegate(),
-                    Orv::SAbstractWindow* parent = nullptr);
+                    Orv::SAbstractWindow* parent = nullptr, MessageClose close = MessageClose::NoAnswer);
+    MessageQueue& getMessageQueue() { return m_messages; }
+
+    // The dialogs the application opens, centred over the main window (which owns them). The preferences,
+    // new-project and project settings windows replace an open instance of their kind.
+    void showAppSettingWindow();
+    void showNewProjectWindow();
+    void showProjectSettingWindow();
+    void showAutoSavedProjectsWindow();
+    void showExampleProjectsWindow();
+    // Clears the player's device failure and opens the sound device again with the preferred device,
+    // sample rate and buffer size (whether that works shows in the player's device state).
+    void restartAudioDevice();
+    // Destroys the open project settings window, if any.
+    void closeProjectSettingWindow();
+    // The open instances, or null.
+    Orv::SAbstractWindow* getAppSettingWindow() const;
+    Orv::SAbstractWindow* getNewProjectWindow() const;
+    Orv::SAbstractWindow* getProjectSettingWindow() const;
+
+    // The web service (defined in ApplicationWebService.cpp). Its base address comes from config.ini's
+    // "WebService" section; empty, the program never goes on the network.
+    Orv::U8String getServerBaseUrl() const;
+    const WebService& getWebService() const { return *m_web_service; }
+    // Replaces the service (tests point it at a local peer).
+    void setWebService(const WebServiceSettings& settings);
+    // Sends the exit report; never throws. Part of the shut-down.
+    void sendCloseReport();
+    // Opens the update log (one window at a time), or says that it cannot be had.
+    void showUpdateLogWindow();
+    const Version& getLatestVersion() const { return m_latest_version; }
+    const Orv::SArray<NoticeInfo>& getNotices() const { return m_notices; }
+    const Orv::U8String& getHelpUrl() const { return m_help_url; }
+    UINetworkInfo* getUpdateLogWindow() const;
+
+    // Set by the launch check when this version has been withdrawn: the main window then never opens and
+    // the message with `text` ends the program.
+    void setObsoleted(const Orv::U8String& text);
+    bool isObsoleted() const { return m_obsoleted; }
 
     // Passes a user action ("sequencer-play", ...) to a running tutorial; none exists, so nothing happens.
     void notifyTutorialAction(const Orv::U8String& action);
@@ -126,6 +163,14 @@ protected:
     void onTick(float delta) override;
 
 private:
+    // What the launch check's outcome leads to: stored values, the update prompt, a failure message or the
+    // main window.
+    void applyLaunchCheck(const LaunchCheckOutcome& outcome);
+    // Opens the notices of the launch check over the main window, in order.
+    void showNotices();
+    // Hands the notice and page windows what they need of this application.
+    void updateServiceContext();
+
     // The file actions working on this application's editor, path, recent list, messages and dialogs.
     ProjectFileActions fileActions();
 
@@ -136,14 +181,23 @@ private:
     Orv::U8String m_current_project_path;
     Version m_latest_version;
     Orv::SArray<NoticeInfo> m_notices;
+    Orv::U8String m_help_url;
+    Orv::U8String m_update_log_url;
+    std::unique_ptr<WebService> m_web_service;
+    Orv::SWidgetRef<UINetworkInfo> m_update_log_window;
     FrameRateSampler m_frame_rate;
+    MessageQueue m_messages;
     UsageInfo m_usage_info;
+    Orv::SWidgetRef<Orv::SAbstractWindow> m_app_setting_window;
+    Orv::SWidgetRef<Orv::SAbstractWindow> m_project_setting_window;
+    Orv::SWidgetRef<Orv::SAbstractWindow> m_new_project_window;
     Orv::SWidgetRef<Orv::SAbstractWindow> m_launch_window;
     Orv::SWidgetRef<UIMainWindow> m_main_window;
     std::unique_ptr<QvkColorChart> m_color_chart;
     std::unique_ptr<Editor> m_editor;
     Orv::U8String m_user_data_folder;
     UserConfig m_user_config;
+    bool m_config_save_failure_shown = false; // a failed preference write is shown once per run
 };
 
 } // namespace Qvk

@@ -28,7 +28,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UINetworkInfo, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UINetworkInfo, Orv::SWindow);
 ORV_REFLECT_FIELDS(UINetworkInfo) {}
 
 namespace {

@@ -187,6 +187,9 @@ bool UserConfig::save() const {
     if (!UserDataFolder::WriteFile(m_dataFolder, FileName, written.data(), written.size() - 1, &error)) {
         Orv::SConsole::Get()->log(Orv::U8String("UserConfig::save() stream.open failed!"), Orv::ELogType::Error);
         Orv::SConsole::Get()->log(Orv::U8String(error.message()), Orv::ELogType::Error);
+        if (m_saveFailed) {
+            m_saveFailed(Orv::U8String(error.message()));
+        }
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 #include "qvkcore/util/Util.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace Qvk {
 
@@ -35,9 +37,12 @@ public:
     void load();
     // Applies the keys of a JSON text, as load does with the file's content.
     void loadFromText(const Orv::U8String& text);
-    // Writes every field to Config.json, replacing the file whole; a failure is logged and the old file
-    // stays. True when the file was written.
+    // Writes every field to Config.json, replacing the file whole; a failure is logged, the old file stays
+    // and the failure handler hears why. True when the file was written.
     bool save() const;
+    // Called after a failed write with the fault's text (may be empty: nothing is called).
+    using SaveFailedHandler = std::function<void(const Orv::U8String& fault)>;
+    void setSaveFailedHandler(SaveFailedHandler handler) { m_saveFailed = std::move(handler); }
     // The JSON text that save writes.
     Orv::U8String toText() const;
 
@@ -95,6 +100,7 @@ private:
     void holdSafeValues();
 
     Orv::U8String m_dataFolder;
+    SaveFailedHandler m_saveFailed;
 };
 
 } // namespace Qvk

@@ -12,7 +12,6 @@
 #include "orvcore/string/SUtf8.h"
 #include "qvkeditor/config/Config.h"
 
-#include <cmath>
 #include <ctime>
 #include <exception>
 #include <memory>
@@ -136,19 +135,6 @@ Orv::U8String ConvertServiceEscapes(const Orv::U8String& text) {
         p += size;
     }
     return Text(out);
-}
-
-int32_t AverageFrameRate(const float* samples, size_t count) {
-    if (count == 0) {
-        return 0;
-    }
-    double sum = 0.0;
-    for (size_t i = 0; i < count; ++i) {
-        sum += samples[i];
-    }
-    const double average = std::round(sum / static_cast<double>(count));
-    // A frame rate is far inside 32 bits; anything else is a broken sample.
-    return std::isfinite(average) && std::fabs(average) < 2.0e9 ? static_cast<int32_t>(average) : 0;
 }
 
 std::string WebService::address(const Orv::U8String& path) const {

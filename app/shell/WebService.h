@@ -125,7 +125,5 @@ private:
 // The obsolete text's escapes: a backslash marks the next character; a marked "n" is a line break, any
 // other marked character is dropped with it.
 Orv::U8String ConvertServiceEscapes(const Orv::U8String& text);
-// The mean of the frame-rate samples rounded half away from zero; 0 without samples.
-int32_t AverageFrameRate(const float* samples, size_t count);
 
 } // namespace Qvk

@@ -8,7 +8,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIDividingLine, Orv::SBox);
+ORV_REFLECT_CLASS_RECORD(UIDividingLine, Orv::SBox);
 ORV_REFLECT_FIELDS(UIDividingLine) {}
 
 namespace {

@@ -14,7 +14,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIQvLogo, Orv::SControlWidget);
+ORV_REFLECT_CLASS_RECORD(UIQvLogo, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIQvLogo) {}
 
 namespace {

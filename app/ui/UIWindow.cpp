@@ -6,7 +6,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UIWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIWindow) {}
 
 void UIWindow::ConstructArgs::construct() {

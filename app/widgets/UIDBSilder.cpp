@@ -15,7 +15,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIDBSilder, Orv::SControlWidget);
+ORV_REFLECT_CLASS_RECORD(UIDBSilder, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIDBSilder) {}
 
 UIDBSilder::UIDBSilder() : m_menu(MakeResetMenu([this] { reset(); })) {}

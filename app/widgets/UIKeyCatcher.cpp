@@ -18,7 +18,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIKeyCatcher, Orv::SButtonBox);
+ORV_REFLECT_CLASS_RECORD(UIKeyCatcher, Orv::SButtonBox);
 ORV_REFLECT_FIELDS(UIKeyCatcher) {}
 
 using Orv::ControlParts::Make;

@@ -11,7 +11,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIKnob, Orv::SControlWidget);
+ORV_REFLECT_CLASS_RECORD(UIKnob, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIKnob) {}
 
 namespace {

@@ -9,7 +9,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIKnobPrimitive, Orv::SBox);
+ORV_REFLECT_CLASS_RECORD(UIKnobPrimitive, Orv::SBox);
 ORV_REFLECT_FIELDS(UIKnobPrimitive) {}
 
 UIKnobPrimitive::UIKnobPrimitive() = default;

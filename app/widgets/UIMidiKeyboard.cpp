@@ -15,7 +15,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIMidiKeyboard, Orv::SControlWidget);
+ORV_REFLECT_CLASS_RECORD(UIMidiKeyboard, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIMidiKeyboard) {}
 
 namespace {

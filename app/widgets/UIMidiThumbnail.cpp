@@ -15,7 +15,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIMidiThumbnail, Orv::SBorder);
+ORV_REFLECT_CLASS_RECORD(UIMidiThumbnail, Orv::SBorder);
 ORV_REFLECT_FIELDS(UIMidiThumbnail) {}
 
 namespace {

@@ -9,7 +9,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIProgressBar, Orv::SBox);
+ORV_REFLECT_CLASS_RECORD(UIProgressBar, Orv::SBox);
 ORV_REFLECT_FIELDS(UIProgressBar) {}
 
 UIProgressBar::ConstructArgs::ConstructArgs() {

@@ -7,7 +7,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIProgressBar_Style, Orv::SBox_Style);
+ORV_REFLECT_CLASS_RECORD(UIProgressBar_Style, Orv::SBox_Style);
 ORV_REFLECT_FIELDS(UIProgressBar_Style) {}
 
 namespace {

@@ -26,7 +26,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UISoundRangeSelectWindow, Orv::SPopupWindow);
+ORV_REFLECT_CLASS_RECORD(UISoundRangeSelectWindow, Orv::SPopupWindow);
 ORV_REFLECT_FIELDS(UISoundRangeSelectWindow) {}
 
 using Orv::ControlParts::Make;

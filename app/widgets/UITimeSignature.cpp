@@ -15,7 +15,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UITimeSignature, Orv::SBorder);
+ORV_REFLECT_CLASS_RECORD(UITimeSignature, Orv::SBorder);
 ORV_REFLECT_FIELDS(UITimeSignature) {}
 
 namespace {

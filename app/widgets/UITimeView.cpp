@@ -14,7 +14,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UITimeView, Orv::SControlWidget);
+ORV_REFLECT_CLASS_RECORD(UITimeView, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UITimeView) {}
 
 namespace {

@@ -13,7 +13,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIVoltageDisplay, Orv::SBox);
+ORV_REFLECT_CLASS_RECORD(UIVoltageDisplay, Orv::SBox);
 ORV_REFLECT_FIELDS(UIVoltageDisplay) {}
 
 UIVoltageDisplay::UIVoltageDisplay() = default;

@@ -11,7 +11,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIVolumeSilder, Orv::SControlWidget);
+ORV_REFLECT_CLASS_RECORD(UIVolumeSilder, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIVolumeSilder) {}
 
 UIVolumeSilder::UIVolumeSilder() : m_menu(MakeResetMenu([this] { reset(); })) {}

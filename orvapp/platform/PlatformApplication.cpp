@@ -58,6 +58,9 @@ PlatformApplication* PlatformApplication::Get() {
 }
 
 bool PlatformApplication::pump() {
+    if (m_x11.compositorChanged()) {
+        PlatformWindow::CompositorChanged();
+    }
     SDL_Event event;
     const bool taken = m_video && SDL_PollEvent(&event) != 0;
     if (!taken || m_windows.size() == 0) {

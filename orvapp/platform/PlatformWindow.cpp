@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Orv {
 
@@ -121,7 +122,21 @@ PlatformWindow::PlatformWindow(const U8String& title, const SPoint2F& position, 
     const int width = std::max(1, outer.right);
     const int height = std::max(1, outer.bottom);
     if (PlatformApplication::Get() != nullptr && PlatformApplication::Get()->hasVideo()) {
+        PlatformX11& x11 = PlatformApplication::Get()->x11();
+        // With an alpha visual a compositor lets the margins and the shadow show what lies below; without one
+        // the window is cut to its opaque area (updateRegion). Every GL window takes the same visual, so that
+        // the renderer's one context draws on all of them.
+        const unsigned long alphaVisual = x11.alphaVisual();
+        if (alphaVisual != 0) {
+            SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(alphaVisual).c_str());
+        }
         m_window = SDL_CreateWindow(title.data(), outer.left, outer.top, width, height, flags);
+        if (alphaVisual != 0) {
+            SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+            if (m_window != nullptr && x11.hasAlphaVisual(m_window)) {
+                SDL_SetWindowData(m_window, PlatformX11::AlphaVisualKey, this);
+            }
+        }
         if (m_window == nullptr) {
             // No OpenGL for this display: a window without it still shows and takes input.
             SConsole::Get()->log(U8String::Format("Window without OpenGL: %s", SDL_GetError()), ELogType::Warning);
@@ -238,8 +253,41 @@ void PlatformWindow::updateRegion() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(m_window, &width, &height);
-    app->x11().setRowShape(m_window, width + 1,
-                           WindowProcRules::RoundedRegionInsets(width, height, m_style.corner_size));
+    PlatformX11& x11 = app->x11();
+    const SRect& opaque = m_opaque_area.rect;
+    const bool whole =
+        opaque.right <= opaque.left || opaque.bottom <= opaque.top ||
+        (opaque == SRect(0, 0, width, height) && m_opaque_area.top_left <= 0.0f && m_opaque_area.top_right <= 0.0f &&
+         m_opaque_area.bottom_left <= 0.0f && m_opaque_area.bottom_right <= 0.0f);
+    // X shows what a window leaves transparent as black unless a compositor blends the window by its alpha:
+    // then the window is cut to the part it paints opaque.
+    const bool seeThrough =
+        SDL_GetWindowData(m_window, PlatformX11::AlphaVisualKey) != nullptr && x11.compositorRunning();
+    if (!whole && !seeThrough) {
+        x11.setSpanShape(m_window, WindowProcRules::OpaqueAreaSpans(m_opaque_area));
+        return;
+    }
+    x11.setRowShape(m_window, width + 1, WindowProcRules::RoundedRegionInsets(width, height, m_style.corner_size));
+}
+
+void PlatformWindow::setOpaqueArea(const SOpaqueArea& area) {
+    if (area == m_opaque_area) {
+        return;
+    }
+    m_opaque_area = area;
+    updateRegion();
+}
+
+void PlatformWindow::CompositorChanged() {
+    PlatformApplication* const app = PlatformApplication::Get();
+    if (app == nullptr) {
+        return;
+    }
+    for (SAppWindow* window : app->getWindows()) {
+        if (auto* platform = dynamic_cast<PlatformWindow*>(window)) {
+            platform->updateRegion();
+        }
+    }
 }
 
 void PlatformWindow::updateStyle() {
@@ -373,7 +421,10 @@ SPoint2F PlatformWindow::getPosition(bool client) {
         return SPoint2F(0.0f);
     }
     int x = 0, y = 0;
-    SDL_GetWindowPosition(m_window, &x, &y);
+    PlatformApplication* const app = PlatformApplication::Get();
+    if (app == nullptr || !app->x11().queryRootPosition(m_window, &x, &y)) {
+        SDL_GetWindowPosition(m_window, &x, &y);
+    }
     const float d = dpi();
     const SRectF frame = managerFrame();
     const SRectF thickness = client ? getBorderThickness() : SRectF(0.0f);

@@ -60,6 +60,10 @@ public:
     SRect getPixelOverflowRect() override;
     void setImeCaretPos(const SPoint2& position) override;
     SRectF getBelongMonitorRect() override;
+    void setOpaqueArea(const SOpaqueArea& area) override;
+
+    // A compositor came or went: every window takes the shape that suits (see updateRegion).
+    static void CompositorChanged();
 
     // The hit area SDL's hit test is answered with at client pixel (x, y); no value for "normal".
     std::optional<HitArea> hitTest(int x, int y);
@@ -100,6 +104,7 @@ private:
     SSize m_reported_size; // pixels, as last told to the handler
     InputTranslation::WheelAccumulator m_wheel;
     SArray<SWindowMessageHandler::DrapFile> m_drops; // files of the drop in progress
+    SOpaqueArea m_opaque_area;                       // empty: the whole window
 };
 
 } // namespace Orv

@@ -1,14 +1,17 @@
 #include "orvapp/platform/PlatformX11.h"
 
+#include <GL/glx.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -49,12 +52,29 @@ void PlatformX11::open() {
         return;
     }
     m_display = XOpenDisplay(nullptr);
+    if (m_display == nullptr) {
+        return;
+    }
+    // Hear when a compositing manager takes or gives up the screen's selection, so that windows follow.
+    Display* const display = AsDisplay(m_display);
+    int errorBase = 0;
+    int eventBase = 0;
+    if (XFixesQueryExtension(display, &eventBase, &errorBase)) {
+        XFixesSelectSelectionInput(display, DefaultRootWindow(display), compositorSelection(),
+                                   XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+        XFlush(display);
+        m_fixes_event_base = eventBase;
+    }
 }
 
 void PlatformX11::close() {
     if (m_display != nullptr) {
         XCloseDisplay(AsDisplay(m_display));
         m_display = nullptr;
+        m_fixes_event_base = -1;
+        m_alpha_visual = 0;
+        m_alpha_visual_searched = false;
     }
 }
 
@@ -121,6 +141,22 @@ bool PlatformX11::queryPointer(int* x, int* y, uint32_t* buttons) const {
         *buttons = ((mask & Button1Mask) != 0 ? 1u : 0u) | ((mask & Button2Mask) != 0 ? 2u : 0u) |
                    ((mask & Button3Mask) != 0 ? 4u : 0u);
     }
+    return true;
+}
+
+bool PlatformX11::queryRootPosition(SDL_Window* window, int* x, int* y) const {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return false;
+    }
+    Display* const display = AsDisplay(m_display);
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    if (!XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child)) {
+        return false;
+    }
+    *x = rootX;
+    *y = rootY;
     return true;
 }
 
@@ -251,6 +287,131 @@ void PlatformX11::setRowShape(SDL_Window* window, int32_t width, const std::vect
     XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, rectangles.data(),
                             static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
     XSync(display, False);
+}
+
+void PlatformX11::setSpanShape(SDL_Window* window, const std::vector<WindowProcRules::ShapeSpan>& spans) {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return;
+    }
+    Display* const display = AsDisplay(m_display);
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XShapeQueryExtension(display, &eventBase, &errorBase)) {
+        return;
+    }
+    if (spans.empty()) {
+        XShapeCombineMask(display, xwindow, ShapeBounding, 0, 0, None, ShapeSet);
+        XSync(display, False);
+        return;
+    }
+    // Neighbouring rows with the same span merge into one rectangle.
+    std::vector<XRectangle> rectangles;
+    size_t row = 0;
+    while (row < spans.size()) {
+        size_t end = row + 1;
+        while (end < spans.size() && spans[end].y == spans[end - 1].y + 1 && spans[end].left == spans[row].left &&
+               spans[end].right == spans[row].right) {
+            ++end;
+        }
+        const WindowProcRules::ShapeSpan& span = spans[row];
+        XRectangle rectangle{};
+        rectangle.x = static_cast<short>(std::clamp(span.left, -32768, 32767));
+        rectangle.y = static_cast<short>(std::clamp(span.y, -32768, 32767));
+        rectangle.width = static_cast<unsigned short>(std::clamp(span.right - span.left, 0, 65535));
+        rectangle.height = static_cast<unsigned short>(std::min<size_t>(end - row, 65535));
+        rectangles.push_back(rectangle);
+        row = end;
+    }
+    XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, rectangles.data(),
+                            static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
+    XSync(display, False);
+}
+
+unsigned long PlatformX11::compositorSelection() const {
+    Display* const display = AsDisplay(m_display);
+    char name[32];
+    std::snprintf(name, sizeof(name), "_NET_WM_CM_S%d", DefaultScreen(display));
+    return XInternAtom(display, name, False);
+}
+
+bool PlatformX11::compositorRunning() const {
+    if (m_display == nullptr) {
+        return false;
+    }
+    return XGetSelectionOwner(AsDisplay(m_display), compositorSelection()) != None;
+}
+
+bool PlatformX11::compositorChanged() {
+    if (m_display == nullptr || m_fixes_event_base < 0) {
+        return false;
+    }
+    Display* const display = AsDisplay(m_display);
+    bool changed = false;
+    // Only the selection events are asked for on this connection; anything else is dropped.
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        changed = changed || event.type == m_fixes_event_base + XFixesSelectionNotify;
+    }
+    return changed;
+}
+
+unsigned long PlatformX11::alphaVisual() {
+    if (m_display == nullptr) {
+        return 0;
+    }
+    if (m_alpha_visual_searched) {
+        return m_alpha_visual;
+    }
+    m_alpha_visual_searched = true;
+    Display* const display = AsDisplay(m_display);
+    // The frame-buffer attributes the GL contexts ask for (SSdlGLImpl), on a visual 32 bits deep.
+    const int attributes[] = {GLX_X_RENDERABLE,
+                              True,
+                              GLX_DRAWABLE_TYPE,
+                              GLX_WINDOW_BIT,
+                              GLX_RENDER_TYPE,
+                              GLX_RGBA_BIT,
+                              GLX_RED_SIZE,
+                              8,
+                              GLX_GREEN_SIZE,
+                              8,
+                              GLX_BLUE_SIZE,
+                              8,
+                              GLX_ALPHA_SIZE,
+                              8,
+                              GLX_DEPTH_SIZE,
+                              24,
+                              GLX_STENCIL_SIZE,
+                              8,
+                              GLX_DOUBLEBUFFER,
+                              True,
+                              None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
+    for (int i = 0; configs != nullptr && i < count && m_alpha_visual == 0; ++i) {
+        XVisualInfo* info = glXGetVisualFromFBConfig(display, configs[i]);
+        if (info != nullptr) {
+            if (info->depth == 32 && info->c_class == TrueColor) {
+                m_alpha_visual = info->visualid;
+            }
+            XFree(info);
+        }
+    }
+    if (configs != nullptr) {
+        XFree(configs);
+    }
+    return m_alpha_visual;
+}
+
+bool PlatformX11::hasAlphaVisual(SDL_Window* window) const {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return false;
+    }
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(AsDisplay(m_display), xwindow, &attributes) != 0 && attributes.depth == 32;
 }
 
 } // namespace Orv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvapp/window/WindowProcRules.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +32,9 @@ public:
     // The pointer's screen position and SDL-style button mask (bit n - 1 for button n) asked of the server
     // now, whatever events are queued; false without X. Null outputs are skipped.
     bool queryPointer(int* x, int* y, uint32_t* buttons) const;
+    // Where the window's top-left corner is on the root window now (pixels), asked of the server: SDL's
+    // record misses moves of the manager's frame (a maximised undecorated window). False without X.
+    bool queryRootPosition(SDL_Window* window, int* x, int* y) const;
 
     // The window never takes the keyboard focus (WM_HINTS input false, no WM_TAKE_FOCUS).
     void refuseFocus(SDL_Window* window);
@@ -44,11 +49,33 @@ public:
     // window `width` pixels wide; rows past the list are whole), or removes the shape for an empty list.
     // Needs the X Shape extension; without it the window stays rectangular.
     void setRowShape(SDL_Window* window, int32_t width, const std::vector<int32_t>& insets);
+    // Sets the window's shape to the spans (x from left to right of row y); an empty list removes the shape.
+    void setSpanShape(SDL_Window* window, const std::vector<WindowProcRules::ShapeSpan>& spans);
+
+    // Whether a compositing manager runs on the screen (it owns the _NET_WM_CM_S<screen> selection).
+    bool compositorRunning() const;
+    // Whether the compositor came or went since the last call (the XFixes selection events of this
+    // connection); false without X or XFixes. Never waits.
+    bool compositorChanged();
+    // A 32-bit visual with alpha that OpenGL can draw on, for windows a compositor blends by their alpha;
+    // 0 when the screen has none.
+    unsigned long alphaVisual();
+    // Whether the window's visual has an alpha channel (32 bits deep).
+    bool hasAlphaVisual(SDL_Window* window) const;
+
+    // SDL window data key set on windows made with alphaVisual(): their GL context must come from the
+    // window's own visual.
+    static constexpr const char* AlphaVisualKey = "orv.alpha-visual";
 
 private:
     static unsigned long XWindowOf(SDL_Window* window);
+    // The atom _NET_WM_CM_S<screen> (open display only).
+    unsigned long compositorSelection() const;
 
-    void* m_display = nullptr; // Display*
+    void* m_display = nullptr;   // Display*
+    int m_fixes_event_base = -1; // XFixes events arrive from here; -1: not watched
+    unsigned long m_alpha_visual = 0;
+    bool m_alpha_visual_searched = false;
 };
 
 } // namespace Orv

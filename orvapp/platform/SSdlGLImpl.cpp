@@ -1,9 +1,12 @@
 #include "orvapp/platform/SSdlGLImpl.h"
 
+#include "orvapp/platform/PlatformApplication.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/string/U8String.h"
 
 #include <SDL2/SDL.h>
+
+#include <string>
 
 namespace Orv {
 
@@ -57,10 +60,23 @@ bool SSdlGLImpl::init() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
 
+    // The windows' visual (with alpha where the screen has one, see PlatformWindow): the contexts made on
+    // this window must draw on every window.
+    PlatformApplication* const app = PlatformApplication::Get();
+    const unsigned long alphaVisual = app != nullptr ? app->x11().alphaVisual() : 0;
+    if (alphaVisual != 0) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(alphaVisual).c_str());
+    }
     m_share_window = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+    if (alphaVisual != 0) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+    }
     if (m_share_window == nullptr) {
         LogError(U8String("OpenGLShareWindow create failed! ") + U8String(SDL_GetError()));
         return false;
+    }
+    if (alphaVisual != 0 && app->x11().hasAlphaVisual(m_share_window)) {
+        SDL_SetWindowData(m_share_window, PlatformX11::AlphaVisualKey, m_share_window);
     }
     m_initialized = true;
     return true;
@@ -76,7 +92,19 @@ SNativeGLContext* SSdlGLImpl::createContext(void* window, SNativeGLContext* shar
         SDL_GL_MakeCurrent(target, Handle(share));
     }
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share != nullptr ? 1 : 0);
+    // SDL makes a 3.x context from the screen's first matching frame-buffer configuration, which does not fit
+    // windows with an alpha visual; the plain request takes the window's own visual (Mesa and the other
+    // desktop drivers then give their newest compatibility context, as they do for 3.0).
+    const bool alphaVisual = SDL_GetWindowData(target, PlatformX11::AlphaVisualKey) != nullptr;
+    if (alphaVisual) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    }
     SDL_GLContext const handle = SDL_GL_CreateContext(target);
+    if (alphaVisual) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (handle == nullptr) {
         LogError(U8String("SDL GL context create failed! ") + U8String(SDL_GetError()));

@@ -18,6 +18,21 @@ namespace Orv {
 class SRenderTarget;
 class SWindowMessageHandler;
 
+// Where a window paints opaque: a rectangle in client pixels with rounded corners (radii in pixels). What
+// lies outside it (a shadow margin, the round of the corners) is meant to be see-through.
+struct SOpaqueArea {
+    SRect rect;
+    float top_left = 0.0f;
+    float top_right = 0.0f;
+    float bottom_left = 0.0f;
+    float bottom_right = 0.0f;
+
+    bool operator==(const SOpaqueArea& o) const {
+        return rect == o.rect && top_left == o.top_left && top_right == o.top_right && bottom_left == o.bottom_left &&
+               bottom_right == o.bottom_right;
+    }
+};
+
 // A top-level native window. Positions, sizes and borders are device-independent units (pixels = units
 // x SApplication::getDpi) unless an operation says pixels. Made by Create only; it lives until its system
 // window is destroyed (destroy, or a close request the handler accepts), then deletes itself after
@@ -119,6 +134,9 @@ public:
     virtual void setImeCaretPos(const SPoint2& position) { (void)position; }
     // The monitor the window is on, in units.
     virtual SRectF getBelongMonitorRect() { return SRectF(0.0f); }
+    // The part the window paints opaque; an empty rectangle means the whole window. Where the window system
+    // cannot show the rest see-through, the window is cut to this shape.
+    virtual void setOpaqueArea(const SOpaqueArea& area) { (void)area; }
 
 protected:
     SAppWindow(const U8String& title, SAppWindow* parent, const SWindowStyle* style, SWindowMessageHandler* handler);

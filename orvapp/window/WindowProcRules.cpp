@@ -143,4 +143,43 @@ std::vector<int32_t> WindowProcRules::RoundedRegionInsets(int32_t width, int32_t
     return insets;
 }
 
+std::vector<WindowProcRules::ShapeSpan> WindowProcRules::OpaqueAreaSpans(const SOpaqueArea& area) {
+    const SRect& r = area.rect;
+    const int32_t width = r.right - r.left;
+    const int32_t height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const double most = std::min(width, height) / 2.0;
+    const auto held = [most](float radius) { return std::clamp(static_cast<double>(radius), 0.0, most); };
+    const double topLeft = held(area.top_left);
+    const double topRight = held(area.top_right);
+    const double bottomLeft = held(area.bottom_left);
+    const double bottomRight = held(area.bottom_right);
+    // How far the round of a corner of radius `radius` reaches in at a row whose centre lies `dy` pixels
+    // inside the corner's horizontal edge.
+    const auto reach = [](double radius, double dy) {
+        if (dy >= radius) {
+            return 0.0;
+        }
+        const double off = radius - dy;
+        return radius - std::sqrt(std::max(0.0, radius * radius - off * off));
+    };
+    std::vector<ShapeSpan> spans;
+    spans.reserve(static_cast<size_t>(height));
+    for (int32_t row = 0; row < height; ++row) {
+        const double fromTop = row + 0.5;
+        const double fromBottom = height - fromTop;
+        const double leftIn = std::max(reach(topLeft, fromTop), reach(bottomLeft, fromBottom));
+        const double rightIn = std::max(reach(topRight, fromTop), reach(bottomRight, fromBottom));
+        // A pixel is in when its centre x + 0.5 lies at or past the curve.
+        const int32_t left = r.left + static_cast<int32_t>(std::ceil(leftIn - 0.5));
+        const int32_t right = r.right - static_cast<int32_t>(std::ceil(rightIn - 0.5));
+        if (right > left) {
+            spans.push_back(ShapeSpan{r.top + row, left, right});
+        }
+    }
+    return spans;
+}
+
 } // namespace Orv

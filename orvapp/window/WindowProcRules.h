@@ -50,6 +50,17 @@ public:
     // row y covering x in [insets[y], width + 1 - insets[y]). Empty when corner is 0 (no region).
     static std::vector<int32_t> RoundedRegionInsets(int32_t width, int32_t height, int32_t corner);
 
+    // One pixel row of a window shape: x in [left, right) of row y.
+    struct ShapeSpan {
+        int32_t y = 0;
+        int32_t left = 0;
+        int32_t right = 0;
+        bool operator==(const ShapeSpan& o) const { return y == o.y && left == o.left && right == o.right; }
+    };
+    // The pixels of `area` whose centres lie inside its rounded rectangle, one span per row from top to
+    // bottom (rows with nothing left out). Each radius is held to half the shorter side; a negative one is 0.
+    static std::vector<ShapeSpan> OpaqueAreaSpans(const SOpaqueArea& area);
+
     // Size-state changes of the window, as the handler hears them.
     enum class SizeEvent { Maximized, Minimized, Restored };
     struct SizeState {

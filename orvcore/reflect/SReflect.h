@@ -102,7 +102,7 @@ private:
 #define ORV_RT_CONCAT_INNER_(a, b) a##b
 #define ORV_RT_CONCAT_(a, b) ORV_RT_CONCAT_INNER_(a, b)
 
-#define ORV_RT_DEFINE_CLASS_(Record, T, Parent, ...)                                                                   \
+#define ORV_RT_DEFINE_CLASS_RECORD_(Record, T, Parent, ...)                                                            \
     static_assert(std::is_base_of_v<::Orv::SDynamicObject, T>, #T " must derive from Orv::SDynamicObject");            \
     static_assert(std::is_base_of_v<Parent, T>, #T " must derive from its reflection parent " #Parent);                \
     ::Orv::SClass* T::StaticClass() {                                                                                  \
@@ -134,7 +134,10 @@ private:
     void T::RtRegisterFieldsFunc() {                                                                                   \
         ::Orv::RtFieldVisitor<T> visitor(StaticClass());                                                               \
         RtVisitFields(visitor);                                                                                        \
-    }                                                                                                                  \
+    }
+
+#define ORV_RT_DEFINE_CLASS_(Record, T, Parent, ...)                                                                   \
+    ORV_RT_DEFINE_CLASS_RECORD_(Record, T, Parent, __VA_ARGS__)                                                        \
     static const ::Orv::RtAutoClassRegister<T, Parent> ORV_RT_CONCAT_(s_rtAutoClassRegister_, __COUNTER__);
 
 // Definitions of the per-class pattern and the registration object of an ordinary class.
@@ -142,6 +145,9 @@ private:
 #define ORV_REFLECT_CLASS(T, Parent, ...) ORV_RT_DEFINE_CLASS_(::Orv::SClass, T, Parent, __VA_ARGS__)
 // The same for a value class (its record is an SValueClass).
 #define ORV_REFLECT_VALUE_CLASS(T, Parent, ...) ORV_RT_DEFINE_CLASS_(::Orv::SValueClass, T, Parent, __VA_ARGS__)
+// The per-class pattern without the registration object: the record is built on first use and the
+// library registers it itself (RtAccess::RegisterClass), so that nothing runs while the library loads.
+#define ORV_REFLECT_CLASS_RECORD(T, Parent, ...) ORV_RT_DEFINE_CLASS_RECORD_(::Orv::SClass, T, Parent, __VA_ARGS__)
 
 // Opens the field list of T: a function body of ORV_FIELD lines.
 #define ORV_REFLECT_FIELDS(T) void T::RtVisitFields([[maybe_unused]] ::Orv::RtFieldVisitor<T>& field)

@@ -4,6 +4,7 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SPopupWindow_Style.h"
 #include "orvgui/widget/SConstructArgsDefaults.h"
+#include "orvgui/widget/SGuiApplication.h"
 
 #include <cassert>
 
@@ -113,6 +114,9 @@ void SPopupWindow::close() {
 }
 
 void SPopupWindow::onDestruct() {
+    if (SGuiApplication* application = SGuiApplication::Get()) {
+        application->forgetPopup(this);
+    }
     SWindow::onDestruct();
     if (m_refocus != nullptr) {
         m_refocus->focus(false);

@@ -519,7 +519,29 @@ void SWindow::onArrange(SArray<SWidget*>& children) {
     SAbstractWindow::onArrange(children);
 }
 
+void SWindow::updateOpaqueArea() {
+    SAppWindow* native = getAppWindow();
+    if (native == nullptr || w_background == nullptr) {
+        return;
+    }
+    // The background's rounded rectangle in client pixels; outside it lie the shadow margin and the corners.
+    const SGeometry& geometry = w_background->getGeometry();
+    const SRectF rect = geometry.getPixelRect();
+    const float scale = geometry.getLayoutScale();
+    const SRectCornerF radius = w_background->getStyle()->getBorderRadius();
+    SOpaqueArea area;
+    area.rect = SRect(static_cast<int32_t>(std::lround(rect.left)), static_cast<int32_t>(std::lround(rect.top)),
+                      static_cast<int32_t>(std::lround(rect.right)), static_cast<int32_t>(std::lround(rect.bottom)));
+    area.top_left = radius.top_left * scale;
+    area.top_right = radius.top_right * scale;
+    area.bottom_left = radius.bottom_left * scale;
+    area.bottom_right = radius.bottom_right * scale;
+    native->setOpaqueArea(area);
+}
+
 void SWindow::onPaint(SGraphics* graphics) {
+    // Every layout change is painted, so the native window learns the frame's shape before it is shown.
+    updateOpaqueArea();
     SAbstractWindow::onPaint(graphics);
     const SWindow_Style* style = getStyle();
     SGuiContext* context = getContext();

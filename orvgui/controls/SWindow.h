@@ -85,6 +85,8 @@ protected:
 private:
     SStyle* newStyle(SStyle* source) override;
     void pinActivation(const char* state);
+    // Tells the native window where the frame paints opaque (the background's rounded rectangle).
+    void updateOpaqueArea();
     // The parts onConstruct builds, in order: the resize, pop-up and content layers; the close, maximize
     // and minimize buttons; the caption (title icon and text) and the title bar around it and the buttons;
     // the frame box, the background, the outer box and the scale layer.

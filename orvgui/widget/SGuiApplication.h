@@ -122,6 +122,12 @@ public:
 
     // The open pop-up, or null.
     SAbstractPopup* getPopupedWindow() const { return m_popuped_window; }
+    // A pop-up going away by any path stops being the open one, so nothing reaches it afterwards.
+    void forgetPopup(const SAbstractPopup* popup) {
+        if (m_popuped_window == popup) {
+            m_popuped_window = nullptr;
+        }
+    }
     // Opens `popup` beside the anchor box at `position` of `anchorSize` (screen units), closing the open one
     // first; the press that opens it never closes it.
     void popupWindow(SAbstractPopup* popup, const SVec2& position, const SVec2& anchorSize,

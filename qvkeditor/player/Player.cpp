@@ -540,6 +540,7 @@ void Player::onAnimtionTick(float dt) {
 
 void Player::queueClick(float speed) {
     m_mixer->queueClick(m_metronome.get(), speed);
+    m_beatFlag.store(true);
 }
 
 bool Player::frameStep(Project& project, double secondsPerSample, double& ticksPerSample) {

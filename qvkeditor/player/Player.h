@@ -112,6 +112,8 @@ public:
     void setCrankMode(bool crank) { m_crankMode = crank; }
     // Quarter notes per second.
     void setCrankDelta(float delta) { m_crankDelta = delta; }
+    // Takes the beat flag: true once per metronome click since the last call (it is cleared by the call).
+    bool takeBeatFlag() { return m_beatFlag.exchange(false); }
     short getReadyBear() const { return m_readyBear; }
     short getReadyBearCount() const { return m_readyBearCount; }
     int getTempTranspose() const { return m_tempTranspose; }
@@ -199,6 +201,7 @@ private:
     uint32_t m_lastWholeTick = 0xFFFFFFFFu;              // device and UI, locked
     uint32_t m_lastCountInTick = 0xFFFFFFFFu;            // device and UI, locked
     std::atomic<bool> m_volumeProtectionTriggered{false}; // device sets; UI reads and clears
+    std::atomic<bool> m_beatFlag{false};                  // device sets at each click; UI takes it
     Mutex m_mutex;
 
     KeyState m_keyStates[128];               // device and UI write locked; animation clears plucked keys; all read

@@ -231,27 +231,29 @@ def draw_strip_logo():
 
 
 def draw_logo():
-    """The about and splash picture: a card with the note and a paper strip."""
-    w, h = 640, 300
+    """The about and splash picture: a wide banner (the about card shows it at 0.45 of its size, about 288
+    by 45 units above its text rows) with the note, a music-box comb over its pinned cylinder, and a
+    punched paper strip."""
+    w, h = 640, 100
     c = Canvas(w, h)
     top, bottom = hex_color("1d2b53"), hex_color("127a86")
-    card = rounded_rect(8, 8, w - 8, h - 8, 28)
-    c.fill(card[0], card[1], lambda x, y: mix(top, bottom, (y - 8) / (h - 16) * 0.8 + x / w * 0.2))
-    glow = circle(170, 140, 180)
-    c.fill(glow[0], glow[1], lambda x, y: (1, 1, 1, 0.12 * max(0.0, 1 - math.hypot(x - 170, y - 140) / 180)))
-    quaver(c, 140, 200, 1.0, (1.0, 1.0, 1.0, 0.96))
+    card = rounded_rect(3, 3, w - 3, h - 3, 16)
+    c.fill(card[0], card[1], lambda x, y: mix(top, bottom, (y - 3) / (h - 6) * 0.5 + x / w * 0.5))
+    glow = circle(70, 50, 70)
+    c.fill(glow[0], glow[1], lambda x, y: (1, 1, 1, 0.12 * max(0.0, 1 - math.hypot(x - 70, y - 50) / 70)))
+    quaver(c, 52, 76, 0.42, (1.0, 1.0, 1.0, 0.96))
     # The comb teeth and pinned cylinder of a music-box movement.
     for i in range(7):
-        tooth = rounded_rect(300 + i * 42, 40, 300 + i * 42 + 26, 120 + i * 9, 6)
+        tooth = rounded_rect(150 + i * 22, 22, 150 + i * 22 + 13, 44 + i * 3, 4)
         c.fill(tooth[0], tooth[1], (0.94, 0.83, 0.49, 0.92))
-    comb = rounded_rect(290, 24, 600, 48, 8)
+    comb = rounded_rect(144, 12, 305, 26, 5)
     c.fill(comb[0], comb[1], (0.98, 0.90, 0.60, 1.0))
-    cylinder = rounded_rect(290, 176, 600, 206, 15)
-    c.fill(cylinder[0], cylinder[1], lambda x, y: mix(hex_color("c8ccd2"), hex_color("6f7782"), (y - 176) / 30))
-    for i in range(24):
-        pin = circle(300 + i * 12.6, 186 + (i * 7 % 3) * 5, 2.2)
+    cylinder = rounded_rect(144, 70, 305, 88, 9)
+    c.fill(cylinder[0], cylinder[1], lambda x, y: mix(hex_color("c8ccd2"), hex_color("6f7782"), (y - 70) / 18))
+    for i in range(13):
+        pin = circle(152 + i * 11.8, 76 + (i * 7 % 3) * 3, 1.6)
         c.fill(pin[0], pin[1], hex_color("2b2f35"))
-    punched_strip(c, 40, 228, w - 40, 280, HOLES, hex_color("f6efd9"), hex_color("1d2b53"),
+    punched_strip(c, 325, 14, w - 18, 86, HOLES, hex_color("f6efd9"), hex_color("1d2b53"),
                   hex_color("9aa3b5", 0.8), 7)
     return c
 

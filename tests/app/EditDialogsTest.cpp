@@ -7,6 +7,7 @@
 #include "app/dialogs/UIScaleWindow.h"
 #include "app/dialogs/UIVelocityWindow.h"
 #include "app/pianoroll/EditViewWindows.h"
+#include "app/shell/ClassRegistration.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/widgets/UITimeSignature.h"
 #include "tests/app/ProgramEditor.h"
@@ -128,6 +129,7 @@ protected:
 TEST_F(EditDialogsTest, EveryWindowIsMadeByItsClassName) {
     for (const char* name : {"UIScaleWindow", "UIVelocityWindow", "UITimeMarkerSettingWindow",
                              "UIBPMAndTimeSignatureSettingWindow", "UICommentMarkerSettingWindow"}) {
+        Qvk::RegisterProgramClasses();
         SClass* windowClass = SClassFactory::GetClass(name);
         ASSERT_NE(windowClass, nullptr) << name;
         EXPECT_EQ(windowClass->getParent(), SWindow::StaticClass()) << name;

@@ -2,6 +2,7 @@
 // ends (shown, logged, reported once), keys that reach it without the focus, the close button that shows
 // while the pointer is over it and removes it, and the painted ring.
 
+#include "app/shell/ClassRegistration.h"
 #include "tests/orvgui/WindowFixture.h"
 
 #include "app/widgets/UIKeyCatcher.h"
@@ -166,6 +167,7 @@ TEST_F(KeyCatcher, CloseButtonShowsWhileHoveredAndRemovesTheCatcher) {
 }
 
 TEST_F(KeyCatcher, MadeByName) {
+    Qvk::RegisterProgramClasses();
     SClass* widgetClass = SClassFactory::GetClass("UIKeyCatcher");
     ASSERT_NE(widgetClass, nullptr);
     auto* widget = dynamic_cast<Qvk::UIKeyCatcher*>(widgetClass->newInstance());

@@ -2,6 +2,7 @@
 // diagonal moves and the wheel that change nothing, the reset menu, an out-of-range start, an empty
 // range, and the painted disc with its mark.
 
+#include "app/shell/ClassRegistration.h"
 #include "tests/app/WidgetFixture.h"
 
 #include "app/widgets/UIKnob.h"
@@ -141,6 +142,7 @@ TEST_F(Knob, EmptyRangeNeverDivides) {
 
 TEST_F(Knob, ClassesAreMadeByName) {
     for (const char* name : {"UIKnob", "UIKnobPrimitive"}) {
+        Qvk::RegisterProgramClasses();
         SClass* widgetClass = SClassFactory::GetClass(name);
         ASSERT_NE(widgetClass, nullptr) << name;
         auto* widget = dynamic_cast<SWidget*>(widgetClass->newInstance());

@@ -1,5 +1,6 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/shell/ClassRegistration.h"
 
 #include "orvcore/reflect/SClassFactory.h"
 #include "tests/orvgui/GuiXServerFixture.h"
@@ -30,6 +31,7 @@ TEST_F(MainWindowTest, CarriesTheProgramsConstructionArguments) {
     pumpFor(1.0);
     s_server->run({"import", "-window", "root",
                    "png32:" + (TestSupport::TestOutputDir() / "MainWindowTest_Maximised.png").string()});
+    Qvk::RegisterProgramClasses();
     Orv::SClass* cls = Orv::SClassFactory::GetClass("UIMainWindow");
     ASSERT_NE(cls, nullptr);
     EXPECT_STREQ(cls->getParent()->getName(), "SWindow");

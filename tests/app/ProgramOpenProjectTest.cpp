@@ -161,7 +161,8 @@ TEST_F(ProgramOpenProjectTest, RelativeProjectOnALaterStartOpensAndLeadsTheRecen
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] {
             s_server->run({"import", "-window", "root", "png32:" + picture});
-            return PixelAt(picture, 640, 400) == "#373a41";
+            // The project editor's MIDI panel (a dim frame over the window colour) covers the middle.
+            return PixelAt(picture, 640, 400) == "#3f4248";
         },
         30.0))
         << PixelAt(picture, 640, 400) << " in " << picture;

@@ -20,6 +20,8 @@
 
 namespace {
 
+const char* const FirstUseTitle = "警告：初次使用-开启前详阅";
+
 class ProgramXServerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { s_server = new TestSupport::XServer(); }
@@ -89,6 +91,20 @@ protected:
         }
         return "";
     }
+    // Presses Enter on the first-use notice until the main window comes (a key that comes before the
+    // notice took the focus is lost); the main window's id, or "".
+    std::string acknowledge(const std::string& notice) {
+        std::string main;
+        TestSupport::WaitUntil(
+            [&] {
+                s_server->xdotool({"windowactivate", "--sync", notice});
+                s_server->xdotool({"key", "--window", notice, "Return"});
+                main = waitForWindow("Quavertonwick", 5.0);
+                return !main.empty() || exited();
+            },
+            90.0);
+        return main;
+    }
     std::string waitForWindow(const std::string& title, double seconds = 60.0) {
         std::string id;
         TestSupport::WaitUntil([&] { return !(id = findWindow(title)).empty() || exited(); }, seconds);
@@ -105,6 +121,22 @@ protected:
             return true;
         }
         return false;
+    }
+    // The exit question that a close brings while no project is open ("确定退出？", Cancel highlighted): Enter
+    // keeps the program, a click on OK (the left button of the row) ends it.
+    std::string waitForExitQuestion() { return waitForWindow("提示", 30.0); }
+    void cancelExitQuestion(const std::string& question) {
+        s_server->xdotool({"windowactivate", "--sync", question});
+        s_server->xdotool({"key", "--window", question, "Return"});
+    }
+    void confirmExitQuestion(const std::string& question) {
+        const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, question);
+        const std::string x = std::to_string(rect.width / 2 - 30);
+        const std::string y = std::to_string(rect.height - 22);
+        s_server->xdotool({"windowactivate", "--sync", question});
+        s_server->xdotool({"mousemove", "--window", question, std::to_string(rect.width / 2 - 31), y});
+        s_server->xdotool({"mousemove", "--window", question, x, y});
+        s_server->xdotool({"click", "1"});
     }
     // The exit status once the program ended within `seconds`; -1 when it still runs.
     int waitForExit(double seconds = 60.0) {
@@ -154,7 +186,32 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
     EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
     screenshot("ProgramXServerTest_LaunchWindow");
 
-    const std::string main = waitForWindow("Quavertonwick");
+    // A fresh data folder: the first-use notice, centred, with one button and no close button.
+    const std::string notice = waitForWindow(FirstUseTitle);
+    ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
+    EXPECT_TRUE(findWindow("Quavertonwick").empty()) << "the main window came before the notice";
+    const TestSupport::XWindowRect noticeRect = TestSupport::WindowRect(*s_server, notice);
+    EXPECT_NEAR(noticeRect.x + noticeRect.width / 2.0, 640.0, 2.0);
+    EXPECT_NEAR(noticeRect.y + noticeRect.height / 2.0, 400.0, 2.0);
+    std::string noticePicture;
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            if (!findWindow("Launch").empty()) {
+                return false; // the launch window fades out above it
+            }
+            noticePicture = screenshot("ProgramXServerTest_FirstUseNotice");
+            // The message's dark window colour beside its text, once drawn.
+            const std::string pixel = PixelAt(noticePicture, noticeRect.x + 6, noticeRect.y + noticeRect.height / 2);
+            return pixel != "#000000" && pixel != "#ffffff";
+        },
+        30.0));
+    // The system keys do not close it.
+    ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", notice}));
+    ASSERT_TRUE(s_server->xdotool({"key", "--window", notice, "alt+F4"}));
+    TestSupport::WaitUntil([] { return false; }, 1.0);
+    EXPECT_FALSE(findWindow(FirstUseTitle).empty()) << "Alt+F4 closed the first-use notice";
+    EXPECT_TRUE(findWindow("Quavertonwick").empty());
+    const std::string main = acknowledge(notice);
     ASSERT_FALSE(main.empty()) << "no main window\n" << log();
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }, 30.0))
         << "the launch window did not go away";
@@ -181,13 +238,36 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
         << PixelAt(picture, 640, 500) << " in " << picture;
 
     ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", main}));
-    ASSERT_TRUE(s_server->xdotool({"key", "--window", main, "alt+F4"}));
-    EXPECT_EQ(waitForExit(), 0) << log();
+    // The window may be gone before xdotool sends the keys' release: release them, or they stay held on the
+    // server and the next program's first window hears the window manager's Alt+F4 from their repeat.
+    s_server->xdotool({"key", "--window", main, "alt+F4"});
+    s_server->xdotool({"keyup", "F4", "alt"});
+    // Without a project the program asks first; Cancel keeps it.
+    const std::string question = waitForExitQuestion();
+    ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
+    cancelExitQuestion(question);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("提示").empty(); }, 30.0));
+    EXPECT_FALSE(exited()) << "Cancel ended the program\n" << log();
+    s_server->xdotool({"windowactivate", "--sync", main});
+    s_server->xdotool({"key", "--window", main, "alt+F4"});
+    s_server->xdotool({"keyup", "F4", "alt"});
+    const std::string again = waitForExitQuestion();
+    ASSERT_FALSE(again.empty()) << "no exit question\n" << log();
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            confirmExitQuestion(again);
+            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
+        },
+        30.0))
+        << log();
+    EXPECT_EQ(m_status, 0) << log();
 }
 
 TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     start();
-    const std::string main = waitForWindow("Quavertonwick");
+    const std::string notice = waitForWindow(FirstUseTitle);
+    ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
+    const std::string main = acknowledge(notice);
     ASSERT_FALSE(main.empty()) << "no main window\n" << log();
     ASSERT_TRUE(TestSupport::WaitUntil(
         [&] { return property(main, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; },
@@ -196,16 +276,26 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     // The title bar's close button sits at the top right corner of the maximised window.
     const int x = rect.width - 15;
     const int y = 10;
-    // Moves first so that the button hears the pointer, then clicks until the program goes (the first
-    // frames may still be on their way).
+    // Moves first so that the button hears the pointer, then clicks until the exit question comes (the first
+    // frames may still be on their way); its OK ends the program.
+    std::string question;
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] {
             s_server->xdotool({"mousemove", "--window", main, std::to_string(x - 2), std::to_string(y)});
             s_server->xdotool({"mousemove", "--window", main, std::to_string(x), std::to_string(y)});
             s_server->xdotool({"click", "1"});
-            return TestSupport::WaitUntil([&] { return exited(); }, 1.0);
+            question = waitForWindow("提示", 1.0);
+            return !question.empty() || exited();
         },
         60.0))
+        << log();
+    ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            confirmExitQuestion(question);
+            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
+        },
+        30.0))
         << log();
     EXPECT_EQ(m_status, 0) << log();
 }

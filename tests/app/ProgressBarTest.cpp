@@ -3,6 +3,7 @@
 // program chart's progress-bar colours with square corners and follows a changed chart entry; a style of
 // its own rounds both bars and survives a copy.
 
+#include "app/shell/ClassRegistration.h"
 #include "tests/app/WidgetFixture.h"
 
 #include "app/shell/QvkColorChart.h"
@@ -101,6 +102,7 @@ TEST_F(ProgressBar, CoversTheFractionFromTheLeft) {
 }
 
 TEST_F(ProgressBar, WithoutAStyleOfItsOwnTakesTheChartColoursWithSquareCorners) {
+    Qvk::RegisterProgramClasses();
     SClass* barClass = SClassFactory::GetClass("UIProgressBar");
     ASSERT_NE(barClass, nullptr);
     auto* bar = dynamic_cast<Qvk::UIProgressBar*>(barClass->newInstance());

@@ -3,6 +3,7 @@
 // a JACK dummy device) and nothing without a project, changes kept after closing, and the range let go
 // when the row or the project goes first (run under AddressSanitizer, a write after that is a fault).
 
+#include "app/shell/ClassRegistration.h"
 #include "tests/orvgui/WindowFixture.h"
 
 #include "app/shell/GlobalEditor.h"
@@ -342,6 +343,7 @@ TEST_F(SoundRangeWindow, RebuildingTheRowLetsTheRangeGo) {
 }
 
 TEST_F(SoundRangeWindow, MadeByName) {
+    Qvk::RegisterProgramClasses();
     SClass* windowClass = SClassFactory::GetClass("UISoundRangeSelectWindow");
     ASSERT_NE(windowClass, nullptr);
     auto* window = dynamic_cast<Qvk::UISoundRangeSelectWindow*>(windowClass->newInstance());

@@ -3,6 +3,7 @@
 // settled after 0.5 s, read back from the render target frame by frame); its close button destroys it, and
 // opening it again builds a new one.
 
+#include "app/shell/ClassRegistration.h"
 #include "app/ui/UIWindow.h"
 
 #include "orvcore/reflect/SClassFactory.h"
@@ -37,6 +38,7 @@ protected:
 
     // A window made by name from its class's own arguments, 400 x 300 at (80, 60).
     Qvk::UIWindow* makeByName() {
+        Qvk::RegisterProgramClasses();
         SClass* windowClass = SClassFactory::GetClass("UIWindow");
         EXPECT_NE(windowClass, nullptr);
         if (windowClass == nullptr) {

@@ -272,7 +272,7 @@ TEST(WebServiceCloseReport, AnUnreachableServiceGivesTheErrorText) {
               "Failed to connect: Connection refused");
 }
 
-TEST(WebServiceCloseReport, EncodingAndAverage) {
+TEST(WebServiceCloseReport, Encoding) {
     const std::string data = "{\"average_fps\": 60}";
     const std::string encoded =
         Str(Qvk::encodeReport(reinterpret_cast<const uint8_t*>(data.data()), data.size(), Orv::U8String("KEY")));
@@ -287,12 +287,6 @@ TEST(WebServiceCloseReport, EncodingAndAverage) {
     char out[16];
     Qvk::base64Encode(reinterpret_cast<const uint8_t*>("ab"), 2, out);
     EXPECT_STREQ(out, "YWI=");
-
-    EXPECT_EQ(Qvk::AverageFrameRate(nullptr, 0), 0);
-    const float samples[] = {59.4f, 60.0f};
-    EXPECT_EQ(Qvk::AverageFrameRate(samples, 2), 60);
-    const float half[] = {59.5f};
-    EXPECT_EQ(Qvk::AverageFrameRate(half, 1), 60);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // press and release as a real pointer does, frame by frame, and the run-time data folder as the working
 // directory so that the widgets find their pictures under "resources/".
 
+#include "app/shell/ClassRegistration.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "tests/orvgui/HeadlessWindowTest.h"
 
@@ -51,6 +52,7 @@ protected:
     }
     // The class factory makes a `Widget` by `name` and it builds from its own default arguments.
     template <typename Widget> void expectMadeByName(const char* name) {
+        Qvk::RegisterProgramClasses();
         Orv::SClass* widgetClass = Orv::SClassFactory::GetClass(name);
         ASSERT_NE(widgetClass, nullptr) << name;
         auto* widget = dynamic_cast<Widget*>(widgetClass->newInstance());

@@ -5,6 +5,8 @@
 #include <optional>
 
 using Orv::SAppWindow;
+using Orv::SOpaqueArea;
+using Orv::SRect;
 using Orv::SRectF;
 using Orv::SSize;
 using Orv::SSizeF;
@@ -166,4 +168,51 @@ TEST(WindowProcRulesTest, RoundedRegionRowsOfA300By200WindowWithCorner8) {
     const std::vector<int32_t> round = WindowProcRules::RoundedRegionInsets(10, 10, 255);
     EXPECT_GT(round[0], round[5]);
     EXPECT_LE(round[0], 6);
+}
+
+TEST(WindowProcRulesTest, OpaqueAreaSpansKeepThePixelsWhoseCentresLieInsideTheRoundedRectangle) {
+    using Span = WindowProcRules::ShapeSpan;
+    // A square area without radii: every row whole.
+    SOpaqueArea square;
+    square.rect = SRect(4, 4, 14, 9);
+    const std::vector<Span> plain = WindowProcRules::OpaqueAreaSpans(square);
+    ASSERT_EQ(plain.size(), 5u);
+    for (const Span& span : plain) {
+        EXPECT_EQ(span.left, 4);
+        EXPECT_EQ(span.right, 14);
+    }
+    EXPECT_EQ(plain.front().y, 4);
+    EXPECT_EQ(plain.back().y, 8);
+
+    // Radius 4 at the top left only, in a 20 x 20 area at (4, 4): the rows of the round lose 2, 1, 0, 0
+    // pixels on the left (the curve crosses row 0 at 2.06, so pixel 2's centre at 2.5 is in), none on the right.
+    SOpaqueArea corner;
+    corner.rect = SRect(4, 4, 24, 24);
+    corner.top_left = 4.0f;
+    const std::vector<Span> round = WindowProcRules::OpaqueAreaSpans(corner);
+    ASSERT_EQ(round.size(), 20u);
+    EXPECT_EQ(round[0], (Span{4, 6, 24}));
+    EXPECT_EQ(round[1], (Span{5, 5, 24}));
+    EXPECT_EQ(round[2], (Span{6, 4, 24}));
+    EXPECT_EQ(round[19], (Span{23, 4, 24}));
+
+    // Equal radii mirror left and right, top and bottom; a radius past half the shorter side is held there.
+    SOpaqueArea pill;
+    pill.rect = SRect(0, 0, 30, 10);
+    pill.top_left = pill.top_right = pill.bottom_left = pill.bottom_right = 50.0f;
+    const std::vector<Span> spans = WindowProcRules::OpaqueAreaSpans(pill);
+    ASSERT_EQ(spans.size(), 10u);
+    for (size_t row = 0; row < spans.size(); ++row) {
+        EXPECT_EQ(spans[row].left, 30 - spans[row].right) << "row " << row;
+        EXPECT_EQ(spans[row].left, spans[spans.size() - 1 - row].left) << "row " << row;
+    }
+    EXPECT_GT(spans[0].left, 2);
+    EXPECT_EQ(spans[5].left, 0);
+
+    // Nothing for an empty area; a negative radius is none.
+    EXPECT_TRUE(WindowProcRules::OpaqueAreaSpans(SOpaqueArea{}).empty());
+    SOpaqueArea negative;
+    negative.rect = SRect(0, 0, 5, 5);
+    negative.top_left = -3.0f;
+    EXPECT_EQ(WindowProcRules::OpaqueAreaSpans(negative)[0], (Span{0, 0, 5}));
 }

@@ -127,3 +127,17 @@ TEST_F(Popup, DestructionGivesTheFocusBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Popup, APopupClosedByItselfIsNoLongerTheOpenOne) {
+    SGuiApplication* application = SGuiApplication::Get();
+    ASSERT_NE(application, nullptr);
+    LoggingPopup* p = popup("p");
+    application->popupWindow(p, SVec2(10.0f, 10.0f), EWindowPopupOrigin::TopLeft);
+    ASSERT_EQ(application->getPopupedWindow(), p);
+    p->close(); // not through the application
+    EXPECT_EQ(application->getPopupedWindow(), nullptr) << "the application would close it again once deleted";
+}
+
+} // namespace

@@ -98,7 +98,8 @@ TEST_F(WindowXServerTest, AnEdgeDragResizesWithinTheLimits) {
     SWindow* window = make<SWindow>(args);
     const std::string xid = showMapped(window);
     SAppWindow* native = window->getAppWindow();
-    pointAt(xid, 397, 150);
+    // Inside the frame: without a compositor the margin is cut away and takes no pointer.
+    pointAt(xid, 395, 150);
     ASSERT_TRUE(pumpUntil([&] { return native->getHitArea() == SAppWindow::HitArea::Right; }))
         << "hit area " << static_cast<int>(native->getHitArea());
     drag(120, 0);

@@ -26,7 +26,7 @@ const Stored Pictures[] = {
     {"strip_logo.png", Qvk::EmbedResData::StripLogo, Qvk::EmbedResData::StripLogoSize, 640, 200},
     {"panel.png", Qvk::EmbedResData::Panel, Qvk::EmbedResData::PanelSize, 300, 200},
     {"panel_high_dpi.png", Qvk::EmbedResData::PanelHighDpi, Qvk::EmbedResData::PanelHighDpiSize, 600, 400},
-    {"logo.png", Qvk::EmbedResData::Logo, Qvk::EmbedResData::LogoSize, 640, 300},
+    {"logo.png", Qvk::EmbedResData::Logo, Qvk::EmbedResData::LogoSize, 640, 100},
 };
 
 std::vector<unsigned char> Unscrambled(const Stored& picture) {

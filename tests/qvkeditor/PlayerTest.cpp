@@ -292,6 +292,39 @@ TEST(PlayerTest, OfflineMetronomeClicksOnTheBeatsAndNoDeviceIsOpen) {
     }
 }
 
+// The beat flag is raised by the device thread at each click and taken by the window with one exchange:
+// each click is seen once, and a take between clicks sees nothing.
+TEST(PlayerTest, EachMetronomeClickRaisesTheBeatFlagOnceForOneTake) {
+    Editor editor;
+    ASSERT_NE(editor.newProject(new FreeInstrument()), nullptr);
+    Player* const player = editor.getPlayer();
+    EXPECT_FALSE(player->takeBeatFlag());
+    player->setMetronomeEnabled(true);
+    player->play();
+    // 120 BPM at 44100 Hz: a click every 22050 frames; blocks of 1000 frames, taken after each block.
+    std::vector<float> buffer(2 * 1000);
+    std::vector<int> clickBlocks;
+    for (int block = 0; block < 80 && player->isPlaying(); ++block) {
+        player->audioTick(reinterpret_cast<uint8_t*>(buffer.data()), static_cast<unsigned int>(buffer.size() * 4));
+        if (player->takeBeatFlag()) {
+            clickBlocks.push_back(block);
+            EXPECT_FALSE(player->takeBeatFlag()) << "taken twice at block " << block;
+        }
+    }
+    player->stop();
+    // Beats at frames 0, 22050, 44100 and 66150 fall into blocks 0, 22, 44 and 66.
+    EXPECT_EQ(clickBlocks, (std::vector<int>{0, 22, 44, 66}));
+
+    // Without the metronome nothing raises it.
+    player->setMetronomeEnabled(false);
+    player->play();
+    for (int block = 0; block < 30; ++block) {
+        player->audioTick(reinterpret_cast<uint8_t*>(buffer.data()), static_cast<unsigned int>(buffer.size() * 4));
+    }
+    EXPECT_FALSE(player->takeBeatFlag());
+    player->stop();
+}
+
 namespace {
 
 // Finishing a recording hands the notes to a callback whose command takes the player's lock, while a key

@@ -24,6 +24,8 @@ public:
     static bool AudioException(const Player& player) { return player.m_audioException.load(); }
     // Lets the note callbacks reach the synthesizers without a sound device (no stream is started).
     static void SetDeviceOpened(Player& player, bool opened) { player.m_audio->m_opened = opened; }
+    // What the device side does when the output turned dangerous.
+    static void RaiseVolumeProtection(Player& player) { player.m_volumeProtectionTriggered = true; }
 };
 
 } // namespace Qvk

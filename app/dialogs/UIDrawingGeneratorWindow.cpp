@@ -1,0 +1,46 @@
+#include "app/dialogs/UIDrawingGeneratorWindow.h"
+
+#include "app/dialogs/DialogLook.h"
+#include "app/ui/WindowLook.h"
+#include "orvcore/reflect/SReflect.h"
+
+namespace Qvk {
+
+ORV_REFLECT_CLASS_RECORD(UIDrawingGeneratorWindow, Orv::SWindow);
+ORV_REFLECT_FIELDS(UIDrawingGeneratorWindow) {}
+
+void UIDrawingGeneratorWindow::ConstructArgs::construct() {
+    Orv::SWindow::ConstructArgs::construct();
+    setupDefaultStyle();
+}
+
+void UIDrawingGeneratorWindow::ConstructArgs::setupDefaultStyle() {
+    WindowLook::Apply("UIDrawingGeneratorWindow", *this);
+}
+
+UIDrawingGeneratorWindow::UIDrawingGeneratorWindow() = default;
+
+UIDrawingGeneratorWindow::~UIDrawingGeneratorWindow() = default;
+
+UIDrawingGeneratorWindow::ConstructArgs UIDrawingGeneratorWindow::MakeConstructArgs() {
+    ConstructArgs args;
+    args.construct();
+    return args;
+}
+
+Orv::SAbstractConstructArgs* UIDrawingGeneratorWindow::newConstructArgs() {
+    auto* args = new ConstructArgs();
+    args->construct();
+    return args;
+}
+
+void UIDrawingGeneratorWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
+    Orv::SWindow::onConstruct(args);
+    // FIXME: the generator view, its property editor and the export buttons.
+}
+
+void UIDrawingGeneratorWindow::onCloseButtonClick() {
+    DialogLook::CloseDialog(*this);
+}
+
+} // namespace Qvk

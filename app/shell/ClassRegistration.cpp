@@ -1,0 +1,122 @@
+#include "app/shell/ClassRegistration.h"
+
+#include "app/dialogs/UIAboutWindow.h"
+#include "app/dialogs/UIAppSettingWindow.h"
+#include "app/dialogs/UIBPMAndTimeSignatureSettingWindow.h"
+#include "app/dialogs/UICommentMarkerSettingWindow.h"
+#include "app/dialogs/UIDrawingGeneratorWindow.h"
+#include "app/dialogs/UIMessageWindow.h"
+#include "app/dialogs/UINewProjectWindow.h"
+#include "app/dialogs/UIProjectSettingWindow.h"
+#include "app/dialogs/UIProjectsWindow.h"
+#include "app/dialogs/UIScaleWindow.h"
+#include "app/dialogs/UITimeMarkerSettingWindow.h"
+#include "app/dialogs/UIVelocityWindow.h"
+#include "app/dialogs/UIVirtualCrankWindow.h"
+#include "app/editor/UIAudioExceptionPanel.h"
+#include "app/editor/UIChannelPanel.h"
+#include "app/editor/UIInfoPanel.h"
+#include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIProjectEditor.h"
+#include "app/editor/UITrackPanel.h"
+#include "app/editor/UIVirtualKeyboardPanel.h"
+#include "app/launch/UILaunchWindow.h"
+#include "app/mainwindow/UIMainWindow.h"
+#include "app/mainwindow/UIMainWindow_Style.h"
+#include "app/mainwindow/UITipBox.h"
+#include "app/shell/UIInitPanel.h"
+#include "app/shell/UINetworkInfo.h"
+#include "app/ui/UIDividingLine.h"
+#include "app/ui/UIQvLogo.h"
+#include "app/ui/UIWindow.h"
+#include "app/widgets/UIDBSilder.h"
+#include "app/widgets/UIKeyCatcher.h"
+#include "app/widgets/UIKnob.h"
+#include "app/widgets/UIKnobPrimitive.h"
+#include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UIMidiThumbnail.h"
+#include "app/widgets/UIProgressBar.h"
+#include "app/widgets/UIProgressBar_Style.h"
+#include "app/widgets/UISoundRangeSelectWindow.h"
+#include "app/widgets/UITimeSignature.h"
+#include "app/widgets/UITimeView.h"
+#include "app/widgets/UIVoltageDisplay.h"
+#include "app/widgets/UIVolumeSilder.h"
+#include "orvcore/reflect/RtAccess.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SReflectSystem.h"
+#include "orvgui/controls/SWindow.h"
+
+namespace Qvk {
+
+namespace {
+
+using ClassRecord = Orv::SClass* (*)();
+
+// Every class of the program that is made by name: one line per class, in name order.
+constexpr ClassRecord ProgramClasses[] = {
+    &UIAboutWindow::StaticClass,
+    &UIAppSettingWindow::StaticClass,
+    &UIAudioExceptionPanel::StaticClass,
+    &UIBPMAndTimeSignatureSettingWindow::StaticClass,
+    &UIChannelPanel::StaticClass,
+    &UICommentMarkerSettingWindow::StaticClass,
+    &UIDBSilder::StaticClass,
+    &UIDividingLine::StaticClass,
+    &UIDrawingGeneratorWindow::StaticClass,
+    &UIInfoPanel::StaticClass,
+    &UIInitPanel::StaticClass,
+    &UIKeyCatcher::StaticClass,
+    &UIKnob::StaticClass,
+    &UIKnobPrimitive::StaticClass,
+    &UILaunchWindow::StaticClass,
+    &UIMainWindow::StaticClass,
+    &UIMainWindow_Style::StaticClass,
+    &UIMessageWindow::StaticClass,
+    &UIMidiKeyboard::StaticClass,
+    &UIMidiPanel::StaticClass,
+    &UIMidiThumbnail::StaticClass,
+    &UINetworkInfo::StaticClass,
+    &UINewProjectWindow::StaticClass,
+    &UIProgressBar::StaticClass,
+    &UIProgressBar_Style::StaticClass,
+    &UIProjectEditor::StaticClass,
+    &UIProjectSettingWindow::StaticClass,
+    &UIProjectsWindow::StaticClass,
+    &UIQvLogo::StaticClass,
+    &UIScaleWindow::StaticClass,
+    &UISoundRangeSelectWindow::StaticClass,
+    &UITimeMarkerSettingWindow::StaticClass,
+    &UITimeSignature::StaticClass,
+    &UITimeView::StaticClass,
+    &UITipBox::StaticClass,
+    &UITrackPanel::StaticClass,
+    &UIVelocityWindow::StaticClass,
+    &UIVirtualCrankWindow::StaticClass,
+    &UIVirtualKeyboardPanel::StaticClass,
+    &UIVoltageDisplay::StaticClass,
+    &UIVolumeSilder::StaticClass,
+    &UIWindow::StaticClass,
+};
+
+bool RegisterAll() {
+    // The reflection system sets up the fields of the classes registered before it starts; a class that
+    // comes later is set up here.
+    const bool reflectionStarted = Orv::SWindow::StaticClass()->isInitialized();
+    for (ClassRecord record : ProgramClasses) {
+        Orv::RtAccess::RegisterClass(record());
+    }
+    if (reflectionStarted) {
+        Orv::SReflectSystem::Init(false); // only the classes not set up yet
+    }
+    return true;
+}
+
+} // namespace
+
+void RegisterProgramClasses() {
+    static const bool registered = RegisterAll();
+    (void)registered;
+}
+
+} // namespace Qvk

@@ -1,0 +1,5 @@
+#include "setup/uninstaller/CMainWindow.h"
+
+int main() {
+    return Setup::Uninstaller::UninstallerMain();
+}

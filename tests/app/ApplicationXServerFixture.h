@@ -1,0 +1,99 @@
+#pragma once
+
+// The application object in-process on a private X server with a fresh data folder (HOME and the XDG
+// folders in a temporary folder), no sound device; messages are read from the queue's window.
+
+#include "app/dialogs/UIMessageWindow.h"
+#include "app/shell/Application.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/XServerTest.h"
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace AppTest {
+
+using Qvk::UIMessageWindow;
+
+class ApplicationXServerFixture : public TestSupport::XServerTest {
+protected:
+    void SetUp() override {
+        XServerTest::SetUp();
+        if (!started()) {
+            return;
+        }
+        m_home = std::make_unique<TestSupport::TempDir>();
+        const std::string home = m_home->path().string();
+        m_environment.set("HOME", home);
+        m_environment.set("XDG_DATA_HOME", home + "/data");
+        m_environment.set("XDG_CONFIG_HOME", home + "/config");
+        m_environment.set("SDL_AUDIODRIVER", "dummy");
+        TestSupport::KeepGLDriverLoaded();
+    }
+    void TearDown() override {
+        TestSupport::PinLoadedLibraries();
+        m_app.reset();
+    }
+
+    void start() { m_app = std::make_unique<Qvk::Application>(); }
+    std::string dataFolder() const { return m_home->path().string() + "/data/Quavertonwick"; }
+
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 30.0) {
+        return TestSupport::PumpUntil(*m_app, done, seconds);
+    }
+    void pumpFor(double seconds) {
+        pumpUntil([] { return false; }, seconds);
+    }
+    UIMessageWindow* message() const { return dynamic_cast<UIMessageWindow*>(m_app->getMonopolyWindow()); }
+    // Waits until the message titled `title` is mapped; its X id, or "".
+    std::string waitForMessage(const char* title) {
+        std::string id;
+        pumpUntil([&] {
+            UIMessageWindow* window = message();
+            if (window == nullptr || window->getTitle() != Orv::U8String(title) || window->getAppWindow() == nullptr) {
+                return false;
+            }
+            id = xidOf(window->getAppWindow());
+            return mapped(id);
+        });
+        pumpFor(0.2);
+        return id;
+    }
+    void key(const std::string& xid, const char* name) {
+        s_server->xdotool({"windowactivate", "--sync", xid});
+        pumpFor(0.1);
+        s_server->xdotool({"key", "--window", xid, name});
+        pumpFor(0.2);
+    }
+    // Acknowledges the first-use notice of the fresh data folder; whether it came.
+    bool acknowledgeFirstUse() {
+        const std::string id = waitForMessage("警告：初次使用-开启前详阅");
+        if (id.empty()) {
+            return false;
+        }
+        key(id, "Return");
+        return true;
+    }
+    // The mapped windows titled `title`.
+    int mappedCount(const std::string& title) const {
+        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
+        int count = 0;
+        for (std::string line; std::getline(tree, line);) {
+            if (line.find("\"" + title + "\": (") != std::string::npos) {
+                std::stringstream fields(line);
+                std::string id;
+                fields >> id;
+                count += mapped(id) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    std::unique_ptr<TestSupport::TempDir> m_home;
+    std::unique_ptr<Qvk::Application> m_app;
+};
+
+} // namespace AppTest

@@ -1,0 +1,159 @@
+// The program's class registration: every name of the registration table with its reflection parent. Names
+// whose classes are not built yet are marked pending; building one fails this test until its mark goes.
+
+#include "app/shell/ClassRegistration.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SClassFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+enum class Built { Yes, Pending };
+
+struct Entry {
+    const char* name;
+    const char* parent;
+    Built built;
+};
+
+constexpr Built Y = Built::Yes;
+constexpr Built P = Built::Pending;
+
+const Entry Table[] = {
+    // SWindow (19)
+    {"UIAppSettingWindow", "SWindow", Y},
+    {"UIAudioExportWindow", "SWindow", P},
+    // Derives from UITimeMarkerSettingWindow but reports SWindow.
+    {"UIBPMAndTimeSignatureSettingWindow", "SWindow", Y},
+    {"UICommentMarkerSettingWindow", "SWindow", Y},
+    {"UIChannelSettingWindow", "SWindow", P},
+    {"UIDrawingGeneratorWindow", "SWindow", Y},
+    {"UIMainWindow", "SWindow", Y},
+    {"UIMessageWindow", "SWindow", Y},
+    {"UIMidiExportWindow", "SWindow", P},
+    {"UIMidiImportWindow", "SWindow", P},
+    {"UINetworkInfo", "SWindow", Y},
+    {"UINewProjectWindow", "SWindow", Y},
+    {"UIProjectSettingWindow", "SWindow", Y},
+    {"UIProjectsWindow", "SWindow", Y},
+    {"UIScaleWindow", "SWindow", Y},
+    {"UITimbreChooseWindow", "SWindow", P},
+    {"UITimeMarkerSettingWindow", "SWindow", Y},
+    {"UIVelocityWindow", "SWindow", Y},
+    {"UIWindow", "SWindow", Y},
+    // SAbstractWindow (3)
+    {"UIAboutWindow", "SAbstractWindow", Y},
+    {"UILaunchWindow", "SAbstractWindow", Y},
+    {"UIVirtualCrankWindow", "SAbstractWindow", Y},
+    // SPopupWindow (8)
+    {"UIColorPickerWindow", "SPopupWindow", P},
+    {"UIColorSelectWindow", "SPopupWindow", P},
+    {"UIGeneratorStylePresetsWindow", "SPopupWindow", P},
+    {"UIGridChooseWindow", "SPopupWindow", P},
+    {"UINewGeneratorStylePreset", "SPopupWindow", P},
+    {"UIOpenMenu", "SPopupWindow", P},
+    {"UISoundRangeSelectWindow", "SPopupWindow", Y},
+    {"UITransposeSettingWindow", "SPopupWindow", P},
+    // SControlWidget (28)
+    {"UIAttributeGroup", "SControlWidget", P},
+    {"UIAttributeObject", "SControlWidget", P},
+    {"UIAttributeWidget", "SControlWidget", P},
+    {"UICanvas", "SControlWidget", P},
+    {"UIChannel", "SControlWidget", P},
+    {"UIColorPickerHue", "SControlWidget", P},
+    {"UIColorPickerSV", "SControlWidget", P},
+    {"UIDBSilder", "SControlWidget", Y},
+    {"UIDrawingGeneratorPanel", "SControlWidget", P},
+    {"UIEffectBox", "SControlWidget", P},
+    {"UIQvLogo", "SControlWidget", Y},
+    {"UIKnob", "SControlWidget", Y},
+    {"UIMidiKeyboard", "SControlWidget", Y},
+    {"UIMidiPanel", "SControlWidget", Y},
+    {"UIMidiView", "SControlWidget", P},
+    {"UIMidiViewScrollBar", "SControlWidget", P},
+    {"UIProjectEditor", "SControlWidget", Y},
+    {"UIStatusBtns", "SControlWidget", P},
+    {"UITimeView", "SControlWidget", Y},
+    {"UITonalitySettingPanel", "SControlWidget", P},
+    {"UITrack", "SControlWidget", P},
+    {"UITrackPanel", "SControlWidget", Y},
+    {"UITutorialLayer", "SControlWidget", P},
+    {"UITutorialMaskLayer", "SControlWidget", P},
+    {"UITutorialUILayer", "SControlWidget", P},
+    {"UIVirtualKeyboard", "SControlWidget", P},
+    {"UIVirtualKeyboardPanel", "SControlWidget", Y},
+    {"UIVolumeSilder", "SControlWidget", Y},
+    // SBox (12)
+    {"SFWBk", "SBox", P},
+    {"UI3DBox", "SBox", P},
+    {"UIAbstractEffect", "SBox", P},
+    {"UIAudioExceptionPanel", "SBox", Y},
+    {"UIChannelPanel", "SBox", Y},
+    {"UIDividingLine", "SBox", Y},
+    {"UIFirstWelcomePanel", "SBox", P},
+    {"UIGeneratorStylePreset", "SBox", P},
+    {"UIInitPanel", "SBox", Y},
+    {"UIKnobPrimitive", "SBox", Y},
+    {"UIProgressBar", "SBox", Y},
+    {"UIVoltageDisplay", "SBox", Y},
+    // SBorder (9)
+    {"UIColorPicker", "SBorder", P},
+    {"UIInfoPanel", "SBorder", Y},
+    {"UIInstrumentItem", "SBorder", P},
+    {"UIMidiThumbnail", "SBorder", Y},
+    {"UIPresetItem", "SBorder", P},
+    {"UIProjectsWindow_ProjectItem", "SBorder", P},
+    {"UISoundFontItem", "SBorder", P},
+    {"UITimeSignature", "SBorder", Y},
+    {"UITipBox", "SBorder", Y},
+    // One each
+    {"UIChannelsEffetsLayout", "SWidget", P},
+    {"UIKeyCatcher", "SButtonBox", Y},
+    {"UITrackChannelSelectBox", "SComboBox", P},
+    // The program's own bases
+    {"UIDrawingView", "UICanvas", P},
+    {"UIMidiExpressionsView", "UICanvas", P},
+    {"UIPDFDrawingView", "UIDrawingView", P},
+    {"UIEditMidiView", "UIMidiView", P},
+    {"UIStylizedMidiView", "UIEditMidiView", P},
+    {"UIEffect_Compressor", "UIAbstractEffect", P},
+    {"UIEffect_Equalizer", "UIAbstractEffect", P},
+    {"UIEffect_Limiter", "UIAbstractEffect", P},
+    {"UIEffect_Reverb", "UIAbstractEffect", P},
+    // Styles
+    {"UIMainWindow_Style", "SWindow_Style", Y},
+    {"UIProgressBar_Style", "SBox_Style", Y},
+};
+
+TEST(ClassRegistrationTest, TheTableHasNinetyThreeDistinctNames) {
+    std::set<std::string> names;
+    for (const Entry& entry : Table) {
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
+    }
+    EXPECT_EQ(names.size(), 93u);
+}
+
+TEST(ClassRegistrationTest, EveryBuiltClassIsRegisteredWithItsParentAndOneRecord) {
+    Qvk::RegisterProgramClasses();
+    Qvk::RegisterProgramClasses(); // later calls change nothing
+    for (const Entry& entry : Table) {
+        SCOPED_TRACE(entry.name);
+        Orv::SClass* record = nullptr;
+        const bool registered = Orv::SClassFactory::IsClassExist(entry.name, &record);
+        if (entry.built == Built::Pending) {
+            EXPECT_FALSE(registered) << entry.name << " is built now: clear its pending mark";
+            continue;
+        }
+        ASSERT_TRUE(registered);
+        ASSERT_NE(record->getParent(), nullptr);
+        EXPECT_STREQ(record->getParent()->getName(), entry.parent);
+        EXPECT_STREQ(record->getName(), entry.name);
+        EXPECT_EQ(Orv::SClassFactory::GetClass(entry.name), record) << "another record on a later call";
+    }
+}
+
+} // namespace
