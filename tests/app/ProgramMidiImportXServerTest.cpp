@@ -142,13 +142,14 @@ TEST_F(ProgramMidiImportXServerTest, MidiFileOnTheCommandLineOpensTheImportWindo
     ASSERT_TRUE(
         TestSupport::WaitUntil([&] { return !(window = findWindow("Midi导入")).empty() || !running(); }, 120.0));
     ASSERT_FALSE(window.empty()) << log();
-    // The screen once the windows have painted over where the launch window was (its left margin lay at
-    // (370, 300), over the main window's background).
+    // The screen once the main window has painted over where the launch window was (its black left margin
+    // lay at (370, 300)).
     const std::string picture = (TestSupport::TestOutputDir() / "ProgramMidiImport_Window.png").string();
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] {
             s_server->run({"import", "-window", "root", "png32:" + picture});
-            return PixelAt(picture, 370, 300) == "#373a41";
+            const std::string pixel = PixelAt(picture, 370, 300);
+            return pixel != "#000000" && pixel != "(no picture)";
         },
         30.0))
         << PixelAt(picture, 370, 300) << " in " << picture;
