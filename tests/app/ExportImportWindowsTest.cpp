@@ -29,8 +29,7 @@ TEST(AudioExportBitrate, SliderValuesPickFromTheLayerThreeTable) {
     const struct {
         float value;
         int32_t kbps;
-    } cases[] = {{0.0f, 32},   {0.08f, 40}, {0.5f, 96}, {0.8f, 192},
-                 {0.99f, 256}, {1.0f, 320}, {-1.0f, 32}, {2.0f, 320}};
+    } cases[] = {{0.0f, 32}, {0.08f, 40}, {0.5f, 96}, {0.8f, 192}, {0.99f, 256}, {1.0f, 320}, {-1.0f, 32}, {2.0f, 320}};
     for (const auto& c : cases) {
         EXPECT_EQ(UIAudioExportWindow::BitrateAt(c.value), c.kbps) << c.value;
     }
