@@ -3,12 +3,15 @@
 
 #include "app/shell/UINetworkInfo.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvgui/controls/SCheckBox.h"
+#include "orvgui/style/SWidget_Style.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/HttpMockServer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,20 @@ protected:
         m_app->setWebService(settings);
     }
     std::string messageText() const { return message() != nullptr ? message()->getText().data() : ""; }
+    // The open page windows, in the order they were opened.
+    std::vector<UINetworkInfo*> pageWindows() const {
+        std::vector<UINetworkInfo*> pages;
+        Orv::SList<Orv::SAppWindow*>& windows = m_app->getWindows();
+        for (auto* node = windows.begin().node(); node != windows.tail(); node = node->next) {
+            if (node->value != nullptr && node->value->getUserData() != nullptr) {
+                auto* window = static_cast<Orv::SAbstractWindow*>(node->value->getUserData());
+                if (auto* page = dynamic_cast<UINetworkInfo*>(window); page != nullptr && !page->isDestroyed()) {
+                    pages.push_back(page);
+                }
+            }
+        }
+        return pages;
+    }
 };
 
 TEST_F(ApplicationWebServiceXServerTest, WithoutAnAddressTheMainWindowOpensAtOnce) {
@@ -86,15 +103,8 @@ TEST_F(ApplicationWebServiceXServerTest, ANewerVersionOpensTheUpdatePromptFirst)
     ASSERT_TRUE(acknowledgeFirstUse());
     UINetworkInfo* prompt = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
-        Orv::SList<Orv::SAppWindow*>& windows = m_app->getWindows();
-        for (auto* node = windows.begin().node(); node != windows.tail(); node = node->next) {
-            if (node->value != nullptr && node->value->getUserData() != nullptr) {
-                auto* window = static_cast<Orv::SAbstractWindow*>(node->value->getUserData());
-                if (auto* page = dynamic_cast<UINetworkInfo*>(window)) {
-                    prompt = page;
-                }
-            }
-        }
+        const std::vector<UINetworkInfo*> pages = pageWindows();
+        prompt = pages.empty() ? nullptr : pages.front();
         return prompt != nullptr;
     }));
     server.record();
@@ -134,6 +144,46 @@ TEST_F(ApplicationWebServiceXServerTest, TheExitReportGoesOutWhenTheApplicationE
     EXPECT_EQ(request.rfind("POST /api/app/close-report HTTP/1.1\r\nContent-Type: application/json\r\nv: ", 0), 0u)
         << request;
     EXPECT_NE(request.find("\r\ncid: "), std::string::npos);
+}
+
+TEST_F(ApplicationWebServiceXServerTest, NoticesShowInOrderAndACheckedOneIsNeverShownAgain) {
+    MockServer server;
+    start();
+    serveAt(server.address());
+    server.expect({Reply(R"({"code":0,"data":{"notices":[)"
+                         R"({"title":"N1","hash":"h1","content_url":"n/1","allow_disable":true,"show_count":1},)"
+                         R"({"title":"N2","hash":"h2","content_url":"n/2","width":5,"height":100000}]}})")});
+    server.expect({Reply("<document><p><span>one</span></p></document>")});
+    server.expect({Reply("<document><p><span>two</span></p></document>")});
+    // Notices wait while the first welcome panel shows: this run is past it.
+    m_app->getUsageInfo().setFirstWelcome(false);
+    ASSERT_TRUE(acknowledgeFirstUse());
+    ASSERT_TRUE(pumpUntil([&] { return pageWindows().size() == 2; }));
+    server.record();
+    EXPECT_EQ(server.record().request.rfind("GET /n/1 ", 0), 0u);
+    EXPECT_EQ(server.record().request.rfind("GET /n/2 ", 0), 0u);
+    std::vector<UINetworkInfo*> pages = pageWindows();
+    EXPECT_STREQ(pages[0]->getTitle().data(), "N1");
+    EXPECT_STREQ(pages[1]->getTitle().data(), "N2");
+    // The service's sizes are kept between 100 and the monitor's.
+    ASSERT_NE(pages[1]->getAppWindow(), nullptr);
+    EXPECT_GE(pages[1]->getAppWindow()->getSize(true).width, 100.0f);
+    EXPECT_LE(pages[1]->getAppWindow()->getSize(true).height, 800.0f);
+    EXPECT_EQ(pages[0]->getCheckBox()->getParent()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
+    EXPECT_EQ(pages[1]->getCheckBox()->getParent()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
+    pages[0]->getCheckBox()->setChecked(true);
+    pages[0]->onContinueButtonClick();
+    pumpFor(0.2);
+    const Qvk::UsageInfo::TipInfo* tip = m_app->getUsageInfo().findTip(Orv::U8String("h1"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->disabled);
+    EXPECT_EQ(tip->showCount, 1u);
+    // Saved: a new run reads it back.
+    Qvk::UsageInfo reread;
+    reread.setDataFolder(Orv::U8String(dataFolder().c_str()));
+    reread.load();
+    ASSERT_NE(reread.findTip(Orv::U8String("h1")), nullptr);
+    EXPECT_TRUE(reread.findTip(Orv::U8String("h1"))->disabled);
 }
 
 } // namespace
