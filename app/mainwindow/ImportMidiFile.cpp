@@ -1,6 +1,12 @@
 #include "app/mainwindow/ImportMidiFile.h"
 
+#include "app/dialogs/UIMidiImportWindow.h"
 #include "app/shell/Application.h"
+#include "app/shell/WindowPlacement.h"
+#include "orvcore/reflect/SClassFactory.h"
+#include "orvgui/controls/ControlParts.h"
+#include "orvgui/style/SAbstractWindow_Style.h"
+#include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/midi/MidiImporter.h"
 
@@ -16,7 +22,7 @@ Orv::SException RunMidiImport(Editor& editor, const Orv::U8String& path) {
 }
 
 void ImportMidiFile(Orv::SWidget* caller, const Orv::U8String& path) {
-    (void)caller;
+    static Orv::SWidgetRef<UIMidiImportWindow> open;
     Application* application = Application::Get();
     if (application == nullptr || application->getEditor() == nullptr) {
         return;
@@ -28,13 +34,25 @@ void ImportMidiFile(Orv::SWidget* caller, const Orv::U8String& path) {
             return;
         }
     }
-    // FIXME: the MIDI import window ("Midi导入") lets the user choose the options before importing.
-    const Orv::SException result = RunMidiImport(*application->getEditor(), file);
-    if (!result.success()) {
-        application->showMessage(Orv::U8String("错误"),
-                                 Orv::U8String(result.message() != nullptr ? result.message() : "MIDI import failed"),
-                                 2, 0);
+    if (UIMidiImportWindow* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
+        previous->destroyAll(false);
     }
+    Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIMidiImportWindow");
+    auto* window = windowClass != nullptr ? dynamic_cast<UIMidiImportWindow*>(windowClass->newInstance()) : nullptr;
+    if (window == nullptr) {
+        return;
+    }
+    // The options are chosen in the window; it imports and reports.
+    UIMidiImportWindow::ConstructArgs args = UIMidiImportWindow::MakeConstructArgs();
+    args.midiPath = file;
+    args.parentWindow = caller != nullptr ? caller->getRootWindow() : nullptr;
+    args.size = Orv::SVec2(450.0f, 300.0f);
+    Orv::ControlParts::StyleOf<Orv::SAbstractWindow_Style>(args).AutoSize(false, true);
+    args.position = GetCenteredWindowPosition(args.size, args.parentWindow);
+    window->construct(&args);
+    open = window;
+    application->setMonopolyWindow(window);
+    window->show(Orv::EWindowShowMode::Normal);
 }
 
 } // namespace Qvk

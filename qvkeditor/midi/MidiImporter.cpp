@@ -351,7 +351,7 @@ int ChooseShift(MidiImporter& importer, const Project& project, const ImportData
     }
 }
 
-Track* AddTracks(const MidiImporter& options, Editor& editor, ImportData& data,
+Track* AddTracks(MidiImporter& options, Editor& editor, ImportData& data,
                  const std::map<uint32_t, uint32_t>& channelIds, const Orv::U8String& fileName, int shift) {
     const auto actualChannelId = [&channelIds](uint32_t id) {
         const auto found = channelIds.find(id);
@@ -394,7 +394,9 @@ Track* AddTracks(const MidiImporter& options, Editor& editor, ImportData& data,
             continue;
         }
         for (Track::RawNoteData& note : entry.notes) {
-            note.key = static_cast<uint8_t>(std::clamp(note.key + shift, 0, 127));
+            const int shifted = note.key + shift;
+            options.clampedKeys += shifted < 0 || shifted > 127 ? 1 : 0;
+            note.key = static_cast<uint8_t>(std::clamp(shifted, 0, 127));
         }
         editor.executeCommand(CMD_NewNote(target, entry.notes), true);
         if (firstFilled == nullptr) {
@@ -424,6 +426,7 @@ Orv::SException MidiImporter::execute() {
         return Orv::SException(1, OpenFailed);
     }
     movedNotes = 0;
+    clampedKeys = 0;
 
     // Reading: the whole file, before anything changes.
     Midi::MidiFile file;
@@ -469,6 +472,13 @@ Orv::SException MidiImporter::execute() {
     const std::map<uint32_t, uint32_t> channelIds = AddChannels(*this, *editor, data);
     const int shift = ChooseShift(*this, *project, data);
     Track* const firstFilled = AddTracks(*this, *editor, data, channelIds, fileName, shift);
+    if (clampedKeys > 0) {
+        Orv::SConsole::Get()->log(Orv::U8String("MidiImporter::execute() file: \"") + filePath +
+                                      Orv::U8String::Format("\" a shift of %d semitones put %d notes outside keys 0 to "
+                                                            "127: they were kept at the nearest key",
+                                                            shift, clampedKeys),
+                                  Orv::ELogType::Warning);
+    }
     AddTempoMarkers(*editor, data);
     if (editor->getSelectedTracks().empty() && firstFilled != nullptr) {
         editor->executeCommand(CMD_TrackSelectOperation(firstFilled, CMD_TrackSelectOperation::Select), true);

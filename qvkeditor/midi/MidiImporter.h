@@ -34,6 +34,7 @@ public:
     int32_t transposeMode = 2;     // 0 customTranspose, 1 cancel the instrument's transposition, 2 automatic
     int32_t appliedTranspose = 0;  // result: the shift the automatic mode chose, semitones
     int32_t movedNotes = 0;        // result: notes that lay past the last tick a project holds, moved or cut there
+    int32_t clampedKeys = 0;       // result: notes the shift put outside keys 0-127, kept at key 0 or 127
     Editor* editor = nullptr;
 };
 

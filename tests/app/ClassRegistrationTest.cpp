@@ -26,7 +26,7 @@ constexpr Built P = Built::Pending;
 const Entry Table[] = {
     // SWindow (19)
     {"UIAppSettingWindow", "SWindow", Y},
-    {"UIAudioExportWindow", "SWindow", P},
+    {"UIAudioExportWindow", "SWindow", Y},
     // Derives from UITimeMarkerSettingWindow but reports SWindow.
     {"UIBPMAndTimeSignatureSettingWindow", "SWindow", Y},
     {"UICommentMarkerSettingWindow", "SWindow", Y},
@@ -34,8 +34,8 @@ const Entry Table[] = {
     {"UIDrawingGeneratorWindow", "SWindow", Y},
     {"UIMainWindow", "SWindow", Y},
     {"UIMessageWindow", "SWindow", Y},
-    {"UIMidiExportWindow", "SWindow", P},
-    {"UIMidiImportWindow", "SWindow", P},
+    {"UIMidiExportWindow", "SWindow", Y},
+    {"UIMidiImportWindow", "SWindow", Y},
     {"UINetworkInfo", "SWindow", Y},
     {"UINewProjectWindow", "SWindow", Y},
     {"UIProjectSettingWindow", "SWindow", Y},
