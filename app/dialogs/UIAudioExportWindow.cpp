@@ -2,6 +2,7 @@
 
 #include "app/platform/RevealFile.h"
 #include "app/shell/Application.h"
+#include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/ui/WindowLook.h"
@@ -41,7 +42,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIAudioExportWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UIAudioExportWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIAudioExportWindow) {}
 
 namespace {
@@ -413,6 +414,7 @@ void ExportAudioFile(Orv::SWidget* caller, int32_t format) {
     if (UIAudioExportWindow* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
         previous->destroyAll(false);
     }
+    RegisterProgramClasses(); // made by name
     Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIAudioExportWindow");
     auto* window = windowClass != nullptr ? dynamic_cast<UIAudioExportWindow*>(windowClass->newInstance()) : nullptr;
     if (window == nullptr) {

@@ -1,6 +1,7 @@
 #include "app/dialogs/UIMidiExportWindow.h"
 
 #include "app/shell/Application.h"
+#include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/ui/WindowLook.h"
@@ -22,7 +23,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIMidiExportWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UIMidiExportWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIMidiExportWindow) {}
 
 namespace {
@@ -156,6 +157,7 @@ void ExportMidiFile(Orv::SWidget* caller) {
     if (UIMidiExportWindow* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
         previous->destroyAll(false);
     }
+    RegisterProgramClasses(); // made by name
     Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIMidiExportWindow");
     auto* window = windowClass != nullptr ? dynamic_cast<UIMidiExportWindow*>(windowClass->newInstance()) : nullptr;
     if (window == nullptr) {

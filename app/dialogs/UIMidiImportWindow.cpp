@@ -32,7 +32,7 @@
 
 namespace Qvk {
 
-ORV_REFLECT_CLASS(UIMidiImportWindow, Orv::SWindow);
+ORV_REFLECT_CLASS_RECORD(UIMidiImportWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIMidiImportWindow) {}
 
 namespace {

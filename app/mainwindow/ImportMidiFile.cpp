@@ -2,6 +2,7 @@
 
 #include "app/dialogs/UIMidiImportWindow.h"
 #include "app/shell/Application.h"
+#include "app/shell/ClassRegistration.h"
 #include "app/shell/WindowPlacement.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvgui/controls/ControlParts.h"
@@ -37,6 +38,7 @@ void ImportMidiFile(Orv::SWidget* caller, const Orv::U8String& path) {
     if (UIMidiImportWindow* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
         previous->destroyAll(false);
     }
+    RegisterProgramClasses(); // made by name
     Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIMidiImportWindow");
     auto* window = windowClass != nullptr ? dynamic_cast<UIMidiImportWindow*>(windowClass->newInstance()) : nullptr;
     if (window == nullptr) {

@@ -2,10 +2,13 @@
 
 #include "app/dialogs/UIAboutWindow.h"
 #include "app/dialogs/UIAppSettingWindow.h"
+#include "app/dialogs/UIAudioExportWindow.h"
 #include "app/dialogs/UIBPMAndTimeSignatureSettingWindow.h"
 #include "app/dialogs/UICommentMarkerSettingWindow.h"
 #include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
+#include "app/dialogs/UIMidiExportWindow.h"
+#include "app/dialogs/UIMidiImportWindow.h"
 #include "app/dialogs/UINewProjectWindow.h"
 #include "app/dialogs/UIProjectSettingWindow.h"
 #include "app/dialogs/UIProjectsWindow.h"
@@ -58,6 +61,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAboutWindow::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIAudioExceptionPanel::StaticClass,
+    &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
     &UIChannelPanel::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
@@ -73,6 +77,8 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMainWindow::StaticClass,
     &UIMainWindow_Style::StaticClass,
     &UIMessageWindow::StaticClass,
+    &UIMidiExportWindow::StaticClass,
+    &UIMidiImportWindow::StaticClass,
     &UIMidiKeyboard::StaticClass,
     &UIMidiPanel::StaticClass,
     &UIMidiThumbnail::StaticClass,
