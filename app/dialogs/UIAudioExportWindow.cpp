@@ -1,5 +1,6 @@
 #include "app/dialogs/UIAudioExportWindow.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/platform/RevealFile.h"
 #include "app/shell/Application.h"
 #include "app/shell/ClassRegistration.h"
@@ -52,19 +53,6 @@ using Orv::ControlParts::StyleOf;
 
 // The MPEG-1 Layer III bit rates, kbit/s.
 constexpr std::array<int32_t, 14> Bitrates = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-
-Orv::SLabel* MakeLabel(const char* text) {
-    Orv::SLabel::ConstructArgs args;
-    args.Text(Orv::U8String(text));
-    StyleOf<Orv::SWidget_Style>(args).VAlign(Orv::EVAlign::Center, true);
-    return Make<Orv::SLabel>(args);
-}
-
-Orv::SCheckBox* MakeCheckBox(const char* text) {
-    Orv::SCheckBox::ConstructArgs args = Orv::SCheckBox::MakeConstructArgs();
-    args.Text(Orv::U8String(text)).Checked(false);
-    return Make<Orv::SCheckBox>(args);
-}
 
 // An option row: its widgets side by side, 2 apart.
 Orv::SHorizontalBox* MakeRow(std::initializer_list<Orv::SWidget*> children) {
@@ -131,8 +119,8 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     const bool mp3 = m_format == Mp3;
     const Orv::SWidgetRef<UIAudioExportWindow> self(this);
 
-    m_out_of_range = MakeCheckBox("渲染域外音符");
-    m_too_close = MakeCheckBox("渲染过近连音");
+    m_out_of_range = DialogParts::MakeCheckBox("渲染域外音符", false);
+    m_too_close = DialogParts::MakeCheckBox("渲染过近连音", false);
 
     Orv::SDoubleSpinBox::ConstructArgs tailArgs = Orv::SDoubleSpinBox::MakeConstructArgs();
     tailArgs.m_value = 3.0;
@@ -222,16 +210,16 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     auto* link = Make<Orv::SButtonBox>(linkArgs);
     m_encoder_link = link;
 
-    m_bitrate_row = MakeRow({MakeLabel("码率："), m_bitrate_slider, m_bitrate_label});
+    m_bitrate_row = MakeRow({DialogParts::MakeLabel("码率："), m_bitrate_slider, m_bitrate_label});
     m_bitrate_row->getStyle()->setVisibility(mp3 ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
 
     Orv::SStackBox::ConstructArgs column = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(column).Margin(Orv::SRectF(10.0f), true);
     column.PushChild(0)[MakeRow({m_out_of_range})]
         .PushChild(0)[MakeRow({m_too_close})]
-        .PushChild(0)[MakeRow({MakeLabel("尾部空余时间（秒）："), m_tail_time})]
+        .PushChild(0)[MakeRow({DialogParts::MakeLabel("尾部空余时间（秒）："), m_tail_time})]
         .PushChild(0)[m_bitrate_row]
-        .PushChild(0)[MakeRow({MakeLabel("采样率（Hz）: "), m_sample_rate})]
+        .PushChild(0)[MakeRow({DialogParts::MakeLabel("采样率（Hz）: "), m_sample_rate})]
         .PushChild(0)[Make<Orv::SBox>(spacer)]
         .PushChild(0)[Make<Orv::SHorizontalBox>(progressRow)]
         .PushChild(0)[link];

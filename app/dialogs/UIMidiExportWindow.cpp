@@ -1,5 +1,6 @@
 #include "app/dialogs/UIMidiExportWindow.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/shell/Application.h"
 #include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
@@ -31,13 +32,6 @@ namespace {
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
-Orv::SCheckBox* MakeCheckBox(const char* text, bool checked) {
-    Orv::SCheckBox::ConstructArgs args = Orv::SCheckBox::MakeConstructArgs();
-    args.Text(Orv::U8String(text)).Checked(checked);
-    StyleOf<Orv::SWidget_Style>(args).Margin(Orv::SRectF(2.0f), true);
-    return Make<Orv::SCheckBox>(args);
-}
-
 } // namespace
 
 void UIMidiExportWindow::ConstructArgs::construct() {
@@ -68,10 +62,10 @@ void UIMidiExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     }
     const Orv::SWidgetRef<UIMidiExportWindow> self(this);
 
-    m_apply_transpose = MakeCheckBox("应用移调（将音符移动到移调后的位置）", true);
-    m_too_close = MakeCheckBox("导出过近连音", true);
-    m_overlapped = MakeCheckBox("导出重叠音符", false);
-    m_out_of_range = MakeCheckBox("导出域外音符", true);
+    m_apply_transpose = DialogParts::MakeSpacedCheckBox("应用移调（将音符移动到移调后的位置）", true);
+    m_too_close = DialogParts::MakeSpacedCheckBox("导出过近连音", true);
+    m_overlapped = DialogParts::MakeSpacedCheckBox("导出重叠音符", false);
+    m_out_of_range = DialogParts::MakeSpacedCheckBox("导出域外音符", true);
 
     Orv::SBox::ConstructArgs spacer;
     StyleOf<Orv::SWidget_Style>(spacer).Fill(true, true);

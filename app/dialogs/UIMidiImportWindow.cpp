@@ -1,5 +1,6 @@
 #include "app/dialogs/UIMidiImportWindow.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/ui/WindowLook.h"
@@ -43,13 +44,6 @@ using Orv::ControlParts::StyleOf;
 constexpr const char* CustomKey = "custrom";
 constexpr const char* OriginalKey = "offset_project";
 constexpr const char* AutoKey = "auto";
-
-Orv::SCheckBox* MakeCheckBox(const char* text, bool checked) {
-    Orv::SCheckBox::ConstructArgs args = Orv::SCheckBox::MakeConstructArgs();
-    args.Text(Orv::U8String(text)).Checked(checked);
-    StyleOf<Orv::SWidget_Style>(args).Margin(Orv::SRectF(2.0f), true);
-    return Make<Orv::SCheckBox>(args);
-}
 
 } // namespace
 
@@ -102,7 +96,7 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     }
     const Orv::SWidgetRef<UIMidiImportWindow> self(this);
 
-    m_overwrite = MakeCheckBox("覆盖导入", true);
+    m_overwrite = DialogParts::MakeSpacedCheckBox("覆盖导入", true);
 
     Orv::SLabel::ConstructArgs schemeTitle;
     schemeTitle.Text(Orv::U8String("移调方案："));
@@ -141,9 +135,9 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     tip.Text(Orv::U8String("(Tip: 导入后在未选择任何音符的情况下，使用 Shift + 上下箭头可以进行快速全局移调)"));
     StyleOf<Orv::SLabel_Style>(tip).AutoWarp(true, true).Margin(Orv::SRectF(0.0f, 5.0f, 0.0f, 5.0f), true);
 
-    m_time_markers = MakeCheckBox("导入时间标记", false);
-    m_merge_tracks = MakeCheckBox("合并轨道", false);
-    m_assign_channels = MakeCheckBox("分配乐器通道", false);
+    m_time_markers = DialogParts::MakeSpacedCheckBox("导入时间标记", false);
+    m_merge_tracks = DialogParts::MakeSpacedCheckBox("合并轨道", false);
+    m_assign_channels = DialogParts::MakeSpacedCheckBox("分配乐器通道", false);
     Application* application = Application::Get();
     const bool unlocked = application != nullptr && application->getUserConfig().advancedMixingFeaturesUnlocked;
     m_assign_channels->getStyle()->setEnabled(

@@ -1,5 +1,6 @@
 #include "app/dialogs/UIVelocityWindow.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/pianoroll/NoteVelocity.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/ui/WindowLook.h"
@@ -39,13 +40,6 @@ Orv::SSpinBox* MakePercentBox(int32_t value) {
     args.m_suffix = Orv::U8String("%");
     StyleOf<Orv::SWidget_Style>(args).HAlign(Orv::EHAlign::Center, true).VAlign(Orv::EVAlign::Center, true);
     return Make<Orv::SSpinBox>(args);
-}
-
-Orv::SLabel* MakeLabel(const char* text) {
-    Orv::SLabel::ConstructArgs args;
-    args.Text(Orv::U8String(text));
-    StyleOf<Orv::SWidget_Style>(args).VAlign(Orv::EVAlign::Center, true);
-    return Make<Orv::SLabel>(args);
 }
 
 Orv::SBox* MakePanel(Orv::SWidget* child) {
@@ -111,7 +105,7 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_mode_box = Make<Orv::SComboBox>(modeArgs);
     Orv::SStackBox::ConstructArgs modeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(modeRow).HAlign(Orv::EHAlign::Center, true);
-    modeRow.PushChild(0)[MakeLabel("模式：")].PushChild(0)[m_mode_box];
+    modeRow.PushChild(0)[DialogParts::MakeLabel("模式：")].PushChild(0)[m_mode_box];
 
     m_fixed_value_box = MakePercentBox(remembered.fixedValue);
     m_fixed_panel = MakePanel(m_fixed_value_box);
@@ -120,7 +114,8 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_upper_bound_box = MakePercentBox(remembered.upperBound);
     Orv::SStackBox::ConstructArgs rangeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(rangeRow).HAlign(Orv::EHAlign::Center, true).VAlign(Orv::EVAlign::Center, true);
-    rangeRow.PushChild(0)[m_lower_bound_box].PushChild(0)[MakeLabel(" ~ ")].PushChild(0)[m_upper_bound_box];
+    rangeRow.PushChild(0)[m_lower_bound_box].PushChild(0)[DialogParts::MakeLabel(" ~ ")].PushChild(
+        0)[m_upper_bound_box];
     m_range_panel = MakePanel(Make<Orv::SHorizontalBox>(rangeRow));
 
     Orv::SButton::ConstructArgs okArgs = Orv::SButton::MakeConstructArgs();
