@@ -73,10 +73,11 @@ def mark(x, y):
 
 
 def strip(x, y):
-    # A 128 x 48 paper strip with punched holes in three rows.
-    if not (2 <= x <= 126 and 6 <= y <= 42):
+    # A 96 x 48 paper strip with punched holes in three rows: short enough that, drawn diagonally from the
+    # mark's centre, it stays inside the launch and about panels.
+    if not (2 <= x <= 94 and 6 <= y <= 42):
         return CLEAR
-    holes = [(18, 15), (38, 24), (58, 33), (78, 15), (98, 24), (114, 33)]
+    holes = [(16, 15), (34, 24), (52, 33), (70, 15), (86, 24)]
     for hx, hy in holes:
         if math.hypot(x - hx, y - hy) < 4.5:
             return CLEAR
@@ -95,7 +96,7 @@ def light(x, y):
 
 def main():
     write_png(os.path.join(RESOURCES, "texture_logo_part_1.png"), 144, 144, mark)
-    write_png(os.path.join(RESOURCES, "texture_logo_part_2.png"), 128, 48, strip)
+    write_png(os.path.join(RESOURCES, "texture_logo_part_2.png"), 96, 48, strip)
     write_png(os.path.join(RESOURCES, "texture_logo_light.png"), 525, 170, light)
     return 0
 
