@@ -249,47 +249,22 @@ void PlatformX11::setNetWmState(SDL_Window* window, const char* state, bool on) 
 }
 
 void PlatformX11::setRowShape(SDL_Window* window, int32_t width, const std::vector<int32_t>& insets) {
-    const Window xwindow = XWindowOf(window);
-    if (m_display == nullptr || xwindow == 0) {
-        return;
-    }
-    Display* const display = AsDisplay(m_display);
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!XShapeQueryExtension(display, &eventBase, &errorBase)) {
-        return;
-    }
-    if (insets.empty()) {
-        XShapeCombineMask(display, xwindow, ShapeBounding, 0, 0, None, ShapeSet);
-        XSync(display, False);
-        return;
-    }
-    // Rows with the same inset merge into one rectangle; the shape is clipped to the window anyway.
-    std::vector<XRectangle> rectangles;
-    size_t row = 0;
-    while (row < insets.size()) {
-        size_t end = row + 1;
-        while (end < insets.size() && insets[end] == insets[row]) {
-            ++end;
-        }
+    std::vector<WindowProcRules::ShapeSpan> spans;
+    spans.reserve(insets.size());
+    for (size_t row = 0; row < insets.size(); ++row) {
         const int32_t inset = std::max(0, insets[row]);
-        const int32_t spanWidth = std::max(0, width - 2 * inset);
-        if (spanWidth > 0) {
-            XRectangle rectangle{};
-            rectangle.x = static_cast<short>(std::min(inset, 32767));
-            rectangle.y = static_cast<short>(std::min<size_t>(row, 32767));
-            rectangle.width = static_cast<unsigned short>(std::min(spanWidth, 65535));
-            rectangle.height = static_cast<unsigned short>(std::min<size_t>(end - row, 65535));
-            rectangles.push_back(rectangle);
+        if (width - 2 * inset > 0) {
+            spans.push_back({static_cast<int32_t>(std::min<size_t>(row, 32767)), inset, width - inset});
         }
-        row = end;
     }
-    XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, rectangles.data(),
-                            static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
-    XSync(display, False);
+    applySpans(window, spans, insets.empty());
 }
 
 void PlatformX11::setSpanShape(SDL_Window* window, const std::vector<WindowProcRules::ShapeSpan>& spans) {
+    applySpans(window, spans, spans.empty());
+}
+
+void PlatformX11::applySpans(SDL_Window* window, const std::vector<WindowProcRules::ShapeSpan>& spans, bool unshaped) {
     const Window xwindow = XWindowOf(window);
     if (m_display == nullptr || xwindow == 0) {
         return;
@@ -300,7 +275,7 @@ void PlatformX11::setSpanShape(SDL_Window* window, const std::vector<WindowProcR
     if (!XShapeQueryExtension(display, &eventBase, &errorBase)) {
         return;
     }
-    if (spans.empty()) {
+    if (unshaped) {
         XShapeCombineMask(display, xwindow, ShapeBounding, 0, 0, None, ShapeSet);
         XSync(display, False);
         return;

@@ -68,6 +68,8 @@ public:
     static constexpr const char* AlphaVisualKey = "orv.alpha-visual";
 
 private:
+    // The shape made of the spans, neighbouring equal rows merged; `unshaped` removes the shape instead.
+    void applySpans(SDL_Window* window, const std::vector<WindowProcRules::ShapeSpan>& spans, bool unshaped);
     static unsigned long XWindowOf(SDL_Window* window);
     // The atom _NET_WM_CM_S<screen> (open display only).
     unsigned long compositorSelection() const;
