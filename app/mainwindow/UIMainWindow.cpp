@@ -2,6 +2,7 @@
 
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/ImportMidiFile.h"
+#include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
 #include "app/shell/Application.h"
@@ -55,77 +56,15 @@ namespace Qvk {
 ORV_REFLECT_CLASS_RECORD(UIMainWindow, Orv::SWindow);
 ORV_REFLECT_FIELDS(UIMainWindow) {}
 
+using namespace MainWindowParts;
+
 namespace {
 
-const Orv::U8String NoProjectDisable("no_project_disable");
-
-Orv::SSvgImage* LoadSvg(const char* file) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    if (application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadSvg(Orv::U8String(file));
-}
+const Orv::U8String NoProjectDisable(NoProjectDisableClass);
 
 Orv::SSvgImage* EmbeddedGlyph(Orv::SSvgImage* Orv::SEmbeddedResources::*member) {
     const Orv::SEmbeddedResources* resources = Orv::StyleEmbeddedResources();
     return resources != nullptr ? resources->*member : nullptr;
-}
-
-Editor* TheEditor() {
-    Application* application = Application::Get();
-    return application != nullptr ? application->getEditor() : nullptr;
-}
-
-Project* OpenProject() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getProject() : nullptr;
-}
-
-Player* ThePlayer() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getPlayer() : nullptr;
-}
-
-Orv::SColorF ChartColor(const char* name) {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    return chart != nullptr ? chart->getColorRefFromName(name) : Orv::SColorF::White;
-}
-
-Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin = Orv::SRectF(0.0f)) {
-    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(LoadSvg(file), false)
-        .Margin(margin, false)
-        .HAlign(Orv::EHAlign::Center, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    return Orv::ControlParts::Make<Orv::SSvgIcon>(args);
-}
-
-// The flat button of the transport and the window buttons: a light veil on hover, a lighter one pressed.
-Orv::SButtonBox::ConstructArgs TransportButtonTemplate() {
-    Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args)
-        .Border(Orv::SRectF(0.0f), false)
-        .BackgroundColor(Orv::SColorF::Transparent, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("hover")))) {
-        hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.1f), true);
-    }
-    if (auto* press = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("press")))) {
-        press->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.05f), true);
-    }
-    return args;
-}
-
-void SetVisible(Orv::SWidget* widget, bool visible) {
-    if (widget == nullptr) {
-        return;
-    }
-    const Orv::EVisibility wanted = visible ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed;
-    if (widget->getStyle()->getVisibility() != wanted) {
-        widget->getStyle()->setVisibility(wanted);
-    }
 }
 
 } // namespace
@@ -199,8 +138,8 @@ void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
                 window->onProjectChanged();
             }
         });
-        // FIXME: the recording handler runs the recorded notes into the edit track as one command.
     }
+    listenToRecordings();
 
     Orv::SStackBox::ConstructArgs layoutArgs = Orv::SVerticalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(layoutArgs).Fill(true, false);
@@ -218,7 +157,7 @@ void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     root->addWidget(m_count_in_overlay);
     addWidget(root);
 
-    // FIXME: the help menu's badges, and the first-use welcome panel over everything.
+    updateHelpBadges();
     onProjectChanged();
     updateMenuEnabling();
     updateToggleButtons();
@@ -252,15 +191,7 @@ Orv::SWidget* UIMainWindow::buildTopRow() {
         .Margin(Orv::SRectF(8.0f, 0.0f, 5.0f, 2.0f), false);
     Orv::SWidget* windowIcon = Orv::ControlParts::Make<Orv::SSvgIcon>(iconArgs);
 
-    Orv::SMenuBar::ConstructArgs menuArgs = Orv::SMenuBar::MakeConstructArgs();
-    menuArgs.wrap = false;
-    // FIXME: the menus' items and their pop-up handler.
-    for (const char* name : {"文件", "编辑", "帮助"}) {
-        menuArgs.menus.append(Orv::SMenu(Orv::U8String(name)));
-    }
-    Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(menuArgs.buttonTemplate)
-        .BorderRadius(Orv::SRectCornerF(2.0f), false);
-    m_menu_bar = Orv::ControlParts::Make<Orv::SMenuBar>(menuArgs);
+    m_menu_bar = buildMenuBar();
 
     Orv::STextEditBox::ConstructArgs nameArgs = Orv::STextEditBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::STextEditBox_Style>(nameArgs)
@@ -297,11 +228,8 @@ Orv::SWidget* UIMainWindow::buildTopRow() {
     Orv::SButtonBox::ConstructArgs generateArgs = TransportButtonTemplate();
     generateArgs.className = NoProjectDisable;
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(generateArgs).Enabled(false, false);
-    generateArgs.MouseClick(Orv::SButtonBox::ClickDelegate(this, [](UIMainWindow* window, const Orv::SPointerEvent&) {
-        if (UIProjectEditor* editor = window->getProjectEditor()) {
-            editor->showDrawingGeneratorWindow();
-        }
-    }));
+    generateArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
+        this, [](UIMainWindow* window, const Orv::SPointerEvent&) { window->generate(); }));
     generateArgs[MakeIcon("resources/icon_export.svg", Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f))];
     m_generate_button = Orv::ControlParts::Make<Orv::SButtonBox>(generateArgs);
     m_generate_button->setToolTip(Orv::U8String("生成"));
@@ -351,198 +279,6 @@ Orv::SWidget* UIMainWindow::buildWindowButtons() {
     return Orv::ControlParts::Make<Orv::SHorizontalBox>(rowArgs);
 }
 
-Orv::SWidget* UIMainWindow::buildTransportBar() {
-    const Orv::SButtonBox::ConstructArgs buttonTemplate = TransportButtonTemplate();
-    const auto button = [&](Orv::SSvgIcon* icon, const char* tip, void (*click)(UIMainWindow*)) {
-        Orv::SButtonBox::ConstructArgs args = buttonTemplate;
-        Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args)
-            .BorderRadius(Orv::SRectCornerF(4.0f), false)
-            .Padding(Orv::SRectF(6.0f, 4.0f, 6.0f, 4.0f), false);
-        args.MouseClick(Orv::SButtonBox::ClickDelegate(
-            this, [click](UIMainWindow* window, const Orv::SPointerEvent&) { click(window); }));
-        args[icon];
-        auto* made = Orv::ControlParts::Make<Orv::SButtonBox>(args);
-        made->setToolTip(Orv::U8String(tip));
-        return made;
-    };
-
-    m_stop_button = button(MakeIcon("resources/icon_sequencer_reset.svg"), "停止", [](UIMainWindow*) {
-        if (Player* player = ThePlayer()) {
-            player->stop();
-        }
-    });
-    m_play_icon = MakeIcon("resources/icon_sequencer_play.svg");
-    if (auto* playing = dynamic_cast<Orv::SSvgIcon_Style*>(m_play_icon->getState(Orv::U8String("playing")))) {
-        playing->Color(ChartColor("ThemeColor"), true);
-    }
-    m_play_button = button(m_play_icon, "播放/暂停", [](UIMainWindow*) {
-        Player* player = ThePlayer();
-        if (player == nullptr) {
-            return;
-        }
-        if (player->isPlaying()) {
-            player->pause();
-        } else {
-            if (Application* application = Application::Get()) {
-                application->autoSave(AutoSaver::Force::No);
-            }
-            player->play();
-        }
-    });
-    m_record_button = button(MakeIcon("resources/icon_sequencer_recording.svg"), "录制", [](UIMainWindow* window) {
-        Player* player = ThePlayer();
-        if (player == nullptr) {
-            return;
-        }
-        if (!player->isPlaying()) {
-            player->setRecordEnabled(!player->isRecordEnabled());
-        }
-        window->m_record_button->setState(Orv::U8String(player->isRecordEnabled() ? "recording_enable" : "normal"),
-                                          false, false);
-    });
-    if (auto* armed =
-            dynamic_cast<Orv::SButtonBox_Style*>(m_record_button->getState(Orv::U8String("recording_enable")))) {
-        armed->BackgroundColor(Orv::SColorF(0.9f, 0.32f, 0.31f, 1.0f), true);
-        armed->OverlayColor(Orv::SColorF(1.0f, 0.84f, 0.84f, 1.0f), true);
-    }
-    Orv::SBorder::ConstructArgs frameArgs = Orv::SBorder::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(frameArgs)
-        .BorderRadius(Orv::SRectCornerF(4.0f), false)
-        .VAlign(Orv::EVAlign::Center, false);
-    frameArgs[m_record_button];
-    m_record_frame = Orv::ControlParts::Make<Orv::SBorder>(frameArgs);
-
-    // The display: play progress and the metronome and loop switches.
-    m_metronome_icon = MakeIcon("resources/icon_sequencer_metronome_frame_1.svg");
-    Orv::SButtonBox* metronome = button(m_metronome_icon, "节拍器", [](UIMainWindow* window) {
-        if (Player* player = ThePlayer()) {
-            player->setMetronomeEnabled(!player->isMetronomeEnabled());
-            if (Application* application = Application::Get()) {
-                application->getUserConfig().metronomeEnabled = player->isMetronomeEnabled();
-                application->getUserConfig().save();
-            }
-        }
-        window->updateToggleButtons();
-    });
-    metronome->getStyle()->setHAlign(Orv::EHAlign::Right);
-    metronome->getStyle()->setMargin(Orv::SRectF(0.0f, 0.0f, 10.0f, 0.0f));
-    m_loop_icon = MakeIcon("resources/icon_sequencer_loop.svg");
-    Orv::SButtonBox* loop = button(m_loop_icon, "循环", [](UIMainWindow* window) {
-        if (Player* player = ThePlayer()) {
-            player->setLoopEnabled(!player->isLoopEnabled());
-            if (Application* application = Application::Get()) {
-                application->getUserConfig().loopEnabled = player->isLoopEnabled();
-                application->getUserConfig().save();
-            }
-        }
-        window->updateToggleButtons();
-    });
-    loop->getStyle()->setHAlign(Orv::EHAlign::Left);
-    loop->getStyle()->setVAlign(Orv::EVAlign::Top);
-    UIProgressBar::ConstructArgs progressArgs = UIProgressBar::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SBox_Style>(progressArgs).Height(1.0f, false).VAlign(Orv::EVAlign::Bottom, false);
-    m_progress_bar = Orv::ControlParts::Make<UIProgressBar>(progressArgs);
-    Orv::SBorder::ConstructArgs displayArgs = Orv::SBorder::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(displayArgs)
-        .BackgroundColor(Orv::SColorF(0.05f, 0.05f, 0.05f, 1.0f), false)
-        .BorderRadius(Orv::SRectCornerF(4.0f), false)
-        .Width(200.0f, false)
-        .Margin(Orv::SRectF(15.0f, 2.0f, 15.0f, 2.0f), false)
-        .Clip(Orv::EClipType::ClipToBounds, false)
-        .ClipRadius(Orv::SRectCornerF(4.0f), false);
-    displayArgs[metronome];
-    displayArgs[loop];
-    displayArgs[m_progress_bar];
-    m_display_panel = Orv::ControlParts::Make<Orv::SBorder>(displayArgs);
-
-    Orv::SSpinBox::ConstructArgs bpmArgs = Orv::SSpinBox::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SSpinBox_Style>(bpmArgs)
-        .Height(20.0f, false)
-        .Margin(Orv::SRectF(5.0f, 5.0f, 0.0f, 5.0f), false)
-        .VAlign(Orv::EVAlign::Center, false);
-    m_bpm_spin_box = Orv::ControlParts::Make<Orv::SSpinBox>(bpmArgs);
-    m_bpm_spin_box->setMinimumValue(1);
-    m_bpm_spin_box->setMaximumValue(960);
-    m_bpm_spin_box->setToolTip(Orv::U8String("每分钟拍数（以四分音符一拍为准）"));
-    // FIXME: a tempo change runs the tempo command; a time signature change writes the project.
-
-    UITimeSignature::ConstructArgs signatureArgs = UITimeSignature::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SWidget_Style>(signatureArgs)
-        .Height(20.0f, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    m_time_signature_view = Orv::ControlParts::Make<UITimeSignature>(signatureArgs);
-
-    Orv::SComboBox::ConstructArgs scaleArgs = Orv::SComboBox::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SComboBox_Style>(scaleArgs)
-        .Height(20.0f, false)
-        .VAlign(Orv::EVAlign::Center, false)
-        .Margin(Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), false)
-        .Visibility(Orv::EVisibility::Collapsed, false);
-    for (const char* item : {"0.5x", "1x", "1.5x", "2x"}) {
-        scaleArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String(item), Orv::U8String(), false));
-    }
-    scaleArgs.m_popup_width = 40.0f;
-    scaleArgs.m_selected = Orv::SComboBox::SelectedDelegate(this, [](UIMainWindow* window, unsigned int item) {
-        Project* project = OpenProject();
-        if (project == nullptr) {
-            return;
-        }
-        static const int32_t Scales[] = {50000, 100000, 150000, 200000};
-        project->setScale(item < 4 ? Scales[item] : 100000);
-        project->reorder();
-        window->focus(false);
-    });
-    m_scale_combo_box = Orv::ControlParts::Make<Orv::SComboBox>(scaleArgs);
-
-    Orv::SBox::ConstructArgs volumeIconArgs = Orv::SBox::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SBox_Style>(volumeIconArgs).VAlign(Orv::EVAlign::Center, false);
-    const Orv::SRectF volumeMargin(20.0f, 0.0f, 0.0f, 0.0f);
-    m_volume_mute_icon = MakeIcon("resources/icon_volume_0.svg", volumeMargin);
-    m_volume_low_icon = MakeIcon("resources/icon_volume_50.svg", volumeMargin);
-    m_volume_high_icon = MakeIcon("resources/icon_volume_100.svg", volumeMargin);
-    volumeIconArgs[MakeIcon("resources/icon_volume.svg", volumeMargin)];
-    volumeIconArgs[m_volume_mute_icon];
-    volumeIconArgs[m_volume_low_icon];
-    volumeIconArgs[m_volume_high_icon];
-
-    Orv::SSilder::ConstructArgs volumeArgs = Orv::SSilder::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SSilder_Style>(volumeArgs)
-        .HandleSize(Orv::SVec2(12.0f, 12.0f), false)
-        .Width(90.0f, false)
-        .Margin(Orv::SRectF(3.0f, 0.0f, 0.0f, 0.0f), false)
-        .VAlign(Orv::EVAlign::Center, false);
-    m_volume_slider = Orv::ControlParts::Make<Orv::SSilder>(volumeArgs);
-    m_volume_slider->setToolTip(Orv::U8String("音量"));
-    m_volume_slider->setSlidingEvent(Orv::SSilder::SlidingDelegate(this, [](UIMainWindow* window, float value) {
-        if (Player* player = ThePlayer()) {
-            player->setVolume(value);
-        }
-        if (Application* application = Application::Get()) {
-            application->getUserConfig().mainVolume = value;
-            application->getUserConfig().save();
-        }
-        window->updateVolumeIcon();
-    }));
-
-    UIDividingLine::ConstructArgs lineArgs = UIDividingLine::MakeConstructArgs();
-    Orv::SStackBox::ConstructArgs barArgs = Orv::SHorizontalBox::MakeConstructArgs();
-    barArgs.className = NoProjectDisable;
-    Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(barArgs).HAlign(Orv::EHAlign::Center, false).Enabled(false, false);
-    barArgs[m_stop_button];
-    barArgs[m_play_button];
-    barArgs[m_record_frame];
-    barArgs[m_display_panel];
-    barArgs[MakeIcon("resources/icon_bpm.svg")];
-    barArgs[m_bpm_spin_box];
-    barArgs[Orv::ControlParts::Make<UIDividingLine>(lineArgs)];
-    barArgs[m_time_signature_view];
-    barArgs[m_scale_combo_box];
-    barArgs[Orv::ControlParts::Make<Orv::SBox>(volumeIconArgs)];
-    barArgs[m_volume_slider];
-    m_transport_bar = Orv::ControlParts::Make<Orv::SHorizontalBox>(barArgs);
-    return m_transport_bar;
-}
-
 Orv::SWidget* UIMainWindow::buildOverlays() {
     Orv::SStackBox::ConstructArgs tipAreaArgs = Orv::SVerticalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(tipAreaArgs).VAlign(Orv::EVAlign::Bottom, false);
@@ -581,6 +317,9 @@ void UIMainWindow::onDestruct() {
     // The editor outlives the window: it must not call back into it.
     if (Editor* editor = TheEditor()) {
         editor->setProjectChangedCallBack({});
+    }
+    if (Player* player = ThePlayer()) {
+        player->setConfirmRecordingCallBack({});
     }
     Orv::SWindow::onDestruct();
 }
@@ -622,49 +361,6 @@ void UIMainWindow::onProjectChanged() {
     updateMenuEnabling();
     invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout);
     focus(false);
-}
-
-void UIMainWindow::updateMenuEnabling() {
-    const bool open = OpenProject() != nullptr;
-    for (Orv::SWidget* widget : getWidgetsByStyleClass(NoProjectDisable)) {
-        if (widget->getStyle()->getEnabled() != open) {
-            widget->getStyle()->setEnabled(open);
-        }
-    }
-    // FIXME: the menus' project-bound items follow as well.
-}
-
-void UIMainWindow::updateToggleButtons() {
-    const Player* player = ThePlayer();
-    if (player == nullptr) {
-        return;
-    }
-    m_volume_slider->setValue(player->getVolume());
-    const Orv::SColorF on = ChartColor("ThemeColor");
-    const Orv::SColorF off = ChartColor("Icon");
-    m_metronome_icon->getStyle()->setColor(player->isMetronomeEnabled() ? on : off);
-    m_loop_icon->getStyle()->setColor(player->isLoopEnabled() ? on : off);
-}
-
-void UIMainWindow::updateVolumeIcon() {
-    const Player* player = ThePlayer();
-    const float volume = player != nullptr ? player->getVolume() : 1.0f;
-    m_volume_mute_icon->getStyle()->setOpacity(volume <= 0.0f ? 1.0f : 0.0f);
-    m_volume_low_icon->getStyle()->setOpacity(volume > 0.0f ? 1.0f : 0.0f);
-    m_volume_high_icon->getStyle()->setOpacity(volume > 0.5f ? 1.0f : 0.0f);
-}
-
-void UIMainWindow::buildCountInLabels() {
-    m_count_in_labels->clearChildren();
-    const Player* player = ThePlayer();
-    const int beats = player != nullptr ? player->getReadyBearCount() : 0;
-    for (int beat = 1; beat <= beats; ++beat) {
-        Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-        args.Text(Orv::U8String::Format("%d", beat));
-        Orv::ControlParts::StyleOf<Orv::SLabel_Style>(args).FontSize(40, false).Margin(
-            Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f), false);
-        m_count_in_labels->addWidget(Orv::ControlParts::Make<Orv::SLabel>(args));
-    }
 }
 
 void UIMainWindow::updateWindowTitle() {
@@ -750,7 +446,8 @@ void UIMainWindow::onTick(float seconds) {
             if (playing) {
                 buildCountInLabels();
             }
-            // FIXME: with auto-follow on, stopping scrolls the note editing view to the play cursor.
+            // FIXME: with auto-follow on, stopping scrolls the note editing view to the play cursor (forced, 0.25 s)
+            // once the piano roll has its editing view.
             invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout);
         }
         // One blink per beat: taking the flag clears it, so a beat is neither lost nor counted twice.
@@ -797,7 +494,7 @@ void UIMainWindow::onTick(float seconds) {
         if (m_count_in_overlay->getStyle()->getVisibility() != Orv::EVisibility::HitTestInvisible) {
             m_count_in_overlay->getStyle()->setVisibility(Orv::EVisibility::HitTestInvisible);
         }
-        const int current = player->getReadyBear() - 1;
+        const int current = player->getReadyBearCount() - 1;
         const Orv::SArray<Orv::SWidget*>& labels = m_count_in_labels->getChildren();
         for (int i = 0; i < labels.size(); ++i) {
             if (auto* label = dynamic_cast<Orv::SLabel*>(labels[static_cast<unsigned>(i)])) {
@@ -848,77 +545,6 @@ void UIMainWindow::onNativeWindowDropFiles(const Orv::SArray<Orv::SWindowMessage
     // A window manager may refuse to hand the focus over (focus-stealing prevention).
     if (Orv::SAppWindow* native = getAppWindow()) {
         native->activate();
-    }
-}
-
-void UIMainWindow::onCloseButtonClick() {
-    m_save_notice.show([](SaveNotice::ExecType type) {
-        Application* application = Application::Get();
-        if (application == nullptr) {
-            return;
-        }
-        if (type != SaveNotice::ExecType::NoPrompt) {
-            application->exit();
-            return;
-        }
-        application->showMessage(Orv::U8String("提示"), Orv::U8String("确定退出？"), 1, 1, 1, [](int button) {
-            if (button == 0 && Application::Get() != nullptr) {
-                Application::Get()->exit();
-            }
-        });
-    });
-}
-
-bool UIMainWindow::save(bool saveAs) {
-    Application* application = Application::Get();
-    if (application == nullptr || OpenProject() == nullptr) {
-        return false;
-    }
-    Orv::U8String path = application->getCurrentProjectPath();
-    const Project* project = OpenProject();
-    // An example or a copy has no file of its own to write back to.
-    if (saveAs || path.empty() || project->isExampleProject()) {
-        path = application->saveFileDialog(Orv::U8String("保存"), Orv::U8String("工程文件(*.qvp)|*.qvp|"),
-                                           Orv::U8String("qvp"), application->getProjectDisplayName());
-        if (path.empty()) {
-            return false;
-        }
-    }
-    return application->saveProject(path, false);
-}
-
-void UIMainWindow::SaveNotice::show(const Action& action) {
-    m_action = action;
-    const Project* project = OpenProject();
-    Application* application = Application::Get();
-    if (project == nullptr || !project->isModified() || project->isExampleProject() || application == nullptr) {
-        run(ExecType::NoPrompt);
-        return;
-    }
-    const Orv::U8String& path = application->getCurrentProjectPath();
-    const Orv::U8String text = path.empty() ? Orv::U8String("当前工程还未保存，要保存吗？")
-                                            : Orv::U8String("是否保存更改到 ") +
-                                                  Util::ExtractFileNameFromPath(path, true) + Orv::U8String("?");
-    UIMainWindow* window = &m_window;
-    application->showMessage(Orv::U8String("提示"), text, 1, 5, 0,
-                             AnswerTo(window, [](UIMainWindow* owner, int button) {
-                                 SaveNotice& notice = owner->getSaveNotice();
-                                 if (button == 0) {
-                                     if (owner->save(false)) {
-                                         notice.run(ExecType::Saved);
-                                     }
-                                 } else if (button == 1) {
-                                     notice.run(ExecType::Discarded);
-                                 }
-                             }));
-}
-
-void UIMainWindow::SaveNotice::run(ExecType type) {
-    // The action may replace itself (a new prompt): it runs from a copy.
-    const Action action = m_action;
-    m_action = Action();
-    if (action.isBound()) {
-        action(type);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/widget/SDelegate.h"
 #include "orvgui/xml/SWidgetRef.h"
+#include "qvkeditor/project/ENoteType.h"
 
 #include <cstdint>
 
@@ -11,6 +12,7 @@ class SBorder;
 class SButtonBox;
 class SComboBox;
 class SHorizontalBox;
+class SMenu;
 class SMenuBar;
 class SSilder;
 class SSpinBox;
@@ -22,6 +24,7 @@ class SVerticalBox;
 namespace Qvk {
 
 class UIMainWindow_Style;
+class UINetworkInfo;
 class UIProgressBar;
 class UIProjectEditor;
 class UITimeSignature;
@@ -94,6 +97,57 @@ public:
     // One label per count-in beat of the player.
     void buildCountInLabels();
 
+    // The opacities of the three volume layers over the speaker for a volume (gain 0..1).
+    struct VolumeLayers {
+        float mute = 0.0f;
+        float low = 0.0f;
+        float high = 0.0f;
+    };
+    static VolumeLayers VolumeLayersFor(float volume);
+
+    // File actions of the menus, the keys and the title bar (MainWindowFileActions.cpp). The first three run
+    // behind the save prompt.
+    void newProject();
+    void openProjectByDialog();
+    void closeProject();
+    // Auto-saves at once, then opens the strip generator of the project editor.
+    void generate();
+    // The MIDI export; an example project is refused.
+    void exportMidi();
+    // The audio export, format 1 MP3 or 0 WAV; example projects too. Playback stops first.
+    void exportAudio(int32_t format);
+    // The old text format ("旧版本viza"); an example project is refused. The target is replaced only by a
+    // file written whole.
+    void exportViza();
+    void showAboutWindow();
+    void showVirtualCrankWindow();
+    // Asks the web service for the help address when none is held yet, then opens the help page; a failure
+    // is shown with its reason.
+    void showHelp();
+    UINetworkInfo* getHelpWindow() const;
+    // The save prompt's exit: quits at once after a save or a discard, else asks first.
+    void exitApplication();
+
+    // Transport (UIMainWindow_Transport.cpp).
+    void onPlayPauseClick();
+    void onStopClick();
+    void onRecordClick();
+    // A BPM from the spin box: one undoable tempo command when it differs from the project's.
+    void onTempoChanged(int32_t bpm);
+    void onTimeSignatureChanged(int16_t beatsPerBar, ENoteType beatUnit);
+    // Combo item 0..3: 0.5x, 1x, 1.5x, 2x.
+    void onScaleSelected(uint32_t item);
+    void onVolumeChanged(float volume);
+    void onLoopClick();
+    void onMetronomeClick();
+
+    // Menus (UIMainWindow_Menu.cpp).
+    Orv::SMenuBar* getMenuBar() const { return m_menu_bar; }
+    // Runs each time a menu of the bar opens.
+    void onMenuPopup(Orv::SMenu* menu);
+    // The help menu's "new" badges from the usage record and the held help address.
+    void updateHelpBadges();
+
     UIProjectEditor* getProjectEditor() const;
     Orv::SBox* getContentHost() const { return m_content_host; }
     Orv::SVerticalBox* getTipArea() const { return m_tip_area; }
@@ -107,6 +161,18 @@ public:
     Orv::SButtonBox* getMaximizeWindowButton() const { return m_maximize_button; }
     Orv::SButtonBox* getCloseWindowButton() const { return m_close_button; }
     Orv::SSvgIcon* getMetronomeIcon() const { return m_metronome_icon; }
+    Orv::SSvgIcon* getLoopIcon() const { return m_loop_icon; }
+    Orv::SSvgIcon* getPlayIcon() const { return m_play_icon; }
+    Orv::SButtonBox* getPlayButton() const { return m_play_button; }
+    Orv::SButtonBox* getStopButton() const { return m_stop_button; }
+    Orv::SButtonBox* getRecordButton() const { return m_record_button; }
+    Orv::SSpinBox* getBpmSpinBox() const { return m_bpm_spin_box; }
+    UITimeSignature* getTimeSignatureView() const { return m_time_signature_view; }
+    Orv::SSilder* getVolumeSlider() const { return m_volume_slider; }
+    Orv::SSvgIcon* getVolumeMuteIcon() const { return m_volume_mute_icon; }
+    Orv::SSvgIcon* getVolumeLowIcon() const { return m_volume_low_icon; }
+    Orv::SSvgIcon* getVolumeHighIcon() const { return m_volume_high_icon; }
+    Orv::SHorizontalBox* getCountInLabels() const { return m_count_in_labels; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
@@ -128,7 +194,13 @@ private:
     Orv::SWidget* buildTransportBar();
     Orv::SWidget* buildWindowButtons();
     Orv::SWidget* buildOverlays();
+    Orv::SWidget* buildDisplayPanel();
+    Orv::SMenuBar* buildMenuBar();
     void refreshFileName();
+    // Gives the keyboard focus back after a transport action: to the note editing view once it exists.
+    void focusEditingView();
+    // The player hands the notes of a finished recording to the edit track, as one undoable command.
+    void listenToRecordings();
 
     SaveNotice m_save_notice{*this};
     bool m_delete_key_held = false;
@@ -173,6 +245,7 @@ private:
     float m_shown_volume = 0.0f;
     bool m_shown_path_applied = false;
     bool m_metronome_frame_2 = false; // the metronome icon shows its second frame
+    Orv::SWidgetRef<UINetworkInfo> m_help_window;
 };
 
 class UIMainWindow::ConstructArgs : public Orv::SWindow::ConstructArgs {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/FileDialog.h"
 #include "app/shell/AutoSaver.h"
 #include "app/shell/ExampleProjectsPkgReader.h"
 #include "app/shell/FrameRateSampler.h"
@@ -15,7 +16,9 @@
 #include "qvkver/Version.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace Orv {
 class SAbstractWindow;
@@ -97,6 +100,7 @@ public:
     const Version& getLatestVersion() const { return m_latest_version; }
     const Orv::SArray<NoticeInfo>& getNotices() const { return m_notices; }
     const Orv::U8String& getHelpUrl() const { return m_help_url; }
+    void setHelpUrl(const Orv::U8String& url) { m_help_url = url; }
     UINetworkInfo* getUpdateLogWindow() const;
 
     // Set by the launch check when this version has been withdrawn: the main window then never opens and
@@ -150,6 +154,9 @@ public:
     // The open project's file name without extension (and without an auto-save prefix), else its title.
     Orv::U8String getProjectDisplayName() const;
     bool loadProjectFromStream(Orv::SReadStream* stream);
+    // Answers the file dialogs in place of zenity (tests); empty: the real dialogs.
+    using FileDialogRunner = std::function<FileDialog::Result(const FileDialog::Request&)>;
+    void setFileDialogRunner(FileDialogRunner runner) { m_file_dialog_runner = std::move(runner); }
 
     // The frame pacing of config.ini's "Render" section: "max_fps" (0 or missing: no pacing) and whether
     // "sync_interval" asks for synchronised presentation (a value above 0).
@@ -198,6 +205,7 @@ private:
     Orv::U8String m_user_data_folder;
     UserConfig m_user_config;
     bool m_config_save_failure_shown = false; // a failed preference write is shown once per run
+    FileDialogRunner m_file_dialog_runner;
 };
 
 } // namespace Qvk

@@ -24,6 +24,9 @@ ProjectFileActions Application::fileActions() {
         }
     };
     context.runFileDialog = [this](const FileDialog::Request& request) {
+        if (m_file_dialog_runner) {
+            return m_file_dialog_runner(request);
+        }
         // One dialog at a time: the frames run while it waits must not start another.
         static bool running = false;
         if (running) {

@@ -244,7 +244,10 @@ std::string WebService::fetchPage(const Orv::U8String& path) const {
     if (!m_settings.isOnline()) {
         throw std::runtime_error("No web service address is set");
     }
-    http::Request request(address(path), http::InternetProtocol::V4);
+    // A full http(s) link (the help page) is fetched as it is; anything else lies below the base address.
+    const std::string_view given(path.data());
+    const bool absolute = StartsWith(given, "http://") || StartsWith(given, "https://");
+    http::Request request(absolute ? std::string(given) : address(path), http::InternetProtocol::V4);
     request.setCertificateAuthorityFile(m_settings.certificateAuthorityFile);
     const http::Response response = request.send("GET", std::string_view(), {}, PageTimeoutMs);
     return std::string(response.body.begin(), response.body.end());

@@ -98,8 +98,8 @@ public:
     // Never throws: "" when sent, else the error's text. Offline it sends nothing and returns "".
     Orv::U8String sendCloseReport(const Version& version, const Orv::U8String& clientId, int32_t averageFps,
                                   const Orv::U8String& cpu, const Orv::SArray<Orv::U8String>& gpus) const;
-    // GET of a page (a path relative to the base address) for the notice window: its body, or throws the
-    // client's error. Offline it throws "No web service address is set".
+    // GET of a page (a path relative to the base address, or a whole http(s) link) for the notice window: its body, or
+    // throws the client's error. Offline it throws "No web service address is set".
     std::string fetchPage(const Orv::U8String& path) const;
 
     // The reply body read as the launch check's answer: true with `reply` filled, or false with `error`

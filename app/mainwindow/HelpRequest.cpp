@@ -1,0 +1,120 @@
+#include "app/mainwindow/HelpRequest.h"
+
+#include "app/http/Request.h"
+#include "app/shell/JsonValues.h"
+#include "app/shell/WebService.h"
+#include "orvcore/error/SException.h"
+#include "orvcore/json/SJson.h"
+#include "orvcore/json/SJsonValue.h"
+#include "qvkver/Version.h"
+
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace Qvk {
+
+namespace {
+
+constexpr int64_t HelpTimeoutMs = 5000;
+
+struct JsonTreeDeleter {
+    void operator()(Orv::SJson* tree) const {
+        if (tree != nullptr) {
+            tree->destroyTree();
+        }
+    }
+};
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+bool IsAcceptableHelpAddress(const Orv::U8String& address) {
+    const std::string_view text(address.data());
+    if (!StartsWith(text, "http://") && !StartsWith(text, "https://")) {
+        return false;
+    }
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return false;
+        }
+    }
+    // Something must follow the scheme: a host.
+    return text.size() > text.find("//") + 2;
+}
+
+HelpAddressReply ParseHelpReply(const std::string& body) {
+    HelpAddressReply reply;
+    if (body.size() > MaxHelpReplyBytes) {
+        reply.error = Orv::U8String::Format("The reply is too large (%zu bytes)", body.size());
+        return reply;
+    }
+    Orv::SException parseError;
+    const std::unique_ptr<Orv::SJson, JsonTreeDeleter> root(
+        Orv::SJson::CreateFromString(Orv::U8String(body.c_str()), &parseError));
+    const Orv::SJsonValue* code = parseError.success() ? Json::valueOf(root.get(), "code") : nullptr;
+    if (code == nullptr || code->getNumber() != 0) {
+        if (const Orv::SJsonValue* message = Json::valueOf(root.get(), "msg")) {
+            reply.error = message->getString();
+        } else if (!parseError.success()) {
+            reply.error = Orv::U8String(parseError.message());
+        } else {
+            reply.error = Orv::U8String(code == nullptr ? "code field not found" : "The service refused the request");
+        }
+        return reply;
+    }
+    const Orv::SJson* data = root->getKey("data");
+    if (data == nullptr) {
+        return reply;
+    }
+    const Orv::SJsonValue* url = Json::valueOf(data, "help_url");
+    if (url == nullptr) {
+        reply.error = Orv::U8String("help_url filed not found");
+        return reply;
+    }
+    // The program opens this address: only a plain web link is taken.
+    const Orv::U8String address = url->getString();
+    if (!IsAcceptableHelpAddress(address)) {
+        reply.error = Orv::U8String("help_url is not an http or https link");
+        return reply;
+    }
+    reply.address = address;
+    return reply;
+}
+
+HelpAddressReply RequestHelpAddress(const WebServiceSettings& settings, const Version& version) {
+    if (!settings.isOnline()) {
+        HelpAddressReply reply;
+        reply.error = Orv::U8String("No web service address is set");
+        return reply;
+    }
+    try {
+        http::Request request(std::string(settings.baseUrl.data()) + "api/app/help", http::InternetProtocol::V4);
+        request.setCertificateAuthorityFile(settings.certificateAuthorityFile);
+        const std::vector<http::HeaderField> fields = {{"v", version.toString().data()}};
+        const http::Response response = request.send("GET", std::string_view(), fields, HelpTimeoutMs);
+        return ParseHelpReply(std::string(response.body.begin(), response.body.end()));
+    } catch (const std::exception& error) {
+        HelpAddressReply reply;
+        reply.error = Orv::U8String(error.what());
+        return reply;
+    }
+}
+
+Orv::U8String HelpFailureText(const WebServiceSettings& settings, const Orv::U8String& error) {
+    Orv::U8String text("请求帮助信息失败！请检查网络状态，也可能是服务器已停机或网络延迟等情况");
+    if (!settings.contactAddress.empty()) {
+        text += Orv::U8String("，可向开发者发送邮件(") + settings.contactAddress + Orv::U8String(")寻求帮助");
+    }
+    if (!settings.webSite.empty()) {
+        text += Orv::U8String("\n官网：") + settings.webSite;
+    }
+    return text + Orv::U8String("\n错误信息：") + error;
+}
+
+} // namespace Qvk

@@ -1,0 +1,79 @@
+#include "app/mainwindow/MainWindowParts.h"
+
+#include "app/shell/Application.h"
+#include "orvapp/application/SApplication.h"
+#include "orvapp/resource/SResourceManager.h"
+#include "orvgui/controls/ControlParts.h"
+#include "orvgui/controls/SSvgIcon.h"
+#include "orvgui/style/SButtonBox_Style.h"
+#include "orvgui/style/SColorChart.h"
+#include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/style/StyleDefaults.h"
+#include "qvkeditor/editor/Editor.h"
+
+namespace Qvk::MainWindowParts {
+
+Orv::SSvgImage* LoadSvg(const char* file) {
+    Orv::SApplication* application = Orv::SApplication::Get();
+    if (application == nullptr || application->getResourceManager() == nullptr) {
+        return nullptr;
+    }
+    return application->getResourceManager()->loadSvg(Orv::U8String(file));
+}
+
+Editor* TheEditor() {
+    Application* application = Application::Get();
+    return application != nullptr ? application->getEditor() : nullptr;
+}
+
+Project* OpenProject() {
+    Editor* editor = TheEditor();
+    return editor != nullptr ? editor->getProject() : nullptr;
+}
+
+Player* ThePlayer() {
+    Editor* editor = TheEditor();
+    return editor != nullptr ? editor->getPlayer() : nullptr;
+}
+
+Orv::SColorF ChartColor(const char* name) {
+    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
+    return chart != nullptr ? chart->getColorRefFromName(name) : Orv::SColorF::White;
+}
+
+Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin) {
+    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
+        .Svg(LoadSvg(file), false)
+        .Margin(margin, false)
+        .HAlign(Orv::EHAlign::Center, false)
+        .VAlign(Orv::EVAlign::Center, false);
+    return Orv::ControlParts::Make<Orv::SSvgIcon>(args);
+}
+
+Orv::SButtonBox::ConstructArgs TransportButtonTemplate() {
+    Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args)
+        .Border(Orv::SRectF(0.0f), false)
+        .BackgroundColor(Orv::SColorF::Transparent, false)
+        .VAlign(Orv::EVAlign::Center, false);
+    if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("hover")))) {
+        hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.1f), true);
+    }
+    if (auto* press = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("press")))) {
+        press->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.05f), true);
+    }
+    return args;
+}
+
+void SetVisible(Orv::SWidget* widget, bool visible) {
+    if (widget == nullptr) {
+        return;
+    }
+    const Orv::EVisibility wanted = visible ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed;
+    if (widget->getStyle()->getVisibility() != wanted) {
+        widget->getStyle()->setVisibility(wanted);
+    }
+}
+
+} // namespace Qvk::MainWindowParts
