@@ -2,6 +2,7 @@
 // when a menu opens, and the help menu's "new" badges.
 
 #include "app/dialogs/UIAudioExportWindow.h"
+#include "app/mainwindow/HelpRequest.h"
 #include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
@@ -179,6 +180,10 @@ Element SeenOnceItem(const char* label, const char* id, const char* usageKey, vo
             if (element != nullptr) {
                 element->m_Badge = false;
             }
+            // The menu window may hand over a copy of the item: the bar's own item follows the record.
+            if (UIMainWindow* window = application->getMainWindow()) {
+                window->updateHelpBadges();
+            }
         });
 }
 
@@ -257,7 +262,7 @@ void UIMainWindow::updateHelpBadges() {
     const UsageInfo& usage = application->getUsageInfo();
     if (Orv::SMenuElement* doc = help->getElementById(Orv::U8String("help-doc"))) {
         const Orv::U8String& address = application->getHelpUrl();
-        doc->m_Badge = !address.empty() && !usage.isMarkedAsRead(address);
+        doc->m_Badge = IsAcceptableHelpAddress(address) && !usage.isMarkedAsRead(address);
     }
     const struct {
         const char* id;
