@@ -127,23 +127,29 @@ protected:
             5.0);
         return message() != nullptr ? message()->getText().data() : "";
     }
-    // Presses button `index` of the message on screen and waits until it has gone.
+    // Presses button `index` of the message on screen and waits until it has gone. The press is repeated
+    // while the window has not taken it (a window just mapped may not have its layout yet).
     void press(int index) {
         Qvk::UIMessageWindow* shown = message();
         ASSERT_NE(shown, nullptr);
         const std::string xid = xidOf(shown->getAppWindow());
         Orv::SWidget* button = shown->getButtons()[static_cast<unsigned>(index)];
-        const Orv::SVec2 at = button->getGeometry().getAbsolutePosition() + button->getGeometry().getSize() * 0.5f;
-        s_server->xdotool({"windowactivate", "--sync", xid});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(at.x)),
-                           std::to_string(static_cast<int>(at.y) + 1)});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(at.x)),
-                           std::to_string(static_cast<int>(at.y))});
-        pumpFor(0.1);
-        s_server->xdotool({"click", "1"});
-        ASSERT_TRUE(pumpUntil([&] { return message() != shown; }, 10.0));
+        bool gone = false;
+        for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
+            ASSERT_TRUE(pumpUntil([&] { return button->getGeometry().getSize().x > 0.0f; }, 10.0));
+            pumpFor(0.2);
+            const Orv::SVec2 at = button->getGeometry().getAbsolutePosition() + button->getGeometry().getSize() * 0.5f;
+            const std::string x = std::to_string(static_cast<int>(at.x));
+            s_server->xdotool({"windowactivate", "--sync", xid});
+            pumpFor(0.1);
+            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + 1)});
+            pumpFor(0.1);
+            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y))});
+            pumpFor(0.1);
+            s_server->xdotool({"click", "1"});
+            gone = pumpUntil([&] { return message() != shown; }, 5.0);
+        }
+        ASSERT_TRUE(gone) << "the message did not take the press";
         pumpFrames(2);
     }
     // Writes a project of `instrument` (the 30-note box when null) with one note.

@@ -208,6 +208,9 @@ TEST_F(MainWindowXServerTest, OwnTitleBarButtonsMoveAndCloseQuestion) {
     // Dragging an empty stretch of the title bar moves the window.
     const TestSupport::XWindowRect before = geometry(m_xid);
     s_server->xdotool({"mousemove", "--window", m_xid, "300", "12"});
+    // The press must come after the window has taken the pointer's place as its caption.
+    ASSERT_TRUE(
+        pumpUntil([&] { return window()->getAppWindow()->getHitArea() == Orv::SAppWindow::HitArea::Caption; }, 10.0));
     pumpFor(0.2);
     s_server->xdotool({"mousedown", "1"});
     pumpFor(0.2);
