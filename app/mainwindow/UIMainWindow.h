@@ -82,7 +82,8 @@ public:
     void showTip(const Orv::U8String& text, int32_t kind = 0, float duration = 2.0f);
     // Puts the open project's editor, or the start panel, into the content host.
     void onProjectChanged();
-    // Saves the open project: to its file, or (save-as, or never saved) to one the user picks. Whether the
+    // Saves the open project in place when it has a ".qvp" file (any case) it may overwrite, else (and for
+    // save-as) to a file the user picks; a tip says how it went. An example project is refused. Whether the
     // project was written.
     bool save(bool saveAs);
     SaveNotice& getSaveNotice() { return m_save_notice; }
