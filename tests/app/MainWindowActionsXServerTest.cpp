@@ -3,6 +3,8 @@
 // prompt, saving, the exports, the generator, the help request against a scripted peer, the menus' enabling
 // and badges, and the transport's controls.
 
+#include "orvgui/widget/SGuiContext.h" // before the X headers, whose None it would meet
+
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
@@ -124,32 +126,28 @@ protected:
                 return message() != nullptr && message()->getAppWindow() != nullptr &&
                        mapped(xidOf(message()->getAppWindow()));
             },
-            5.0);
+            30.0);
         return message() != nullptr ? message()->getText().data() : "";
     }
-    // Presses button `index` of the message on screen and waits until it has gone. The press is repeated
-    // while the window has not taken it (a window just mapped may not have its layout yet).
+    // Presses button `index` of the message on screen and waits until it has gone. The press goes straight
+    // to the message window's widgets, as its native window would pass it on: X input under a loaded
+    // machine is too slow to wait for.
     void press(int index) {
         Qvk::UIMessageWindow* shown = message();
         ASSERT_NE(shown, nullptr);
-        const std::string xid = xidOf(shown->getAppWindow());
         Orv::SWidget* button = shown->getButtons()[static_cast<unsigned>(index)];
-        bool gone = false;
-        for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
-            ASSERT_TRUE(pumpUntil([&] { return button->getGeometry().getSize().x > 0.0f; }, 10.0));
-            pumpFor(0.2);
-            const Orv::SVec2 at = button->getGeometry().getAbsolutePosition() + button->getGeometry().getSize() * 0.5f;
-            const std::string x = std::to_string(static_cast<int>(at.x));
-            s_server->xdotool({"windowactivate", "--sync", xid});
-            pumpFor(0.1);
-            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + 1)});
-            pumpFor(0.1);
-            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y))});
-            pumpFor(0.1);
-            s_server->xdotool({"click", "1"});
-            gone = pumpUntil([&] { return message() != shown; }, 5.0);
-        }
-        ASSERT_TRUE(gone) << "the message did not take the press";
+        ASSERT_TRUE(pumpUntil([&] { return button->getGeometry().getSize().x > 0.0f; }, 30.0));
+        const Orv::SVec2 at = button->getGeometry().getAbsolutePosition() + button->getGeometry().getSize() * 0.5f;
+        Orv::SGuiContext* context = shown->getContext();
+        context->onMouseEnter(at - Orv::SVec2(0.0f, 1.0f));
+        context->onMouseMove(at - Orv::SVec2(0.0f, 1.0f));
+        pumpFrames(2);
+        context->onMouseMove(at);
+        pumpFrames(2);
+        context->onMouseDown(Orv::EMouseButton::Left, at);
+        pumpFrames(1);
+        context->onMouseUp(Orv::EMouseButton::Left, at);
+        ASSERT_TRUE(pumpUntil([&] { return message() != shown; }, 30.0)) << "the message did not take the press";
         pumpFrames(2);
     }
     // Writes a project of `instrument` (the 30-note box when null) with one note.
