@@ -159,6 +159,7 @@ void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     updateHelpBadges();
     onProjectChanged();
+    // FIXME: the first-use welcome panel over everything.
     updateMenuEnabling();
     updateToggleButtons();
     updateVolumeIcon();
