@@ -3,8 +3,11 @@
 // The application object in-process on a private X server with a fresh data folder (HOME and the XDG
 // folders in a temporary folder), no sound device; messages are read from the queue's window.
 
+#include "orvgui/widget/SGuiContext.h" // before the X headers, whose None it would meet
+
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/shell/Application.h"
+#include "orvgui/controls/SButton.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServerTest.h"
@@ -65,6 +68,33 @@ protected:
         });
         pumpFor(0.2);
         return id;
+    }
+    // Presses button `index` of the message window on screen and waits until that window has gone. The press
+    // goes to the window's own GUI context, as its native window passes pointer input on: X input on a loaded
+    // machine comes too late to wait for. Whether the message took it.
+    bool pressMessageButton(int index) {
+        UIMessageWindow* shown = message();
+        if (shown == nullptr || index < 0 || static_cast<unsigned>(index) >= shown->getButtons().size()) {
+            return false;
+        }
+        Orv::SWidget* button = shown->getButtons()[static_cast<unsigned>(index)];
+        if (!pumpUntil([&] { return button->getGeometry().getSize().x > 0.0f; })) {
+            return false;
+        }
+        const Orv::SVec2 at = button->getGeometry().getAbsolutePosition() + button->getGeometry().getSize() * 0.5f;
+        Orv::SGuiContext* context = shown->getContext();
+        const Orv::SVec2 above = at - Orv::SVec2(0.0f, 1.0f);
+        context->onMouseEnter(above);
+        context->onMouseMove(above);
+        m_app->pump();
+        m_app->pump();
+        context->onMouseMove(at);
+        m_app->pump();
+        m_app->pump();
+        context->onMouseDown(Orv::EMouseButton::Left, at);
+        m_app->pump();
+        context->onMouseUp(Orv::EMouseButton::Left, at);
+        return pumpUntil([&] { return message() != shown; });
     }
     void key(const std::string& xid, const char* name) {
         s_server->xdotool({"windowactivate", "--sync", xid});

@@ -3,8 +3,6 @@
 // prompt, saving, the exports, the generator, the help request against a scripted peer, the menus' enabling
 // and badges, and the transport's controls.
 
-#include "orvgui/widget/SGuiContext.h" // before the X headers, whose None it would meet
-
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
@@ -129,25 +127,8 @@ protected:
             30.0);
         return message() != nullptr ? message()->getText().data() : "";
     }
-    // Presses button `index` of the message on screen and waits until it has gone. The press goes straight
-    // to the message window's widgets, as its native window would pass it on: X input under a loaded
-    // machine is too slow to wait for.
     void press(int index) {
-        Qvk::UIMessageWindow* shown = message();
-        ASSERT_NE(shown, nullptr);
-        Orv::SWidget* button = shown->getButtons()[static_cast<unsigned>(index)];
-        ASSERT_TRUE(pumpUntil([&] { return button->getGeometry().getSize().x > 0.0f; }, 30.0));
-        const Orv::SVec2 at = button->getGeometry().getAbsolutePosition() + button->getGeometry().getSize() * 0.5f;
-        Orv::SGuiContext* context = shown->getContext();
-        context->onMouseEnter(at - Orv::SVec2(0.0f, 1.0f));
-        context->onMouseMove(at - Orv::SVec2(0.0f, 1.0f));
-        pumpFrames(2);
-        context->onMouseMove(at);
-        pumpFrames(2);
-        context->onMouseDown(Orv::EMouseButton::Left, at);
-        pumpFrames(1);
-        context->onMouseUp(Orv::EMouseButton::Left, at);
-        ASSERT_TRUE(pumpUntil([&] { return message() != shown; }, 30.0)) << "the message did not take the press";
+        ASSERT_TRUE(pressMessageButton(index)) << "the message did not take the press";
         pumpFrames(2);
     }
     // Writes a project of `instrument` (the 30-note box when null) with one note.

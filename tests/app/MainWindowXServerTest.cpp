@@ -254,7 +254,7 @@ TEST_F(MainWindowXServerTest, OwnTitleBarButtonsMoveAndCloseQuestion) {
     click(window()->getCloseWindowButton(), m_xid);
     const std::string again = waitForMessage("提示");
     ASSERT_FALSE(again.empty());
-    click(message()->getButtons()[0], again);
+    ASSERT_TRUE(pressMessageButton(0));
     EXPECT_TRUE(pumpUntil([&] { return m_app->shouldQuit(); }, 10.0));
 }
 
@@ -342,7 +342,7 @@ TEST_F(MainWindowXServerTest, DroppedFiles) {
     ASSERT_FALSE(m_app->getMessageQueue().empty());
     EXPECT_STREQ(m_app->getMessageQueue().front()->text.data(), "是否保存更改到 Song.qvp?");
     ASSERT_NE(waitForMessage("提示"), "");
-    click(message()->getButtons()[1], xidOf(message()->getAppWindow()));
+    ASSERT_TRUE(pressMessageButton(1));
     ASSERT_TRUE(pumpUntil([&] {
         return !m_app->getMessageQueue().empty() && m_app->getMessageQueue().front()->title == "错误";
     })) << (m_app->getMessageQueue().empty() ? std::string("no message")
