@@ -29,6 +29,7 @@
 #include "app/mainwindow/UITipBox.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
+#include "app/shell/UIOpenMenu.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
@@ -84,6 +85,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMidiThumbnail::StaticClass,
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
+    &UIOpenMenu::StaticClass,
     &UIProgressBar::StaticClass,
     &UIProgressBar_Style::StaticClass,
     &UIProjectEditor::StaticClass,

@@ -55,7 +55,7 @@ const Entry Table[] = {
     {"UIGeneratorStylePresetsWindow", "SPopupWindow", P},
     {"UIGridChooseWindow", "SPopupWindow", P},
     {"UINewGeneratorStylePreset", "SPopupWindow", P},
-    {"UIOpenMenu", "SPopupWindow", P},
+    {"UIOpenMenu", "SPopupWindow", Y},
     {"UISoundRangeSelectWindow", "SPopupWindow", Y},
     {"UITransposeSettingWindow", "SPopupWindow", P},
     // SControlWidget (28)
