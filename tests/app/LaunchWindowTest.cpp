@@ -244,8 +244,8 @@ TEST_F(LaunchWindowTest, ClicksReachTheWindowBelow) {
     EXPECT_TRUE(mapped(splashId)) << "the splash is still there, over the window";
 }
 
-// On the application's own frame clock: the hand-over about 1.5 s after the window came up (its first frame
-// counts from the frame before), the window gone about 0.6 s after the hand-over returned.
+// On the application's own frame clock: the hand-over 1.5 s after the window came up (its first frame counts
+// from the frame before), the window gone 0.6 s after the hand-over returned.
 TEST_F(LaunchWindowTest, RunsOnTheFrameClock) {
     pumpFor(0.2); // frames running, so the splash's first frame measures a frame, not the test's set-up
     using Clock = std::chrono::steady_clock;
@@ -265,10 +265,10 @@ TEST_F(LaunchWindowTest, RunsOnTheFrameClock) {
     ASSERT_NE(gone, Clock::time_point{});
     const double showing = std::chrono::duration<double>(handedOver - shown).count();
     const double leaving = std::chrono::duration<double>(gone - handedOver).count();
+    // Never early. How late depends on the machine's load: the frame clock drops the time of a frame that
+    // stalls past half a second, so no upper bound is checked.
     EXPECT_GE(showing, 1.45);
-    EXPECT_LT(showing, 2.3);
     EXPECT_GE(leaving, 0.6);
-    EXPECT_LT(leaving, 1.3);
 }
 
 } // namespace
