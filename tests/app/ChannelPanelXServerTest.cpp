@@ -188,25 +188,28 @@ protected:
         s_server->xdotool({"mouseup", "1"});
         pumpFor(0.2);
     }
-    // Answers the message on screen with the button at `index`; waits until it has left the queue.
+    // Answers the message on screen with the button at `index`; waits until it has left the queue. A loaded
+    // machine may map the window later than it reports it: the click is tried again until it lands.
     void answer(int index) {
         const int queued = m_app->getMessageQueue().size();
         UIMessageWindow* shown = message();
         ASSERT_NE(shown, nullptr);
         const std::string xid = xidOf(shown->getAppWindow());
         ASSERT_TRUE(pumpUntil([&] { return mapped(xid); }));
-        pumpFor(0.2);
-        Orv::SWidget* button = shown->getButtons()[static_cast<unsigned int>(index)];
-        const Orv::SVec2 at = Centre(button);
-        s_server->xdotool({"windowactivate", "--sync", xid});
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(at.x)),
-                           std::to_string(static_cast<int>(at.y) + 1)});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(at.x)),
-                           std::to_string(static_cast<int>(at.y))});
-        pumpFor(0.1);
-        s_server->xdotool({"click", "1"});
-        ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().size() < queued; }));
+        const Orv::SVec2 at = Centre(shown->getButtons()[static_cast<unsigned int>(index)]);
+        const std::string x = std::to_string(static_cast<int>(at.x));
+        bool answered = false;
+        for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+            pumpFor(0.2);
+            s_server->xdotool({"windowactivate", "--sync", xid});
+            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + 1)});
+            pumpFor(0.1);
+            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y))});
+            pumpFor(0.1);
+            s_server->xdotool({"click", "1"});
+            answered = pumpUntil([&] { return m_app->getMessageQueue().size() < queued; }, 5.0);
+        }
+        ASSERT_TRUE(answered);
         pumpFor(0.1);
     }
     // The add-effect menu's item `label`, as its click runs.
@@ -284,6 +287,14 @@ TEST_F(ChannelPanelXServerTest, StripsFollowTheChannelsAndDeleteByPosition) {
     EXPECT_NE(m_app->getPopupedWindow(), nullptr);
     m_app->closePopupWindow();
     pumpFor(0.1);
+
+    // A press on a strip chooses its channel; moving on to the next strip with the button held chooses that one.
+    drag(Centre(strip(1)->getNameLabel()), Centre(strip(2)->getNameLabel()));
+    EXPECT_EQ(panel()->getCurrentChannel(), channel(1));
+    EXPECT_EQ(strip(2)->getSelectionBorder()->getStyle()->getBorder().left, 1.0f);
+    EXPECT_EQ(strip(1)->getSelectionBorder()->getStyle()->getBorder().left, 0.0f);
+    click(main->getNameLabel());
+    EXPECT_EQ(panel()->getSelectedChannel(), nullptr);
 
     // A project of a plain instrument adds a channel at once, as one undo step.
     const int steps = undoSteps();
