@@ -26,6 +26,7 @@
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SLabel.h"
 #include "qvkeditor/commands/CMD_NewChannel.h"
 #include "qvkeditor/editor/CommandHistory.h"
@@ -188,28 +189,28 @@ protected:
         s_server->xdotool({"mouseup", "1"});
         pumpFor(0.2);
     }
-    // Answers the message on screen with the button at `index`; waits until it has left the queue. A loaded
-    // machine may map the window later than it reports it: the click is tried again until it lands.
+    // Answers the message on screen with the button at `index` and waits until it has left the queue. The
+    // press and release go to the message window's GUI context in-process: the message window has its own
+    // tests on the server, and a loaded server may deliver a click before the window has taken the pointer.
     void answer(int index) {
         const int queued = m_app->getMessageQueue().size();
         UIMessageWindow* shown = message();
         ASSERT_NE(shown, nullptr);
-        const std::string xid = xidOf(shown->getAppWindow());
-        ASSERT_TRUE(pumpUntil([&] { return mapped(xid); }));
-        const Orv::SVec2 at = Centre(shown->getButtons()[static_cast<unsigned int>(index)]);
-        const std::string x = std::to_string(static_cast<int>(at.x));
-        bool answered = false;
-        for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
-            pumpFor(0.2);
-            s_server->xdotool({"windowactivate", "--sync", xid});
-            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + 1)});
-            pumpFor(0.1);
-            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y))});
-            pumpFor(0.1);
-            s_server->xdotool({"click", "1"});
-            answered = pumpUntil([&] { return m_app->getMessageQueue().size() < queued; }, 5.0);
-        }
-        ASSERT_TRUE(answered);
+        ASSERT_TRUE(pumpUntil([&] { return mapped(xidOf(shown->getAppWindow())); }));
+        pumpFor(0.2);
+        Orv::SWidget* button = shown->getButtons()[static_cast<unsigned int>(index)];
+        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(button);
+        ASSERT_NE(context, nullptr);
+        const Orv::SVec2 at = Centre(button);
+        context->onMouseEnter(at);
+        context->onMouseMove(at - Orv::SVec2(0.0f, 1.0f));
+        pumpFor(0.05);
+        context->onMouseMove(at);
+        pumpFor(0.05);
+        context->onMouseDown(Orv::EMouseButton::Left, at);
+        pumpFor(0.05);
+        context->onMouseUp(Orv::EMouseButton::Left, at);
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().size() < queued; }));
         pumpFor(0.1);
     }
     // The add-effect menu's item `label`, as its click runs.
