@@ -1,0 +1,336 @@
+// The preferences window of the running application on the private X server, driven with xdotool: one
+// window per opening, page switching, and every change found in Config.json (read with jq) right after the
+// step that made it. The audio page runs against a JACK server with its dummy driver and without any
+// sound device. Pictures of the pages go to the test-output folder.
+
+#include "app/dialogs/UIAppSettingWindow.h"
+#include "app/dialogs/UIAppSettingWindowAudioPanel.h"
+#include "app/dialogs/UIAppSettingWindowPersonalizationPanel.h"
+#include "app/dialogs/UIMessageWindow.h"
+#include "app/mainwindow/UIMainWindow.h"
+#include "orvapp/window/SAppWindow.h"
+#include "orvgui/controls/SButton.h"
+#include "orvgui/controls/SButtonBox.h"
+#include "orvgui/controls/SCheckBox.h"
+#include "orvgui/controls/SComboBox.h"
+#include "orvgui/controls/SComboBoxOption.h"
+#include "orvgui/controls/SComboMenuWindow.h"
+#include "orvgui/controls/SDoubleSpinBox.h"
+#include "orvgui/controls/SMenuWindow.h"
+#include "orvgui/controls/SScrollBox.h"
+#include "orvgui/controls/SSpinBox.h"
+#include "orvgui/controls/STextEditBox.h"
+#include "orvgui/controls/SVerticalBox.h"
+#include "orvgui/widget/SLabel.h"
+#include "orvgui/xml/SWidgetRef.h"
+#include "qvkeditor/audio/Audio.h"
+#include "qvkeditor/audio/AudioDeviceInfo.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/player/MidiInput.h"
+#include "qvkeditor/player/Player.h"
+#include "tests/app/ApplicationXServerFixture.h"
+#include "tests/qvkeditor/JackTestServer.h"
+#include "tests/support/TestPng.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Orv::SWidget;
+using Orv::U8String;
+using Qvk::UIAppSettingWindow;
+using AudioPanel = Qvk::UIAppSettingWindow::AudioPanel;
+using PersonalizationPanel = Qvk::UIAppSettingWindow::PersonalizationPanel;
+
+std::string Trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PreferencesWindowXServerTest : public AppTest::ApplicationXServerFixture {
+protected:
+    PreferencesWindowXServerTest() : ApplicationXServerFixture({"jq", "import"}) {}
+
+    void TearDown() override {
+        ApplicationXServerFixture::TearDown();
+        m_jack.reset();
+    }
+
+    // Starts the application and waits for its main window (the first-use notice answered).
+    void startProgram() {
+        start();
+        ASSERT_TRUE(acknowledgeFirstUse());
+        ASSERT_TRUE(pumpUntil([&] {
+            Qvk::UIMainWindow* window = m_app->getMainWindow();
+            return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
+        }));
+        pumpFor(0.3);
+    }
+    // A JACK server with its dummy driver that the application's sound output finds; false (skipped) when
+    // there is none.
+    bool startJack(int rate, int period) {
+        m_jack =
+            std::make_unique<QvkTesting::JackTestServer>("qvk-prefs-" + std::to_string(getpid()), rate, period, false);
+        if (!m_jack->problem().empty()) {
+            return false;
+        }
+        m_environment.set("JACK_DEFAULT_SERVER", m_jack->name());
+        m_environment.set("JACK_NO_START_SERVER", "1");
+        return true;
+    }
+
+    // Opens the preferences through the application's opener and waits until the window is mapped.
+    UIAppSettingWindow* openPreferences() {
+        m_app->showAppSettingWindow();
+        auto* window = dynamic_cast<UIAppSettingWindow*>(m_app->getAppSettingWindow());
+        EXPECT_NE(window, nullptr);
+        if (window == nullptr) {
+            return nullptr;
+        }
+        m_xid = xidOf(window->getAppWindow());
+        EXPECT_TRUE(pumpUntil([&] { return mapped(m_xid); }));
+        pumpFor(0.3);
+        return window;
+    }
+    UIAppSettingWindow* window() const { return dynamic_cast<UIAppSettingWindow*>(m_app->getAppSettingWindow()); }
+
+    // A left click in the middle of a widget of the preferences window.
+    void click(SWidget* widget, const std::string& xid = "") {
+        const std::string id = xid.empty() ? m_xid : xid;
+        const Orv::SRectF rect = widget->getGeometry().getPixelRect();
+        ASSERT_GT(rect.right - rect.left, 0.0f);
+        const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
+        const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
+        s_server->xdotool({"windowactivate", "--sync", id});
+        pumpFor(0.1);
+        s_server->xdotool({"mousemove", "--window", id, std::to_string(x - 2), std::to_string(y)});
+        pumpFor(0.1);
+        s_server->xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y)});
+        pumpFor(0.1);
+        s_server->xdotool({"click", "1"});
+        pumpFor(0.2);
+    }
+    void showPage(const char* name) {
+        for (const UIAppSettingWindow::Page& page : window()->getPages()) {
+            if (page.name == U8String(name)) {
+                click(page.button);
+                ASSERT_TRUE(pumpUntil([&] {
+                    const UIAppSettingWindow::Page* shown = window()->getSelectedPage();
+                    return shown != nullptr && shown->name == U8String(name);
+                }));
+                pumpFor(0.2);
+                return;
+            }
+        }
+        FAIL() << "no page " << name;
+    }
+    // Scrolls the content box so that the widget's row is in view.
+    void reveal(SWidget* widget) {
+        Orv::SScrollBox* box = window()->getContentBox();
+        const float top = widget->getGeometry().getAbsolutePosition().y - box->getGeometry().getAbsolutePosition().y;
+        const float height = box->getGeometry().getSize().y;
+        if (top < 0.0f || top + widget->getGeometry().getSize().y > height) {
+            box->setScrollPosition(box->getScrollPosition() + Orv::SVec2(0.0f, top - height / 2.0f), false);
+            pumpFor(0.3);
+        }
+    }
+    // Opens the combo box's list and clicks the option at `index`.
+    void choose(Orv::SComboBox* box, unsigned int index) {
+        reveal(box);
+        click(box);
+        Orv::SComboMenuWindow* list = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            list = dynamic_cast<Orv::SComboMenuWindow*>(m_app->getPopupedWindow());
+            return list != nullptr && list->getAppWindow() != nullptr && mapped(xidOf(list->getAppWindow()));
+        }));
+        pumpFor(0.3);
+        ASSERT_LT(static_cast<int>(index), list->getRows()->getChildren().size());
+        click(list->getRows()->getChild(index), xidOf(list->getAppWindow()));
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }));
+        pumpFor(0.1);
+    }
+    // Types a value into a spin box's field and confirms it with Return.
+    void type(SWidget* field, const std::string& text) {
+        reveal(field);
+        click(field);
+        s_server->xdotool({"key", "ctrl+a"});
+        // "--": a text starting with "-" is not an option.
+        s_server->xdotool({"type", "--", text});
+        s_server->xdotool({"key", "Return"});
+        pumpFor(0.3);
+    }
+    void clickMessageButton(int index) {
+        Qvk::UIMessageWindow* shown = message();
+        ASSERT_NE(shown, nullptr);
+        click(shown->getButtons()[static_cast<unsigned>(index)], xidOf(shown->getAppWindow()));
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().empty(); }));
+        pumpFor(0.1);
+    }
+    std::string configFile() const { return dataFolder() + "/Config.json"; }
+    // A value of Config.json as jq prints it ("1.5", "true", "\"Pitch\"").
+    std::string config(const std::string& path) const { return Trim(s_server->run({"jq", "-c", path, configFile()})); }
+    std::string picture(const std::string& name) const {
+        const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();
+        s_server->run({"import", "-window", m_xid, "png:" + path});
+        return path;
+    }
+
+    std::unique_ptr<QvkTesting::JackTestServer> m_jack;
+    std::string m_xid;
+};
+
+TEST_F(PreferencesWindowXServerTest, OpensOnceOnTheAudioPageAndWritesEveryChangeAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    // A device that is not listed, and an input transpose that the live input takes from the start.
+    m_app->getUserConfig().midiDeviceId = 3;
+    m_app->getUserConfig().save();
+
+    openPreferences();
+    ASSERT_NE(openPreferences(), nullptr);
+    EXPECT_EQ(mappedCount("首选项"), 1);
+    UIAppSettingWindow* prefs = window();
+    ASSERT_EQ(prefs->getPages().size(), 5);
+    const char* const names[] = {"音频", "MIDI", "个性化", "界面", "编辑"};
+    for (unsigned int i = 0; i < 5; ++i) {
+        EXPECT_EQ(prefs->getPages()[i].name, U8String(names[i]));
+    }
+    ASSERT_NE(prefs->getSelectedPage(), nullptr);
+    EXPECT_EQ(prefs->getSelectedPage()->name, U8String("音频"));
+    EXPECT_EQ(prefs->getPages()[0].button->getCurrentState(), U8String("selected"));
+    EXPECT_FALSE(picture("PreferencesWindow_Audio").empty());
+
+    // MIDI: the stored device is not listed (no sequencer here lists only "None"), so the box is empty.
+    ASSERT_NO_FATAL_FAILURE(showPage("MIDI"));
+    EXPECT_EQ(prefs->getPages()[0].button->getCurrentState(), U8String("normal"));
+    EXPECT_EQ(prefs->getPages()[1].button->getCurrentState(), U8String("selected"));
+    Orv::SComboBox* devices = prefs->getMidiDeviceBox();
+    ASSERT_GE(devices->getOptions().size(), 1);
+    EXPECT_EQ(devices->getOptions()[0].name, U8String("None"));
+    EXPECT_EQ(devices->getOptions()[0].value, U8String("-1"));
+    EXPECT_EQ(devices->getSelectedOption(), nullptr);
+    EXPECT_EQ(config(".midi.device_id"), "3");
+    ASSERT_NO_FATAL_FAILURE(choose(devices, 0));
+    EXPECT_EQ(config(".midi.device_id"), "-1");
+    EXPECT_FALSE(m_app->getEditor()->getMidiInput()->isOpened());
+
+    // The transpose stops at -255 and 255; the live input follows it.
+    Orv::SSpinBox* transpose = prefs->getTransposeBox();
+    type(transpose->getTextEdit(), "300");
+    EXPECT_EQ(config(".midi.transpose"), "255");
+    type(transpose->getTextEdit(), "-999");
+    EXPECT_EQ(config(".midi.transpose"), "-255");
+    EXPECT_EQ(m_app->getEditor()->getMidiInput()->getInputTranspose(), -255);
+    EXPECT_FALSE(picture("PreferencesWindow_Midi").empty());
+
+    // Editing: the undo depth stops at 1 and 65536 and reaches the editor.
+    ASSERT_NO_FATAL_FAILURE(showPage("编辑"));
+    Orv::SSpinBox* undo = prefs->getUndoLevelsBox();
+    type(undo->getTextEdit(), "0");
+    EXPECT_EQ(config(".editor.max_undo_levels"), "1");
+    type(undo->getTextEdit(), "70000");
+    EXPECT_EQ(config(".editor.max_undo_levels"), "65536");
+    EXPECT_EQ(m_app->getEditor()->getMaxUndoLevels(), 65536u);
+    // Typed but not confirmed: the page switch takes the focus, which confirms the number, and the page
+    // shows it again when it comes back.
+    reveal(undo->getTextEdit());
+    click(undo->getTextEdit());
+    s_server->xdotool({"key", "ctrl+a"});
+    s_server->xdotool({"type", "321"});
+    pumpFor(0.2);
+    ASSERT_NO_FATAL_FAILURE(showPage("MIDI"));
+    EXPECT_EQ(config(".editor.max_undo_levels"), "321");
+    EXPECT_EQ(prefs->getTransposeBox()->getValue(), -255);
+    ASSERT_NO_FATAL_FAILURE(showPage("编辑"));
+    EXPECT_EQ(undo->getValue(), 321);
+    EXPECT_EQ(std::string(undo->getTextEdit()->getText().data()), "321");
+
+    // Unlocking asks first: "取消" and a close of the message leave it locked, only "解锁" unlocks.
+    Orv::SCheckBox* unlock = prefs->getUnlockBox();
+    EXPECT_FALSE(unlock->isChecked());
+    click(unlock->getButton());
+    ASSERT_FALSE(waitForMessage("警告").empty());
+    EXPECT_EQ(message()->getButtonSet(), 3);
+    EXPECT_EQ(message()->getDefaultButton(), 1);
+    EXPECT_EQ(config(".editor.advanced_mixing_features_unlocked"), "false");
+    EXPECT_FALSE(picture("PreferencesWindow_Editing").empty());
+    ASSERT_NO_FATAL_FAILURE(clickMessageButton(1));
+    EXPECT_FALSE(unlock->isChecked());
+    EXPECT_EQ(config(".editor.advanced_mixing_features_unlocked"), "false");
+
+    click(unlock->getButton());
+    const std::string asking = waitForMessage("警告");
+    ASSERT_FALSE(asking.empty());
+    ASSERT_NE(message()->getCloseButton(), nullptr);
+    click(message()->getCloseButton(), asking);
+    ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().empty(); }));
+    pumpFor(0.1);
+    EXPECT_FALSE(unlock->isChecked()) << "a closed confirmation counts as 取消";
+    EXPECT_EQ(config(".editor.advanced_mixing_features_unlocked"), "false");
+
+    click(unlock->getButton());
+    ASSERT_FALSE(waitForMessage("警告").empty());
+    ASSERT_NO_FATAL_FAILURE(clickMessageButton(0));
+    EXPECT_TRUE(unlock->isChecked());
+    EXPECT_EQ(config(".editor.advanced_mixing_features_unlocked"), "true");
+    EXPECT_TRUE(m_app->getUserConfig().advancedMixingFeaturesUnlocked);
+
+    click(unlock->getButton());
+    EXPECT_TRUE(m_app->getMessageQueue().empty()) << "unchecking asks nothing";
+    EXPECT_FALSE(unlock->isChecked());
+    EXPECT_EQ(config(".editor.advanced_mixing_features_unlocked"), "false");
+
+    // Interface: the scale goes into effect at once and is stored as a number; the box stops at 0.5 and 2.
+    ASSERT_NO_FATAL_FAILURE(showPage("界面"));
+    Orv::SDoubleSpinBox* dpi = prefs->getDpiBox();
+    type(dpi->getTextEdit(), "1.5");
+    EXPECT_EQ(config(".ui.dpi_scale"), "1.5");
+    EXPECT_EQ(config(".ui.dpi_scale | type"), "\"number\"");
+    EXPECT_FLOAT_EQ(m_app->getDpiMultiplier(), 1.5f);
+    EXPECT_FALSE(picture("PreferencesWindow_Interface_1.5").empty());
+    type(dpi->getTextEdit(), "9");
+    EXPECT_EQ(config(".ui.dpi_scale"), "2");
+    type(dpi->getTextEdit(), "0.1");
+    EXPECT_EQ(config(".ui.dpi_scale"), "0.5");
+    type(dpi->getTextEdit(), "1");
+    EXPECT_EQ(config(".ui.dpi_scale"), "1");
+    EXPECT_FLOAT_EQ(m_app->getDpiMultiplier(), 1.0f);
+
+    // Opened again: a new window with the stored values, on the audio page.
+    const Orv::SWidgetRef<UIAppSettingWindow> first(prefs);
+    UIAppSettingWindow* again = openPreferences();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(first.get() == nullptr || first->isDestroyed());
+    EXPECT_EQ(mappedCount("首选项"), 1);
+    EXPECT_EQ(again->getSelectedPage()->name, U8String("音频"));
+    EXPECT_EQ(again->getTransposeBox()->getValue(), -255);
+    EXPECT_EQ(again->getUndoLevelsBox()->getValue(), 321);
+    EXPECT_EQ(again->getMidiDeviceBox()->getSelectedId(), 0u);
+    EXPECT_FALSE(again->getUnlockBox()->isChecked());
+
+    // Closing keeps everything as it was saved.
+    const std::string saved = ReadAll(configFile());
+    const Orv::SWidgetRef<UIAppSettingWindow> second(again);
+    click(again->getCloseButton());
+    ASSERT_TRUE(pumpUntil([&] { return second.get() == nullptr || second->isDestroyed(); }));
+    EXPECT_EQ(ReadAll(configFile()), saved);
+}
+
+} // namespace
