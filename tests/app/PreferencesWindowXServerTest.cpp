@@ -8,6 +8,7 @@
 #include "app/dialogs/UIAppSettingWindowPersonalizationPanel.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/shell/UserConfig.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SButton.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -112,15 +114,18 @@ protected:
     }
     UIAppSettingWindow* window() const { return dynamic_cast<UIAppSettingWindow*>(m_app->getAppSettingWindow()); }
 
-    // A left click in the middle of a widget of the preferences window.
-    void click(SWidget* widget, const std::string& xid = "") {
+    // A left click in the middle of a widget of the preferences window, or of the window `xid`; pop-ups
+    // (override-redirect, never activated) pass `activate` false.
+    void click(SWidget* widget, const std::string& xid = "", bool activate = true) {
         const std::string id = xid.empty() ? m_xid : xid;
         const Orv::SRectF rect = widget->getGeometry().getPixelRect();
         ASSERT_GT(rect.right - rect.left, 0.0f);
         const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
-        s_server->xdotool({"windowactivate", "--sync", id});
-        pumpFor(0.1);
+        if (activate) {
+            s_server->xdotool({"windowactivate", "--sync", id});
+            pumpFor(0.1);
+        }
         s_server->xdotool({"mousemove", "--window", id, std::to_string(x - 2), std::to_string(y)});
         pumpFor(0.1);
         s_server->xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y)});
@@ -163,7 +168,7 @@ protected:
         }));
         pumpFor(0.3);
         ASSERT_LT(static_cast<int>(index), list->getRows()->getChildren().size());
-        click(list->getRows()->getChild(index), xidOf(list->getAppWindow()));
+        click(list->getRows()->getChild(index), xidOf(list->getAppWindow()), false);
         ASSERT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }));
         pumpFor(0.1);
     }
@@ -331,6 +336,142 @@ TEST_F(PreferencesWindowXServerTest, OpensOnceOnTheAudioPageAndWritesEveryChange
     click(again->getCloseButton());
     ASSERT_TRUE(pumpUntil([&] { return second.get() == nullptr || second->isDestroyed(); }));
     EXPECT_EQ(ReadAll(configFile()), saved);
+}
+
+// Rows 5 to 12 and 14 of the page, by their Config.json keys, in page order.
+const char* const HabitKeys[] = {
+    "disable_direct_box_select",
+    "disable_right_drag",
+    "disable_midi_view_right_menu",
+    "disable_double_click_put_note",
+    "disable_double_click_delete_note",
+    "right_delete_note",
+    "default_tool_drawnote",
+    "disable_direct_note_select",
+    "auto_filp_page",
+};
+const int HabitRows[] = {5, 6, 7, 8, 9, 10, 11, 12, 14};
+
+TEST_F(PreferencesWindowXServerTest, HabitPresetsAndTheResetWriteTheirRowsAndNoOthers) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    // Rows 1 to 4, 13 and 15 away from their defaults, and the preference the page has no row for.
+    Qvk::UserConfig& stored = m_app->getUserConfig();
+    stored.noteNameType = Qvk::ENoteNameType::Solfege;
+    stored.localOctaveNumbering = false;
+    stored.classicMidiViewStyle = true;
+    stored.classicMidiViewStyleForce8NoteGrid = true;
+    stored.pizzicatoNoteNameShowType = 2;
+    stored.defaultInitProject = U8String("Instrument_Preset_PaperStripMusicBox_20Note");
+    stored.tonicNoteName = true;
+    stored.save();
+
+    ASSERT_NE(openPreferences(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(showPage("个性化"));
+    PersonalizationPanel& panel = window()->getPersonalizationPanel();
+    EXPECT_EQ(panel.getNoteNameBox()->getSelectedOption()->name, U8String("唱名"));
+    EXPECT_EQ(panel.getPizzicatoNameBox()->getSelectedOption()->name, U8String("一直显示"));
+    EXPECT_EQ(panel.getInitialProjectBox()->getSelectedOption()->name, U8String("20音纸带音乐盒(预设)"));
+    EXPECT_FALSE(panel.getSwitch(0)->isChecked());
+    EXPECT_TRUE(panel.getSwitch(1)->isChecked());
+    EXPECT_FALSE(picture("PreferencesWindow_Personalization").empty());
+
+    const auto expectUntouchedRows = [&] {
+        EXPECT_EQ(config(".editor.notename_type"), "\"Solfege\"");
+        EXPECT_EQ(config(".editor.notename_local_octave_id"), "false");
+        EXPECT_EQ(config(".editor.classic_midiview_style"), "true");
+        EXPECT_EQ(config(".editor.classic_midiview_style_force_8note_grid"), "true");
+        EXPECT_EQ(config(".editor.pizzicato_note_name_show_type"), "2");
+        EXPECT_EQ(config(".editor.default_init_project"), "\"Instrument_Preset_PaperStripMusicBox_20Note\"");
+        EXPECT_EQ(config(".editor.tonic_notename"), "true");
+    };
+
+    struct Case {
+        unsigned int item;
+        const char* name;
+        std::vector<int> checkedRows;
+    };
+    const Case cases[] = {
+        {1, "经典组合 (旧版默认)", {5, 7, 8, 9, 10, 14}},
+        {2, "新清爽组合 (右键删除 + 禁用直接单选、拖动、菜单)", {6, 7, 9, 10, 12}},
+        {0, "默认", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every habit starts opposite to what the preset gives, so each one must be written.
+        for (size_t i = 0; i < std::size(HabitRows); ++i) {
+            const bool checked =
+                std::find(c.checkedRows.begin(), c.checkedRows.end(), HabitRows[i]) != c.checkedRows.end();
+            stored.*PersonalizationPanel::HabitPreferences()[i] = !checked;
+        }
+        stored.save();
+
+        reveal(panel.getPresetButton());
+        click(panel.getPresetButton());
+        Orv::SMenuWindow* menu = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            menu = dynamic_cast<Orv::SMenuWindow*>(m_app->getPopupedWindow());
+            return menu != nullptr && menu->getAppWindow() != nullptr && mapped(xidOf(menu->getAppWindow()));
+        }));
+        pumpFor(0.3);
+        ASSERT_EQ(menu->getRowList()->getChildren().size(), 3);
+        SWidget* row = menu->getRowList()->getChild(c.item);
+        click(row, xidOf(menu->getAppWindow()), false);
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }));
+        pumpFor(0.1);
+
+        for (size_t i = 0; i < std::size(HabitRows); ++i) {
+            SCOPED_TRACE(HabitKeys[i]);
+            const bool checked =
+                std::find(c.checkedRows.begin(), c.checkedRows.end(), HabitRows[i]) != c.checkedRows.end();
+            EXPECT_EQ(config(std::string(".editor.") + HabitKeys[i]), checked ? "true" : "false");
+            // The habit switches are check boxes 4 to 11 (rows 5 to 12) and 12 (row 14) of the page.
+            EXPECT_EQ(panel.getSwitch(static_cast<unsigned int>(i) + 3)->isChecked(), checked);
+        }
+        expectUntouchedRows();
+    }
+
+    // The note-name style is stored by its name.
+    ASSERT_NO_FATAL_FAILURE(choose(panel.getNoteNameBox(), 4));
+    EXPECT_EQ(config(".editor.notename_type"), "\"Number\"");
+    ASSERT_NO_FATAL_FAILURE(choose(panel.getPizzicatoNameBox(), 1));
+    EXPECT_EQ(config(".editor.pizzicato_note_name_show_type"), "1");
+    const Orv::SArray<Orv::SComboBoxOption>& projects = panel.getInitialProjectBox()->getOptions();
+    unsigned int general = 0;
+    for (int i = 0; i < projects.size(); ++i) {
+        if (projects[static_cast<unsigned>(i)].value == U8String("GeneralInstrument")) {
+            general = static_cast<unsigned int>(i);
+        }
+    }
+    ASSERT_NE(general, 0u);
+    ASSERT_NO_FATAL_FAILURE(choose(panel.getInitialProjectBox(), general));
+    EXPECT_EQ(config(".editor.default_init_project"), "\"GeneralInstrument\"");
+    reveal(panel.getSwitch(1)->getButton());
+    click(panel.getSwitch(1)->getButton());
+    EXPECT_EQ(config(".editor.classic_midiview_style"), "false");
+
+    // The reset puts the page's fifteen rows back and nothing else.
+    stored.rightDeleteNote = true;
+    stored.save();
+    reveal(panel.getResetButton());
+    click(panel.getResetButton());
+    EXPECT_EQ(config(".editor.notename_type"), "\"PitchAndGID\"");
+    EXPECT_EQ(config(".editor.notename_local_octave_id"), "true");
+    EXPECT_EQ(config(".editor.classic_midiview_style"), "false");
+    EXPECT_EQ(config(".editor.classic_midiview_style_force_8note_grid"), "false");
+    for (const char* key : HabitKeys) {
+        EXPECT_EQ(config(std::string(".editor.") + key), "false") << key;
+    }
+    EXPECT_EQ(config(".editor.pizzicato_note_name_show_type"), "0");
+    EXPECT_EQ(config(".editor.default_init_project"), "\"\"");
+    EXPECT_EQ(config(".editor.tonic_notename"), "true");
+    EXPECT_EQ(panel.getNoteNameBox()->getSelectedOption()->name, U8String("音名+编号"));
+    EXPECT_TRUE(panel.getSwitch(0)->isChecked());
+    for (unsigned int i = 1; i < 12; ++i) {
+        EXPECT_FALSE(panel.getSwitch(i)->isChecked()) << i;
+    }
+    EXPECT_EQ(panel.getPizzicatoNameBox()->getSelectedOption()->name, U8String("隐藏"));
+    EXPECT_EQ(panel.getInitialProjectBox()->getSelectedOption()->name, U8String("不创建"));
+    EXPECT_FALSE(picture("PreferencesWindow_Personalization_Reset").empty());
 }
 
 } // namespace
