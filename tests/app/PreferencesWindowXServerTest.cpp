@@ -44,6 +44,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -472,6 +473,151 @@ TEST_F(PreferencesWindowXServerTest, HabitPresetsAndTheResetWriteTheirRowsAndNoO
     EXPECT_EQ(panel.getPizzicatoNameBox()->getSelectedOption()->name, U8String("隐藏"));
     EXPECT_EQ(panel.getInitialProjectBox()->getSelectedOption()->name, U8String("不创建"));
     EXPECT_FALSE(picture("PreferencesWindow_Personalization_Reset").empty());
+}
+
+TEST_F(PreferencesWindowXServerTest, AudioPageShowsTheOpenJackDeviceAndReopensWhatIsChosen) {
+    if (!startJack(44100, 1024)) {
+        QVK_SKIP_OR_FAIL(m_jack->problem());
+    }
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    const Orv::SArray<AudioDeviceInfo> jack = Qvk::Audio::GetAudioDevices(EAudioSystem_JACK);
+    ASSERT_FALSE(jack.empty()) << "PortAudio lists no JACK output";
+    Qvk::UserConfig& stored = m_app->getUserConfig();
+    stored.audioDeviceId = jack[0].index;
+    stored.sampleRate = 44100;
+    stored.bufferSize = 1024;
+    m_app->restartAudioDevice();
+    Qvk::Audio* audio = m_app->getEditor()->getPlayer()->getAudio();
+    ASSERT_TRUE(audio->isOpened());
+
+    ASSERT_NE(openPreferences(), nullptr);
+    AudioPanel& panel = window()->getAudioPanel();
+    EXPECT_EQ(panel.getSystem(), EAudioSystem_JACK);
+    ASSERT_NE(panel.getSystemBox()->getSelectedOption(), nullptr);
+    EXPECT_EQ(panel.getSystemBox()->getSelectedOption()->name, U8String("JACK"));
+    ASSERT_EQ(panel.getDeviceBox()->getOptions().size(), jack.size());
+    ASSERT_NE(panel.getDeviceBox()->getSelectedOption(), nullptr);
+    EXPECT_EQ(panel.getDeviceBox()->getSelectedOption()->name, jack[0].name);
+    EXPECT_EQ(panel.getDeviceBox()->getSelectedOption()->value, U8String::FromInt32(jack[0].index));
+    EXPECT_EQ(panel.getSampleRateBox()->getSelectedOption()->name, U8String("44100"));
+    EXPECT_EQ(panel.getBufferBox()->getSelectedOption()->name, U8String("1024"));
+    EXPECT_EQ(panel.getLatencyLabel()->getText(), U8String("延迟: 23ms"));
+    EXPECT_EQ(panel.getSystemBox()->getOptions().size(), 3) << "ALSA, JACK and OSS; no ASIO";
+    EXPECT_FALSE(picture("PreferencesWindow_AudioJack").empty());
+
+    // Another system: its first device (or none), whatever was chosen before.
+    const Orv::SArray<AudioDeviceInfo> alsa = Qvk::Audio::GetAudioDevices(EAudioSystem_ALSA);
+    ASSERT_NO_FATAL_FAILURE(choose(panel.getSystemBox(), 0));
+    EXPECT_EQ(panel.getSystem(), EAudioSystem_ALSA);
+    EXPECT_EQ(config(".audio.device_id"), alsa.empty() ? "-1" : std::to_string(alsa[0].index));
+    EXPECT_EQ(panel.getDeviceBox()->getOptions().size(), alsa.size());
+    // Back to JACK: its first device is stored and opened.
+    audio->close();
+    ASSERT_NO_FATAL_FAILURE(choose(panel.getSystemBox(), 1));
+    EXPECT_EQ(config(".audio.device_id"), std::to_string(jack[0].index));
+    EXPECT_TRUE(audio->isOpened());
+    EXPECT_EQ(audio->getDeviceInfo().index, jack[0].index);
+    EXPECT_EQ(panel.getDeviceBox()->getSelectedOption()->name, jack[0].name);
+
+    // The buffer size and the rate reopen the device; the latency follows the request.
+    ASSERT_NO_FATAL_FAILURE(choose(panel.getBufferBox(), 4));
+    EXPECT_EQ(config(".audio.buffer_size"), "256");
+    EXPECT_EQ(audio->getBufferSize(), 256);
+    EXPECT_EQ(panel.getLatencyLabel()->getText(), U8String("延迟: 5ms"));
+    ASSERT_NO_FATAL_FAILURE(choose(panel.getSampleRateBox(), 0));
+    EXPECT_EQ(config(".audio.freq"), "22050");
+    EXPECT_EQ(audio->getFreq(), 22050);
+    EXPECT_EQ(panel.getLatencyLabel()->getText(), U8String("延迟: 11ms"));
+
+    // The device list reports every choice, also of the device already open.
+    audio->close();
+    ASSERT_NO_FATAL_FAILURE(choose(panel.getDeviceBox(), 0));
+    EXPECT_EQ(config(".audio.device_id"), std::to_string(jack[0].index));
+    EXPECT_EQ(audio->getDeviceInfo().index, jack[0].index);
+    // ASIO is not offered here and its stored switch stays as it was.
+    EXPECT_EQ(config(".audio.asio_enabled"), "false");
+    audio->close();
+}
+
+TEST_F(PreferencesWindowXServerTest, AudioPageWithoutAnyDeviceShowsEmptyLists) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    if (!Qvk::Audio::GetAudioDevices(EAudioSystem_ALSA).empty() ||
+        !Qvk::Audio::GetAudioDevices(EAudioSystem_JACK).empty()) {
+        GTEST_SKIP() << "this machine has a sound device";
+    }
+    ASSERT_NE(openPreferences(), nullptr);
+    AudioPanel& panel = window()->getAudioPanel();
+    EXPECT_TRUE(panel.getDeviceBox()->getOptions().empty());
+    EXPECT_EQ(panel.getDeviceBox()->getSelectedOption(), nullptr);
+    EXPECT_EQ(panel.getLatencyLabel()->getText(), U8String("延迟: 23ms"));
+    EXPECT_FALSE(picture("PreferencesWindow_AudioNoDevice").empty());
+    for (unsigned int system = 0; system < 3; ++system) {
+        ASSERT_NO_FATAL_FAILURE(choose(panel.getSystemBox(), system));
+        EXPECT_EQ(panel.getSystem(), AudioPanel::Systems()[system].system);
+        EXPECT_EQ(config(".audio.device_id"), "-1");
+        EXPECT_TRUE(panel.getDeviceBox()->getOptions().empty());
+    }
+    EXPECT_FALSE(m_app->getEditor()->getPlayer()->getAudio()->isOpened());
+}
+
+// Writes fail in the data folder: read-only for a normal user; for the superuser, who writes into any
+// folder, a file-size limit stops the write half-way instead.
+class FailingWrites {
+public:
+    explicit FailingWrites(const std::string& folder) : m_folder(folder) {
+        if (geteuid() != 0) {
+            m_chmod = ::chmod(folder.c_str(), 0555) == 0;
+            return;
+        }
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_previous;
+        small.rlim_cur = 64;
+        m_limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FailingWrites() {
+        if (m_chmod) {
+            ::chmod(m_folder.c_str(), 0700);
+        }
+        if (m_limited) {
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+            std::signal(SIGXFSZ, m_handler);
+        }
+    }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+
+    bool active() const { return m_chmod || m_limited; }
+
+private:
+    std::string m_folder;
+    bool m_chmod = false;
+    bool m_limited = false;
+    rlimit m_previous{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+TEST_F(PreferencesWindowXServerTest, AConfigFileThatCannotBeWrittenIsShownAndStaysWhole) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NE(openPreferences(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(showPage("编辑"));
+    const std::string before = ReadAll(configFile());
+    ASSERT_NE(before.find("\"max_undo_levels\""), std::string::npos);
+    {
+        const FailingWrites failing(dataFolder());
+        ASSERT_TRUE(failing.active());
+        type(window()->getUndoLevelsBox()->getTextEdit(), "42");
+        ASSERT_FALSE(waitForMessage("警告").empty());
+    }
+    EXPECT_EQ(std::string(message()->getText().data()).rfind("设置保存失败，本次修改将不会被保留！", 0), 0u)
+        << message()->getText().data();
+    EXPECT_EQ(ReadAll(configFile()), before);
+    EXPECT_EQ(m_app->getUserConfig().maxUndoLevels, 42);
+    EXPECT_EQ(m_app->getEditor()->getMaxUndoLevels(), 42u);
+    ASSERT_NO_FATAL_FAILURE(clickMessageButton(0));
+    // Writable again, the next change saves everything.
+    type(window()->getUndoLevelsBox()->getTextEdit(), "43");
+    EXPECT_EQ(config(".editor.max_undo_levels"), "43");
 }
 
 } // namespace
