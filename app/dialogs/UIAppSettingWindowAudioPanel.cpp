@@ -18,6 +18,7 @@
 #include "qvkeditor/player/Player.h"
 
 #include <climits>
+#include <cstdint>
 
 namespace Qvk {
 
@@ -100,7 +101,9 @@ int AudioPanel::LatencyMs(int rate, int buffer) {
     if (rate <= 0 || buffer <= 0) {
         return 0;
     }
-    return static_cast<int>(1.0f / static_cast<float>(rate) * static_cast<float>(buffer) * 1000.0f);
+    // Whole numbers: a buffer of exactly 2 ms (96 frames at 48000 Hz) shows 2, where single precision
+    // comes out a hair below and cuts to 1.
+    return static_cast<int>(static_cast<int64_t>(buffer) * 1000 / rate);
 }
 
 AudioPanel::AudioPanel(UIAppSettingWindow& window) : m_window(window) {}

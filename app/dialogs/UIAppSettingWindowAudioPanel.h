@@ -28,8 +28,8 @@ public:
     // The listed sample rates and buffer sizes (in frames), as the options show them.
     static std::span<const char* const> SampleRates();
     static std::span<const char* const> BufferSizes();
-    // Whole milliseconds that `buffer` frames last at `rate` Hz, in single precision with the fraction cut
-    // off; 0 when either is not positive.
+    // Whole milliseconds that `buffer` frames last at `rate` Hz, the fraction cut off; 0 when either is
+    // not positive.
     static int LatencyMs(int rate, int buffer);
 
     explicit AudioPanel(UIAppSettingWindow& window);
