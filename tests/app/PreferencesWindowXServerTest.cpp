@@ -415,6 +415,13 @@ TEST_F(PreferencesWindowXServerTest, HabitPresetsAndTheResetWriteTheirRowsAndNoO
         }));
         pumpFor(0.3);
         ASSERT_EQ(menu->getRowList()->getChildren().size(), 3);
+        // The menu opens right under the button, their right edges together (a few pixels of panel margin
+        // apart).
+        const TestSupport::XWindowRect shown = geometry(m_xid);
+        const Orv::SRectF button = panel.getPresetButton()->getGeometry().getPixelRect();
+        const TestSupport::XWindowRect list = geometry(xidOf(menu->getAppWindow()));
+        EXPECT_NEAR(list.y, shown.y + button.bottom, 12.0) << "menu top " << list.y;
+        EXPECT_NEAR(list.x + list.width, shown.x + button.right, 12.0) << "menu right " << list.x + list.width;
         SWidget* row = menu->getRowList()->getChild(c.item);
         click(row, xidOf(menu->getAppWindow()), false);
         ASSERT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }));
