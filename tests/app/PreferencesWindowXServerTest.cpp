@@ -22,6 +22,7 @@
 #include "orvgui/controls/SSpinBox.h"
 #include "orvgui/controls/STextEditBox.h"
 #include "orvgui/controls/SVerticalBox.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/audio/Audio.h"
@@ -130,9 +131,22 @@ protected:
         s_server->xdotool({"mousemove", "--window", id, std::to_string(x - 2), std::to_string(y)});
         pumpFor(0.1);
         s_server->xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y)});
-        pumpFor(0.1);
+        // A busy machine may take a while to see the pointer arrive; a press before that finds no control.
+        pumpUntil([&] { return Hovered(widget); }, 10.0);
         s_server->xdotool({"click", "1"});
         pumpFor(0.2);
+    }
+    // Whether the front control under the pointer is the widget or lies inside it.
+    static bool Hovered(SWidget* widget) {
+        Orv::SAbstractWindow* root = widget->getRootWindow();
+        Orv::SGuiContext* context = root != nullptr ? root->getContext() : nullptr;
+        for (SWidget* front = context != nullptr ? context->getFront() : nullptr; front != nullptr;
+             front = front->getParent()) {
+            if (front == widget) {
+                return true;
+            }
+        }
+        return false;
     }
     void showPage(const char* name) {
         for (const UIAppSettingWindow::Page& page : window()->getPages()) {
