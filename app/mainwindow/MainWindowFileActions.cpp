@@ -119,29 +119,6 @@ bool UIMainWindow::save(bool saveAs) {
     return saved;
 }
 
-void OpenProjectByDialog(Orv::SWidget* widget) {
-    Application* application = Application::Get();
-    if (application == nullptr) {
-        return;
-    }
-    const Orv::U8String path =
-        application->openFileDialog(Orv::U8String("打开"), Orv::U8String("工程文件(*.qvp,*.viza)|*.qvp;*.viza|"));
-    if (!path.empty()) {
-        application->openProject(path, false);
-    }
-    if (widget == nullptr || widget->isDestroyed()) {
-        return;
-    }
-    if (Orv::SAbstractWindow* root = widget->getRootWindow()) {
-        if (Orv::SAppWindow* native = root->getAppWindow()) {
-            native->activate();
-        }
-    }
-    if (auto* control = dynamic_cast<Orv::SControlWidget*>(widget)) {
-        control->focus(false);
-    }
-}
-
 void UIMainWindow::newProject() {
     m_save_notice.show([](SaveNotice::ExecType) {
         if (Application* application = Application::Get()) {
