@@ -27,11 +27,18 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
+#include "app/mainwindow/UITutorialLayer.h"
+#include "app/mainwindow/UITutorialMaskLayer.h"
+#include "app/mainwindow/UITutorialUILayer.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
+#include "app/widgets/UIColorPicker.h"
+#include "app/widgets/UIColorPickerHue.h"
+#include "app/widgets/UIColorPickerSV.h"
+#include "app/widgets/UIColorPickerWindow.h"
 #include "app/widgets/UIDBSilder.h"
 #include "app/widgets/UIKeyCatcher.h"
 #include "app/widgets/UIKnob.h"
@@ -64,6 +71,10 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
     &UIChannelPanel::StaticClass,
+    &UIColorPicker::StaticClass,
+    &UIColorPickerHue::StaticClass,
+    &UIColorPickerSV::StaticClass,
+    &UIColorPickerWindow::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
@@ -89,6 +100,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIProjectEditor::StaticClass,
     &UIProjectSettingWindow::StaticClass,
     &UIProjectsWindow::StaticClass,
+    &UIProjectsWindow_ProjectItem::StaticClass,
     &UIQvLogo::StaticClass,
     &UIScaleWindow::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
@@ -97,6 +109,9 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITimeView::StaticClass,
     &UITipBox::StaticClass,
     &UITrackPanel::StaticClass,
+    &UITutorialLayer::StaticClass,
+    &UITutorialMaskLayer::StaticClass,
+    &UITutorialUILayer::StaticClass,
     &UIVelocityWindow::StaticClass,
     &UIVirtualCrankWindow::StaticClass,
     &UIVirtualKeyboardPanel::StaticClass,
