@@ -24,6 +24,8 @@ using Orv::ControlParts::StyleOf;
 
 namespace {
 
+constexpr float NumberColumnWidth = 64.0f; // units
+
 float& Channel(Orv::SColorF& color, int channel) {
     switch (channel) {
     case 0:
@@ -48,7 +50,10 @@ Orv::SColorF FromHsv(float hue, float saturation, float value, float alpha) {
 
 void UIColorPickerWindow::ConstructArgs::construct() {
     Orv::SPopupWindow::ConstructArgs::construct();
-    StyleOf<Orv::SPopupWindow_Style>(*this).Resizable(false, false);
+    auto& style = StyleOf<Orv::SPopupWindow_Style>(*this);
+    style.Resizable(false, false);
+    // A pop-up takes the size of its content: the window's own width and height.
+    style.Width(Width, false).Height(Height, false);
     size = Orv::SVec2(Width, Height);
 }
 
@@ -97,7 +102,8 @@ void UIColorPickerWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_hue_strip = Make<UIColorPickerHue>(hueArgs);
 
     Orv::SStackBox::ConstructArgs boxesArgs = Orv::SVerticalBox::MakeConstructArgs();
-    StyleOf<Orv::SWidget_Style>(boxesArgs).Padding(Orv::SRectF(4.0f), false);
+    // Wide enough for "255" beside the step buttons; the square takes the rest.
+    StyleOf<Orv::SWidget_Style>(boxesArgs).Padding(Orv::SRectF(4.0f), false).Width(NumberColumnWidth, false);
     static const char* const Labels[4] = {"R:", "G:", "B:", "A:"};
     Orv::SSpinBox** boxes[4] = {&m_red_box, &m_green_box, &m_blue_box, &m_alpha_box};
     for (int channel = 0; channel < 4; ++channel) {
