@@ -1,7 +1,8 @@
 // The projects window in the running application on a private X server: the auto-saves of the data folder
 // listed newest first with the note, one opened by a real click on "打开" (the window goes, the project is a
-// copy outside the recent list, the recovery notice follows), a gone auto-save reported without the notice,
-// the examples of the shipped package opened as examples without it, and an empty list without a folder.
+// copy outside the recent list, the recovery notice follows), a gone or broken auto-save reported without the
+// notice, the examples of the shipped package opened as examples without it, and an empty list without a
+// folder.
 // The auto-save list goes to the test-output folder as a screen shot. Also the running tutorial the
 // application holds: its step's time runs with the frames and user actions reach it.
 
@@ -26,6 +27,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,7 +164,7 @@ TEST_F(ProjectsWindowXServerTest, AnAutoSaveOpensByItsButtonWithTheRecoveryNotic
     EXPECT_EQ(mappedCount("自动备份"), 0);
 }
 
-TEST_F(ProjectsWindowXServerTest, AGoneAutoSaveIsReportedWithoutTheRecoveryNotice) {
+TEST_F(ProjectsWindowXServerTest, AGoneOrBrokenAutoSaveIsReportedWithoutTheRecoveryNotice) {
     const std::string path = saveCopy("AutoSaved-Gone.qvp", Base);
     ASSERT_NO_FATAL_FAILURE(launch());
     const Orv::U8String pathBefore = m_app->getCurrentProjectPath();
@@ -179,6 +181,18 @@ TEST_F(ProjectsWindowXServerTest, AGoneAutoSaveIsReportedWithoutTheRecoveryNotic
     EXPECT_FALSE(Has(messages, RecoveryNotice)) << "a notice of a recovery that did not happen";
     EXPECT_EQ(m_app->getEditor()->getProject(), before);
     EXPECT_EQ(m_app->getCurrentProjectPath(), pathBefore);
+
+    // One that is there but is no project: the reader's error, and no notice either.
+    std::ofstream(autoSaved() + "/AutoSaved-Broken.qvp", std::ios::binary) << "not a project file";
+    window = openWindow(&Qvk::Application::showAutoSavedProjectsWindow, "自动备份");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->getItems().size(), 1);
+    window->getItems()[0]->open();
+    const auto broken = drainMessages();
+    ASSERT_FALSE(broken.empty());
+    EXPECT_EQ(broken[0].first, "错误");
+    EXPECT_FALSE(Has(broken, RecoveryNotice));
+    EXPECT_EQ(m_app->getEditor()->getProject(), before);
 }
 
 TEST_F(ProjectsWindowXServerTest, WithoutAnAutoSavedFolderTheListIsEmptyWithTheNote) {
