@@ -4,6 +4,7 @@
 #include "app/dialogs/UIAppSettingWindow.h"
 #include "app/dialogs/UIAudioExportWindow.h"
 #include "app/dialogs/UIBPMAndTimeSignatureSettingWindow.h"
+#include "app/dialogs/UIChannelSettingWindow.h"
 #include "app/dialogs/UICommentMarkerSettingWindow.h"
 #include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
@@ -13,6 +14,7 @@
 #include "app/dialogs/UIProjectSettingWindow.h"
 #include "app/dialogs/UIProjectsWindow.h"
 #include "app/dialogs/UIScaleWindow.h"
+#include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/dialogs/UITimeMarkerSettingWindow.h"
 #include "app/dialogs/UIVelocityWindow.h"
 #include "app/dialogs/UIVirtualCrankWindow.h"
@@ -30,8 +32,12 @@
 #include "app/mainwindow/UITutorialLayer.h"
 #include "app/mainwindow/UITutorialMaskLayer.h"
 #include "app/mainwindow/UITutorialUILayer.h"
+#include "app/mixer/UIChannel.h"
+#include "app/mixer/UIChannelsEffetsLayout.h"
+#include "app/mixer/UIEffectBox.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
+#include "app/shell/UIOpenMenu.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
@@ -70,7 +76,10 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAudioExceptionPanel::StaticClass,
     &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
+    &UIChannel::StaticClass,
     &UIChannelPanel::StaticClass,
+    &UIChannelSettingWindow::StaticClass,
+    &UIChannelsEffetsLayout::StaticClass,
     &UIColorPicker::StaticClass,
     &UIColorPickerHue::StaticClass,
     &UIColorPickerSV::StaticClass,
@@ -79,6 +88,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
+    &UIEffectBox::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
     &UIKeyCatcher::StaticClass,
@@ -95,6 +105,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMidiThumbnail::StaticClass,
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
+    &UIOpenMenu::StaticClass,
     &UIProgressBar::StaticClass,
     &UIProgressBar_Style::StaticClass,
     &UIProjectEditor::StaticClass,
@@ -104,6 +115,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIQvLogo::StaticClass,
     &UIScaleWindow::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
+    &UITimbreChooseWindow::StaticClass,
     &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,
     &UITimeView::StaticClass,
