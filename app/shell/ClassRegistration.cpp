@@ -29,6 +29,9 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
+#include "app/mainwindow/UITutorialLayer.h"
+#include "app/mainwindow/UITutorialMaskLayer.h"
+#include "app/mainwindow/UITutorialUILayer.h"
 #include "app/mixer/UIChannel.h"
 #include "app/mixer/UIChannelsEffetsLayout.h"
 #include "app/mixer/UIEffectBox.h"
@@ -38,6 +41,10 @@
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
+#include "app/widgets/UIColorPicker.h"
+#include "app/widgets/UIColorPickerHue.h"
+#include "app/widgets/UIColorPickerSV.h"
+#include "app/widgets/UIColorPickerWindow.h"
 #include "app/widgets/UIDBSilder.h"
 #include "app/widgets/UIKeyCatcher.h"
 #include "app/widgets/UIKnob.h"
@@ -73,6 +80,10 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIChannelPanel::StaticClass,
     &UIChannelSettingWindow::StaticClass,
     &UIChannelsEffetsLayout::StaticClass,
+    &UIColorPicker::StaticClass,
+    &UIColorPickerHue::StaticClass,
+    &UIColorPickerSV::StaticClass,
+    &UIColorPickerWindow::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
@@ -100,6 +111,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIProjectEditor::StaticClass,
     &UIProjectSettingWindow::StaticClass,
     &UIProjectsWindow::StaticClass,
+    &UIProjectsWindow_ProjectItem::StaticClass,
     &UIQvLogo::StaticClass,
     &UIScaleWindow::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
@@ -109,6 +121,9 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITimeView::StaticClass,
     &UITipBox::StaticClass,
     &UITrackPanel::StaticClass,
+    &UITutorialLayer::StaticClass,
+    &UITutorialMaskLayer::StaticClass,
+    &UITutorialUILayer::StaticClass,
     &UIVelocityWindow::StaticClass,
     &UIVirtualCrankWindow::StaticClass,
     &UIVirtualKeyboardPanel::StaticClass,
