@@ -20,6 +20,7 @@
 #include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIInfoPanel.h"
 #include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UITrackPanel.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
@@ -27,6 +28,8 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
+#include "app/pianoroll/UICanvas.h"
+#include "app/pianoroll/UIMidiView.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/ui/UIDividingLine.h"
@@ -63,6 +66,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAudioExceptionPanel::StaticClass,
     &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
+    &UICanvas::StaticClass,
     &UIChannelPanel::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
@@ -82,6 +86,8 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMidiKeyboard::StaticClass,
     &UIMidiPanel::StaticClass,
     &UIMidiThumbnail::StaticClass,
+    &UIMidiView::StaticClass,
+    &UIMidiViewScrollBar::StaticClass,
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIProgressBar::StaticClass,
