@@ -86,67 +86,126 @@ struct UIMidiView::TextCache {
     float scale = 0.0f;
 };
 
-// Sends notes to drawNote, merging each run of narrow notes of one look on one row that share pixel
-// columns into one rectangle: at small zoom thousands of notes fall into a few hundred columns.
+// Sends notes to drawNote. Narrow notes (under 2 pixels) of one look on one row are counted per pixel column
+// they touch, and each run of touched columns is drawn as one rectangle: at small zoom a hundred thousand
+// notes fall into a few thousand such runs. For a translucent look the runs are drawn in layers, the columns
+// touched by at least 1, 2, 3 ... notes, so that overlapping notes still add up as they do drawn one by one.
+// Wider notes are drawn at once, one by one.
 class UIMidiView::NoteBatch {
 public:
-    NoteBatch(UIMidiView& view, bool dimmed, bool merge) : m_view(view), m_dimmed(dimmed), m_merge(merge) {}
+    // Layers of a translucent look at most: past this the colour no longer changes visibly.
+    static constexpr uint8_t MaxLayers = 48;
+
+    NoteBatch(UIMidiView& view, bool dimmed, bool merge) : m_view(view), m_dimmed(dimmed), m_merge(merge) {
+        Orv::SGraphics* g = view.graphics();
+        m_dpi = g->getDpi();
+        // Device pixels, where the graphics rounds edges: the widget's own offset counts.
+        m_shift =
+            (g->getPositionOffset().x + view.centerOffset.x + view.offset.x + view.drawOrigin.x * view.zoom.x) * m_dpi;
+        m_origin = g->getPositionOffset().x * m_dpi;
+        m_first_column = static_cast<int>(std::floor(m_origin)) - 1;
+        m_columns = static_cast<int>(std::ceil(std::max(0.0f, view.getViewSize().x) * m_dpi)) + 3;
+    }
     ~NoteBatch() { flushAll(); }
     NoteBatch(const NoteBatch&) = delete;
     NoteBatch& operator=(const NoteBatch&) = delete;
 
     void add(const RenderNote& note) {
-        const float zoomX = m_view.zoom.x;
-        const float x0 = note.position.x * zoomX;
-        const float x1 = (note.position.x + note.size.x) * zoomX;
-        const bool narrow = x1 - x0 < 2.0f;
-        const uint32_t look = m_merge && narrow ? m_view.noteLookKey(note.note, m_dimmed) : ~0u;
-        if (look == ~0u) {
-            flushRow(note.position.y);
+        const float scale = m_view.zoom.x * m_dpi;
+        const float x0 = note.position.x * scale + m_shift;
+        const float x1 = (note.position.x + note.size.x) * scale + m_shift;
+        if (x1 - x0 >= 2.0f) {
             draw(note.note, note.position, note.size);
             return;
         }
-        auto found = m_runs.find(note.position.y);
-        if (found != m_runs.end()) {
-            Run& run = found->second;
-            // Columns shared: the note starts in a column that the run already covers.
-            const bool joins =
-                run.look == look && std::floor(x0) <= std::ceil(run.x1) - 1.0f && std::floor(x0) >= std::floor(run.x0);
-            if (joins) {
-                run.x1 = std::max(run.x1, x1);
-                run.end = std::max(run.end, note.position.x + note.size.x);
-                return;
-            }
-            flush(run);
-            m_runs.erase(found);
+        // Narrow notes have no soft edges, drawn one by one or merged: a fringe on a sliver only smears it.
+        const uint32_t look = m_merge ? m_view.noteLookKey(note.note, m_dimmed) : ~0u;
+        if (look == ~0u) {
+            Orv::SGraphics* g = m_view.graphics();
+            const bool antiAliasing = g->getAntiAliasing();
+            g->setAntiAliasing(false);
+            draw(note.note, note.position, note.size);
+            g->setAntiAliasing(antiAliasing);
+            return;
         }
-        m_runs.emplace(note.position.y, Run{note.note, look, x0, x1, note.position.x, note.position.x + note.size.x,
-                                            note.position.y, note.size.y});
+        // The pixel columns that the rounded edges enclose, as the graphics rounds them.
+        const int first = std::clamp(static_cast<int>(std::roundf(x0)) - m_first_column, 0, m_columns);
+        const int last = std::clamp(static_cast<int>(std::roundf(x1)) - m_first_column, 0, m_columns);
+        if (last <= first) {
+            return;
+        }
+        Coverage& coverage = coverageOf(note, look);
+        for (int column = first; column < last; ++column) {
+            uint8_t& count = coverage.counts[static_cast<size_t>(column)];
+            count = count < MaxLayers ? static_cast<uint8_t>(count + 1) : count;
+            coverage.most = std::max(coverage.most, count);
+        }
     }
     void flushAll() {
-        for (auto& entry : m_runs) {
-            flush(entry.second);
+        if (m_used == 0) {
+            return;
         }
-        m_runs.clear();
+        Orv::SGraphics* g = m_view.graphics();
+        const bool antiAliasing = g->getAntiAliasing();
+        g->setAntiAliasing(false);
+        for (size_t i = 0; i < m_used; ++i) {
+            Coverage& coverage = m_view.m_coverage[i];
+            const uint8_t layers = m_view.noteLookIsTranslucent(coverage.look) ? coverage.most : 1;
+            for (uint8_t layer = 1; layer <= layers; ++layer) {
+                drawRuns(coverage, layer);
+            }
+        }
+        g->setAntiAliasing(antiAliasing);
+        m_used = 0;
+        m_index.clear();
     }
 
 private:
-    struct Run {
-        Track::NoteEvent* note;
+    struct Key {
+        float y;
         uint32_t look;
-        float x0, x1;     // pixels, unshifted
-        float start, end; // ticks
-        float y, height;
+        bool operator<(const Key& other) const { return y != other.y ? y < other.y : look < other.look; }
     };
-    void flushRow(float y) {
-        auto found = m_runs.find(y);
-        if (found != m_runs.end()) {
-            flush(found->second);
-            m_runs.erase(found);
+
+    void drawRuns(const Coverage& coverage, uint8_t layer) {
+        const float zoomX = m_view.zoom.x;
+        const uint8_t* counts = coverage.counts.data();
+        int column = 0;
+        while (column < m_columns) {
+            if (counts[column] < layer) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < m_columns && counts[column] >= layer) {
+                ++column;
+            }
+            // Back to content units; the edges land on whole device pixels.
+            const float left = (static_cast<float>(start + m_first_column) - m_shift) / (zoomX * m_dpi);
+            const float right = (static_cast<float>(column + m_first_column) - m_shift) / (zoomX * m_dpi);
+            draw(coverage.note, Orv::SVec2(left, coverage.y), Orv::SVec2(right - left, coverage.height));
         }
     }
-    void flush(const Run& run) {
-        draw(run.note, Orv::SVec2(run.start, run.y), Orv::SVec2(run.end - run.start, run.height));
+    Coverage& coverageOf(const RenderNote& note, uint32_t look) {
+        const Key key{note.position.y, look};
+        auto found = m_index.find(key);
+        if (found != m_index.end()) {
+            return m_view.m_coverage[found->second];
+        }
+        // The coverage records are the view's, reused from frame to frame.
+        if (m_used == m_view.m_coverage.size()) {
+            m_view.m_coverage.emplace_back();
+        }
+        Coverage& coverage = m_view.m_coverage[m_used];
+        coverage.note = note.note;
+        coverage.look = look;
+        coverage.y = note.position.y;
+        coverage.height = note.size.y;
+        coverage.most = 0;
+        coverage.counts.assign(static_cast<size_t>(m_columns), 0);
+        m_index.emplace(key, m_used);
+        ++m_used;
+        return coverage;
     }
     void draw(Track::NoteEvent* note, Orv::SVec2 position, Orv::SVec2 size) {
         ++m_view.m_last_note_shapes;
@@ -156,7 +215,13 @@ private:
     UIMidiView& m_view;
     bool m_dimmed;
     bool m_merge;
-    std::map<float, Run> m_runs; // the open run of each row
+    float m_dpi = 1.0f;
+    float m_shift = 0.0f;   // device-pixel x of content x 0
+    float m_origin = 0.0f;  // device-pixel x of the widget's left edge
+    int m_first_column = 0; // the device-pixel column of counts[0]
+    int m_columns = 0;
+    size_t m_used = 0;
+    std::map<Key, size_t> m_index;
 };
 
 UIMidiView::UIMidiView() : m_texts(std::make_unique<TextCache>()), m_indexes(std::make_unique<NoteIndexCache>()) {}
@@ -786,6 +851,11 @@ uint32_t UIMidiView::noteLookKey(const Track::NoteEvent* note, bool dimmed) {
     return (note->isSelected() ? 1u : 0u) | (note->isPlaying() ? 2u : 0u) | (dimmed ? 4u : 0u);
 }
 
+bool UIMidiView::noteLookIsTranslucent(uint32_t look) {
+    // Dimmed notes that are neither selected nor playing: 10 % blue.
+    return look == 4u;
+}
+
 void UIMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, Orv::SVec2 size, bool dimmed) {
     Orv::SColorF colour = Orv::SColorF::Blue;
     if (note->isSelected()) {
@@ -907,6 +977,7 @@ void UIMidiView::drawNoteNames(const std::vector<RenderNote>& notes) {
     const int8_t pizzicatoShow = preferences != nullptr ? preferences->pizzicatoNoteNameShowType : 0;
     char buffer[64];
     for (const RenderNote& render : notes) {
+        buffer[0] = '\0'; // the name is appended
         const Track::NoteEvent* note = render.note;
         const bool pizzicato = QvkEditorUtil::IsPizzicatoNote(note);
         if (!pizzicato && render.size.x * zoom.x <= 10.0f) {

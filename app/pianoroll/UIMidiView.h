@@ -140,6 +140,8 @@ protected:
     // Notes whose keys give the same value look the same when drawn, so that narrow notes next to each
     // other on one row may be drawn as one rectangle; ~0u: this note is always drawn on its own.
     virtual uint32_t noteLookKey(const Track::NoteEvent* note, bool dimmed);
+    // Whether notes of that look are see-through, so that overlapping ones darken where they overlap.
+    virtual bool noteLookIsTranslucent(uint32_t look);
 
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
     void onTick(float seconds) override;
@@ -156,6 +158,15 @@ protected:
 private:
     struct TextCache;
     class NoteBatch;
+    // The pixel columns that narrow notes of one look touch on one row.
+    struct Coverage {
+        Track::NoteEvent* note = nullptr; // the first of them, which the run is drawn as
+        uint32_t look = 0;
+        float y = 0.0f;
+        float height = 0.0f;
+        uint8_t most = 0;            // the largest count
+        std::vector<uint8_t> counts; // notes touching each column, from view x -1
+    };
 
     // A laid-out single-line text of this view, kept across frames; its size in view pixels.
     Orv::STextBlock* text(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color, Orv::SVec2& pixels);
@@ -167,6 +178,7 @@ private:
     std::vector<RenderNote> m_normal;
     std::vector<RenderNote> m_issues;
     std::vector<Track::NoteEvent*> m_found;
+    std::vector<Coverage> m_coverage;
     size_t m_last_note_shapes = 0;
     size_t m_last_notes_in_view = 0;
     bool m_merge_notes = true;
