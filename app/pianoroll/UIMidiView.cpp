@@ -27,9 +27,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace Qvk {
 
@@ -158,15 +160,10 @@ public:
         g->setAntiAliasing(antiAliasing);
         m_used = 0;
         m_index.clear();
+        m_last_key = ~uint64_t{0};
     }
 
 private:
-    struct Key {
-        float y;
-        uint32_t look;
-        bool operator<(const Key& other) const { return y != other.y ? y < other.y : look < other.look; }
-    };
-
     void drawRuns(const Coverage& coverage, uint8_t layer) {
         const float zoomX = m_view.zoom.x;
         const uint8_t* counts = coverage.counts.data();
@@ -187,9 +184,16 @@ private:
         }
     }
     Coverage& coverageOf(const RenderNote& note, uint32_t look) {
-        const Key key{note.position.y, look};
+        uint32_t bits = 0;
+        std::memcpy(&bits, &note.position.y, sizeof bits);
+        const uint64_t key = (static_cast<uint64_t>(bits) << 32) | look;
+        if (key == m_last_key && m_last_slot < m_used) {
+            return m_view.m_coverage[m_last_slot];
+        }
         auto found = m_index.find(key);
         if (found != m_index.end()) {
+            m_last_key = key;
+            m_last_slot = found->second;
             return m_view.m_coverage[found->second];
         }
         // The coverage records are the view's, reused from frame to frame.
@@ -204,6 +208,8 @@ private:
         coverage.most = 0;
         coverage.counts.assign(static_cast<size_t>(m_columns), 0);
         m_index.emplace(key, m_used);
+        m_last_key = key;
+        m_last_slot = m_used;
         ++m_used;
         return coverage;
     }
@@ -221,7 +227,9 @@ private:
     int m_first_column = 0; // the device-pixel column of counts[0]
     int m_columns = 0;
     size_t m_used = 0;
-    std::map<Key, size_t> m_index;
+    std::unordered_map<uint64_t, size_t> m_index; // (row top bits, look) to coverage
+    uint64_t m_last_key = ~uint64_t{0};
+    size_t m_last_slot = 0;
 };
 
 UIMidiView::UIMidiView() : m_texts(std::make_unique<TextCache>()), m_indexes(std::make_unique<NoteIndexCache>()) {}
@@ -524,16 +532,45 @@ void UIMidiView::collectRenderNotes(const Track& track, std::vector<RenderNote>&
     const float top = mapFromView(Orv::SVec2(0.0f, 0.0f)).y;
     const float bottom = mapFromView(Orv::SVec2(view.y, view.y)).y;
     const Channel* channel = getEditChannel();
+    const bool allKeys = showsAllKeys();
+    if (channel == nullptr && !allKeys) {
+        return;
+    }
     const Player* player = ThePlayer();
     const bool check = player != nullptr && player->isNonVocalizableCheckEnabled();
+    const float row = getRowHeight();
+    // The rows once per call, not per note: the same rule as getNoteRect.
+    float rowTops[128];
+    bool shown[128];
+    float sum = 0.0f;
+    for (int key = 127; key >= 0; --key) {
+        shown[key] = Shown(channel, key, allKeys);
+        rowTops[key] = sum;
+        sum += shown[key] ? row : 0.0f;
+    }
+    for (int key = 0; key < 128; ++key) {
+        if (!shown[key]) {
+            rowTops[key] = sum; // below every shown row, as GetKeyRowOffset puts it
+        }
+    }
+    const Channel* trackChannel = track.getChannel();
+    const bool pizzicatoTrack =
+        trackChannel != nullptr && trackChannel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+    const float markWidth = (squarePizzicatoMarks ? row : pizzicatoMarkWidth) / zoom.x;
     // Pizzicato marks reach half their width left and right of their tick.
-    const float reach = std::max(pizzicatoMarkWidth, getRowHeight()) / zoom.x;
+    const float reach = markWidth;
     m_found.clear();
     m_indexes->get(track).query(static_cast<double>(left) - reach, static_cast<double>(right) + reach, m_found);
     for (Track::NoteEvent* note : m_found) {
-        RenderNote render{note, Orv::SVec2(), Orv::SVec2()};
-        if (!getNoteRect(channel, note, render.position, render.size, false)) {
+        const int key = note->getKey().number();
+        if (key > 127 || !shown[key]) {
             continue;
+        }
+        RenderNote render{note, Orv::SVec2(static_cast<float>(note->getTick()), rowTops[key]),
+                          Orv::SVec2(static_cast<float>(note->getLength()), row)};
+        if (note->getLength() == 0 || pizzicatoTrack) {
+            render.size.x = markWidth;
+            render.position.x -= markWidth * 0.5f;
         }
         const Orv::SVec2 p = render.position;
         const Orv::SVec2 s = render.size;
