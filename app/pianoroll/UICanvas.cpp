@@ -220,7 +220,9 @@ void UICanvas::onLayoutUpdated() {
     Orv::SControlWidget::onLayoutUpdated();
     m_content_size = getContentSize();
     Orv::SVec2 value = offset;
-    if (clampOffset(value)) {
+    // Only a real change: setOffset asks for another layout, and the clamp reports a fitting content as
+    // clamped on every pass, which would lay the window out again on every frame.
+    if (clampOffset(value) && value != offset) {
         setOffset(value);
     }
 }

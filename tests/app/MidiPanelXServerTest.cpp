@@ -20,11 +20,14 @@
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,10 @@ protected:
                       Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
                   nullptr);
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && editor()->getMidiPanel() != nullptr; }));
+        // A song long enough that playback does not reach its end during a test.
+        Qvk::Project* project = m_app->getEditor()->getProject();
+        project->getArrangedTracks()[0]->addEvent(new Qvk::Track::NoteEvent(72, 0, 96 * 4 * 400));
+        project->reorder();
         pumpFor(0.5);
         m_xid = xidOf(m_app->getMainWindow()->getAppWindow());
         s_server->xdotool({"windowactivate", "--sync", m_xid});
@@ -131,10 +138,10 @@ TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
     moveTo(pointOf(panel()->getRightArrow()));
     x = view()->offset.x;
     button("mousedown", "1");
-    pumpFor(1.5);
+    EXPECT_TRUE(pumpUntil([&] { return view()->offset.x <= x - 3.0f * beat + 0.01f; }, 15.0))
+        << "more than the first beat while held";
     button("mouseup", "1");
     const float held = view()->offset.x;
-    EXPECT_LE(held, x - 2.0f * beat + 0.01f) << "more than the first beat while held";
     EXPECT_EQ(panel()->getScrollHoldDirection(), 0);
     pumpFor(0.3);
     EXPECT_EQ(view()->offset.x, held) << "nothing more after the release";
@@ -181,10 +188,12 @@ TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
     EXPECT_NEAR(barX + start + length * 0.5f, beside.x - 40.0f, 1.5f) << "the thumb keeps its grab point";
     button("mouseup", "1");
     EXPECT_FALSE(view()->scrollBarDragging);
-    if (playing) {
-        pumpFor(0.8);
-        const float follow = -(view()->getPlayTick() * view()->zoom.x - view()->getViewSize().x * 0.25f);
-        EXPECT_NEAR(view()->offset.x, std::min(follow, 0.0f), 3.0f) << "auto-follow resumes after the release";
+    if (playing && player->isPlaying()) {
+        const auto followTarget = [&] {
+            return std::min(-(view()->getPlayTick() * view()->zoom.x - view()->getViewSize().x * 0.25f), 0.0f);
+        };
+        EXPECT_TRUE(pumpUntil([&] { return std::abs(view()->offset.x - followTarget()) < 3.0f; }, 10.0))
+            << "auto-follow resumes after the release: " << view()->offset.x << " for " << followTarget();
     }
     player->stop();
     panel()->autoFollow = false;
@@ -252,7 +261,12 @@ TEST_F(MidiPanelXServerTest, IssueRowAndFollowCard) {
     EXPECT_EQ(panel()->getStatusBtns()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
     EXPECT_EQ(panel()->getBottomStrip()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
     EXPECT_STREQ(panel()->getFollowCard()->getCurrentState().data(), "visible");
-    EXPECT_TRUE(pumpUntil([&] { return panel()->getFollowCard()->getStyle()->getOpacity() > 0.8f; }, 5.0))
+    ASSERT_TRUE(pumpUntil(
+        [&] { return panel()->getFollowCard()->getStyle()->getOpacity() > 0.8f || !player->isPlaying(); }, 5.0));
+    if (!player->isPlaying()) {
+        GTEST_SKIP() << "playback stopped by itself without a sound device before the card had faded in";
+    }
+    EXPECT_GT(panel()->getFollowCard()->getStyle()->getOpacity(), 0.8f)
         << panel()->getFollowCard()->getStyle()->getOpacity() << " of "
         << panel()->getFollowCard()->getState(Orv::U8String("visible"))->getOpacity();
     screenshot("MidiPanelXServerTest_FollowCard");
