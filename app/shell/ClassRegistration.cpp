@@ -22,6 +22,7 @@
 #include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIInfoPanel.h"
 #include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UITrackPanel.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
@@ -35,6 +36,8 @@
 #include "app/mixer/UIChannel.h"
 #include "app/mixer/UIChannelsEffetsLayout.h"
 #include "app/mixer/UIEffectBox.h"
+#include "app/pianoroll/UICanvas.h"
+#include "app/pianoroll/UIMidiView.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/shell/UIOpenMenu.h"
@@ -76,6 +79,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAudioExceptionPanel::StaticClass,
     &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
+    &UICanvas::StaticClass,
     &UIChannel::StaticClass,
     &UIChannelPanel::StaticClass,
     &UIChannelSettingWindow::StaticClass,
@@ -103,6 +107,8 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMidiKeyboard::StaticClass,
     &UIMidiPanel::StaticClass,
     &UIMidiThumbnail::StaticClass,
+    &UIMidiView::StaticClass,
+    &UIMidiViewScrollBar::StaticClass,
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIOpenMenu::StaticClass,
