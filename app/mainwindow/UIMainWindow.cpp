@@ -8,6 +8,7 @@
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/welcome/UIFirstWelcomePanel.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UITimeSignature.h"
 #include "orvapp/application/SApplication.h"
@@ -218,11 +219,18 @@ void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     root->addWidget(m_count_in_overlay);
     addWidget(root);
 
-    // FIXME: the help menu's badges, and the first-use welcome panel over everything.
+    // FIXME: the help menu's badges.
     onProjectChanged();
     updateMenuEnabling();
     updateToggleButtons();
     updateVolumeIcon();
+
+    // The first start's welcome lies over everything.
+    if (Application* application = Application::Get();
+        application != nullptr && application->getUsageInfo().isFirstWelcome()) {
+        UIFirstWelcomePanel::ConstructArgs welcomeArgs = UIFirstWelcomePanel::MakeConstructArgs();
+        root->addWidget(Orv::ControlParts::Make<UIFirstWelcomePanel>(welcomeArgs));
+    }
 }
 
 Orv::SWidget* UIMainWindow::buildTitleBar() {

@@ -32,6 +32,8 @@
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
+#include "app/welcome/SFWBk.h"
+#include "app/welcome/UIFirstWelcomePanel.h"
 #include "app/widgets/UIDBSilder.h"
 #include "app/widgets/UIKeyCatcher.h"
 #include "app/widgets/UIKnob.h"
@@ -58,6 +60,7 @@ using ClassRecord = Orv::SClass* (*)();
 
 // Every class of the program that is made by name: one line per class, in name order.
 constexpr ClassRecord ProgramClasses[] = {
+    &SFWBk::StaticClass,
     &UIAboutWindow::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIAudioExceptionPanel::StaticClass,
@@ -68,6 +71,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
+    &UIFirstWelcomePanel::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
     &UIKeyCatcher::StaticClass,
