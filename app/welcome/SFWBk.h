@@ -90,7 +90,7 @@ public:
     Orv::SVec2 getParallax() const { return m_parallax; }
     // The scene as it stands; tests place lights of their own.
     Orv::SArray<Glowing>& getLights() { return m_lights; }
-    const Orv::SArray<Grass>& getGrass() const { return m_grass; }
+    Orv::SArray<Grass>& getGrass() { return m_grass; }
 
     // One step of the scene by `seconds`: the parallax eases towards `mouseTarget`, the lights climb and age,
     // a new light comes when the spawn interval has passed, and the viewer advances. The tick calls it with
