@@ -34,4 +34,8 @@ void UIMidiPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     PanelPlaceholder::AddNameLabel(*this, "UIMidiPanel");
 }
 
+void UIMidiPanel::updateAutoFollowButton() {
+    // FIXME: colours the auto-follow button once the panel has one.
+}
+
 } // namespace Qvk

@@ -19,6 +19,11 @@ public:
     static ConstructArgs MakeConstructArgs();
 
     UIProjectEditor* getEditor() const { return m_editor; }
+    // Refreshes the auto-follow button after `autoFollow` was set from outside.
+    void updateAutoFollowButton();
+
+    // The view keeps the play line in sight while playing.
+    bool autoFollow = false;
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 

@@ -416,7 +416,10 @@ void UIFirstWelcomePanel::openSong() {
     if (projectEditor == nullptr || player == nullptr) {
         return;
     }
-    // FIXME: the MIDI panel's auto-follow switch, once the panel has it.
+    if (UIMidiPanel* midiPanel = projectEditor->getMidiPanel()) {
+        midiPanel->autoFollow = true;
+        midiPanel->updateAutoFollowButton();
+    }
     player->play();
     player->setVolume(0.0f);
     m_music_started = true;
