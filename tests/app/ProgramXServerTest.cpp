@@ -317,6 +317,8 @@ TEST_F(ProgramXServerTest, TheWelcomesCloseButtonEndsTheProgramAndTheNextStartHa
         },
         60.0))
         << PixelAt(picture, 640, 100) << " in " << picture;
+    // The launch window fades out over the middle of the screen, where the exit question will come.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }, 60.0));
     const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, main);
     // The welcome's close button: 15 units around the cross, at the top right corner.
     const std::string x = std::to_string(rect.width - 22);

@@ -3,6 +3,8 @@
 // stage, the leaving, the next start), and panels of the test's own driven by fake ticks (every stage's time,
 // the volume's course, no package or no song).
 
+#include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/ExamplesPackage.h"
 #include "app/shell/GlobalEditor.h"
@@ -11,6 +13,7 @@
 #include "orvcore/image/SBitmap.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SEffectView.h"
+#include "orvgui/style/SEffectView_Style.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SLabel.h"
@@ -242,9 +245,11 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
     EXPECT_GT(glow, 20) << field;
 
     // The close button asks, whatever the stage; staying changes nothing.
+    bool panelAtQuestion = false;
     const auto closeAndStay = [&](const char* when) {
         click(panel->getCloseButton());
         const std::string question = waitForMessage("提示");
+        panelAtQuestion = m_panel.get() != nullptr;
         ASSERT_FALSE(question.empty()) << "no exit question " << when;
         EXPECT_STREQ(message()->getText().data(), "确定退出？");
         key(question, "Return"); // the default button: stay
@@ -265,12 +270,9 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
                              }));
     EXPECT_FLOAT_EQ(panel->getBackground()->getForwardSpeed(), 300.0f);
     ASSERT_TRUE(pumpUntil([&] { return panel->getStage() >= Stage::Blurring; }));
-    pumpUntil([&] {
-        return panel->getStage() > Stage::Blurring || panel->getBlurOverlay()->getStyle()->getOpacity() > 0.5f;
-    });
     screenshot("WelcomePanelXServerTest_Blurring");
     ASSERT_NO_FATAL_FAILURE(closeAndStay("while the scene blurs"));
-    ASSERT_NE(m_panel.get(), nullptr) << "the question came while the panel was there";
+    ASSERT_TRUE(panelAtQuestion) << "the question came while the panel was there";
     float lastSeen = clickedAt;
     previousTime = panel->getTotalTime();
     longestFrame = 0.0f;
@@ -355,6 +357,10 @@ TEST_F(WelcomePanelXServerTest, EveryStageSwitchesAtItsTimeAndTheVolumeFollows) 
     EXPECT_TRUE(panel->isMusicStarted());
     EXPECT_TRUE(player()->isPlaying());
     EXPECT_EQ(m_app->getCurrentProjectPath(), Orv::U8String("examples:/welcome-demo.qvp"));
+    Qvk::UIProjectEditor* projectEditor = m_app->getMainWindow()->getProjectEditor();
+    ASSERT_NE(projectEditor, nullptr);
+    ASSERT_NE(projectEditor->getMidiPanel(), nullptr);
+    EXPECT_TRUE(projectEditor->getMidiPanel()->autoFollow) << "the view follows the song";
 
     panel->onStartButtonClick();
     EXPECT_EQ(panel->getStage(), Stage::Clicked);
