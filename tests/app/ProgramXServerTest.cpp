@@ -303,7 +303,8 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     EXPECT_EQ(m_status, 0) << log();
 }
 
-TEST_F(ProgramXServerTest, TheWelcomesCloseButtonEndsTheProgramAndTheNextStartHasNoWelcome) {
+// (On a first start the welcome's close button lies over the title bar's: TheCloseButtonEndsTheProgram clicks it.)
+TEST_F(ProgramXServerTest, TheFirstStartShowsTheWelcomeAndTheNextStartDoesNot) {
     start();
     const std::string notice = waitForWindow(FirstUseTitle);
     ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
@@ -317,32 +318,10 @@ TEST_F(ProgramXServerTest, TheWelcomesCloseButtonEndsTheProgramAndTheNextStartHa
         },
         60.0))
         << PixelAt(picture, 640, 100) << " in " << picture;
-    // The launch window fades out over the middle of the screen, where the exit question will come.
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }, 60.0));
-    const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, main);
-    // The welcome's close button: 15 units around the cross, at the top right corner.
-    const std::string x = std::to_string(rect.width - 22);
-    const std::string y = "22";
-    std::string question;
-    EXPECT_TRUE(TestSupport::WaitUntil(
-        [&] {
-            s_server->xdotool({"mousemove", "--window", main, std::to_string(rect.width - 24), y});
-            s_server->xdotool({"mousemove", "--window", main, x, y});
-            s_server->xdotool({"click", "1"});
-            question = waitForWindow("提示", 1.0);
-            return !question.empty() || exited();
-        },
-        60.0))
-        << log();
-    ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
-    EXPECT_TRUE(TestSupport::WaitUntil(
-        [&] {
-            confirmExitQuestion(question);
-            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
-        },
-        30.0))
-        << log();
-    EXPECT_EQ(m_status, 0) << log();
+    // The usage record was written when the program started: the next start is not a first one.
+    kill(m_pid, SIGKILL);
+    TestSupport::WaitExit(m_pid);
+    m_pid = -1;
 
     // The same data folder again: no first-use notice and no welcome, the bare main window.
     start();

@@ -194,7 +194,9 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
                                      VisibilityOf(panel->getStartButton()) != Orv::EVisibility::Hidden) {
                                      buttonHiddenUntil11 = false;
                                  }
-                             }));
+                             },
+                             180.0))
+        << "stage " << int(panel->getStage()) << " after " << panel->getTotalTime() << " s";
     std::printf("longest frame while the lines showed: %.3f s\n", longestFrame);
     ASSERT_EQ(lines.size(), 6u);
     for (int i = 0; i < 6; ++i) {
@@ -245,11 +247,23 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
     EXPECT_GT(glow, 20) << field;
 
     // The close button asks, whatever the stage; staying changes nothing.
+    // The pointer goes there and clicks at once; the panel must still be there when the question is made.
     bool panelAtQuestion = false;
     const auto closeAndStay = [&](const char* when) {
-        click(panel->getCloseButton());
+        Orv::SWidget* close = panel->getCloseButton();
+        const Orv::SVec2 at = close->getGeometry().getAbsolutePosition() + close->getGeometry().getSize() * 0.5f;
+        s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(at.x)),
+                           std::to_string(static_cast<int>(at.y))});
+        s_server->xdotool({"click", "1"});
+        panelAtQuestion = false;
+        ASSERT_TRUE(pumpWatching([&] { return message() != nullptr; },
+                                 [&] {
+                                     if (message() != nullptr && !panelAtQuestion) {
+                                         panelAtQuestion = m_panel.get() != nullptr;
+                                     }
+                                 }))
+            << "no exit question " << when;
         const std::string question = waitForMessage("提示");
-        panelAtQuestion = m_panel.get() != nullptr;
         ASSERT_FALSE(question.empty()) << "no exit question " << when;
         EXPECT_STREQ(message()->getText().data(), "确定退出？");
         key(question, "Return"); // the default button: stay
@@ -257,6 +271,7 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
         EXPECT_FALSE(m_app->shouldQuit()) << when;
     };
     ASSERT_NO_FATAL_FAILURE(closeAndStay("with the start button up"));
+    EXPECT_TRUE(panelAtQuestion);
     EXPECT_EQ(panel->getStage(), Stage::ButtonShown);
 
     // "开启": the viewer speeds up at once, the scene blurs into white and the panel fades out.
