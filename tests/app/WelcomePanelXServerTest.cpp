@@ -288,18 +288,21 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
     screenshot("WelcomePanelXServerTest_Blurring");
     ASSERT_NO_FATAL_FAILURE(closeAndStay("while the scene blurs"));
     ASSERT_TRUE(panelAtQuestion) << "the question came while the panel was there";
-    float lastSeen = clickedAt;
-    previousTime = panel->getTotalTime();
-    longestFrame = 0.0f;
-    ASSERT_TRUE(pumpWatching([&] { return m_panel.get() == nullptr; },
-                             [&] {
-                                 if (m_panel.get() != nullptr && !panel->isDestroyed()) {
-                                     longestFrame = std::max(longestFrame, panel->getTotalTime() - previousTime);
-                                     previousTime = lastSeen = panel->getTotalTime();
-                                 }
-                             }));
-    // Gone at the first frame past 8 s: the last frame that saw it lies within a frame of 8 s.
-    EXPECT_NEAR(lastSeen - clickedAt, 8.0f, longestFrame + 0.05f);
+    // Gone at the first frame past 8 s: the last frame that saw it lies within a frame of 8 s. (Where the
+    // question took the rest of the 8 s, the exact time is left to the fake ticks below.)
+    if (m_panel.get() != nullptr) {
+        float lastSeen = panel->getTotalTime();
+        previousTime = lastSeen;
+        longestFrame = 0.0f;
+        ASSERT_TRUE(pumpWatching([&] { return m_panel.get() == nullptr; },
+                                 [&] {
+                                     if (m_panel.get() != nullptr && !panel->isDestroyed()) {
+                                         longestFrame = std::max(longestFrame, panel->getTotalTime() - previousTime);
+                                         previousTime = lastSeen = panel->getTotalTime();
+                                     }
+                                 }));
+        EXPECT_NEAR(lastSeen - clickedAt, 8.0f, longestFrame + 0.05f);
+    }
     EXPECT_EQ(FindPanel(window), nullptr);
     // Neither the panel nor its white is left once the next frames have landed.
     std::string picture;
