@@ -198,6 +198,7 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
                              180.0))
         << "stage " << int(panel->getStage()) << " after " << panel->getTotalTime() << " s";
     std::printf("longest frame while the lines showed: %.3f s\n", longestFrame);
+    const float longestLineFrame = longestFrame;
     ASSERT_EQ(lines.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(lines[i], UIFirstWelcomePanel::Lines[i]);
@@ -288,8 +289,9 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
     screenshot("WelcomePanelXServerTest_Blurring");
     ASSERT_NO_FATAL_FAILURE(closeAndStay("while the scene blurs"));
     ASSERT_TRUE(panelAtQuestion) << "the question came while the panel was there";
-    // Gone at the first frame past 8 s: the last frame that saw it lies within a frame of 8 s. (Where the
-    // question took the rest of the 8 s, the exact time is left to the fake ticks below.)
+    // Gone at the first frame past 8 s: the last frame that saw it lies within a frame or two of 8 s (the frames
+    // around the question are not watched: the lines' longest frame stands for them). Where the question took
+    // the rest of the 8 s, the exact time is left to the fake ticks below.
     if (m_panel.get() != nullptr) {
         float lastSeen = panel->getTotalTime();
         previousTime = lastSeen;
@@ -301,7 +303,7 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
                                          previousTime = lastSeen = panel->getTotalTime();
                                      }
                                  }));
-        EXPECT_NEAR(lastSeen - clickedAt, 8.0f, longestFrame + 0.05f);
+        EXPECT_NEAR(lastSeen - clickedAt, 8.0f, 2.0f * std::max(longestFrame, longestLineFrame) + 0.05f);
     }
     EXPECT_EQ(FindPanel(window), nullptr);
     // Neither the panel nor its white is left once the next frames have landed.
