@@ -162,7 +162,7 @@ Orv::SWindowStyle UIVirtualCrankWindow::makeNativeWindowStyle() {
     native.topmost = true;
     native.allow_minimize = false;
     native.allow_maximize = false;
-    native.mouse_transparent = true;
+    // Not click-through: on X the flag empties the input region, and the crank is turned with the pointer.
     native.blur_behind = true;
     return native;
 }

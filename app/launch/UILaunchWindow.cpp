@@ -1,6 +1,10 @@
 #include "app/launch/UILaunchWindow.h"
 
+#include "app/shell/ProjectTexts.h"
 #include "app/ui/UIQvLogo.h"
+#include "orvapp/application/SApplication.h"
+#include "orvapp/image/SImage.h"
+#include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SHorizontalBox.h"
@@ -11,6 +15,7 @@
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SLabel.h"
+#include "qvkeditor/resource/EmbedRes.h"
 #include "qvkver/ApplicationVersion.h"
 
 namespace Qvk {
@@ -110,16 +115,59 @@ void UILaunchWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
             .Transition({Fade("opacity", 0.7f, 0.2f), Fade("margin", 1.0f, 0.2f)}, true);
     }
 
-    // FIXME: the engine's picture joins the labels, and the light texture the panel, once they exist.
+    // The engine's picture tilts up into place above the texts.
+    Orv::SImage* picture = EmbedRes::Get()->logoImage;
+    const float pictureWidth = picture != nullptr ? static_cast<float>(picture->getWidth()) * 0.45f : 0.0f;
+    const float pictureHeight = picture != nullptr ? static_cast<float>(picture->getHeight()) * 0.45f : 0.0f;
+    Orv::SBorder::ConstructArgs pictureArgs;
+    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(pictureArgs)
+        .BackgroundImage(picture, false)
+        .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Fill), false)
+        .Border(Orv::SRectF(0.0f), false)
+        .HAlign(Orv::EHAlign::Left, false)
+        .VAlign(Orv::EVAlign::Center, false)
+        .Width(pictureWidth, false)
+        .Height(pictureHeight, false)
+        .Margin(Orv::SRectF(5.0f, 0.0f, 0.0f, 0.0f), false);
+    if (auto* appearing = dynamic_cast<Orv::SWidget_Style*>(pictureArgs.getState(Orv::U8String("non-init")))) {
+        appearing->Opacity(0.0f, true)
+            .RenderTransform_Translation(Orv::SVec3(0.0f, 0.0f, -20.0f), true)
+            .RenderTransform_Rotation(Orv::SRotator(40.0f, 0.0f, 0.0f), true)
+            .RenderTransform_Pivot(Orv::SVec3(1.0f, 1.0f, 1.0f), true)
+            .Transition({Fade("opacity", 0.3f), Fade("transform", 0.8f, 0.2f)}, true);
+    }
+
     Orv::SBox::ConstructArgs textArgs = Orv::SBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(textArgs)
         .Fill(true, false)
         .HClamp(Orv::EClamp::NoClamp, false)
         .Margin(Orv::SRectF(0.0f, 0.0f, 0.0f, 12.0f), false);
-    textArgs[MakeFadingLabel(Orv::U8String("Made by the Quavertonwick developers"), Orv::EHAlign::Left,
-                             Orv::SRectF(5.0f, 0.0f, 0.0f, 24.0f))];
-    textArgs[MakeFadingLabel(Orv::U8String::Format("%d.%d.%d", version.major, version.minor, version.patch),
-                             Orv::EHAlign::Right, Orv::SRectF(0.0f, 0.0f, 30.0f, 24.0f))];
+    textArgs[Orv::ControlParts::Make<Orv::SBorder>(pictureArgs)];
+    m_credit_label = MakeFadingLabel(Orv::U8String(ProjectTexts::CreditLine), Orv::EHAlign::Left,
+                                     Orv::SRectF(5.0f, 0.0f, 0.0f, 24.0f));
+    m_version_label = MakeFadingLabel(Orv::U8String::Format("%d.%d.%d", version.major, version.minor, version.patch),
+                                      Orv::EHAlign::Right, Orv::SRectF(0.0f, 0.0f, 30.0f, 24.0f));
+    textArgs[m_credit_label];
+    textArgs[m_version_label];
+
+    // The soft light behind the logo, tinted violet.
+    Orv::SApplication* application = Orv::SApplication::Get();
+    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
+    Orv::SBorder::ConstructArgs textureArgs;
+    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(textureArgs)
+        .BackgroundImage(resources != nullptr ? resources->loadImage(Orv::U8String("resources/texture_logo_light.png"))
+                                              : nullptr,
+                         false)
+        .BackgroundImageTint(true, false)
+        .BackgroundColor(Orv::SColorF("#d179ff"), false)
+        .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Fill), false)
+        .Border(Orv::SRectF(0.0f), false)
+        .Clip(Orv::EClipType::ClipToBounds, false)
+        .ClipRadius(Orv::SRectCornerF(15.0f), false)
+        .Opacity(0.3f, false);
+    if (auto* appearing = dynamic_cast<Orv::SWidget_Style*>(textureArgs.getState(Orv::U8String("non-init")))) {
+        appearing->Opacity(0.0f, true).Transition({Fade("opacity", 0.3f, 0.2f)}, true);
+    }
 
     Orv::SHorizontalBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
     m_logo = Orv::ControlParts::Make<UIQvLogo>(logoArgs);
@@ -132,23 +180,29 @@ void UILaunchWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         .BorderRadius(Orv::SRectCornerF(25.0f), false)
         .Border(Orv::SRectF(0.0f), false)
         .Margin(Orv::SRectF(20.0f, 70.0f, 20.0f, 20.0f), false);
+    panelArgs[Orv::ControlParts::Make<Orv::SBorder>(textureArgs)];
     panelArgs[Orv::ControlParts::Make<Orv::SHorizontalBox>(rowArgs)];
     addWidget(Orv::ControlParts::Make<Orv::SBorder>(panelArgs));
 }
 
 void UILaunchWindow::onTick(float seconds) {
+    if (m_skip_next_tick) {
+        // These seconds were spent in the done delegate (the launch check may wait for the network): the
+        // hold and the fade count from its return.
+        m_skip_next_tick = false;
+        seconds = 0.0f;
+    }
     m_elapsed += seconds;
     switch (m_phase) {
     case 0:
         if (m_elapsed > ShowTime) {
-            // The delegate may take long (the launch check waits for the network): the next phase counts
-            // from its return.
+            m_elapsed = 0.0f;
+            m_phase = 2;
+            m_skip_next_tick = true;
             if (m_done_delegate.isBound()) {
                 const DoneDelegate done = m_done_delegate;
                 done();
             }
-            m_elapsed = 0.0f;
-            m_phase = 2;
         }
         break;
     case 2:

@@ -3,6 +3,10 @@
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/widget/SDelegate.h"
 
+namespace Orv {
+class SLabel;
+}
+
 namespace Qvk {
 
 class UIQvLogo;
@@ -28,22 +32,28 @@ public:
 
     // 0 showing, 2 done delegate ran, 3 fading out, 4 destroyed.
     int getPhase() const { return m_phase; }
-    // The logo on the panel (owned by the widget tree).
+    // The logo and the two texts on the panel (owned by the widget tree).
     UIQvLogo* getLogo() const { return m_logo; }
+    Orv::SLabel* getCreditLabel() const { return m_credit_label; }
+    Orv::SLabel* getVersionLabel() const { return m_version_label; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
     Orv::SWindowStyle makeNativeWindowStyle() override;
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
-    // Drives the phases; the window's own tick is not run.
+    // Drives the phases; the window's own tick is not run. The seconds of the tick after the done delegate
+    // are not counted: the frame clock measured the delegate's own run in them.
     void onTick(float seconds) override;
 
 private:
     DoneDelegate m_done_delegate;
     UIQvLogo* m_logo = nullptr; // owned by the widget tree
-    float m_elapsed = 0.0f;     // seconds in the current phase
+    Orv::SLabel* m_credit_label = nullptr;
+    Orv::SLabel* m_version_label = nullptr;
+    float m_elapsed = 0.0f; // seconds in the current phase
     int m_phase = 0;
+    bool m_skip_next_tick = false; // the done delegate ran on the previous tick
 };
 
 class UILaunchWindow::ConstructArgs : public Orv::SAbstractWindow::ConstructArgs {

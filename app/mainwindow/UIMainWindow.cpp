@@ -625,6 +625,7 @@ void UIMainWindow::onProjectChanged() {
         m_content_host->addWidget(editor);
     } else {
         UIInitPanel::ConstructArgs panelArgs = UIInitPanel::MakeConstructArgs();
+        panelArgs.ownerWindow = this;
         m_content_host->addWidget(Orv::ControlParts::Make<UIInitPanel>(panelArgs));
     }
     updateMenuEnabling();

@@ -277,16 +277,13 @@ void Application::setupEditor() {
 
     restartAudioDevice();
 
+    // The callback is set while the input is still closed: the MIDI thread reads it without a lock.
     if (MidiInput* midi = m_editor->getMidiInput()) {
-        if (midi->isOpened()) {
-            midi->close();
-        }
-        if (preferences.midiDeviceId != -1) {
-            midi->open(preferences.midiDeviceId);
-        }
+        midi->setInputTranspose(preferences.transpose);
         // FIXME: the negated display transpose of the piano roll, once the main window holds one.
         midi->setGetTransposeCallback([]() { return 0; });
     }
+    reopenMidiInput();
 
     m_editor->setMaxUndoLevels(static_cast<uint32_t>(preferences.maxUndoLevels));
     player->setVolume(preferences.mainVolume);
@@ -307,6 +304,19 @@ void Application::restartAudioDevice() {
         audio->close();
     }
     audio->open(m_user_config.audioDeviceId, m_user_config.sampleRate, m_user_config.bufferSize);
+}
+
+void Application::reopenMidiInput() {
+    MidiInput* midi = m_editor != nullptr ? m_editor->getMidiInput() : nullptr;
+    if (midi == nullptr) {
+        return;
+    }
+    if (midi->isOpened()) {
+        midi->close();
+    }
+    if (m_user_config.midiDeviceId != -1) {
+        midi->open(m_user_config.midiDeviceId);
+    }
 }
 
 void Application::openMainWindow() {

@@ -77,6 +77,9 @@ public:
     // Clears the player's device failure and opens the sound device again with the preferred device,
     // sample rate and buffer size (whether that works shows in the player's device state).
     void restartAudioDevice();
+    // Closes the MIDI input when it is open, then opens the preferred device unless that is -1 (none);
+    // whether that works shows in the input's state.
+    void reopenMidiInput();
     // Destroys the open project settings window, if any.
     void closeProjectSettingWindow();
     // The open instances, or null.

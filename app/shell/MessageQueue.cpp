@@ -41,7 +41,7 @@ int MessageInfo::show(Orv::SAbstractWindow* mainWindow) const {
     args.m_button_set = buttons;
     args.m_default_button = defaultButton;
     args.m_result_delegate = result;
-    args.m_close_result = close == MessageClose::FirstButton ? 0 : -1;
+    args.m_close_result = close == MessageClose::FirstButton ? 0 : close == MessageClose::SecondButton ? 1 : -1;
     args.parentWindow = mainWindow != nullptr ? mainWindow : parentWindow;
     args.position = Orv::SVec2(0.0f, 0.0f);
     args.size = Orv::SVec2(1.0f, 1.0f);

@@ -20,8 +20,9 @@ using MessageDelegate = Orv::SDelegate<void(int)>;
 
 // What closing a message window with its title-bar close button reports.
 enum class MessageClose : int8_t {
-    NoAnswer,    // nothing: the result delegate is not called
-    FirstButton, // the same as pressing the first button (index 0)
+    NoAnswer,     // nothing: the result delegate is not called
+    FirstButton,  // the same as pressing the first button (index 0)
+    SecondButton, // the same as pressing the second button (index 1), the "取消" of a two-button row
 };
 
 // One queued message for the user.

@@ -8,7 +8,10 @@ namespace Qvk {
 // page that config.ini's "WebService" section sets ("contact", "website") for every window that names them.
 namespace ProjectTexts {
 
-inline constexpr const char* CreditLine = "Made by the Quavertonwick developers";
+inline constexpr const char* CreditLine = "Made by the Quavertonwick team";
+// The one-line notice at the foot of the start panel.
+inline constexpr const char* LegalNotice =
+    "Copyright (C) the Quavertonwick team. The example tunes are in the public domain.";
 
 // config.ini's values; "" when the file or the key is missing.
 Orv::U8String ContactAddress();

@@ -56,6 +56,15 @@ void UIKnob::onConstruct(Orv::SAbstractConstructArgs* args) {
     updateRotation();
 }
 
+void UIKnob::setNormalizedValue(float position) {
+    if (position == m_value) {
+        return;
+    }
+    m_value = position;
+    updateRotation();
+    invalidate(Orv::EInvalidFlag::Paint);
+}
+
 void UIKnob::updateRotation() {
     if (m_primitive == nullptr) {
         return;

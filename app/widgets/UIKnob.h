@@ -33,6 +33,12 @@ public:
     float getNormalizedValue() const { return m_value; }
     // minimum + (maximum - minimum) * the normalised position.
     float getValue() const { return m_minimum + (m_maximum - m_minimum) * m_value; }
+    float getMinimum() const { return m_minimum; }
+    float getMaximum() const { return m_maximum; }
+    // Sets the normalised position (not clamped) and turns the knob to it, without reporting the value.
+    void setNormalizedValue(float position);
+    // Turns the drawn part to the normalised position: position * 300 - 150 degrees.
+    void updateRotation();
     bool isHovered() const { return m_hovered; }
     UIKnobPrimitive* getPrimitive() const { return m_primitive; }
     Orv::SMenu& getContextMenu() { return m_menu; }
@@ -51,7 +57,6 @@ protected:
     void onMouseLeave() override;
 
 private:
-    void updateRotation();
     void reportValue();
 
     bool m_hovered = false;

@@ -34,6 +34,8 @@ public:
     // Distance of the unity mark from the top, layout units.
     float getMarkY() const;
     bool isHovered() const { return m_hovered; }
+    // Between a left press on the handle and the release; still set while the mouse-up notification runs.
+    bool isDragging() const { return m_dragging; }
     Orv::SMenu& getContextMenu() { return m_menu; }
     // What "重置" does: back to the default value, reported once.
     void reset();

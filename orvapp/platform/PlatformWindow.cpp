@@ -234,13 +234,17 @@ void PlatformWindow::applyStyle() {
             app->x11().refuseFocus(m_window);
         }
         app->x11().setDropTarget(m_window, m_style.allow_file_drop);
+        if (m_style.mouse_transparent != m_input_transparent) {
+            app->x11().setInputTransparent(m_window, m_style.mouse_transparent);
+            m_input_transparent = m_style.mouse_transparent;
+        }
         if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0) {
             // SDL sets these two only when it creates the window.
             app->x11().setNetWmState(m_window, "_NET_WM_STATE_SKIP_TASKBAR", !m_style.taskbar);
         }
     }
-    // No counterpart on X11 without a compositor (documented in the README): blur_behind, shadow,
-    // drop_shadow and mouse_transparent.
+    // No counterpart on X11 without a compositor (documented in the README): blur_behind, shadow and
+    // drop_shadow.
     updateRegion();
 }
 
@@ -324,6 +328,11 @@ void PlatformWindow::show(int mode) {
     SDL_ShowWindow(m_window);
     if (!wasVisible && app != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0) {
         app->x11().setNetWmState(m_window, "_NET_WM_STATE_SKIP_TASKBAR", !m_style.taskbar);
+        if (m_input_transparent) {
+            // Window managers (openbox) copy the input region onto their frame only when told of a change
+            // after they took the window in; the region set before the mapping goes unnoticed.
+            app->x11().setInputTransparent(m_window, true);
+        }
     }
     switch (mode) {
     case Maximized:

@@ -100,6 +100,7 @@ private:
     bool m_mouse_inside = false;
     bool m_nc_mouse_inside = false;
     bool m_active = false;
+    bool m_input_transparent = false; // the X input region was emptied (click-through)
     WindowProcRules::SizeState m_size_state;
     SSize m_reported_size; // pixels, as last told to the handler
     InputTranslation::WheelAccumulator m_wheel;

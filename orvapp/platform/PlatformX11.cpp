@@ -303,6 +303,29 @@ void PlatformX11::applySpans(SDL_Window* window, const std::vector<WindowProcRul
     XSync(display, False);
 }
 
+void PlatformX11::setInputTransparent(SDL_Window* window, bool transparent) {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return;
+    }
+    Display* const display = AsDisplay(m_display);
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    // Input regions came with version 1.1 of the extension.
+    if (!XShapeQueryExtension(display, &eventBase, &errorBase) || !XShapeQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 1)) {
+        return;
+    }
+    if (transparent) {
+        XShapeCombineRectangles(display, xwindow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    } else {
+        XShapeCombineMask(display, xwindow, ShapeInput, 0, 0, None, ShapeSet);
+    }
+    XSync(display, False);
+}
+
 unsigned long PlatformX11::compositorSelection() const {
     Display* const display = AsDisplay(m_display);
     char name[32];

@@ -51,6 +51,9 @@ public:
     void setRowShape(SDL_Window* window, int32_t width, const std::vector<int32_t>& insets);
     // Sets the window's shape to the spans (x from left to right of row y); an empty list removes the shape.
     void setSpanShape(SDL_Window* window, const std::vector<WindowProcRules::ShapeSpan>& spans);
+    // Click-through: an empty input region lets every pointer event fall to the windows below, with or
+    // without a compositor; off gives the window its whole (bounding) region back. Needs X Shape 1.1.
+    void setInputTransparent(SDL_Window* window, bool transparent);
 
     // Whether a compositing manager runs on the screen (it owns the _NET_WM_CM_S<screen> selection).
     bool compositorRunning() const;

@@ -20,7 +20,7 @@ struct SWindowStyle {
     bool allow_close = true; // false: close requests are ignored
     bool activatable = true; // false: the window never takes the keyboard focus
     bool disable_os_window_show_anim = false;
-    bool mouse_transparent = false; // click-through: a documented no-op on X11 without a compositor
+    bool mouse_transparent = false; // click-through: an empty X Shape input region
     bool blur_behind = false;       // a documented no-op on X11
     bool allow_file_drop = false;
     uint8_t corner_size = 0; // rounded window region in pixels; 0: rectangular

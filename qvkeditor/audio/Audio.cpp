@@ -93,6 +93,9 @@ EAudioSystem Audio::FromHostApiType(int hostApiType) {
         return EAudioSystem_ALSA;
     case paJACK:
         return EAudioSystem_JACK;
+    case paOSS:
+        // Stored by its host API id, as the preferences list it: an open OSS device finds its system again.
+        return static_cast<EAudioSystem>(paOSS);
     default:
         return EAudioSystem_Other;
     }

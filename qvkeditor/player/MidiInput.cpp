@@ -84,8 +84,8 @@ void MidiInput::receiveShortMessage(uint8_t status, uint8_t data1, uint8_t data2
     if (player == nullptr) {
         return;
     }
-    // 64 bits: any int the callback returns adds without overflow.
-    int64_t transposed = key;
+    // 64 bits: any two ints add to the key without overflow.
+    int64_t transposed = static_cast<int64_t>(key) + m_inputTranspose.load();
     if (m_getTranspose) {
         transposed += m_getTranspose();
     }

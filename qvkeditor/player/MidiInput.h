@@ -2,6 +2,7 @@
 
 #include "orvcore/string/U8String.h"
 #include "qvkeditor/editor/ProjectAccess.h"
+#include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,10 @@ public:
     // Semitones added to every incoming key (the application's current transposition). Called on the
     // MIDI thread, without a lock: set it (UI thread) while the input is closed.
     void setGetTransposeCallback(const TransposeCallback& callback) { m_getTranspose = callback; }
+    // Semitones the user's input transpose adds to every incoming key besides the callback's; any thread,
+    // also while the input is open. A key shifted past 0..127 is dropped.
+    void setInputTranspose(int32_t semitones) { m_inputTranspose = semitones; }
+    int32_t getInputTranspose() const { return m_inputTranspose; }
     Editor* getEditor() const { return m_access.getEditor(); }
 
     // Raw MIDI bytes as the device sent them, in order; a message may be split across calls. Understands
@@ -47,7 +52,8 @@ public:
     void receiveBytes(const uint8_t* data, size_t size);
     // One complete channel message: status 0x80 to 0xEF, data bytes (masked to 7 bits). Note-on (0x90)
     // presses and note-off (0x80, or 0x90 with velocity 0) releases the key, transposed, on the edit
-    // track's channel; only MIDI channel 1 is heard. Anything else is ignored.
+    // track's channel; only MIDI channel 1 is heard; a key transposed out of 0..127 is dropped. Anything
+    // else is ignored.
     void receiveShortMessage(uint8_t status, uint8_t data1, uint8_t data2);
     // Forgets a partly received message and the running status (a new connection starts clean).
     void resetByteStream() { m_stream = ByteStream(); }
@@ -64,7 +70,8 @@ private:
 
 protected:
     TransposeCallback m_getTranspose;
-    ProjectAccess m_access; // the only way to the editor
+    RelaxedAtomic<int32_t> m_inputTranspose = 0; // UI writes, MIDI thread reads
+    ProjectAccess m_access;                      // the only way to the editor
 
 private:
     ByteStream m_stream;

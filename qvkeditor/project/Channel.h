@@ -6,6 +6,7 @@
 #include "qvkeditor/project/ENoteTriggerMode.h"
 #include "qvkeditor/project/Track.h"
 #include "qvkeditor/util/PeakLevel.h"
+#include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,8 @@ class Synthesizer;
 //
 // Threads: the UI thread changes the settings; the audio thread renders through the synthesizer and the
 // effects under the project's lock, which addEffect, removeEffect and updateTimbre take for their change.
+// Volume, pan, mute and solo are read by the audio thread on every block while the mixer's controls write
+// them, so they are relaxed atomics: a new value lands whole at the next block.
 class Channel {
 public:
     // Output meter values: the audio thread raises them, the meters take them.
@@ -117,8 +120,8 @@ private:
     void notifyConfigChanged();
     void markProjectModified();
 
-    float m_volume = 1.0f;
-    float m_pan = 0.5f;
+    RelaxedAtomic<float> m_volume{1.0f};
+    RelaxedAtomic<float> m_pan{0.5f};
     std::function<void()> m_configChangedCallBack;
     Track::NoteEvent* m_lastActiveNote = nullptr;
     std::unique_ptr<Synthesizer> m_synthesizer;
@@ -130,8 +133,8 @@ private:
     ENoteTriggerMode m_noteTriggerMode = ENoteTriggerMode::Inherit;
     bool m_inheritRange = true;
     int8_t m_range[128];
-    bool m_solo = false;
-    bool m_mute = false;
+    RelaxedAtomic<bool> m_solo{false};
+    RelaxedAtomic<bool> m_mute{false};
     uint32_t m_id = 0;
     Orv::SArray<Effect*> m_effects;
     Project* m_project = nullptr;

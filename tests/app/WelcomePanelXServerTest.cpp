@@ -70,10 +70,7 @@ protected:
     // Starts the application and waits for its main window on the screen; `welcome` false: as a start after
     // the welcome, so that the main window comes without its panel.
     void startToMainWindow(bool welcome) {
-        start();
-        if (!welcome) {
-            m_app->getUsageInfo().setFirstWelcome(false);
-        }
+        start(welcome);
         ASSERT_TRUE(acknowledgeFirstUse());
         waitForMainWindow();
     }

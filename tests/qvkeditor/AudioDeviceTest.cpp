@@ -146,9 +146,10 @@ TEST(AudioDeviceTest, SystemsMapToPortAudioHostApisAndBack) {
         EXPECT_EQ(Audio::ToHostApiType(c.system), c.hostApi) << c.system;
         EXPECT_EQ(Audio::FromHostApiType(c.hostApi), c.system) << c.system;
     }
-    // Other numbers pass through as host API ids; unknown host APIs map back to "other".
+    // Other numbers pass through as host API ids; OSS (7) maps back to its id, other host APIs to "other".
     EXPECT_EQ(Audio::ToHostApiType(static_cast<EAudioSystem>(7)), 7);
-    EXPECT_EQ(Audio::FromHostApiType(7), EAudioSystem_Other);
+    EXPECT_EQ(Audio::FromHostApiType(7), static_cast<EAudioSystem>(7));
+    EXPECT_EQ(Audio::FromHostApiType(5), EAudioSystem_Other);
     EXPECT_EQ(Audio::FromHostApiType(0), EAudioSystem_Other);
 }
 

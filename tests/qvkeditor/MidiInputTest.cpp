@@ -146,6 +146,37 @@ TEST_F(MidiInputTest, RawBytesBecomeKeyCalls) {
     }
 }
 
+// The user's input transpose reaches up to 255 semitones either way: a key shifted past 0..127 is dropped,
+// never wrapped into the one-byte key range, and the callback's shift adds to it.
+TEST_F(MidiInputTest, InputTransposeShiftsKeysAndDropsThoseOutOfRange) {
+    struct Case {
+        int input;
+        int callback;
+        int key;
+        std::vector<int> sounding; // keys held after the note-on
+    };
+    const Case cases[] = {
+        {12, 0, 60, {72}},      {-12, 0, 60, {48}}, {255, 0, 0, {}},       {-255, 0, 127, {}}, {255, 0, 60, {}},
+        {-255, 0, 60, {}},      {67, 0, 60, {127}}, {68, 0, 60, {}},       {-60, 0, 60, {0}},  {-61, 0, 60, {}},
+        {200, -100, 20, {120}}, {5, -5, 60, {60}},  {255, -255, 60, {60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.input) + " + " + std::to_string(c.callback) + " on " + std::to_string(c.key));
+        input->resetByteStream();
+        input->setInputTranspose(c.input);
+        const int shift = c.callback;
+        input->setGetTransposeCallback([shift] { return shift; });
+        feed({0x90, static_cast<uint8_t>(c.key), 0x40});
+        EXPECT_EQ(Keys(player().getPressedNotes()), c.sounding);
+        feed({0x80, static_cast<uint8_t>(c.key), 0x00});
+        EXPECT_TRUE(player().getPressedNotes().empty());
+        player().releaseAllKey(nullptr);
+    }
+    input->setInputTranspose(0);
+    input->setGetTransposeCallback(nullptr);
+    EXPECT_EQ(input->getInputTranspose(), 0);
+}
+
 TEST_F(MidiInputTest, VelocityAndChannelOfTheEditTrack) {
     // Velocity / 128 for the player; the release reaches the edit track's (Pizzicato) channel: length 0.
     feed({0x90, 0x3C, 0x40, 0x3E, 0x7F});

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "orvgui/controls/SCheckBox.h"
+#include "orvgui/controls/SComboBox.h"
+
+#include <initializer_list>
+
+namespace Orv {
+class SHorizontalBox;
+class SLabel;
+class SVerticalBox;
+class SWidget;
+} // namespace Orv
+
+namespace Qvk {
+
+class Editor;
+class UserConfig;
+
+// What the preference pages are built of and write to. GUI thread only.
+namespace AppSettingParts {
+
+// A setting row: padding 2 on every side, the setting's label, then its control.
+Orv::SHorizontalBox* MakeRow(const char* text, Orv::SWidget* control);
+// The same with more controls after the first.
+Orv::SHorizontalBox* MakeRow(const char* text, std::initializer_list<Orv::SWidget*> controls);
+// A page's root: an empty column for rows.
+Orv::SVerticalBox* MakeColumn();
+// A combo box `width` wide (0: its own width) without options; `selected` hears the chosen position.
+Orv::SComboBox* MakeComboBox(float width, const Orv::SComboBox::SelectedDelegate& selected);
+// A check box without a text of its own (its row's label names it), unchecked.
+Orv::SCheckBox* MakeSwitch(const Orv::SCheckBox::CheckedDelegate& changed);
+
+// The running application's preferences; null without an application.
+UserConfig* Preferences();
+// Writes them to Config.json; a failure is logged and shown by the application.
+void SavePreferences();
+// The application's editor; null before it exists.
+Editor* CurrentEditor();
+
+} // namespace AppSettingParts
+} // namespace Qvk
