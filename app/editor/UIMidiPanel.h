@@ -2,12 +2,30 @@
 
 #include "orvgui/widget/SControlWidget.h"
 
+#include <cstdint>
+
+namespace Orv {
+class SBorder;
+class SButtonBox;
+class SComboBox;
+class SHorizontalBox;
+class SLabel;
+class SSvgIcon;
+} // namespace Orv
+
 namespace Qvk {
 
+class Track;
+class UIMidiView;
+class UIMidiViewScrollBar;
 class UIProjectEditor;
 
-// The MIDI panel: the piano roll with its tools, grid and status controls. For now a framed placeholder that shows its
-// class name at its place in the editor. GUI thread only.
+// The frame around the piano roll: the tool column on the left (select and draw tools, all keys, virtual
+// keyboard and mixer toggles), the view with its overlays (status buttons, note-name settings, auto-follow
+// button, the bottom strip with the APN toggle, grid controls, info button and problem-note indicator, and
+// the card shown while following playback), the velocity lane under a resize handle, and the scroll row.
+// Owns the switches the views read every frame. Follows the player, the instrument's issues and the
+// preferences frame by frame. GUI thread only.
 class UIMidiPanel : public Orv::SControlWidget {
     ORV_REFLECT_BODY(UIMidiPanel);
 
@@ -18,20 +36,100 @@ public:
     ~UIMidiPanel() override;
     static ConstructArgs MakeConstructArgs();
 
-    UIProjectEditor* getEditor() const { return m_editor; }
-    // Refreshes the auto-follow button after `autoFollow` was set from outside.
+    // Frames the active tool and the panel toggles that are on.
+    void updateToolButtons();
+    // Aqua while auto-follow is on, white while off. Callers that set `autoFollow` directly call it.
     void updateAutoFollowButton();
+    void setShowAllKeys(bool on);
+    void closeTonalitySettingPanel();
+    // The engine editor's edit track, or null.
+    Track* getEditTrack() const;
+    void updateIssueIndicator();
+    void updateApnIndicator();
+    void updateApnButton();
+    // Scrolls the view one beat to earlier (direction 1) or later (2) times.
+    void scrollOneBeat(int32_t direction);
 
-    // The view keeps the play line in sight while playing.
-    bool autoFollow = false;
+    UIProjectEditor* getEditor() const { return m_editor; }
+    UIMidiView* getMidiView() const { return m_midi_view; }
+    UIMidiViewScrollBar* getScrollBar() const { return m_scroll_bar; }
+    Orv::SBorder* getExpressionsBox() const { return m_expressions_box; }
+    Orv::SButtonBox* getLaneHandle() const { return m_lane_handle; }
+    Orv::SButtonBox* getAutoFollowButton() const { return m_auto_follow_button; }
+    Orv::SButtonBox* getSelectToolButton() const { return m_select_tool_button; }
+    Orv::SButtonBox* getDrawToolButton() const { return m_draw_tool_button; }
+    Orv::SButtonBox* getAllKeysButton() const { return m_all_keys_button; }
+    Orv::SButtonBox* getVirtualKeyboardButton() const { return m_virtual_keyboard_button; }
+    Orv::SButtonBox* getMixerButton() const { return m_mixer_button; }
+    Orv::SButtonBox* getLeftArrow() const { return m_left_arrow; }
+    Orv::SButtonBox* getRightArrow() const { return m_right_arrow; }
+    Orv::SButtonBox* getApnButton() const { return m_apn_button; }
+    Orv::SBorder* getFollowCard() const { return m_follow_card; }
+    Orv::SHorizontalBox* getIssueRow() const { return m_issue_row; }
+    Orv::SHorizontalBox* getIssueList() const { return m_issue_list; }
+    Orv::SBorder* getBottomStrip() const { return m_bottom_strip; }
+    Orv::SWidget* getStatusBtns() const { return m_status_btns; }
+    Orv::SWidget* getTonalitySettingPanel() const { return m_tonality_setting_panel; }
+    int32_t getScrollHoldDirection() const { return m_scroll_hold_direction; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
+    // The switches the views read.
+    int32_t tool = 0;          // 0 select, 1 draw
+    uint16_t gridNoteType = 8; // grid step as divisions of a whole note
+    bool gridEnabled = true;
+    bool showAllKeys = false;
+    bool autoFollow = false;
+
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
+    void onLayoutUpdated() override;
+    void onTick(float seconds) override;
 
 private:
-    UIProjectEditor* m_editor = nullptr; // the editor that owns this panel's tree
+    Orv::SWidget* buildToolColumn();
+    Orv::SWidget* buildViewArea();
+    Orv::SWidget* buildLane();
+    Orv::SWidget* buildScrollRow();
+    void laneMouseDown(const Orv::SPointerEvent& event);
+    void laneMouseMove(const Orv::SPointerEvent& event);
+
+    UIProjectEditor* m_editor = nullptr;
+    UIMidiView* m_midi_view = nullptr; // the widgets: owned by the panel's tree
+    UIMidiViewScrollBar* m_scroll_bar = nullptr;
+    Orv::SWidget* m_expressions_view = nullptr;       // the velocity lane (a placeholder for now)
+    Orv::SWidget* m_tonality_setting_panel = nullptr; // placeholder for now
+    Orv::SWidget* m_status_btns = nullptr;            // placeholder for now
+    Orv::SBorder* m_expressions_box = nullptr;
+    Orv::SButtonBox* m_lane_handle = nullptr;
+    Orv::SButtonBox* m_auto_follow_button = nullptr;
+    Orv::SButtonBox* m_select_tool_button = nullptr;
+    Orv::SButtonBox* m_draw_tool_button = nullptr;
+    Orv::SButtonBox* m_all_keys_button = nullptr;
+    Orv::SButtonBox* m_virtual_keyboard_button = nullptr;
+    Orv::SButtonBox* m_mixer_button = nullptr;
+    Orv::SButtonBox* m_left_arrow = nullptr;
+    Orv::SButtonBox* m_right_arrow = nullptr;
+    Orv::SBorder* m_follow_card = nullptr;
+    Orv::SHorizontalBox* m_issue_row = nullptr;
+    Orv::SHorizontalBox* m_issue_list = nullptr;
+    Orv::SButtonBox* m_apn_button = nullptr;
+    Orv::SBorder* m_apn_glow = nullptr;
+    Orv::SLabel* m_apn_label = nullptr;
+    Orv::SBorder* m_bottom_strip = nullptr;
+    int32_t m_scroll_hold_direction = 0; // 0 none, 1 left, 2 right
+    float m_scroll_hold_time = 0.0f;     // seconds
+    uint8_t m_shown_apn = 0;
+    uint8_t m_shown_scrollable = 0xFF; // 0xFF: nothing applied yet
+    uint8_t m_shown_transposed = 0xFF;
+    float m_status_top = -1.0f;
+    float m_status_height = -1.0f;
+    uint8_t m_shown_strip_dark = 0;
+    int32_t m_shown_issues_hash = 0;
+    uint8_t m_shown_following = 0;
+    bool m_resizing_lane = false;
+    float m_resize_start = 0.0f; // lane height plus pointer y at the press
+    bool m_first_layout_done = false;
 };
 
 class UIMidiPanel::ConstructArgs : public Orv::SControlWidget::ConstructArgs {

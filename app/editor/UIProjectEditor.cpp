@@ -9,6 +9,7 @@
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
+#include "app/shell/Tutorial.h"
 #include "app/shell/WindowPlacement.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
@@ -198,8 +199,8 @@ void UIProjectEditor::buildInfoPanel(const Project* project) {
     m_info_panel = Orv::ControlParts::Make<UIInfoPanel>(infoArgs);
     addWidget(m_info_panel);
     m_info_panel->setState(HiddenState, true, true);
-    // FIXME: no tutorial runs yet; a running one keeps the panel hidden.
-    if (project != nullptr && project->getShowInfoOnOpening()) {
+    // A running tutorial keeps the panel hidden.
+    if (project != nullptr && project->getShowInfoOnOpening() && GTutorial == nullptr) {
         m_info_panel->refresh();
         m_info_panel->setState(Orv::U8String("normal"), false, true);
     }

@@ -12,6 +12,7 @@
 #include "app/shell/ProjectFileActions.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/RecentProjects.h"
+#include "app/shell/Tutorial.h"
 #include "app/shell/UserDataFolder.h"
 #include "app/shell/WindowPlacement.h"
 #include "orvapp/text/SFontCollection.h"
@@ -167,6 +168,9 @@ Application::Application() : Orv::SGuiApplication(0, nullptr) {
 
 Application::~Application() {
     m_user_config.setSaveFailedHandler(nullptr);
+    if (GTutorial == m_tutorial.get()) {
+        GTutorial = nullptr;
+    }
     for (Orv::SAbstractWindow* window :
          {static_cast<Orv::SAbstractWindow*>(m_main_window.get()), m_launch_window.get()}) {
         if (window != nullptr && !window->isDestroyed()) {
@@ -469,7 +473,14 @@ void Application::showExampleProjectsWindow() {
 }
 
 void Application::notifyTutorialAction(const Orv::U8String& action) {
-    (void)action; // no tutorial is ever installed
+    if (m_tutorial != nullptr) {
+        m_tutorial->notifyAction(action);
+    }
+}
+
+void Application::setTutorial(std::unique_ptr<Tutorial> tutorial) {
+    m_tutorial = std::move(tutorial);
+    GTutorial = m_tutorial.get();
 }
 
 bool Application::onWidgetHitFilter(Orv::SWidget* control) {
@@ -479,6 +490,9 @@ bool Application::onWidgetHitFilter(Orv::SWidget* control) {
 
 void Application::onTick(float delta) {
     Orv::SGuiApplication::onTick(delta);
+    if (m_tutorial != nullptr) {
+        m_tutorial->tick(delta);
+    }
     Player* player = m_editor != nullptr ? m_editor->getPlayer() : nullptr;
     // FIXME: sample only while the main window holds a project editor, once it has one.
     const bool playing =

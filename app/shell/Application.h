@@ -27,6 +27,7 @@ namespace Qvk {
 class Config;
 class ProjectFileActions;
 class QvkColorChart;
+class Tutorial;
 class UIMainWindow;
 class UINetworkInfo;
 class Editor;
@@ -107,8 +108,12 @@ public:
     void setObsoleted(const Orv::U8String& text);
     bool isObsoleted() const { return m_obsoleted; }
 
-    // Passes a user action ("sequencer-play", ...) to a running tutorial; none exists, so nothing happens.
+    // Passes a user action ("sequencer-play", ...) to the running tutorial; nothing while none runs.
     void notifyTutorialAction(const Orv::U8String& action);
+    // The running tutorial (also published as GTutorial), or null; the program starts none itself. Its
+    // current step's time advances every frame.
+    Tutorial* getTutorial() const { return m_tutorial.get(); }
+    void setTutorial(std::unique_ptr<Tutorial> tutorial);
     bool onWidgetHitFilter(Orv::SWidget* control) override;
 
     // The file named on the command line (absolute), or "".
@@ -140,7 +145,8 @@ public:
     // Project file actions (defined in ApplicationFileActions.cpp). Failures are shown as messages and change
     // neither the open project, nor its path, nor the recent list.
     // Opens a "qvp" or old "viza" project; one from the auto-save folder stays out of the recent list.
-    void openProject(const Orv::U8String& path, bool fromAutoSave);
+    // Whether it was opened.
+    bool openProject(const Orv::U8String& path, bool fromAutoSave);
     // Opens an example of the examples package as "examples:/<name>.qvp", marked as an example and a copy.
     void openExampleProject(const ExampleProjectsPkgReader::File& entry);
     // Saves the open project; whether the file was written. An auto-save copy leaves path and list alone.
@@ -198,6 +204,7 @@ private:
     Orv::SWidgetRef<UIMainWindow> m_main_window;
     std::unique_ptr<QvkColorChart> m_color_chart;
     std::unique_ptr<Editor> m_editor;
+    std::unique_ptr<Tutorial> m_tutorial;
     Orv::U8String m_user_data_folder;
     UserConfig m_user_config;
     bool m_config_save_failure_shown = false; // a failed preference write is shown once per run

@@ -46,10 +46,8 @@ ProjectFileActions Application::fileActions() {
     return ProjectFileActions(std::move(context));
 }
 
-void Application::openProject(const Orv::U8String& path, bool fromAutoSave) {
-    if (m_editor != nullptr) {
-        fileActions().openProject(path, fromAutoSave);
-    }
+bool Application::openProject(const Orv::U8String& path, bool fromAutoSave) {
+    return m_editor != nullptr && fileActions().openProject(path, fromAutoSave);
 }
 
 void Application::openExampleProject(const ExampleProjectsPkgReader::File& entry) {

@@ -22,6 +22,7 @@
 #include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIInfoPanel.h"
 #include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UITrackPanel.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
@@ -29,9 +30,14 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
+#include "app/mainwindow/UITutorialLayer.h"
+#include "app/mainwindow/UITutorialMaskLayer.h"
+#include "app/mainwindow/UITutorialUILayer.h"
 #include "app/mixer/UIChannel.h"
 #include "app/mixer/UIChannelsEffetsLayout.h"
 #include "app/mixer/UIEffectBox.h"
+#include "app/pianoroll/UICanvas.h"
+#include "app/pianoroll/UIMidiView.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/shell/UIOpenMenu.h"
@@ -40,6 +46,10 @@
 #include "app/ui/UIWindow.h"
 #include "app/welcome/SFWBk.h"
 #include "app/welcome/UIFirstWelcomePanel.h"
+#include "app/widgets/UIColorPicker.h"
+#include "app/widgets/UIColorPickerHue.h"
+#include "app/widgets/UIColorPickerSV.h"
+#include "app/widgets/UIColorPickerWindow.h"
 #include "app/widgets/UIDBSilder.h"
 #include "app/widgets/UIKeyCatcher.h"
 #include "app/widgets/UIKnob.h"
@@ -72,10 +82,15 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAudioExceptionPanel::StaticClass,
     &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
+    &UICanvas::StaticClass,
     &UIChannel::StaticClass,
     &UIChannelPanel::StaticClass,
     &UIChannelSettingWindow::StaticClass,
     &UIChannelsEffetsLayout::StaticClass,
+    &UIColorPicker::StaticClass,
+    &UIColorPickerHue::StaticClass,
+    &UIColorPickerSV::StaticClass,
+    &UIColorPickerWindow::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
@@ -96,6 +111,8 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMidiKeyboard::StaticClass,
     &UIMidiPanel::StaticClass,
     &UIMidiThumbnail::StaticClass,
+    &UIMidiView::StaticClass,
+    &UIMidiViewScrollBar::StaticClass,
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIOpenMenu::StaticClass,
@@ -104,6 +121,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIProjectEditor::StaticClass,
     &UIProjectSettingWindow::StaticClass,
     &UIProjectsWindow::StaticClass,
+    &UIProjectsWindow_ProjectItem::StaticClass,
     &UIQvLogo::StaticClass,
     &UIScaleWindow::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
@@ -113,6 +131,9 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITimeView::StaticClass,
     &UITipBox::StaticClass,
     &UITrackPanel::StaticClass,
+    &UITutorialLayer::StaticClass,
+    &UITutorialMaskLayer::StaticClass,
+    &UITutorialUILayer::StaticClass,
     &UIVelocityWindow::StaticClass,
     &UIVirtualCrankWindow::StaticClass,
     &UIVirtualKeyboardPanel::StaticClass,

@@ -73,39 +73,39 @@ void ProjectFileActions::setOpened(const Orv::U8String& path, bool copy) const {
     }
 }
 
-void ProjectFileActions::openProject(const Orv::U8String& path, bool fromAutoSave) {
+bool ProjectFileActions::openProject(const Orv::U8String& path, bool fromAutoSave) {
     const Orv::U8String extension = Util::ExtractFileExtensionNameFromPath(path);
     if (extension.equals(Orv::U8String("qvp"), true)) {
         Orv::SFileReadStream stream;
         if (!stream.open(path)) {
             message(ErrorTitle, Orv::U8String(OpenProjectFailed), 2);
-            return;
+            return false;
         }
         if (!loadProjectFromStream(&stream)) {
-            return;
+            return false;
         }
         setOpened(path, fromAutoSave);
         if (!fromAutoSave && m_context.addRecentProject) {
             m_context.addRecentProject(path);
         }
         titleChanged();
-        return;
+        return true;
     }
     if (extension.equals(Orv::U8String("viza"), true)) {
         Orv::SFileReadStream stream;
         if (!stream.open(path)) {
             message(ErrorTitle, Orv::U8String(OpenVizaFailed), 2);
-            return;
+            return false;
         }
         VizaProjectFile file;
         Orv::SException error;
         if (!file.read(&stream, &error)) {
             message(ErrorTitle, ErrorText(error, OpenVizaFailed), 2);
-            return;
+            return false;
         }
         if (m_context.editor->loadProject(&file, nullptr, nullptr) == nullptr) {
             message(ErrorTitle, Orv::U8String(OpenVizaFailed), 2);
-            return;
+            return false;
         }
         setOpened(path, fromAutoSave);
         if (!fromAutoSave && m_context.addRecentProject) {
@@ -113,9 +113,10 @@ void ProjectFileActions::openProject(const Orv::U8String& path, bool fromAutoSav
         }
         titleChanged();
         message(NoticeTitle, Orv::U8String(OldVizaNotice), 0);
-        return;
+        return true;
     }
     message(ErrorTitle, Orv::U8String("未知扩展名: ") + extension, 2);
+    return false;
 }
 
 bool ProjectFileActions::loadProjectFromStream(Orv::SReadStream* stream) {

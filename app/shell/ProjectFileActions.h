@@ -40,8 +40,8 @@ public:
     explicit ProjectFileActions(Context context);
 
     // Opens a project file ("qvp", or the old "viza", in any case). A file from the auto-save folder stays
-    // out of the recent list and is marked as a copy.
-    void openProject(const Orv::U8String& path, bool fromAutoSave);
+    // out of the recent list and is marked as a copy. Whether it was opened (a failure is shown).
+    bool openProject(const Orv::U8String& path, bool fromAutoSave);
     // Opens an example of the package: its path becomes "examples:/" + name + ".qvp"; marked as an example
     // and as a copy; the recent list stays as it is.
     void openExampleProject(const ExampleProjectsPkgReader::File& entry);

@@ -21,6 +21,9 @@ PlatformApplication::PlatformApplication(int argc, char** argv) : SApplication_I
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // An empty queue means no message pending; SDL's end-of-poll marker would end a poll early.
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+    // SDL's own capture on a press goes to the window with the keyboard focus, which steals the moves of a
+    // drag begun in a pop-up (never activated); the windows capture for themselves (PlatformWindow).
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SConsole::Get()->log(U8String::Format("No window system: SDL video did not start (%s)", SDL_GetError()),
                              ELogType::Error);
@@ -98,12 +101,25 @@ void PlatformApplication::dispatch(SDL_Event& event) {
         windowId = event.window.windowID;
         break;
     case SDL_MOUSEMOTION:
-        windowId = event.motion.windowID;
+        windowId = event.motion.windowID != 0 ? event.motion.windowID : m_pressed_window;
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        windowId = event.button.windowID;
+    case SDL_MOUSEBUTTONUP: {
+        windowId = event.button.windowID != 0 ? event.button.windowID : m_pressed_window;
+        const uint32_t mask = SDL_BUTTON(event.button.button);
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            if (windowId != 0) {
+                m_pressed_window = windowId;
+            }
+            m_held_buttons |= mask;
+        } else {
+            m_held_buttons &= ~mask;
+            if (m_held_buttons == 0) {
+                m_pressed_window = 0;
+            }
+        }
         break;
+    }
     case SDL_MOUSEWHEEL:
         windowId = event.wheel.windowID;
         break;

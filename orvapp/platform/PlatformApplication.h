@@ -51,6 +51,11 @@ private:
     bool m_video = false;
     PlatformX11 m_x11;
     KeyStateTable m_keys;
+    // The window a held mouse button was pressed on (0 while none is held): the pointer's moves and the
+    // release that SDL no longer assigns to any window, once the pointer has left a window that does not
+    // capture it (a pop-up), still belong to it.
+    uint32_t m_pressed_window = 0;
+    uint32_t m_held_buttons = 0; // SDL button mask of the buttons held
     std::array<SDL_Cursor*, 9> m_cursors{};
 };
 

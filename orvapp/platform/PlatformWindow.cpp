@@ -778,8 +778,12 @@ void PlatformWindow::handleEvent(const SDL_Event& event) {
         const SVec2 position =
             WindowProcRules::ToUnits(static_cast<float>(event.button.x), static_cast<float>(event.button.y), d);
         if (event.type == SDL_MOUSEBUTTONDOWN) {
-            // Moves and the release keep coming while the button is held outside the window.
-            SDL_CaptureMouse(SDL_TRUE);
+            // Moves and the release keep coming while the button is held outside the window. SDL captures
+            // for the window with the keyboard focus: a window without it (a pop-up, which is never
+            // activated) keeps the X server's own grab of the pressed window instead.
+            if (SDL_GetKeyboardFocus() == m_window) {
+                SDL_CaptureMouse(SDL_TRUE);
+            }
             *flag = true;
             handler->onMouseDown(button, position);
         } else {

@@ -32,31 +32,31 @@ SArray<U8String> SFontCollection::GetFonts() {
 }
 
 U8String SFontCollection::GetDefaultFont() {
-    return SFontManager::Get()->m_defaultFontName;
+    return SFontManager::Get()->m_default_font_name;
 }
 
 const U8String& SFontCollection::GetDefaultFontRef() {
-    return SFontManager::Get()->m_defaultFontName;
+    return SFontManager::Get()->m_default_font_name;
 }
 
 void SFontCollection::SetDefaultFont(const U8String& name) {
-    SFontManager::Get()->m_defaultFontName = name;
+    SFontManager::Get()->m_default_font_name = name;
 }
 
 SColor SFontCollection::GetDefautFontColor() {
-    return SFontManager::Get()->m_defaultFontColor;
+    return SFontManager::Get()->m_default_font_color;
 }
 
 void SFontCollection::SetDefautFontColor(SColor color) {
-    SFontManager::Get()->m_defaultFontColor = color;
+    SFontManager::Get()->m_default_font_color = color;
 }
 
 uint16_t SFontCollection::GetDefautFontSize() {
-    return SFontManager::Get()->m_defaultFontSize;
+    return SFontManager::Get()->m_default_font_size;
 }
 
 void SFontCollection::SetDefautFontSize(uint16_t size) {
-    SFontManager::Get()->m_defaultFontSize = size;
+    SFontManager::Get()->m_default_font_size = size;
 }
 
 void SFontCollection::AddDefaultFonts() {

@@ -58,8 +58,8 @@ void SFontManager::addFontFile(const U8String& path) {
     font->fileName = path;
     SConsole::Get()->log(U8String("Font:[") + font->familyName + U8String("] loaded."), ELogType::Info,
                          ELogColor::Default);
-    if (m_fonts.empty() && m_defaultFontName.empty()) {
-        m_defaultFontName = font->familyName;
+    if (m_fonts.empty() && m_default_font_name.empty()) {
+        m_default_font_name = font->familyName;
     }
     m_fonts.push_back(std::move(font));
 }

@@ -33,9 +33,9 @@ public:
     size_t getFontCount() const { return m_fonts.size(); }
     FT_Library getLibrary() const { return m_library; }
 
-    SColor m_defaultFontColor = SColor::Black;
-    uint16_t m_defaultFontSize = 12;
-    U8String m_defaultFontName;
+    SColor m_default_font_color = SColor::Black;
+    uint16_t m_default_font_size = 12;
+    U8String m_default_font_name;
 
 private:
     SFontManager();

@@ -136,7 +136,7 @@ void SColorChart::setColor(SColorF& reference, const SColorF& color) {
 }
 
 void SColorChart::debug() {
-    for (auto& entry : m_byName) {
+    for (auto& entry : m_by_name) {
         entry.second->color = SColorF::Red;
     }
 }
@@ -191,8 +191,8 @@ SColorF& SColorChart::resolve(const SColorF& color) {
 
 SColorChart::ColorData* SColorChart::getColorData(const char* name, bool create, const SColorF& color) {
     const std::string key = name != nullptr ? name : "";
-    const auto found = m_byName.find(key);
-    if (found != m_byName.end()) {
+    const auto found = m_by_name.find(key);
+    if (found != m_by_name.end()) {
         return found->second.get();
     }
     if (!create) {
@@ -203,18 +203,18 @@ SColorChart::ColorData* SColorChart::getColorData(const char* name, bool create,
     data->color = color;
     data->id = m_unique_const;
     ColorData* const entry = data.get();
-    m_byName.emplace(key, std::move(data));
+    m_by_name.emplace(key, std::move(data));
     const unsigned int slots = entry->id + 1;
-    while (static_cast<unsigned int>(m_byId.size()) < slots) {
-        m_byId.append(nullptr);
+    while (static_cast<unsigned int>(m_by_id.size()) < slots) {
+        m_by_id.append(nullptr);
     }
-    m_byId[entry->id] = entry;
+    m_by_id[entry->id] = entry;
     ++m_unique_const;
     return entry;
 }
 
 SColorChart::ColorData* SColorChart::getColorDataFormID(unsigned int id) {
-    return id < static_cast<unsigned int>(m_byId.size()) ? m_byId[id] : nullptr;
+    return id < static_cast<unsigned int>(m_by_id.size()) ? m_by_id[id] : nullptr;
 }
 
 } // namespace Orv

@@ -143,8 +143,8 @@ private:
     static SColorF MakeReference(uint32_t id);
     SColorF& resolve(const SColorF& color);
 
-    std::map<std::string, std::unique_ptr<ColorData>> m_byName;
-    SArray<ColorData*> m_byId;
+    std::map<std::string, std::unique_ptr<ColorData>> m_by_name;
+    SArray<ColorData*> m_by_id;
 
     // Next identifier, shared by every chart of the process and never reset.
     static uint32_t m_unique_const;

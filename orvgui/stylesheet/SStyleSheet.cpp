@@ -343,7 +343,7 @@ private:
 } // namespace
 
 SStyleSheet::SStyleSheet() {
-    objects.setGrowth(150);
+    m_objects.setGrowth(150);
 }
 
 SStyleSheet::SStyleSheet(const SStyleSheet& other) = default;
@@ -395,11 +395,11 @@ U8String SStyleSheet::TokenText(const Token& token) {
 }
 
 bool SStyleSheet::deserialize(const U8String& text, SException* error) {
-    objects.clear();
+    m_objects.clear();
     if (syntactic(text, error)) {
         return true;
     }
-    objects.clear();
+    m_objects.clear();
     return false;
 }
 
@@ -410,7 +410,7 @@ bool SStyleSheet::syntactic(const U8String& text, SException* error) {
     if (!tokenizer(text, tokens, nullptr)) {
         return false;
     }
-    return Syntax(tokens, objects, error).run();
+    return Syntax(tokens, m_objects, error).run();
 }
 
 namespace {
@@ -665,7 +665,7 @@ void AppendCall(U8String& out, const SStyleSheet::Value& value) {
 
 U8String SStyleSheet::serialize() const {
     U8String out;
-    for (const Object& rule : objects) {
+    for (const Object& rule : m_objects) {
         for (int s = 0; s < rule.selectors.size(); ++s) {
             const Selector& selector = rule.selectors[static_cast<unsigned>(s)];
             if (s > 0) {

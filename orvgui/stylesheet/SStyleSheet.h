@@ -113,7 +113,7 @@ public:
     // Whatever it writes reads back to the same rules, with one loss: quoted strings lose their quotes.
     U8String serialize() const;
 
-    const SArray<Object>& getObjects() const { return objects; }
+    const SArray<Object>& getObjects() const { return m_objects; }
 
     // What a token shows in messages ("{", "END_DOC", or a word's text).
     static U8String TokenText(const Token& token);
@@ -124,7 +124,7 @@ private:
     bool tokenizer(const U8String& text, SArray<Token>& tokens, SException* error);
     bool syntactic(const U8String& text, SException* error);
 
-    SArray<Object> objects;
+    SArray<Object> m_objects;
 };
 
 } // namespace Orv

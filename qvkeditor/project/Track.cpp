@@ -4,6 +4,7 @@
 #include "qvkeditor/project/Project.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -99,6 +100,20 @@ Channel* Track::getChannel() const {
     return channel != nullptr ? channel : m_project->getFallbackChannel();
 }
 
+namespace {
+
+// Shared by all tracks so that a version is never handed out twice, even to a track made at the address of
+// a deleted one.
+std::atomic<uint64_t> TimesVersionSource{0};
+
+} // namespace
+
+Track::Track() : m_timesVersion(TimesVersionSource.fetch_add(1, std::memory_order_relaxed) + 1) {}
+
+void Track::markTimesChanged() {
+    m_timesVersion = TimesVersionSource.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 uint32_t Track::addEvent(Event* event, uint32_t id) {
     if (event == nullptr) {
         return Project::AutoId;
@@ -118,6 +133,7 @@ uint32_t Track::addEvent(Event* event, uint32_t id) {
     event->m_track = this;
     event->m_id = static_cast<int32_t>(id);
     m_events.emplace(id, event);
+    markTimesChanged();
     return id;
 }
 
@@ -137,6 +153,7 @@ uint32_t Track::storeWithNextId(Event* event) {
         }
     }
     const uint32_t id = m_nextEventId++;
+    markTimesChanged();
     event->m_track = this;
     event->m_id = static_cast<int32_t>(id);
     const bool atEnd = m_events.empty() || id > m_events.rbegin()->first;
@@ -192,6 +209,7 @@ Track::Event* Track::removeEvent(int id) {
     Event* const event = found->second;
     event->m_track = nullptr;
     m_events.erase(found);
+    markTimesChanged();
     // Keep the tick chain free of events the track no longer owns until the next reorder.
     if (m_sortedFirstEvent == event) {
         m_sortedFirstEvent = event->m_next;
@@ -214,6 +232,7 @@ void Track::removeEvent(Event* event) {
 }
 
 void Track::reorderEvents() {
+    markTimesChanged();
     if (m_events.empty()) {
         const ProjectLock lock(m_project);
         m_sortedFirstEvent = nullptr;
@@ -249,6 +268,9 @@ Track::Event* Track::Event::clone() const {
 
 void Track::Event::setTick(uint32_t tick) {
     m_tick = clampTopBit(tick);
+    if (m_track != nullptr) {
+        m_track->markTimesChanged();
+    }
 }
 
 // --- NoteEvent ---------------------------------------------------------------------------------------------
@@ -266,6 +288,9 @@ Track::Event* Track::NoteEvent::clone() const {
 
 void Track::NoteEvent::setLength(uint32_t length) {
     m_length = clampTopBit(length);
+    if (Track* track = getTrack()) {
+        track->markTimesChanged();
+    }
 }
 
 void Track::NoteEvent::setDuplicateID(int duplicateId) {

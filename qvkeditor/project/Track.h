@@ -30,7 +30,7 @@ public:
     class NoteEvent;
     struct RawNoteData;
 
-    Track() = default;
+    Track();
     virtual ~Track();
     Track(const Track&) = delete;
     Track& operator=(const Track&) = delete;
@@ -88,6 +88,12 @@ public:
     void removeEvent(Event* event);
     // Head of the tick chain as the last Project::reorder left it.
     Event* getSortedFirstEvent() const { return m_sortedFirstEvent; }
+    // Changes whenever an event is added or removed, the chain is rebuilt, or an event's tick or a note's
+    // length changes; never the same value for two tracks or two states of one track. Views keep indexes of
+    // the notes' times by it.
+    uint64_t getTimesVersion() const { return m_timesVersion; }
+    // A new value for the version; for the events' setters.
+    void markTimesChanged();
 
 protected:
     friend class Project;
@@ -118,6 +124,7 @@ private:
     std::map<uint32_t, Event*> m_events;
     Event* m_sortedFirstEvent = nullptr;
     uint32_t m_nextEventId = 0;
+    uint64_t m_timesVersion = 0;
     uint8_t m_colorId = 0;
 };
 

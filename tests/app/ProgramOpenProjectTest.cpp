@@ -161,8 +161,9 @@ TEST_F(ProgramOpenProjectTest, RelativeProjectOnALaterStartOpensAndLeadsTheRecen
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] {
             s_server->run({"import", "-window", "root", "png32:" + picture});
-            // The project editor's MIDI panel (a dim frame over the window colour) covers the middle.
-            return PixelAt(picture, 640, 400) == "#3f4248";
+            // The piano roll's key rows (grey, or dark grey for black keys) cover the middle.
+            const std::string middle = PixelAt(picture, 640, 400);
+            return middle == "#808080" || middle == "#333333";
         },
         30.0))
         << PixelAt(picture, 640, 400) << " in " << picture;

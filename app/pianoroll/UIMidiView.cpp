@@ -1,0 +1,1144 @@
+#include "app/pianoroll/UIMidiView.h"
+
+#include "app/editor/UIMidiPanel.h"
+#include "app/pianoroll/KeyRowOffset.h"
+#include "app/pianoroll/NoteIndex.h"
+#include "app/shell/Application.h"
+#include "app/shell/GlobalEditor.h"
+#include "app/shell/ModifierKeys.h"
+#include "app/shell/QvkColorChart.h"
+#include "app/shell/UserConfig.h"
+#include "orvapp/application/SApplication.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/resource/SResourceManager.h"
+#include "orvapp/richtext/STextBlock.h"
+#include "orvcore/geometry/SSize.h"
+#include "orvcore/reflect/SReflect.h"
+#include "orvgui/style/EEasingFunction.h"
+#include "orvgui/style/EInvalidFlag.h"
+#include "orvgui/widget/SEventReply.h"
+#include "orvgui/widget/SPointerEvent.h"
+#include "qvkcore/util/Util.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/instrument/FixedInstrument.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/QvkEditorUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+namespace Qvk {
+
+ORV_REFLECT_CLASS_RECORD(UIMidiView, Orv::SControlWidget);
+ORV_REFLECT_FIELDS(UIMidiView) {}
+
+namespace {
+
+constexpr float RowHeight = 17.0f;
+// Bars walked per frame at most: the lines are capped too, this bounds the walk through bars too thin to
+// get lines.
+constexpr uint32_t MaxBarsWalked = 200000;
+
+const UserConfig* Preferences() {
+    Application* application = Application::Get();
+    return application != nullptr ? &application->getUserConfig() : nullptr;
+}
+
+Editor* TheEditor() {
+    return GEditor;
+}
+
+Player* ThePlayer() {
+    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+}
+
+bool KeyDown(Orv::SKey key) {
+    const Orv::SApplication* application = Orv::SApplication::LastInstanceRef;
+    return application != nullptr && application->isKeydown(key);
+}
+
+float EaseOutCubic(float t) {
+    const float u = 1.0f - t;
+    return 1.0f - u * u * u;
+}
+
+Orv::SColorF Doubled(const Orv::SColorF& colour) {
+    return Orv::SColorF(colour.r * 2.0f, colour.g * 2.0f, colour.b * 2.0f, colour.a * 2.0f);
+}
+
+bool Shown(const Channel* channel, int key, bool allKeys) {
+    return allKeys || (channel != nullptr && channel->isVisibleNote(key) != 0);
+}
+
+} // namespace
+
+// Laid-out texts by (text, size, colour), kept while the layout scale stays; emptied when it grows large.
+struct UIMidiView::TextCache {
+    struct Entry {
+        std::unique_ptr<Orv::STextBlock> block;
+        Orv::SVec2 pixels;
+    };
+    std::map<std::tuple<std::string, uint16_t, uint32_t>, Entry> entries;
+    float scale = 0.0f;
+};
+
+// Sends notes to drawNote. Narrow notes (under 2 pixels) of one look on one row are counted per pixel column
+// they touch, and each run of touched columns is drawn as one rectangle: at small zoom a hundred thousand
+// notes fall into a few thousand such runs. For a translucent look the runs are drawn in layers, the columns
+// touched by at least 1, 2, 3 ... notes, so that overlapping notes still add up as they do drawn one by one.
+// Wider notes are drawn at once, one by one.
+class UIMidiView::NoteBatch {
+public:
+    // Layers of a translucent look at most: past this the colour no longer changes visibly.
+    static constexpr uint8_t MaxLayers = 48;
+
+    NoteBatch(UIMidiView& view, bool dimmed, bool merge) : m_view(view), m_dimmed(dimmed), m_merge(merge) {
+        Orv::SGraphics* g = view.graphics();
+        m_dpi = g->getDpi();
+        // Device pixels, where the graphics rounds edges: the widget's own offset counts.
+        m_shift =
+            (g->getPositionOffset().x + view.centerOffset.x + view.offset.x + view.drawOrigin.x * view.zoom.x) * m_dpi;
+        m_origin = g->getPositionOffset().x * m_dpi;
+        m_first_column = static_cast<int>(std::floor(m_origin)) - 1;
+        m_columns = static_cast<int>(std::ceil(std::max(0.0f, view.getViewSize().x) * m_dpi)) + 3;
+    }
+    ~NoteBatch() { flushAll(); }
+    NoteBatch(const NoteBatch&) = delete;
+    NoteBatch& operator=(const NoteBatch&) = delete;
+
+    void add(const RenderNote& note) {
+        const float scale = m_view.zoom.x * m_dpi;
+        const float x0 = note.position.x * scale + m_shift;
+        const float x1 = (note.position.x + note.size.x) * scale + m_shift;
+        if (x1 - x0 >= 2.0f) {
+            draw(note.note, note.position, note.size);
+            return;
+        }
+        // Narrow notes have no soft edges, drawn one by one or merged: a fringe on a sliver only smears it.
+        const uint32_t look = m_merge ? m_view.noteLookKey(note.note, m_dimmed) : ~0u;
+        if (look == ~0u) {
+            Orv::SGraphics* g = m_view.graphics();
+            const bool antiAliasing = g->getAntiAliasing();
+            g->setAntiAliasing(false);
+            draw(note.note, note.position, note.size);
+            g->setAntiAliasing(antiAliasing);
+            return;
+        }
+        // The pixel columns that the rounded edges enclose, as the graphics rounds them.
+        const int first = std::clamp(static_cast<int>(std::roundf(x0)) - m_first_column, 0, m_columns);
+        const int last = std::clamp(static_cast<int>(std::roundf(x1)) - m_first_column, 0, m_columns);
+        if (last <= first) {
+            return;
+        }
+        Coverage& coverage = coverageOf(note, look);
+        for (int column = first; column < last; ++column) {
+            uint8_t& count = coverage.counts[static_cast<size_t>(column)];
+            count = count < MaxLayers ? static_cast<uint8_t>(count + 1) : count;
+            coverage.most = std::max(coverage.most, count);
+        }
+    }
+    void flushAll() {
+        if (m_used == 0) {
+            return;
+        }
+        Orv::SGraphics* g = m_view.graphics();
+        const bool antiAliasing = g->getAntiAliasing();
+        g->setAntiAliasing(false);
+        for (size_t i = 0; i < m_used; ++i) {
+            Coverage& coverage = m_view.m_coverage[i];
+            const uint8_t layers = m_view.noteLookIsTranslucent(coverage.look) ? coverage.most : 1;
+            for (uint8_t layer = 1; layer <= layers; ++layer) {
+                drawRuns(coverage, layer);
+            }
+        }
+        g->setAntiAliasing(antiAliasing);
+        m_used = 0;
+        m_index.clear();
+        m_last_key = ~uint64_t{0};
+    }
+
+private:
+    void drawRuns(const Coverage& coverage, uint8_t layer) {
+        const float zoomX = m_view.zoom.x;
+        const uint8_t* counts = coverage.counts.data();
+        int column = 0;
+        while (column < m_columns) {
+            if (counts[column] < layer) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < m_columns && counts[column] >= layer) {
+                ++column;
+            }
+            // Back to content units; the edges land on whole device pixels.
+            const float left = (static_cast<float>(start + m_first_column) - m_shift) / (zoomX * m_dpi);
+            const float right = (static_cast<float>(column + m_first_column) - m_shift) / (zoomX * m_dpi);
+            draw(coverage.note, Orv::SVec2(left, coverage.y), Orv::SVec2(right - left, coverage.height));
+        }
+    }
+    Coverage& coverageOf(const RenderNote& note, uint32_t look) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &note.position.y, sizeof bits);
+        const uint64_t key = (static_cast<uint64_t>(bits) << 32) | look;
+        if (key == m_last_key && m_last_slot < m_used) {
+            return m_view.m_coverage[m_last_slot];
+        }
+        auto found = m_index.find(key);
+        if (found != m_index.end()) {
+            m_last_key = key;
+            m_last_slot = found->second;
+            return m_view.m_coverage[found->second];
+        }
+        // The coverage records are the view's, reused from frame to frame.
+        if (m_used == m_view.m_coverage.size()) {
+            m_view.m_coverage.emplace_back();
+        }
+        Coverage& coverage = m_view.m_coverage[m_used];
+        coverage.note = note.note;
+        coverage.look = look;
+        coverage.y = note.position.y;
+        coverage.height = note.size.y;
+        coverage.most = 0;
+        coverage.counts.assign(static_cast<size_t>(m_columns), 0);
+        m_index.emplace(key, m_used);
+        m_last_key = key;
+        m_last_slot = m_used;
+        ++m_used;
+        return coverage;
+    }
+    void draw(Track::NoteEvent* note, Orv::SVec2 position, Orv::SVec2 size) {
+        ++m_view.m_last_note_shapes;
+        m_view.drawNote(note, position, size, m_dimmed);
+    }
+
+    UIMidiView& m_view;
+    bool m_dimmed;
+    bool m_merge;
+    float m_dpi = 1.0f;
+    float m_shift = 0.0f;   // device-pixel x of content x 0
+    float m_origin = 0.0f;  // device-pixel x of the widget's left edge
+    int m_first_column = 0; // the device-pixel column of counts[0]
+    int m_columns = 0;
+    size_t m_used = 0;
+    std::unordered_map<uint64_t, size_t> m_index; // (row top bits, look) to coverage
+    uint64_t m_last_key = ~uint64_t{0};
+    size_t m_last_slot = 0;
+};
+
+UIMidiView::UIMidiView() : m_texts(std::make_unique<TextCache>()), m_indexes(std::make_unique<NoteIndexCache>()) {}
+
+UIMidiView::~UIMidiView() = default;
+
+UIMidiView::ConstructArgs UIMidiView::MakeConstructArgs() {
+    ConstructArgs args;
+    args.construct();
+    return args;
+}
+
+Orv::SAbstractConstructArgs* UIMidiView::newConstructArgs() {
+    auto* args = new ConstructArgs();
+    args->construct();
+    return args;
+}
+
+void UIMidiView::onConstruct(Orv::SAbstractConstructArgs* args) {
+    zoomAnchorNotLeftOfOrigin = true;
+    UICanvas::onConstruct(args);
+    if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
+        midiPanel = own->midiPanel;
+    }
+    const Editor* editor = TheEditor();
+    const Project* project = editor != nullptr ? editor->getProject() : nullptr;
+    const float ppq = project != nullptr && project->getPPQ() > 0 ? static_cast<float>(project->getPPQ()) : 96.0f;
+    zoomAt(Orv::SVec2(96.0f / ppq, 1.0f), Orv::SVec2(0.0f, 0.0f));
+}
+
+Track* UIMidiView::getEditTrack() const {
+    if (midiPanel != nullptr) {
+        return midiPanel->getEditTrack();
+    }
+    const Editor* editor = TheEditor();
+    return editor != nullptr ? editor->getEditTrack() : nullptr;
+}
+
+Channel* UIMidiView::getEditChannel() const {
+    const Track* track = getEditTrack();
+    return track != nullptr ? track->getChannel() : nullptr;
+}
+
+bool UIMidiView::showsAllKeys() const {
+    return midiPanel != nullptr && midiPanel->showAllKeys;
+}
+
+float UIMidiView::getRowHeight() {
+    return RowHeight;
+}
+
+float UIMidiView::getKeyboardWidth() {
+    return std::min(45.0f * zoom.y, 70.0f);
+}
+
+Orv::SVec2 UIMidiView::getContentSize() {
+    const Channel* channel = getEditChannel();
+    if (getEditTrack() == nullptr) {
+        return Orv::SVec2(0.0f, 0.0f);
+    }
+    const bool allKeys = showsAllKeys();
+    const float row = getRowHeight();
+    float top = 2147483648.0f;
+    float bottom = -2147483648.0f;
+    float sum = 0.0f;
+    for (int key = 127; key >= 0; --key) {
+        if (channel != nullptr && channel->isVisibleNote(key) != 0) {
+            top = std::min(top, sum);
+            sum += row;
+            bottom = std::max(bottom, sum);
+        } else if (allKeys) {
+            sum += row;
+        }
+    }
+    firstShownRowTop = top;
+    lastShownRowBottom = bottom;
+    return Orv::SVec2(0.0f, sum);
+}
+
+float UIMidiView::getExtraVerticalRange() {
+    return (margin + 7.0f + 22.0f) / zoom.y;
+}
+
+Orv::SVec2 UIMidiView::getCenterOffset() {
+    const Orv::SVec2 view = getViewSize();
+    const float contentHeight = getContentSizeField().y;
+    return Orv::SVec2(getKeyboardWidth() + keyboardGap,
+                      std::max(std::roundf(view.y * 0.5f - contentHeight * zoom.y * 0.5f), margin + 7.0f));
+}
+
+bool UIMidiView::isVerticallyScrollable() {
+    return getContentSize().y > (getViewSize().y - 2.0f * getVerticalMargin()) / zoom.y;
+}
+
+void UIMidiView::centerOnVisibleKeys() {
+    refreshContentSize();
+    const float mid = (firstShownRowTop + lastShownRowBottom) * 0.5f;
+    setOffset(Orv::SVec2(offset.x, getViewSize().y * 0.5f - mid * zoom.y));
+    invalidate(Orv::EInvalidFlag::Paint, false);
+}
+
+int UIMidiView::getDisplayTranspose() const {
+    const UserConfig* preferences = Preferences();
+    const Player* player = ThePlayer();
+    if (preferences == nullptr || !preferences->tonicNoteName || player == nullptr ||
+        !player->isGlobalTransposeEnabled()) {
+        return 0;
+    }
+    const Channel* channel = getEditChannel();
+    return player->getTempTranspose() + (channel != nullptr ? channel->getActualTranspose(false, 0) : 0);
+}
+
+bool UIMidiView::isTransposed() const {
+    const Track* track = getEditTrack();
+    const Channel* channel = track != nullptr ? track->getChannel() : nullptr;
+    if (channel == nullptr) {
+        return false;
+    }
+    if (channel->getActualTranspose(false, 0) != 0) {
+        return true;
+    }
+    const Editor* editor = TheEditor();
+    const Project* project = editor != nullptr ? editor->getProject() : nullptr;
+    const auto* fixed = project != nullptr ? dynamic_cast<const FixedInstrument*>(project->getInstrument()) : nullptr;
+    const Player* player = ThePlayer();
+    return fixed != nullptr && fixed->getTranspose() != 0 && player != nullptr && player->isGlobalTransposeEnabled();
+}
+
+void UIMidiView::scrollToPlayCursor(bool force, float anchorFraction) {
+    const UserConfig* preferences = Preferences();
+    const Player* player = ThePlayer();
+    if (!force && preferences != nullptr && preferences->autoFollow && player != nullptr && player->isPlaying()) {
+        return;
+    }
+    scrollTargetTick = player != nullptr ? player->getDisplayTick() : 0.0;
+    scrollAnchorFraction = anchorFraction;
+    scrollAnimActive = true;
+}
+
+bool UIMidiView::getNoteRect(const Channel* channel, const Track::NoteEvent* note, Orv::SVec2& position,
+                             Orv::SVec2& size, bool positionOnly) {
+    const bool allKeys = showsAllKeys();
+    if (note == nullptr || (!allKeys && (channel == nullptr || channel->isVisibleNote(note->getKey().number()) == 0))) {
+        return false;
+    }
+    const float row = getRowHeight();
+    const auto tick = static_cast<float>(note->getTick());
+    if (positionOnly) {
+        position = Orv::SVec2(tick, 0.0f);
+    } else {
+        position = Orv::SVec2(tick, GetKeyRowOffset(note->getKey(), getEditChannel(), row, allKeys));
+    }
+    size = Orv::SVec2(static_cast<float>(note->getLength()), row);
+    if (!positionOnly && QvkEditorUtil::IsPizzicatoNote(note)) {
+        const float width = (squarePizzicatoMarks ? row : pizzicatoMarkWidth) / zoom.x;
+        size.x = width;
+        position.x -= width * 0.5f;
+    }
+    return true;
+}
+
+int32_t UIMidiView::NoteTicks(int32_t ppq, int32_t noteType) {
+    if (noteType <= 0) {
+        return std::max(1, ppq);
+    }
+    // As the project's rule (PPQ × 4 ÷ type, truncated) but in 32 bits, and never 0.
+    const auto ticks = static_cast<int64_t>(static_cast<float>(ppq) * 4.0f / static_cast<float>(noteType));
+    return static_cast<int32_t>(std::clamp<int64_t>(ticks, 1, INT32_MAX / 1024));
+}
+
+void UIMidiView::BuildGrid(const GridInput& input, std::vector<Grid>& out) {
+    out.clear();
+    if (input.zoomX <= 0.0f || input.originX > input.viewWidth) {
+        return;
+    }
+    const int64_t step = NoteTicks(input.ppq, input.stepNoteType);
+    int64_t beat = NoteTicks(input.ppq, input.beatNoteType);
+    int64_t bar = std::max<int64_t>(1, input.beatsPerBar) * beat;
+    const double zoomX = input.zoomX;
+    const auto viewX = [&](int64_t tick) { return static_cast<double>(tick) * zoomX + input.originX; };
+    const double leftTick = (0.0 - input.originX) / zoomX;
+    int32_t number = 1;
+    int64_t start = 0;
+    const Project::TimeMarker* marker = input.firstMarker;
+    const auto changesMetre = [](const Project::TimeMarker* m) {
+        return m->getType() == Project::TimeMarker::Type::BPMAndTimeSignature &&
+               static_cast<const Project::BPMAndTimeSignatureMarker*>(m)->hasTimeSignature();
+    };
+    uint32_t walked = 0;
+    while (walked++ < MaxBarsWalked && out.size() < MaxGridLines) {
+        // Jump over whole bars left of the view, up to the bar that the next metre change cuts.
+        const Project::TimeMarker* nextChange = marker;
+        while (nextChange != nullptr && !changesMetre(nextChange)) {
+            nextChange = nextChange->getNext();
+        }
+        const int64_t limit = nextChange != nullptr ? static_cast<int64_t>(nextChange->getTick()) : INT64_MAX;
+        const double barsLeft = std::floor((leftTick - static_cast<double>(start)) / static_cast<double>(bar)) - 1.0;
+        if (barsLeft >= 1.0) {
+            // Bars ending before the change: start + (j + 1) × bar < limit.
+            int64_t j = static_cast<int64_t>(barsLeft);
+            if (limit != INT64_MAX) {
+                j = std::min<int64_t>(j, (limit - start - 1) / bar);
+            }
+            if (j > 0) {
+                start += j * bar;
+                number += static_cast<int32_t>(std::min<int64_t>(j, INT32_MAX - number));
+                while (marker != nullptr && marker != nextChange && static_cast<int64_t>(marker->getTick()) <= start) {
+                    marker = marker->getNext();
+                }
+            }
+        }
+        int64_t end = start + bar;
+        const int64_t beatForLines = beat;
+        while (marker != nullptr && end >= static_cast<int64_t>(marker->getTick())) {
+            if (changesMetre(marker)) {
+                const auto* change = static_cast<const Project::BPMAndTimeSignatureMarker*>(marker);
+                beat = NoteTicks(input.ppq, static_cast<int32_t>(change->getStepsPerBar()));
+                bar = std::max<int64_t>(1, change->getBeatsPerBar()) * beat;
+                end = std::max<int64_t>(static_cast<int64_t>(marker->getTick()), start);
+            }
+            marker = marker->getNext();
+        }
+        int64_t lineBeat = beatForLines;
+        if (end == start) {
+            // A metre change at the bar's own start: this bar already has the new metre.
+            end = start + bar;
+            lineBeat = beat;
+        }
+        if (viewX(start) > -static_cast<double>(bar) * zoomX) {
+            bool barLine = true;
+            if (zoomX < 1.0 / 128.0) {
+                barLine = (number - 1) % 8 == 0;
+            } else if (zoomX < 1.0 / 64.0) {
+                barLine = (number - 1) % 4 == 0;
+            } else if (zoomX < 1.0 / 32.0) {
+                barLine = number % 2 == 1;
+            }
+            if (barLine) {
+                out.push_back(Grid{0, static_cast<uint32_t>(std::min<int64_t>(start, UINT32_MAX)), number});
+            }
+            if (end > start && (zoomX > 1.0 / 16.0)) {
+                const int64_t count = (end - start) / step;
+                for (int64_t i = 1; i <= count && out.size() < MaxGridLines; ++i) {
+                    const int64_t p = start + i * step;
+                    if (p == end) {
+                        continue;
+                    }
+                    if (viewX(p) > input.viewWidth) {
+                        break;
+                    }
+                    if ((p - start) % lineBeat == 0) {
+                        out.push_back(Grid{1, static_cast<uint32_t>(p), 0});
+                    } else if (zoomX > 0.25) {
+                        out.push_back(Grid{2, static_cast<uint32_t>(p), 0});
+                    }
+                }
+            }
+        }
+        ++number;
+        start = end;
+        if (viewX(start) > input.viewWidth || start > static_cast<int64_t>(UINT32_MAX)) {
+            break;
+        }
+    }
+}
+
+void UIMidiView::buildGrid(std::vector<Grid>& out) {
+    out.clear();
+    const Track* track = getEditTrack();
+    const Channel* channel = getEditChannel();
+    const Editor* editor = TheEditor();
+    const Project* project = editor != nullptr ? editor->getProject() : nullptr;
+    if (track == nullptr || channel == nullptr || project == nullptr) {
+        return;
+    }
+    GridInput input;
+    input.ppq = project->getPPQ();
+    input.beatsPerBar = project->getBeatsPerBar();
+    input.beatNoteType = static_cast<int32_t>(project->getStepsPerBar());
+    const bool gridOn = midiPanel == nullptr || midiPanel->gridEnabled;
+    input.stepNoteType = gridOn ? (midiPanel != nullptr ? midiPanel->gridNoteType : 8) : 4;
+    const UserConfig* preferences = Preferences();
+    if (preferences != nullptr && preferences->classicMidiViewStyleForce8NoteGrid &&
+        preferences->classicMidiViewStyle && !showsAllKeys() &&
+        channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato) {
+        input.stepNoteType = 8;
+    }
+    input.zoomX = zoom.x;
+    input.originX = mapToView(Orv::SVec2(0.0f, 0.0f)).x;
+    input.viewWidth = getViewSize().x;
+    input.firstMarker = project->getSortedFirstTimeMarker();
+    BuildGrid(input, out);
+}
+
+void UIMidiView::collectRenderNotes(const Track& track, std::vector<RenderNote>& normal,
+                                    std::vector<RenderNote>& issues) {
+    const Orv::SVec2 view = getViewSize();
+    const float left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
+    const float right = mapFromView(Orv::SVec2(view.x, view.x)).x;
+    const float top = mapFromView(Orv::SVec2(0.0f, 0.0f)).y;
+    const float bottom = mapFromView(Orv::SVec2(view.y, view.y)).y;
+    const Channel* channel = getEditChannel();
+    const bool allKeys = showsAllKeys();
+    if (channel == nullptr && !allKeys) {
+        return;
+    }
+    const Player* player = ThePlayer();
+    const bool check = player != nullptr && player->isNonVocalizableCheckEnabled();
+    const float row = getRowHeight();
+    // The rows once per call, not per note: the same rule as getNoteRect.
+    float rowTops[128];
+    bool shown[128];
+    float sum = 0.0f;
+    for (int key = 127; key >= 0; --key) {
+        shown[key] = Shown(channel, key, allKeys);
+        rowTops[key] = sum;
+        sum += shown[key] ? row : 0.0f;
+    }
+    for (int key = 0; key < 128; ++key) {
+        if (!shown[key]) {
+            rowTops[key] = sum; // below every shown row, as GetKeyRowOffset puts it
+        }
+    }
+    const Channel* trackChannel = track.getChannel();
+    const bool pizzicatoTrack =
+        trackChannel != nullptr && trackChannel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+    const float markWidth = (squarePizzicatoMarks ? row : pizzicatoMarkWidth) / zoom.x;
+    // Pizzicato marks reach half their width left and right of their tick.
+    const float reach = markWidth;
+    m_found.clear();
+    m_indexes->get(track).query(static_cast<double>(left) - reach, static_cast<double>(right) + reach, m_found);
+    for (Track::NoteEvent* note : m_found) {
+        const int key = note->getKey().number();
+        if (key > 127 || !shown[key]) {
+            continue;
+        }
+        RenderNote render{note, Orv::SVec2(static_cast<float>(note->getTick()), rowTops[key]),
+                          Orv::SVec2(static_cast<float>(note->getLength()), row)};
+        if (note->getLength() == 0 || pizzicatoTrack) {
+            render.size.x = markWidth;
+            render.position.x -= markWidth * 0.5f;
+        }
+        const Orv::SVec2 p = render.position;
+        const Orv::SVec2 s = render.size;
+        if (!(left <= p.x + s.x && p.x < right && top <= p.y + s.y && p.y < bottom)) {
+            continue;
+        }
+        if (check && (note->isOverlapped() || note->isNearly())) {
+            issues.push_back(render);
+        } else {
+            normal.push_back(render);
+        }
+    }
+}
+
+Orv::SColorF UIMidiView::markerColour(const Project::TimeMarker& marker) {
+    switch (marker.getType()) {
+    case Project::TimeMarker::Type::BPMAndTimeSignature:
+        return Orv::SColorF(1.0f, 0.71f, 0.0f, 1.0f);
+    case Project::TimeMarker::Type::Comment:
+        return Orv::SColorF(0.0f, 1.0f, 0.8f, 0.5f);
+    case Project::TimeMarker::Type::End:
+        return Orv::SColorF(1.0f, 1.0f, 1.0f, 1.0f);
+    default:
+        return Orv::SColorF(1.0f, 1.0f, 1.0f, 0.5f);
+    }
+}
+
+Orv::STextBlock* UIMidiView::text(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color,
+                                  Orv::SVec2& pixels) {
+    const float scale = layoutScale();
+    if (m_texts->scale != scale || m_texts->entries.size() > 1024) {
+        m_texts->entries.clear();
+        m_texts->scale = scale;
+    }
+    const uint32_t packed = (static_cast<uint32_t>(color.r) << 24) | (static_cast<uint32_t>(color.g) << 16) |
+                            (static_cast<uint32_t>(color.b) << 8) | color.a;
+    auto key = std::make_tuple(std::string(value.data()), fontSize, packed);
+    auto found = m_texts->entries.find(key);
+    if (found == m_texts->entries.end()) {
+        auto block = std::make_unique<Orv::STextBlock>();
+        Orv::STextBlock::Paragraph* paragraph = Orv::STextBlock::Paragraph::Create();
+        Orv::STextBlock::Span* span = Orv::STextBlock::Span::Create(value);
+        span->setSize(fontSize);
+        span->setColor(color);
+        if (!fontFamily.empty()) {
+            span->setFont(fontFamily);
+        }
+        paragraph->addNode(span);
+        block->addParagraph(paragraph);
+        block->setDpi(scale);
+        block->setSize(Orv::SSize(0, 0));
+        block->relayout();
+        const Orv::SSize bound = block->getBound();
+        TextCache::Entry entry{std::move(block), Orv::SVec2(static_cast<float>(bound.width) / scale,
+                                                            static_cast<float>(bound.height) / scale)};
+        found = m_texts->entries.emplace(std::move(key), std::move(entry)).first;
+    }
+    pixels = found->second.pixels;
+    return found->second.block.get();
+}
+
+void UIMidiView::onRender() {
+    Orv::SGraphics* g = graphics();
+    Track* editTrack = getEditTrack();
+    Channel* channel = getEditChannel();
+    Editor* editor = TheEditor();
+    Project* project = editor != nullptr ? editor->getProject() : nullptr;
+    Player* player = ThePlayer();
+    m_last_note_shapes = 0;
+    m_last_notes_in_view = 0;
+    if (g == nullptr || editTrack == nullptr || channel == nullptr || project == nullptr) {
+        return;
+    }
+    const Orv::SVec2 view = getViewSize();
+    const bool allKeys = showsAllKeys();
+    const int transpose = getDisplayTranspose();
+    const float h = getRowHeight();
+    const float contentHeight = getContentSizeField().y;
+    const bool overflow = contentHeight > (view.y - 2.0f * (margin + 7.0f)) / zoom.y;
+    const float viewLeft = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
+    const float viewRight = mapFromView(Orv::SVec2(view.x, view.x)).x;
+    const Orv::SResourceManager* resources =
+        Orv::SApplication::Get() != nullptr ? Orv::SApplication::Get()->getResourceManager() : nullptr;
+
+    // 1. and 2. The key rows.
+    g->setAutoPixelAlignment(true);
+    bool hasHidden = false;
+    float shownHeight = 0.0f;
+    int first = -1;
+    int last = -1;
+    for (int key = 0; key < 128; ++key) {
+        const bool visible = channel->isVisibleNote(key) != 0;
+        hasHidden = hasHidden || !visible;
+        if (Shown(channel, key, allKeys)) {
+            shownHeight += h;
+            last = key;
+            if (first < 0) {
+                first = key;
+            }
+        }
+    }
+    beginRows(shownHeight);
+    float y = 0.0f;
+    for (int key = 127; key >= 0; --key) {
+        if (!Shown(channel, key, allKeys)) {
+            continue;
+        }
+        const int edge = key == last ? 1 : (key == first ? -1 : 0);
+        const bool octaveStart = (key + transpose) % 12 == 0 && (!hasHidden || allKeys);
+        drawKeyRow(key, Util::IsBlockKey(key + transpose), y, h, edge, octaveStart, channel->isVisibleNote(key) == 0);
+        y += h;
+    }
+    g->setAutoPixelAlignment(false);
+
+    // 3. Grid.
+    buildGrid(m_grid);
+    for (const Grid& line : m_grid) {
+        drawGridLine(line.kind, static_cast<float>(line.tick));
+    }
+
+    // 4. Row overlays.
+    y = 0.0f;
+    for (int key = 127; key >= 0; --key) {
+        if (!Shown(channel, key, allKeys)) {
+            continue;
+        }
+        drawKeyRowOverlay(key, y, h);
+        y += h;
+    }
+
+    // 5. Loop area.
+    const Player::LoopArea loop = player != nullptr ? player->getLoopArea() : Player::LoopArea{};
+    if (loop.start != loop.end) {
+        const auto start = static_cast<float>(loop.start);
+        const auto end = static_cast<float>(loop.end);
+        fillRect(Orv::SColorF(0.0f, 0.7f, 1.0f, 0.1f), Orv::SVec3(start, 0.0f, 0.0f),
+                 Orv::SVec2(end - start, contentHeight));
+        const Orv::SColorF edgeColour(0.0f, 0.8f, 1.0f);
+        drawLine(edgeColour, 1.0f, Orv::SVec3(start, 0.0f, 0.0f), Orv::SVec3(start, contentHeight, 0.0f));
+        drawLine(edgeColour, 1.0f, Orv::SVec3(end, 0.0f, 0.0f), Orv::SVec3(end, contentHeight, 0.0f));
+    }
+
+    // 6. Markers.
+    const float overflowTextY = mapFromView(Orv::SVec2(0.0f, margin + 7.0f + 4.0f)).y;
+    for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
+         marker = marker->getNext()) {
+        const auto tick = static_cast<float>(marker->getTick());
+        drawLine(markerColour(*marker), 1.0f, Orv::SVec3(tick, 0.0f, 0.0f), Orv::SVec3(tick, contentHeight, 0.0f));
+        if (marker->getType() == Project::TimeMarker::Type::Comment && tick <= viewRight) {
+            Orv::SVec2 pixels;
+            const auto* comment = static_cast<const Project::CommentMarker*>(marker);
+            Orv::STextBlock* block = text(comment->getText(), 20, Orv::SColor(255, 255, 255), pixels);
+            drawTextBlock(block, Orv::SVec3(tick + 4.0f / zoom.x, overflow ? overflowTextY : 0.0f, 0.0f));
+        }
+    }
+
+    // 7.
+    afterMarkers();
+
+    // 8. Notes: the other tracks dimmed, then the selected tracks.
+    g->setAutoPixelAlignment(true);
+    const Orv::SArray<Track*>& selected = editor->getSelectedTracks();
+    const auto isSelected = [&](const Track* track) {
+        for (const Track* s : selected) {
+            if (s == track) {
+                return true;
+            }
+        }
+        return false;
+    };
+    m_normal.clear();
+    m_issues.clear();
+    const Orv::SArray<Track*> tracks = project->getTracks();
+    for (Track* track : tracks) {
+        if (!isSelected(track)) {
+            collectRenderNotes(*track, m_normal, m_issues);
+        }
+    }
+    m_last_notes_in_view += m_normal.size();
+    drawNotes(m_normal, true, false);
+    std::vector<RenderNote> otherIssues;
+    otherIssues.swap(m_issues);
+    m_normal.clear();
+    for (Track* track : selected) {
+        collectRenderNotes(*track, m_normal, m_issues);
+    }
+    m_last_notes_in_view += m_normal.size() + m_issues.size() + otherIssues.size();
+    drawNotes(m_normal, false, false);
+    drawNoteNames(m_normal);
+    drawNotes(otherIssues, true, true);
+    drawNotes(m_issues, false, false);
+    m_indexes->retainUsed();
+
+    // 9. Notes being recorded.
+    if (player != nullptr) {
+        Orv::SArray<Track::RawNoteData>& recording = player->lockRecordingNotes();
+        for (const Track::RawNoteData& raw : recording) {
+            Track::NoteEvent note(raw);
+            note.__private_set_track(editTrack);
+            Orv::SVec2 p;
+            Orv::SVec2 s;
+            if (!getNoteRect(channel, &note, p, s, false)) {
+                continue;
+            }
+            const float top = mapFromView(Orv::SVec2(0.0f, 0.0f)).y;
+            const float bottom = mapFromView(Orv::SVec2(view.y, view.y)).y;
+            if (viewLeft <= p.x + s.x && p.x < viewRight && top <= p.y + s.y && p.y < bottom) {
+                drawNote(&note, p, s, false);
+            }
+            note.__private_set_track(nullptr);
+        }
+        player->unlockRecordingNotes();
+    }
+
+    // 10.
+    drawPlayLine(playTick);
+
+    // 11. Keyboard under the band when the rows overflow.
+    const Orv::SVec2 viewTopLeft = mapFromView(Orv::SVec2(0.0f, 0.0f));
+    if (overflow) {
+        drawKeyboard();
+        fillRect(Orv::SColorF(0.05f, 0.05f, 0.05f, 1.0f), Orv::SVec3(viewTopLeft.x, viewTopLeft.y, 0.0f),
+                 Orv::SVec2(view.x, margin + 7.0f) / zoom);
+    }
+
+    // 12. Bar numbers.
+    const float numberY = overflow ? viewTopLeft.y + 1.0f / zoom.y : contentHeight;
+    for (const Grid& line : m_grid) {
+        if (line.kind != 0) {
+            continue;
+        }
+        Orv::SVec2 pixels;
+        Orv::STextBlock* block = text(Orv::U8String::FromInt32(line.barNumber), 9, Orv::SColor(255, 255, 255), pixels);
+        const float width = pixels.x / zoom.x;
+        drawTextBlock(block, Orv::SVec3(static_cast<float>(line.tick) - width * 0.5f, numberY, 0.0f));
+    }
+
+    // 13. Loop handles.
+    const float band = overflow ? mapFromView(Orv::SVec2(0.0f, margin + 7.0f)).y : 0.0f;
+    if (loop.start != loop.end) {
+        const Orv::SVec2 handle = loopHandleSize / zoom;
+        const auto start = static_cast<float>(loop.start);
+        const auto end = static_cast<float>(loop.end);
+        const Orv::SColorF tint(0.0f, 0.8f, 1.0f);
+        if (resources != nullptr) {
+            drawSvgIcon(const_cast<Orv::SResourceManager*>(resources)->loadSvg(
+                            Orv::U8String("resources/icon_looparea_left_handle.svg")),
+                        tint, Orv::SVec3(start, band - handle.y, 0.0f), handle);
+            drawSvgIcon(const_cast<Orv::SResourceManager*>(resources)->loadSvg(
+                            Orv::U8String("resources/icon_looparea_right_handle.svg")),
+                        tint, Orv::SVec3(end + 1.0f / zoom.x - handle.x, band - handle.y, 0.0f), handle);
+        }
+        fillRect(Orv::SColorF(0.0f, 0.7f, 1.0f, 0.5f), Orv::SVec3(start, band - 4.0f / zoom.y, 0.0f),
+                 Orv::SVec2(end - start, 4.0f / zoom.y));
+    }
+
+    // 14. Marker flags.
+    const float flag = markerFlagHeight / zoom.y;
+    for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
+         marker = marker->getNext()) {
+        const auto tick = static_cast<float>(marker->getTick());
+        if (tick > viewRight) {
+            break;
+        }
+        Orv::SVec2 pixels;
+        Orv::STextBlock* block = text(marker->getDisplayName(), 9, Orv::SColor(0, 0, 0), pixels);
+        const float labelWidth = pixels.x / zoom.x;
+        if (tick + labelWidth + markerFlagPadding / zoom.x < viewLeft) {
+            continue;
+        }
+        Orv::SColorF colour = markerColour(*marker);
+        if (isMarkerHighlighted(marker)) {
+            colour = Doubled(colour);
+        }
+        fillRoundRect(colour, Orv::SVec3(tick, band - flag, 0.0f),
+                      Orv::SVec2(labelWidth + markerFlagPadding / zoom.x, flag),
+                      Orv::SRectCornerF(0.0f, 4.0f, 0.0f, 0.0f));
+        drawTextBlock(block, Orv::SVec3(tick + 1.0f / zoom.x, band - flag, 0.0f));
+    }
+
+    // 15.
+    drawPlayHead(playTick, band, playHeadSize);
+
+    // 16.
+    if (overflow) {
+        if (resources != nullptr) {
+            drawTexture(const_cast<Orv::SResourceManager*>(resources)->loadImage(
+                            Orv::U8String("resources/texture_helf_gradient_h.png")),
+                        Orv::SColorF(0.05f, 0.05f, 0.05f), Orv::SVec3(viewTopLeft.x, viewTopLeft.y, 0.0f),
+                        Orv::SVec2(45.0f, margin + 7.0f) / zoom);
+        }
+    } else {
+        drawKeyboard();
+    }
+
+    // 17.
+    afterRender();
+}
+
+void UIMidiView::drawNotes(const std::vector<RenderNote>& notes, bool dimmed, bool keepOverlapped) {
+    NoteBatch batch(*this, dimmed, m_merge_notes);
+    for (const RenderNote& note : notes) {
+        if (keepOverlapped && note.note->isOverlapped()) {
+            // Issue notes of other tracks: overlapped ones at full strength.
+            batch.flushAll();
+            ++m_last_note_shapes;
+            drawNote(note.note, note.position, note.size, false);
+            continue;
+        }
+        batch.add(note);
+    }
+}
+
+uint32_t UIMidiView::noteLookKey(const Track::NoteEvent* note, bool dimmed) {
+    return (note->isSelected() ? 1u : 0u) | (note->isPlaying() ? 2u : 0u) | (dimmed ? 4u : 0u);
+}
+
+bool UIMidiView::noteLookIsTranslucent(uint32_t look) {
+    // Dimmed notes that are neither selected nor playing: 10 % blue.
+    return look == 4u;
+}
+
+void UIMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, Orv::SVec2 size, bool dimmed) {
+    Orv::SColorF colour = Orv::SColorF::Blue;
+    if (note->isSelected()) {
+        colour = Orv::SColorF::Aqua;
+    } else if (dimmed) {
+        colour = Orv::SColorF(0.0f, 0.0f, 1.0f, 0.1f);
+    }
+    fillRect(colour, Orv::SVec3(position.x, position.y, 0.0f), size);
+    if (note->isPlaying()) {
+        fillRect(Orv::SColorF::Red, Orv::SVec3(position.x, position.y, 0.0f), size);
+    }
+}
+
+void UIMidiView::beginRows(float) {}
+
+void UIMidiView::drawKeyRow(int key, bool isBlack, float rowTop, float rowHeight, int, bool, bool) {
+    const float left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
+    const float right = mapFromView(Orv::SVec2(getViewSize().x, 0.0f)).x;
+    fillRect(isBlack ? Orv::SColorF::DarkGray : Orv::SColorF::Gray, Orv::SVec3(left, rowTop, 0.0f),
+             Orv::SVec2(right - left, rowHeight));
+    if (key % 12 == 0) {
+        drawLine(Orv::SColorF::Red, 1.0f, Orv::SVec3(left, rowTop + rowHeight - 1.0f, 0.0f),
+                 Orv::SVec3(right, rowTop + rowHeight - 1.0f, 0.0f));
+    }
+}
+
+void UIMidiView::drawGridLine(int32_t, float tick) {
+    const float height = getContentSizeField().y;
+    drawLine(Orv::SColorF::Red, 1.0f, Orv::SVec3(tick, 0.0f, 0.0f), Orv::SVec3(tick, height, 0.0f));
+}
+
+void UIMidiView::drawKeyRowOverlay(int key, float rowTop, float rowHeight) {
+    const Channel* channel = getEditChannel();
+    if (channel != nullptr && channel->isVisibleNote(key) != 0) {
+        return;
+    }
+    const float left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
+    const float right = mapFromView(Orv::SVec2(getViewSize().x, 0.0f)).x;
+    fillRect(Orv::SColorF(0.0f, 0.0f, 0.0f, 0.4f), Orv::SVec3(left, rowTop, 0.0f), Orv::SVec2(right - left, rowHeight));
+}
+
+void UIMidiView::drawKey(int key, int, Orv::SVec2 position, Orv::SVec2 size, bool, int) {
+    fillRect(Util::IsBlockKey(key) ? Orv::SColorF::Black : Orv::SColorF::White,
+             Orv::SVec3(position.x, position.y, 0.0f), size);
+}
+
+void UIMidiView::drawKeyboardBackground(Orv::SVec2 position, Orv::SVec2 size) {
+    fillRect(Orv::SColorF::DarkGray, Orv::SVec3(position.x, position.y, 0.0f), size);
+}
+
+void UIMidiView::drawPlayLine(float tick) {
+    drawLine(Orv::SColorF::Aqua, 1.0f, Orv::SVec3(tick, 0.0f, 0.0f), Orv::SVec3(tick, getContentSizeField().y, 0.0f));
+}
+
+void UIMidiView::drawPlayHead(float, float, Orv::SVec2) {}
+
+void UIMidiView::afterRender() {}
+
+void UIMidiView::afterMarkers() {}
+
+void UIMidiView::afterKeyboard(float) {}
+
+bool UIMidiView::queryEditFlag() {
+    return false;
+}
+
+bool UIMidiView::isMarkerHighlighted(const Project::TimeMarker*) {
+    return false;
+}
+
+void UIMidiView::drawKeyboard() {
+    const Channel* channel = getEditChannel();
+    if (channel == nullptr) {
+        return;
+    }
+    Orv::SGraphics* g = graphics();
+    g->setAutoPixelAlignment(true);
+    const Orv::SVec2 tl = mapFromView(Orv::SVec2(0.0f, 0.0f));
+    const Orv::SVec2 br = mapFromView(Orv::SVec2(getKeyboardWidth(), getViewSize().y));
+    const float keyWidth = (getKeyboardWidth() + keyboardExtraWidth) / zoom.x;
+    drawKeyboardBackground(tl, br - tl);
+    const int transpose = getDisplayTranspose();
+    const bool allKeys = showsAllKeys();
+    const UserConfig* preferences = Preferences();
+    const bool local =
+        !channel->isAllNoteVisible() && !allKeys && preferences != nullptr && preferences->localOctaveNumbering;
+    const int base = channel->getFirstVisibleNote() / 12 - 1;
+    const float row = getRowHeight();
+    float y = 0.0f;
+    for (int key = 127; key >= 0; --key) {
+        if (!Shown(channel, key, allKeys)) {
+            continue;
+        }
+        const int shifted = key + transpose;
+        const int kind = Util::IsBlockKey(shifted) ? 1 : (((shifted % 12) + 12) % 12 == 0 ? 2 : 0);
+        drawKey(key, kind, Orv::SVec2(tl.x, y), Orv::SVec2(keyWidth, row), local, base);
+        y += row;
+    }
+    afterKeyboard(y);
+    g->setAutoPixelAlignment(false);
+}
+
+void UIMidiView::drawNoteNames(const std::vector<RenderNote>& notes) {
+    const UserConfig* preferences = Preferences();
+    const ENoteNameType type = preferences != nullptr ? preferences->noteNameType : ENoteNameType::PitchAndGID;
+    const float row = getRowHeight();
+    if (row * zoom.y <= 8.0f || type == ENoteNameType::Hidden) {
+        return;
+    }
+    const Channel* channel = getEditChannel();
+    const int transpose = getDisplayTranspose();
+    const bool allKeys = showsAllKeys();
+    const bool local = channel != nullptr && !channel->isAllNoteVisible() && !allKeys && preferences != nullptr &&
+                       preferences->localOctaveNumbering;
+    const int base = local && channel != nullptr ? channel->getFirstVisibleNote() / 12 - 1 : 0;
+    const uint16_t fontSize = row * zoom.y >= 10.0f ? 9 : 7;
+    const Player* player = ThePlayer();
+    const bool following = player != nullptr && player->isPlaying() && midiPanel != nullptr && midiPanel->autoFollow;
+    const int8_t pizzicatoShow = preferences != nullptr ? preferences->pizzicatoNoteNameShowType : 0;
+    char buffer[64];
+    for (const RenderNote& render : notes) {
+        buffer[0] = '\0'; // the name is appended
+        const Track::NoteEvent* note = render.note;
+        const bool pizzicato = QvkEditorUtil::IsPizzicatoNote(note);
+        if (!pizzicato && render.size.x * zoom.x <= 10.0f) {
+            continue;
+        }
+        if (pizzicato && (following || !(pizzicatoShow == 2 || (pizzicatoShow == 1 && note->isSelected())))) {
+            continue;
+        }
+        Util::MidiKeyNumberToFullNoteName(note->getKey().number() + transpose, buffer, sizeof buffer, false, type,
+                                          Util::NoteNameGroupShowType::Always, base);
+        Orv::SColor colour(0, 0, 0, 150);
+        if (pizzicato) {
+            const Orv::SColorF tint =
+                pizzicatoShow == 1 ? Orv::SColorF("#00fcff")
+                                   : GetTrackColor(note->getTrack() != nullptr ? note->getTrack()->getColorId() : 7);
+            colour = tint.toColor();
+        }
+        Orv::SVec2 pixels;
+        Orv::STextBlock* block = text(Orv::U8String(buffer), fontSize, colour, pixels);
+        const Orv::SVec2 label = pixels / zoom;
+        if (!pizzicato) {
+            drawTextBlock(block, Orv::SVec3(render.position.x + 0.5f + 3.0f / zoom.x,
+                                            render.position.y + 0.5f + (row - label.y) * 0.5f, 0.0f));
+        } else {
+            drawTextBlock(block, Orv::SVec3(render.position.x + render.size.x + std::min(1.0f / zoom.x, 1.0f),
+                                            render.position.y + render.size.y - label.y * 0.5f, 0.0f));
+        }
+    }
+}
+
+bool UIMidiView::WheelZoom(Orv::SVec2 zoom, float delta, bool shift, bool control, Orv::SVec2& result) {
+    if (shift) {
+        result = Orv::SVec2(zoom.x, std::clamp(zoom.y * (1.0f + delta / 10.0f), 0.1f, 2.0f));
+        return true;
+    }
+    if (control) {
+        result = Orv::SVec2(std::clamp(zoom.x * (1.0f + delta / 10.0f), 0.01f, 10.0f), zoom.y);
+        return true;
+    }
+    return false;
+}
+
+Orv::SEventReply UIMidiView::onMouseWheel(const Orv::SPointerEvent& event) {
+    Orv::SControlWidget::onMouseWheel(event);
+    wheelThisTick = true;
+    const float d = event.m_wheel.y;
+    Orv::SVec2 next;
+    if (!isPanning() && WheelZoom(zoom, d, KeyDown(ModifierKeys::ZoomKeys), KeyDown(ModifierKeys::ZoomTime), next)) {
+        zoomAt(next, event.m_position);
+    } else {
+        setOffset(offset + Orv::SVec2(0.0f, d * 50.0f));
+    }
+    Orv::SEventReply reply;
+    reply.m_handled = true;
+    return reply;
+}
+
+void UIMidiView::onTick(float seconds) {
+    UICanvas::onTick(seconds);
+    lastTickDelta = seconds;
+    Player* player = ThePlayer();
+    playTick = player != nullptr ? static_cast<float>(player->getDisplayTick()) : 0.0f;
+    const bool playing = player != nullptr && player->isPlaying();
+    const bool following = midiPanel != nullptr && midiPanel->autoFollow;
+    const UserConfig* preferences = Preferences();
+    const float width = getViewSize().x;
+
+    // 2. Page flips.
+    if (playing) {
+        invalidate(Orv::EInvalidFlag::Paint, false);
+        if (!following && preferences != nullptr && preferences->autoFlipPage) {
+            const float x = mapToView(Orv::SVec2(playTick, 0.0f)).x;
+            const bool due = x > width - 10.0f || (x < 0.0f && previousPlayTick > playTick);
+            if (due) {
+                if (!pageFlipLatch) {
+                    scrollTargetTick = player->getDisplayTick();
+                    scrollAnchorFraction = 0.0f;
+                    scrollAnimActive = true;
+                }
+                pageFlipLatch = true;
+            } else {
+                pageFlipLatch = false;
+            }
+        }
+    } else {
+        pageFlipLatch = false;
+    }
+    previousPlayTick = playTick;
+
+    // 3. Scroll animation.
+    const bool timelineDragging = player != nullptr && player->isTimelineDraging();
+    if (wheelThisTick || isPanning() || scrollBarDragging || timelineDragging || !scrollAnimActive) {
+        scrollAnimActive = false;
+    } else {
+        const auto target =
+            static_cast<float>(-(zoom.x * scrollTargetTick - static_cast<double>(scrollAnchorFraction * width)));
+        const float d = target - offset.x;
+        const float x = d * d < 1e-8f ? target : offset.x + std::clamp(seconds * 10.0f, 0.0f, 1.0f) * d;
+        setOffset(Orv::SVec2(x, offset.y));
+        invalidate(Orv::EInvalidFlag::Paint, false);
+        if (std::fabs(offset.x - target) <= 2.0f || offset.x == 0.0f) {
+            scrollAnimActive = false;
+        }
+    }
+
+    // 4. Auto-follow.
+    if (following && playing && !isPanning() && !scrollBarDragging && !timelineDragging) {
+        const float target = -(playTick * zoom.x - width * 0.25f);
+        followEaseTime += seconds;
+        float x = target;
+        if (followEaseTime < 0.5f) {
+            x = followStartX + (target - followStartX) * EaseOutCubic(2.0f * followEaseTime);
+        } else {
+            scrollAnimActive = false;
+        }
+        setOffset(Orv::SVec2(x, offset.y));
+        invalidate(Orv::EInvalidFlag::Paint, false);
+    } else {
+        followStartX = offset.x;
+        followEaseTime = 0.0f;
+    }
+
+    // 5.
+    wheelThisTick = false;
+}
+
+} // namespace Qvk

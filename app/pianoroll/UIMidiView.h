@@ -1,0 +1,192 @@
+#pragma once
+
+#include "app/pianoroll/UICanvas.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Qvk {
+
+class Channel;
+class NoteIndexCache;
+class UIMidiPanel;
+
+// The piano roll: the open project's notes as bars on a grid of ticks (x, one content unit per tick) against
+// key rows (y, `getRowHeight` units per shown key, key 127 on top), with the keyboard column on the left, the
+// bar, beat and sub-beat lines, the loop area, the time markers, the play cursor and the notes being
+// recorded. The wheel scrolls, Left Shift + wheel zooms the rows, Left Control + wheel the time. While
+// playing it keeps the cursor in sight. The drawing hooks are overridden by the editing and stylised views.
+// Reads the project, editor and player on every render and keeps no note data but a per-track index of
+// the notes' times. GUI thread.
+class UIMidiView : public UICanvas {
+    ORV_REFLECT_BODY(UIMidiView);
+
+public:
+    class ConstructArgs;
+
+    // One grid line: kind 0 bar, 1 beat, 2 sub-beat; bar numbers from 1 for bar lines, 0 otherwise.
+    struct Grid {
+        int32_t kind = 0;
+        uint32_t tick = 0;
+        int32_t barNumber = 0;
+    };
+    // A note prepared for drawing, in content units.
+    struct RenderNote {
+        Track::NoteEvent* note = nullptr;
+        Orv::SVec2 position;
+        Orv::SVec2 size;
+    };
+    // What the grid is built from: the song's metre and the view's horizontal mapping.
+    struct GridInput {
+        int32_t ppq = 96;
+        int32_t beatsPerBar = 4;
+        int32_t beatNoteType = 4;                         // a note value as steps per whole note
+        int32_t stepNoteType = 4;                         // the sub-beat step, likewise
+        float zoomX = 1.0f;                               // pixels per tick
+        float originX = 0.0f;                             // view x of tick 0
+        float viewWidth = 0.0f;                           // pixels
+        const Project::TimeMarker* firstMarker = nullptr; // in tick order
+    };
+    // At most this many lines a frame, whatever the metre and zoom.
+    static constexpr size_t MaxGridLines = 16384;
+
+    UIMidiView();
+    UIMidiView(const UIMidiView&) = delete;
+    UIMidiView& operator=(const UIMidiView&) = delete;
+    ~UIMidiView() override;
+    static ConstructArgs MakeConstructArgs();
+
+    // The bar, beat and sub-beat lines from the first bar in view to the first bar past its right edge.
+    static void BuildGrid(const GridInput& input, std::vector<Grid>& out);
+    // Ticks of a note value of `noteType` steps per whole note at `ppq`, in 32 bits and at least 1.
+    static int32_t NoteTicks(int32_t ppq, int32_t noteType);
+    // The zoom after a wheel step of `delta` notches: Left Shift zooms y within 0.1..2, else Left Control
+    // zooms x within 0.01..10. False when neither applies (the wheel then scrolls).
+    static bool WheelZoom(Orv::SVec2 zoom, float delta, bool shift, bool control, Orv::SVec2& result);
+
+    float getVerticalMargin() const { return margin + 7.0f; }
+    bool isVerticallyScrollable();
+    void centerOnVisibleKeys();
+    int getDisplayTranspose() const;
+    bool isTransposed() const;
+    void scrollToPlayCursor(bool force, float anchorFraction);
+    bool getNoteRect(const Channel* channel, const Track::NoteEvent* note, Orv::SVec2& position, Orv::SVec2& size,
+                     bool positionOnly);
+    void buildGrid(std::vector<Grid>& out);
+    void collectRenderNotes(const Track& track, std::vector<RenderNote>& normal, std::vector<RenderNote>& issues);
+    static Orv::SColorF markerColour(const Project::TimeMarker& marker);
+
+    UIMidiPanel* getMidiPanel() const { return midiPanel; }
+    // The panel's edit track, or the editor's without a panel.
+    Track* getEditTrack() const;
+    bool showsAllKeys() const;
+    bool isScrollAnimActive() const { return scrollAnimActive; }
+    float getPlayTick() const { return playTick; }
+    // How many rectangles the last render sent for notes (merged runs count once), and how many notes.
+    size_t getLastNoteShapes() const { return m_last_note_shapes; }
+    size_t getLastNotesInView() const { return m_last_notes_in_view; }
+    // Off: every note is drawn on its own (for comparing pictures).
+    void setMergeNarrowNotes(bool on) { m_merge_notes = on; }
+
+    Orv::SAbstractConstructArgs* newConstructArgs() override;
+
+    bool scrollBarDragging = false; // the panel's scroll bar drags its thumb
+    float lastTickDelta = 0.0f;     // seconds
+    bool scrollAnimActive = false;
+    float scrollAnchorFraction = 0.4f; // of the view width from the left
+    double scrollTargetTick = 0.0;
+    float followEaseTime = 0.0f; // seconds
+    float followStartX = 0.0f;
+    bool wheelThisTick = false;
+    float firstShownRowTop = 0.0f;
+    float lastShownRowBottom = 0.0f;
+    float pizzicatoMarkWidth = 10.0f; // pixels
+    float keyboardGap = 12.0f;        // pixels
+    float keyboardExtraWidth = 4.0f;  // pixels
+    bool squarePizzicatoMarks = false;
+    float margin = 15.0f; // pixels; the vertical margin is margin + 7
+    Orv::SVec2 playHeadSize = Orv::SVec2(10.0f, 20.0f);
+    Orv::SVec2 loopHandleSize = Orv::SVec2(5.0f, 5.0f);
+    float markerFlagHeight = 10.0f;
+    float markerFlagPadding = 4.0f;
+    UIMidiPanel* midiPanel = nullptr;
+    bool leftButtonDown = false;
+    bool rightButtonDown = false;
+    float playTick = 0.0f;
+    bool pageFlipLatch = false;
+    float previousPlayTick = 0.0f;
+
+protected:
+    virtual float getRowHeight();
+    virtual float getKeyboardWidth();
+    virtual void afterRender();
+    virtual void drawNote(Track::NoteEvent* note, Orv::SVec2 position, Orv::SVec2 size, bool dimmed);
+    virtual void beginRows(float totalHeight);
+    virtual void drawKeyRow(int key, bool isBlack, float rowTop, float rowHeight, int edge, bool octaveStart,
+                            bool outOfRange);
+    virtual void drawGridLine(int32_t kind, float tick);
+    virtual void drawKeyRowOverlay(int key, float rowTop, float rowHeight);
+    virtual void drawKey(int key, int kind, Orv::SVec2 position, Orv::SVec2 size, bool localOctave, int octaveBase);
+    virtual void drawKeyboardBackground(Orv::SVec2 position, Orv::SVec2 size);
+    virtual void drawPlayLine(float tick);
+    virtual void drawPlayHead(float tick, float bandBottom, Orv::SVec2 size);
+    virtual void afterMarkers();
+    virtual void afterKeyboard(float totalHeight);
+    virtual bool queryEditFlag();
+    virtual bool isMarkerHighlighted(const Project::TimeMarker* marker);
+    // Notes whose keys give the same value look the same when drawn, so that narrow notes next to each
+    // other on one row may be drawn as one rectangle; ~0u: this note is always drawn on its own.
+    virtual uint32_t noteLookKey(const Track::NoteEvent* note, bool dimmed);
+    // Whether notes of that look are see-through, so that overlapping ones darken where they overlap.
+    virtual bool noteLookIsTranslucent(uint32_t look);
+
+    void onConstruct(Orv::SAbstractConstructArgs* args) override;
+    void onTick(float seconds) override;
+    Orv::SEventReply onMouseWheel(const Orv::SPointerEvent& event) override;
+    void onRender() override;
+    Orv::SVec2 getContentSize() override;
+    float getExtraVerticalRange() override;
+    Orv::SVec2 getCenterOffset() override;
+
+    void drawKeyboard();
+    void drawNoteNames(const std::vector<RenderNote>& notes);
+    Channel* getEditChannel() const;
+
+private:
+    struct TextCache;
+    class NoteBatch;
+    // The pixel columns that narrow notes of one look touch on one row.
+    struct Coverage {
+        Track::NoteEvent* note = nullptr; // the first of them, which the run is drawn as
+        uint32_t look = 0;
+        float y = 0.0f;
+        float height = 0.0f;
+        uint8_t most = 0;            // the largest count
+        std::vector<uint8_t> counts; // notes touching each column, from view x -1
+    };
+
+    // A laid-out single-line text of this view, kept across frames; its size in view pixels.
+    Orv::STextBlock* text(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color, Orv::SVec2& pixels);
+    void drawNotes(const std::vector<RenderNote>& notes, bool dimmed, bool keepOverlapped);
+
+    std::unique_ptr<TextCache> m_texts;
+    std::unique_ptr<NoteIndexCache> m_indexes;
+    std::vector<Grid> m_grid;
+    std::vector<RenderNote> m_normal;
+    std::vector<RenderNote> m_issues;
+    std::vector<Track::NoteEvent*> m_found;
+    std::vector<Coverage> m_coverage;
+    size_t m_last_note_shapes = 0;
+    size_t m_last_notes_in_view = 0;
+    bool m_merge_notes = true;
+};
+
+class UIMidiView::ConstructArgs : public UICanvas::ConstructArgs {
+public:
+    UIMidiPanel* midiPanel = nullptr;
+};
+
+} // namespace Qvk

@@ -1,0 +1,113 @@
+// A full repaint of the piano roll at 1920 x 1080 on the headless OpenGL device, over the 100,000-note song
+// of tests/support/BigProject.h: the frame's draw calls recorded and converted (begin, the view's painting,
+// end), without execution. Processor time per frame.
+//
+// BM_PianoRollStart / BM_PianoRollEnd: the initial zoom (a quarter note 96 pixels wide) at the song's start and
+// at its end: the cost must not grow with the scroll position. BM_PianoRollWholeSong: the whole song in view
+// (zoom x about 0.012). BM_PianoRollWholeSongEachNote: the same with every note drawn on its own, for
+// comparison. Counters: notes in view and the rectangles sent for them. Compare with
+// bench_GraphicsBench's BM_GraphicsFrameBatched/execute:0 (10,000 shapes) in the same run.
+
+#include "app/pianoroll/UIMidiView.h"
+#include "app/shell/GlobalEditor.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
+#include "orvcore/reflect/SReflectSystem.h"
+#include "orvgui/style/SColorChart.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/project/Project.h"
+#include "tests/support/BigProject.h"
+#include "tests/support/HeadlessGL.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr unsigned Width = 1920;
+constexpr unsigned Height = 1080;
+
+enum class Place { Start, End, WholeSong };
+
+void RunFrames(benchmark::State& state, Place place, bool merge) {
+    Orv::SColorChart chart;
+    Orv::SColorChart::SetInUse(&chart);
+    Orv::SReflectSystem::Init(false);
+    auto application = std::make_unique<Orv::SGuiApplication>();
+    {
+        TestSupport::HeadlessGL gl;
+        if (!gl.ok()) {
+            state.SkipWithError("no OpenGL device (EGL surfaceless or an SDL video driver is needed)");
+            return;
+        }
+        auto editor = std::make_unique<Qvk::Editor>();
+        Qvk::GEditor = editor.get();
+        Qvk::GPlayer = editor->getPlayer();
+        TestSupport::FillBigProject(*editor);
+        Orv::SRenderTarget* const target = Orv::SRenderer::CreateRenderTarget(Width, Height);
+        Orv::SGraphics* const graphics = Orv::SRenderer::CreateGraphics(target);
+        auto* view = new Qvk::UIMidiView();
+        Qvk::UIMidiView::ConstructArgs args = Qvk::UIMidiView::MakeConstructArgs();
+        view->construct(&args);
+        view->setSize(Orv::SVec2(static_cast<float>(Width), static_cast<float>(Height)));
+        view->setMergeNarrowNotes(merge);
+        const auto endTick = static_cast<float>(editor->getProject()->getMaxTick());
+        if (place == Place::End) {
+            // The song's last tick at the right edge: as much song in view as at the start.
+            const float keyboard = std::min(45.0f * view->zoom.y, 70.0f) + view->keyboardGap;
+            const float visible = static_cast<float>(Width) - keyboard;
+            view->setOffset(Orv::SVec2(-(endTick * view->zoom.x - visible), 0.0f));
+        } else if (place == Place::WholeSong) {
+            view->zoomAt(Orv::SVec2((static_cast<float>(Width) - 80.0f) / endTick, 1.0f), Orv::SVec2(0.0f, 0.0f));
+        }
+        const auto frame = [&] {
+            graphics->begin();
+            graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+            view->paintInto(graphics);
+            graphics->end();
+        };
+        frame(); // builds the note indexes and warms the text blocks and batch arrays
+        frame();
+        for (auto _ : state) {
+            frame();
+        }
+        state.counters["notes_in_view"] = static_cast<double>(view->getLastNotesInView());
+        state.counters["note_shapes"] = static_cast<double>(view->getLastNoteShapes());
+        state.counters["zoom_x"] = view->zoom.x;
+        view->destroyAll(true);
+        graphics->destroy();
+        target->destroy();
+        Qvk::GEditor = nullptr;
+        Qvk::GPlayer = nullptr;
+        editor.reset();
+    }
+    application.reset();
+    Orv::SColorChart::SetInUse(nullptr);
+}
+
+void BM_PianoRollStart(benchmark::State& state) {
+    RunFrames(state, Place::Start, true);
+}
+
+void BM_PianoRollEnd(benchmark::State& state) {
+    RunFrames(state, Place::End, true);
+}
+
+void BM_PianoRollWholeSong(benchmark::State& state) {
+    RunFrames(state, Place::WholeSong, true);
+}
+
+void BM_PianoRollWholeSongEachNote(benchmark::State& state) {
+    RunFrames(state, Place::WholeSong, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_PianoRollStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PianoRollEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PianoRollWholeSong)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PianoRollWholeSongEachNote)->Unit(benchmark::kMillisecond);
