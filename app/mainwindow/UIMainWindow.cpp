@@ -9,6 +9,7 @@
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/welcome/UIFirstWelcomePanel.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UITimeSignature.h"
 #include "orvapp/application/SApplication.h"
@@ -159,10 +160,16 @@ void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     updateHelpBadges();
     onProjectChanged();
-    // FIXME: the first-use welcome panel over everything.
     updateMenuEnabling();
     updateToggleButtons();
     updateVolumeIcon();
+
+    // The first start's welcome lies over everything.
+    if (Application* application = Application::Get();
+        application != nullptr && application->getUsageInfo().isFirstWelcome()) {
+        UIFirstWelcomePanel::ConstructArgs welcomeArgs = UIFirstWelcomePanel::MakeConstructArgs();
+        root->addWidget(Orv::ControlParts::Make<UIFirstWelcomePanel>(welcomeArgs));
+    }
 }
 
 Orv::SWidget* UIMainWindow::buildTitleBar() {

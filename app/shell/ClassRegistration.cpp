@@ -44,6 +44,8 @@
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
+#include "app/welcome/SFWBk.h"
+#include "app/welcome/UIFirstWelcomePanel.h"
 #include "app/widgets/UIColorPicker.h"
 #include "app/widgets/UIColorPickerHue.h"
 #include "app/widgets/UIColorPickerSV.h"
@@ -74,6 +76,7 @@ using ClassRecord = Orv::SClass* (*)();
 
 // Every class of the program that is made by name: one line per class, in name order.
 constexpr ClassRecord ProgramClasses[] = {
+    &SFWBk::StaticClass,
     &UIAboutWindow::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIAudioExceptionPanel::StaticClass,
@@ -93,6 +96,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIDividingLine::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
     &UIEffectBox::StaticClass,
+    &UIFirstWelcomePanel::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
     &UIKeyCatcher::StaticClass,

@@ -45,7 +45,14 @@ protected:
         m_app.reset();
     }
 
-    void start() { m_app = std::make_unique<Qvk::Application>(); }
+    // Starts the application as after the first start's welcome, which would lie over the whole main window;
+    // `welcome` true keeps it (the welcome's own tests).
+    void start(bool welcome = false) {
+        m_app = std::make_unique<Qvk::Application>();
+        if (!welcome) {
+            m_app->getUsageInfo().setFirstWelcome(false);
+        }
+    }
     std::string dataFolder() const { return m_home->path().string() + "/data/Quavertonwick"; }
 
     bool pumpUntil(const std::function<bool()>& done, double seconds = 30.0) {

@@ -83,7 +83,7 @@ protected:
     // Starts the application, opens a project of `instrument` holding `channels` channels besides the
     // master channel and shows the channel panel.
     void open(Orv::SClass* instrument, int channels) {
-        m_app = std::make_unique<Qvk::Application>();
+        start();
         ASSERT_TRUE(acknowledgeFirstUse());
         ASSERT_TRUE(pumpUntil([&] {
             Qvk::UIMainWindow* main = window();

@@ -82,6 +82,8 @@ protected:
     // Starts the application and waits until the main window is mapped (the first-use notice answered).
     void start() {
         m_app = std::make_unique<Qvk::Application>();
+        // As a start after the first one: no welcome over the window under test.
+        m_app->getUsageInfo().setFirstWelcome(false);
         const std::string notice = waitForMessage("警告：初次使用-开启前详阅");
         ASSERT_FALSE(notice.empty()) << "no first-use notice";
         key(notice, "Return");

@@ -21,6 +21,7 @@
 namespace {
 
 const char* const FirstUseTitle = "警告：初次使用-开启前详阅";
+const char* const WelcomeColour = "#141822";
 
 class ProgramXServerTest : public testing::Test {
 protected:
@@ -227,15 +228,16 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
         30.0))
         << property(main, "_NET_WM_STATE");
 
-    // The empty work area shows the theme's window colour; wait for the first frames to land.
+    // A first start: the welcome lies over the whole window, its sky the panel's colour; wait for the first
+    // frames to land.
     std::string picture;
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] {
             picture = screenshot("ProgramXServerTest_MainWindow");
-            return PixelAt(picture, 640, 500) == "#373a41";
+            return PixelAt(picture, 640, 100) == WelcomeColour;
         },
         30.0))
-        << PixelAt(picture, 640, 500) << " in " << picture;
+        << PixelAt(picture, 640, 100) << " in " << picture;
 
     ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", main}));
     // The window may be gone before xdotool sends the keys' release: release them, or they stay held on the
@@ -273,7 +275,8 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
         [&] { return property(main, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; },
         30.0));
     const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, main);
-    // The title bar's close button sits at the top right corner of the maximised window.
+    // The title bar's close button sits at the top right corner of the maximised window (on a first start
+    // under the welcome's own, which does the same).
     const int x = rect.width - 15;
     const int y = 10;
     // Moves first so that the button hears the pointer, then clicks until the exit question comes (the first
@@ -293,6 +296,55 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] {
             confirmExitQuestion(question);
+            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
+        },
+        30.0))
+        << log();
+    EXPECT_EQ(m_status, 0) << log();
+}
+
+// (On a first start the welcome's close button lies over the title bar's: TheCloseButtonEndsTheProgram clicks it.)
+TEST_F(ProgramXServerTest, TheFirstStartShowsTheWelcomeAndTheNextStartDoesNot) {
+    start();
+    const std::string notice = waitForWindow(FirstUseTitle);
+    ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
+    const std::string main = acknowledge(notice);
+    ASSERT_FALSE(main.empty()) << "no main window\n" << log();
+    std::string picture;
+    ASSERT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            picture = screenshot("ProgramXServerTest_Welcome");
+            return PixelAt(picture, 640, 100) == WelcomeColour;
+        },
+        60.0))
+        << PixelAt(picture, 640, 100) << " in " << picture;
+    // The usage record was written when the program started: the next start is not a first one.
+    kill(m_pid, SIGKILL);
+    TestSupport::WaitExit(m_pid);
+    m_pid = -1;
+
+    // The same data folder again: no first-use notice and no welcome, the bare main window.
+    start();
+    const std::string again = waitForWindow("Quavertonwick");
+    ASSERT_FALSE(again.empty()) << "no main window\n" << log();
+    EXPECT_TRUE(findWindow(FirstUseTitle).empty());
+    // The launch window fades out over the main window; the exit question comes where it was.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }, 30.0));
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            picture = screenshot("ProgramXServerTest_SecondStart");
+            return PixelAt(picture, 640, 500) == "#373a41";
+        },
+        60.0))
+        << PixelAt(picture, 640, 500) << " in " << picture;
+    s_server->xdotool({"windowactivate", "--sync", again});
+    s_server->xdotool({"key", "--window", again, "alt+F4"});
+    s_server->xdotool({"keyup", "F4", "alt"});
+    const std::string last = waitForExitQuestion();
+    ASSERT_FALSE(last.empty()) << "no exit question\n" << log();
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] {
+            confirmExitQuestion(last);
             return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
         },
         30.0))

@@ -94,6 +94,8 @@ protected:
     // Starts the application (a first start answers the first-use notice) and waits for the main window.
     void start(bool firstStart = true) {
         m_app = std::make_unique<ShellRecordingApplication>();
+        // As after the first start's welcome, which would lie over the panel.
+        m_app->getUsageInfo().setFirstWelcome(false);
         if (firstStart) {
             ASSERT_TRUE(acknowledgeFirstUse());
         }
@@ -259,6 +261,7 @@ TEST_F(StartPanelXServerTest, ShowsTheTilesTheRecentProjectsAndTheVersions) {
 TEST_F(StartPanelXServerTest, AnUnreachableServiceShowsErrorForTheLatestVersion) {
     const HttpTest::ClosedPort closed;
     m_app = std::make_unique<ShellRecordingApplication>();
+    m_app->getUsageInfo().setFirstWelcome(false);
     Qvk::WebServiceSettings settings;
     settings.baseUrl = Orv::U8String(closed.address().c_str());
     m_app->setWebService(settings);
