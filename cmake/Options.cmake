@@ -16,12 +16,8 @@ option(QVK_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    # The test programs use precompiled headers: ccache caches their objects only when told that the header's
-    # time stamps and predefined macros may be taken as they are.
-    set(ccache_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-                        ${CCACHE_PROGRAM})
-    set(CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})
+    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
 # Everything lands in one folder so the program finds its libraries and run-time data beside itself.

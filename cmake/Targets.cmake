@@ -24,16 +24,6 @@ set(QVK_TEST_DATA_SOURCE ${CMAKE_BINARY_DIR}/generated/TestDataDir.cpp)
 file(CONFIGURE OUTPUT ${QVK_TEST_DATA_SOURCE} CONTENT
 "#include \"tests/support/TestData.h\"\n\nconst char* QvkTest::DataDir() { return \"@CMAKE_SOURCE_DIR@/tests/data\"; }\n" @ONLY)
 
-# Test programs: the headers every test file reads are parsed once per program, and the tests' own code is
-# built with AddressSanitizer only. UndefinedBehaviorSanitizer stays on every library they test; on test code
-# (GoogleTest's macros above all) it cost almost as much as the rest of the compile.
-function(qvk_test_build_options TARGET)
-    if(QVK_SANITIZE)
-        target_compile_options(${TARGET} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
-    endif()
-    target_precompile_headers(${TARGET} PRIVATE <gtest/gtest.h> <memory> <string> <vector>)
-endfunction()
-
 # One GoogleTest executable per library, from tests/<library>/*.cpp and the shared test main. CTest runs it
 # once per test suite (see cmake/TestSuites.cmake, which lists the suites when ctest starts).
 function(qvk_add_tests NAME)
@@ -43,7 +33,6 @@ function(qvk_add_tests NAME)
     endif()
     add_executable(${NAME}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp ${QVK_TEST_DATA_SOURCE})
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} GTest::gtest GTest::gmock)
-    qvk_test_build_options(${NAME}_tests)
     # A test program at a fixed address: the dynamic loader then has no relocations of its own to apply, and
     # under the sanitizers those (type descriptors, globals' records) were most of a program's start-up.
     target_link_options(${NAME}_tests PRIVATE -no-pie)
