@@ -73,6 +73,8 @@ protected:
     // Starts the application (answering the first-use notice when it comes) and waits for the main window.
     void start() {
         m_app = std::make_unique<Qvk::Application>();
+        // As a start after the first one: no welcome over the window under test.
+        m_app->getUsageInfo().setFirstWelcome(false);
         m_app->setFileDialogRunner([this](const Qvk::FileDialog::Request& request) {
             m_dialogs.push_back(request);
             Qvk::FileDialog::Result result;
