@@ -346,7 +346,11 @@ void UIMainWindow::updateVolumeIcon() {
 }
 
 void UIMainWindow::buildCountInLabels() {
-    m_count_in_labels->clearChildren();
+    // Detaching alone would leave the last count-in's labels alive: they go with the end of the frame.
+    const Orv::SArray<Orv::SWidget*> previous = m_count_in_labels->getChildren();
+    for (Orv::SWidget* label : previous) {
+        label->destroyAll(false);
+    }
     const Player* player = ThePlayer();
     const int beats = player != nullptr ? player->getReadyBear() : 0;
     for (int beat = 1; beat <= beats; ++beat) {
