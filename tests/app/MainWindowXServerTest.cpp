@@ -540,7 +540,8 @@ TEST_F(MainWindowXServerTest, TipsStackAndLeaveOneSecondAfterTheirDuration) {
     for (const Watch& watch : watches) {
         EXPECT_TRUE(watch.leaving);
         EXPECT_LE(watch.lastElapsed, watch.duration + 1.0f);
-        EXPECT_GT(watch.lastElapsed, watch.duration + 1.0f - 0.25f) << "went too early";
+        // The last look came at most one frame before the tip went, and the frame clock steps at most 0.5 s.
+        EXPECT_GT(watch.lastElapsed, watch.duration + 1.0f - 0.5f) << "went too early";
     }
     EXPECT_TRUE(window()->getTipArea()->getChildren().empty());
 }
