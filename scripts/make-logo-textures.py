@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the logo's textures into resources/: texture_logo_part_1.png, the mark (a cylinder disc
-with pins, as on a music box), texture_logo_part_2.png, a punched paper strip beside it, and
+"""Writes the logo's textures into resources/: texture_logo_mark.png, the mark (a cylinder disc
+with pins, as on a music box), texture_logo_strip.png, a punched paper strip beside it, and
 texture_logo_light.png, the soft white light behind the logo on the about card (tinted when drawn). Drawn with
 the Python standard library only, 4 x 4 samples per pixel, so the output is the same on every machine.
 
@@ -95,8 +95,8 @@ def light(x, y):
 
 
 def main():
-    write_png(os.path.join(RESOURCES, "texture_logo_part_1.png"), 144, 144, mark)
-    write_png(os.path.join(RESOURCES, "texture_logo_part_2.png"), 96, 48, strip)
+    write_png(os.path.join(RESOURCES, "texture_logo_mark.png"), 144, 144, mark)
+    write_png(os.path.join(RESOURCES, "texture_logo_strip.png"), 96, 48, strip)
     write_png(os.path.join(RESOURCES, "texture_logo_light.png"), 525, 170, light)
     return 0
 

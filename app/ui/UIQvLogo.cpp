@@ -112,8 +112,8 @@ void UIQvLogo::onTick(float seconds) {
 }
 
 void UIQvLogo::onPaint(Orv::SGraphics* graphics) {
-    Orv::SImage* mark = LoadTexture("resources/texture_logo_part_1.png");
-    Orv::SImage* word = LoadTexture("resources/texture_logo_part_2.png");
+    Orv::SImage* mark = LoadTexture("resources/texture_logo_mark.png");
+    Orv::SImage* word = LoadTexture("resources/texture_logo_strip.png");
     if (mark == nullptr || word == nullptr) {
         return;
     }

@@ -7,8 +7,8 @@
 namespace Qvk {
 
 // The program's logo as a slowly settling 3D object: it leans away from the mouse pointer and spins the
-// mark about the vertical axis, drawn from two textures ("resources/texture_logo_part_1.png", the mark,
-// twice, turning in opposite directions; "resources/texture_logo_part_2.png" beside it) at their own pixel
+// mark about the vertical axis, drawn from two textures ("resources/texture_logo_mark.png", the mark,
+// twice, turning in opposite directions; "resources/texture_logo_strip.png" beside it) at their own pixel
 // size, whatever the widget's size. Every value approaches its target by the frame time each frame, and
 // the widget repaints every frame while shown. Made by the class factory as "UIQvLogo". GUI thread only.
 class UIQvLogo : public Orv::SControlWidget {
