@@ -1,8 +1,13 @@
 #include "app/dialogs/DialogParts.h"
 
+#include "app/shell/Application.h"
+#include "app/shell/ClassRegistration.h"
+#include "orvcore/log/SConsole.h"
+#include "orvcore/reflect/SClassFactory.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/style/SWidget_Style.h"
+#include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SLabel.h"
 
 namespace Qvk::DialogParts {
@@ -36,6 +41,28 @@ Orv::SCheckBox* MakeSpacedCheckBox(const char* text, bool checked) {
     Orv::SCheckBox::ConstructArgs args = CheckBoxArgs(text, checked);
     StyleOf<Orv::SWidget_Style>(args).Margin(Orv::SRectF(2.0f), true);
     return Make<Orv::SCheckBox>(args);
+}
+
+void ShowMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,
+                 const MessageDelegate& result, Orv::SAbstractWindow* parent) {
+    if (Application* application = Application::Get()) {
+        application->showMessage(title, text, icon, buttons, 0, result, parent);
+        return;
+    }
+    Orv::SConsole::Get()->log(title + Orv::U8String(": ") + text, Orv::ELogType::Warning);
+}
+
+Orv::SAbstractWindow* NewWindowOfClass(const char* className) {
+    RegisterProgramClasses(); // made by name
+    Orv::SClass* windowClass = Orv::SClassFactory::GetClass(className);
+    return windowClass != nullptr ? dynamic_cast<Orv::SAbstractWindow*>(windowClass->newInstance()) : nullptr;
+}
+
+void ShowModal(Orv::SAbstractWindow* window) {
+    if (Orv::SGuiApplication* application = Orv::SGuiApplication::Get()) {
+        application->setMonopolyWindow(window);
+    }
+    window->show(Orv::EWindowShowMode::Normal);
 }
 
 } // namespace Qvk::DialogParts

@@ -3,14 +3,10 @@
 #include "app/dialogs/DialogParts.h"
 #include "app/platform/RevealFile.h"
 #include "app/shell/Application.h"
-#include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
-#include "app/shell/WindowPlacement.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UIProgressBar_Style.h"
-#include "orvcore/log/SConsole.h"
-#include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButton.h"
@@ -22,7 +18,6 @@
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SSilder.h"
 #include "orvgui/controls/SVerticalBox.h"
-#include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SLabel_Style.h"
@@ -372,11 +367,7 @@ void UIAudioExportWindow::onDestruct() {
 
 void UIAudioExportWindow::postMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon,
                                       int32_t buttons, const MessageDelegate& result, Orv::SAbstractWindow* parent) {
-    if (Application* application = Application::Get()) {
-        application->showMessage(title, text, icon, buttons, 0, result, parent);
-        return;
-    }
-    Orv::SConsole::Get()->log(title + Orv::U8String(": ") + text, Orv::ELogType::Warning);
+    DialogParts::ShowMessage(title, text, icon, buttons, result, parent);
 }
 
 void UIAudioExportWindow::revealFile(const Orv::U8String& path) {
@@ -399,26 +390,11 @@ void ExportAudioFile(Orv::SWidget* caller, int32_t format) {
     if (GPlayer != nullptr) {
         GPlayer->stop();
     }
-    if (UIAudioExportWindow* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
-        previous->destroyAll(false);
-    }
-    RegisterProgramClasses(); // made by name
-    Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIAudioExportWindow");
-    auto* window = windowClass != nullptr ? dynamic_cast<UIAudioExportWindow*>(windowClass->newInstance()) : nullptr;
-    if (window == nullptr) {
-        return;
-    }
     UIAudioExportWindow::ConstructArgs args = UIAudioExportWindow::MakeConstructArgs();
     args.outputPath = path;
     args.format = mp3 ? UIAudioExportWindow::Mp3 : UIAudioExportWindow::Wav;
-    args.parentWindow = caller != nullptr ? caller->getRootWindow() : nullptr;
-    args.size = mp3 ? Orv::SVec2(340.0f, 240.0f) : Orv::SVec2(300.0f, 200.0f);
-    StyleOf<Orv::SAbstractWindow_Style>(args).AutoSize(false, true);
-    args.position = GetCenteredWindowPosition(args.size, args.parentWindow);
-    window->construct(&args);
-    open = window;
-    application->setMonopolyWindow(window);
-    window->show(Orv::EWindowShowMode::Normal);
+    DialogParts::OpenModalDialog(open, "UIAudioExportWindow", args, caller,
+                                 mp3 ? Orv::SVec2(340.0f, 240.0f) : Orv::SVec2(300.0f, 200.0f));
 }
 
 } // namespace Qvk

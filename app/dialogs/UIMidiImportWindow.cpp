@@ -4,7 +4,6 @@
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/ui/WindowLook.h"
-#include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButton.h"
@@ -262,11 +261,7 @@ void UIMidiImportWindow::onDestruct() {
 }
 
 void UIMidiImportWindow::postMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon) {
-    if (Application* application = Application::Get()) {
-        application->showMessage(title, text, icon, 0, 0, Application::MessageDelegate(), getParentWindow());
-        return;
-    }
-    Orv::SConsole::Get()->log(title + Orv::U8String(": ") + text, Orv::ELogType::Warning);
+    DialogParts::ShowMessage(title, text, icon, 0, MessageDelegate(), getParentWindow());
 }
 
 } // namespace Qvk
