@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/dialogs/UIAppSettingWindow.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/controls/SComboBox.h"
+#include "orvgui/xml/SWidgetRef.h"
 
 #include <initializer_list>
+#include <type_traits>
 
 namespace Orv {
 class SHorizontalBox;
@@ -37,6 +40,28 @@ UserConfig* Preferences();
 void SavePreferences();
 // The application's editor; null before it exists.
 Editor* CurrentEditor();
+
+// The window itself or one of its panels.
+template <typename Part> Part& PartOf(UIAppSettingWindow& window) {
+    if constexpr (std::is_same_v<Part, UIAppSettingWindow>) {
+        return window;
+    } else if constexpr (std::is_same_v<Part, UIAppSettingWindow::AudioPanel>) {
+        return window.getAudioPanel();
+    } else {
+        return window.getPersonalizationPanel();
+    }
+}
+
+// A control's handler that calls `member` of the window or of one of its panels while the window lives; a
+// widget's delegate may outlast a destroyed window by a frame.
+template <typename Part, typename... A> auto Forward(UIAppSettingWindow& window, void (Part::*member)(A...)) {
+    return [target = Orv::SWidgetRef<UIAppSettingWindow>(&window), member](A... values) {
+        UIAppSettingWindow* alive = target.get();
+        if (alive != nullptr && !alive->isDestroyed()) {
+            (PartOf<Part>(*alive).*member)(values...);
+        }
+    };
+}
 
 } // namespace AppSettingParts
 } // namespace Qvk
