@@ -6,6 +6,7 @@
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SCheckBox.h"
+#include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SLabel.h"
@@ -41,6 +42,22 @@ Orv::SCheckBox* MakeSpacedCheckBox(const char* text, bool checked) {
     Orv::SCheckBox::ConstructArgs args = CheckBoxArgs(text, checked);
     StyleOf<Orv::SWidget_Style>(args).Margin(Orv::SRectF(2.0f), true);
     return Make<Orv::SCheckBox>(args);
+}
+
+Orv::SHorizontalBox* MakeRow(const char* text, std::initializer_list<Orv::SWidget*> controls) {
+    Orv::SStackBox::ConstructArgs args = Orv::SHorizontalBox::MakeConstructArgs();
+    StyleOf<Orv::SWidget_Style>(args).Padding(Orv::SRectF(2.0f), true);
+    if (text != nullptr) {
+        args.PushChild(0)[MakeLabel(text)];
+    }
+    for (Orv::SWidget* control : controls) {
+        args.PushChild(0)[control];
+    }
+    return Make<Orv::SHorizontalBox>(args);
+}
+
+Orv::SHorizontalBox* MakeRow(const char* text, Orv::SWidget* control) {
+    return MakeRow(text, {control});
 }
 
 void ShowMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,

@@ -9,9 +9,11 @@
 #include "orvgui/xml/SWidgetRef.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace Orv {
 class SCheckBox;
+class SHorizontalBox;
 class SLabel;
 } // namespace Orv
 
@@ -23,6 +25,9 @@ Orv::SLabel* MakeLabel(const char* text);
 Orv::SCheckBox* MakeCheckBox(const char* text, bool checked);
 // The same with a margin of 2 on every side, for a column of options.
 Orv::SCheckBox* MakeSpacedCheckBox(const char* text, bool checked);
+// An option row, padding 2 on every side: the label `text` (none when null), then the controls.
+Orv::SHorizontalBox* MakeRow(const char* text, std::initializer_list<Orv::SWidget*> controls);
+Orv::SHorizontalBox* MakeRow(const char* text, Orv::SWidget* control);
 
 // Queues a message through the application (see Application::showMessage); without an application the
 // title and text go to the log as a warning.

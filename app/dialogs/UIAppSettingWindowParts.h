@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/DialogParts.h"
 #include "app/dialogs/UIAppSettingWindow.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/controls/SComboBox.h"
@@ -23,10 +24,8 @@ class UserConfig;
 // What the preference pages are built of and write to. GUI thread only.
 namespace AppSettingParts {
 
-// A setting row: padding 2 on every side, the setting's label, then its control.
-Orv::SHorizontalBox* MakeRow(const char* text, Orv::SWidget* control);
-// The same with more controls after the first.
-Orv::SHorizontalBox* MakeRow(const char* text, std::initializer_list<Orv::SWidget*> controls);
+// A setting row: the setting's label, then its controls.
+using DialogParts::MakeRow;
 // A page's root: an empty column for rows.
 Orv::SVerticalBox* MakeColumn();
 // A combo box `width` wide (0: its own width) without options; `selected` hears the chosen position.

@@ -49,16 +49,6 @@ using Orv::ControlParts::StyleOf;
 // The MPEG-1 Layer III bit rates, kbit/s.
 constexpr std::array<int32_t, 14> Bitrates = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 
-// An option row: its widgets side by side, 2 apart.
-Orv::SHorizontalBox* MakeRow(std::initializer_list<Orv::SWidget*> children) {
-    Orv::SStackBox::ConstructArgs args = Orv::SHorizontalBox::MakeConstructArgs();
-    StyleOf<Orv::SWidget_Style>(args).Padding(Orv::SRectF(2.0f), true);
-    for (Orv::SWidget* child : children) {
-        args.PushChild(0)[child];
-    }
-    return Make<Orv::SHorizontalBox>(args);
-}
-
 void SetEnabled(Orv::SWidget* widget, bool enabled) {
     if (widget != nullptr) {
         widget->getStyle()->setEnabled(enabled);
@@ -205,16 +195,16 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     auto* link = Make<Orv::SButtonBox>(linkArgs);
     m_encoder_link = link;
 
-    m_bitrate_row = MakeRow({DialogParts::MakeLabel("码率："), m_bitrate_slider, m_bitrate_label});
+    m_bitrate_row = DialogParts::MakeRow("码率：", {m_bitrate_slider, m_bitrate_label});
     m_bitrate_row->getStyle()->setVisibility(mp3 ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
 
     Orv::SStackBox::ConstructArgs column = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(column).Margin(Orv::SRectF(10.0f), true);
-    column.PushChild(0)[MakeRow({m_out_of_range})]
-        .PushChild(0)[MakeRow({m_too_close})]
-        .PushChild(0)[MakeRow({DialogParts::MakeLabel("尾部空余时间（秒）："), m_tail_time})]
+    column.PushChild(0)[DialogParts::MakeRow(nullptr, m_out_of_range)]
+        .PushChild(0)[DialogParts::MakeRow(nullptr, m_too_close)]
+        .PushChild(0)[DialogParts::MakeRow("尾部空余时间（秒）：", m_tail_time)]
         .PushChild(0)[m_bitrate_row]
-        .PushChild(0)[MakeRow({DialogParts::MakeLabel("采样率（Hz）: "), m_sample_rate})]
+        .PushChild(0)[DialogParts::MakeRow("采样率（Hz）: ", m_sample_rate)]
         .PushChild(0)[Make<Orv::SBox>(spacer)]
         .PushChild(0)[Make<Orv::SHorizontalBox>(progressRow)]
         .PushChild(0)[link];
