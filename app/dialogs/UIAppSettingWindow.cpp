@@ -333,9 +333,7 @@ void UIAppSettingWindow::onDestruct() {
             page.content->destroyAll(false);
         }
     }
-    if (Orv::SAbstractWindow* parent = getParentWindow(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(getParentWindow());
     Orv::SWindow::onDestruct();
 }
 

@@ -1,5 +1,6 @@
 #include "app/dialogs/UIAudioExportWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/platform/RevealFile.h"
 #include "app/shell/Application.h"
@@ -349,9 +350,7 @@ void UIAudioExportWindow::onCloseButtonClick() {
 }
 
 void UIAudioExportWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = getParentWindow(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(getParentWindow());
     Orv::SWindow::onDestruct();
 }
 

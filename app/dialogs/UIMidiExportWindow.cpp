@@ -1,5 +1,6 @@
 #include "app/dialogs/UIMidiExportWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
@@ -110,9 +111,7 @@ void UIMidiExportWindow::onCloseButtonClick() {
 }
 
 void UIMidiExportWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = getParentWindow(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(getParentWindow());
     Orv::SWindow::onDestruct();
 }
 

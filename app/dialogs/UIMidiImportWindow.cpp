@@ -1,5 +1,6 @@
 #include "app/dialogs/UIMidiImportWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
@@ -245,9 +246,7 @@ void UIMidiImportWindow::onCloseButtonClick() {
 }
 
 void UIMidiImportWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = getParentWindow(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(getParentWindow());
     Orv::SWindow::onDestruct();
 }
 
