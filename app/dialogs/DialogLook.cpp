@@ -29,4 +29,10 @@ void CloseDialog(Orv::SAbstractWindow& window) {
     window.destroyAll(false);
 }
 
+void FocusParent(Orv::SAbstractWindow* parent) {
+    if (parent != nullptr && !parent->isDestroyed()) {
+        parent->focus(false);
+    }
+}
+
 } // namespace Qvk::DialogLook

@@ -18,5 +18,8 @@ void NoMaximizeOrMinimize(Orv::SWindow_Style& style);
 void SetWindowIcon(Orv::SWindow_Style& style);
 // What a dialog's close button does: the window goes with its whole tree (it never merely hides).
 void CloseDialog(Orv::SAbstractWindow& window);
+// What a dialog does as it goes: gives the keyboard focus back to `parent` (the window it was opened over)
+// unless that is null or destroyed.
+void FocusParent(Orv::SAbstractWindow* parent);
 
 } // namespace Qvk::DialogLook

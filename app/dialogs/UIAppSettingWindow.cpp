@@ -49,17 +49,6 @@ const char* const UnlockWarning =
 const Orv::U8String SelectedState("selected");
 const Orv::U8String NormalState("normal");
 
-// Calls a member of the window while it lives; a widget's delegate may outlast a destroyed window by a
-// frame.
-template <typename... A> auto Forward(UIAppSettingWindow* window, void (UIAppSettingWindow::*member)(A...)) {
-    return [target = Orv::SWidgetRef<UIAppSettingWindow>(window), member](A... values) {
-        UIAppSettingWindow* alive = target.get();
-        if (alive != nullptr && !alive->isDestroyed()) {
-            (alive->*member)(values...);
-        }
-    };
-}
-
 MidiInput* CurrentMidiInput() {
     Editor* editor = CurrentEditor();
     return editor != nullptr ? editor->getMidiInput() : nullptr;
@@ -180,14 +169,14 @@ Orv::SWidget* UIAppSettingWindow::buildMidiPage() {
     const UserConfig* preferences = Preferences();
     const UserConfig& shown = preferences != nullptr ? *preferences : defaults;
 
-    m_midi_device_box = MakeComboBox(240.0f, Forward(this, &UIAppSettingWindow::onMidiDeviceChosen));
+    m_midi_device_box = MakeComboBox(240.0f, Forward(*this, &UIAppSettingWindow::onMidiDeviceChosen));
 
     Orv::SSpinBox::ConstructArgs transposeArgs = Orv::SSpinBox::MakeConstructArgs();
     transposeArgs.m_minimum_value = -255;
     transposeArgs.m_maximum_value = 255;
     transposeArgs.m_single_step = 1;
     transposeArgs.m_value = shown.transpose;
-    transposeArgs.ValueChanged(Forward(this, &UIAppSettingWindow::onTransposeChanged));
+    transposeArgs.ValueChanged(Forward(*this, &UIAppSettingWindow::onTransposeChanged));
     m_transpose_box = Make<Orv::SSpinBox>(transposeArgs);
 
     Orv::SVerticalBox* page = MakeColumn();
@@ -225,7 +214,7 @@ Orv::SWidget* UIAppSettingWindow::buildInterfacePage() {
     dpiArgs.m_maximum_value = 2.0;
     dpiArgs.m_single_step = 0.1f;
     dpiArgs.m_value = shown.dpiScale;
-    dpiArgs.ValueChanged(Forward(this, &UIAppSettingWindow::onDpiChanged));
+    dpiArgs.ValueChanged(Forward(*this, &UIAppSettingWindow::onDpiChanged));
     m_dpi_box = Make<Orv::SDoubleSpinBox>(dpiArgs);
 
     Orv::SLabel::ConstructArgs noteArgs;
@@ -249,10 +238,10 @@ Orv::SWidget* UIAppSettingWindow::buildEditingPage() {
     undoArgs.m_maximum_value = 65536;
     undoArgs.m_single_step = 1;
     undoArgs.m_value = shown.maxUndoLevels;
-    undoArgs.ValueChanged(Forward(this, &UIAppSettingWindow::onUndoLevelsChanged));
+    undoArgs.ValueChanged(Forward(*this, &UIAppSettingWindow::onUndoLevelsChanged));
     m_undo_levels_box = Make<Orv::SSpinBox>(undoArgs);
 
-    m_unlock_box = MakeSwitch(Forward(this, &UIAppSettingWindow::onUnlockChanged));
+    m_unlock_box = MakeSwitch(Forward(*this, &UIAppSettingWindow::onUnlockChanged));
     m_unlock_box->setChecked(shown.advancedMixingFeaturesUnlocked);
 
     Orv::SVerticalBox* page = MakeColumn();
@@ -344,9 +333,7 @@ void UIAppSettingWindow::onDestruct() {
             page.content->destroyAll(false);
         }
     }
-    if (Orv::SAbstractWindow* parent = getParentWindow(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(getParentWindow());
     Orv::SWindow::onDestruct();
 }
 

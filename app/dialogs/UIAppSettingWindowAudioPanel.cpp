@@ -47,16 +47,6 @@ Audio* CurrentAudio() {
     return player != nullptr ? player->getAudio() : nullptr;
 }
 
-// Calls a handler of the window's audio panel while the window lives.
-auto Forward(UIAppSettingWindow& window, void (AudioPanel::*member)(unsigned int)) {
-    return [target = Orv::SWidgetRef<UIAppSettingWindow>(&window), member](unsigned int index) {
-        UIAppSettingWindow* alive = target.get();
-        if (alive != nullptr && !alive->isDestroyed()) {
-            (alive->getAudioPanel().*member)(index);
-        }
-    };
-}
-
 // A combo box whose options are the texts, the one equal to `selected` chosen (none when no text is).
 Orv::SComboBox* MakeNumberBox(std::span<const char* const> texts, int selected, const auto& chosen) {
     Orv::SComboBox* box = MakeComboBox(0.0f, chosen);

@@ -3,29 +3,13 @@
 #include "app/dialogs/DialogParts.h"
 #include "app/shell/Application.h"
 #include "orvgui/controls/ControlParts.h"
-#include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SWidget_Style.h"
-#include "orvgui/widget/SLabel.h"
 
 namespace Qvk::AppSettingParts {
 
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
-
-Orv::SHorizontalBox* MakeRow(const char* text, Orv::SWidget* control) {
-    return MakeRow(text, {control});
-}
-
-Orv::SHorizontalBox* MakeRow(const char* text, std::initializer_list<Orv::SWidget*> controls) {
-    Orv::SStackBox::ConstructArgs args = Orv::SHorizontalBox::MakeConstructArgs();
-    StyleOf<Orv::SWidget_Style>(args).Padding(Orv::SRectF(2.0f), true);
-    args.PushChild(0)[DialogParts::MakeLabel(text)];
-    for (Orv::SWidget* control : controls) {
-        args.PushChild(0)[control];
-    }
-    return Make<Orv::SHorizontalBox>(args);
-}
 
 Orv::SVerticalBox* MakeColumn() {
     Orv::SStackBox::ConstructArgs args = Orv::SVerticalBox::MakeConstructArgs();

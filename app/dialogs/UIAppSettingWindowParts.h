@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/dialogs/DialogParts.h"
+#include "app/dialogs/UIAppSettingWindow.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/controls/SComboBox.h"
+#include "orvgui/xml/SWidgetRef.h"
 
 #include <initializer_list>
+#include <type_traits>
 
 namespace Orv {
 class SHorizontalBox;
@@ -20,10 +24,8 @@ class UserConfig;
 // What the preference pages are built of and write to. GUI thread only.
 namespace AppSettingParts {
 
-// A setting row: padding 2 on every side, the setting's label, then its control.
-Orv::SHorizontalBox* MakeRow(const char* text, Orv::SWidget* control);
-// The same with more controls after the first.
-Orv::SHorizontalBox* MakeRow(const char* text, std::initializer_list<Orv::SWidget*> controls);
+// A setting row: the setting's label, then its controls.
+using DialogParts::MakeRow;
 // A page's root: an empty column for rows.
 Orv::SVerticalBox* MakeColumn();
 // A combo box `width` wide (0: its own width) without options; `selected` hears the chosen position.
@@ -37,6 +39,28 @@ UserConfig* Preferences();
 void SavePreferences();
 // The application's editor; null before it exists.
 Editor* CurrentEditor();
+
+// The window itself or one of its panels.
+template <typename Part> Part& PartOf(UIAppSettingWindow& window) {
+    if constexpr (std::is_same_v<Part, UIAppSettingWindow>) {
+        return window;
+    } else if constexpr (std::is_same_v<Part, UIAppSettingWindow::AudioPanel>) {
+        return window.getAudioPanel();
+    } else {
+        return window.getPersonalizationPanel();
+    }
+}
+
+// A control's handler that calls `member` of the window or of one of its panels while the window lives; a
+// widget's delegate may outlast a destroyed window by a frame.
+template <typename Part, typename... A> auto Forward(UIAppSettingWindow& window, void (Part::*member)(A...)) {
+    return [target = Orv::SWidgetRef<UIAppSettingWindow>(&window), member](A... values) {
+        UIAppSettingWindow* alive = target.get();
+        if (alive != nullptr && !alive->isDestroyed()) {
+            (PartOf<Part>(*alive).*member)(values...);
+        }
+    };
+}
 
 } // namespace AppSettingParts
 } // namespace Qvk

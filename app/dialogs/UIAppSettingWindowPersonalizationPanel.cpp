@@ -74,16 +74,6 @@ constexpr bool FreshHabits[] = {false, true, true, false, true, true, false, tru
 constexpr const char* NoteNameTexts[] = {"音名+编号", "音名", "唱名+编号", "唱名", "数字", "隐藏"};
 constexpr const char* PizzicatoNameTexts[] = {"隐藏", "仅在被选中时显示", "一直显示"};
 
-// Calls a member of the window's personalization panel while the window lives.
-template <typename... A> auto Forward(UIAppSettingWindow& window, void (Panel::*member)(A...)) {
-    return [target = Orv::SWidgetRef<UIAppSettingWindow>(&window), member](A... values) {
-        UIAppSettingWindow* alive = target.get();
-        if (alive != nullptr && !alive->isDestroyed()) {
-            (alive->getPersonalizationPanel().*member)(values...);
-        }
-    };
-}
-
 // Writes one preference of the page from a control and saves.
 template <typename Change> void Store(Change&& change) {
     if (UserConfig* preferences = Preferences()) {

@@ -1,16 +1,13 @@
 #include "app/dialogs/UIAudioExportWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/platform/RevealFile.h"
 #include "app/shell/Application.h"
-#include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
-#include "app/shell/WindowPlacement.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UIProgressBar_Style.h"
-#include "orvcore/log/SConsole.h"
-#include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButton.h"
@@ -22,7 +19,6 @@
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SSilder.h"
 #include "orvgui/controls/SVerticalBox.h"
-#include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SLabel_Style.h"
@@ -53,16 +49,6 @@ using Orv::ControlParts::StyleOf;
 
 // The MPEG-1 Layer III bit rates, kbit/s.
 constexpr std::array<int32_t, 14> Bitrates = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-
-// An option row: its widgets side by side, 2 apart.
-Orv::SHorizontalBox* MakeRow(std::initializer_list<Orv::SWidget*> children) {
-    Orv::SStackBox::ConstructArgs args = Orv::SHorizontalBox::MakeConstructArgs();
-    StyleOf<Orv::SWidget_Style>(args).Padding(Orv::SRectF(2.0f), true);
-    for (Orv::SWidget* child : children) {
-        args.PushChild(0)[child];
-    }
-    return Make<Orv::SHorizontalBox>(args);
-}
 
 void SetEnabled(Orv::SWidget* widget, bool enabled) {
     if (widget != nullptr) {
@@ -210,16 +196,16 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     auto* link = Make<Orv::SButtonBox>(linkArgs);
     m_encoder_link = link;
 
-    m_bitrate_row = MakeRow({DialogParts::MakeLabel("码率："), m_bitrate_slider, m_bitrate_label});
+    m_bitrate_row = DialogParts::MakeRow("码率：", {m_bitrate_slider, m_bitrate_label});
     m_bitrate_row->getStyle()->setVisibility(mp3 ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
 
     Orv::SStackBox::ConstructArgs column = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(column).Margin(Orv::SRectF(10.0f), true);
-    column.PushChild(0)[MakeRow({m_out_of_range})]
-        .PushChild(0)[MakeRow({m_too_close})]
-        .PushChild(0)[MakeRow({DialogParts::MakeLabel("尾部空余时间（秒）："), m_tail_time})]
+    column.PushChild(0)[DialogParts::MakeRow(nullptr, m_out_of_range)]
+        .PushChild(0)[DialogParts::MakeRow(nullptr, m_too_close)]
+        .PushChild(0)[DialogParts::MakeRow("尾部空余时间（秒）：", m_tail_time)]
         .PushChild(0)[m_bitrate_row]
-        .PushChild(0)[MakeRow({DialogParts::MakeLabel("采样率（Hz）: "), m_sample_rate})]
+        .PushChild(0)[DialogParts::MakeRow("采样率（Hz）: ", m_sample_rate)]
         .PushChild(0)[Make<Orv::SBox>(spacer)]
         .PushChild(0)[Make<Orv::SHorizontalBox>(progressRow)]
         .PushChild(0)[link];
@@ -364,19 +350,13 @@ void UIAudioExportWindow::onCloseButtonClick() {
 }
 
 void UIAudioExportWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = getParentWindow(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(getParentWindow());
     Orv::SWindow::onDestruct();
 }
 
 void UIAudioExportWindow::postMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon,
                                       int32_t buttons, const MessageDelegate& result, Orv::SAbstractWindow* parent) {
-    if (Application* application = Application::Get()) {
-        application->showMessage(title, text, icon, buttons, 0, result, parent);
-        return;
-    }
-    Orv::SConsole::Get()->log(title + Orv::U8String(": ") + text, Orv::ELogType::Warning);
+    DialogParts::ShowMessage(title, text, icon, buttons, result, parent);
 }
 
 void UIAudioExportWindow::revealFile(const Orv::U8String& path) {
@@ -399,26 +379,11 @@ void ExportAudioFile(Orv::SWidget* caller, int32_t format) {
     if (GPlayer != nullptr) {
         GPlayer->stop();
     }
-    if (UIAudioExportWindow* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
-        previous->destroyAll(false);
-    }
-    RegisterProgramClasses(); // made by name
-    Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIAudioExportWindow");
-    auto* window = windowClass != nullptr ? dynamic_cast<UIAudioExportWindow*>(windowClass->newInstance()) : nullptr;
-    if (window == nullptr) {
-        return;
-    }
     UIAudioExportWindow::ConstructArgs args = UIAudioExportWindow::MakeConstructArgs();
     args.outputPath = path;
     args.format = mp3 ? UIAudioExportWindow::Mp3 : UIAudioExportWindow::Wav;
-    args.parentWindow = caller != nullptr ? caller->getRootWindow() : nullptr;
-    args.size = mp3 ? Orv::SVec2(340.0f, 240.0f) : Orv::SVec2(300.0f, 200.0f);
-    StyleOf<Orv::SAbstractWindow_Style>(args).AutoSize(false, true);
-    args.position = GetCenteredWindowPosition(args.size, args.parentWindow);
-    window->construct(&args);
-    open = window;
-    application->setMonopolyWindow(window);
-    window->show(Orv::EWindowShowMode::Normal);
+    DialogParts::OpenModalDialog(open, "UIAudioExportWindow", args, caller,
+                                 mp3 ? Orv::SVec2(340.0f, 240.0f) : Orv::SVec2(300.0f, 200.0f));
 }
 
 } // namespace Qvk

@@ -1,22 +1,17 @@
 #include "app/dialogs/UIMidiExportWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/shell/Application.h"
-#include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
-#include "app/shell/WindowPlacement.h"
 #include "app/ui/WindowLook.h"
-#include "orvcore/log/SConsole.h"
-#include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButton.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/controls/SVerticalBox.h"
-#include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SBox.h"
-#include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/midi/MidiExporter.h"
@@ -116,18 +111,12 @@ void UIMidiExportWindow::onCloseButtonClick() {
 }
 
 void UIMidiExportWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = getParentWindow(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(getParentWindow());
     Orv::SWindow::onDestruct();
 }
 
 void UIMidiExportWindow::postMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon) {
-    if (Application* application = Application::Get()) {
-        application->showMessage(title, text, icon, 0, 0, Application::MessageDelegate(), getParentWindow());
-        return;
-    }
-    Orv::SConsole::Get()->log(title + Orv::U8String(": ") + text, Orv::ELogType::Warning);
+    DialogParts::ShowMessage(title, text, icon, 0, MessageDelegate(), getParentWindow());
 }
 
 void ExportMidiFile(Orv::SWidget* caller) {
@@ -148,25 +137,9 @@ void ExportMidiFile(Orv::SWidget* caller) {
     if (path.empty()) {
         return;
     }
-    if (UIMidiExportWindow* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
-        previous->destroyAll(false);
-    }
-    RegisterProgramClasses(); // made by name
-    Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIMidiExportWindow");
-    auto* window = windowClass != nullptr ? dynamic_cast<UIMidiExportWindow*>(windowClass->newInstance()) : nullptr;
-    if (window == nullptr) {
-        return;
-    }
     UIMidiExportWindow::ConstructArgs args = UIMidiExportWindow::MakeConstructArgs();
     args.outputPath = path;
-    args.parentWindow = caller != nullptr ? caller->getRootWindow() : nullptr;
-    args.size = Orv::SVec2(300.0f, 200.0f);
-    StyleOf<Orv::SAbstractWindow_Style>(args).AutoSize(false, true);
-    args.position = GetCenteredWindowPosition(args.size, args.parentWindow);
-    window->construct(&args);
-    open = window;
-    application->setMonopolyWindow(window);
-    window->show(Orv::EWindowShowMode::Normal);
+    DialogParts::OpenModalDialog(open, "UIMidiExportWindow", args, caller, Orv::SVec2(300.0f, 200.0f));
 }
 
 } // namespace Qvk

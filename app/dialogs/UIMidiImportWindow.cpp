@@ -1,10 +1,10 @@
 #include "app/dialogs/UIMidiImportWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/ui/WindowLook.h"
-#include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButton.h"
@@ -83,10 +83,7 @@ int32_t UIMidiImportWindow::SchemeOf(const Orv::U8String& key) {
     if (key == Orv::U8String(OriginalKey)) {
         return 1;
     }
-    if (key == Orv::U8String(AutoKey)) {
-        return 2;
-    }
-    return 2;
+    return 2; // AutoKey, and any other key
 }
 
 void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
@@ -98,9 +95,6 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     m_overwrite = DialogParts::MakeSpacedCheckBox("覆盖导入", true);
 
-    Orv::SLabel::ConstructArgs schemeTitle;
-    schemeTitle.Text(Orv::U8String("移调方案："));
-    StyleOf<Orv::SWidget_Style>(schemeTitle).VAlign(Orv::EVAlign::Center, true);
     Orv::SComboBox::ConstructArgs schemeArgs = Orv::SComboBox::MakeConstructArgs();
     schemeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String("自定义"), Orv::U8String(CustomKey), false));
     schemeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String("按原调导入"), Orv::U8String(OriginalKey), false));
@@ -115,12 +109,9 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_scheme->setSelectedId(2);
     Orv::SStackBox::ConstructArgs schemeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(schemeRow).Margin(Orv::SRectF(2.0f), true);
-    schemeRow.PushChild(0)[Make<Orv::SLabel>(schemeTitle)].PushChild(0)[m_scheme];
+    schemeRow.PushChild(0)[DialogParts::MakeLabel("移调方案：")].PushChild(0)[m_scheme];
 
-    Orv::SLabel::ConstructArgs explanation;
-    explanation.Text(Orv::U8String(""));
-    StyleOf<Orv::SWidget_Style>(explanation).VAlign(Orv::EVAlign::Center, true);
-    m_scheme_label = Make<Orv::SLabel>(explanation);
+    m_scheme_label = DialogParts::MakeLabel("");
     Orv::SSpinBox::ConstructArgs transposeArgs = Orv::SSpinBox::MakeConstructArgs();
     transposeArgs.m_value = 0;
     transposeArgs.m_minimum_value = -999;
@@ -255,18 +246,12 @@ void UIMidiImportWindow::onCloseButtonClick() {
 }
 
 void UIMidiImportWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = getParentWindow(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(getParentWindow());
     Orv::SWindow::onDestruct();
 }
 
 void UIMidiImportWindow::postMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon) {
-    if (Application* application = Application::Get()) {
-        application->showMessage(title, text, icon, 0, 0, Application::MessageDelegate(), getParentWindow());
-        return;
-    }
-    Orv::SConsole::Get()->log(title + Orv::U8String(": ") + text, Orv::ELogType::Warning);
+    DialogParts::ShowMessage(title, text, icon, 0, MessageDelegate(), getParentWindow());
 }
 
 } // namespace Qvk

@@ -184,13 +184,7 @@ void UIProjectsWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     }
     for (const Entry& entry : entries) {
         UIProjectsWindow_ProjectItem::ConstructArgs itemArgs = UIProjectsWindow_ProjectItem::MakeConstructArgs();
-        itemArgs.title = entry.title;
-        itemArgs.date = entry.date;
-        itemArgs.path = entry.path;
-        itemArgs.exampleName = entry.exampleName;
-        itemArgs.exampleTitle = entry.exampleTitle;
-        itemArgs.examplePosition = entry.examplePosition;
-        itemArgs.exampleSize = entry.exampleSize;
+        itemArgs.entry = entry;
         itemArgs.window = this;
         auto* item = Make<UIProjectsWindow_ProjectItem>(itemArgs);
         m_items.append(item);
@@ -233,13 +227,7 @@ void UIProjectsWindow_ProjectItem::onConstruct(Orv::SAbstractConstructArgs* args
     Orv::SBorder::onConstruct(args);
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_window = own->window;
-        m_title = own->title;
-        m_path = own->path;
-        m_date = own->date;
-        m_example_name = own->exampleName;
-        m_example_title = own->exampleTitle;
-        m_example_position = own->examplePosition;
-        m_example_size = own->exampleSize;
+        m_entry = own->entry;
     }
 
     Orv::SSvgIcon::ConstructArgs iconArgs = Orv::SSvgIcon::MakeConstructArgs();
@@ -257,9 +245,9 @@ void UIProjectsWindow_ProjectItem::onConstruct(Orv::SAbstractConstructArgs* args
     StyleOf<Orv::SWidget_Style>(iconBoxArgs).Margin(Orv::SRectF(8.0f), false);
     iconBoxArgs[Make<Orv::SSvgIcon>(iconArgs)];
 
-    Orv::SLabel::ConstructArgs titleArgs = LabelArgs(m_title, Orv::SRectF(4.0f, 10.0f, 0.0f, 4.0f));
+    Orv::SLabel::ConstructArgs titleArgs = LabelArgs(m_entry.title, Orv::SRectF(4.0f, 10.0f, 0.0f, 4.0f));
     StyleOf<Orv::SLabel_Style>(titleArgs).AutoWarp(true, false).Fill(true, false);
-    Orv::SLabel::ConstructArgs dateArgs = LabelArgs(m_date, Orv::SRectF(4.0f, 0.0f, 0.0f, 10.0f));
+    Orv::SLabel::ConstructArgs dateArgs = LabelArgs(m_entry.date, Orv::SRectF(4.0f, 0.0f, 0.0f, 10.0f));
     StyleOf<Orv::SLabel_Style>(dateArgs).FontSize(10, false);
     Orv::SStackBox::ConstructArgs textArgs = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(textArgs).Fill(true, false).Margin(Orv::SRectF(0.0f, 0.0f, 8.0f, 0.0f), false);
@@ -296,15 +284,15 @@ void UIProjectsWindow_ProjectItem::open() {
     if (application != nullptr && window != nullptr) {
         if (window->getMode() == 0) {
             // The notice belongs to a recovered project: after a failed open only the failure shows.
-            if (application->openProject(m_path, true)) {
+            if (application->openProject(m_entry.path, true)) {
                 application->showMessage(Orv::U8String("提示"), Orv::U8String(RecoveryNotice), 0, 0);
             }
         } else {
             ExampleProjectsPkgReader::File entry;
-            entry.name = m_example_name;
-            entry.displayText = m_example_title;
-            entry.dataOffset = m_example_position;
-            entry.dataSize = m_example_size;
+            entry.name = m_entry.exampleName;
+            entry.displayText = m_entry.exampleTitle;
+            entry.dataOffset = m_entry.examplePosition;
+            entry.dataSize = m_entry.exampleSize;
             application->openExampleProject(entry);
         }
     }

@@ -84,13 +84,13 @@ public:
     static ConstructArgs MakeConstructArgs();
 
     UIProjectsWindow* getWindow() const { return m_window; }
-    const Orv::U8String& getTitle() const { return m_title; }
-    const Orv::U8String& getPath() const { return m_path; }
-    const Orv::U8String& getDate() const { return m_date; }
-    const Orv::U8String& getExampleName() const { return m_example_name; }
-    const Orv::U8String& getExampleTitle() const { return m_example_title; }
-    uint32_t getExamplePosition() const { return m_example_position; }
-    uint32_t getExampleSize() const { return m_example_size; }
+    const Orv::U8String& getTitle() const { return m_entry.title; }
+    const Orv::U8String& getPath() const { return m_entry.path; }
+    const Orv::U8String& getDate() const { return m_entry.date; }
+    const Orv::U8String& getExampleName() const { return m_entry.exampleName; }
+    const Orv::U8String& getExampleTitle() const { return m_entry.exampleTitle; }
+    uint32_t getExamplePosition() const { return m_entry.examplePosition; }
+    uint32_t getExampleSize() const { return m_entry.exampleSize; }
     Orv::SBorder* getOpenButton() const { return m_open_button; }
 
     // What "打开" does: opens the auto-save (with the recovery notice when it opened) or the example, then
@@ -104,13 +104,7 @@ protected:
 
 private:
     UIProjectsWindow* m_window = nullptr; // the window that lists the item
-    Orv::U8String m_title;
-    Orv::U8String m_path;
-    Orv::U8String m_date;
-    Orv::U8String m_example_name;
-    Orv::U8String m_example_title;
-    uint32_t m_example_position = 0;
-    uint32_t m_example_size = 0;
+    UIProjectsWindow::Entry m_entry;
     Orv::SBorder* m_open_button = nullptr; // child, owned by the widget tree
 };
 
@@ -119,13 +113,7 @@ public:
     // No border, top margin 4, faint white background, corner radius 4.
     void construct() override;
 
-    Orv::U8String title;
-    Orv::U8String date;
-    Orv::U8String path;
-    Orv::U8String exampleName;
-    Orv::U8String exampleTitle;
-    uint32_t examplePosition = 0;
-    uint32_t exampleSize = 0;
+    UIProjectsWindow::Entry entry;
     UIProjectsWindow* window = nullptr;
 };
 

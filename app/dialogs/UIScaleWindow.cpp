@@ -1,5 +1,6 @@
 #include "app/dialogs/UIScaleWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/pianoroll/NoteScaling.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
@@ -246,9 +247,7 @@ void UIScaleWindow::onCloseButtonClick() {
 }
 
 void UIScaleWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = m_parent.get(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(m_parent.get());
     Orv::SWindow::onDestruct();
 }
 

@@ -1,5 +1,6 @@
 #include "app/dialogs/UITimeMarkerSettingWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
@@ -57,9 +58,7 @@ void UITimeMarkerSettingWindow::onCloseButtonClick() {
 }
 
 void UITimeMarkerSettingWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = m_parent.get(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(m_parent.get());
     Orv::SWindow::onDestruct();
 }
 

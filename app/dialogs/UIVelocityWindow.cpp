@@ -1,5 +1,6 @@
 #include "app/dialogs/UIVelocityWindow.h"
 
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/pianoroll/NoteVelocity.h"
 #include "app/shell/GlobalEditor.h"
@@ -217,9 +218,7 @@ void UIVelocityWindow::onCloseButtonClick() {
 }
 
 void UIVelocityWindow::onDestruct() {
-    if (Orv::SAbstractWindow* parent = m_parent.get(); parent != nullptr && !parent->isDestroyed()) {
-        parent->focus(false);
-    }
+    DialogLook::FocusParent(m_parent.get());
     Orv::SWindow::onDestruct();
 }
 

@@ -1,12 +1,8 @@
 #include "app/mainwindow/ImportMidiFile.h"
 
+#include "app/dialogs/DialogParts.h"
 #include "app/dialogs/UIMidiImportWindow.h"
 #include "app/shell/Application.h"
-#include "app/shell/ClassRegistration.h"
-#include "app/shell/WindowPlacement.h"
-#include "orvcore/reflect/SClassFactory.h"
-#include "orvgui/controls/ControlParts.h"
-#include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/midi/MidiImporter.h"
@@ -35,26 +31,10 @@ void ImportMidiFile(Orv::SWidget* caller, const Orv::U8String& path) {
             return;
         }
     }
-    if (UIMidiImportWindow* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
-        previous->destroyAll(false);
-    }
-    RegisterProgramClasses(); // made by name
-    Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIMidiImportWindow");
-    auto* window = windowClass != nullptr ? dynamic_cast<UIMidiImportWindow*>(windowClass->newInstance()) : nullptr;
-    if (window == nullptr) {
-        return;
-    }
     // The options are chosen in the window; it imports and reports.
     UIMidiImportWindow::ConstructArgs args = UIMidiImportWindow::MakeConstructArgs();
     args.midiPath = file;
-    args.parentWindow = caller != nullptr ? caller->getRootWindow() : nullptr;
-    args.size = Orv::SVec2(450.0f, 300.0f);
-    Orv::ControlParts::StyleOf<Orv::SAbstractWindow_Style>(args).AutoSize(false, true);
-    args.position = GetCenteredWindowPosition(args.size, args.parentWindow);
-    window->construct(&args);
-    open = window;
-    application->setMonopolyWindow(window);
-    window->show(Orv::EWindowShowMode::Normal);
+    DialogParts::OpenModalDialog(open, "UIMidiImportWindow", args, caller, Orv::SVec2(450.0f, 300.0f));
 }
 
 } // namespace Qvk

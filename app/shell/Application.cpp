@@ -21,7 +21,6 @@
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/string/U16String.h"
-#include "orvgui/style/SAbstractWindow_Style.h"
 #include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/config/Config.h"
 #include "qvkeditor/editor/Editor.h"
@@ -372,21 +371,6 @@ void Application::setObsoleted(const Orv::U8String& text) {
     m_obsoleted = true;
     m_obsoleted_text = text;
 }
-
-namespace {
-
-// The arguments every dialog the application opens gets: owned by the main window, of `size`, centred
-// over it, without automatic size.
-void PlaceDialog(Orv::SWindow::ConstructArgs& args, Orv::SAbstractWindow* mainWindow, const Orv::SVec2& size) {
-    args.parentWindow = mainWindow;
-    args.size = size;
-    args.position = GetCenteredWindowPosition(size, mainWindow);
-    if (auto* style = dynamic_cast<Orv::SAbstractWindow_Style*>(args.style.get())) {
-        style->AutoSize(false, true);
-    }
-}
-
-} // namespace
 
 void Application::showAppSettingWindow() {
     DestroyWindow(m_app_setting_window);

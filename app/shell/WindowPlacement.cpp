@@ -3,6 +3,7 @@
 #include "orvapp/application/SApplication.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SAbstractWindow.h"
+#include "orvgui/style/SAbstractWindow_Style.h"
 
 #include <algorithm>
 
@@ -46,6 +47,15 @@ Orv::SVec2 GetCenteredWindowPosition(const Orv::SVec2& size, Orv::SAbstractWindo
         monitor = application->getMonitorRectFromPosition(parentPosition);
     }
     return CenterOverParent(size, parentPosition, parent->getGeometry().getSize(), monitor);
+}
+
+void PlaceDialog(Orv::SAbstractWindow::ConstructArgs& args, Orv::SAbstractWindow* parent, const Orv::SVec2& size) {
+    args.parentWindow = parent;
+    args.size = size;
+    args.position = GetCenteredWindowPosition(size, parent);
+    if (auto* style = dynamic_cast<Orv::SAbstractWindow_Style*>(args.style.get())) {
+        style->AutoSize(false, true);
+    }
 }
 
 } // namespace Qvk

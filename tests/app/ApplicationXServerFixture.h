@@ -81,7 +81,7 @@ protected:
     // machine comes too late to wait for. Whether the message took it.
     bool pressMessageButton(int index) {
         UIMessageWindow* shown = message();
-        if (shown == nullptr || index < 0 || static_cast<unsigned>(index) >= shown->getButtons().size()) {
+        if (shown == nullptr || index < 0 || index >= shown->getButtons().size()) {
             return false;
         }
         Orv::SWidget* button = shown->getButtons()[static_cast<unsigned>(index)];

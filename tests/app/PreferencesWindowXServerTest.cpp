@@ -31,6 +31,7 @@
 #include "qvkeditor/player/MidiInput.h"
 #include "qvkeditor/player/Player.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/UserFilesTestSupport.h"
 #include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestPng.h"
 
@@ -38,8 +39,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -54,6 +53,7 @@ namespace {
 using Orv::SWidget;
 using Orv::U8String;
 using Qvk::UIAppSettingWindow;
+using UserFilesTesting::ReadText;
 using AudioPanel = Qvk::UIAppSettingWindow::AudioPanel;
 using PersonalizationPanel = Qvk::UIAppSettingWindow::PersonalizationPanel;
 
@@ -62,11 +62,6 @@ std::string Trim(std::string text) {
         text.pop_back();
     }
     return text;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class PreferencesWindowXServerTest : public AppTest::ApplicationXServerFixture {
@@ -346,11 +341,11 @@ TEST_F(PreferencesWindowXServerTest, OpensOnceOnTheAudioPageAndWritesEveryChange
     EXPECT_FALSE(again->getUnlockBox()->isChecked());
 
     // Closing keeps everything as it was saved.
-    const std::string saved = ReadAll(configFile());
+    const std::string saved = ReadText(configFile());
     const Orv::SWidgetRef<UIAppSettingWindow> second(again);
     click(again->getCloseButton());
     ASSERT_TRUE(pumpUntil([&] { return second.get() == nullptr || second->isDestroyed(); }));
-    EXPECT_EQ(ReadAll(configFile()), saved);
+    EXPECT_EQ(ReadText(configFile()), saved);
 }
 
 // Rows 5 to 12 and 14 of the page, by their Config.json keys, in page order.
@@ -622,7 +617,7 @@ TEST_F(PreferencesWindowXServerTest, AConfigFileThatCannotBeWrittenIsShownAndSta
     ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_NE(openPreferences(), nullptr);
     ASSERT_NO_FATAL_FAILURE(showPage("编辑"));
-    const std::string before = ReadAll(configFile());
+    const std::string before = ReadText(configFile());
     ASSERT_NE(before.find("\"max_undo_levels\""), std::string::npos);
     {
         const FailingWrites failing(dataFolder());
@@ -632,7 +627,7 @@ TEST_F(PreferencesWindowXServerTest, AConfigFileThatCannotBeWrittenIsShownAndSta
     }
     EXPECT_EQ(std::string(message()->getText().data()).rfind("设置保存失败，本次修改将不会被保留！", 0), 0u)
         << message()->getText().data();
-    EXPECT_EQ(ReadAll(configFile()), before);
+    EXPECT_EQ(ReadText(configFile()), before);
     EXPECT_EQ(m_app->getUserConfig().maxUndoLevels, 42);
     EXPECT_EQ(m_app->getEditor()->getMaxUndoLevels(), 42u);
     ASSERT_NO_FATAL_FAILURE(clickMessageButton(0));
