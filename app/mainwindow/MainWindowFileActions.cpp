@@ -233,7 +233,8 @@ void UIMainWindow::showHelp() {
     // An address from the launch check is held to the same rule as one asked for here.
     if (!IsAcceptableHelpAddress(application->getHelpUrl())) {
         application->setHelpUrl(Orv::U8String());
-        const HelpAddressReply reply = RequestHelpAddress(settings, ApplicationVersion::GetVersion());
+        const HelpAddressReply reply =
+            RequestHelpAddress(application->getWebService(), ApplicationVersion::GetVersion());
         application->setHelpUrl(reply.address);
         error = reply.error;
     }
