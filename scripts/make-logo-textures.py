@@ -9,43 +9,11 @@ Run it again after changing a drawing:  python3 scripts/make-logo-textures.py
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from texture_png import write_sampled_png
 
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
-SAMPLES = 4
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) floats 0..1 for a sample point; each pixel averages SAMPLES^2 points."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            r = g = b = a = 0.0
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    pr, pg, pb, pa = pixel(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
-                    r += pr * pa
-                    g += pg * pa
-                    b += pb * pa
-                    a += pa
-            n = SAMPLES * SAMPLES
-            if a > 0.0:
-                r, g, b = r / a, g / a, b / a
-            rows += bytes(int(round(max(0.0, min(1.0, c)) * 255)) for c in (r, g, b, a / n))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as out:
-        out.write(png)
 
 
 CYAN = (0.0, 0.8, 1.0, 1.0)
@@ -95,9 +63,9 @@ def light(x, y):
 
 
 def main():
-    write_png(os.path.join(RESOURCES, "texture_logo_mark.png"), 144, 144, mark)
-    write_png(os.path.join(RESOURCES, "texture_logo_strip.png"), 96, 48, strip)
-    write_png(os.path.join(RESOURCES, "texture_logo_light.png"), 525, 170, light)
+    write_sampled_png(os.path.join(RESOURCES, "texture_logo_mark.png"), 144, 144, mark)
+    write_sampled_png(os.path.join(RESOURCES, "texture_logo_strip.png"), 96, 48, strip)
+    write_sampled_png(os.path.join(RESOURCES, "texture_logo_light.png"), 525, 170, light)
     return 0
 
 

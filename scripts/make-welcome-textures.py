@@ -13,54 +13,11 @@ the same on every machine. Run it again after changing a drawing:  python3 scrip
 import math
 import os
 import random
-import struct
 import sys
-import zlib
+
+from texture_png import SAMPLES, write_png, write_sampled_png
 
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
-SAMPLES = 4
-
-
-def encode_png(path, width, height, rgba):
-    """rgba: rows of (r, g, b, a) floats 0..1, straight (not premultiplied) alpha."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for r, g, b, a in rgba[y]:
-            rows += bytes(int(round(max(0.0, min(1.0, c)) * 255)) for c in (r, g, b, a))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as out:
-        out.write(png)
-
-
-def sample_image(width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a) for a sample point; each pixel averages SAMPLES^2 points."""
-    image = []
-    n = SAMPLES * SAMPLES
-    for y in range(height):
-        row = []
-        for x in range(width):
-            r = g = b = a = 0.0
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    pr, pg, pb, pa = pixel(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
-                    r += pr * pa
-                    g += pg * pa
-                    b += pb * pa
-                    a += pa
-            if a > 0.0:
-                r, g, b = r / a, g / a, b / a
-            row.append((r, g, b, a / n))
-        image.append(row)
-    return image
 
 
 def horizon_light(x, y):
@@ -143,9 +100,9 @@ def grass():
 
 
 def main():
-    encode_png(os.path.join(RESOURCES, "texture_init_bk_light.png"), 512, 288, sample_image(512, 288, horizon_light))
-    encode_png(os.path.join(RESOURCES, "texture_grass.png"), GRASS_WIDTH, GRASS_HEIGHT, grass())
-    encode_png(os.path.join(RESOURCES, "texture_light.png"), 128, 128, sample_image(128, 128, glow))
+    write_sampled_png(os.path.join(RESOURCES, "texture_init_bk_light.png"), 512, 288, horizon_light)
+    write_png(os.path.join(RESOURCES, "texture_grass.png"), GRASS_WIDTH, GRASS_HEIGHT, grass())
+    write_sampled_png(os.path.join(RESOURCES, "texture_light.png"), 128, 128, glow)
     return 0
 
 

@@ -2,10 +2,10 @@
 
 #include "app/shell/ProjectTexts.h"
 #include "app/shell/WindowPlacement.h"
+#include "app/ui/LogoParts.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/WindowLook.h"
 #include "orvapp/application/SApplication.h"
-#include "orvapp/image/SImage.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -28,13 +28,14 @@
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/xml/SWidgetRef.h"
-#include "qvkeditor/resource/EmbedRes.h"
 #include "qvkver/ApplicationVersion.h"
 
 namespace Qvk {
 
 ORV_REFLECT_CLASS_RECORD(UIAboutWindow, Orv::SAbstractWindow);
 ORV_REFLECT_FIELDS(UIAboutWindow) {}
+
+using WindowLook::Eased;
 
 namespace {
 
@@ -44,10 +45,6 @@ const Orv::SColorF TextColor(1.0f, 1.0f, 1.0f, 0.8f);
 Orv::SWidgetRef<UIAboutWindow>& OpenedWindow() {
     static Orv::SWidgetRef<UIAboutWindow> opened;
     return opened;
-}
-
-Orv::STransitionProperty Eased(const char* property, float duration, float delay) {
-    return Orv::STransitionProperty(Orv::U8String(property), duration, delay, Orv::EEasingFunction::EaseOutCubic, 1.0f);
 }
 
 // The style of the arguments' "non-init" state, the pose a part starts from on the first paint.
@@ -162,21 +159,7 @@ void UIAboutWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SResourceManager* resources = Resources();
 
     // The glow behind everything, in the card's rounded shape.
-    Orv::SBorder::ConstructArgs glowArgs;
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(glowArgs)
-        .BackgroundImage(resources != nullptr ? resources->loadImage(Orv::U8String("resources/texture_logo_light.png"))
-                                              : nullptr,
-                         false)
-        .BackgroundImageTint(true, false)
-        .BackgroundColor(Orv::SColorF("#d179ff"), false)
-        .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Contain), false)
-        .Border(Orv::SRectF(0.0f), false)
-        .Clip(Orv::EClipType::ClipToBounds, false)
-        .ClipRadius(Orv::SRectCornerF(15.0f), false)
-        .Opacity(0.3f, false);
-    if (Orv::SWidget_Style* appearing = Appearing(glowArgs)) {
-        appearing->Opacity(0.0f, true).Transition({Eased("opacity", 0.3f, 0.2f)}, true);
-    }
+    Orv::SBorder::ConstructArgs glowArgs = LogoParts::LightArgs(Orv::SBackgroundSize::Contain);
 
     // The whole card moves the window; what lies above it lets the pointer through, except the buttons.
     Orv::SAppWindowHitArea::ConstructArgs dragArgs = Orv::SAppWindowHitArea::MakeConstructArgs();
@@ -199,27 +182,7 @@ void UIAboutWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_logo = Orv::ControlParts::Make<UIQvLogo>(logoArgs);
 
     // The engine's logo picture tilts up into place.
-    Orv::SImage* picture = EmbedRes::Get()->logoImage;
-    const float pictureWidth = picture != nullptr ? static_cast<float>(picture->getWidth()) * 0.45f : 0.0f;
-    const float pictureHeight = picture != nullptr ? static_cast<float>(picture->getHeight()) * 0.45f : 0.0f;
-    Orv::SBorder::ConstructArgs pictureArgs;
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(pictureArgs)
-        .BackgroundImage(picture, false)
-        .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Contain), false)
-        .Border(Orv::SRectF(0.0f), false)
-        .HAlign(Orv::EHAlign::Left, false)
-        .VAlign(Orv::EVAlign::Top, false)
-        .Width(pictureWidth, false)
-        .Height(pictureHeight, false)
-        .Margin(Orv::SRectF(5.0f, 0.0f, 0.0f, 0.0f), false)
-        .Visibility(Orv::EVisibility::HitTestInvisible, false);
-    if (Orv::SWidget_Style* appearing = Appearing(pictureArgs)) {
-        appearing->Opacity(0.0f, true)
-            .RenderTransform_Translation(Orv::SVec3(0.0f, 0.0f, -20.0f), true)
-            .RenderTransform_Rotation(Orv::SRotator(40.0f, 0.0f, 0.0f), true)
-            .RenderTransform_Pivot(Orv::SVec3(1.0f, 1.0f, 1.0f), true)
-            .Transition({Eased("opacity", 0.3f, 0.0f), Eased("transform", 0.8f, 0.2f)}, true);
-    }
+    Orv::SBorder::ConstructArgs pictureArgs = LogoParts::EnginePictureArgs(Orv::EVAlign::Top);
 
     Orv::SStackBox::ConstructArgs creditArgs = Orv::SHorizontalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(creditArgs).Margin(Orv::SRectF(7.0f, 0.0f, 10.0f, 0.0f), false);

@@ -1,10 +1,9 @@
 #include "app/launch/UILaunchWindow.h"
 
 #include "app/shell/ProjectTexts.h"
+#include "app/ui/LogoParts.h"
 #include "app/ui/UIQvLogo.h"
-#include "orvapp/application/SApplication.h"
-#include "orvapp/image/SImage.h"
-#include "orvapp/resource/SResourceManager.h"
+#include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SHorizontalBox.h"
@@ -15,7 +14,6 @@
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SLabel.h"
-#include "qvkeditor/resource/EmbedRes.h"
 #include "qvkver/ApplicationVersion.h"
 
 namespace Qvk {
@@ -23,11 +21,9 @@ namespace Qvk {
 ORV_REFLECT_CLASS_RECORD(UILaunchWindow, Orv::SAbstractWindow);
 ORV_REFLECT_FIELDS(UILaunchWindow) {}
 
-namespace {
+using WindowLook::Eased;
 
-Orv::STransitionProperty Fade(const char* property, float duration, float delay = 0.0f) {
-    return Orv::STransitionProperty(Orv::U8String(property), duration, delay, Orv::EEasingFunction::EaseOutCubic, 1.0f);
-}
+namespace {
 
 // A label that fades in after 0.2 s.
 Orv::SLabel* MakeFadingLabel(const Orv::U8String& text, Orv::EHAlign align, const Orv::SRectF& margin) {
@@ -41,7 +37,7 @@ Orv::SLabel* MakeFadingLabel(const Orv::U8String& text, Orv::EHAlign align, cons
     if (Orv::SStyle* appearing = args.getState(Orv::U8String("non-init"))) {
         static_cast<Orv::SWidget_Style*>(appearing)
             ->Opacity(0.0f, true)
-            .Transition({Fade("opacity", 0.3f, 0.2f)}, true);
+            .Transition({Eased("opacity", 0.3f, 0.2f)}, true);
     }
     return Orv::ControlParts::Make<Orv::SLabel>(args);
 }
@@ -61,10 +57,10 @@ void UILaunchWindow::ConstructArgs::construct() {
         appearing->Opacity(0.0f, true)
             .RenderTransform_Rotation(Orv::SRotator(-40.0f, 0.0f, 0.0f), true)
             .RenderTransform_Scale(Orv::SVec3(1.0f, 1.0f, 1.0f), true)
-            .Transition({Fade("opacity", 0.4f), Fade("transform", 0.8f)}, true);
+            .Transition({Eased("opacity", 0.4f), Eased("transform", 0.8f)}, true);
     }
     if (auto* hidden = dynamic_cast<Orv::SWidget_Style*>(getState(Orv::U8String("hidden")))) {
-        hidden->Opacity(0.0f, true).Transition({Fade("opacity", 0.5f)}, true);
+        hidden->Opacity(0.0f, true).Transition({Eased("opacity", 0.5f)}, true);
     }
 }
 
@@ -112,30 +108,11 @@ void UILaunchWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (auto* appearing = dynamic_cast<Orv::SWidget_Style*>(logoArgs.getState(Orv::U8String("non-init")))) {
         appearing->Opacity(0.0f, true)
             .Margin(Orv::SRectF(10.0f, 0.0f, 0.0f, 0.0f), true)
-            .Transition({Fade("opacity", 0.7f, 0.2f), Fade("margin", 1.0f, 0.2f)}, true);
+            .Transition({Eased("opacity", 0.7f, 0.2f), Eased("margin", 1.0f, 0.2f)}, true);
     }
 
     // The engine's picture tilts up into place above the texts.
-    Orv::SImage* picture = EmbedRes::Get()->logoImage;
-    const float pictureWidth = picture != nullptr ? static_cast<float>(picture->getWidth()) * 0.45f : 0.0f;
-    const float pictureHeight = picture != nullptr ? static_cast<float>(picture->getHeight()) * 0.45f : 0.0f;
-    Orv::SBorder::ConstructArgs pictureArgs;
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(pictureArgs)
-        .BackgroundImage(picture, false)
-        .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Fill), false)
-        .Border(Orv::SRectF(0.0f), false)
-        .HAlign(Orv::EHAlign::Left, false)
-        .VAlign(Orv::EVAlign::Center, false)
-        .Width(pictureWidth, false)
-        .Height(pictureHeight, false)
-        .Margin(Orv::SRectF(5.0f, 0.0f, 0.0f, 0.0f), false);
-    if (auto* appearing = dynamic_cast<Orv::SWidget_Style*>(pictureArgs.getState(Orv::U8String("non-init")))) {
-        appearing->Opacity(0.0f, true)
-            .RenderTransform_Translation(Orv::SVec3(0.0f, 0.0f, -20.0f), true)
-            .RenderTransform_Rotation(Orv::SRotator(40.0f, 0.0f, 0.0f), true)
-            .RenderTransform_Pivot(Orv::SVec3(1.0f, 1.0f, 1.0f), true)
-            .Transition({Fade("opacity", 0.3f), Fade("transform", 0.8f, 0.2f)}, true);
-    }
+    Orv::SBorder::ConstructArgs pictureArgs = LogoParts::EnginePictureArgs(Orv::EVAlign::Center);
 
     Orv::SBox::ConstructArgs textArgs = Orv::SBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(textArgs)
@@ -151,23 +128,7 @@ void UILaunchWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     textArgs[m_version_label];
 
     // The soft light behind the logo, tinted violet.
-    Orv::SApplication* application = Orv::SApplication::Get();
-    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
-    Orv::SBorder::ConstructArgs textureArgs;
-    Orv::ControlParts::StyleOf<Orv::SBorder_Style>(textureArgs)
-        .BackgroundImage(resources != nullptr ? resources->loadImage(Orv::U8String("resources/texture_logo_light.png"))
-                                              : nullptr,
-                         false)
-        .BackgroundImageTint(true, false)
-        .BackgroundColor(Orv::SColorF("#d179ff"), false)
-        .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Fill), false)
-        .Border(Orv::SRectF(0.0f), false)
-        .Clip(Orv::EClipType::ClipToBounds, false)
-        .ClipRadius(Orv::SRectCornerF(15.0f), false)
-        .Opacity(0.3f, false);
-    if (auto* appearing = dynamic_cast<Orv::SWidget_Style*>(textureArgs.getState(Orv::U8String("non-init")))) {
-        appearing->Opacity(0.0f, true).Transition({Fade("opacity", 0.3f, 0.2f)}, true);
-    }
+    Orv::SBorder::ConstructArgs textureArgs = LogoParts::LightArgs(Orv::SBackgroundSize::Fill);
 
     Orv::SHorizontalBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
     m_logo = Orv::ControlParts::Make<UIQvLogo>(logoArgs);

@@ -1,6 +1,5 @@
 #include "app/mainwindow/HelpRequest.h"
 
-#include "app/http/Request.h"
 #include "app/shell/JsonValues.h"
 #include "app/shell/WebService.h"
 #include "orvcore/error/SException.h"
@@ -11,13 +10,10 @@
 #include <exception>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace Qvk {
 
 namespace {
-
-constexpr int64_t HelpTimeoutMs = 5000;
 
 struct JsonTreeDeleter {
     void operator()(Orv::SJson* tree) const {
@@ -87,18 +83,9 @@ HelpAddressReply ParseHelpReply(const std::string& body) {
     return reply;
 }
 
-HelpAddressReply RequestHelpAddress(const WebServiceSettings& settings, const Version& version) {
-    if (!settings.isOnline()) {
-        HelpAddressReply reply;
-        reply.error = Orv::U8String("No web service address is set");
-        return reply;
-    }
+HelpAddressReply RequestHelpAddress(const WebService& service, const Version& version) {
     try {
-        http::Request request(std::string(settings.baseUrl.data()) + "api/app/help", http::InternetProtocol::V4);
-        request.setCertificateAuthorityFile(settings.certificateAuthorityFile);
-        const std::vector<http::HeaderField> fields = {{"v", version.toString().data()}};
-        const http::Response response = request.send("GET", std::string_view(), fields, HelpTimeoutMs);
-        return ParseHelpReply(std::string(response.body.begin(), response.body.end()));
+        return ParseHelpReply(service.fetchHelpReply(version));
     } catch (const std::exception& error) {
         HelpAddressReply reply;
         reply.error = Orv::U8String(error.what());

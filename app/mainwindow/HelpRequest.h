@@ -7,6 +7,7 @@
 
 namespace Qvk {
 
+class WebService;
 struct WebServiceSettings;
 class Version;
 
@@ -19,9 +20,9 @@ struct HelpAddressReply {
 // A larger reply is no help address: it is refused before it is parsed.
 inline constexpr size_t MaxHelpReplyBytes = 64 * 1024;
 
-// GET api/app/help with the header "v" (the version) on the calling thread, waiting up to 5 s. Offline
-// (no service address) nothing is sent and the error says so. Never throws.
-HelpAddressReply RequestHelpAddress(const WebServiceSettings& settings, const Version& version);
+// The service's help reply (WebService::fetchHelpReply, on the calling thread) read. Offline (no service
+// address) nothing is sent and the error says so. Never throws.
+HelpAddressReply RequestHelpAddress(const WebService& service, const Version& version);
 // The reply body read: {"code": 0, "data": {"help_url": ...}}, else the service's "msg" or the reader's error.
 HelpAddressReply ParseHelpReply(const std::string& body);
 // An http or https link without control characters: the only help address the program opens.

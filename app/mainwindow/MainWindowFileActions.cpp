@@ -7,6 +7,7 @@
 #include "app/dialogs/UIVirtualCrankWindow.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/HelpRequest.h"
+#include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/OpenProjectByDialog.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
@@ -27,17 +28,13 @@
 
 namespace Qvk {
 
+using MainWindowParts::OpenProject;
+
 namespace {
 
 const char* const NoticeTitle = "提示";
 const char* const ExampleNotSaved = "抱歉，示例工程仅可参考学习使用，不可修改，无法保存";
 const char* const ExampleNotExported = "抱歉，示例工程仅可参考学习使用，不可导出";
-
-Project* OpenProject() {
-    Application* application = Application::Get();
-    Editor* editor = application != nullptr ? application->getEditor() : nullptr;
-    return editor != nullptr ? editor->getProject() : nullptr;
-}
 
 // The save target may be written in place: a ".qvp" file (any case) of a project that may overwrite it.
 bool SavesInPlace(const Project& project, const Orv::U8String& path) {
@@ -236,7 +233,8 @@ void UIMainWindow::showHelp() {
     // An address from the launch check is held to the same rule as one asked for here.
     if (!IsAcceptableHelpAddress(application->getHelpUrl())) {
         application->setHelpUrl(Orv::U8String());
-        const HelpAddressReply reply = RequestHelpAddress(settings, ApplicationVersion::GetVersion());
+        const HelpAddressReply reply =
+            RequestHelpAddress(application->getWebService(), ApplicationVersion::GetVersion());
         application->setHelpUrl(reply.address);
         error = reply.error;
     }

@@ -166,11 +166,26 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
     return menu;
 }
 
-// A help menu item that opens a window of the application and is marked as seen in the usage record.
-Element SeenOnceItem(const char* label, const char* id, const char* usageKey, void (Application::*open)()) {
-    return Orv::SMenu::Button(Orv::U8String(label))
-        .ID(Orv::U8String(id))
-        .Bind_Click([open, key = Orv::U8String(usageKey)](Element* element) {
+// A help menu item that opens a window of the application and wears a badge until the usage record marks
+// it as seen.
+struct SeenOnce {
+    const char* label;
+    const char* id;
+    const char* usageKey;
+    void (Application::*open)();
+};
+constexpr SeenOnce ExampleProjects{"示例工程...", "help-examlpe-projects", "help-menu-examlpe-projects",
+                                   &Application::showExampleProjectsWindow};
+constexpr SeenOnce AutoSaved{"自动备份...", "help-auto-save", "help-menu-auto-save",
+                             &Application::showAutoSavedProjectsWindow};
+constexpr SeenOnce UpdateLog{"更新日志...", "help-update-log", "help-menu-update-log",
+                             &Application::showUpdateLogWindow};
+constexpr const SeenOnce* SeenOnceItems[] = {&ExampleProjects, &AutoSaved, &UpdateLog};
+
+Element SeenOnceItem(const SeenOnce& item) {
+    return Orv::SMenu::Button(Orv::U8String(item.label))
+        .ID(Orv::U8String(item.id))
+        .Bind_Click([open = item.open, key = Orv::U8String(item.usageKey)](Element* element) {
             Application* application = Application::Get();
             if (application == nullptr) {
                 return;
@@ -193,13 +208,10 @@ Orv::SMenu HelpMenu(UIMainWindow* window) {
     menu.Append(Item(window, "关于", &UIMainWindow::showAboutWindow));
     menu.Append(Item(window, "查看帮助...", &UIMainWindow::showHelp).ID(Orv::U8String("help-doc")));
     menu.Append(Orv::SMenu::DividingLine());
-    menu.Append(SeenOnceItem("示例工程...", "help-examlpe-projects", "help-menu-examlpe-projects",
-                             &Application::showExampleProjectsWindow));
-    menu.Append(SeenOnceItem("自动备份...", "help-auto-save", "help-menu-auto-save",
-                             &Application::showAutoSavedProjectsWindow));
+    menu.Append(SeenOnceItem(ExampleProjects));
+    menu.Append(SeenOnceItem(AutoSaved));
     menu.Append(Orv::SMenu::DividingLine());
-    menu.Append(
-        SeenOnceItem("更新日志...", "help-update-log", "help-menu-update-log", &Application::showUpdateLogWindow));
+    menu.Append(SeenOnceItem(UpdateLog));
     menu.Append(Orv::SMenu::Button(Orv::U8String("辅助功能"))
                     .Append(Item(window, "虚拟摇杆", &UIMainWindow::showVirtualCrankWindow)));
     return menu;
@@ -264,17 +276,9 @@ void UIMainWindow::updateHelpBadges() {
         const Orv::U8String& address = application->getHelpUrl();
         doc->m_Badge = IsAcceptableHelpAddress(address) && !usage.isMarkedAsRead(address);
     }
-    const struct {
-        const char* id;
-        const char* key;
-    } seenOnce[] = {
-        {"help-examlpe-projects", "help-menu-examlpe-projects"},
-        {"help-auto-save", "help-menu-auto-save"},
-        {"help-update-log", "help-menu-update-log"},
-    };
-    for (const auto& item : seenOnce) {
-        if (Orv::SMenuElement* element = help->getElementById(Orv::U8String(item.id))) {
-            element->m_Badge = !usage.isMarkedAsRead(Orv::U8String(item.key));
+    for (const SeenOnce* item : SeenOnceItems) {
+        if (Orv::SMenuElement* element = help->getElementById(Orv::U8String(item->id))) {
+            element->m_Badge = !usage.isMarkedAsRead(Orv::U8String(item->usageKey));
         }
     }
 }

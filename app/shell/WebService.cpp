@@ -25,6 +25,7 @@ namespace {
 constexpr int64_t LaunchCheckTimeoutMs = 6000;
 constexpr int64_t CloseReportTimeoutMs = 5000;
 constexpr int64_t PageTimeoutMs = 5000;
+constexpr int64_t HelpTimeoutMs = 5000;
 
 struct JsonTreeDeleter {
     void operator()(Orv::SJson* tree) const {
@@ -250,6 +251,17 @@ std::string WebService::fetchPage(const Orv::U8String& path) const {
     http::Request request(absolute ? std::string(given) : address(path), http::InternetProtocol::V4);
     request.setCertificateAuthorityFile(m_settings.certificateAuthorityFile);
     const http::Response response = request.send("GET", std::string_view(), {}, PageTimeoutMs);
+    return std::string(response.body.begin(), response.body.end());
+}
+
+std::string WebService::fetchHelpReply(const Version& version) const {
+    if (!m_settings.isOnline()) {
+        throw std::runtime_error("No web service address is set");
+    }
+    http::Request request(address(Orv::U8String("api/app/help")), http::InternetProtocol::V4);
+    request.setCertificateAuthorityFile(m_settings.certificateAuthorityFile);
+    const std::vector<http::HeaderField> fields = {{"v", version.toString().data()}};
+    const http::Response response = request.send("GET", std::string_view(), fields, HelpTimeoutMs);
     return std::string(response.body.begin(), response.body.end());
 }
 

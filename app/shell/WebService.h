@@ -101,6 +101,9 @@ public:
     // GET of a page (a path relative to the base address, or a whole http(s) link) for the notice window: its body, or
     // throws the client's error. Offline it throws "No web service address is set".
     std::string fetchPage(const Orv::U8String& path) const;
+    // GET api/app/help with the header "v" (the version) for the help page's address; waits up to 5 s: the
+    // reply's body, or throws the client's error. Offline it throws "No web service address is set".
+    std::string fetchHelpReply(const Version& version) const;
 
     // The reply body read as the launch check's answer: true with `reply` filled, or false with `error`
     // set to the service's "msg" or the JSON reader's text.

@@ -83,10 +83,6 @@ const OpeningPose WindowSwingPose{1000.0f, 0.35f, 0.5f, -20.0f, 10.0f, 0.0f, 0.7
 const OpeningPose GeneratorSwingPose{1000.0f, 0.35f, 0.5f, -40.0f, 0.0f, 0.0f, 0.7f, 0.5f, 0.5f, 0.5f};
 const OpeningPose CardSwingPose{1200.0f, 0.4f, 0.8f, -40.0f, 0.0f, 0.0f, 1.0f, 0.5f, 1.0f, 0.0f};
 
-Orv::STransitionProperty Eased(const char* property, float duration) {
-    return Orv::STransitionProperty(Orv::U8String(property), duration, 0.0f, Orv::EEasingFunction::EaseOutCubic, 1.0f);
-}
-
 // The chart entry's reference, so that the toolkit looks the colour up each time it paints. The program's
 // chart registered the entry already; another chart (a test's) gets it with its default colour.
 Orv::SColorF ChartBackground() {
@@ -101,6 +97,10 @@ Orv::SColorF ChartBackground() {
 }
 
 } // namespace
+
+Orv::STransitionProperty Eased(const char* property, float duration, float delay) {
+    return Orv::STransitionProperty(Orv::U8String(property), duration, delay, Orv::EEasingFunction::EaseOutCubic, 1.0f);
+}
 
 Orv::SSvgImage* LoadIcon() {
     Orv::SApplication* application = Orv::SApplication::Get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvcore/math/SVec2.h"
+#include "orvgui/style/STransitionProperty.h"
 
 #include <span>
 
@@ -62,6 +63,10 @@ inline constexpr const char* IconPath = "resources/icon_window_logo_1.svg";
 // The chart entry of the translucent window background and its default colour.
 inline constexpr const char* BackgroundEntry = "TransparentWindowBkWindowBk";
 inline constexpr const char* BackgroundDefault = "#373a41e8";
+
+// The transition of the program's animations: `property` eases out (cubic) over `duration` seconds, after
+// `delay` seconds.
+Orv::STransitionProperty Eased(const char* property, float duration, float delay = 0.0f);
 
 // The program's window icon (IconPath) through the running application's resource manager; null
 // without an application or when it cannot be read.

@@ -7,6 +7,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/ExampleProjectsPkgReader.h"
 #include "app/shell/GlobalEditor.h"
+#include "app/ui/WindowLook.h"
 #include "app/welcome/SFWBk.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -42,6 +43,8 @@ const char* const UIFirstWelcomePanel::Lines[6] = {
     "让我们一起探索Quavertonwick", "释放你的灵感与创意，编织出属于你自己的音乐篇章！",
 };
 
+using WindowLook::Eased;
+
 namespace {
 
 const Orv::U8String NormalState("normal");
@@ -64,10 +67,6 @@ constexpr float RaisePause = 2.0f;
 constexpr float RaiseTime = 6.0f;
 // The viewer's speed once the start button was clicked.
 constexpr float LeavingSpeed = 300.0f;
-
-Orv::STransitionProperty Eased(const char* property, float duration, float delay = 0.0f) {
-    return Orv::STransitionProperty(Orv::U8String(property), duration, delay, Orv::EEasingFunction::EaseOutCubic, 1.0f);
-}
 
 template <typename Style> Style* StateOf(Orv::SAbstractConstructArgs& args, const Orv::U8String& name) {
     return dynamic_cast<Style*>(args.getState(name));

@@ -57,7 +57,7 @@ TEST(MainWindowRulesTest, HelpReplyGivesAnAddressOrAReason) {
 }
 
 TEST(MainWindowRulesTest, OfflineHelpRequestSendsNothingAndSaysWhy) {
-    const Qvk::WebServiceSettings offline;
+    const Qvk::WebService offline{Qvk::WebServiceSettings()};
     const HelpAddressReply reply = Qvk::RequestHelpAddress(offline, Qvk::Version());
     EXPECT_TRUE(reply.address.empty());
     EXPECT_STREQ(reply.error.data(), "No web service address is set");
