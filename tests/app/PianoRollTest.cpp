@@ -473,6 +473,18 @@ TEST_F(PianoRoll, TheNoteIndexFindsWhatAWalkFindsAfterRandomEdits) {
     }
 }
 
+TEST_F(PianoRoll, AnEditOfOneTrackLeavesTheOtherTracksTimesVersion) {
+    Qvk::Track* edited = program->newTrack();
+    Qvk::Track* other = program->newTrack();
+    program->addNotes(other, {ProgramEditor::Note(0, 96, 60)});
+    const uint64_t editedBefore = edited->getTimesVersion();
+    const uint64_t otherBefore = other->getTimesVersion();
+    // A command that reorders the whole project.
+    program->addNotes(edited, {ProgramEditor::Note(96, 96, 62)});
+    EXPECT_NE(edited->getTimesVersion(), editedBefore);
+    EXPECT_EQ(other->getTimesVersion(), otherBefore) << "its index is not built again";
+}
+
 TEST_F(PianoRoll, TheBigProjectHasItsShape) {
     const uint32_t made = TestSupport::FillBigProject(*program->editor);
     EXPECT_GT(made, 95000u);
