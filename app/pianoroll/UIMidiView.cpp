@@ -310,14 +310,14 @@ Orv::SVec2 UIMidiView::getContentSize() {
 }
 
 float UIMidiView::getExtraVerticalRange() {
-    return (margin + 7.0f + 22.0f) / zoom.y;
+    return (getVerticalMargin() + 22.0f) / zoom.y;
 }
 
 Orv::SVec2 UIMidiView::getCenterOffset() {
     const Orv::SVec2 view = getViewSize();
     const float contentHeight = getContentSizeField().y;
     return Orv::SVec2(getKeyboardWidth() + keyboardGap,
-                      std::max(std::roundf(view.y * 0.5f - contentHeight * zoom.y * 0.5f), margin + 7.0f));
+                      std::max(std::roundf(view.y * 0.5f - contentHeight * zoom.y * 0.5f), getVerticalMargin()));
 }
 
 bool UIMidiView::isVerticallyScrollable() {
@@ -649,7 +649,7 @@ void UIMidiView::onRender() {
     const int transpose = getDisplayTranspose();
     const float h = getRowHeight();
     const float contentHeight = getContentSizeField().y;
-    const bool overflow = contentHeight > (view.y - 2.0f * (margin + 7.0f)) / zoom.y;
+    const bool overflow = contentHeight > (view.y - 2.0f * getVerticalMargin()) / zoom.y;
     const float viewLeft = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
     const float viewRight = mapFromView(Orv::SVec2(view.x, view.x)).x;
     const Orv::SResourceManager* resources =
@@ -711,7 +711,7 @@ void UIMidiView::onRender() {
     }
 
     // Marker lines and comment texts.
-    const float overflowTextY = mapFromView(Orv::SVec2(0.0f, margin + 7.0f + 4.0f)).y;
+    const float overflowTextY = mapFromView(Orv::SVec2(0.0f, getVerticalMargin() + 4.0f)).y;
     for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
          marker = marker->getNext()) {
         const auto tick = static_cast<float>(marker->getTick());
@@ -788,7 +788,7 @@ void UIMidiView::onRender() {
     if (overflow) {
         drawKeyboard();
         fillRect(Orv::SColorF(0.05f, 0.05f, 0.05f, 1.0f), Orv::SVec3(viewTopLeft.x, viewTopLeft.y, 0.0f),
-                 Orv::SVec2(view.x, margin + 7.0f) / zoom);
+                 Orv::SVec2(view.x, getVerticalMargin()) / zoom);
     }
 
     // Bar numbers.
@@ -804,7 +804,7 @@ void UIMidiView::onRender() {
     }
 
     // Loop handles.
-    const float band = overflow ? mapFromView(Orv::SVec2(0.0f, margin + 7.0f)).y : 0.0f;
+    const float band = overflow ? mapFromView(Orv::SVec2(0.0f, getVerticalMargin())).y : 0.0f;
     if (loop.start != loop.end) {
         const Orv::SVec2 handle = loopHandleSize / zoom;
         const auto start = static_cast<float>(loop.start);
@@ -854,7 +854,7 @@ void UIMidiView::onRender() {
             drawTexture(const_cast<Orv::SResourceManager*>(resources)->loadImage(
                             Orv::U8String("resources/texture_helf_gradient_h.png")),
                         Orv::SColorF(0.05f, 0.05f, 0.05f), Orv::SVec3(viewTopLeft.x, viewTopLeft.y, 0.0f),
-                        Orv::SVec2(45.0f, margin + 7.0f) / zoom);
+                        Orv::SVec2(45.0f, getVerticalMargin()) / zoom);
         }
     } else {
         drawKeyboard();
