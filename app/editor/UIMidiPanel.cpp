@@ -214,8 +214,6 @@ void UIMidiPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_scroll_bar->midiView = m_midi_view;
     const UserConfig* preferences = Preferences();
     autoFollow = preferences != nullptr && preferences->autoFollow;
-    m_shown_scrollable = 0xFF;
-    m_shown_transposed = 0xFF;
     updateToolButtons();
     updateAutoFollowButton();
     updateApnIndicator();
@@ -781,7 +779,7 @@ void UIMidiPanel::onTick(float seconds) {
         return;
     }
     const bool scrollable = m_midi_view->isVerticallyScrollable();
-    // 1. Status placement.
+    // The status buttons and the note-name settings under them: below the band or above the rows.
     const float statusHeight = m_status_btns->getGeometry().getSize().y;
     const float top = scrollable ? m_midi_view->getVerticalMargin() + 7.0f
                                  : m_midi_view->mapToView(Orv::SVec2(0.0f, 0.0f)).y - statusHeight - 7.0f;
@@ -791,10 +789,11 @@ void UIMidiPanel::onTick(float seconds) {
         m_status_btns->getStyle()->setMargin(Orv::SRectF(0.0f, std::max(top, 10.0f), 10.0f, 0.0f));
         m_tonality_setting_panel->getStyle()->setMargin(Orv::SRectF(0.0f, statusHeight + top, 10.0f, 0.0f));
     }
-    // 2. to 5.
+    // The APN button shows with overflowing rows, over a black strip.
     if (static_cast<uint8_t>(scrollable) != m_shown_scrollable) {
         m_shown_scrollable = static_cast<uint8_t>(scrollable);
         updateApnButton();
+        m_bottom_strip->getStyle()->setBackgroundColor(scrollable ? Orv::SColorF::Black : Orv::SColorF::Transparent);
     }
     const bool transposed = m_midi_view->isTransposed();
     if (static_cast<uint8_t>(transposed) != m_shown_transposed) {
@@ -807,11 +806,7 @@ void UIMidiPanel::onTick(float seconds) {
         m_shown_apn = apn;
         updateApnIndicator();
     }
-    if (static_cast<uint8_t>(scrollable) != m_shown_strip_dark) {
-        m_shown_strip_dark = static_cast<uint8_t>(scrollable);
-        m_bottom_strip->getStyle()->setBackgroundColor(scrollable ? Orv::SColorF::Black : Orv::SColorF::Transparent);
-    }
-    // 6. A held arrow keeps scrolling after half a second.
+    // A held arrow keeps scrolling after half a second.
     if (m_scroll_hold_direction == 1 || m_scroll_hold_direction == 2) {
         m_scroll_hold_time += seconds;
         if (m_scroll_hold_time > 0.5f && static_cast<int>(m_scroll_hold_time * 100.0f) % 5 == 0) {
@@ -820,7 +815,7 @@ void UIMidiPanel::onTick(float seconds) {
     } else {
         m_scroll_hold_time = 0.0f;
     }
-    // 7. Issues.
+    // Issues.
     const Project* project = OpenProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     const int32_t hash = instrument != nullptr ? instrument->getIssuesHash() : 0;
@@ -828,7 +823,7 @@ void UIMidiPanel::onTick(float seconds) {
         m_shown_issues_hash = hash;
         updateIssueIndicator();
     }
-    // 8. Follow mode.
+    // Follow mode.
     const Player* player = ThePlayer();
     const uint8_t following = player != nullptr && player->isPlaying() && autoFollow ? 1 : 0;
     if (following != m_shown_following) {

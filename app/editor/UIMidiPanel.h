@@ -124,7 +124,6 @@ private:
     uint8_t m_shown_transposed = 0xFF;
     float m_status_top = -1.0f;
     float m_status_height = -1.0f;
-    uint8_t m_shown_strip_dark = 0;
     int32_t m_shown_issues_hash = 0;
     uint8_t m_shown_following = 0;
     bool m_resizing_lane = false;

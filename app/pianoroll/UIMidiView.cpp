@@ -310,14 +310,14 @@ Orv::SVec2 UIMidiView::getContentSize() {
 }
 
 float UIMidiView::getExtraVerticalRange() {
-    return (margin + 7.0f + 22.0f) / zoom.y;
+    return (getVerticalMargin() + 22.0f) / zoom.y;
 }
 
 Orv::SVec2 UIMidiView::getCenterOffset() {
     const Orv::SVec2 view = getViewSize();
     const float contentHeight = getContentSizeField().y;
     return Orv::SVec2(getKeyboardWidth() + keyboardGap,
-                      std::max(std::roundf(view.y * 0.5f - contentHeight * zoom.y * 0.5f), margin + 7.0f));
+                      std::max(std::roundf(view.y * 0.5f - contentHeight * zoom.y * 0.5f), getVerticalMargin()));
 }
 
 bool UIMidiView::isVerticallyScrollable() {
@@ -649,30 +649,27 @@ void UIMidiView::onRender() {
     const int transpose = getDisplayTranspose();
     const float h = getRowHeight();
     const float contentHeight = getContentSizeField().y;
-    const bool overflow = contentHeight > (view.y - 2.0f * (margin + 7.0f)) / zoom.y;
+    const bool overflow = contentHeight > (view.y - 2.0f * getVerticalMargin()) / zoom.y;
     const float viewLeft = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
     const float viewRight = mapFromView(Orv::SVec2(view.x, view.x)).x;
     const Orv::SResourceManager* resources =
         Orv::SApplication::Get() != nullptr ? Orv::SApplication::Get()->getResourceManager() : nullptr;
 
-    // 1. and 2. The key rows.
+    // The key rows; the shown rows are the content's height.
     g->setAutoPixelAlignment(true);
     bool hasHidden = false;
-    float shownHeight = 0.0f;
     int first = -1;
     int last = -1;
     for (int key = 0; key < 128; ++key) {
-        const bool visible = channel->isVisibleNote(key) != 0;
-        hasHidden = hasHidden || !visible;
+        hasHidden = hasHidden || channel->isVisibleNote(key) == 0;
         if (Shown(channel, key, allKeys)) {
-            shownHeight += h;
             last = key;
             if (first < 0) {
                 first = key;
             }
         }
     }
-    beginRows(shownHeight);
+    beginRows(contentHeight);
     float y = 0.0f;
     for (int key = 127; key >= 0; --key) {
         if (!Shown(channel, key, allKeys)) {
@@ -685,13 +682,13 @@ void UIMidiView::onRender() {
     }
     g->setAutoPixelAlignment(false);
 
-    // 3. Grid.
+    // The grid.
     buildGrid(m_grid);
     for (const Grid& line : m_grid) {
         drawGridLine(line.kind, static_cast<float>(line.tick));
     }
 
-    // 4. Row overlays.
+    // Row overlays.
     y = 0.0f;
     for (int key = 127; key >= 0; --key) {
         if (!Shown(channel, key, allKeys)) {
@@ -701,7 +698,7 @@ void UIMidiView::onRender() {
         y += h;
     }
 
-    // 5. Loop area.
+    // The loop area.
     const Player::LoopArea loop = player != nullptr ? player->getLoopArea() : Player::LoopArea{};
     if (loop.start != loop.end) {
         const auto start = static_cast<float>(loop.start);
@@ -713,8 +710,8 @@ void UIMidiView::onRender() {
         drawLine(edgeColour, 1.0f, Orv::SVec3(end, 0.0f, 0.0f), Orv::SVec3(end, contentHeight, 0.0f));
     }
 
-    // 6. Markers.
-    const float overflowTextY = mapFromView(Orv::SVec2(0.0f, margin + 7.0f + 4.0f)).y;
+    // Marker lines and comment texts.
+    const float overflowTextY = mapFromView(Orv::SVec2(0.0f, getVerticalMargin() + 4.0f)).y;
     for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
          marker = marker->getNext()) {
         const auto tick = static_cast<float>(marker->getTick());
@@ -727,10 +724,9 @@ void UIMidiView::onRender() {
         }
     }
 
-    // 7.
     afterMarkers();
 
-    // 8. Notes: the other tracks dimmed, then the selected tracks.
+    // Notes: the other tracks dimmed, then the selected tracks.
     g->setAutoPixelAlignment(true);
     const Orv::SArray<Track*>& selected = editor->getSelectedTracks();
     const auto isSelected = [&](const Track* track) {
@@ -764,7 +760,7 @@ void UIMidiView::onRender() {
     drawNotes(m_issues, false, false);
     m_indexes->retainUsed();
 
-    // 9. Notes being recorded.
+    // Notes being recorded.
     if (player != nullptr) {
         Orv::SArray<Track::RawNoteData>& recording = player->lockRecordingNotes();
         for (const Track::RawNoteData& raw : recording) {
@@ -785,18 +781,17 @@ void UIMidiView::onRender() {
         player->unlockRecordingNotes();
     }
 
-    // 10.
     drawPlayLine(playTick);
 
-    // 11. Keyboard under the band when the rows overflow.
+    // The keyboard under the band when the rows overflow.
     const Orv::SVec2 viewTopLeft = mapFromView(Orv::SVec2(0.0f, 0.0f));
     if (overflow) {
         drawKeyboard();
         fillRect(Orv::SColorF(0.05f, 0.05f, 0.05f, 1.0f), Orv::SVec3(viewTopLeft.x, viewTopLeft.y, 0.0f),
-                 Orv::SVec2(view.x, margin + 7.0f) / zoom);
+                 Orv::SVec2(view.x, getVerticalMargin()) / zoom);
     }
 
-    // 12. Bar numbers.
+    // Bar numbers.
     const float numberY = overflow ? viewTopLeft.y + 1.0f / zoom.y : contentHeight;
     for (const Grid& line : m_grid) {
         if (line.kind != 0) {
@@ -808,8 +803,8 @@ void UIMidiView::onRender() {
         drawTextBlock(block, Orv::SVec3(static_cast<float>(line.tick) - width * 0.5f, numberY, 0.0f));
     }
 
-    // 13. Loop handles.
-    const float band = overflow ? mapFromView(Orv::SVec2(0.0f, margin + 7.0f)).y : 0.0f;
+    // Loop handles.
+    const float band = overflow ? mapFromView(Orv::SVec2(0.0f, getVerticalMargin())).y : 0.0f;
     if (loop.start != loop.end) {
         const Orv::SVec2 handle = loopHandleSize / zoom;
         const auto start = static_cast<float>(loop.start);
@@ -827,7 +822,7 @@ void UIMidiView::onRender() {
                  Orv::SVec2(end - start, 4.0f / zoom.y));
     }
 
-    // 14. Marker flags.
+    // Marker flags.
     const float flag = markerFlagHeight / zoom.y;
     for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
          marker = marker->getNext()) {
@@ -851,22 +846,20 @@ void UIMidiView::onRender() {
         drawTextBlock(block, Orv::SVec3(tick + 1.0f / zoom.x, band - flag, 0.0f));
     }
 
-    // 15.
     drawPlayHead(playTick, band, playHeadSize);
 
-    // 16.
+    // The keyboard on top, or over the band's left end a shade where the rows overflow.
     if (overflow) {
         if (resources != nullptr) {
             drawTexture(const_cast<Orv::SResourceManager*>(resources)->loadImage(
                             Orv::U8String("resources/texture_helf_gradient_h.png")),
                         Orv::SColorF(0.05f, 0.05f, 0.05f), Orv::SVec3(viewTopLeft.x, viewTopLeft.y, 0.0f),
-                        Orv::SVec2(45.0f, margin + 7.0f) / zoom);
+                        Orv::SVec2(45.0f, getVerticalMargin()) / zoom);
         }
     } else {
         drawKeyboard();
     }
 
-    // 17.
     afterRender();
 }
 
@@ -1082,7 +1075,7 @@ void UIMidiView::onTick(float seconds) {
     const UserConfig* preferences = Preferences();
     const float width = getViewSize().x;
 
-    // 2. Page flips.
+    // Page flips.
     if (playing) {
         invalidate(Orv::EInvalidFlag::Paint, false);
         if (!following && preferences != nullptr && preferences->autoFlipPage) {
@@ -1104,7 +1097,7 @@ void UIMidiView::onTick(float seconds) {
     }
     previousPlayTick = playTick;
 
-    // 3. Scroll animation.
+    // Scroll animation.
     const bool timelineDragging = player != nullptr && player->isTimelineDraging();
     if (wheelThisTick || isPanning() || scrollBarDragging || timelineDragging || !scrollAnimActive) {
         scrollAnimActive = false;
@@ -1120,7 +1113,7 @@ void UIMidiView::onTick(float seconds) {
         }
     }
 
-    // 4. Auto-follow.
+    // Auto-follow.
     if (following && playing && !isPanning() && !scrollBarDragging && !timelineDragging) {
         const float target = -(playTick * zoom.x - width * 0.25f);
         followEaseTime += seconds;
@@ -1137,7 +1130,6 @@ void UIMidiView::onTick(float seconds) {
         followEaseTime = 0.0f;
     }
 
-    // 5.
     wheelThisTick = false;
 }
 

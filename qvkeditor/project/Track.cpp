@@ -232,7 +232,6 @@ void Track::removeEvent(Event* event) {
 }
 
 void Track::reorderEvents() {
-    markTimesChanged();
     if (m_events.empty()) {
         const ProjectLock lock(m_project);
         m_sortedFirstEvent = nullptr;

@@ -88,9 +88,9 @@ public:
     void removeEvent(Event* event);
     // Head of the tick chain as the last Project::reorder left it.
     Event* getSortedFirstEvent() const { return m_sortedFirstEvent; }
-    // Changes whenever an event is added or removed, the chain is rebuilt, or an event's tick or a note's
-    // length changes; never the same value for two tracks or two states of one track. Views keep indexes of
-    // the notes' times by it.
+    // Changes whenever an event is added or removed, or an event's tick or a note's length changes (rebuilding
+    // the chain changes no time); never the same value for two tracks or two states of one track. Views keep
+    // indexes of the notes' times by it.
     uint64_t getTimesVersion() const { return m_timesVersion; }
     // A new value for the version; for the events' setters.
     void markTimesChanged();

@@ -41,9 +41,7 @@ protected:
 
     // The application with a new project of the 30-note box, its MIDI panel laid out.
     void open() {
-        m_app = std::make_unique<Qvk::Application>();
-        // As a start after the first one: no welcome over the window under test.
-        m_app->getUsageInfo().setFirstWelcome(false);
+        start();
         ASSERT_TRUE(acknowledgeFirstUse()) << "no first-use notice";
         ASSERT_TRUE(pumpUntil([&] {
             Qvk::UIMainWindow* window = m_app->getMainWindow();

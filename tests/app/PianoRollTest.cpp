@@ -217,14 +217,19 @@ std::vector<uint32_t> BarTicks(const std::vector<Qvk::UIMidiView::Grid>& lines) 
     return ticks;
 }
 
+// A change to 3/4 at `tick`, the markers then put in tick order.
+void AddThreeFourAt(Qvk::Project& project, uint32_t tick) {
+    auto* marker = new Qvk::Project::BPMAndTimeSignatureMarker();
+    marker->setTimeSignature(3, Qvk::ENoteType::Quarter);
+    marker->setTick(tick);
+    project.addTimeMaker(marker);
+    project.reorder();
+}
+
 TEST_F(PianoRoll, AMetreChangeCutsTheBarItFallsIn) {
     Qvk::Project& project = *program->project;
     project.setPPQ(480);
-    auto* marker = new Qvk::Project::BPMAndTimeSignatureMarker();
-    marker->setTimeSignature(3, Qvk::ENoteType::Quarter);
-    marker->setTick(1500);
-    project.addTimeMaker(marker);
-    project.reorder();
+    AddThreeFourAt(project, 1500);
     const auto lines = Grid(project, 0.1f, 800.0f);
     const std::vector<uint32_t> bars = BarTicks(lines);
     ASSERT_GE(bars.size(), 4u);
@@ -246,11 +251,7 @@ TEST_F(PianoRoll, AMetreChangeCutsTheBarItFallsIn) {
 TEST_F(PianoRoll, AMetreChangeAtABarStartGivesThatBarTheNewMetre) {
     Qvk::Project& project = *program->project;
     project.setPPQ(96);
-    auto* marker = new Qvk::Project::BPMAndTimeSignatureMarker();
-    marker->setTimeSignature(3, Qvk::ENoteType::Quarter);
-    marker->setTick(0);
-    project.addTimeMaker(marker);
-    project.reorder();
+    AddThreeFourAt(project, 0);
     const auto lines = Grid(project, 1.0f, 1000.0f);
     const std::vector<uint32_t> bars = BarTicks(lines);
     ASSERT_GE(bars.size(), 3u);
@@ -471,6 +472,18 @@ TEST_F(PianoRoll, TheNoteIndexFindsWhatAWalkFindsAfterRandomEdits) {
         }
         }
     }
+}
+
+TEST_F(PianoRoll, AnEditOfOneTrackLeavesTheOtherTracksTimesVersion) {
+    Qvk::Track* edited = program->newTrack();
+    Qvk::Track* other = program->newTrack();
+    program->addNotes(other, {ProgramEditor::Note(0, 96, 60)});
+    const uint64_t editedBefore = edited->getTimesVersion();
+    const uint64_t otherBefore = other->getTimesVersion();
+    // A command that reorders the whole project.
+    program->addNotes(edited, {ProgramEditor::Note(96, 96, 62)});
+    EXPECT_NE(edited->getTimesVersion(), editedBefore);
+    EXPECT_EQ(other->getTimesVersion(), otherBefore) << "its index is not built again";
 }
 
 TEST_F(PianoRoll, TheBigProjectHasItsShape) {
