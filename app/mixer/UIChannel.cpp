@@ -4,6 +4,7 @@
 #include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/editor/UIChannelPanel.h"
 #include "app/mixer/MixingRules.h"
+#include "app/shell/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/ui/UIDividingLine.h"
@@ -11,7 +12,6 @@
 #include "app/widgets/UIKnob.h"
 #include "app/widgets/UIVoltageDisplay.h"
 #include "app/widgets/UIVolumeSilder.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -49,12 +49,6 @@ using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
 const Orv::U8String Hover("hover");
-
-Orv::SSvgImage* LoadSvg(const char* path) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
-    return resources != nullptr ? resources->loadSvg(Orv::U8String(path)) : nullptr;
-}
 
 // A label of font size 10, lifted by 2 units, centred horizontally (and vertically when asked).
 Orv::SLabel* MakeSmallLabel(const char* text, bool ellipsis, bool centreVertically = false) {
@@ -259,7 +253,7 @@ Orv::SWidget* UIChannel::buildFaderArea() {
 
     Orv::SSvgIcon::ConstructArgs iconArgs = Orv::SSvgIcon::MakeConstructArgs();
     StyleOf<Orv::SSvgIcon_Style>(iconArgs)
-        .Svg(LoadSvg("resources/icon_channel_setting.svg"), false)
+        .Svg(LoadResourceSvg("resources/icon_channel_setting.svg"), false)
         .HAlign(Orv::EHAlign::Center, false)
         .VAlign(Orv::EVAlign::Center, false);
     Orv::SButtonBox::ConstructArgs settingsArgs = Orv::SButtonBox::MakeConstructArgs();

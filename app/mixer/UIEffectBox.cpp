@@ -1,8 +1,8 @@
 #include "app/mixer/UIEffectBox.h"
 
 #include "app/editor/UIChannelPanel.h"
+#include "app/shell/AppResourceManager.h"
 #include "app/widgets/UIKnob.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SAbstractWindow.h"
@@ -38,12 +38,6 @@ using Orv::ControlParts::StyleOf;
 
 const Orv::U8String Hover("hover");
 const Orv::U8String Normal("normal");
-
-Orv::SSvgImage* LoadSvg(const char* path) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
-    return resources != nullptr ? resources->loadSvg(Orv::U8String(path)) : nullptr;
-}
 
 Orv::SColorF EnabledColour(bool enabled) {
     return enabled ? Orv::SColorF::Aqua : Orv::SColorF::White;
@@ -90,7 +84,7 @@ void UIEffectBox::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SSvgIcon::ConstructArgs iconArgs = Orv::SSvgIcon::MakeConstructArgs();
     StyleOf<Orv::SSvgIcon_Style>(iconArgs)
-        .Svg(LoadSvg("resources/icon_effect_enabled.svg"), false)
+        .Svg(LoadResourceSvg("resources/icon_effect_enabled.svg"), false)
         .Color(EnabledColour(enabled), false)
         .HAlign(Orv::EHAlign::Center, false)
         .VAlign(Orv::EVAlign::Center, false)
@@ -136,7 +130,7 @@ void UIEffectBox::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SSvgIcon::ConstructArgs handleArgs = Orv::SSvgIcon::MakeConstructArgs();
     StyleOf<Orv::SSvgIcon_Style>(handleArgs)
-        .Svg(LoadSvg("resources/icon_effect_right_move.svg"), false)
+        .Svg(LoadResourceSvg("resources/icon_effect_right_move.svg"), false)
         .Margin(Orv::SRectF(4.0f, 0.0f, 4.0f, 0.0f), false);
 
     Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();

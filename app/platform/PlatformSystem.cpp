@@ -50,8 +50,20 @@ bool ZenityErrorBox(const std::string& caption, const std::string& text) {
         return false;
     }
     // --no-markup: the text is shown as it is, never read as Pango markup.
-    std::vector<std::string> arguments = {zenity, "--error", "--no-markup", "--title=" + caption, "--text=" + text};
+    const std::optional<int> status = RunAndWait(
+        {zenity, "--error", "--no-markup", "--title=" + caption, "--text=" + text}, ProgramOutput::Inherited);
+    // zenity answers 0 (OK), 1 (closed) or 5 (time-out); 255 and signals mean it could not show the box.
+    return status.has_value() && *status != 255;
+}
+
+} // namespace
+
+std::optional<int> RunAndWait(std::vector<std::string> arguments, ProgramOutput output) {
+    if (arguments.empty()) {
+        return std::nullopt;
+    }
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
@@ -59,23 +71,27 @@ bool ZenityErrorBox(const std::string& caption, const std::string& text) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (output == ProgramOutput::Discarded) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        return false;
+        return std::nullopt;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            return false;
+            return std::nullopt;
         }
     }
-    // zenity answers 0 (OK), 1 (closed) or 5 (time-out); 255 and signals mean it could not show the box.
-    return WIFEXITED(status) && WEXITSTATUS(status) != 255;
+    if (!WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
 }
-
-} // namespace
 
 std::string ExecutablePath() {
     std::error_code error;

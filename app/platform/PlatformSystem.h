@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Qvk {
 
 // What the program asks of the system at start-up and for its reports: folders, free disk space, the
-// graphics renderer's name and the error box shown before any window exists. Paths are UTF-8. Any thread.
+// graphics renderer's name, the error box shown before any window exists, and the helper programs it runs
+// and waits for. Paths are UTF-8. Any thread.
 namespace PlatformSystem {
 
 // The running executable's full path, read from /proc/self/exe (no length limit); "" when it cannot be read.
@@ -27,6 +30,13 @@ bool FreeBytes(const std::string& path, uint64_t* bytes);
 
 // The OpenGL renderer string of the context current on this thread; "" without an SDL OpenGL context.
 std::string GpuRendererName();
+
+// What a program started by RunAndWait writes on its standard output and error.
+enum class ProgramOutput : int8_t { Inherited, Discarded };
+// Starts the program of `arguments` (the program first, looked up on PATH without a slash) with an argument
+// vector, never through a shell, standard input from /dev/null, and waits for it. Its exit status, or
+// nothing when it could not be started or did not exit normally.
+std::optional<int> RunAndWait(std::vector<std::string> arguments, ProgramOutput output);
 
 // Shows a modal error box with `caption` and `text`: zenity where it is installed (it draws Chinese text),
 // else SDL's simple message box. The text also goes to standard error. Waits until the box is closed.

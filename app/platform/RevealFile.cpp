@@ -1,15 +1,11 @@
 #include "app/platform/RevealFile.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include "app/platform/PlatformSystem.h"
 
-extern char** environ;
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <utility>
 
 namespace Qvk::RevealFile {
 
@@ -21,31 +17,8 @@ bool Unreserved(unsigned char c) {
 }
 
 // Runs the program with its output thrown away and waits; whether it exited with 0.
-bool RunAndWait(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        return false;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool RunQuietly(std::vector<std::string> arguments) {
+    return PlatformSystem::RunAndWait(std::move(arguments), PlatformSystem::ProgramOutput::Discarded) == 0;
 }
 
 bool SessionBusKnown() {
@@ -99,11 +72,11 @@ bool Reveal(const std::string& path) {
         absolute = path;
     }
     std::thread([absolute]() {
-        if (SessionBusKnown() && RunAndWait(FileManagerArguments(FileUri(absolute.string())))) {
+        if (SessionBusKnown() && RunQuietly(FileManagerArguments(FileUri(absolute.string())))) {
             return;
         }
         // The folder by absolute path: never taken for an option.
-        RunAndWait({"xdg-open", absolute.parent_path().string()});
+        RunQuietly({"xdg-open", absolute.parent_path().string()});
     }).detach();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/shell/AppResourceManager.h"
 
+#include "orvapp/application/SApplication.h"
+
 namespace Qvk {
 
 AppResourceManager::AppResourceManager(const Orv::U8String& folder) : m_folder(folder) {}
@@ -13,6 +15,12 @@ Orv::U8String AppResourceManager::resolve(const Orv::U8String& name) const {
 
 Orv::SResourceObject* AppResourceManager::onResourceLoadProc(const Orv::U8String& name, Orv::SClass* resourceClass) {
     return Orv::SResourceManager::onResourceLoadProc(resolve(name), resourceClass);
+}
+
+Orv::SSvgImage* LoadResourceSvg(const char* name) {
+    Orv::SApplication* application = Orv::SApplication::Get();
+    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
+    return resources != nullptr ? resources->loadSvg(Orv::U8String(name)) : nullptr;
 }
 
 } // namespace Qvk

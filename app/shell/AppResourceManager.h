@@ -22,4 +22,8 @@ private:
     Orv::U8String m_folder;
 };
 
+// An SVG of the program's resources ("resources/...") through the running application's resource manager,
+// which keeps it; null without an application or a manager. GUI thread only.
+Orv::SSvgImage* LoadResourceSvg(const char* name);
+
 } // namespace Qvk

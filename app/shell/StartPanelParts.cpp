@@ -1,7 +1,7 @@
 #include "app/shell/StartPanelParts.h"
 
+#include "app/shell/AppResourceManager.h"
 #include "app/shell/Application.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/style/SButtonBox_Style.h"
@@ -24,14 +24,6 @@ Orv::SButtonBox::ConstructArgs ButtonTemplate(float radius, const Orv::SColorF& 
     return args;
 }
 
-Orv::SSvgImage* LoadSvg(const char* file) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    if (application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadSvg(Orv::U8String(file));
-}
-
 Orv::SLabel* MakeLabel(const Orv::U8String& text, const Orv::SRectF& margin, uint16_t fontSize) {
     Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
     args.Text(text);
@@ -52,7 +44,7 @@ Orv::SSvgIcon* MakeBadge(const char* key, const char* otherKey) {
     const bool read = IsRead(key) && (otherKey == nullptr || IsRead(otherKey));
     Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(LoadSvg("resources/icon_badge.svg"), false)
+        .Svg(LoadResourceSvg("resources/icon_badge.svg"), false)
         .HAlign(Orv::EHAlign::Right, false)
         .VAlign(Orv::EVAlign::Top, false)
         .Margin(Orv::SRectF(0.0f, 0.0f, -6.0f, 0.0f), false)

@@ -9,7 +9,6 @@
 namespace Orv {
 class SLabel;
 class SSvgIcon;
-class SSvgImage;
 } // namespace Orv
 
 // What the start panel and its open menu are built from. GUI thread only.
@@ -19,9 +18,6 @@ namespace Qvk::StartPanelParts {
 // state; copied (arguments and click delegate) for every button made from it.
 Orv::SButtonBox::ConstructArgs ButtonTemplate(float radius, const Orv::SColorF& background,
                                               const Orv::SColorF& hoverBackground);
-
-// An SVG image of the program's resources ("resources/..."), or null.
-Orv::SSvgImage* LoadSvg(const char* file);
 
 // A label; a font size of 0 keeps the style's.
 Orv::SLabel* MakeLabel(const Orv::U8String& text, const Orv::SRectF& margin = Orv::SRectF(0.0f), uint16_t fontSize = 0);

@@ -1,6 +1,7 @@
 #include "app/shell/UIInitPanel.h"
 
 #include "app/mainwindow/OpenProjectByDialog.h"
+#include "app/shell/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/shell/ProjectTexts.h"
 #include "app/shell/StartPanelParts.h"
@@ -173,7 +174,7 @@ Orv::SWidget* UIInitPanel::buildTiles() {
         .Height(120.0f, false);
     Orv::SBox::ConstructArgs newIconBoxArgs = Orv::SBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(newIconBoxArgs).Fill(true, false);
-    newIconBoxArgs[MakeIcon(LoadSvg("resources/icon_new_project.svg"), Orv::EHAlign::Center)];
+    newIconBoxArgs[MakeIcon(LoadResourceSvg("resources/icon_new_project.svg"), Orv::EHAlign::Center)];
     Orv::SBox::ConstructArgs newLabelBoxArgs = Orv::SBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(newLabelBoxArgs).Height(22.0f, false);
     newLabelBoxArgs[Centred(MakeLabel(Orv::U8String("新建")))];
@@ -194,7 +195,7 @@ Orv::SWidget* UIInitPanel::buildTiles() {
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(openArgs)
         .BorderRadius(Orv::SRectCornerF(4.0f, 4.0f, 0.0f, 0.0f), false)
         .Fill(true, false);
-    openArgs[MakeIcon(LoadSvg("resources/icon_open_project.svg"), Orv::EHAlign::Center)];
+    openArgs[MakeIcon(LoadResourceSvg("resources/icon_open_project.svg"), Orv::EHAlign::Center)];
     openArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIInitPanel* panel, const Orv::SPointerEvent&) { OpenProjectByDialog(panel->m_owner_window); }));
     m_open_tile_button = Orv::ControlParts::Make<Orv::SButtonBox>(openArgs);

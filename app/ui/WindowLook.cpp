@@ -1,8 +1,7 @@
 #include "app/ui/WindowLook.h"
 
+#include "app/shell/AppResourceManager.h"
 #include "app/shell/QvkColorChart.h"
-#include "orvapp/application/SApplication.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvcore/math/SRotator.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/SColorChart.h"
@@ -103,9 +102,7 @@ Orv::STransitionProperty Eased(const char* property, float duration, float delay
 }
 
 Orv::SSvgImage* LoadIcon() {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
-    return resources != nullptr ? resources->loadSvg(Orv::U8String(IconPath)) : nullptr;
+    return LoadResourceSvg(IconPath);
 }
 
 std::span<const Row> Rows() {

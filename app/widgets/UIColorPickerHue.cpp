@@ -46,7 +46,7 @@ void UIColorPickerHue::setHue(float hue) {
 }
 
 void UIColorPickerHue::onConstruct(Orv::SAbstractConstructArgs* args) {
-    Orv::SControlWidget::onConstruct(args);
+    UIPointerPickControl::onConstruct(args);
     if (auto* own = dynamic_cast<ConstructArgs*>(args)) {
         m_hue_changed = own->hueChanged;
         m_hue = own->hue;
@@ -54,7 +54,7 @@ void UIColorPickerHue::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 void UIColorPickerHue::onPaint(Orv::SGraphics* graphics) {
-    Orv::SControlWidget::onPaint(graphics);
+    UIPointerPickControl::onPaint(graphics);
     const Orv::SVec2 size = getGeometry().getSize();
     // The hue circle's six corners, red again at the bottom.
     static const Orv::SColorF Rows[7] = {Orv::SColorF(1.0f, 0.0f, 0.0f, 1.0f), Orv::SColorF(1.0f, 1.0f, 0.0f, 1.0f),
@@ -81,39 +81,6 @@ void UIColorPickerHue::pick(const Orv::SPointerEvent& event) {
     m_hue = HueAt(event.m_position.y, getGeometry().getSize().y);
     invalidate(Orv::EInvalidFlag::Paint);
     Orv::FireDelegate(m_hue_changed, m_hue);
-}
-
-Orv::SEventReply UIColorPickerHue::onMouseDown(const Orv::SPointerEvent& event) {
-    if (event.m_button != Orv::EMouseButton::Left) {
-        return Orv::SControlWidget::onMouseDown(event);
-    }
-    m_dragging = true;
-    Orv::SEventReply reply;
-    reply.m_capture = this;
-    reply.m_handled = true;
-    pick(event);
-    return reply;
-}
-
-Orv::SEventReply UIColorPickerHue::onMouseMove(const Orv::SPointerEvent& event) {
-    if (!m_dragging) {
-        return Orv::SControlWidget::onMouseMove(event);
-    }
-    pick(event);
-    Orv::SEventReply reply;
-    reply.m_handled = true;
-    return reply;
-}
-
-Orv::SEventReply UIColorPickerHue::onMouseUp(const Orv::SPointerEvent& event) {
-    if (event.m_button != Orv::EMouseButton::Left) {
-        return Orv::SControlWidget::onMouseUp(event);
-    }
-    m_dragging = false;
-    Orv::SEventReply reply;
-    reply.m_handled = true;
-    reply.m_release_capture = true;
-    return reply;
 }
 
 } // namespace Qvk

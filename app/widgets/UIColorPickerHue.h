@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvgui/widget/SControlWidget.h"
+#include "app/widgets/UIPointerPickControl.h"
 #include "orvgui/widget/SDelegate.h"
 
 namespace Qvk {
@@ -8,7 +8,7 @@ namespace Qvk {
 // The colour picker's vertical hue strip, red at the top through yellow, green, cyan, blue and magenta back
 // to red at the bottom, with a white line at the chosen hue. A left press and drag pick the hue under the
 // pointer (degrees, 0 at the top to 360 at the bottom, clamped there). GUI thread only.
-class UIColorPickerHue : public Orv::SControlWidget {
+class UIColorPickerHue : public UIPointerPickControl {
     ORV_REFLECT_BODY(UIColorPickerHue);
 
 public:
@@ -25,7 +25,6 @@ public:
     float getHue() const { return m_hue; }
     // Shows `hue` without reporting it.
     void setHue(float hue);
-    bool isDragging() const { return m_dragging; }
 
     // The hue at `y` units from the top of a strip `height` units tall, clamped to 0..360.
     static float HueAt(float y, float height);
@@ -35,15 +34,10 @@ public:
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
     void onPaint(Orv::SGraphics* graphics) override;
-    Orv::SEventReply onMouseMove(const Orv::SPointerEvent& event) override;
-    Orv::SEventReply onMouseDown(const Orv::SPointerEvent& event) override;
-    Orv::SEventReply onMouseUp(const Orv::SPointerEvent& event) override;
+    void pick(const Orv::SPointerEvent& event) override;
 
 private:
-    void pick(const Orv::SPointerEvent& event);
-
     float m_hue = 0.0f;
-    bool m_dragging = false;
     HueChangedDelegate m_hue_changed;
 };
 

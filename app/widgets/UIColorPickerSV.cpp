@@ -62,7 +62,7 @@ void UIColorPickerSV::setSaturationValue(Orv::SVec2 saturationValue) {
 }
 
 void UIColorPickerSV::onConstruct(Orv::SAbstractConstructArgs* args) {
-    Orv::SControlWidget::onConstruct(args);
+    UIPointerPickControl::onConstruct(args);
     if (auto* own = dynamic_cast<ConstructArgs*>(args)) {
         m_saturation_value = own->saturationValue;
         m_hue = own->hue;
@@ -71,7 +71,7 @@ void UIColorPickerSV::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 void UIColorPickerSV::onPaint(Orv::SGraphics* graphics) {
-    Orv::SControlWidget::onPaint(graphics);
+    UIPointerPickControl::onPaint(graphics);
     const Orv::SVec2 size = getGeometry().getSize();
     const Orv::SVec3 origin(0.0f, 0.0f, 0.0f);
     graphics->fillRect(Orv::SBrush(Orv::SColorF::Black), origin, size);
@@ -98,39 +98,6 @@ void UIColorPickerSV::pick(const Orv::SPointerEvent& event) {
     m_saturation_value = SaturationValueAt(event.m_position, getGeometry().getSize());
     invalidate(Orv::EInvalidFlag::Paint);
     Orv::FireDelegate(m_saturation_value_changed, m_saturation_value);
-}
-
-Orv::SEventReply UIColorPickerSV::onMouseDown(const Orv::SPointerEvent& event) {
-    if (event.m_button != Orv::EMouseButton::Left) {
-        return Orv::SControlWidget::onMouseDown(event);
-    }
-    m_dragging = true;
-    Orv::SEventReply reply;
-    reply.m_capture = this;
-    reply.m_handled = true;
-    pick(event);
-    return reply;
-}
-
-Orv::SEventReply UIColorPickerSV::onMouseMove(const Orv::SPointerEvent& event) {
-    if (!m_dragging) {
-        return Orv::SControlWidget::onMouseMove(event);
-    }
-    pick(event);
-    Orv::SEventReply reply;
-    reply.m_handled = true;
-    return reply;
-}
-
-Orv::SEventReply UIColorPickerSV::onMouseUp(const Orv::SPointerEvent& event) {
-    if (event.m_button != Orv::EMouseButton::Left) {
-        return Orv::SControlWidget::onMouseUp(event);
-    }
-    m_dragging = false;
-    Orv::SEventReply reply;
-    reply.m_handled = true;
-    reply.m_release_capture = true;
-    return reply;
 }
 
 } // namespace Qvk

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/widgets/UIPointerPickControl.h"
 #include "orvcore/math/SVec2.h"
-#include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SDelegate.h"
 
 namespace Qvk {
@@ -9,7 +9,7 @@ namespace Qvk {
 // The colour picker's saturation/value square for one hue: saturation grows to the right (white to the pure
 // hue along the top), value grows upwards (black along the bottom); a ringed dot marks the choice. A left
 // press and drag pick the point under the pointer, clamped to the square. GUI thread only.
-class UIColorPickerSV : public Orv::SControlWidget {
+class UIColorPickerSV : public UIPointerPickControl {
     ORV_REFLECT_BODY(UIColorPickerSV);
 
 public:
@@ -28,7 +28,6 @@ public:
     // Each shows the value without reporting it.
     void setHue(float hue);
     void setSaturationValue(Orv::SVec2 saturationValue);
-    bool isDragging() const { return m_dragging; }
 
     // (saturation, value) at `at` units from the top-left corner of a square of `size`, each clamped to 0..1.
     static Orv::SVec2 SaturationValueAt(Orv::SVec2 at, Orv::SVec2 size);
@@ -38,16 +37,11 @@ public:
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
     void onPaint(Orv::SGraphics* graphics) override;
-    Orv::SEventReply onMouseMove(const Orv::SPointerEvent& event) override;
-    Orv::SEventReply onMouseDown(const Orv::SPointerEvent& event) override;
-    Orv::SEventReply onMouseUp(const Orv::SPointerEvent& event) override;
+    void pick(const Orv::SPointerEvent& event) override;
 
 private:
-    void pick(const Orv::SPointerEvent& event);
-
     float m_hue = 1.0f; // degrees
     Orv::SVec2 m_saturation_value = Orv::SVec2(0.0f, 0.0f);
-    bool m_dragging = false;
     SaturationValueChangedDelegate m_saturation_value_changed;
 };
 

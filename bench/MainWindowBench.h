@@ -1,0 +1,102 @@
+#pragma once
+
+// What the benchmarks of the program's main window share: the program started straight into its main
+// window on a data folder of its own, and the timing of an idle frame against a frame after a widget was
+// invalidated whole. Without DISPLAY they use SDL's offscreen driver.
+
+#include "app/shell/Application.h"
+#include "orvgui/controls/SAbstractWindow.h"
+#include "orvgui/style/EInvalidFlag.h"
+#include "orvgui/widget/SWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace MainWindowBench {
+
+inline double MicrosecondsOf(const std::function<void()>& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The application with its editor set up and the main window open, on a data folder of its own (so that
+// the user's files stay untouched), removed again with the program. Frames are not paced.
+class Program {
+public:
+    Program() {
+        if (std::getenv("DISPLAY") == nullptr) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        }
+        char folder[] = "/tmp/qvk-bench-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            return;
+        }
+        m_folder = folder;
+        setenv("XDG_DATA_HOME", folder, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        m_app = std::make_unique<Qvk::Application>();
+        m_app->setMaximumFrameRate(0);
+        // Straight to the main window: the launch window (and the first-use notice after it) would paint
+        // every frame.
+        if (Orv::SAbstractWindow* launch = m_app->getLaunchWindow()) {
+            launch->destroyAll(false);
+        }
+        m_app->setupEditor();
+        m_app->openMainWindow();
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program() {
+        m_app.reset();
+        if (!m_folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_folder, ignored);
+        }
+    }
+
+    // False when no temporary folder could be made: nothing runs then.
+    bool started() const { return m_app != nullptr; }
+    Qvk::Application& app() const { return *m_app; }
+    void pump(int frames) const {
+        for (int i = 0; i < frames; ++i) {
+            m_app->pump();
+        }
+    }
+
+private:
+    std::string m_folder;
+    std::unique_ptr<Qvk::Application> m_app;
+};
+
+// Microseconds summed over the frames timed.
+struct FrameTimes {
+    double idle = 0.0;
+    double invalidated = 0.0;
+    int64_t frames = 0;
+};
+
+// Per iteration of `state`: an idle frame, then a frame after `widget` was invalidated whole (tree, layout
+// and paint), then one untimed frame that settles what the invalidated frame started.
+inline FrameTimes IdleAgainstInvalidated(benchmark::State& state, const Program& program, Orv::SWidget& widget) {
+    FrameTimes times;
+    Qvk::Application& app = program.app();
+    for (auto _ : state) {
+        times.idle += MicrosecondsOf([&] { app.pump(); });
+        widget.invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout | Orv::EInvalidFlag::Tree);
+        times.invalidated += MicrosecondsOf([&] { app.pump(); });
+        app.pump();
+        ++times.frames;
+    }
+    return times;
+}
+
+} // namespace MainWindowBench
