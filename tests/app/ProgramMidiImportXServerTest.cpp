@@ -3,11 +3,11 @@
 // folder, no sound device and no network.
 
 #include "tests/app/ProgramXServerFixture.h"
+#include "tests/support/SmfBytes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,12 +34,7 @@ TEST_F(ProgramMidiImportXServerTest, MidiFileOnTheCommandLineOpensTheImportWindo
     std::ofstream(config, std::ios::trunc) << json;
 
     // Two notes far below the box's keys: the automatic scheme shifts them up.
-    const std::vector<uint8_t> midi = {'M', 'T', 'h',  'd',  0,  0,   0,    6,    0,    1,    0,    1,    0,    96,
-                                       'M', 'T', 'r',  'k',  0,  0,   0,    20,   0x00, 0x90, 24,   100,  0x60, 0x80,
-                                       24,  0,   0x00, 0x90, 26, 100, 0x60, 0x80, 26,   0,    0x00, 0xFF, 0x2F, 0x00};
-    const std::string tune = m_home.file("tune.mid");
-    std::ofstream(tune, std::ios::binary)
-        .write(reinterpret_cast<const char*>(midi.data()), static_cast<std::streamsize>(midi.size()));
+    TestSupport::WriteSmf(m_home.file("tune.mid"), TestSupport::Smf(96, {TestSupport::QuarterNotes({24, 26})}));
     start({"tune.mid"});
     const std::string window = waitForWindow("Midi导入", 120.0);
     ASSERT_FALSE(window.empty()) << log();
