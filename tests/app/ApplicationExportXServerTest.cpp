@@ -34,8 +34,8 @@ TEST_F(ApplicationExportXServerTest, AnExampleProjectIsNeverExported) {
     ASSERT_FALSE(id.empty());
     EXPECT_STREQ(message()->getText().data(), "抱歉，示例工程仅可参考学习使用，不可导出");
     key(id, "Return");
-    pumpFor(0.2);
-    EXPECT_EQ(message(), nullptr) << "no dialog followed the refusal";
+    EXPECT_TRUE(pumpUntil([&] { return message() == nullptr; })) << "no dialog followed the refusal";
+    EXPECT_TRUE(openWindows<Qvk::UIMidiExportWindow>().empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/style/SWidget_Style.h"
+#include "orvgui/xml/SWidgetRef.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/HttpMockServer.h"
 
@@ -33,20 +34,6 @@ protected:
         m_app->setWebService(settings);
     }
     std::string messageText() const { return message() != nullptr ? message()->getText().data() : ""; }
-    // The open page windows, in the order they were opened.
-    std::vector<UINetworkInfo*> pageWindows() const {
-        std::vector<UINetworkInfo*> pages;
-        Orv::SList<Orv::SAppWindow*>& windows = m_app->getWindows();
-        for (auto* node = windows.begin().node(); node != windows.tail(); node = node->next) {
-            if (node->value != nullptr && node->value->getUserData() != nullptr) {
-                auto* window = static_cast<Orv::SAbstractWindow*>(node->value->getUserData());
-                if (auto* page = dynamic_cast<UINetworkInfo*>(window); page != nullptr && !page->isDestroyed()) {
-                    pages.push_back(page);
-                }
-            }
-        }
-        return pages;
-    }
 };
 
 TEST_F(ApplicationWebServiceXServerTest, WithoutAnAddressTheMainWindowOpensAtOnce) {
@@ -103,7 +90,7 @@ TEST_F(ApplicationWebServiceXServerTest, ANewerVersionOpensTheUpdatePromptFirst)
     ASSERT_TRUE(acknowledgeFirstUse());
     UINetworkInfo* prompt = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
-        const std::vector<UINetworkInfo*> pages = pageWindows();
+        const std::vector<UINetworkInfo*> pages = openWindows<UINetworkInfo>();
         prompt = pages.empty() ? nullptr : pages.front();
         return prompt != nullptr;
     }));
@@ -155,14 +142,12 @@ TEST_F(ApplicationWebServiceXServerTest, NoticesShowInOrderAndACheckedOneIsNever
                          R"({"title":"N2","hash":"h2","content_url":"n/2","width":5,"height":100000}]}})")});
     server.expect({Reply("<document><p><span>one</span></p></document>")});
     server.expect({Reply("<document><p><span>two</span></p></document>")});
-    // Notices wait while the first welcome panel shows: this run is past it.
-    m_app->getUsageInfo().setFirstWelcome(false);
     ASSERT_TRUE(acknowledgeFirstUse());
-    ASSERT_TRUE(pumpUntil([&] { return pageWindows().size() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return openWindows<UINetworkInfo>().size() == 2; }));
     server.record();
     EXPECT_EQ(server.record().request.rfind("GET /n/1 ", 0), 0u);
     EXPECT_EQ(server.record().request.rfind("GET /n/2 ", 0), 0u);
-    std::vector<UINetworkInfo*> pages = pageWindows();
+    std::vector<UINetworkInfo*> pages = openWindows<UINetworkInfo>();
     EXPECT_STREQ(pages[0]->getTitle().data(), "N1");
     EXPECT_STREQ(pages[1]->getTitle().data(), "N2");
     // The service's sizes are kept between 100 and the monitor's.
@@ -172,8 +157,10 @@ TEST_F(ApplicationWebServiceXServerTest, NoticesShowInOrderAndACheckedOneIsNever
     EXPECT_EQ(pages[0]->getCheckBox()->getParent()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     EXPECT_EQ(pages[1]->getCheckBox()->getParent()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
     pages[0]->getCheckBox()->setChecked(true);
+    const Orv::SWidgetRef<UINetworkInfo> first(pages[0]);
     pages[0]->onContinueButtonClick();
-    pumpFor(0.2);
+    // The notice is disabled as its window is deleted, at the end of a frame.
+    ASSERT_TRUE(pumpUntil([&] { return first.get() == nullptr; }));
     const Qvk::UsageInfo::TipInfo* tip = m_app->getUsageInfo().findTip(Orv::U8String("h1"));
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->disabled);

@@ -7,6 +7,7 @@
 
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/shell/Application.h"
+#include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SButton.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace AppTest {
 
@@ -117,6 +119,20 @@ protected:
         }
         key(id, "Return");
         return true;
+    }
+    // The application's windows of class W that are not being destroyed, in the order they were opened.
+    template <typename W> std::vector<W*> openWindows() const {
+        std::vector<W*> found;
+        Orv::SList<Orv::SAppWindow*>& windows = m_app->getWindows();
+        for (auto* node = windows.begin().node(); node != windows.tail(); node = node->next) {
+            if (node->value != nullptr && node->value->getUserData() != nullptr) {
+                auto* window = dynamic_cast<W*>(static_cast<Orv::SAbstractWindow*>(node->value->getUserData()));
+                if (window != nullptr && !window->isDestroyed()) {
+                    found.push_back(window);
+                }
+            }
+        }
+        return found;
     }
     // The mapped windows titled `title`.
     int mappedCount(const std::string& title) const {

@@ -8,17 +8,16 @@
 #include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/project/Project.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -68,35 +67,8 @@ TEST(RevealFile, UriEscapesAllButUnreservedBytes) {
     EXPECT_FALSE(Qvk::RevealFile::Reveal(""));
 }
 
-// Sets an environment variable for the test's span.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-            m_had = true;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_had) {
-            setenv(m_name, m_old.c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
-
 bool WaitForFile(const std::string& path) {
-    for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::filesystem::exists(path);
+    return TestSupport::WaitUntil([&] { return std::filesystem::exists(path); });
 }
 
 TEST(RevealFile, FileManagerFirstThenTheFolderWhenNoneAnswers) {
@@ -118,8 +90,9 @@ TEST(RevealFile, FileManagerFirstThenTheFolderWhenNoneAnswers) {
         script("dbus-send", "printf '%s\\n' \"$@\" > '" + bus + ".tmp'; mv '" + bus + ".tmp' '" + bus + "'\nexit " +
                                 (answers ? "0" : "1") + "\n");
         script("xdg-open", "printf '%s\\n' \"$@\" > '" + opened + ".tmp'; mv '" + opened + ".tmp' '" + opened + "'\n");
-        const ScopedEnv path("PATH", bin + ":" + std::string(std::getenv("PATH")));
-        const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        TestSupport::ScopedEnvironment environment;
+        environment.set("PATH", bin + ":" + std::string(std::getenv("PATH")));
+        environment.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
         ASSERT_TRUE(Qvk::RevealFile::Reveal(song));
         ASSERT_TRUE(WaitForFile(bus)) << "the file manager was not asked";
         std::ifstream busIn(bus);

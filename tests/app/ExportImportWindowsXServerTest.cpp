@@ -30,6 +30,7 @@
 #include "qvkeditor/project/Track.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/qvkeditor/JackTestServer.h"
+#include "tests/support/SmfBytes.h"
 #include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
@@ -127,20 +128,11 @@ using Bytes = std::vector<uint8_t>;
 // A format-1 Standard MIDI File at 96 ticks a quarter note: one track per key list, each key a quarter
 // note after the one before.
 Bytes Smf(const std::vector<std::vector<int>>& tracks) {
-    Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<uint8_t>(tracks.size()), 0, 96};
+    std::vector<Bytes> events;
     for (const std::vector<int>& keys : tracks) {
-        Bytes events;
-        for (const int key : keys) {
-            events.insert(events.end(),
-                          {0x00, 0x90, static_cast<uint8_t>(key), 100, 0x60, 0x80, static_cast<uint8_t>(key), 0});
-        }
-        events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
-        const size_t size = events.size();
-        file.insert(file.end(),
-                    {'M', 'T', 'r', 'k', 0, 0, static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)});
-        file.insert(file.end(), events.begin(), events.end());
+        events.push_back(TestSupport::QuarterNotes(keys));
     }
-    return file;
+    return TestSupport::Smf(96, events);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -219,23 +211,20 @@ protected:
         xid = showMapped(window);
         return window;
     }
+    // The audio export window for a WAV file at `path`, as its opener makes it.
+    AudioExportProbe* openWav(const std::string& path) {
+        Qvk::UIAudioExportWindow::ConstructArgs args = Qvk::UIAudioExportWindow::MakeConstructArgs();
+        args.outputPath = U8String(path.c_str());
+        args.format = Qvk::UIAudioExportWindow::Wav;
+        return open<AudioExportProbe>(args, SVec2(300.0f, 200.0f));
+    }
     static bool Gone(const SWidgetRef<SAbstractWindow>& window) {
         return window.get() == nullptr || window->isDestroyed();
     }
     // The window's client size as the X server has it.
     std::string geometry() const {
-        const std::string info = s_server->run({"xwininfo", "-id", xid});
-        std::string width, height;
-        std::istringstream lines(info);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("Width:") != std::string::npos) {
-                width = line.substr(line.find(':') + 2);
-            }
-            if (line.find("Height:") != std::string::npos) {
-                height = line.substr(line.find(':') + 2);
-            }
-        }
-        return width + "x" + height;
+        const TestSupport::XWindowRect rect = XServerTest::geometry(xid);
+        return std::to_string(rect.width) + "x" + std::to_string(rect.height);
     }
     void clickOn(SWidget* widget) {
         const SRectF rect = widget->getGeometry().getPixelRect();
@@ -316,10 +305,7 @@ bool SawProgress(const std::set<std::string>& labels, const char* prefix) {
 
 TEST_F(ExportImportWindowsXServerTest, WavAt48kHzIsTheSongPlusThreeSecondsAndTheWindowHoldsWhileRendering) {
     makeSong(24);
-    Qvk::UIAudioExportWindow::ConstructArgs args = Qvk::UIAudioExportWindow::MakeConstructArgs();
-    args.outputPath = U8String(m_dir.file("song.wav").c_str());
-    args.format = Qvk::UIAudioExportWindow::Wav;
-    auto* window = open<AudioExportProbe>(args, SVec2(300.0f, 200.0f));
+    auto* window = openWav(m_dir.file("song.wav"));
     const SWidgetRef<SAbstractWindow> ref(window);
     EXPECT_EQ(geometry(), "300x200");
     EXPECT_STREQ(window->getTitle().data(), "音频导出");
@@ -431,10 +417,7 @@ TEST_F(ExportImportWindowsXServerTest, BitrateSliderEndsReadThirtyTwoAndThreeHun
 
 TEST_F(ExportImportWindowsXServerTest, MessageClosedByItsTitleBarLeavesTheWindowDisabledWithAWorkingCloseButton) {
     makeSong(4);
-    Qvk::UIAudioExportWindow::ConstructArgs args = Qvk::UIAudioExportWindow::MakeConstructArgs();
-    args.outputPath = U8String(m_dir.file("song.wav").c_str());
-    args.format = Qvk::UIAudioExportWindow::Wav;
-    auto* window = open<AudioExportProbe>(args, SVec2(300.0f, 200.0f));
+    auto* window = openWav(m_dir.file("song.wav"));
     const SWidgetRef<SAbstractWindow> ref(window);
     window->startExport();
     runExport(window);
@@ -460,10 +443,7 @@ TEST_F(ExportImportWindowsXServerTest, MessageClosedByItsTitleBarLeavesTheWindow
 TEST_F(ExportImportWindowsXServerTest, WindowDestroyedWhileRenderingWaitsForItsWorker) {
     // Not through its close button (inert meanwhile) but as its owner's tree would take it down.
     makeSong(24);
-    Qvk::UIAudioExportWindow::ConstructArgs args = Qvk::UIAudioExportWindow::MakeConstructArgs();
-    args.outputPath = U8String(m_dir.file("song.wav").c_str());
-    args.format = Qvk::UIAudioExportWindow::Wav;
-    auto* window = open<AudioExportProbe>(args, SVec2(300.0f, 200.0f));
+    auto* window = openWav(m_dir.file("song.wav"));
     const SWidgetRef<SAbstractWindow> ref(window);
     window->startExport();
     ASSERT_EQ(window->getExporter()->getState(), Qvk::AudioExporter::Rendering);
@@ -489,10 +469,7 @@ TEST_F(ExportImportWindowsXServerTest, FailedWriteSaysSoClosesAndKeepsTheEarlier
     };
     for (const Case& c : cases) {
         posted.clear();
-        Qvk::UIAudioExportWindow::ConstructArgs args = Qvk::UIAudioExportWindow::MakeConstructArgs();
-        args.outputPath = U8String(c.path.c_str());
-        args.format = Qvk::UIAudioExportWindow::Wav;
-        auto* window = open<AudioExportProbe>(args, SVec2(300.0f, 200.0f));
+        auto* window = openWav(c.path);
         const SWidgetRef<SAbstractWindow> ref(window);
         rlimit previous{};
         getrlimit(RLIMIT_FSIZE, &previous);
@@ -535,10 +512,7 @@ TEST_F(ExportImportWindowsXServerTest, AnOpenSoundDeviceIsStoppedForTheExportAnd
     ASSERT_FALSE(devices.empty()) << "PortAudio lists no JACK output device";
     ASSERT_TRUE(audio->open(devices[0].index, 48000, 256));
 
-    Qvk::UIAudioExportWindow::ConstructArgs args = Qvk::UIAudioExportWindow::MakeConstructArgs();
-    args.outputPath = U8String(m_dir.file("song.wav").c_str());
-    args.format = Qvk::UIAudioExportWindow::Wav;
-    auto* window = open<AudioExportProbe>(args, SVec2(300.0f, 200.0f));
+    auto* window = openWav(m_dir.file("song.wav"));
     window->startExport();
     // While the exporter plays the project's synthesizers, the device does not.
     EXPECT_FALSE(audio->isOpened());
@@ -662,10 +636,7 @@ protected:
         ASSERT_NE(program->project, nullptr);
     }
     std::string write(const std::string& name, const Bytes& bytes) {
-        const std::string path = m_dir.file(name);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return TestSupport::WriteSmf(m_dir.file(name), bytes);
     }
     MidiImportProbe* openFor(const std::string& path) {
         Qvk::UIMidiImportWindow::ConstructArgs args = Qvk::UIMidiImportWindow::MakeConstructArgs();

@@ -1,97 +1,21 @@
 // The real program on a private X server, as a user starts it: the launch window, the main window and
 // closing it. HOME and the XDG folders point into a temporary folder; no sound device and no network.
 
-#include "app/platform/PlatformSystem.h"
-#include "orvcore/image/SBitmap.h"
-#include "orvcore/string/U8String.h"
+#include "tests/app/ProgramXServerFixture.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/TestPng.h"
-#include "tests/support/XServer.h"
 #include "tests/support/XWindowProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 const char* const FirstUseTitle = "警告：初次使用-开启前详阅";
 const char* const WelcomeColour = "#141822";
 
-class ProgramXServerTest : public testing::Test {
+class ProgramXServerTest : public AppTest::ProgramXServerFixture {
 protected:
-    static void SetUpTestSuite() { s_server = new TestSupport::XServer(); }
-    static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-    void SetUp() override {
-        QVK_SKIP_WITHOUT_X(*s_server);
-        if (TestSupport::FindTool("import").empty()) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << "CI must run the X tests: import (imagemagick) is not installed";
-            }
-            GTEST_SKIP() << "import is not installed (scripts/install-deps installs it)";
-        }
-        m_home = std::make_unique<TestSupport::TempDir>();
-        m_program = Qvk::PlatformSystem::ExecutableFolder() + "/Quavertonwick";
-        ASSERT_EQ(access(m_program.c_str(), X_OK), 0) << m_program << " is not built";
-    }
-
-    void TearDown() override {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            TestSupport::WaitExit(m_pid);
-            m_pid = -1;
-        }
-    }
-
-    // Starts the program with its own HOME and XDG folders; its output goes to log().
-    void start() {
-        const std::string home = m_home->path().string();
-        m_log = m_home->file("program.log");
-        m_pid = TestSupport::Spawn({"env", "DISPLAY=" + s_server->display(), "HOME=" + home,
-                                    "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
-                                    "XDG_CACHE_HOME=" + home + "/cache", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                    // The driver libraries the program unloads at exit (GL, sound plugins)
-                                    // leave blocks the leak check cannot name; the in-process tests check
-                                    // the program's own objects.
-                                    "ASAN_OPTIONS=detect_leaks=0", m_program},
-                                   {}, m_log.c_str());
-        ASSERT_GT(m_pid, 0);
-    }
-    std::string log() const {
-        std::stringstream text;
-        for (const std::string& line : TestSupport::ReadLines(m_log)) {
-            text << line << "\n";
-        }
-        return text.str();
-    }
-
-    // The mapped window titled `title`, or "". (The tree is read because xdotool's name search misses
-    // titles that are set as UTF-8 only.)
-    std::string findWindow(const std::string& title) const {
-        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
-        const std::string named = "\"" + title + "\": (";
-        for (std::string line; std::getline(tree, line);) {
-            if (line.find(named) == std::string::npos) {
-                continue;
-            }
-            std::stringstream fields(line);
-            std::string id;
-            fields >> id;
-            if (TestSupport::IsMapped(*s_server, id)) {
-                return id;
-            }
-        }
-        return "";
-    }
     // Presses Enter on the first-use notice until the main window comes (a key that comes before the
     // notice took the focus is lost); the main window's id, or "".
     std::string acknowledge(const std::string& notice) {
@@ -105,23 +29,6 @@ protected:
             },
             90.0);
         return main;
-    }
-    std::string waitForWindow(const std::string& title, double seconds = 60.0) {
-        std::string id;
-        TestSupport::WaitUntil([&] { return !(id = findWindow(title)).empty() || exited(); }, seconds);
-        return id;
-    }
-    bool exited() {
-        if (m_pid <= 0) {
-            return true;
-        }
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            m_pid = -1;
-            return true;
-        }
-        return false;
     }
     // The exit question that a close brings while no project is open ("确定退出？", Cancel highlighted): Enter
     // keeps the program, a click on OK (the left button of the row) ends it.
@@ -139,37 +46,27 @@ protected:
         s_server->xdotool({"mousemove", "--window", question, x, y});
         s_server->xdotool({"click", "1"});
     }
-    // The exit status once the program ended within `seconds`; -1 when it still runs.
-    int waitForExit(double seconds = 60.0) {
-        return TestSupport::WaitUntil([&] { return exited(); }, seconds) ? m_status : -1;
+    // Clicks OK on the exit question until the program has ended; whether it did.
+    bool confirmExitQuestionUntilExit(const std::string& question) {
+        return TestSupport::WaitUntil(
+            [&] {
+                confirmExitQuestion(question);
+                return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
+            },
+            30.0);
+    }
+    // Alt+F4 to the window, once it is active; whether it could be activated. The window may be gone before
+    // xdotool sends the keys' release: they are released, or they stay held on the server and the next
+    // program's first window hears the window manager's Alt+F4 from their repeat.
+    bool pressAltF4(const std::string& window) {
+        const bool active = s_server->xdotool({"windowactivate", "--sync", window});
+        s_server->xdotool({"key", "--window", window, "alt+F4"});
+        s_server->xdotool({"keyup", "F4", "alt"});
+        return active;
     }
     std::string property(const std::string& id, const std::string& name) const {
         return s_server->run({"xprop", "-id", id, name});
     }
-
-    // The screen as PNG in the test-output folder, and its pixel at (x, y) as "#rrggbb".
-    std::string screenshot(const std::string& name) const {
-        const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();
-        s_server->run({"import", "-window", "root", "png32:" + path});
-        return path;
-    }
-    static std::string PixelAt(const std::string& png, int x, int y) {
-        Orv::SBitmap bitmap;
-        if (!bitmap.loadFromFile(Orv::U8String(png.c_str())) || x >= int(bitmap.getWidth())) {
-            return "(no picture)";
-        }
-        const unsigned char* pixel = bitmap.data() + bitmap.getPixelID(x, y);
-        char text[8];
-        std::snprintf(text, sizeof(text), "#%02x%02x%02x", pixel[0], pixel[1], pixel[2]);
-        return text;
-    }
-
-    static inline TestSupport::XServer* s_server = nullptr;
-    std::unique_ptr<TestSupport::TempDir> m_home;
-    std::string m_program;
-    std::string m_log;
-    pid_t m_pid = -1;
-    int m_status = -1;
 };
 
 TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
@@ -239,29 +136,17 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
         30.0))
         << PixelAt(picture, 640, 100) << " in " << picture;
 
-    ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", main}));
-    // The window may be gone before xdotool sends the keys' release: release them, or they stay held on the
-    // server and the next program's first window hears the window manager's Alt+F4 from their repeat.
-    s_server->xdotool({"key", "--window", main, "alt+F4"});
-    s_server->xdotool({"keyup", "F4", "alt"});
+    ASSERT_TRUE(pressAltF4(main));
     // Without a project the program asks first; Cancel keeps it.
     const std::string question = waitForExitQuestion();
     ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
     cancelExitQuestion(question);
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("提示").empty(); }, 30.0));
     EXPECT_FALSE(exited()) << "Cancel ended the program\n" << log();
-    s_server->xdotool({"windowactivate", "--sync", main});
-    s_server->xdotool({"key", "--window", main, "alt+F4"});
-    s_server->xdotool({"keyup", "F4", "alt"});
+    pressAltF4(main);
     const std::string again = waitForExitQuestion();
     ASSERT_FALSE(again.empty()) << "no exit question\n" << log();
-    EXPECT_TRUE(TestSupport::WaitUntil(
-        [&] {
-            confirmExitQuestion(again);
-            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
-        },
-        30.0))
-        << log();
+    EXPECT_TRUE(confirmExitQuestionUntilExit(again)) << log();
     EXPECT_EQ(m_status, 0) << log();
 }
 
@@ -293,13 +178,7 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
         60.0))
         << log();
     ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
-    EXPECT_TRUE(TestSupport::WaitUntil(
-        [&] {
-            confirmExitQuestion(question);
-            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
-        },
-        30.0))
-        << log();
+    EXPECT_TRUE(confirmExitQuestionUntilExit(question)) << log();
     EXPECT_EQ(m_status, 0) << log();
 }
 
@@ -319,9 +198,7 @@ TEST_F(ProgramXServerTest, TheFirstStartShowsTheWelcomeAndTheNextStartDoesNot) {
         60.0))
         << PixelAt(picture, 640, 100) << " in " << picture;
     // The usage record was written when the program started: the next start is not a first one.
-    kill(m_pid, SIGKILL);
-    TestSupport::WaitExit(m_pid);
-    m_pid = -1;
+    stop();
 
     // The same data folder again: no first-use notice and no welcome, the bare main window.
     start();
@@ -337,18 +214,10 @@ TEST_F(ProgramXServerTest, TheFirstStartShowsTheWelcomeAndTheNextStartDoesNot) {
         },
         60.0))
         << PixelAt(picture, 640, 500) << " in " << picture;
-    s_server->xdotool({"windowactivate", "--sync", again});
-    s_server->xdotool({"key", "--window", again, "alt+F4"});
-    s_server->xdotool({"keyup", "F4", "alt"});
+    pressAltF4(again);
     const std::string last = waitForExitQuestion();
     ASSERT_FALSE(last.empty()) << "no exit question\n" << log();
-    EXPECT_TRUE(TestSupport::WaitUntil(
-        [&] {
-            confirmExitQuestion(last);
-            return TestSupport::WaitUntil([&] { return exited(); }, 2.0);
-        },
-        30.0))
-        << log();
+    EXPECT_TRUE(confirmExitQuestionUntilExit(last)) << log();
     EXPECT_EQ(m_status, 0) << log();
 }
 

@@ -205,17 +205,7 @@ protected:
 
     // Closes the projects windows the open menu opened.
     void closeProjectsWindows() {
-        Orv::SList<Orv::SAppWindow*>& windows = m_app->getWindows();
-        std::vector<Orv::SAbstractWindow*> found;
-        for (auto* node = windows.begin().node(); node != windows.tail(); node = node->next) {
-            if (node->value != nullptr && node->value->getUserData() != nullptr) {
-                auto* window = static_cast<Orv::SAbstractWindow*>(node->value->getUserData());
-                if (dynamic_cast<Qvk::UIProjectsWindow*>(window) != nullptr && !window->isDestroyed()) {
-                    found.push_back(window);
-                }
-            }
-        }
-        for (Orv::SAbstractWindow* window : found) {
+        for (Qvk::UIProjectsWindow* window : openWindows<Qvk::UIProjectsWindow>()) {
             window->destroyAll(false);
         }
         m_app->setMonopolyWindow(nullptr);

@@ -5,56 +5,22 @@
 #include "qvkeditor/midi/MidiImporter.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
+#include "tests/support/SmfBytes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// One track of quarter notes at 96 ticks a quarter.
-std::string WriteSmf(const std::string& path, const std::vector<int>& keys) {
-    std::vector<uint8_t> events;
-    for (const int key : keys) {
-        events.insert(events.end(),
-                      {0x00, 0x90, static_cast<uint8_t>(key), 100, 0x60, 0x80, static_cast<uint8_t>(key), 0});
-    }
-    events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> file = {'M',
-                                 'T',
-                                 'h',
-                                 'd',
-                                 0,
-                                 0,
-                                 0,
-                                 6,
-                                 0,
-                                 1,
-                                 0,
-                                 1,
-                                 0,
-                                 96,
-                                 'M',
-                                 'T',
-                                 'r',
-                                 'k',
-                                 0,
-                                 0,
-                                 static_cast<uint8_t>(events.size() >> 8),
-                                 static_cast<uint8_t>(events.size())};
-    file.insert(file.end(), events.begin(), events.end());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    return path;
-}
-
 TEST(MidiImportClamp, FarCustomShiftsKeepNotesAtTheEndKeysAndCountThem) {
     TestSupport::TempDir dir;
-    const std::string path = WriteSmf(dir.file("tune.mid"), {0, 60, 127});
+    // One track of quarter notes.
+    const std::string path =
+        TestSupport::WriteSmf(dir.file("tune.mid"), TestSupport::Smf(96, {TestSupport::QuarterNotes({0, 60, 127})}));
     struct Case {
         int32_t shift;
         std::vector<int> keys;

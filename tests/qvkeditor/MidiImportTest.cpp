@@ -10,6 +10,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "qvkeditor/synth/Synthesizer.h"
+#include "tests/support/SmfBytes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,7 @@ std::string Text(const Orv::U8String& text) {
 
 using TestSupport::CapturedLog;
 
-// A Standard MIDI File of format 1 from raw track event bytes (each track gets its chunk header).
-Bytes Smf(uint16_t division, const std::vector<Bytes>& tracks) {
-    Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
-    file.push_back(static_cast<uint8_t>(tracks.size() >> 8));
-    file.push_back(static_cast<uint8_t>(tracks.size()));
-    file.push_back(static_cast<uint8_t>(division >> 8));
-    file.push_back(static_cast<uint8_t>(division));
-    for (const Bytes& events : tracks) {
-        const size_t size = events.size();
-        file.insert(file.end(), {'M', 'T', 'r', 'k', static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
-                                 static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)});
-        file.insert(file.end(), events.begin(), events.end());
-    }
-    return file;
-}
+using TestSupport::Smf;
 
 // A fixed instrument with a chosen range and transposition (and the base's one channel and track).
 class TestFixedInstrument : public Qvk::FixedInstrument {
