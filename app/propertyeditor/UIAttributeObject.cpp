@@ -61,6 +61,7 @@ void UIAttributeObject::rebuildAttributes() {
     if (m_list_box == nullptr) {
         return;
     }
+    releaseRows();
     const Orv::SArray<Orv::SWidget*> children = m_list_box->getChildren();
     for (Orv::SWidget* child : children) {
         child->destroyAll(false);
@@ -81,6 +82,30 @@ void UIAttributeObject::rebuildAttributes() {
         }
         const char* group = field->getMetadata("group");
         findOrCreateGroup(Orv::U8String(group != nullptr ? group : ""))->addWidget(row);
+    }
+}
+
+void UIAttributeObject::onDestruct() {
+    releaseRows();
+    m_object = nullptr;
+    Orv::SControlWidget::onDestruct();
+}
+
+void UIAttributeObject::releaseRows() {
+    if (m_list_box == nullptr) {
+        return;
+    }
+    Orv::SArray<Orv::SWidget*> pending;
+    pending.append(m_list_box);
+    while (!pending.empty()) {
+        Orv::SWidget* widget = pending[static_cast<unsigned>(pending.size() - 1)];
+        pending.erase(pending.end() - 1, pending.end());
+        if (auto* row = dynamic_cast<UIAttributeWidget*>(widget)) {
+            row->releaseValueItem();
+        }
+        for (Orv::SWidget* child : widget->getChildren()) {
+            pending.append(child);
+        }
     }
 }
 

@@ -66,8 +66,15 @@ public:
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
+    // Lets go of the object before the rows go (see releaseRows).
+    void onDestruct() override;
 
 private:
+    // Deletes the items of every row below the list box, nested editors' included. Taking the rows out of
+    // the tree moves the keyboard focus, and an edit losing it confirms its text: with the items gone that
+    // reaches neither the object, which the host may be about to delete, nor the host in mid-rebuild.
+    void releaseRows();
+
     Orv::SArray<ExpandedStatus> m_expanded_statuses;
     Orv::SDynamicObject* m_object = nullptr; // not owned
     Orv::SVerticalBox* m_list_box = nullptr; // the only child

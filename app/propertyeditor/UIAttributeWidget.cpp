@@ -213,6 +213,10 @@ void UIAttributeWidget::onConstruct(Orv::SAbstractConstructArgs* args) {
     }
 }
 
+void UIAttributeWidget::releaseValueItem() {
+    m_value_item.reset();
+}
+
 void UIAttributeWidget::onDestruct() {
     m_value_item.reset();
     Orv::SControlWidget::onDestruct();

@@ -50,6 +50,8 @@ public:
     void setExpanded(bool expanded);
     // What a click on the expand button does.
     void toggle() { setExpanded(!m_expanded); }
+    // Deletes the item, so that the row's controls no longer reach the field (the row is going).
+    void releaseValueItem();
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
