@@ -73,18 +73,21 @@ void ColorObjectItem::updateDisplay() {
 void ColorObjectItem::onConfirmed(const Orv::U8String& text) {
     // A text that is no colour leaves the field as it was (reading one would clear it first).
     Orv::SColorF parsed;
-    const bool readable = parsed.fromString(text);
-    if (readable) {
+    const bool written = parsed.fromString(text) && parsed != color();
+    if (written) {
         color() = parsed;
     }
     m_shown = color();
     updateDisplay();
-    if (readable) {
+    if (written) {
         notify();
     }
 }
 
 void ColorObjectItem::onPicked(const Orv::SColorF& picked) {
+    if (picked == color()) {
+        return; // the pop-up reports the colour once more when it closes
+    }
     color() = picked;
     m_shown = picked;
     updateDisplay();

@@ -37,6 +37,11 @@ void EnumValueItem::build() {
             return;
         }
         const auto value = static_cast<int8_t>(item->m_combo_box->getOptions()[index].value.toInt32());
+        int8_t current = 0;
+        std::memcpy(&current, item->address(), 1);
+        if (current == value) {
+            return;
+        }
         std::memcpy(item->address(), &value, 1);
         item->notify();
     });

@@ -37,6 +37,11 @@ void FloatValueItem::build() {
             return;
         }
         const auto stored = static_cast<float>(value);
+        float current = 0.0f;
+        std::memcpy(&current, item->address(), sizeof(current));
+        if (current == stored) {
+            return;
+        }
         std::memcpy(item->address(), &stored, sizeof(stored));
         item->notify();
     });

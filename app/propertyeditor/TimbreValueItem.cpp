@@ -95,8 +95,11 @@ void TimbreValueItem::openChooser() {
 
 void TimbreValueItem::onChosen(const SoundFontRef& soundFont, int presetIndex) {
     Timbre& stored = timbre();
-    stored.name = soundFont ? soundFont->getIdName() : Orv::U8String();
-    stored.presetIndex = presetIndex;
+    const Timbre chosen(soundFont ? soundFont->getIdName() : Orv::U8String(), presetIndex);
+    if (chosen == stored) {
+        return;
+    }
+    stored = chosen;
     m_shown = stored;
     m_label->setText(LabelText(stored));
     notify();

@@ -27,7 +27,11 @@ void U8StringObjectItem::build() {
         if (item == nullptr) {
             return;
         }
-        *static_cast<Orv::U8String*>(item->address()) = text;
+        auto& stored = *static_cast<Orv::U8String*>(item->address());
+        if (stored == text) {
+            return;
+        }
+        stored = text;
         item->notify();
     };
     m_text_edit = Make<Orv::STextEdit>(args);

@@ -15,7 +15,9 @@ class UIAttributeWidget;
 // The part of a property-editor row that shows and edits one field: build makes the controls, an edit writes
 // the field's storage and then tells the row's editor (notify, always the handler's last step: the host may
 // rebuild the rows, this item included, in reply), refresh reads the field again and updates the controls
-// through setters that call no handler. GUI thread only.
+// through setters that call no handler. A control that reports the value the field already holds (a text
+// confirmed as the focus leaves, a step at a limit, the same entry picked again) writes and reports nothing,
+// so that looking at a form never marks a project modified. GUI thread only.
 class ValueItem {
 public:
     explicit ValueItem(UIAttributeWidget* row);

@@ -30,7 +30,7 @@ void ValueObjectItem::build() {
 
 void ValueObjectItem::onConfirmed(const Orv::U8String& text) {
     Orv::SDynamicValueObject* object = value();
-    if (object == nullptr) {
+    if (object == nullptr || text == object->toString()) {
         return;
     }
     // Tried on a fresh object first: a text the class cannot read leaves the field as it was.

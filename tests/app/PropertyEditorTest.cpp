@@ -667,6 +667,11 @@ TEST_F(PropertyEditorTest, TextKeepsWhatTheUserIsTypingAndWritesItOnEnter) {
     host->getContext()->onKeyDown(Orv::SKey(0x0D));
     EXPECT_EQ(std::string(probe.m_text.data()), "unfinish");
     EXPECT_EQ(changed, std::vector<std::string>{"m_text"});
+    // Confirmed again without a change (Enter, or the focus leaving): nothing to report.
+    host->getContext()->onKeyDown(Orv::SKey(0x0D));
+    item<IntValueItem>("m_int")->getSpinBox()->getTextEdit()->focus(true);
+    frames(1);
+    EXPECT_EQ(changed.size(), 1u);
 }
 
 TEST_F(PropertyEditorTest, AChangeInANestedEditorReachesTheHostOnceWithTheInnerField) {
