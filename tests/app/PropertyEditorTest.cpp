@@ -109,6 +109,25 @@ public:
     Orv::SArray<int32_t> m_list;
 };
 
+// A class the reflection does not know.
+struct Plain {
+    int32_t value = 0;
+};
+
+class LooseProbe : public Orv::SDynamicObject {
+    ORV_REFLECT_BODY(LooseProbe);
+
+public:
+    Plain m_plain;
+    bool m_flag = false;
+};
+
+ORV_REFLECT_CLASS(LooseProbe, Orv::SDynamicObject)
+ORV_REFLECT_FIELDS(LooseProbe) {
+    ORV_FIELD(m_plain);
+    ORV_FIELD(m_flag);
+}
+
 ORV_REFLECT_CLASS(ProbeInner, Orv::SDynamicObject)
 ORV_REFLECT_FIELDS(ProbeInner) {
     ORV_FIELD(m_depth);
@@ -438,6 +457,16 @@ TEST_F(PropertyEditorTest, PaintsHeadingsRowsAndTheSwatch) {
     // Labels on the left half, controls on the right half of each row.
     Orv::SSpinBox* box = item<IntValueItem>("m_int")->getSpinBox();
     EXPECT_GT(box->getGeometry().getAbsolutePosition().x, row("m_int")->getGeometry().getSize().x * 0.4f);
+}
+
+// The reflection leaves a member of a class it does not know out of the field list (with a warning); the
+// editor builds the other rows.
+TEST_F(PropertyEditorTest, AMemberOfAnUnknownClassIsLeftOut) {
+    PropertyProbe::LooseProbe loose;
+    show(&loose);
+    EXPECT_EQ(row("m_plain"), nullptr);
+    EXPECT_NE(item<BoolValueItem>("m_flag"), nullptr) << "the rows after it are built";
+    editor->setObject(nullptr);
 }
 
 TEST_F(PropertyEditorTest, FlatModeListsRowsWithoutHeadings) {
