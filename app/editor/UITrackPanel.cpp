@@ -129,7 +129,8 @@ void UITrackPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_add_button = Make<Orv::SButtonBox>(addArgs);
 
     Orv::SScrollBox::ConstructArgs scrollArgs = Orv::SScrollBox::MakeConstructArgs();
-    scrollArgs.ScrollDirection(Orv::SScrollBox::ScrollVertical);
+    // The toolkit's drag scrolling takes the right button, which opens the context menu here.
+    scrollArgs.ScrollDirection(Orv::SScrollBox::ScrollVertical).DragScroll(false);
     StyleOf<Orv::SScrollBox_Style>(scrollArgs)
         .Margin(Orv::SRectF(-8.0f, 0.0f, 0.0f, 0.0f), false)
         .Visibility(Orv::EVisibility::HitTestInvisibleSelf, false);
@@ -231,7 +232,10 @@ void UITrackPanel::deleteSelectedTracks() {
     }
     editor->beginCommandBatch();
     editor->executeCommand(CMD_UnselectAllNote(), true);
-    for (Track* track : Orv::SArray<Track*>(editor->getSelectedTracks())) {
+    // Last selected first, so that the undo selects them again in their order.
+    const Orv::SArray<Track*> selected = editor->getSelectedTracks();
+    for (int i = selected.size() - 1; i >= 0; --i) {
+        Track* track = selected[static_cast<unsigned int>(i)];
         if (track->isSelected()) {
             SetSelected(*editor, track, false);
         }
@@ -259,8 +263,8 @@ void UITrackPanel::mergeSelectedTracks() {
             others.append(track);
         }
     }
-    for (Track* track : selected) {
-        if (track->isSelected()) {
+    for (int i = selected.size() - 1; i >= 0; --i) {
+        if (Track* track = selected[static_cast<unsigned int>(i)]; track->isSelected()) {
             SetSelected(*editor, track, false);
         }
     }

@@ -98,7 +98,7 @@ void UIColorSelectWindow::pick(int index) {
 
 void UIColorSelectWindow::onDestruct() {
     if (UITrack* row = getOwnerRow()) {
-        row->onColorWindowClosed();
+        row->onColorWindowClosed(this);
     }
     m_owner_row = nullptr;
     Orv::SPopupWindow::onDestruct();

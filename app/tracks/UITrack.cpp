@@ -400,8 +400,10 @@ void UITrack::select(int32_t mode) {
         if (KeyDown(Orv::SKey::Tab)) {
             MoveSelectedNotesToTrack(*editor, track);
         }
-        for (Track* other : Orv::SArray<Track*>(selected)) {
-            if (other->isSelected()) {
+        // Last selected first: the undo selects them again in their old order (the edit track stays).
+        const Orv::SArray<Track*> before = selected;
+        for (int i = before.size() - 1; i >= 0; --i) {
+            if (Track* other = before[static_cast<unsigned int>(i)]; other->isSelected()) {
                 SetSelected(other, false);
             }
         }
@@ -651,7 +653,11 @@ void UITrack::openColorWindow() {
     application->popupWindow(window, point, Orv::EWindowPopupOrigin::TopRight);
 }
 
-void UITrack::onColorWindowClosed() {
+void UITrack::onColorWindowClosed(const UIColorSelectWindow* window) {
+    // A window replaced by a newer one of this row closes after the new one was stored.
+    if (m_color_window.get() != window) {
+        return;
+    }
     m_color_window = nullptr;
     if (isDestroyed()) {
         return;

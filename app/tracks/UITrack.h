@@ -61,12 +61,14 @@ public:
     // the colour window is open).
     void updateHoverState();
     void openColorWindow();
-    // The colour window went away.
-    void onColorWindowClosed();
+    // The colour window `window` went away.
+    void onColorWindowClosed(const UIColorSelectWindow* window);
     // The name edit's commit: renames the track when the text differs from its name.
     void commitName(const Orv::U8String& text);
     // The mute button's click: mute toggle, or solo with Left Control, Left Shift or Left Alt held.
     void clickMute();
+    // The channel box's choice of option `index`: links the track to that option's channel, one undo step.
+    void chooseChannel(unsigned int index);
     // Ends a running drag without arranging anything: the row goes back to its place in the list.
     void cancelDrag();
 
@@ -102,7 +104,6 @@ private:
     void beginDrag();
     void dragTo(const Orv::SPointerEvent& event);
     void endDrag(bool arrange);
-    void chooseChannel(unsigned int index);
 
     Track* m_track = nullptr; // not owned; in the project (or held by a command) while the row lives
     uint32_t m_track_id = 0;
