@@ -535,7 +535,8 @@ void UITrack::dragTo(const Orv::SPointerEvent& event) {
             m_placeholder_index = target;
         }
     }
-    m_panel->getDragLayer()->getStyle()->setMargin(Orv::SRectF(0.0f, p.y, 0.0f, 0.0f));
+    // Level with the list's left edge, so that the row moves only up and down.
+    m_panel->getDragLayer()->getStyle()->setMargin(Orv::SRectF(list->getStyle()->getMargin().left, p.y, 0.0f, 0.0f));
 }
 
 void UITrack::endDrag(bool arrange) {

@@ -518,7 +518,12 @@ TEST_F(TrackPanelXServerTest, ColourWindowAndChannelLink) {
     row(0)->openColorWindow();
     ASSERT_NE(row(0)->getColorWindow(), nullptr);
     moveTo(RowSpot(row(1)));
+    EXPECT_EQ(row(0)->getColorButton()->getStyle()->getVisibility(), Orv::EVisibility::Visible)
+        << "kept while the window is open";
     m_app->closePopupWindow();
+    // The server's own crossing events for the closed pop-up may come in between: point at the other row.
+    pumpFor(0.05);
+    moveTo(RowSpot(row(1)));
     pumpFor(0.05);
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(track->getColorId(), 15);
