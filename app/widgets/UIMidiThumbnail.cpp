@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -22,6 +24,9 @@ ORV_REFLECT_FIELDS(UIMidiThumbnail) {}
 namespace {
 
 uint64_t NoteWalks = 0;
+
+// The largest box, in units either way, that the lines are laid out for.
+constexpr double MaxUnits = 8192.0;
 
 // Rows of a key table: shown keys count down from key 127, one row each; a hidden key takes the row below
 // the lowest shown key.
@@ -94,14 +99,16 @@ public:
         m_linesSize = Orv::SVec2(-1.0f);
     }
 
-    // The lines for a box of `size` units.
+    // The lines for a box of `size` units: every note covers the whole units under it on its row (rows to
+    // the nearest unit), and each run of covered units on a row is one line. A long song thus costs a few
+    // lines per row, however many notes it has.
     const std::vector<Line>& linesFor(Orv::SVec2 size) {
         if (m_linesSize.x == size.x && m_linesSize.y == size.y) {
             return m_lines;
         }
         m_linesSize = size;
         m_lines.clear();
-        if (m_segments.empty() || m_ppq <= 0) {
+        if (m_segments.empty() || m_ppq <= 0 || !(size.x > 0.0f) || !(size.y >= 0.0f)) {
             return m_lines;
         }
         const float rowRange = m_rowsEnd - m_smallestRow;
@@ -111,33 +118,39 @@ public:
         const bool squeeze = size.x < tickRange / ppq;
         const auto toX = [&](double tick) {
             const double from = tick - m_smallestTick;
-            return static_cast<float>(squeeze ? from / tickRange * size.x : from / ppq);
+            return squeeze ? from / tickRange * size.x : from / ppq;
         };
-        m_lines.reserve(m_segments.size());
+        const auto columns = static_cast<size_t>(std::min(std::ceil(static_cast<double>(size.x)), MaxUnits));
+        const auto rows = static_cast<size_t>(std::min(std::lround(size.y), static_cast<long>(MaxUnits))) + 1;
+        std::vector<uint8_t> covered(columns * rows, 0);
         for (const Segment& segment : m_segments) {
-            const float y = (segment.row - m_smallestRow) / rowRange * size.y;
-            const float startX = toX(segment.startTick);
-            float endX = toX(segment.endTick);
+            const auto y = static_cast<size_t>(std::lround((segment.row - m_smallestRow) / rowRange * size.y));
+            const double startX = toX(segment.startTick);
+            double endX = toX(segment.endTick);
             if (endX == startX) {
-                endX += 1.0f; // a note too short to see still shows
+                endX += 1.0; // a note too short to see still shows
             }
-            m_lines.push_back(Line{y, startX, endX});
+            const auto first =
+                static_cast<size_t>(std::clamp(std::floor(startX), 0.0, static_cast<double>(columns - 1)));
+            const auto last = static_cast<size_t>(
+                std::clamp(std::ceil(endX) - 1.0, static_cast<double>(first), static_cast<double>(columns - 1)));
+            uint8_t* row = covered.data() + std::min(y, rows - 1) * columns;
+            std::fill(row + first, row + last + 1, uint8_t{1});
         }
-        // One line per run on a row: lines that overlap or lie less than a unit apart look the same joined,
-        // and a long song has far fewer runs than notes.
-        std::sort(m_lines.begin(), m_lines.end(),
-                  [](const Line& a, const Line& b) { return a.y != b.y ? a.y < b.y : a.startX < b.startX; });
-        size_t kept = 0;
-        for (size_t i = 1; i < m_lines.size(); ++i) {
-            Line& last = m_lines[kept];
-            const Line& line = m_lines[i];
-            if (line.y == last.y && line.startX < last.endX + 1.0f) {
-                last.endX = std::max(last.endX, line.endX);
-            } else {
-                m_lines[++kept] = line;
+        for (size_t y = 0; y < rows; ++y) {
+            const uint8_t* row = covered.data() + y * columns;
+            for (size_t x = 0; x < columns;) {
+                if (row[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const size_t start = x;
+                while (x < columns && row[x] != 0) {
+                    ++x;
+                }
+                m_lines.push_back(Line{static_cast<float>(y), static_cast<float>(start), static_cast<float>(x)});
             }
         }
-        m_lines.resize(kept + 1);
         return m_lines;
     }
 

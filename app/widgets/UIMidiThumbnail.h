@@ -11,8 +11,8 @@ class Track;
 
 // A miniature piano roll of one track for the track list: each note a one-pixel grey line on its row among
 // the keys the track's channel shows (the highest shown key on the top line), one unit per quarter note
-// from the left edge, or squeezed to the width when the notes span more quarter notes than that. Lines on
-// one row that meet or lie less than a unit apart are drawn as one.
+// from the left edge, or squeezed to the width when the notes span more quarter notes than that. A note
+// covers the whole units under it, on its row to the nearest unit; each run of covered units is one line.
 //
 // What it draws comes from a cache made from the track's notes only when the track's note times changed
 // (every note command changes them), its channel shows other keys or the project's PPQ changed, and laid

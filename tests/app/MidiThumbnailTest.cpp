@@ -169,12 +169,12 @@ TEST_F(MidiThumbnail, PaintsFromACacheReadAgainOnlyWhenTheNotesChange) {
         thumbnail->construct(&args);
         return place(window, thumbnail, SRectF(Left, Top, Width, Height));
     };
-    // The grey rows of the last frame.
+    // The grey rows of the first column (the first note's) in the last frame.
     const auto rows = [&](const std::string& name) {
         const Picture picture = frame(name);
         std::set<unsigned> found;
         for (unsigned y = 0; y < Height; ++y) {
-            const TestSupport::Rgba pixel = picture.at(Left + 1, Top + y);
+            const TestSupport::Rgba pixel = picture.at(Left, Top + y);
             if (pixel.r > 60 && pixel.r == pixel.g && pixel.g == pixel.b) {
                 found.insert(y);
             }
@@ -183,7 +183,7 @@ TEST_F(MidiThumbnail, PaintsFromACacheReadAgainOnlyWhenTheNotesChange) {
     };
     Qvk::UIMidiThumbnail* first = make();
     uint64_t walks = Qvk::UIMidiThumbnail::GetNoteWalkCount();
-    EXPECT_EQ(rows("thumbnail_cache_first"), (std::set<unsigned>{Height / 2})) << "key 60 on the lower of two rows";
+    EXPECT_EQ(rows("thumbnail_cache_first"), (std::set<unsigned>{27})) << "key 60: 2 / 3 down the rows 62 to 60";
     EXPECT_EQ(Qvk::UIMidiThumbnail::GetNoteWalkCount(), walks + 1);
     rows("thumbnail_cache_again");
     EXPECT_EQ(Qvk::UIMidiThumbnail::GetNoteWalkCount(), walks + 1) << "a repaint reads no note";

@@ -589,6 +589,13 @@ TEST_F(TrackPanelXServerTest, ARebuildEndsADragAndClosesTheColourWindow) {
     EXPECT_EQ(undoSteps(), steps) << "the cancelled drag arranges nothing";
     EXPECT_EQ(rowNames(), (Names{"A", "B", "C"}));
 
+    // So does the channel list of a row.
+    click(Centre(row(1)->getChannelSelectBox()));
+    ASSERT_NE(m_app->getPopupedWindow(), nullptr);
+    project()->notifyTracksChanged();
+    EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
+    pumpFor(0.05);
+
     // The colour window of a row that a rebuild destroys closes; a later pick reaches nothing.
     row(2)->openColorWindow();
     const Orv::SWidgetRef<Qvk::UIColorSelectWindow> window(row(2)->getColorWindow());
