@@ -260,6 +260,19 @@ TEST_F(TrackPanelXServerTest, AddRenameReorderDeleteAndMergeAreEachOneUndoStep) 
     ASSERT_TRUE(engine()->undo());
     EXPECT_STREQ(row(0)->getNameEdit()->getText().data(), "Alto") << "the row follows the track";
     EXPECT_EQ(savedNames(), (Names{"Alto", "Bass", ""}));
+    // Typed in the edit and confirmed with Enter.
+    Orv::STextEditBox* edit = row(1)->getNameEdit();
+    edit->focus(true);
+    edit->setText(Orv::U8String("Tenor"));
+    context()->onKeyDown(Orv::SKey::Enter);
+    pumpFor(0.05);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(savedNames(), (Names{"Alto", "Tenor", ""}));
+    ASSERT_TRUE(engine()->undo());
+    window()->focus(false);
+    pumpFor(0.05);
+    EXPECT_EQ(undoSteps(), steps) << "losing the focus with the name unchanged runs no command";
+    EXPECT_STREQ(row(1)->getNameEdit()->getText().data(), "Bass");
 
     // A press and release that moves less than 0.1 does not drag (the only selected track: nor does it select).
     selectOnly({arranged(0)});
