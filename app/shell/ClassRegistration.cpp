@@ -44,6 +44,9 @@
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/shell/UIOpenMenu.h"
+#include "app/tracks/UIColorSelectWindow.h"
+#include "app/tracks/UITrack.h"
+#include "app/tracks/UITrackChannelSelectBox.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
@@ -97,6 +100,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIColorPickerHue::StaticClass,
     &UIColorPickerSV::StaticClass,
     &UIColorPickerWindow::StaticClass,
+    &UIColorSelectWindow::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
@@ -136,6 +140,8 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITimeSignature::StaticClass,
     &UITimeView::StaticClass,
     &UITipBox::StaticClass,
+    &UITrack::StaticClass,
+    &UITrackChannelSelectBox::StaticClass,
     &UITrackPanel::StaticClass,
     &UITutorialLayer::StaticClass,
     &UITutorialMaskLayer::StaticClass,

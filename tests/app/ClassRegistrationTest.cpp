@@ -51,7 +51,7 @@ const Entry Table[] = {
     {"UIVirtualCrankWindow", "SAbstractWindow", Y},
     // SPopupWindow (8)
     {"UIColorPickerWindow", "SPopupWindow", Y},
-    {"UIColorSelectWindow", "SPopupWindow", P},
+    {"UIColorSelectWindow", "SPopupWindow", Y},
     {"UIGeneratorStylePresetsWindow", "SPopupWindow", P},
     {"UIGridChooseWindow", "SPopupWindow", P},
     {"UINewGeneratorStylePreset", "SPopupWindow", P},
@@ -79,7 +79,7 @@ const Entry Table[] = {
     {"UIStatusBtns", "SControlWidget", P},
     {"UITimeView", "SControlWidget", Y},
     {"UITonalitySettingPanel", "SControlWidget", P},
-    {"UITrack", "SControlWidget", P},
+    {"UITrack", "SControlWidget", Y},
     {"UITrackPanel", "SControlWidget", Y},
     {"UITutorialLayer", "SControlWidget", Y},
     {"UITutorialMaskLayer", "SControlWidget", Y},
@@ -113,7 +113,7 @@ const Entry Table[] = {
     // One each
     {"UIChannelsEffetsLayout", "SWidget", Y},
     {"UIKeyCatcher", "SButtonBox", Y},
-    {"UITrackChannelSelectBox", "SComboBox", P},
+    {"UITrackChannelSelectBox", "SComboBox", Y},
     // The program's own bases
     {"UIDrawingView", "UICanvas", P},
     {"UIMidiExpressionsView", "UICanvas", P},
