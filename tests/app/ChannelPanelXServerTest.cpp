@@ -716,7 +716,8 @@ TEST_F(ChannelPanelXServerTest, WindowsAndDragsNeverOutliveARebuild) {
     Qvk::UITimbreChooseWindow* chooser = panel()->getTimbreChooser();
     const Qvk::SoundFontRef font = channel(1)->getSynthesizer().getSoundFont();
     if (font) {
-        chooser->choose(font, 5);
+        ASSERT_GT(chooser->getPresetItems().size(), 5u);
+        chooser->choosePreset(chooser->getPresetItems()[5]);
         EXPECT_EQ(channel(1)->getTimbre().presetIndex, 5);
     }
 
