@@ -48,7 +48,8 @@ void UIPresetItem::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SLabel::ConstructArgs labelArgs = Orv::SLabel::MakeConstructArgs();
     labelArgs.Text(Text(m_preset));
     Orv::ControlParts::StyleOf<Orv::SLabel_Style>(labelArgs).Margin(Orv::SRectF(5.0f, 0.0f, 5.0f, 0.0f), false);
-    addWidget(Orv::ControlParts::Make<Orv::SLabel>(labelArgs));
+    m_label = Orv::ControlParts::Make<Orv::SLabel>(labelArgs);
+    addWidget(m_label);
 }
 
 Orv::SEventReply UIPresetItem::onMouseDown(const Orv::SPointerEvent& event) {

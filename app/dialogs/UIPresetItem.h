@@ -4,6 +4,10 @@
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/synth/SoundFont.h"
 
+namespace Orv {
+class SLabel;
+}
+
 namespace Qvk {
 
 class UITimbreChooseWindow;
@@ -27,6 +31,7 @@ public:
 
     const SoundFont::Preset& getPreset() const { return m_preset; }
     UITimbreChooseWindow* getOwner() const { return m_owner.get(); }
+    Orv::SLabel* getLabel() const { return m_label; }
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
@@ -35,6 +40,7 @@ protected:
 private:
     SoundFont::Preset m_preset;
     Orv::SWidgetRef<UITimbreChooseWindow> m_owner;
+    Orv::SLabel* m_label = nullptr; // owned by the widget tree
 };
 
 class UIPresetItem::ConstructArgs : public Orv::SBorder::ConstructArgs {

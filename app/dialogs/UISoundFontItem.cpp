@@ -74,9 +74,9 @@ void UISoundFontItem::onConstruct(Orv::SAbstractConstructArgs* args) {
     UIDividingLine::ConstructArgs lineArgs = UIDividingLine::MakeConstructArgs();
     lineArgs.color = Orv::SColorF(1.0f, 1.0f, 1.0f, 0.2f);
     Orv::SStackBox::ConstructArgs columnArgs = Orv::SVerticalBox::MakeConstructArgs();
-    columnArgs.PushChild(0)[MakeLabel(font != nullptr ? NameText(font->getSrc()) : Orv::U8String(), 0)]
-        .PushChild(0)[MakeLabel(SizeText(font != nullptr ? font->getSize() : 0), 10)]
-        .PushChild(0)[Make<UIDividingLine>(lineArgs)];
+    m_name_label = MakeLabel(font != nullptr ? NameText(font->getSrc()) : Orv::U8String(), 0);
+    m_size_label = MakeLabel(SizeText(font != nullptr ? font->getSize() : 0), 10);
+    columnArgs.PushChild(0)[m_name_label].PushChild(0)[m_size_label].PushChild(0)[Make<UIDividingLine>(lineArgs)];
     addWidget(Make<Orv::SVerticalBox>(columnArgs));
 }
 

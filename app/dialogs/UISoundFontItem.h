@@ -4,6 +4,10 @@
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/synth/SoundFontRef.h"
 
+namespace Orv {
+class SLabel;
+}
+
 namespace Qvk {
 
 class UITimbreChooseWindow;
@@ -28,6 +32,8 @@ public:
 
     const SoundFontRef& getSoundFont() const { return m_sound_font; }
     UITimbreChooseWindow* getOwner() const { return m_owner.get(); }
+    Orv::SLabel* getNameLabel() const { return m_name_label; }
+    Orv::SLabel* getSizeLabel() const { return m_size_label; }
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
@@ -36,6 +42,8 @@ protected:
 private:
     SoundFontRef m_sound_font;
     Orv::SWidgetRef<UITimbreChooseWindow> m_owner;
+    Orv::SLabel* m_name_label = nullptr; // widgets: owned by the widget tree
+    Orv::SLabel* m_size_label = nullptr;
 };
 
 class UISoundFontItem::ConstructArgs : public Orv::SBorder::ConstructArgs {
