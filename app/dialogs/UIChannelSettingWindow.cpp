@@ -295,7 +295,7 @@ Orv::SWidget* UIChannelSettingWindow::buildTriggerModeRow(const Channel&) {
 Orv::SWidget* UIChannelSettingWindow::buildGenerationRow(const Channel& channel) {
     const Orv::SWidgetRef<UIChannelSettingWindow> self(this);
     Orv::SCheckBox::ConstructArgs boxArgs = Orv::SCheckBox::MakeConstructArgs();
-    boxArgs.Checked(channel.isParticipateGenerate());
+    boxArgs.Text(Orv::U8String()).Checked(channel.isParticipateGenerate());
     boxArgs.CheckedEvent(Orv::SCheckBox::CheckedDelegate([self](bool checked) {
         if (self.get() != nullptr) {
             self->onGenerationChanged(checked);
