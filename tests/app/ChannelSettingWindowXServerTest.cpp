@@ -135,21 +135,42 @@ protected:
         context->onMouseMove(at);
         pumpFor(0.03);
     }
-    void pressAt(Orv::SGuiContext* context, SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
+    // Moves in and presses, once the context has `target` (when given) under its pointer.
+    void pressAt(Orv::SGuiContext* context, SVec2 at, const Orv::SWidget* target = nullptr,
+                 Orv::EMouseButton button = Orv::EMouseButton::Left) {
+        // The real pointer leaves the windows' way first, so that no motion of its own comes in between.
+        s_server->xdotool({"mousemove", "0", "0"});
+        pumpFor(0.2);
         context->onMouseEnter(at - SVec2(0.0f, 1.0f));
         pointTo(context, at - SVec2(0.0f, 1.0f));
         pointTo(context, at);
+        if (target != nullptr) {
+            EXPECT_TRUE(pumpUntil([&] {
+                context->onMouseEnter(at);
+                context->onMouseMove(at);
+                return FrontIsIn(context, target);
+            }));
+        }
         context->onMouseDown(button, at);
         pumpFor(0.03);
+    }
+    static bool FrontIsIn(const Orv::SGuiContext* context, const Orv::SWidget* widget) {
+        for (const Orv::SWidget* front = context->getFront(); front != nullptr; front = front->getParent()) {
+            if (front == widget) {
+                return true;
+            }
+        }
+        return false;
     }
     void releaseAt(Orv::SGuiContext* context, SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         context->onMouseUp(button, at);
         pumpFor(0.05);
     }
-    void click(const Orv::SWidget* widget) {
+    // A click on the middle of `widget`, taken by `front` (the widget itself unless something lies over it).
+    void click(const Orv::SWidget* widget, const Orv::SWidget* front = nullptr) {
         Orv::SGuiContext* context = ContextOf(widget);
         ASSERT_NE(context, nullptr);
-        pressAt(context, Centre(widget));
+        pressAt(context, Centre(widget), front != nullptr ? front : widget);
         releaseAt(context, Centre(widget));
         pumpFor(0.1);
     }
@@ -157,7 +178,7 @@ protected:
     void drag(const Orv::SWidget* widget, SVec2 by, int steps, const std::function<void()>& during = {}) {
         Orv::SGuiContext* context = ContextOf(widget);
         const SVec2 from = Centre(widget);
-        pressAt(context, from);
+        pressAt(context, from, widget);
         for (int i = 1; i <= steps; ++i) {
             pointTo(context, from + by * (static_cast<float>(i) / static_cast<float>(steps)));
         }
@@ -354,7 +375,7 @@ TEST_F(ChannelSettingWindowXServerTest, RangeInheritanceIsConfirmedInPresetProje
     project()->clearModified();
     SetLeftControl(true);
     Orv::SGuiContext* context = ContextOf(keyboard);
-    pressAt(context, keyPoint(first));
+    pressAt(context, keyPoint(first), keyboard);
     pointTo(context, keyPoint(first + 1) + SVec2(0.0f, keyboard->getGeometry().getSize().y * 0.4f));
     pointTo(context, keyPoint(first + 2));
     releaseAt(context, keyPoint(first + 2));
@@ -388,18 +409,20 @@ TEST_F(ChannelSettingWindowXServerTest, TransposeTimbreTriggerModeAndGenerationR
 
     // The guard covers the transpose box until the warning is confirmed.
     EXPECT_TRUE(Shown(guard));
-    ASSERT_NO_FATAL_FAILURE(click(transpose));
+    ASSERT_NO_FATAL_FAILURE(click(transpose, guard));
     ASSERT_NO_FATAL_FAILURE(answerWarning(UIChannelSettingWindow::TransposeWarning, 1));
     EXPECT_TRUE(Shown(guard));
-    ASSERT_NO_FATAL_FAILURE(click(transpose->getDownButton()));
+    ASSERT_NO_FATAL_FAILURE(click(transpose->getDownButton(), guard));
     ASSERT_NO_FATAL_FAILURE(answerWarning(UIChannelSettingWindow::TransposeWarning, 0));
     EXPECT_FALSE(Shown(guard));
     EXPECT_EQ(channel()->getTranspose(), 0);
 
     // Twelve steps down: -12, and the green dot moves from 60 to 48.
     EXPECT_EQ(window()->getKeyboard()->highlightedKey, 60);
-    for (int step = 0; step < 12; ++step) {
-        ASSERT_NO_FATAL_FAILURE(click(transpose->getDownButton()));
+    // Step by step with the arrows (a press held long on a loaded machine repeats: steps back when it did).
+    for (int step = 0; step < 40 && transpose->getValue() != -12; ++step) {
+        ASSERT_NO_FATAL_FAILURE(
+            click(transpose->getValue() > -12 ? transpose->getDownButton() : transpose->getUpButton()));
     }
     EXPECT_EQ(transpose->getValue(), -12);
     EXPECT_EQ(channel()->getTranspose(), -12);

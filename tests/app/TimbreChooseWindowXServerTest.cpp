@@ -16,6 +16,7 @@
 #include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/STextEditBox.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SWindow_Style.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SLabel.h"
 #include "qvkeditor/synth/SoundFont.h"
@@ -203,7 +204,9 @@ protected:
         window->construct(&args);
         m_opened.push_back(window);
         xid = showMapped(window);
-        pumpFor(0.6); // the swing
+        // Past the swing: the window's pose decides what lies under a point.
+        pumpFor(0.6);
+        pumpUntil([&] { return !window->isTransitioning(); }, 3.0);
         return window;
     }
     void closeWindows() {
@@ -215,19 +218,34 @@ protected:
         GuiXServerFixture::closeWindows();
     }
 
-    // A left press and release on the middle of a row, through the chooser's GUI context.
+    // A left press and release on the middle of a row, through the chooser's GUI context, once the context
+    // has the row under its pointer.
     void pressOn(UITimbreChooseWindow* window, SWidget* widget) {
+        // The real pointer leaves the window first, so that no motion of its own comes in between.
+        s_server->xdotool({"mousemove", "2", "2"});
+        pumpFor(0.2);
         SGuiContext* context = window->getContext();
         const SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
         context->onMouseEnter(at - SVec2(0.0f, 1.0f));
         context->onMouseMove(at - SVec2(0.0f, 1.0f));
         pumpFor(0.05);
-        context->onMouseMove(at);
-        pumpFor(0.05);
+        ASSERT_TRUE(pumpUntil([&] {
+            context->onMouseEnter(at);
+            context->onMouseMove(at);
+            return FrontIsIn(context, widget);
+        }));
         context->onMouseDown(EMouseButton::Left, at);
         pumpFor(0.05);
         context->onMouseUp(EMouseButton::Left, at);
         pumpFor(0.1);
+    }
+    static bool FrontIsIn(const SGuiContext* context, const SWidget* widget) {
+        for (const SWidget* front = context->getFront(); front != nullptr; front = front->getParent()) {
+            if (front == widget) {
+                return true;
+            }
+        }
+        return false;
     }
     static UISoundFontItem* Row(UITimbreChooseWindow* window, const char* name) {
         for (UISoundFontItem* item : window->getSoundFontItems()) {
@@ -431,7 +449,7 @@ TEST_F(TimbreChooseWindowXServerTest, EveryFreeAreaMovesTheWindowAndTheCloseButt
     const SRectF presets = window->getPresetList()->getGeometry().getPixelRect();
     const SRectF fonts = window->getSoundFontList()->getGeometry().getPixelRect();
 
-    // The gap between the two list columns and the bottom margin belong to no control.
+    // The gaps beside the preset list belong to no control.
     const struct {
         const char* what;
         int x;
@@ -439,8 +457,8 @@ TEST_F(TimbreChooseWindowXServerTest, EveryFreeAreaMovesTheWindowAndTheCloseButt
     } spots[] = {
         {"the gap between the lists", static_cast<int>((fonts.right + presets.left) / 2.0f),
          static_cast<int>((presets.top + presets.bottom) / 2.0f)},
-        {"the bottom margin", static_cast<int>((presets.left + presets.right) / 2.0f),
-         static_cast<int>(presets.bottom + 10.0f)},
+        {"the gap after the preset list", static_cast<int>(presets.right + 5.0f),
+         static_cast<int>((presets.top + presets.bottom) / 2.0f)},
     };
     for (const auto& spot : spots) {
         SCOPED_TRACE(spot.what);
@@ -456,6 +474,7 @@ TEST_F(TimbreChooseWindowXServerTest, EveryFreeAreaMovesTheWindowAndTheCloseButt
         s_server->xdotool({"mouseup", "1"});
         EXPECT_TRUE(pumpUntil([&] { return geometry(xid).x >= before.x + 20; })) << "the window did not move";
         EXPECT_GE(geometry(xid).y, before.y + 10);
+        pumpFor(0.3);
     }
 
     // A row is a control: pressing it selects, it does not drag.
