@@ -11,9 +11,11 @@
 #include "app/dialogs/UIMidiExportWindow.h"
 #include "app/dialogs/UIMidiImportWindow.h"
 #include "app/dialogs/UINewProjectWindow.h"
+#include "app/dialogs/UIPresetItem.h"
 #include "app/dialogs/UIProjectSettingWindow.h"
 #include "app/dialogs/UIProjectsWindow.h"
 #include "app/dialogs/UIScaleWindow.h"
+#include "app/dialogs/UISoundFontItem.h"
 #include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/dialogs/UITimeMarkerSettingWindow.h"
 #include "app/dialogs/UIVelocityWindow.h"
@@ -126,6 +128,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIOpenMenu::StaticClass,
+    &UIPresetItem::StaticClass,
     &UIProgressBar::StaticClass,
     &UIProgressBar_Style::StaticClass,
     &UIProjectEditor::StaticClass,
@@ -134,6 +137,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIProjectsWindow_ProjectItem::StaticClass,
     &UIQvLogo::StaticClass,
     &UIScaleWindow::StaticClass,
+    &UISoundFontItem::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
     &UITimbreChooseWindow::StaticClass,
     &UITimeMarkerSettingWindow::StaticClass,

@@ -4,6 +4,8 @@
 
 #include "app/dialogs/UIChannelSettingWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
+#include "app/dialogs/UIPresetItem.h"
+#include "app/dialogs/UISoundFontItem.h"
 #include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -42,6 +44,7 @@
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
+#include "qvkeditor/synth/SoundFont.h"
 #include "qvkeditor/synth/Synthesizer.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/support/TestPng.h"
@@ -714,10 +717,14 @@ TEST_F(ChannelPanelXServerTest, WindowsAndDragsNeverOutliveARebuild) {
 
     // A chosen timbre reaches the channel of the strip that opened the chooser.
     Qvk::UITimbreChooseWindow* chooser = panel()->getTimbreChooser();
-    const Qvk::SoundFontRef font = channel(1)->getSynthesizer().getSoundFont();
-    if (font) {
-        chooser->choose(font, 5);
-        EXPECT_EQ(channel(1)->getTimbre().presetIndex, 5);
+    for (Qvk::UISoundFontItem* row : chooser->getSoundFontItems()) {
+        if (row->getSoundFont() && row->getSoundFont()->getPresets().size() > 5) {
+            chooser->selectSoundFont(row);
+            chooser->choosePreset(chooser->getPresetItems()[5]);
+            EXPECT_EQ(channel(1)->getTimbre().name, row->getSoundFont()->getIdName());
+            EXPECT_EQ(channel(1)->getTimbre().presetIndex, 5);
+            break;
+        }
     }
 
     // Removing the panel closes both windows.

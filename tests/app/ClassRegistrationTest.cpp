@@ -105,9 +105,9 @@ const Entry Table[] = {
     {"UIInfoPanel", "SBorder", Y},
     {"UIInstrumentItem", "SBorder", P},
     {"UIMidiThumbnail", "SBorder", Y},
-    {"UIPresetItem", "SBorder", P},
+    {"UIPresetItem", "SBorder", Y},
     {"UIProjectsWindow_ProjectItem", "SBorder", Y},
-    {"UISoundFontItem", "SBorder", P},
+    {"UISoundFontItem", "SBorder", Y},
     {"UITimeSignature", "SBorder", Y},
     {"UITipBox", "SBorder", Y},
     // One each
