@@ -95,7 +95,8 @@ void UIEffect_Reverb::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     const auto row = [](std::initializer_list<Orv::SWidget*> children, const Orv::SRectF& margin) {
         Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
-        StyleOf<Orv::SStackBox_Style>(rowArgs).Margin(margin, false);
+        // Top: over the room view the row stays at the area's top edge instead of centring its knobs on it.
+        StyleOf<Orv::SStackBox_Style>(rowArgs).Margin(margin, false).VAlign(Orv::EVAlign::Top, false);
         for (Orv::SWidget* child : children) {
             rowArgs[child];
         }
@@ -130,7 +131,8 @@ void UIEffect_Reverb::onConstruct(Orv::SAbstractConstructArgs* args) {
 void UIEffect_Reverb::onTick(float seconds) {
     UIAbstractEffect::onTick(seconds);
     auto* reverb = dynamic_cast<Effect_Reverb*>(m_effect);
-    if (reverb == nullptr || m_room_view == nullptr) {
+    // A panel on its way out may outlive its effect by a frame.
+    if (reverb == nullptr || m_room_view == nullptr || isDestroyed()) {
         return;
     }
     m_room_view->setHalfSize(reverb->getRoomSize() * 100.0f);
