@@ -44,6 +44,9 @@
 #include "app/mixer/UIEffect_Reverb.h"
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/propertyeditor/UIAttributeGroup.h"
+#include "app/propertyeditor/UIAttributeObject.h"
+#include "app/propertyeditor/UIAttributeWidget.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/shell/UIOpenMenu.h"
@@ -88,6 +91,9 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAbstractEffect::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIAudioExceptionPanel::StaticClass,
+    &UIAttributeGroup::StaticClass,
+    &UIAttributeObject::StaticClass,
+    &UIAttributeWidget::StaticClass,
     &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
     &UICanvas::StaticClass,
