@@ -35,9 +35,15 @@
 #include "app/mainwindow/UITutorialLayer.h"
 #include "app/mainwindow/UITutorialMaskLayer.h"
 #include "app/mainwindow/UITutorialUILayer.h"
+#include "app/mixer/UI3DBox.h"
+#include "app/mixer/UIAbstractEffect.h"
 #include "app/mixer/UIChannel.h"
 #include "app/mixer/UIChannelsEffetsLayout.h"
 #include "app/mixer/UIEffectBox.h"
+#include "app/mixer/UIEffect_Compressor.h"
+#include "app/mixer/UIEffect_Equalizer.h"
+#include "app/mixer/UIEffect_Limiter.h"
+#include "app/mixer/UIEffect_Reverb.h"
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/propertyeditor/UIAttributeGroup.h"
@@ -85,7 +91,9 @@ using ClassRecord = Orv::SClass* (*)();
 // Every class of the program that is made by name: one line per class, in name order.
 constexpr ClassRecord ProgramClasses[] = {
     &SFWBk::StaticClass,
+    &UI3DBox::StaticClass,
     &UIAboutWindow::StaticClass,
+    &UIAbstractEffect::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIAudioExceptionPanel::StaticClass,
     &UIAttributeGroup::StaticClass,
@@ -108,6 +116,10 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIDividingLine::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
     &UIEffectBox::StaticClass,
+    &UIEffect_Compressor::StaticClass,
+    &UIEffect_Equalizer::StaticClass,
+    &UIEffect_Limiter::StaticClass,
+    &UIEffect_Reverb::StaticClass,
     &UIFirstWelcomePanel::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
