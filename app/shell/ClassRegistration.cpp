@@ -37,6 +37,7 @@
 #include "app/mixer/UIChannelsEffetsLayout.h"
 #include "app/mixer/UIEffectBox.h"
 #include "app/pianoroll/UICanvas.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
@@ -95,6 +96,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
+    &UIEditMidiView::StaticClass,
     &UIEffectBox::StaticClass,
     &UIFirstWelcomePanel::StaticClass,
     &UIInfoPanel::StaticClass,
