@@ -856,10 +856,8 @@ void UIEditMidiView::emptyPress(bool doubleClick) {
     const bool sustain = channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Sustain;
     const int32_t mode = put && sustain ? 2 : 0;
     const Project* project = TheProject();
-    const bool plainInstrument = project != nullptr && project->getInstrument() != nullptr &&
-                                 project->getInstrument()->getClass() == Instrument::StaticClass();
-    // FIXME: the velocity lane's drawing velocity, once the lane exists; 0.8 until then.
-    const float velocity = plainInstrument ? 0.8f : 0.8f;
+    // FIXME: a plain-instrument project takes the velocity lane's drawing velocity once the lane exists.
+    const float velocity = 0.8f;
     Track::NoteEvent& note = *drawTemplate;
     note.__private_set_track(track);
     Track::RawNoteData data{};

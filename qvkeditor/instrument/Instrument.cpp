@@ -104,10 +104,6 @@ int Instrument::getIssueNoteCount(uint8_t flag) const {
 }
 
 void Instrument::checkIssues(const NoteMap* notes) {
-    const Orv::SArray<Issue> previous = m_issues;
-    m_issues.clear();
-    clearIssueNoteCounter();
-
     Orv::SArray<Track::NoteEvent*> ordered;
     if (notes != nullptr) {
         for (const auto& [tick, note] : *notes) {
@@ -127,6 +123,13 @@ void Instrument::checkIssues(const NoteMap* notes) {
         }
     }
 
+    checkIssuesInOrder(ordered);
+}
+
+void Instrument::checkIssuesInOrder(const Orv::SArray<Track::NoteEvent*>& ordered) {
+    const Orv::SArray<Issue> previous = m_issues;
+    m_issues.clear();
+    clearIssueNoteCounter();
     onCheckIssues(ordered);
 
     if (previous.size() != m_issues.size()) {

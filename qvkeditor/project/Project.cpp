@@ -403,7 +403,10 @@ void Project::reorder() {
         // Each track's tick chain is sorted (tick, then event id); the chains, in track id order, are sorted
         // stably by tick, so the notes come by tick, then track id, then event id.
         size_t index = 0;
+        std::vector<size_t> runs; // where each track's run starts in `sorted`
+        runs.reserve(m_tracks.size() + 1);
         for (auto& [id, track] : m_tracks) {
+            runs.push_back(sorted.size());
             track->reorderEvents();
             TrackView& view = views[index++];
             const Channel* const channel = track->getChannel();
@@ -416,8 +419,33 @@ void Project::reorder() {
                 }
             }
         }
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const NoteRef& a, const NoteRef& b) { return a.tick < b.tick; });
+        // The runs are sorted already: merging neighbours pairwise, the earlier run first on equal ticks, is the
+        // stable sort by tick in O(n log tracks).
+        runs.push_back(sorted.size());
+        std::vector<NoteRef> merged(sorted.size());
+        const auto byTick = [](const NoteRef& a, const NoteRef& b) { return a.tick < b.tick; };
+        while (runs.size() > 2) {
+            std::vector<size_t> next;
+            next.reserve(runs.size() / 2 + 2);
+            size_t r = 0;
+            for (; r + 2 < runs.size(); r += 2) {
+                std::merge(sorted.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                           sorted.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                           sorted.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                           sorted.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]),
+                           merged.begin() + static_cast<std::ptrdiff_t>(runs[r]), byTick);
+                next.push_back(runs[r]);
+            }
+            if (r + 1 < runs.size()) { // an odd run left over: copied as it is
+                std::copy(sorted.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                          sorted.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                          merged.begin() + static_cast<std::ptrdiff_t>(runs[r]));
+                next.push_back(runs[r]);
+            }
+            next.push_back(runs.back());
+            sorted.swap(merged);
+            runs.swap(next);
+        }
 
         for (const NoteRef& ref : sorted) {
             Track::NoteEvent* const note = ref.note;
@@ -460,11 +488,11 @@ void Project::reorder() {
         }
 
         if (m_instrument != nullptr) {
-            Instrument::NoteMap notes;
+            Orv::SArray<Track::NoteEvent*> notes;
             for (const NoteRef& ref : sorted) {
-                notes.emplace_hint(notes.end(), ref.tick, ref.note); // in order: after equal ticks
+                notes.append(ref.note);
             }
-            m_instrument->checkIssues(&notes);
+            m_instrument->checkIssuesInOrder(notes);
         }
 
         for (const NoteRef& ref : sorted) {
