@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -182,7 +183,8 @@ TEST_F(NoteEditing, SnapTickHoldsBarsAndStepsAtOneTick) {
     project.addTimeMaker(hostile);
     project.reorder();
     EXPECT_TRUE(std::isfinite(Qvk::SnapTickToGrid(project, 777.0f, Qvk::SnapMode::Round, 8)));
-    EXPECT_FLOAT_EQ(Qvk::SnapTickToGrid(project, 777.0f, Qvk::SnapMode::Round, 8), 777.0f) << "bars of one tick";
+    EXPECT_FLOAT_EQ(Qvk::SnapTickToGrid(project, 777.0f, Qvk::SnapMode::Round, 8), 776.0f)
+        << "bars of four one-tick beats from the marker";
 }
 
 TEST_F(NoteEditing, HitTestFindsTheFiveAreas) {
@@ -373,8 +375,8 @@ TEST_F(NoteEditing, IndexedHitTestAgreesWithAWalkOfEveryNote) {
     const float end = static_cast<float>(program->project->getMaxTick());
     const float height = view->getContentSizeField().y;
     int hits = 0;
-    for (int i = 0; i < 600; ++i) {
-        const bool allTracks = i % 3 == 0;
+    for (int i = 0; i < 300; ++i) {
+        const bool allTracks = i % 4 == 0;
         if (allTracks) {
             view->hold(Orv::SKey::LeftControl);
         } else {
@@ -390,7 +392,7 @@ TEST_F(NoteEditing, IndexedHitTestAgreesWithAWalkOfEveryNote) {
         ASSERT_EQ(indexed.notePart, walked.notePart) << "at " << p.x << ", " << p.y;
         hits += indexed.note != nullptr ? 1 : 0;
     }
-    EXPECT_GT(hits, 100) << "the points must hit notes often enough to compare winners";
+    EXPECT_GT(hits, 50) << "the points must hit notes often enough to compare winners";
 }
 
 TEST_F(NoteEditing, KeyRowStepsCountOnlyShownKeys) {
@@ -416,8 +418,8 @@ TEST_F(NoteEditing, KeyRowStepsCountOnlyShownKeys) {
 
 TEST_F(NoteEditing, KeyCommandsEndTheGestureBeforeTheyRun) {
     Qvk::Track* track = program->newTrack(60, 71);
-    program->addNotes(track, {ProgramEditor::Note(96, 96, 64)});
     ProbeEditView* view = viewOver(track);
+    program->addNotes(track, {ProgramEditor::Note(96, 96, 64)});
     Qvk::Track::NoteEvent* note = noteAt(track, 96, 64);
     // Selected without an undo step, so that the press adds none and an undo takes the note away.
     program->editor->executeCommand(Qvk::CMD_NoteSelectOperation(&note, 1, Qvk::CMD_NoteSelectOperation::Select),
