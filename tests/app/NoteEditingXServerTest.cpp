@@ -308,16 +308,17 @@ TEST_F(NoteEditingXServerTest, GroupLimitsBoxesLoopsAndDoubleClicks) {
     engine()->getPlayer()->setLoopArea(0, 0);
 
     // A double click deletes a note.
-    moveTo(at(static_cast<float>(quarter * 12 + quarter / 2), 56));
-    s_server->xdotool({"click", "--repeat", "2", "--delay", "40", "1"});
+    addNotes({Note(quarter * 5, quarter, 57)});
+    moveTo(at(static_cast<float>(quarter * 5 + quarter / 2), 57));
+    s_server->xdotool({"click", "--repeat", "2", "--delay", "1", "1"});
     pumpFor(0.3);
-    EXPECT_EQ(saved(), (Notes{{quarter, quarter, 62}, {quarter * 3, quarter, 72}}));
+    EXPECT_EQ(saved(), (Notes{{quarter, quarter, 62}, {quarter * 3, quarter, 72}, {quarter * 12, quarter, 56}}));
     // Unless the preference says so.
     m_app->getUserConfig().disableDoubleClickDeleteNote = true;
     moveTo(at(static_cast<float>(quarter + quarter / 2), 62));
-    s_server->xdotool({"click", "--repeat", "2", "--delay", "40", "1"});
+    s_server->xdotool({"click", "--repeat", "2", "--delay", "1", "1"});
     pumpFor(0.3);
-    EXPECT_EQ(saved().size(), 2u);
+    EXPECT_EQ(saved().size(), 3u);
     m_app->getUserConfig().disableDoubleClickDeleteNote = false;
     screenshot("NoteEditingXServerTest_Limits");
 }
