@@ -101,7 +101,8 @@ void BM_DragStep(benchmark::State& state) {
     const size_t first = notes.size() > 200 ? notes.size() / 2 : 0;
     std::vector<Qvk::Track::NoteEvent*> selected;
     for (size_t i = first; i < notes.size() && selected.size() < 100; ++i) {
-        if (notes[i]->getLength() >= 48) {
+        // Long enough to be grabbed by the body, and right of the keyboard column.
+        if (notes[i]->getLength() >= 48 && notes[i]->getTick() >= 400) {
             selected.push_back(notes[i]);
         }
     }

@@ -34,7 +34,6 @@ void KeyNoteIndex::build(const Track& track) {
         }
         m_key_begin[key] = at;
     }
-    m_key_begin[128] = count; // keys above 127 (none in use) are never asked for
     if (count == 0) {
         return;
     }

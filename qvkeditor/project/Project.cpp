@@ -369,6 +369,38 @@ short Project::getNoteTicks(ENoteType type) const {
 
 // --- Derived figures ---------------------------------------------------------------------------------------
 
+namespace {
+
+using LayerTable = std::array<std::array<Track::NoteEvent*, 128>, 16>;
+// What the passes ask of a note's channel, found once per track: nothing here changes a channel.
+struct TrackView {
+    uint32_t channelId = 0;
+    const int8_t* range = nullptr; // the channel's actual range: slots per key
+    bool pizzicato = false;        // the channel's actual trigger mode is Pizzicato
+    LayerTable* layers = nullptr;  // shared by the tracks of one channel id
+};
+struct NoteRef {
+    uint32_t tick;
+    Track::NoteEvent* note;
+    TrackView* view;
+};
+// The large buffers of reorder, kept between calls on one thread: a drag reorders on every pointer move,
+// and fresh buffers of megabytes cost more in page faults and clearing than the passes themselves.
+struct ReorderScratch {
+    std::vector<NoteRef> sorted;
+    std::vector<NoteRef> merged;
+    std::vector<size_t> runs;
+    std::vector<size_t> next;
+    Orv::SArray<Track::NoteEvent*> notes;
+};
+
+ReorderScratch& Scratch() {
+    thread_local ReorderScratch scratch;
+    return scratch;
+}
+
+} // namespace
+
 void Project::reorder() {
     markModified();
     m_noteCount = 0;
@@ -377,23 +409,12 @@ void Project::reorder() {
     uint32_t lastNoteTick = 0;
 
     if (!m_tracks.empty()) {
-        using LayerTable = std::array<std::array<Track::NoteEvent*, 128>, 16>;
-        // What the passes ask of a note's channel, found once per track: nothing here changes a channel.
-        struct TrackView {
-            uint32_t channelId = 0;
-            const int8_t* range = nullptr; // the channel's actual range: slots per key
-            bool pizzicato = false;        // the channel's actual trigger mode is Pizzicato
-            LayerTable* layers = nullptr;  // shared by the tracks of one channel id
-        };
-        struct NoteRef {
-            uint32_t tick;
-            Track::NoteEvent* note;
-            TrackView* view;
-        };
         // Duplicate layers: per channel id, the last note seen in each of 16 layers of each key.
         std::map<uint32_t, std::unique_ptr<LayerTable>> tables;
         std::vector<TrackView> views(m_tracks.size());
-        std::vector<NoteRef> sorted;
+        ReorderScratch& scratch = Scratch();
+        std::vector<NoteRef>& sorted = scratch.sorted;
+        sorted.clear();
         size_t total = 0;
         for (const auto& [id, track] : m_tracks) {
             total += track->m_events.size();
@@ -403,8 +424,8 @@ void Project::reorder() {
         // Each track's tick chain is sorted (tick, then event id); the chains, in track id order, are sorted
         // stably by tick, so the notes come by tick, then track id, then event id.
         size_t index = 0;
-        std::vector<size_t> runs; // where each track's run starts in `sorted`
-        runs.reserve(m_tracks.size() + 1);
+        std::vector<size_t>& runs = scratch.runs; // where each track's run starts in `sorted`
+        runs.clear();
         for (auto& [id, track] : m_tracks) {
             runs.push_back(sorted.size());
             track->reorderEvents();
@@ -422,11 +443,12 @@ void Project::reorder() {
         // The runs are sorted already: merging neighbours pairwise, the earlier run first on equal ticks, is the
         // stable sort by tick in O(n log tracks).
         runs.push_back(sorted.size());
-        std::vector<NoteRef> merged(sorted.size());
+        std::vector<NoteRef>& merged = scratch.merged;
+        merged.resize(sorted.size());
         const auto byTick = [](const NoteRef& a, const NoteRef& b) { return a.tick < b.tick; };
         while (runs.size() > 2) {
-            std::vector<size_t> next;
-            next.reserve(runs.size() / 2 + 2);
+            std::vector<size_t>& next = scratch.next;
+            next.clear();
             size_t r = 0;
             for (; r + 2 < runs.size(); r += 2) {
                 std::merge(sorted.begin() + static_cast<std::ptrdiff_t>(runs[r]),
@@ -488,7 +510,8 @@ void Project::reorder() {
         }
 
         if (m_instrument != nullptr) {
-            Orv::SArray<Track::NoteEvent*> notes;
+            Orv::SArray<Track::NoteEvent*>& notes = scratch.notes;
+            notes.clear();
             for (const NoteRef& ref : sorted) {
                 notes.append(ref.note);
             }
