@@ -3,6 +3,7 @@
 #include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
@@ -294,12 +295,13 @@ Orv::SWidget* UIMidiPanel::buildToolColumn() {
 
 Orv::SWidget* UIMidiPanel::buildViewArea() {
     // FIXME: the stylised view takes the plain view's place when it exists.
-    UIMidiView::ConstructArgs viewArgs = UIMidiView::MakeConstructArgs();
+    UIEditMidiView::ConstructArgs viewArgs = UIEditMidiView::MakeConstructArgs();
     viewArgs.midiPanel = this;
     Orv::ControlParts::StyleOf<Orv::SControlWidget_Style>(viewArgs)
         .Fill(true, false)
         .Clip(Orv::EClipType::ClipToBounds, false);
-    m_midi_view = Orv::ControlParts::Make<UIMidiView>(viewArgs);
+    m_edit_view = Orv::ControlParts::Make<UIEditMidiView>(viewArgs);
+    m_midi_view = m_edit_view;
     Orv::SStackBox::ConstructArgs viewBoxArgs = Orv::SVerticalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(viewBoxArgs).Fill(true, false);
     viewBoxArgs[m_midi_view];

@@ -16,6 +16,7 @@ class SSvgIcon;
 namespace Qvk {
 
 class Track;
+class UIEditMidiView;
 class UIMidiView;
 class UIMidiViewScrollBar;
 class UIProjectEditor;
@@ -52,6 +53,8 @@ public:
 
     UIProjectEditor* getEditor() const { return m_editor; }
     UIMidiView* getMidiView() const { return m_midi_view; }
+    // The same view as the note editing view.
+    UIEditMidiView* getEditView() const { return m_edit_view; }
     UIMidiViewScrollBar* getScrollBar() const { return m_scroll_bar; }
     Orv::SBorder* getExpressionsBox() const { return m_expressions_box; }
     Orv::SButtonBox* getLaneHandle() const { return m_lane_handle; }
@@ -96,6 +99,7 @@ private:
 
     UIProjectEditor* m_editor = nullptr;
     UIMidiView* m_midi_view = nullptr; // the widgets: owned by the panel's tree
+    UIEditMidiView* m_edit_view = nullptr;
     UIMidiViewScrollBar* m_scroll_bar = nullptr;
     Orv::SWidget* m_expressions_view = nullptr;       // the velocity lane (a placeholder for now)
     Orv::SWidget* m_tonality_setting_panel = nullptr; // placeholder for now

@@ -45,6 +45,7 @@
 #include "app/mixer/UIEffect_Limiter.h"
 #include "app/mixer/UIEffect_Reverb.h"
 #include "app/pianoroll/UICanvas.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/propertyeditor/UIAttributeGroup.h"
 #include "app/propertyeditor/UIAttributeObject.h"
@@ -115,6 +116,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
+    &UIEditMidiView::StaticClass,
     &UIEffectBox::StaticClass,
     &UIEffect_Compressor::StaticClass,
     &UIEffect_Equalizer::StaticClass,

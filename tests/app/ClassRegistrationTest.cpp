@@ -118,7 +118,7 @@ const Entry Table[] = {
     {"UIDrawingView", "UICanvas", P},
     {"UIMidiExpressionsView", "UICanvas", P},
     {"UIPDFDrawingView", "UIDrawingView", P},
-    {"UIEditMidiView", "UIMidiView", P},
+    {"UIEditMidiView", "UIMidiView", Y},
     {"UIStylizedMidiView", "UIEditMidiView", P},
     {"UIEffect_Compressor", "UIAbstractEffect", Y},
     {"UIEffect_Equalizer", "UIAbstractEffect", Y},

@@ -1,0 +1,112 @@
+#include "app/pianoroll/KeyNoteIndex.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace Qvk {
+
+void KeyNoteIndex::build(const Track& track) {
+    m_version = track.getTimesVersion();
+    m_built = true;
+    m_entries.clear();
+    m_table.clear();
+    const Orv::SArray<Track::Event*> events = track.getEvents();
+    m_entries.reserve(static_cast<size_t>(events.size()));
+    for (Track::Event* event : events) {
+        if (event->getType() != Track::Event::Type::Note) {
+            continue;
+        }
+        auto* note = static_cast<Track::NoteEvent*>(event);
+        const double start = note->getTick();
+        m_entries.push_back(Entry{start, start + note->getLength(), note});
+    }
+    // By key, then start; equal starts keep the id order of the walk above.
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+        const int ka = a.note->getKey().number();
+        const int kb = b.note->getKey().number();
+        return ka != kb ? ka < kb : a.start < b.start;
+    });
+    const auto count = static_cast<uint32_t>(m_entries.size());
+    uint32_t at = 0;
+    for (int key = 0; key <= 128; ++key) {
+        while (at < count && m_entries[at].note->getKey().number() < key) {
+            ++at;
+        }
+        m_key_begin[key] = at;
+    }
+    if (count == 0) {
+        return;
+    }
+    std::vector<uint32_t> level(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        level[i] = i;
+    }
+    m_table.push_back(std::move(level));
+    for (uint32_t width = 2; width <= count; width *= 2) {
+        const std::vector<uint32_t>& below = m_table.back();
+        std::vector<uint32_t> next(count - width + 1);
+        const uint32_t half = width / 2;
+        for (uint32_t i = 0; i + width <= count; ++i) {
+            const uint32_t a = below[i];
+            const uint32_t b = below[i + half];
+            next[i] = m_entries[b].end > m_entries[a].end ? b : a;
+        }
+        m_table.push_back(std::move(next));
+    }
+}
+
+uint32_t KeyNoteIndex::largestEnd(uint32_t first, uint32_t last) const {
+    const auto k = static_cast<uint32_t>(std::bit_width(last - first) - 1);
+    const uint32_t a = m_table[k][first];
+    const uint32_t b = m_table[k][last - (1u << k)];
+    return m_entries[b].end > m_entries[a].end ? b : a;
+}
+
+void KeyNoteIndex::query(int key, double from, double to, std::vector<Track::NoteEvent*>& out) const {
+    if (key < 0 || key > 127 || m_entries.empty()) {
+        return;
+    }
+    const auto first = m_entries.begin() + m_key_begin[key];
+    const auto last = m_entries.begin() + m_key_begin[key + 1];
+    // Candidates start at or before `to`; of those, the ones ending at or after `from`, found by splitting
+    // ranges at their largest end: one step per note found plus at most one per dropped range.
+    const auto past = std::upper_bound(first, last, to, [](double value, const Entry& e) { return value < e.start; });
+    m_found.clear();
+    m_stack.clear();
+    m_stack.push_back(m_key_begin[key]);
+    m_stack.push_back(static_cast<uint32_t>(past - m_entries.begin()));
+    while (!m_stack.empty()) {
+        const uint32_t end = m_stack.back();
+        m_stack.pop_back();
+        const uint32_t begin = m_stack.back();
+        m_stack.pop_back();
+        if (begin >= end) {
+            continue;
+        }
+        const uint32_t top = largestEnd(begin, end);
+        if (m_entries[top].end < from) {
+            continue;
+        }
+        m_found.push_back(top);
+        m_stack.push_back(begin);
+        m_stack.push_back(top);
+        m_stack.push_back(top + 1);
+        m_stack.push_back(end);
+    }
+    const size_t start = out.size();
+    for (uint32_t i : m_found) {
+        out.push_back(m_entries[i].note);
+    }
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+              [](const Track::NoteEvent* a, const Track::NoteEvent* b) { return a->getId() < b->getId(); });
+}
+
+const KeyNoteIndex& KeyNoteIndexCache::get(const Track& track) {
+    KeyNoteIndex& index = m_indexes[&track];
+    if (!index.built() || index.builtVersion() != track.getTimesVersion()) {
+        index.build(track);
+    }
+    return index;
+}
+
+} // namespace Qvk
