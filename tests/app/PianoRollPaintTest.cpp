@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -237,8 +238,16 @@ TEST_F(PianoRollPaint, MergedNarrowNotesLookLikeEachNoteDrawn) {
             differing += close ? 0 : 1;
         }
     }
-    std::printf("blocks differing %zu of %u, pixels differing %zu\n", differing, (Width / Block) * (Height / Block),
-                pixelsDiffering);
+    // Channels that changed at all (blending rounds to 8 bits, so the order of the draws shows in the last bit).
+    size_t changed = 0;
+    int largest = 0;
+    for (size_t i = 0; i < separate.rgba.size(); ++i) {
+        const int difference = std::abs(static_cast<int>(separate.rgba[i]) - static_cast<int>(merged.rgba[i]));
+        changed += difference != 0 ? 1 : 0;
+        largest = std::max(largest, difference);
+    }
+    std::printf("blocks differing %zu of %u, pixels differing %zu, channels changed %zu (at most by %d)\n", differing,
+                (Width / Block) * (Height / Block), pixelsDiffering, changed, largest);
     EXPECT_LT(differing, (Width / Block) * (Height / Block) / 100) << "blocks beyond the tolerance";
 }
 
