@@ -1169,7 +1169,9 @@ void UIMidiView::onTick(float seconds) {
         const float x = d * d < 1e-8f ? target : offset.x + std::clamp(seconds * 10.0f, 0.0f, 1.0f) * d;
         setOffset(Orv::SVec2(x, offset.y));
         invalidate(Orv::EInvalidFlag::Paint, false);
-        if (std::fabs(offset.x - target) <= 2.0f || offset.x == 0.0f) {
+        // At the content's left end only when the target lies beyond it: a first step of no time (the
+        // application's frames after a timer reset take 0 s) leaves a view at the start where it was.
+        if (std::fabs(offset.x - target) <= 2.0f || (offset.x == 0.0f && target > 0.0f)) {
             scrollAnimActive = false;
         }
     }

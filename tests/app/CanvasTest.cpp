@@ -2,7 +2,8 @@
 // (never below 8 pixels a side), is redrawn only after a change, and is painted as one texture at the
 // widget's place whatever the painter's offset and DPI. Then the piano roll's scroll animation, driven frame
 // by frame with a fixed frame time: it eases to the play cursor and stops at its target, at the content's
-// left end, and on a wheel step, a pan, a scroll-bar drag or a timeline drag.
+// left end (not merely because it starts there), and on a wheel step, a pan, a scroll-bar drag or a timeline
+// drag.
 
 #include "tests/app/ProgramEditor.h"
 #include "tests/orvgui/GuiTestEnvironment.h"
@@ -268,6 +269,11 @@ TEST_F(PianoRollScroll, TheAnimationEasesToThePlayCursorAndStops) {
     const float target = targetFor(96.0 * 64.0, 0.4f);
     ASSERT_LT(target, -1000.0f);
 
+    // A frame of no time (the application's first after a timer reset) leaves the view at the start and the
+    // animation running.
+    view->onTick(0.0f);
+    EXPECT_TRUE(view->isScrollAnimActive());
+    EXPECT_EQ(view->offset.x, 0.0f);
     // Each frame covers dt × 10 of the distance left.
     view->onTick(0.05f);
     EXPECT_NEAR(view->offset.x, target * 0.5f, 0.01f);
