@@ -90,11 +90,10 @@ struct UIMidiView::TextCache {
 };
 
 // Sends notes to drawNote. Narrow notes (under 2 pixels, under 8 with the edges aligned to whole pixels) of one
-// look on one row are counted per pixel column
-// they touch, and each run of touched columns is drawn as one rectangle: at small zoom a hundred thousand
-// notes fall into a few thousand such runs. For a translucent look the runs are drawn in layers, the columns
-// touched by at least 1, 2, 3 ... notes, so that overlapping notes still add up as they do drawn one by one.
-// Wider notes are drawn at once, one by one.
+// look on one row are counted per pixel column they touch, and each run of touched columns is drawn as one
+// rectangle: at small zoom a hundred thousand notes fall into a few thousand such runs. For a translucent look the runs
+// are drawn in layers, the columns touched by at least 1, 2, 3 ... notes, so that overlapping notes still add up as
+// they do drawn one by one. Wider notes are drawn at once, one by one.
 class UIMidiView::NoteBatch {
 public:
     // Layers of a translucent look at most: past this the colour no longer changes visibly.
