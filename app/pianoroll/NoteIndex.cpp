@@ -17,10 +17,12 @@ void NoteIndex::build(const Track& track) {
         }
         auto* note = static_cast<Track::NoteEvent*>(event);
         const double start = note->getTick();
-        m_notes.push_back(Entry{start, start + note->getLength(), note});
+        m_notes.push_back(Entry{start, start + note->getLength(), note, note->getId()});
     }
     // Ids ascend in the event order: equal starts keep it.
     std::stable_sort(m_notes.begin(), m_notes.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
+    m_ids_ascend =
+        std::is_sorted(m_notes.begin(), m_notes.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     const auto count = static_cast<uint32_t>(m_notes.size());
     if (count == 0) {
         return;
@@ -81,18 +83,34 @@ void NoteIndex::query(double from, double to, std::vector<Track::NoteEvent*>& ou
     if (m_notes.empty()) {
         return;
     }
-    // Every note that starts at or before `to` is a candidate; of those, the ones ending at or after `from`.
-    const auto past = std::upper_bound(m_notes.begin(), m_notes.end(), to,
+    // Every note that starts in [from, to] is found; of those that start before `from`, the ones that end at or
+    // after it.
+    const auto inside = std::lower_bound(m_notes.begin(), m_notes.end(), from,
+                                         [](const Entry& entry, double value) { return entry.start < value; });
+    const auto past = std::upper_bound(inside, m_notes.end(), to,
                                        [](double value, const Entry& entry) { return value < entry.start; });
-    const auto count = static_cast<uint32_t>(past - m_notes.begin());
+    const auto first = static_cast<uint32_t>(inside - m_notes.begin());
+    const auto last = static_cast<uint32_t>(past - m_notes.begin());
     m_found.clear();
-    report(0, count, from, m_found);
-    const size_t first = out.size();
+    report(0, first, from, m_found);
+    if (m_ids_ascend) {
+        // The start order is the event order: the few notes reaching in from the left, then the stretch.
+        std::sort(m_found.begin(), m_found.end());
+        for (uint32_t i : m_found) {
+            out.push_back(m_notes[i].note);
+        }
+        for (uint32_t i = first; i < last; ++i) {
+            out.push_back(m_notes[i].note);
+        }
+        return;
+    }
+    for (uint32_t i = first; i < last; ++i) {
+        m_found.push_back(i);
+    }
+    std::sort(m_found.begin(), m_found.end(), [this](uint32_t a, uint32_t b) { return m_notes[a].id < m_notes[b].id; });
     for (uint32_t i : m_found) {
         out.push_back(m_notes[i].note);
     }
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-              [](const Track::NoteEvent* a, const Track::NoteEvent* b) { return a->getId() < b->getId(); });
 }
 
 const NoteIndex& NoteIndexCache::get(const Track& track) {
