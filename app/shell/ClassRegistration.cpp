@@ -20,11 +20,15 @@
 #include "app/dialogs/UIVirtualCrankWindow.h"
 #include "app/editor/UIAudioExceptionPanel.h"
 #include "app/editor/UIChannelPanel.h"
+#include "app/editor/UIGridChooseWindow.h"
 #include "app/editor/UIInfoPanel.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
+#include "app/editor/UIStatusBtns.h"
+#include "app/editor/UITonalitySettingPanel.h"
 #include "app/editor/UITrackPanel.h"
+#include "app/editor/UITransposeSettingWindow.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
@@ -97,6 +101,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIDrawingGeneratorWindow::StaticClass,
     &UIEffectBox::StaticClass,
     &UIFirstWelcomePanel::StaticClass,
+    &UIGridChooseWindow::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
     &UIKeyCatcher::StaticClass,
@@ -125,12 +130,15 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIQvLogo::StaticClass,
     &UIScaleWindow::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
+    &UIStatusBtns::StaticClass,
     &UITimbreChooseWindow::StaticClass,
     &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,
     &UITimeView::StaticClass,
     &UITipBox::StaticClass,
+    &UITonalitySettingPanel::StaticClass,
     &UITrackPanel::StaticClass,
+    &UITransposeSettingWindow::StaticClass,
     &UITutorialLayer::StaticClass,
     &UITutorialMaskLayer::StaticClass,
     &UITutorialUILayer::StaticClass,
