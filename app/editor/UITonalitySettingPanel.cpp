@@ -111,6 +111,9 @@ void SetReacting(Orv::SWidget* widget, bool on) {
 
 void UITonalitySettingPanel::ConstructArgs::construct() {
     Orv::SControlWidget::ConstructArgs::construct();
+    // The status buttons hand it the keyboard focus when they open it; keys it does not take go on up to
+    // the main window, whereas a refused focus request would leave no control with the focus.
+    focusable = true;
     StyleOf<Orv::SControlWidget_Style>(*this)
         .Clip(Orv::EClipType::ClipToBounds, false)
         .ClipRadius(Orv::SRectCornerF(8.0f, 2.0f, 8.0f, 8.0f), false);

@@ -68,7 +68,7 @@ private:
 
 class UITonalitySettingPanel::ConstructArgs : public Orv::SControlWidget::ConstructArgs {
 public:
-    // Clipped to its bounds with corner radii (8, 2, 8, 8).
+    // Focusable, clipped to its bounds with corner radii (8, 2, 8, 8).
     void construct() override;
 };
 

@@ -362,6 +362,7 @@ TEST_F(MidiPanelControlsXServerTest, StatusButtonsTogglesAndTranspositionPair) {
     EXPECT_TRUE(status()->getTransposeSettingsButton()->getStyle()->getEnabled());
     click(status()->getTransposeSettingsButton());
     EXPECT_TRUE(visible(settings()));
+    EXPECT_EQ(m_app->getFocusedWidget(), settings()) << "it takes the keyboard focus";
     EXPECT_EQ(text(settings()->getNoteNameLabel()), "A3");
     click(status()->getTransposeButton());
     EXPECT_FALSE(player()->isGlobalTransposeEnabled());
