@@ -107,8 +107,8 @@ private:
     // The grid button and the grid combo of the bottom strip's grid row.
     Orv::SWidget* buildGridButton();
     Orv::SWidget* buildGridComboBox();
-    // Repaints the view and relays the status buttons out after the grid, the note-name preferences or the
-    // player's transposition changed, whoever changed them.
+    // Repaints the view and relays the status buttons out after the grid, the note-name preferences, the
+    // problem-note check or the player's transposition changed, whoever changed them.
     void followDisplaySettings();
     void laneMouseDown(const Orv::SPointerEvent& event);
     void laneMouseMove(const Orv::SPointerEvent& event);
@@ -157,6 +157,7 @@ private:
         int32_t noteNameType = -1;
         bool localOctaveNumbering = false;
         bool tonicNoteName = false;
+        bool problemCheck = false;
         bool transposeEnabled = false;
         int32_t tempTranspose = 0;
         int32_t instrumentTranspose = 0;

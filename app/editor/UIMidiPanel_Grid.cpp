@@ -149,6 +149,7 @@ void UIMidiPanel::followDisplaySettings() {
         now.tonicNoteName = preferences->tonicNoteName;
     }
     if (const Player* player = MainWindowParts::ThePlayer()) {
+        now.problemCheck = player->isNonVocalizableCheckEnabled();
         now.transposeEnabled = player->isGlobalTransposeEnabled();
         now.tempTranspose = player->getTempTranspose();
     }
