@@ -34,6 +34,7 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/FixedInstrument.h"
 #include "qvkeditor/instrument/FreeInstrument.h"
+#include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
@@ -344,6 +345,26 @@ TEST_F(MidiPanelControlsXServerTest, StatusButtonsTogglesAndTranspositionPair) {
     EXPECT_EQ(preferences().quickTrackSwitching, quick);
     EXPECT_EQ(config(quickKey), quick ? "true" : "false");
     EXPECT_NE(configInode(), written);
+
+    // A note problem clicked in the issue row while the check is off switches it on, and the button shows it.
+    if (player()->isNonVocalizableCheckEnabled()) {
+        click(status()->getProblemCheckButton());
+    }
+    ASSERT_FALSE(player()->isNonVocalizableCheckEnabled());
+    Orv::SArray<Qvk::Instrument::Issue>& issues = m_app->getEditor()->getProject()->getInstrument()->getIssues();
+    issues.clear();
+    Qvk::Instrument::Issue overlapping;
+    overlapping.caption = Orv::U8String("音符重叠");
+    overlapping.noteFlag = 1;
+    issues.append(overlapping);
+    panel()->updateIssueIndicator();
+    pumpFor(0.3);
+    ASSERT_EQ(panel()->getIssueList()->getChildren().size(), 2) << "检测到： and the one issue";
+    click(panel()->getIssueList()->getChild(1));
+    EXPECT_TRUE(player()->isNonVocalizableCheckEnabled());
+    EXPECT_EQ(config(checkKey), "true");
+    EXPECT_EQ(overlay(status()->getProblemCheckButton()), Orv::SColorF::Aqua);
+    issues.clear();
 
     // Transposed by -3: written C4 sounds as A3; flats only for a negative temporary transposition.
     ASSERT_NO_FATAL_FAILURE(openMusicBox(-3));
