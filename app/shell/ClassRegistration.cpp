@@ -42,9 +42,15 @@
 #include "app/mixer/UIEffectBox.h"
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/propertyeditor/UIAttributeGroup.h"
+#include "app/propertyeditor/UIAttributeObject.h"
+#include "app/propertyeditor/UIAttributeWidget.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/shell/UIOpenMenu.h"
+#include "app/tracks/UIColorSelectWindow.h"
+#include "app/tracks/UITrack.h"
+#include "app/tracks/UITrackChannelSelectBox.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
@@ -84,6 +90,9 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAboutWindow::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIAudioExceptionPanel::StaticClass,
+    &UIAttributeGroup::StaticClass,
+    &UIAttributeObject::StaticClass,
+    &UIAttributeWidget::StaticClass,
     &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
     &UICanvas::StaticClass,
@@ -95,6 +104,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIColorPickerHue::StaticClass,
     &UIColorPickerSV::StaticClass,
     &UIColorPickerWindow::StaticClass,
+    &UIColorSelectWindow::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
@@ -137,6 +147,8 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITimeView::StaticClass,
     &UITipBox::StaticClass,
     &UITonalitySettingPanel::StaticClass,
+    &UITrack::StaticClass,
+    &UITrackChannelSelectBox::StaticClass,
     &UITrackPanel::StaticClass,
     &UITransposeSettingWindow::StaticClass,
     &UITutorialLayer::StaticClass,

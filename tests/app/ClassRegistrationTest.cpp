@@ -51,7 +51,7 @@ const Entry Table[] = {
     {"UIVirtualCrankWindow", "SAbstractWindow", Y},
     // SPopupWindow (8)
     {"UIColorPickerWindow", "SPopupWindow", Y},
-    {"UIColorSelectWindow", "SPopupWindow", P},
+    {"UIColorSelectWindow", "SPopupWindow", Y},
     {"UIGeneratorStylePresetsWindow", "SPopupWindow", P},
     {"UIGridChooseWindow", "SPopupWindow", Y},
     {"UINewGeneratorStylePreset", "SPopupWindow", P},
@@ -59,9 +59,9 @@ const Entry Table[] = {
     {"UISoundRangeSelectWindow", "SPopupWindow", Y},
     {"UITransposeSettingWindow", "SPopupWindow", Y},
     // SControlWidget (28)
-    {"UIAttributeGroup", "SControlWidget", P},
-    {"UIAttributeObject", "SControlWidget", P},
-    {"UIAttributeWidget", "SControlWidget", P},
+    {"UIAttributeGroup", "SControlWidget", Y},
+    {"UIAttributeObject", "SControlWidget", Y},
+    {"UIAttributeWidget", "SControlWidget", Y},
     {"UICanvas", "SControlWidget", Y},
     {"UIChannel", "SControlWidget", Y},
     {"UIColorPickerHue", "SControlWidget", Y},
@@ -79,7 +79,7 @@ const Entry Table[] = {
     {"UIStatusBtns", "SControlWidget", Y},
     {"UITimeView", "SControlWidget", Y},
     {"UITonalitySettingPanel", "SControlWidget", Y},
-    {"UITrack", "SControlWidget", P},
+    {"UITrack", "SControlWidget", Y},
     {"UITrackPanel", "SControlWidget", Y},
     {"UITutorialLayer", "SControlWidget", Y},
     {"UITutorialMaskLayer", "SControlWidget", Y},
@@ -113,7 +113,7 @@ const Entry Table[] = {
     // One each
     {"UIChannelsEffetsLayout", "SWidget", Y},
     {"UIKeyCatcher", "SButtonBox", Y},
-    {"UITrackChannelSelectBox", "SComboBox", P},
+    {"UITrackChannelSelectBox", "SComboBox", Y},
     // The program's own bases
     {"UIDrawingView", "UICanvas", P},
     {"UIMidiExpressionsView", "UICanvas", P},
