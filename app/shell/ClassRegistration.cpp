@@ -22,11 +22,15 @@
 #include "app/dialogs/UIVirtualCrankWindow.h"
 #include "app/editor/UIAudioExceptionPanel.h"
 #include "app/editor/UIChannelPanel.h"
+#include "app/editor/UIGridChooseWindow.h"
 #include "app/editor/UIInfoPanel.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
+#include "app/editor/UIStatusBtns.h"
+#include "app/editor/UITonalitySettingPanel.h"
 #include "app/editor/UITrackPanel.h"
+#include "app/editor/UITransposeSettingWindow.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
@@ -123,6 +127,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIEffect_Limiter::StaticClass,
     &UIEffect_Reverb::StaticClass,
     &UIFirstWelcomePanel::StaticClass,
+    &UIGridChooseWindow::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
     &UIKeyCatcher::StaticClass,
@@ -153,14 +158,17 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIScaleWindow::StaticClass,
     &UISoundFontItem::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
+    &UIStatusBtns::StaticClass,
     &UITimbreChooseWindow::StaticClass,
     &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,
     &UITimeView::StaticClass,
     &UITipBox::StaticClass,
+    &UITonalitySettingPanel::StaticClass,
     &UITrack::StaticClass,
     &UITrackChannelSelectBox::StaticClass,
     &UITrackPanel::StaticClass,
+    &UITransposeSettingWindow::StaticClass,
     &UITutorialLayer::StaticClass,
     &UITutorialMaskLayer::StaticClass,
     &UITutorialUILayer::StaticClass,
