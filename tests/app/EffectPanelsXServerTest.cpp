@@ -42,6 +42,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/synth/Synthesizer.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/ProjectReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -175,14 +176,7 @@ protected:
 
     std::unique_ptr<Qvk::Editor> savedProject() {
         EXPECT_TRUE(m_app->saveProject(Orv::U8String(m_path.c_str()), false));
-        auto reader = std::make_unique<Qvk::Editor>();
-        Orv::SFileReadStream stream;
-        EXPECT_TRUE(stream.open(Orv::U8String(m_path.c_str())));
-        Qvk::QvpProjectFile file;
-        Orv::SException error;
-        EXPECT_TRUE(file.read(&stream, &error)) << error.message();
-        EXPECT_NE(reader->loadProject(&file, nullptr, nullptr), nullptr);
-        return reader;
+        return AppTest::ReadProjectBack(m_path);
     }
     void screenshot(const std::string& name) const {
         s_server->run(

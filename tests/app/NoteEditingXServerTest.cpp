@@ -26,6 +26,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/ProjectReadBack.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -147,15 +148,9 @@ protected:
     // The edit track's notes as (tick, length, key), read back from the saved file.
     std::vector<std::tuple<uint32_t, uint32_t, int>> saved() {
         EXPECT_TRUE(m_app->saveProject(Orv::U8String(m_path.c_str()), false));
-        Qvk::Editor reader;
-        Orv::SFileReadStream stream;
-        EXPECT_TRUE(stream.open(Orv::U8String(m_path.c_str())));
-        Qvk::QvpProjectFile file;
-        Orv::SException error;
-        EXPECT_TRUE(file.read(&stream, &error)) << error.message();
+        const std::unique_ptr<Qvk::Editor> reader = AppTest::ReadProjectBack(m_path);
         std::vector<std::tuple<uint32_t, uint32_t, int>> notes;
-        Qvk::Project* loaded = reader.loadProject(&file, nullptr, nullptr);
-        EXPECT_NE(loaded, nullptr);
+        Qvk::Project* loaded = reader->getProject();
         if (loaded == nullptr) {
             return notes;
         }

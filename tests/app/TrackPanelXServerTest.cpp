@@ -34,6 +34,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/ProjectReadBack.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -192,14 +193,7 @@ protected:
     // Saves the project through the application and reads the file back with the engine's reader.
     std::unique_ptr<Qvk::Editor> saved() {
         EXPECT_TRUE(m_app->saveProject(Orv::U8String(m_path.c_str()), false));
-        auto reader = std::make_unique<Qvk::Editor>();
-        Orv::SFileReadStream stream;
-        EXPECT_TRUE(stream.open(Orv::U8String(m_path.c_str())));
-        Qvk::QvpProjectFile file;
-        Orv::SException error;
-        EXPECT_TRUE(file.read(&stream, &error)) << error.message();
-        EXPECT_NE(reader->loadProject(&file, nullptr, nullptr), nullptr);
-        return reader;
+        return AppTest::ReadProjectBack(m_path);
     }
     // The names of the saved project's tracks in arrangement order.
     std::vector<std::string> savedNames() {
