@@ -1,7 +1,6 @@
 #include "app/pianoroll/KeyNoteIndex.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace Qvk {
 
@@ -9,7 +8,7 @@ void KeyNoteIndex::build(const Track& track) {
     m_version = track.getTimesVersion();
     m_built = true;
     m_entries.clear();
-    m_table.clear();
+    m_largest_end.clear();
     const Orv::SArray<Track::Event*> events = track.getEvents();
     m_entries.reserve(static_cast<size_t>(events.size()));
     for (Track::Event* event : events) {
@@ -34,32 +33,11 @@ void KeyNoteIndex::build(const Track& track) {
         }
         m_key_begin[key] = at;
     }
-    if (count == 0) {
-        return;
-    }
-    std::vector<uint32_t> level(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        level[i] = i;
-    }
-    m_table.push_back(std::move(level));
-    for (uint32_t width = 2; width <= count; width *= 2) {
-        const std::vector<uint32_t>& below = m_table.back();
-        std::vector<uint32_t> next(count - width + 1);
-        const uint32_t half = width / 2;
-        for (uint32_t i = 0; i + width <= count; ++i) {
-            const uint32_t a = below[i];
-            const uint32_t b = below[i + half];
-            next[i] = m_entries[b].end > m_entries[a].end ? b : a;
-        }
-        m_table.push_back(std::move(next));
-    }
+    m_largest_end.build(count, [this](uint32_t i) { return m_entries[i].end; });
 }
 
 uint32_t KeyNoteIndex::largestEnd(uint32_t first, uint32_t last) const {
-    const auto k = static_cast<uint32_t>(std::bit_width(last - first) - 1);
-    const uint32_t a = m_table[k][first];
-    const uint32_t b = m_table[k][last - (1u << k)];
-    return m_entries[b].end > m_entries[a].end ? b : a;
+    return m_largest_end.largest(first, last, [this](uint32_t i) { return m_entries[i].end; });
 }
 
 void KeyNoteIndex::query(int key, double from, double to, std::vector<Track::NoteEvent*>& out) const {

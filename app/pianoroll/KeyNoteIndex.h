@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pianoroll/LargestEndTable.h"
 #include "qvkeditor/project/Track.h"
 
 #include <cstdint>
@@ -31,9 +32,9 @@ private:
     };
     uint32_t largestEnd(uint32_t first, uint32_t last) const;
 
-    std::vector<Entry> m_entries;               // grouped by key, each group by start tick
-    uint32_t m_key_begin[129] = {};             // first entry of each key; [128]: of any key above 127
-    std::vector<std::vector<uint32_t>> m_table; // level k: the entry with the largest end over [i, i + 2^k)
+    std::vector<Entry> m_entries;   // grouped by key, each group by start tick
+    uint32_t m_key_begin[129] = {}; // first entry of each key; [128]: of any key above 127
+    LargestEndTable m_largest_end;
     uint64_t m_version = 0;
     bool m_built = false;
     mutable std::vector<uint32_t> m_stack;

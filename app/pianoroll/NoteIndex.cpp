@@ -1,14 +1,13 @@
 #include "app/pianoroll/NoteIndex.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace Qvk {
 
 void NoteIndex::build(const Track& track) {
     m_version = track.getTimesVersion();
     m_notes.clear();
-    m_table.clear();
+    m_largest_end.clear();
     const Orv::SArray<Track::Event*> events = track.getEvents();
     m_notes.reserve(static_cast<size_t>(events.size()));
     for (Track::Event* event : events) {
@@ -24,33 +23,11 @@ void NoteIndex::build(const Track& track) {
     m_ids_ascend =
         std::is_sorted(m_notes.begin(), m_notes.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     const auto count = static_cast<uint32_t>(m_notes.size());
-    if (count == 0) {
-        return;
-    }
-    std::vector<uint32_t> level(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        level[i] = i;
-    }
-    m_table.push_back(std::move(level));
-    for (uint32_t width = 2; width <= count; width *= 2) {
-        const std::vector<uint32_t>& below = m_table.back();
-        std::vector<uint32_t> next(count - width + 1);
-        const uint32_t half = width / 2;
-        for (uint32_t i = 0; i + width <= count; ++i) {
-            const uint32_t a = below[i];
-            const uint32_t b = below[i + half];
-            next[i] = m_notes[b].end > m_notes[a].end ? b : a;
-        }
-        m_table.push_back(std::move(next));
-    }
+    m_largest_end.build(count, [this](uint32_t i) { return m_notes[i].end; });
 }
 
 uint32_t NoteIndex::largestEnd(uint32_t first, uint32_t last) const {
-    const uint32_t length = last - first;
-    const auto k = static_cast<uint32_t>(std::bit_width(length) - 1);
-    const uint32_t a = m_table[k][first];
-    const uint32_t b = m_table[k][last - (1u << k)];
-    return m_notes[b].end > m_notes[a].end ? b : a;
+    return m_largest_end.largest(first, last, [this](uint32_t i) { return m_notes[i].end; });
 }
 
 void NoteIndex::report(uint32_t first, uint32_t last, double from, std::vector<uint32_t>& found) const {

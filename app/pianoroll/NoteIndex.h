@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pianoroll/LargestEndTable.h"
 #include "qvkeditor/project/Track.h"
 
 #include <cstdint>
@@ -36,8 +37,8 @@ private:
     uint32_t largestEnd(uint32_t first, uint32_t last) const;
     void report(uint32_t first, uint32_t last, double from, std::vector<uint32_t>& found) const;
 
-    std::vector<Entry> m_notes;                 // by start tick
-    std::vector<std::vector<uint32_t>> m_table; // level k: the entry with the largest end over [i, i + 2^k)
+    std::vector<Entry> m_notes; // by start tick
+    LargestEndTable m_largest_end;
     uint64_t m_version = 0;
     bool m_ids_ascend = true; // the start order is the event order (as in a song written from left to right)
     mutable std::vector<uint32_t> m_found; // scratch of query
