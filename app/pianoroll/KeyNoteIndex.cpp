@@ -36,10 +36,6 @@ void KeyNoteIndex::build(const Track& track) {
     m_largest_end.build(count, [this](uint32_t i) { return m_entries[i].end; });
 }
 
-uint32_t KeyNoteIndex::largestEnd(uint32_t first, uint32_t last) const {
-    return m_largest_end.largest(first, last, [this](uint32_t i) { return m_entries[i].end; });
-}
-
 void KeyNoteIndex::query(int key, double from, double to, std::vector<Track::NoteEvent*>& out) const {
     if (key < 0 || key > 127 || m_entries.empty()) {
         return;
@@ -50,27 +46,9 @@ void KeyNoteIndex::query(int key, double from, double to, std::vector<Track::Not
     // ranges at their largest end: one step per note found plus at most one per dropped range.
     const auto past = std::upper_bound(first, last, to, [](double value, const Entry& e) { return value < e.start; });
     m_found.clear();
-    m_stack.clear();
-    m_stack.push_back(m_key_begin[key]);
-    m_stack.push_back(static_cast<uint32_t>(past - m_entries.begin()));
-    while (!m_stack.empty()) {
-        const uint32_t end = m_stack.back();
-        m_stack.pop_back();
-        const uint32_t begin = m_stack.back();
-        m_stack.pop_back();
-        if (begin >= end) {
-            continue;
-        }
-        const uint32_t top = largestEnd(begin, end);
-        if (m_entries[top].end < from) {
-            continue;
-        }
-        m_found.push_back(top);
-        m_stack.push_back(begin);
-        m_stack.push_back(top);
-        m_stack.push_back(top + 1);
-        m_stack.push_back(end);
-    }
+    m_largest_end.report(
+        m_key_begin[key], static_cast<uint32_t>(past - m_entries.begin()), from,
+        [this](uint32_t i) { return m_entries[i].end; }, m_found, m_stack);
     const size_t start = out.size();
     for (uint32_t i : m_found) {
         out.push_back(m_entries[i].note);

@@ -30,7 +30,6 @@ private:
         double end;
         Track::NoteEvent* note;
     };
-    uint32_t largestEnd(uint32_t first, uint32_t last) const;
 
     std::vector<Entry> m_entries;   // grouped by key, each group by start tick
     uint32_t m_key_begin[129] = {}; // first entry of each key; [128]: of any key above 127

@@ -40,6 +40,33 @@ public:
         const uint32_t b = m_table[k][last - (1u << k)];
         return endOf(b) > endOf(a) ? b : a;
     }
+    // Appends to `found` the positions in [first, last) whose end is at least `from`, splitting each range at
+    // its largest end: one step per span found plus one per dropped range. `stack` is scratch storage.
+    template <typename EndOf>
+    void report(uint32_t first, uint32_t last, double from, EndOf endOf, std::vector<uint32_t>& found,
+                std::vector<uint32_t>& stack) const {
+        stack.clear();
+        stack.push_back(first);
+        stack.push_back(last);
+        while (!stack.empty()) {
+            const uint32_t end = stack.back();
+            stack.pop_back();
+            const uint32_t begin = stack.back();
+            stack.pop_back();
+            if (begin >= end) {
+                continue;
+            }
+            const uint32_t top = largest(begin, end, endOf);
+            if (endOf(top) < from) {
+                continue;
+            }
+            found.push_back(top);
+            stack.push_back(begin);
+            stack.push_back(top);
+            stack.push_back(top + 1);
+            stack.push_back(end);
+        }
+    }
     void clear() { m_table.clear(); }
 
 private:

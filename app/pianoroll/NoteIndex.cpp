@@ -26,34 +26,9 @@ void NoteIndex::build(const Track& track) {
     m_largest_end.build(count, [this](uint32_t i) { return m_notes[i].end; });
 }
 
-uint32_t NoteIndex::largestEnd(uint32_t first, uint32_t last) const {
-    return m_largest_end.largest(first, last, [this](uint32_t i) { return m_notes[i].end; });
-}
-
 void NoteIndex::report(uint32_t first, uint32_t last, double from, std::vector<uint32_t>& found) const {
-    // Ranges as pairs on a stack: each range either yields its largest-end entry or is dropped whole, so the
-    // work is one step per note found plus one per dropped range (at most two per note found, plus one).
-    m_stack.clear();
-    m_stack.push_back(first);
-    m_stack.push_back(last);
-    while (!m_stack.empty()) {
-        const uint32_t end = m_stack.back();
-        m_stack.pop_back();
-        const uint32_t begin = m_stack.back();
-        m_stack.pop_back();
-        if (begin >= end) {
-            continue;
-        }
-        const uint32_t top = largestEnd(begin, end);
-        if (m_notes[top].end < from) {
-            continue;
-        }
-        found.push_back(top);
-        m_stack.push_back(begin);
-        m_stack.push_back(top);
-        m_stack.push_back(top + 1);
-        m_stack.push_back(end);
-    }
+    m_largest_end.report(
+        first, last, from, [this](uint32_t i) { return m_notes[i].end; }, found, m_stack);
 }
 
 void NoteIndex::query(double from, double to, std::vector<Track::NoteEvent*>& out) const {

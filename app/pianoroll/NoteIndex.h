@@ -34,7 +34,6 @@ private:
         int32_t id; // the note's, for the event order without reaching into the note
     };
     // The entry with the largest end among [first, last), by the sparse table.
-    uint32_t largestEnd(uint32_t first, uint32_t last) const;
     void report(uint32_t first, uint32_t last, double from, std::vector<uint32_t>& found) const;
 
     std::vector<Entry> m_notes; // by start tick
