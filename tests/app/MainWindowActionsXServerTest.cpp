@@ -834,7 +834,7 @@ TEST_F(MainWindowActionsXServerTest, TransportButtonsHandTheKeyboardToTheNoteEdi
 TEST_F(MainWindowActionsXServerTest, StoppingScrollsBackToThePlayCursorOnlyWithAutoFollow) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(newProject());
-    // A note far out, so that the roll scrolls well past the start.
+    // A note far out, so that the roll scrolls well past where playback starts.
     project()->getArrangedTracks()[0]->addEvent(new Qvk::Track::NoteEvent(72, 96 * 400, 96));
     project()->reorder();
     m_app->getUserConfig().autoFlipPage = false;
@@ -843,6 +843,10 @@ TEST_F(MainWindowActionsXServerTest, StoppingScrollsBackToThePlayCursorOnlyWithA
     ASSERT_NE(view, nullptr);
     const float width = view->getViewSize().x;
     ASSERT_GT(width, 100.0f);
+    // Playback starts out of sight right of the view's left end (two pixels a tick).
+    const float startTick = 96.0f * 50.0f;
+    view->zoomAt(Orv::SVec2(2.0f, view->zoom.y), Orv::SVec2(0.0f, 0.0f));
+    const auto startX = [&] { return view->mapToView(Orv::SVec2(startTick, 0.0f)).x; };
 
     struct Case {
         bool autoFollow;
@@ -853,40 +857,42 @@ TEST_F(MainWindowActionsXServerTest, StoppingScrollsBackToThePlayCursorOnlyWithA
         m_app->getUserConfig().autoFollow = c.autoFollow;
         midiPanel()->autoFollow = c.autoFollow;
         midiPanel()->updateAutoFollowButton();
-        player()->setTick(0);
+        player()->setTick(static_cast<uint32_t>(startTick));
         view->setOffset(Orv::SVec2(0.0f, view->offset.y));
         pumpFrames(2);
+        ASSERT_GT(startX(), width);
 
         click(window()->getPlayButton());
         ASSERT_TRUE(player()->isPlaying());
         if (c.autoFollow) {
-            // The roll follows the play line until the start is far out of sight on the left.
+            // The roll follows the play line until the start is out of sight on the left.
+            int blocks = 0;
             ASSERT_TRUE(playUntil([&] {
-                pumpFrames(1);
-                return view->mapToView(Orv::SVec2(0.0f, 0.0f)).x < -2.0f * width;
+                if (++blocks % 8 == 0) {
+                    pumpFrames(1);
+                }
+                return startX() < -width;
             }));
-        } else {
-            // The user scrolled far to the right of the play line.
-            view->setOffset(Orv::SVec2(view->offset.x - 3.0f * width, view->offset.y));
-            pumpFrames(2);
         }
-        const float startX = view->mapToView(Orv::SVec2(0.0f, 0.0f)).x;
-        ASSERT_LT(startX, -width) << "the start is out of sight before the stop";
+        const float before = startX();
+        ASSERT_TRUE(before < 0.0f || before > width) << "the start is out of sight before the stop";
 
         click(window()->getStopButton());
         ASSERT_FALSE(player()->isPlaying());
-        EXPECT_EQ(player()->getDisplayTick(), 0.0) << "the stop returns the play line to its start";
+        EXPECT_EQ(player()->getDisplayTick(), static_cast<double>(startTick)) << "the play line returns to its start";
         ASSERT_TRUE(pumpUntil([&] { return !view->isScrollAnimActive(); }, 10.0));
         pumpFrames(2);
         if (c.scrolledBack) {
-            EXPECT_NEAR(playCursorX(), 0.25f * width, 3.0f) << "the play line stands a quarter into the view";
+            // A quarter of the view right of where the notes begin (past the keyboard), as while following.
+            EXPECT_NEAR(playCursorX(), view->centerOffset.x + 0.25f * width, 3.0f);
         } else {
-            EXPECT_FLOAT_EQ(view->mapToView(Orv::SVec2(0.0f, 0.0f)).x, startX) << "the view stays where it was";
+            EXPECT_FLOAT_EQ(startX(), before) << "the view stays where it was";
         }
+        const std::string shot = (TestSupport::TestOutputDir() / (std::string("MainWindowActionsXServerTest_Stop") +
+                                                                  (c.autoFollow ? "Following" : "Still") + ".png"))
+                                     .string();
+        s_server->run({"import", "-window", "root", "png32:" + shot});
     }
-    pumpFor(0.3);
-    const std::string shot = (TestSupport::TestOutputDir() / "MainWindowActionsXServerTest_StopFollow.png").string();
-    s_server->run({"import", "-window", "root", "png32:" + shot});
 }
 
 TEST_F(MainWindowActionsXServerTest, TempoScaleAndVolume) {
