@@ -12,12 +12,14 @@
 #include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/geometry/SSize.h"
+#include "orvcore/math/SColor.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>

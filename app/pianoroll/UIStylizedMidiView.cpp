@@ -9,6 +9,7 @@
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/resource/SResourceManager.h"
+#include "orvcore/math/SColor.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/style/SColorChart.h"
@@ -17,11 +18,13 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/ENoteTriggerMode.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Qvk {
 
@@ -45,11 +48,9 @@ Orv::SColorF ChartColour(const char* name, const Orv::SColorF& fallback) {
     if (chart == nullptr) {
         return fallback;
     }
-    const Orv::SColorF reference = chart->getColorRefFromName(name);
-    if (reference == Orv::SColorChart::NullColor) {
-        return fallback;
-    }
-    return Orv::SColorChart::DeRef(reference);
+    const Orv::SColorF& colour = Orv::SColorChart::DeRef(chart->getColorRefFromName(name));
+    // A name the chart lacks gives the null reference.
+    return Orv::SColorChart::IsReference(colour) ? fallback : colour;
 }
 
 Orv::SColorF Scaled(const Orv::SColorF& c, float factor) {
@@ -274,7 +275,9 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
     bodySize.x = std::max(bodySize.x, d.x);
     const bool compact = getRowHeight() * zoom.y < 12.0f || zoom.x < 0.3f;
     const float w = t == 0.0f ? 1.0f : 0.0f; // sounding
-    const Orv::SColorF fill = LerpColour(c, Scaled(Orv::SColorF(c.r, c.g, c.b, 1.0f), 1.3f), w);
+    Orv::SColorF fill = LerpColour(c, Scaled(Orv::SColorF(c.r, c.g, c.b, 1.0f), 1.3f), w);
+    // The graphics weighs the colour by its alpha: above 1 it would brighten the note twice.
+    fill.a = std::min(fill.a, 1.0f);
     const Orv::SRectCornerF radii(2.0f * zoom.y);
     if (compact) {
         fillRect(fill, At(bodyAt), bodySize);

@@ -8,6 +8,7 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/qvkeditor/PlayerTestAccess.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/UIEditMidiView.h"
@@ -47,6 +48,8 @@ class ProbeEditView : public Qvk::UIEditMidiView {
 public:
     bool isKeyHeld(Orv::SKey key) const override { return held.count(key.getCode()) != 0; }
     const Qvk::UserConfig* getPreferences() const override { return &preferences; }
+    // One frame of the view's time.
+    void step(float seconds) { onTick(seconds); }
     using UIEditMidiView::onMouseDown;
     using UIEditMidiView::onMouseMove;
 
@@ -62,7 +65,7 @@ public:
 };
 
 class EditingOverlays : public GuiTest::GuiEnvironment {
-protected:
+public:
     void SetUp() override {
         std::error_code error;
         m_previous_directory = std::filesystem::current_path(error);
@@ -237,12 +240,23 @@ TEST_F(EditingOverlays, SelectionBoxSpansTheViewOrTheRowsAndTurnsRedForErasing) 
          {{X0 + 250.0f, rowMiddle(0.0f), aqua},
           {X0 + 250.0f, rowMiddle(11.0f), aqua},
           {X0 + 350.0f, rowMiddle(5.0f), plain}}},
-        {"erasing",
+        {"erasing_backspace",
          Orv::SKey::Backspace,
          SVec2(X0 + 150.0f, rowMiddle(2.0f)),
          SVec2(X0 + 350.0f, rowMiddle(10.0f)),
          {{X0 + 320.0f, rowMiddle(6.0f), red}, {X0 + 420.0f, rowMiddle(6.0f), plain}}},
+        {"erasing_delete",
+         Orv::SKey::Delete,
+         SVec2(X0 + 150.0f, rowMiddle(2.0f)),
+         SVec2(X0 + 350.0f, rowMiddle(10.0f)),
+         {{X0 + 320.0f, rowMiddle(6.0f), red}, {X0 + 420.0f, rowMiddle(6.0f), plain}}},
+        {"erasing_d",
+         Orv::SKey::D,
+         SVec2(X0 + 150.0f, rowMiddle(2.0f)),
+         SVec2(X0 + 350.0f, rowMiddle(10.0f)),
+         {{X0 + 320.0f, rowMiddle(6.0f), red}, {X0 + 420.0f, rowMiddle(6.0f), plain}}},
     };
+    paint("box_before"); // lays the view out, as the frames before a press do
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view->held = {c.key.getCode()};
@@ -303,11 +317,11 @@ TEST_F(EditingOverlays, DeletedNoteRecordsLastTwoSecondsAndThePlainViewDrawsNone
     }
     // Quarter seconds add up exactly: the record is kept up to 2 s and dropped at the frame after.
     for (int frame = 1; frame <= 8; ++frame) {
-        view->tick(0.25f);
+        view->step(0.25f);
         ASSERT_EQ(view->getDeleteAnims().size(), 1u) << "after " << frame * 0.25f << " s";
     }
-    view->tick(0.25f);
-    view->tick(0.25f);
+    view->step(0.25f);
+    view->step(0.25f);
     EXPECT_TRUE(view->getDeleteAnims().empty());
 }
 

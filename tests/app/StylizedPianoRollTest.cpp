@@ -8,6 +8,7 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/qvkeditor/PlayerTestAccess.h"
 #include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/KeyRowOffset.h"
@@ -54,6 +55,8 @@ class ProbeStylizedView : public Qvk::UIStylizedMidiView {
 public:
     bool isKeyHeld(Orv::SKey key) const override { return held.count(key.getCode()) != 0; }
     const Qvk::UserConfig* getPreferences() const override { return &preferences; }
+    // One frame of the view's time.
+    void step(float seconds) { onTick(seconds); }
 
     std::set<unsigned char> held;
     Qvk::UserConfig preferences;
@@ -80,7 +83,7 @@ size_t PixelsDiffering(const Picture& a, const Picture& b, int tolerance) {
 }
 
 class StylizedPianoRoll : public GuiTest::GuiEnvironment {
-protected:
+public:
     void SetUp() override {
         std::error_code error;
         m_previous_directory = std::filesystem::current_path(error);
@@ -177,6 +180,15 @@ protected:
         }
         return nullptr;
     }
+    // A frame as the application paints it, read back but not written out.
+    Picture render() {
+        graphics->begin();
+        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        view->paintInto(graphics);
+        graphics->end();
+        graphics->present();
+        return TestSupport::ReadBack(target);
+    }
     Picture paint(const std::string& name) {
         graphics->begin();
         graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
@@ -235,10 +247,13 @@ TEST_F(StylizedPianoRoll, TheSongDrawsAsRowsCapsHeadsAndBodies) {
     const Rgba corner = At(picture, 97.0f, 7.0f + 1.0f / 17.0f);
     EXPECT_GT(Difference(corner, track), 30) << corner;
 
-    // Key caps: white (0.98) with the right-hand corners rounded; key 60's row top at 98 + 11 x 17.
+    // Key caps: an octave's first key 0.88, other white keys 0.98, the right-hand corners rounded; key 60's row
+    // top at 98 + 11 x 17.
     const unsigned top60 = static_cast<unsigned>(Y0 + 11.0f * 17.0f);
-    EXPECT_TRUE(TestSupport::Near(picture.at(5, top60 + 8), {250, 250, 250, 255}, 2)) << picture.at(5, top60 + 8);
-    EXPECT_TRUE(TestSupport::Near(picture.at(44, top60 + 3), {250, 250, 250, 255}, 3)) << picture.at(44, top60 + 3);
+    EXPECT_TRUE(TestSupport::Near(picture.at(5, top60 + 8), {224, 224, 224, 255}, 2)) << picture.at(5, top60 + 8);
+    EXPECT_TRUE(TestSupport::Near(picture.at(44, top60 + 3), {224, 224, 224, 255}, 3)) << picture.at(44, top60 + 3);
+    EXPECT_TRUE(TestSupport::Near(picture.at(5, top60 - 26), {250, 250, 250, 255}, 2))
+        << "key 62" << picture.at(5, top60 - 26);
     EXPECT_LT(picture.at(48, top60).r, 150) << "rounded top-right corner" << picture.at(48, top60);
     // A black key's cap (key 61).
     EXPECT_TRUE(TestSupport::Near(picture.at(44, top60 - 9), {61, 64, 74, 255}, 3)) << picture.at(44, top60 - 9);
@@ -279,7 +294,10 @@ TEST_F(StylizedPianoRoll, NoteColoursFollowTheirState) {
              return Rgba{255, 0, 0, 255};
          }},
         {"error_while_the_check_is_off",
-         [](StylizedPianoRoll&, Qvk::Track::NoteEvent* note) { note->addIssueFlag(Qvk::Track::NoteEvent::Nearly); },
+         [](StylizedPianoRoll& f, Qvk::Track::NoteEvent* note) {
+             f.player().setNonVocalizableCheck(false);
+             note->addIssueFlag(Qvk::Track::NoteEvent::Nearly);
+         },
          [](StylizedPianoRoll& f) { return f.trackColour(); }},
         {"sounding", [](StylizedPianoRoll&, Qvk::Track::NoteEvent* note) { note->playAnim(); }, scaled},
         {"struck_a_moment_ago",
@@ -449,7 +467,7 @@ TEST_F(StylizedPianoRoll, PlayLineLightsTheSoundingKeys) {
     Qvk::PlayerTestAccess::SetPlaying(player(), true);
     Qvk::PlayerTestAccess::SetDisplayTick(player(), 300.0);
     Qvk::PlayerTestAccess::SetKeyLit(player(), 71, true);
-    view->tick(0.016f);
+    view->step(0.016f);
     const Picture picture = paint("play_line_light");
     Qvk::PlayerTestAccess::SetKeyLit(player(), 71, false);
     Qvk::PlayerTestAccess::SetPlaying(player(), false);
@@ -475,10 +493,10 @@ TEST_F(StylizedPianoRoll, ParticlesStayUnderAHundredAndVanishWhenPlaybackStops) 
     size_t most = 0;
     bool trimmed = false;
     for (int frame = 0; frame < 12; ++frame) {
-        view->tick(0.1f);
+        view->step(0.1f);
         EXPECT_LE(view->getParticles().size(), Qvk::UIStylizedMidiView::MaxParticles) << "after frame " << frame;
         const size_t before = view->getParticles().size();
-        paint("particles");
+        render();
         const size_t after = view->getParticles().size();
         EXPECT_EQ(after - before, 12u) << "one per sounding key";
         most = std::max(most, after);
@@ -486,7 +504,7 @@ TEST_F(StylizedPianoRoll, ParticlesStayUnderAHundredAndVanishWhenPlaybackStops) 
             // The oldest go at the next frame.
             const float oldestKept =
                 std::next(view->getParticles().begin(), static_cast<std::ptrdiff_t>(after - 100))->brightness;
-            view->tick(0.0f);
+            view->step(0.0f);
             ASSERT_EQ(view->getParticles().size(), Qvk::UIStylizedMidiView::MaxParticles);
             EXPECT_FLOAT_EQ(view->getParticles().front().brightness, oldestKept);
             trimmed = true;
@@ -500,7 +518,7 @@ TEST_F(StylizedPianoRoll, ParticlesStayUnderAHundredAndVanishWhenPlaybackStops) 
         Qvk::PlayerTestAccess::SetKeyLit(player(), key, false);
     }
     Qvk::PlayerTestAccess::SetPlaying(player(), false);
-    view->tick(0.016f);
+    view->step(0.016f);
     EXPECT_TRUE(view->getParticles().empty());
 }
 
@@ -531,8 +549,8 @@ TEST_F(StylizedPianoRoll, ParticlesFollowTheSameSequenceInEveryRun) {
         Qvk::PlayerTestAccess::SetKeyLit(player(), 64, true);
         view->held.insert(Orv::SKey::LeftShift.getCode());
         for (int frame = 0; frame < 40; ++frame) {
-            view->tick(0.05f);
-            paint("particles_run");
+            view->step(0.05f);
+            render();
         }
         std::vector<float> values;
         for (const Qvk::UIStylizedMidiView::Particle& p : view->getParticles()) {
@@ -571,10 +589,10 @@ TEST_F(StylizedPianoRoll, DeletedNoteOutlineFadesOutByHalfASecond) {
     };
     const Picture fresh = paint("deleted_0");
     EXPECT_GT(outline(fresh), 40);
-    view->tick(0.25f);
+    view->step(0.25f);
     const Picture quarter = paint("deleted_25");
     EXPECT_LT(outline(quarter), 4);
-    view->tick(0.25f);
+    view->step(0.25f);
     const Picture half = paint("deleted_50");
     // The same picture with no record: the view made afresh.
     makeView();
