@@ -140,10 +140,14 @@ public:
         return picture;
     }
     void selectNotes(size_t count) {
+        // The first `count` notes; those selected already are left alone (the editor lists a note once per
+        // selection).
         std::vector<Qvk::Track::NoteEvent*> notes;
+        size_t taken = 0;
         for (Qvk::Track::Event* event : track->getEvents()) {
-            if (notes.size() < count) {
-                notes.push_back(static_cast<Qvk::Track::NoteEvent*>(event));
+            auto* note = static_cast<Qvk::Track::NoteEvent*>(event);
+            if (taken++ < count && !note->isSelected()) {
+                notes.push_back(note);
             }
         }
         if (!notes.empty()) {
@@ -198,6 +202,7 @@ TEST_F(EditingOverlays, ScaleHandleAndBadgeNeedTwoSelectedNotes) {
         }
         panel->autoFollow = c.followingPlayback;
         Qvk::PlayerTestAccess::SetPlaying(program->player(), c.followingPlayback);
+        ASSERT_EQ(program->editor->getSelectedNotes().size(), c.selected);
         const Picture picture = paint(std::string("handle_") + c.name);
         Qvk::PlayerTestAccess::SetPlaying(program->player(), false);
         const SVec2 handle = c.selected >= 2 ? view->mapToView(view->getScaleHandlePosition()) : twoNotesHandle;
