@@ -133,19 +133,22 @@ void RunStylizedFrames(benchmark::State& state, Place place) {
         view->midiPanel = panel;
         const auto endTick = static_cast<float>(editor->getProject()->getMaxTick());
         // Auto-follow keeps the play position a quarter of the width from the left.
-        double tick = 0.0;
+        double start = 0.0;
         if (place == Place::End) {
             const float keyboard = std::min(45.0f * view->zoom.y, 70.0f) + view->keyboardGap;
             const float visible = static_cast<float>(Width) - keyboard;
-            tick = endTick - visible * 0.75f / view->zoom.x;
+            start = endTick - visible * 0.75f / view->zoom.x - 240.0f;
         } else if (place == Place::WholeSong) {
             view->zoomAt(Orv::SVec2((static_cast<float>(Width) * 0.75f - 80.0f) / endTick, 1.0f),
                          Orv::SVec2(0.0f, 0.0f));
         }
         Qvk::Player& player = *editor->getPlayer();
         Qvk::PlayerTestAccess::SetPlaying(player, true);
+        int frames = 0;
         const auto frame = [&] {
-            tick += 2.0; // about 120 beats a minute at 96 ticks a quarter and 60 frames a second
+            // About 120 beats a minute at 96 ticks a quarter and 60 frames a second, over the same two seconds
+            // again and again: the place measured stays where it was put.
+            const double tick = start + 2.0 * (frames++ % 120);
             Qvk::PlayerTestAccess::SetDisplayTick(player, tick);
             view->step(1.0f / 60.0f);
             graphics->begin();

@@ -19,7 +19,6 @@
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/ENoteTriggerMode.h"
-#include "qvkeditor/project/QvkEditorUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,21 +168,52 @@ void UIStylizedMidiView::noteHeadGeometry(bool pizzicato, Orv::SVec2 position, O
 
 // --- Notes ---------------------------------------------------------------------------------------------------
 
+void UIStylizedMidiView::refreshPalette() {
+    for (int index = 0; index < 17; ++index) {
+        m_palette.tracks[index] = GetTrackColor(static_cast<uint8_t>(index));
+    }
+    m_palette.selected = NoteSelectedColour();
+    m_palette.selectedBorder = NoteSelectedBorderColour();
+    m_palette.error = NoteErrorColour();
+    m_palette.hovered = TrackHoveredNoteColour();
+    m_facts = TrackFacts(); // channels may have changed since the last frame
+}
+
+const UIStylizedMidiView::TrackFacts& UIStylizedMidiView::factsOf(const Track* track) const {
+    if (m_facts.track != track || track == nullptr) {
+        m_facts.track = track;
+        m_facts.channel = track != nullptr ? track->getChannel() : nullptr;
+        m_facts.pizzicato =
+            m_facts.channel != nullptr && m_facts.channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+    }
+    return m_facts;
+}
+
+bool UIStylizedMidiView::isPizzicato(const Track::NoteEvent* note) const {
+    return note->getLength() == 0 || factsOf(note->getTrack()).pizzicato;
+}
+
+bool UIStylizedMidiView::isInRange(const Track::NoteEvent* note) const {
+    const Channel* channel = factsOf(note->getTrack()).channel;
+    return channel != nullptr && channel->isVisibleNote(note->getKey().number()) != 0;
+}
+
 UIStylizedMidiView::NoteLook UIStylizedMidiView::lookOf(const Track::NoteEvent* note, bool dimmed) const {
     NoteLook look;
-    look.pizzicato = QvkEditorUtil::IsPizzicatoNote(note);
+    look.pizzicato = isPizzicato(note);
     look.animTime = note->getAnimTime();
     const Track* track = note->getTrack();
-    Orv::SColorF c = GetTrackColor(track != nullptr ? track->getColorId() : 7);
+    const uint8_t colourId = track != nullptr ? track->getColorId() : 7;
+    Orv::SColorF c = m_palette.tracks[std::min<int>(colourId, 16)];
     if (note->isSelected()) {
-        c = NoteSelectedColour();
+        c = m_palette.selected;
     }
-    if ((track != nullptr && track->isMute()) || !QvkEditorUtil::IsVisibleNote(note)) {
+    if ((track != nullptr && track->isMute()) || !isInRange(note)) {
         c = Orv::SColorF(0.5f, 0.5f, 0.5f, 1.0f);
     }
     const Player* player = ThePlayer();
     if (player != nullptr && player->isNonVocalizableCheckEnabled() && (note->isOverlapped() || note->isNearly())) {
-        c = NoteErrorColour();
+        c = m_palette.error;
     }
     if (dimmed) {
         c.a = 0.3f;
@@ -199,15 +229,14 @@ UIStylizedMidiView::NoteLook UIStylizedMidiView::lookOf(const Track::NoteEvent* 
 }
 
 uint32_t UIStylizedMidiView::noteLookKey(const Track::NoteEvent* note, bool dimmed) {
-    if (QvkEditorUtil::IsPizzicatoNote(note) || isDrawTemplate(note) ||
-        (isNoteDragActive() && note == getGrabbedNote())) {
+    if (isPizzicato(note) || isDrawTemplate(note) || (isNoteDragActive() && note == getGrabbedNote())) {
         return ~0u;
     }
     const Track* track = note->getTrack();
     const Player* player = ThePlayer();
     uint32_t look = track != nullptr ? track->getColorId() : 7u;
     look |= note->isSelected() ? LookSelected : 0u;
-    look |= (track != nullptr && track->isMute()) || !QvkEditorUtil::IsVisibleNote(note) ? LookGrey : 0u;
+    look |= (track != nullptr && track->isMute()) || !isInRange(note) ? LookGrey : 0u;
     look |= player != nullptr && player->isNonVocalizableCheckEnabled() && (note->isOverlapped() || note->isNearly())
                 ? LookError
                 : 0u;
@@ -254,11 +283,11 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
         drawSvgIcon(noteHeadIcon, LerpColour(c, Orv::SColorF(1.0f, 1.0f, 1.0f, 1.0f), k), headAt, headSize);
         if (note->isSelected()) {
             const auto [at, extent] = centred(s + 1.0f);
-            drawSvgIcon(noteHeadBorderIcon, NoteSelectedBorderColour(), at, extent);
+            drawSvgIcon(noteHeadBorderIcon, m_palette.selectedBorder, at, extent);
         }
         if (hovered) {
             const auto [at, extent] = centred(s + 2.0f);
-            drawSvgIcon(noteHeadBorderIcon, TrackHoveredNoteColour(), at, extent);
+            drawSvgIcon(noteHeadBorderIcon, m_palette.hovered, at, extent);
         }
         g->setAntiAliasing(true);
         return;
@@ -293,10 +322,10 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
         }
     };
     if (note->isSelected()) {
-        outline(NoteSelectedBorderColour(), 1.0f / scale);
+        outline(m_palette.selectedBorder, 1.0f / scale);
     }
     if (hovered) {
-        outline(TrackHoveredNoteColour(), 2.0f / scale);
+        outline(m_palette.hovered, 2.0f / scale);
     }
 }
 
@@ -530,6 +559,7 @@ void UIStylizedMidiView::drawPlayHead(float tick, float bandBottom, Orv::SVec2 s
 // --- Frame and particles -------------------------------------------------------------------------------------
 
 void UIStylizedMidiView::onRender() {
+    refreshPalette();
     UIEditMidiView::onRender();
     if (graphics() == nullptr) {
         return;

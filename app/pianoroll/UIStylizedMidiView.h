@@ -87,12 +87,33 @@ private:
         float animTime = 4.0f;
         bool pizzicato = false;
     };
+    // The chart's note colours, looked up once a frame rather than once a note.
+    struct Palette {
+        Orv::SColorF tracks[17]; // the sixteen track colours and the one for any other index
+        Orv::SColorF selected;
+        Orv::SColorF selectedBorder;
+        Orv::SColorF error;
+        Orv::SColorF hovered;
+    };
+    void refreshPalette();
+    // A track's channel and whether it plucks, kept for the last track asked about within a frame: notes
+    // come track by track, and the channel lookup would otherwise run several times per note.
+    struct TrackFacts {
+        const Track* track = nullptr;
+        const Channel* channel = nullptr;
+        bool pizzicato = false;
+    };
+    const TrackFacts& factsOf(const Track* track) const;
+    bool isPizzicato(const Track::NoteEvent* note) const;
+    bool isInRange(const Track::NoteEvent* note) const;
     NoteLook lookOf(const Track::NoteEvent* note, bool dimmed) const;
     // Device pixel in content units on each axis.
     Orv::SVec2 devicePixel() const;
     float rowLeft() const;
     float rowRight() const;
 
+    Palette m_palette;
+    mutable TrackFacts m_facts;
     std::list<Particle> particles;
     std::mt19937 random; // default seed: the same sequence in every run
     Orv::SImage* timelineTexture = nullptr;
