@@ -51,6 +51,7 @@
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/propertyeditor/UIAttributeGroup.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
@@ -159,6 +160,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UISoundFontItem::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
     &UIStatusBtns::StaticClass,
+    &UIStylizedMidiView::StaticClass,
     &UITimbreChooseWindow::StaticClass,
     &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,
