@@ -32,6 +32,9 @@
 #include "app/editor/UITrackPanel.h"
 #include "app/editor/UITransposeSettingWindow.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
+#include "app/generator/UIDrawingGeneratorPanel.h"
+#include "app/generator/UIDrawingView.h"
+#include "app/generator/UIPDFDrawingView.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
@@ -119,7 +122,9 @@ constexpr ClassRecord ProgramClasses[] = {
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
+    &UIDrawingGeneratorPanel::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
+    &UIDrawingView::StaticClass,
     &UIEditMidiView::StaticClass,
     &UIEffectBox::StaticClass,
     &UIEffect_Compressor::StaticClass,
@@ -147,6 +152,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIOpenMenu::StaticClass,
+    &UIPDFDrawingView::StaticClass,
     &UIPresetItem::StaticClass,
     &UIProgressBar::StaticClass,
     &UIProgressBar_Style::StaticClass,

@@ -1,0 +1,9 @@
+#include "app/generator/UIDrawingGeneratorPanel.h"
+
+namespace Qvk {
+
+void UIDrawingGeneratorPanel::showStylePresets() {}
+
+void UIDrawingGeneratorPanel::showNewStylePreset() {}
+
+} // namespace Qvk
