@@ -253,7 +253,7 @@ void UIDrawingGeneratorPanel::buildTree() {
     Orv::SComboBox::ConstructArgs comboArgs = Orv::SComboBox::MakeConstructArgs();
     StyleOf<Orv::SComboBox_Style>(comboArgs).Width(80.0f, false).VAlign(Orv::EVAlign::Center, false);
     comboArgs.m_selected = Orv::SComboBox::SelectedDelegate(
-        this, [](UIDrawingGeneratorPanel* panel, unsigned int index) { panel->onProgramSelected(index); });
+        this, [](UIDrawingGeneratorPanel* panel, unsigned int index) { panel->selectProgramOption(index); });
     m_program_combo = Make<Orv::SComboBox>(comboArgs);
 
     Orv::SLabel::ConstructArgs hintArgs = Orv::SLabel::MakeConstructArgs();
@@ -429,13 +429,12 @@ void UIDrawingGeneratorPanel::onMouseEnter() {
     m_dirty = true;
 }
 
-void UIDrawingGeneratorPanel::onProgramSelected(unsigned int index) {
+void UIDrawingGeneratorPanel::selectProgramOption(unsigned int index) {
     DrawingGenerator* generator = CurrentGenerator();
     const Orv::SArray<Orv::SComboBoxOption>& options = m_program_combo->getOptions();
     if (generator == nullptr || index >= static_cast<unsigned>(options.size())) {
         return;
     }
-    // The next frame sees the new program and rebuilds.
     generator->setProgram(options[index].value.toInt32());
 }
 

@@ -56,6 +56,9 @@ public:
     // The style preset pop-ups over the presets row.
     void showStylePresets();
     void showNewStylePreset();
+    // What choosing option `index` of the program list does: selects its program in the generator ("None":
+    // -1); the next frame rebuilds for it.
+    void selectProgramOption(unsigned int index);
     // The drawing is generated again on the next frame.
     void markDirty() { m_dirty = true; }
     bool isDirty() const { return m_dirty; }
@@ -90,7 +93,6 @@ private:
     void buildTree();
     // Runs the generator, redraws the preview and shows the program's refusal, if any.
     void regenerate();
-    void onProgramSelected(unsigned int index);
     void onPropertyChanged();
     void updateNotice();
 

@@ -1,21 +1,30 @@
 // The strip page preview drawn without a display: pages one below the other, centred and labelled, the
 // content size and the scroll range they give, the offset clamp and the scroll bars that follow it, the wheel's
-// zoom limits, and the stroke widths and dashes of the generator's shapes, measured in the pixels.
+// zoom limits, and the stroke widths and dashes of the generator's shapes, measured in the pixels. Then the
+// generator panel around it, frame by frame: what it builds for the program, regenerating after an edit or
+// the pointer's entry, the program choice, a new program at the old one's address, and the sidebar limits.
 
 #include "tests/app/GeneratorTestProject.h"
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
+#include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIDrawingView.h"
 #include "app/generator/UIPDFDrawingView.h"
+#include "app/propertyeditor/UIAttributeObject.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/text/SFontCollection.h"
+#include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SScrollBar.h"
+#include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SScrollBar_Style.h"
+#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SBox.h"
 #include "qvkeditor/generator/GeneratorGraph.h"
+#include "qvkeditor/generator/GeneratorStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -382,6 +391,133 @@ TEST_F(StripPreview, DashedLinesShortOrFinePatternsAndTheDashCap) {
         view->shapes = {{&c.line, true}};
         const Picture picture = paint(view, std::string("StripPreview_Dash") + c.name);
         EXPECT_NEAR(RowCoverage(picture, 50, 0, 400), c.covered, 0.75f) << c.name;
+    }
+}
+
+// The panel with its frame handlers in reach.
+class Panel : public Qvk::UIDrawingGeneratorPanel {
+public:
+    using UIDrawingGeneratorPanel::onMouseEnter;
+    using UIDrawingGeneratorPanel::onTick;
+};
+
+class GeneratorPanel : public StripPreview {
+protected:
+    Panel* makePanel() {
+        auto* panel = new Panel();
+        Qvk::UIDrawingGeneratorPanel::ConstructArgs args = Qvk::UIDrawingGeneratorPanel::MakeConstructArgs();
+        panel->construct(&args);
+        widgets.push_back(panel);
+        return panel;
+    }
+    static std::vector<std::string> OptionNames(const Panel* panel) {
+        std::vector<std::string> names;
+        for (const Orv::SComboBoxOption& option : panel->getProgramCombo()->getOptions()) {
+            names.emplace_back(option.name.data());
+        }
+        return names;
+    }
+};
+
+TEST_F(GeneratorPanel, BuildsForTheProgramAndRegeneratesOnTheFrameAfterAnEditOrThePointersEntry) {
+    twoPages();
+    const int before = program->program().runs;
+    Panel* panel = makePanel();
+    ASSERT_NE(panel->getPreviewView(), nullptr) << "a PDF program gets the page preview";
+    EXPECT_EQ(panel->getPreviewView()->getParent(), panel->getPreviewHolder());
+    EXPECT_EQ(panel->getPreviewView()->getOwnerPanel(), panel);
+    EXPECT_EQ(program->program().runs, before + 1) << "generated once on construction";
+    EXPECT_EQ(panel->getProgramEditor()->getObject(), &program->program());
+    EXPECT_EQ(panel->getStyleEditor()->getObject(), program->program().getStyle());
+    EXPECT_EQ(OptionNames(panel), (std::vector<std::string>{"None", "PDF"}));
+    EXPECT_EQ(panel->getProgramCombo()->getSelectedId(), 1u);
+    EXPECT_STREQ(panel->getProgramCombo()->getOptions()[1].value.data(), "0");
+
+    // A frame with nothing changed generates nothing.
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(program->program().runs, before + 1);
+
+    // An edit in either editor: the project is modified at once, the drawing follows on the next frame.
+    program->project->clearModified();
+    panel->getStyleEditor()->notifyFieldChanged(nullptr);
+    EXPECT_TRUE(program->project->isModified());
+    EXPECT_TRUE(panel->isDirty());
+    EXPECT_EQ(program->program().runs, before + 1);
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(program->program().runs, before + 2);
+    EXPECT_FALSE(panel->isDirty());
+    panel->getProgramEditor()->notifyFieldChanged(nullptr);
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(program->program().runs, before + 3);
+
+    // The pointer coming in regenerates although nothing changed (edits in the main window meanwhile).
+    panel->onMouseEnter();
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(program->program().runs, before + 4);
+}
+
+TEST_F(GeneratorPanel, NoneEmptiesThePanelAndANewProgramAtAnyAddressRebuildsIt) {
+    twoPages();
+    Panel* panel = makePanel();
+
+    // "None": the generator's program is -1 at once; the next frame empties the preview and the editors.
+    program->project->clearModified();
+    panel->selectProgramOption(0);
+    EXPECT_EQ(program->instrument->generator->getCurrentProgramIndex(), -1);
+    EXPECT_TRUE(program->project->isModified());
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(panel->getPreviewView(), nullptr);
+    EXPECT_TRUE(panel->getPreviewHolder()->getChildren().empty() ||
+                panel->getPreviewHolder()->getChildren()[0]->isDestroyed());
+    EXPECT_EQ(panel->getProgramEditor()->getObject(), nullptr);
+    EXPECT_EQ(panel->getStyleEditor()->getObject(), nullptr);
+    EXPECT_EQ(OptionNames(panel), (std::vector<std::string>{"None", "PDF"}));
+    EXPECT_EQ(panel->getProgramCombo()->getSelectedId(), 0u);
+
+    panel->selectProgramOption(1);
+    panel->onTick(1.0f / 60.0f);
+    ASSERT_NE(panel->getPreviewView(), nullptr);
+    EXPECT_EQ(panel->getProgramCombo()->getSelectedId(), 1u);
+
+    // A new instrument: its program is a new one even where it stands at the old one's address.
+    for (int round = 0; round < 3; ++round) {
+        panel->getProgramEditor()->setObject(nullptr);
+        panel->getStyleEditor()->setObject(nullptr);
+        auto* instrument = new AppTest::PagesInstrument();
+        program->project->setInstrument(instrument);
+        program->instrument = instrument;
+        panel->onTick(1.0f / 60.0f);
+        EXPECT_EQ(panel->getProgramEditor()->getObject(), &program->program()) << round;
+        EXPECT_EQ(panel->getStyleEditor()->getObject(), program->program().getStyle()) << round;
+        EXPECT_EQ(program->program().runs, 1) << round;
+    }
+
+    // No project: the list holds "None" alone and nothing is shown.
+    panel->getProgramEditor()->setObject(nullptr);
+    panel->getStyleEditor()->setObject(nullptr);
+    program->editor->closePorject();
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(OptionNames(panel), (std::vector<std::string>{"None"}));
+    EXPECT_EQ(panel->getPreviewView(), nullptr);
+    EXPECT_EQ(panel->getStyleEditor()->getObject(), nullptr);
+    panel->markDirty();
+    panel->onTick(1.0f / 60.0f); // nothing to run
+    panel->selectProgramOption(0);
+    panel->saveOutput(); // nothing to save
+}
+
+TEST_F(GeneratorPanel, TheSidebarStaysBetween150And400) {
+    Panel* panel = makePanel();
+    EXPECT_EQ(panel->getSidebarFrame()->getStyle()->getWidth(), 250.0f);
+    struct Case {
+        float asked;
+        float width;
+    };
+    const Case cases[] = {{-1000.0f, 150.0f}, {149.0f, 150.0f}, {151.0f, 151.0f},
+                          {320.0f, 320.0f},   {400.5f, 400.0f}, {5000.0f, 400.0f}};
+    for (const Case& c : cases) {
+        panel->setSidebarWidth(c.asked);
+        EXPECT_EQ(panel->getSidebarFrame()->getStyle()->getWidth(), c.width) << c.asked;
     }
 }
 
