@@ -34,6 +34,9 @@
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIDrawingView.h"
+#include "app/generator/UIGeneratorStylePreset.h"
+#include "app/generator/UIGeneratorStylePresetsWindow.h"
+#include "app/generator/UINewGeneratorStylePreset.h"
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
@@ -132,6 +135,8 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIEffect_Limiter::StaticClass,
     &UIEffect_Reverb::StaticClass,
     &UIFirstWelcomePanel::StaticClass,
+    &UIGeneratorStylePreset::StaticClass,
+    &UIGeneratorStylePresetsWindow::StaticClass,
     &UIGridChooseWindow::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
@@ -150,6 +155,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMidiView::StaticClass,
     &UIMidiViewScrollBar::StaticClass,
     &UINetworkInfo::StaticClass,
+    &UINewGeneratorStylePreset::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIOpenMenu::StaticClass,
     &UIPDFDrawingView::StaticClass,
