@@ -81,6 +81,55 @@ void UIDrawingView::turnWheel(float notches, Orv::SVec2 at, bool zoomModifier) {
     }
 }
 
+void UIDrawingView::drawDashedLine(const GeneratorGraph::Shape_Line& line, float width) {
+    Orv::SVec2 direction = line.to - line.from;
+    const float length = direction.length();
+    if (!(length > 0.0f)) {
+        return;
+    }
+    direction = direction.normalize(1e-8f);
+    const float period = line.dashLength + line.gapLength;
+    // Gaps narrower than a pixel on screen do not show: the line is drawn whole, as it looks.
+    const float pixelsPerUnit = std::max(zoom.x, zoom.y);
+    if (line.gapLength * pixelsPerUnit < 1.0f || length / period > static_cast<float>(MaxDashesPerLine)) {
+        drawLine(line.color, width, Orv::SVec3(line.from.x, line.from.y, 0.0f), Orv::SVec3(line.to.x, line.to.y, 0.0f));
+        return;
+    }
+    // Only the dashes of the stretch that crosses the view (widened by the line width) are drawn: the line's
+    // parameter range inside the view rectangle, clipped slab by slab.
+    const Orv::SVec2 a = mapToView(line.from + drawOrigin);
+    const Orv::SVec2 b = mapToView(line.to + drawOrigin);
+    const Orv::SVec2 view = getViewSize();
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const auto clip = [&](float start, float delta, float low, float high) {
+        if (delta == 0.0f) {
+            return start >= low && start <= high;
+        }
+        float t0 = (low - start) / delta;
+        float t1 = (high - start) / delta;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        return enter <= leave;
+    };
+    const float margin = width + 2.0f;
+    if (!clip(a.x, b.x - a.x, -margin, view.x + margin) || !clip(a.y, b.y - a.y, -margin, view.y + margin)) {
+        return;
+    }
+    // The first dash that reaches the visible stretch, by whole periods from the start.
+    float s = std::floor(enter * length / period) * period;
+    const float end = leave * length;
+    do {
+        const Orv::SVec2 from = line.from + direction * s;
+        const Orv::SVec2 to = line.from + direction * std::min(s + line.dashLength, length);
+        drawLine(line.color, width, Orv::SVec3(from.x, from.y, 0.0f), Orv::SVec3(to.x, to.y, 0.0f));
+        s += period;
+    } while (length > s && end >= s);
+}
+
 void UIDrawingView::drawShape(const GeneratorGraph::Shape& shape, bool debug) {
     const float zx = zoom.x;
     const Orv::SVec2 view = getViewSize();
@@ -99,24 +148,7 @@ void UIDrawingView::drawShape(const GeneratorGraph::Shape& shape, bool debug) {
         const float width = debug ? line->width : line->width * zx;
         const Orv::SVec3 from(line->from.x, line->from.y, 0.0f);
         if (line->dashLength > 0.0f && line->gapLength > 0.0f) {
-            Orv::SVec2 direction = line->to - line->from;
-            const float length = direction.length();
-            if (!(length > 0.0f)) {
-                return;
-            }
-            direction = direction.normalize(1e-8f);
-            const float period = line->dashLength + line->gapLength;
-            if (length / period > static_cast<float>(MaxDashesPerLine)) {
-                drawLine(line->color, width, from, Orv::SVec3(line->to.x, line->to.y, 0.0f));
-                return;
-            }
-            float s = 0.0f;
-            do {
-                const Orv::SVec2 a = line->from + direction * s;
-                const Orv::SVec2 b = line->from + direction * std::min(s + line->dashLength, length);
-                drawLine(line->color, width, Orv::SVec3(a.x, a.y, 0.0f), Orv::SVec3(b.x, b.y, 0.0f));
-                s += period;
-            } while (length > s);
+            drawDashedLine(*line, width);
             return;
         }
         drawLine(line->color, width, from, Orv::SVec3(line->to.x, line->to.y, 0.0f));

@@ -15,8 +15,8 @@ class UIDrawingView : public UICanvas {
 public:
     class ConstructArgs;
 
-    // Dashes drawn for one dashed line at most; a pattern finer than that is drawn as one solid line, so that
-    // a tiny dash or gap cannot stall the frame.
+    // Dashes of one dashed line at most; a finer pattern is drawn as one solid line, so that a tiny dash or
+    // gap cannot stall the frame.
     static constexpr int MaxDashesPerLine = 4096;
 
     UIDrawingView();
@@ -51,6 +51,10 @@ protected:
     void drawShape(const GeneratorGraph::Shape& shape, bool debug);
 
 private:
+    // Dashes of `dashLength` after gaps of `gapLength` from the line's start; a pattern too fine for the
+    // screen (gaps under a pixel, or more than MaxDashesPerLine dashes) as one solid line.
+    void drawDashedLine(const GeneratorGraph::Shape_Line& line, float width);
+
     UIDrawingGeneratorPanel* m_owner_panel = nullptr; // not owned
 };
 

@@ -386,6 +386,11 @@ TEST_F(StripPreview, DashedLinesShortOrFinePatternsAndTheDashCap) {
         {"NoDash", lineOf(100.0f, 0.0f, 10.0f), 100.0f + 1.0f},
         // A pattern far finer than a pixel would take millions of dashes: one solid line instead.
         {"Fine", lineOf(300.0f, 1e-6f, 1e-6f), 300.0f + 1.0f},
+        // Gaps under a pixel on screen do not show: one line.
+        {"NarrowGaps", lineOf(300.0f, 4.0f, 0.9f), 300.0f + 1.0f},
+        // Far past the view's right edge: every visible dash is there (10..20, 30..40, ... 390..400, the last
+        // one's fringe cut off by the edge).
+        {"PastTheEdge", lineOf(1000.0f, 10.0f, 10.0f), 200.0f + 19.5f},
     };
     for (const Case& c : cases) {
         view->shapes = {{&c.line, true}};
