@@ -585,6 +585,23 @@ TEST_F(EditViewOperations, RightClicksOpenTheMenuOfWhatLiesUnderThePointer) {
         }
     }
     EXPECT_EQ(ends, std::vector<uint32_t>{snapped});
+
+    // A marker flag: the marker menu, "设置" off for a marker without settings; "删除" removes that marker.
+    view->popped = nullptr;
+    const float flagY = view->getVerticalMargin() - 3.0f;
+    const SVec2 onFlag =
+        view->mapFromView(SVec2(view->mapToView(SVec2(static_cast<float>(snapped), 0.0f)).x + 2.0f, flagY));
+    view->rightClick(onFlag);
+    ASSERT_EQ(view->popped, &view->getMarkerMenu());
+    Orv::SMenuElement* setting = view->getMarkerMenu().getElementById(Orv::U8String("setting"));
+    ASSERT_NE(setting, nullptr);
+    EXPECT_TRUE(setting->m_Disable);
+    view->getMarkerMenu().m_Children[1].m_OnClick(nullptr);
+    for (const Qvk::Project::TimeMarker* marker : program->project->getTimeMakers()) {
+        EXPECT_NE(marker->getType(), Qvk::Project::TimeMarker::Type::End);
+    }
+    program->editor->undo();
+    EXPECT_EQ(program->project->getTimeMakers().size(), 1);
 }
 
 } // namespace
