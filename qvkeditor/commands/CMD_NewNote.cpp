@@ -5,8 +5,6 @@
 #include "qvkeditor/editor/ProjectAccess.h"
 #include "qvkeditor/project/Project.h"
 
-#include <vector>
-
 namespace Qvk {
 
 CMD_NewNote::CMD_NewNote(Track* track, const Orv::SArray<Track::RawNoteData>& notes) : m_trackId(track->getId()) {
@@ -69,17 +67,16 @@ void CMD_NewNote::undo(EditorCommandHandler* handler) {
     {
         const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder |
                                                                   EditorCommandHandler::ClearPlayingAfter);
-        std::vector<uint32_t> ids;
-        ids.reserve(static_cast<size_t>(m_infos.size()));
-        for (const Info& info : m_infos) {
-            ids.push_back(info.eventId);
-        }
-        track->removeEvents(ids, removed);
         Orv::SArray<Track::NoteEvent*> notes;
-        for (Track::Event* event : removed) {
+        for (const Info& info : m_infos) {
+            Track::Event* const event = track->removeEvent(static_cast<int>(info.eventId));
+            if (event == nullptr) {
+                continue;
+            }
             if (event->getType() == Track::Event::Type::Note) {
                 notes.append(static_cast<Track::NoteEvent*>(event));
             }
+            removed.append(event);
         }
         handler->dropFromSelection(notes);
     }

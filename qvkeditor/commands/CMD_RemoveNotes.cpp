@@ -5,11 +5,6 @@
 #include "qvkeditor/editor/EditorCommandHandler.h"
 #include "qvkeditor/project/Project.h"
 
-#include <algorithm>
-#include <unordered_set>
-#include <utility>
-#include <vector>
-
 namespace Qvk {
 
 CMD_RemoveNotes::CMD_RemoveNotes(const Orv::SArray<Track::NoteEvent*>& notes) {
@@ -47,30 +42,16 @@ CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler) {
     const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::ClearPlayingFirst |
                                                               EditorCommandHandler::Reorder |
                                                               EditorCommandHandler::Rewind);
-    // Taken out per track in one walk each: one search of a long track per note would be quadratic.
-    std::vector<std::pair<Track*, std::vector<uint32_t>>> perTrack;
     Orv::SArray<Track::NoteEvent*> removed;
-    std::unordered_set<const Track::NoteEvent*> listed;
     for (const NoteInfo& info : m_notes) {
         Track::NoteEvent* const note = CommandTargets::FindNote(handler, info.trackId, info.eventId);
-        if (note == nullptr || !listed.insert(note).second) {
-            CommandTargets::LogMissing("note", info.eventId); // also a note listed twice: it is gone by then
+        if (note == nullptr) {
+            CommandTargets::LogMissing("note", info.eventId);
             continue;
         }
         m_transfers.append(TransferInfo{info.trackId, note});
+        note->getTrack()->removeEvent(note);
         removed.append(note);
-        Track* const track = note->getTrack();
-        auto group =
-            std::find_if(perTrack.begin(), perTrack.end(), [track](const auto& g) { return g.first == track; });
-        if (group == perTrack.end()) {
-            perTrack.emplace_back(track, std::vector<uint32_t>());
-            group = perTrack.end() - 1;
-        }
-        group->second.push_back(static_cast<uint32_t>(note->getId()));
-    }
-    Orv::SArray<Track::Event*> taken;
-    for (auto& [track, ids] : perTrack) {
-        track->removeEvents(ids, taken);
     }
     // The selection must not keep a note the project no longer holds.
     handler->dropFromSelection(removed);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <unordered_set>
 #include <vector>
 
 namespace Qvk {
@@ -223,42 +222,6 @@ Track::Event* Track::removeEvent(int id) {
         }
     }
     return event;
-}
-
-void Track::removeEvents(std::span<const uint32_t> ids, Orv::SArray<Event*>& out) {
-    if (ids.empty()) {
-        return;
-    }
-    if (m_project != nullptr) {
-        m_project->markModified();
-    }
-    const ProjectLock lock(m_project);
-    std::unordered_set<const Event*> gone;
-    gone.reserve(ids.size());
-    for (const uint32_t id : ids) {
-        const auto found = m_events.find(id);
-        if (found == m_events.end()) {
-            continue;
-        }
-        Event* const event = found->second;
-        event->m_track = nullptr;
-        m_events.erase(found);
-        gone.insert(event);
-        out.append(event);
-    }
-    if (gone.empty()) {
-        return;
-    }
-    markTimesChanged();
-    // One walk unlinks them all: a search per event would make taking out many of a long track quadratic.
-    Event** link = &m_sortedFirstEvent;
-    while (*link != nullptr) {
-        if (gone.count(*link) != 0) {
-            *link = (*link)->m_next;
-        } else {
-            link = &(*link)->m_next;
-        }
-    }
 }
 
 void Track::removeEvent(Event* event) {

@@ -86,9 +86,6 @@ public:
     // mutex when the track has a project.
     Event* removeEvent(int id);
     void removeEvent(Event* event);
-    // Takes out the events of `ids` (absent ones skipped) with one lock and one walk of the tick chain,
-    // however many they are, and appends them to `out` in the order of `ids`; the caller owns them.
-    void removeEvents(std::span<const uint32_t> ids, Orv::SArray<Event*>& out);
     // Head of the tick chain as the last Project::reorder left it.
     Event* getSortedFirstEvent() const { return m_sortedFirstEvent; }
     // Changes whenever an event is added or removed, or an event's tick or a note's length changes (rebuilding

@@ -243,46 +243,4 @@ TEST_F(CmdNoteTest, TakingNotesOutOfTheSelectionKeepsTheOrderOfTheRest) {
     EXPECT_EQ(selection(), List{theirs});
 }
 
-TEST_F(CmdNoteTest, TakingManyNotesOutLeavesTheTickChainWithTheRestOnly) {
-    // Out of tick order on purpose: the chain runs by tick, the ids by creation.
-    std::vector<Track::NoteEvent*> n =
-        newNotes(track, {Raw(50, 1, 60), Raw(10, 1, 61), Raw(40, 1, 62), Raw(20, 1, 63), Raw(30, 1, 64)});
-    const auto chain = [&] {
-        std::vector<uint32_t> ticks;
-        for (Track::Event* event = track->getSortedFirstEvent(); event != nullptr; event = event->getNextEvent()) {
-            ticks.push_back(event->getTick());
-        }
-        return ticks;
-    };
-    ASSERT_EQ(chain(), (std::vector<uint32_t>{10, 20, 30, 40, 50}));
-
-    // Straight from the track, before any reorder: the chain skips them at once; absent ids are skipped.
-    Orv::SArray<Track::Event*> out;
-    const uint32_t ids[] = {4, 1, 99, 0};
-    track->removeEvents(ids, out);
-    ASSERT_EQ(out.size(), 3);
-    EXPECT_EQ(out[0], n[4]);
-    EXPECT_EQ(out[1], n[1]);
-    EXPECT_EQ(out[2], n[0]);
-    EXPECT_TRUE(n[4]->isRemoved());
-    EXPECT_EQ(chain(), (std::vector<uint32_t>{20, 40}));
-    EXPECT_EQ(track->getEventsCount(), 2u);
-    for (Track::Event* event : out) {
-        delete event;
-    }
-
-    // A note listed twice goes once and comes back once.
-    Orv::SArray<Track::NoteEvent*> doomed;
-    doomed.append(n[2]);
-    doomed.append(n[2]);
-    doomed.append(n[3]);
-    editor.executeCommand(CMD_RemoveNotes(doomed), true);
-    EXPECT_EQ(track->getEventsCount(), 0u);
-    EXPECT_EQ(track->getSortedFirstEvent(), nullptr);
-    ASSERT_TRUE(editor.undo());
-    EXPECT_EQ(track->getEventsCount(), 2u);
-    EXPECT_EQ(track->getEvent(2), n[2]);
-    EXPECT_EQ(chain(), (std::vector<uint32_t>{20, 40}));
-}
-
 } // namespace
