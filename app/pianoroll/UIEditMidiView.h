@@ -89,6 +89,11 @@ public:
     bool queryEditFlag() override;
     bool isMarkerHighlighted(const Project::TimeMarker* marker) override;
 
+    // The velocity of a note drawn now: the velocity lane's last value in a plain-instrument project, else 0.8.
+    float getDrawingVelocity() const;
+    // Ends a drag in the panel's velocity lane, putting its velocities back.
+    void cancelLaneDrag();
+
 protected:
     // Whether a key is held now; the gestures read Left Shift, Left Control, Left Alt, D, Backspace, Delete.
     virtual bool isKeyHeld(Orv::SKey key) const;

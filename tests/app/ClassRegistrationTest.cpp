@@ -116,7 +116,7 @@ const Entry Table[] = {
     {"UITrackChannelSelectBox", "SComboBox", Y},
     // The program's own bases
     {"UIDrawingView", "UICanvas", P},
-    {"UIMidiExpressionsView", "UICanvas", P},
+    {"UIMidiExpressionsView", "UICanvas", Y},
     {"UIPDFDrawingView", "UIDrawingView", P},
     {"UIEditMidiView", "UIMidiView", Y},
     {"UIStylizedMidiView", "UIEditMidiView", P},
