@@ -263,8 +263,7 @@ void UIMidiExpressionsView::drawNoteValue(Track::NoteEvent* note, float x) {
         colour.a = 0.7f;
     }
     if (!QvkEditorUtil::IsPizzicatoNote(note) && note->getLength() > 0) {
-        drawLine(colour, 1.0f, Orv::SVec3(x + static_cast<float>(note->getLength()), y, 0.0f),
-                 Orv::SVec3(x, y, 0.0f));
+        drawLine(colour, 1.0f, Orv::SVec3(x + static_cast<float>(note->getLength()), y, 0.0f), Orv::SVec3(x, y, 0.0f));
     }
     drawLine(colour, 3.0f, Orv::SVec3(x, y, 0.0f), Orv::SVec3(x, height, 0.0f));
 }
