@@ -3,7 +3,8 @@
 // chords sets each in turn, live, and its release is one note move that undo takes back, read back from the
 // saved file; presses left of every note, over an unselected group while a selection exists, or with another
 // button run no command; a drag ended by undo or a key puts the velocities back; keys the channel hides have
-// no stem unless all keys are shown; a note drawn afterwards takes the last velocity set.
+// no stem unless all keys are shown; a taller lane draws over its new height; a note drawn afterwards takes
+// the last velocity set.
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -11,6 +12,7 @@
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/shell/Application.h"
+#include "orvgui/controls/SButtonBox.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "qvkeditor/commands/CMD_MoveNote.h"
 #include "qvkeditor/commands/CMD_NewNote.h"
@@ -385,6 +387,19 @@ TEST_F(VelocityLaneXServerTest, HiddenKeysAndTheNextDrawnNote) {
         EXPECT_TRUE(Inked(shot, laneAt(static_cast<float>(tb), top + 3.0f))) << "all keys " << c.allKeys;
     }
     panel()->setShowAllKeys(false);
+
+    // A taller lane (its handle dragged up) draws the stems over its whole new height.
+    const SVec2 handle = panel()->getLaneHandle()->getGeometry().getAbsolutePosition() +
+                         panel()->getLaneHandle()->getGeometry().getSize() * 0.5f;
+    drag(handle, handle - SVec2(0.0f, 50.0f));
+    ASSERT_TRUE(pumpUntil([&] { return laneHeight() == h + 50.0f; }, 5.0)) << laneHeight();
+    const TestSupport::Picture taller = picture("VelocityLaneXServerTest_Taller");
+    const float tallerTop = Qvk::UIMidiExpressionsView::VelocityToY(0.9f, h + 50.0f);
+    EXPECT_TRUE(Inked(taller, laneAt(static_cast<float>(tb), tallerTop + 2.0f))) << "stem head";
+    EXPECT_FALSE(Inked(taller, laneAt(static_cast<float>(tb), tallerTop - 4.0f))) << "above the stem";
+    EXPECT_TRUE(Inked(taller, laneAt(static_cast<float>(tb), h + 50.0f - 3.0f))) << "stem foot";
+    drag(handle - SVec2(0.0f, 50.0f), handle);
+    ASSERT_TRUE(pumpUntil([&] { return laneHeight() == h; }, 5.0)) << laneHeight();
 
     // The last value set in the lane is the velocity of the next note the pen draws.
     click(overChord(tb, (h - 1.0f) * 0.7f));
