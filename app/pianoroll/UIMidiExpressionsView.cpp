@@ -17,6 +17,7 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
 
 #include <algorithm>
@@ -284,6 +285,13 @@ void UIMidiExpressionsView::collectTargets(const Track& track, float tick, std::
     }
 }
 
+bool UIMidiExpressionsView::IsLive(const Track::NoteEvent* note, const DragEdit& edit) {
+    // Looked up by ids: a note that left the project may be freed already.
+    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Track* track = project != nullptr ? project->getTrack(edit.trackId) : nullptr;
+    return track != nullptr && edit.eventId >= 0 && track->getEvent(static_cast<uint32_t>(edit.eventId)) == note;
+}
+
 Orv::SEventReply UIMidiExpressionsView::onMouseDown(const Orv::SPointerEvent& event) {
     // No panning here: the lane follows the roll.
     if (event.m_button != Orv::EMouseButton::Left) {
@@ -310,7 +318,9 @@ Orv::SEventReply UIMidiExpressionsView::onMouseMove(const Orv::SPointerEvent& ev
     if (!targets.empty()) {
         const PlayerLock lock;
         for (Track::NoteEvent* note : targets) {
-            const auto [entry, added] = dragEdits.try_emplace(note, DragEdit{note->getVelocity(), value});
+            const Track* owner = note->getTrack();
+            const auto [entry, added] = dragEdits.try_emplace(
+                note, DragEdit{note->getVelocity(), value, owner != nullptr ? owner->getId() : 0u, note->getId()});
             if (!added) {
                 entry->second.set = value;
             }
@@ -337,6 +347,9 @@ Orv::SEventReply UIMidiExpressionsView::onMouseUp(const Orv::SPointerEvent& /*ev
     {
         const PlayerLock lock;
         for (const auto& [note, edit] : dragEdits) {
+            if (!IsLive(note, edit)) {
+                continue;
+            }
             // The command records the velocity it finds as the one to undo to.
             note->setVelocity(edit.before);
             CMD_MoveNote::MoveInfo move;
@@ -347,7 +360,7 @@ Orv::SEventReply UIMidiExpressionsView::onMouseUp(const Orv::SPointerEvent& /*ev
         }
     }
     dragEdits.clear();
-    if (GEditor != nullptr) {
+    if (GEditor != nullptr && moves.size() > 0) {
         GEditor->executeCommandPtr(new CMD_MoveNote(moves), true);
     }
     if (UIMidiView* view = midiView()) {
@@ -364,7 +377,9 @@ void UIMidiExpressionsView::cancelDrag() {
     {
         const PlayerLock lock;
         for (const auto& [note, edit] : dragEdits) {
-            note->setVelocity(edit.before);
+            if (IsLive(note, edit)) {
+                note->setVelocity(edit.before);
+            }
         }
     }
     dragEdits.clear();

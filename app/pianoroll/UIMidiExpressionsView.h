@@ -26,10 +26,13 @@ class UIMidiExpressionsView : public UICanvas {
 public:
     class ConstructArgs;
 
-    // A note touched by the running drag: its velocity before the drag and the one it was given last.
+    // A note touched by the running drag: its velocity before the drag and the one it was given last, and
+    // where the note is filed, to find out whether it still exists without reading it.
     struct DragEdit {
         float before = 0.0f;
         float set = 0.0f;
+        uint32_t trackId = 0;
+        int32_t eventId = -1;
     };
 
     UIMidiExpressionsView();
@@ -79,6 +82,8 @@ private:
     // The notes that start at the latest tick before `tick`, in event order; only the selected ones while any
     // note is selected.
     void collectTargets(const Track& track, float tick, std::vector<Track::NoteEvent*>& out);
+    // Whether the note of a drag entry is still in the open project.
+    static bool IsLive(const Track::NoteEvent* note, const DragEdit& edit);
 
     std::map<Track::NoteEvent*, DragEdit> dragEdits;
     bool dragging = false;

@@ -360,6 +360,22 @@ TEST_F(VelocityLaneXServerTest, PressesThatRunNoCommand) {
     button("mouseup");
     EXPECT_EQ(undoSteps(), steps - 1) << "nothing added after the undo";
     EXPECT_EQ(saved().size(), 4u);
+
+    // Notes removed during a drag by a path that does not end it are left out of the release's command;
+    // the notes still there are written.
+    addNotes({note(q * 6, 60), note(q * 6, 65)});
+    steps = undoSteps();
+    moveTo(overChord(q * 6, 0.0f));
+    button("mousedown");
+    ASSERT_TRUE(engine()->undo());
+    pumpFor(0.1);
+    moveTo(overChord(q * 4, h - 1.0f));
+    button("mouseup");
+    ASSERT_EQ(undoSteps(), steps) << "the undone step, then one note move";
+    EXPECT_NE(dynamic_cast<Qvk::CMD_MoveNote*>(engine()->getHistory().getUndoList()[static_cast<unsigned>(steps - 1)]),
+              nullptr);
+    EXPECT_FLOAT_EQ(b[0]->getVelocity(), 0.0f);
+    EXPECT_EQ(saved().size(), 4u);
 }
 
 TEST_F(VelocityLaneXServerTest, HiddenKeysAndTheNextDrawnNote) {
