@@ -3,8 +3,8 @@
 // execution. Processor time per frame. The lane finds the notes in view through the note index, so the cost
 // follows the notes in view, not the song: BM_VelocityLaneStart and BM_VelocityLaneEnd (the initial zoom at the
 // song's start and at its end) must cost alike; BM_VelocityLaneWholeSong has every note of the edit track in
-// view. Counter: the stems drawn. Run it on an X server (xvfb-run build/rel/bin/bench_VelocityLaneBench);
-// without DISPLAY it uses SDL's offscreen driver.
+// view. Counters: the stems drawn and the edit track's notes. Run it on an X server (xvfb-run
+// build/rel/bin/bench_VelocityLaneBench); without DISPLAY it uses SDL's offscreen driver.
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -15,8 +15,10 @@
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
+#include "qvkeditor/commands/CMD_TrackSelectOperation.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
 #include "tests/support/BigProject.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +42,17 @@ void RunFrames(benchmark::State& state, Place place) {
     window->setSize(Orv::SVec2(1920.0f, 1080.0f));
     window->onProjectChanged();
     program.pump(30);
+    // The edit track: the fullest one (the project the program starts with has a short track of its own).
+    Qvk::Track* fullest = nullptr;
+    for (Qvk::Track* track : editor.getProject()->getArrangedTracks()) {
+        if (fullest == nullptr || track->getEventsCount() > fullest->getEventsCount()) {
+            fullest = track;
+        }
+    }
+    if (fullest != nullptr) {
+        editor.executeCommand(Qvk::CMD_TrackSelectOperation(fullest, Qvk::CMD_TrackSelectOperation::Select), false);
+    }
+    program.pump(5);
     Qvk::UIProjectEditor* projectEditor = window->getProjectEditor();
     Qvk::UIMidiPanel* panel = projectEditor != nullptr ? projectEditor->getMidiPanel() : nullptr;
     Qvk::UIMidiExpressionsView* lane = panel != nullptr ? panel->getExpressionsView() : nullptr;
@@ -79,8 +92,6 @@ void RunFrames(benchmark::State& state, Place place) {
     state.counters["stems"] = static_cast<double>(lane->getLastStems());
     const Qvk::Track* track = panel->getEditTrack();
     state.counters["track_notes"] = track != nullptr ? static_cast<double>(track->getEventsCount()) : 0.0;
-    state.counters["left_tick"] = lane->mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
-    state.counters["right_tick"] = lane->mapFromView(lane->getViewSize()).x;
     state.counters["lane_width"] = size.x;
     state.counters["zoom_x"] = view->zoom.x;
     graphics->destroy();
