@@ -41,7 +41,7 @@ void RunFrames(benchmark::State& state, Place place) {
     Qvk::UIMainWindow* window = app.getMainWindow();
     window->setSize(Orv::SVec2(1920.0f, 1080.0f));
     window->onProjectChanged();
-    program.pump(30);
+    program.pump(4);
     // The edit track: the fullest one (the project the program starts with has a short track of its own).
     Qvk::Track* fullest = nullptr;
     for (Qvk::Track* track : editor.getProject()->getArrangedTracks()) {
@@ -52,7 +52,7 @@ void RunFrames(benchmark::State& state, Place place) {
     if (fullest != nullptr) {
         editor.executeCommand(Qvk::CMD_TrackSelectOperation(fullest, Qvk::CMD_TrackSelectOperation::Select), false);
     }
-    program.pump(5);
+    program.pump(3);
     Qvk::UIProjectEditor* projectEditor = window->getProjectEditor();
     Qvk::UIMidiPanel* panel = projectEditor != nullptr ? projectEditor->getMidiPanel() : nullptr;
     Qvk::UIMidiExpressionsView* lane = panel != nullptr ? panel->getExpressionsView() : nullptr;
@@ -69,7 +69,7 @@ void RunFrames(benchmark::State& state, Place place) {
     } else if (place == Place::WholeSong) {
         view->zoomAt(Orv::SVec2((width - 80.0f) / endTick, view->zoom.y), Orv::SVec2(0.0f, 0.0f));
     }
-    program.pump(5);
+    program.pump(3);
 
     const Orv::SVec2 size = lane->getViewSize();
     Orv::SRenderTarget* const target = Orv::SRenderer::CreateRenderTarget(
