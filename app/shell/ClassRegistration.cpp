@@ -52,6 +52,7 @@
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/propertyeditor/UIAttributeGroup.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
@@ -161,6 +162,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UISoundFontItem::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
     &UIStatusBtns::StaticClass,
+    &UIStylizedMidiView::StaticClass,
     &UITimbreChooseWindow::StaticClass,
     &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,

@@ -119,7 +119,7 @@ const Entry Table[] = {
     {"UIMidiExpressionsView", "UICanvas", Y},
     {"UIPDFDrawingView", "UIDrawingView", P},
     {"UIEditMidiView", "UIMidiView", Y},
-    {"UIStylizedMidiView", "UIEditMidiView", P},
+    {"UIStylizedMidiView", "UIEditMidiView", Y},
     {"UIEffect_Compressor", "UIAbstractEffect", Y},
     {"UIEffect_Equalizer", "UIAbstractEffect", Y},
     {"UIEffect_Limiter", "UIAbstractEffect", Y},
