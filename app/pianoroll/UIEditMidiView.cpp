@@ -829,8 +829,7 @@ void UIEditMidiView::emptyPress(bool doubleClick) {
     const bool sustain = channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Sustain;
     const int32_t mode = put && sustain ? 2 : 0;
     const Project* project = TheProject();
-    // FIXME: a plain-instrument project takes the velocity lane's drawing velocity once the lane exists.
-    const float velocity = 0.8f;
+    const float velocity = getDrawingVelocity();
     Track::NoteEvent& note = *drawTemplate;
     note.__private_set_track(track);
     Track::RawNoteData data{};
@@ -1466,6 +1465,7 @@ void UIEditMidiView::clearCaptureNote() {
 }
 
 void UIEditMidiView::cancelGesture() {
+    cancelLaneDrag();
     Player* player = ThePlayer();
     Project* project = TheProject();
     if (captureNote.active) {

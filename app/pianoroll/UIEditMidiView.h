@@ -137,6 +137,11 @@ public:
     Orv::SMenu& getBandMenu() { return *bandMenu; }
     Orv::SMenu& getMarkerMenu() { return *markerMenu; }
 
+    // The velocity of a note drawn now: the velocity lane's last value in a plain-instrument project, else 0.8.
+    float getDrawingVelocity() const;
+    // Ends a drag in the panel's velocity lane, putting its velocities back.
+    void cancelLaneDrag();
+
 protected:
     // A short result or refusal, shown by the main window (kind 0 plain, 1 warning).
     virtual void showTip(const Orv::U8String& text, int32_t kind);

@@ -56,6 +56,7 @@
 #include "app/mixer/UIEffect_Reverb.h"
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/propertyeditor/UIAttributeGroup.h"
@@ -149,6 +150,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMainWindow_Style::StaticClass,
     &UIMessageWindow::StaticClass,
     &UIMidiExportWindow::StaticClass,
+    &UIMidiExpressionsView::StaticClass,
     &UIMidiImportWindow::StaticClass,
     &UIMidiKeyboard::StaticClass,
     &UIMidiPanel::StaticClass,

@@ -116,7 +116,7 @@ const Entry Table[] = {
     {"UITrackChannelSelectBox", "SComboBox", Y},
     // The program's own bases
     {"UIDrawingView", "UICanvas", Y},
-    {"UIMidiExpressionsView", "UICanvas", P},
+    {"UIMidiExpressionsView", "UICanvas", Y},
     {"UIPDFDrawingView", "UIDrawingView", Y},
     {"UIEditMidiView", "UIMidiView", Y},
     {"UIStylizedMidiView", "UIEditMidiView", Y},
