@@ -237,7 +237,7 @@ private:
     void selectAllKey(UIEditMidiView& view);
     void copyKey(UIEditMidiView& view);
     void cutKey(UIEditMidiView& view);
-    void pasteKey(UIMidiPanel& panel, UIEditMidiView& view);
+    void pasteKey(UIEditMidiView& view);
     void deleteSelectionKey(UIEditMidiView& view);
     void auditionKey(UIEditMidiView& view);
     void releaseAuditionKey(UIEditMidiView& view);

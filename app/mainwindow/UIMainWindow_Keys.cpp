@@ -230,7 +230,7 @@ void UIMainWindow::ctrlKey(SKey key, UIMidiPanel* panel, UIEditMidiView* view) {
         } else if (key == SKey::X) {
             cutKey(*view);
         } else if (key == SKey::V) {
-            pasteKey(*panel, *view);
+            pasteKey(*view);
         } else if (key == SKey::Left || key == SKey::Right) {
             timeMoveKey(*panel, *view, key == SKey::Left ? 2 : 3);
         } else if (key == SKey::Up || key == SKey::Down) {
@@ -398,53 +398,46 @@ void UIMainWindow::releaseHeldVirtualKeys() {
 // Note operations of the editing view
 
 void UIMainWindow::timeMoveKey(UIMidiPanel& panel, UIEditMidiView& view, int direction) {
+    // With the grid on a step is one note length, else one tick.
     const uint32_t amount = panel.gridEnabled ? NoteLengthTicks(panel) : 1;
-    // FIXME: moves the selection once the view's note operations exist.
-    (void)view;
-    (void)amount;
-    (void)direction;
+    view.quickMove(direction == 2 ? UIEditMidiView::Earlier : UIEditMidiView::Later, static_cast<int32_t>(amount));
 }
 
 void UIMainWindow::quickMoveKey(UIEditMidiView& view, int direction, int semitones) {
-    // FIXME: moves the selection once the view's note operations exist.
-    (void)view;
-    (void)direction;
-    (void)semitones;
+    view.quickMove(direction == 0 ? UIEditMidiView::Up : UIEditMidiView::Down, semitones);
 }
 
 void UIMainWindow::quickCopyKey(UIEditMidiView& view, int direction) {
-    // FIXME: copies the selection once the view's note operations exist.
-    (void)view;
-    (void)direction;
+    view.quickCopy(direction == 0 ? UIEditMidiView::Up : UIEditMidiView::Down);
 }
 
 void UIMainWindow::selectAllKey(UIEditMidiView& view) {
-    (void)view; // FIXME: the view's note operations
+    view.selectNotes(0, 0);
 }
 
 void UIMainWindow::copyKey(UIEditMidiView& view) {
-    (void)view; // FIXME: the view's note operations
+    view.copy();
 }
 
 void UIMainWindow::cutKey(UIEditMidiView& view) {
-    (void)view; // FIXME: the view's note operations
+    view.cut();
 }
 
-void UIMainWindow::pasteKey(UIMidiPanel& panel, UIEditMidiView& view) {
-    (void)panel; // FIXME: the view's note operations
-    (void)view;
+void UIMainWindow::pasteKey(UIEditMidiView& view) {
+    // The play cursor follows the pasted notes, except on a pizzicato channel.
+    view.pasteAtPlayTick();
 }
 
 void UIMainWindow::deleteSelectionKey(UIEditMidiView& view) {
-    (void)view; // FIXME: the view's note operations
+    view.deleteSelectedNotes();
 }
 
 void UIMainWindow::auditionKey(UIEditMidiView& view) {
-    (void)view; // FIXME: the view's note operations
+    view.pressSelectedKeys();
 }
 
 void UIMainWindow::releaseAuditionKey(UIEditMidiView& view) {
-    (void)view; // FIXME: the view's note operations
+    view.releaseAllKeys();
 }
 
 } // namespace Qvk
