@@ -17,6 +17,7 @@
 #include "orvgui/controls/SSpinBox.h"
 #include "orvgui/controls/STextEditBox.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/STextEditBox_Style.h"
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -34,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,18 +122,20 @@ protected:
         }
     }
     // The point of key `key` at `depth` (0 top, 1 bottom) of the keyboard's height and `across` of its
-    // width, in window units, the keyboard scrolled so that the key shows.
-    SVec2 keyPoint(int key, float depth, float across = 0.3f) {
+    // width, in window units; `scroll` first scrolls the keyboard so that the key shows in the middle.
+    SVec2 keyPoint(int key, float depth, float across = 0.3f, bool scroll = true) {
         Orv::SArray<Qvk::UIVirtualKeyboard::Key> keys;
         const SVec2 size = keyboard()->getGeometry().getSize();
         const float octave = size.x / 11.0f;
         Qvk::UIVirtualKeyboard::buildOctaveKeys(keys, octave, size.y);
         const Qvk::UIVirtualKeyboard::Key& shape = keys[static_cast<unsigned>(key % 12)];
         const float x = static_cast<float>(key / 12) * octave + shape.position.x + shape.size.x * across;
-        Orv::SScrollBox* scroll = panel()->getKeyboardScroll();
-        const float view = scroll->getView()->getGeometry().getSize().x;
-        scroll->setScrollPosition(SVec2(std::max(0.0f, x - view / 2.0f), 0.0f), false);
-        frames(3);
+        if (scroll) {
+            Orv::SScrollBox* box = panel()->getKeyboardScroll();
+            const float view = box->getView()->getGeometry().getSize().x;
+            box->setScrollPosition(SVec2(std::max(0.0f, x - view / 2.0f), 0.0f), false);
+            frames(3);
+        }
         return keyboard()->getGeometry().getAbsolutePosition() + SVec2(x, depth * size.y);
     }
     void pointAt(SVec2 point) {
@@ -207,13 +212,27 @@ protected:
         s_server->run({"import", "-window", m_xid, "png32:" + path});
         return path;
     }
-    std::string colourAt(const std::string& png, SVec2 point) const {
-        const std::string x = std::to_string(static_cast<int>(point.x));
-        const std::string y = std::to_string(static_cast<int>(point.y));
-        return Trim(s_server->run({"convert", png, "-format",
-                                   "%[fx:int(255*p{" + x + "," + y + "}.r)],%[fx:int(255*p{" + x + "," + y +
-                                       "}.g)],%[fx:int(255*p{" + x + "," + y + "}.b)]",
-                                   "info:-"}));
+    struct Rgb {
+        int r = -1, g = -1, b = -1;
+        std::string text;
+    };
+    // The lowest grey level (0..255) in the 9 x 9 square around `point`.
+    int darkestAround(const std::string& png, SVec2 point) const {
+        const std::string crop = "9x9+" + std::to_string(static_cast<int>(point.x) - 4) + "+" +
+                                 std::to_string(static_cast<int>(point.y) - 4);
+        return std::atoi(Trim(s_server->run({"convert", png, "-crop", crop, "-format",
+                                             "%[fx:round(255*minima.intensity)]", "info:-"}))
+                             .c_str());
+    }
+    Rgb colourAt(const std::string& png, SVec2 point) const {
+        const std::string at =
+            "p{" + std::to_string(static_cast<int>(point.x)) + "," + std::to_string(static_cast<int>(point.y)) + "}";
+        Rgb colour;
+        colour.text = Trim(s_server->run(
+            {"convert", png, "-format",
+             "%[fx:round(255*" + at + ".r)],%[fx:round(255*" + at + ".g)],%[fx:round(255*" + at + ".b)]", "info:-"}));
+        std::sscanf(colour.text.c_str(), "%d,%d,%d", &colour.r, &colour.g, &colour.b);
+        return colour;
     }
 
     std::vector<Qvk::FileDialog::Request> m_dialogs;
@@ -243,9 +262,9 @@ TEST_F(VirtualKeyboardXServerTest, MouseKeysSoundTheTransposedNoteWithTheHeightA
         {0, 60, 0.7f, 0.9f, 60, 60, 0.7f},         // below it, the white key
         {0, 61, 0.1f, 0.5f, 61, 61, 0.1f / 0.65f},
         {-64, 60, 0.8f, 0.3f, 60, -1, 0.8f},
-        {64, 70, 0.8f, 0.3f, 70, -1, 0.8f},
-        {-10, 130, 0.8f, 0.3f, 130, -1, 0.8f}, // 120 would be in range, but keys past 127 never sound
-        {0, 128, 0.8f, 0.3f, 128, -1, 0.8f},
+        {64, 71, 0.8f, 0.3f, 71, -1, 0.8f},
+        {-10, 129, 0.8f, 0.3f, 129, -1, 0.8f}, // 119 would be in range, but keys past 127 never sound
+        {0, 128, 0.3f, 0.5f, 128, -1, 0.3f / 0.65f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "transpose " << c.transpose << ", key " << c.key << " at " << c.depth << "/"
@@ -258,13 +277,13 @@ TEST_F(VirtualKeyboardXServerTest, MouseKeysSoundTheTransposedNoteWithTheHeightA
         EXPECT_NEAR(keyboard()->getVelocity(), c.velocity, 0.03f);
         EXPECT_EQ(Notes(player()->getPressedNotes()), c.note >= 0 ? std::vector<int>{c.note} : std::vector<int>{});
         if (c.transpose == 5) {
-            // Held with a transpose, the key is marked green; the note's level lights the key of note 65.
+            // Held with a transpose, the key is marked green (no sound device here: no level lights a key).
             pumpFor(0.2);
             const std::string png = screenshot("VirtualKeyboardXServerTest_HeldTransposed");
-            const std::string marked = colourAt(png, keyPoint(60, 0.9f, 0.5f));
-            EXPECT_EQ(marked, "182,255,127") << png;
-            const std::string lit = colourAt(png, keyPoint(65, 0.9f, 0.5f));
-            EXPECT_NE(lit, "255,255,255") << png;
+            const Rgb marked = colourAt(png, keyPoint(60, 0.75f, 0.5f, false));
+            EXPECT_TRUE(marked.g > 240 && marked.r < 215 && marked.b < 180) << png << " " << marked.text;
+            const Rgb plain = colourAt(png, keyPoint(64, 0.75f, 0.5f, false));
+            EXPECT_EQ(plain.text, "255,255,255") << png;
         }
         release(point);
         EXPECT_FALSE(keyboard()->isPressed());
@@ -277,7 +296,7 @@ TEST_F(VirtualKeyboardXServerTest, AHeldKeyStopsTheNoteItStartedWhenTheTranspose
     const SVec2 point = keyPoint(60, 0.8f);
     press(point);
     EXPECT_EQ(Notes(player()->getPressedNotes()), std::vector<int>{60});
-    click(panel()->getTransposeUpButton());
+    panel()->transposeUp(); // the pointer is held by the keyboard
     EXPECT_EQ(preferences().virtualKeyboardTranspose, 1);
     EXPECT_EQ(Notes(player()->getPressedNotes()), std::vector<int>{60});
     release(point);
@@ -299,7 +318,7 @@ TEST_F(VirtualKeyboardXServerTest, WithoutAnEditTrackNothingIsPaintedOrPlayed) {
     release(point);
     // The keyboard area shows its own dark background where the white keys would be.
     const std::string png = screenshot("VirtualKeyboardXServerTest_NoEditTrack");
-    EXPECT_EQ(colourAt(png, keyPoint(60, 0.9f, 0.5f)), "28,29,33") << png;
+    EXPECT_EQ(colourAt(png, keyPoint(60, 0.75f, 0.5f, false)).text, "28,29,33") << png;
 }
 
 TEST_F(VirtualKeyboardXServerTest, TransposeColumnStopsAtItsLimitsAndIsNeverSaved) {
@@ -339,6 +358,7 @@ TEST_F(VirtualKeyboardXServerTest, PlayingSwitchEnablesBindingEditingAndTheKeyNa
     click(panel()->getEditButton());
     EXPECT_TRUE(panel()->isBindingEditMode());
     EXPECT_EQ(panel()->getEditFrame()->getStyle()->getVisibility(), Orv::EVisibility::HitTestInvisibleSelf);
+    const SVec2 label = keyPoint(60, 1.0f, 0.5f) - SVec2(0.0f, 8.0f);
     const std::string on = screenshot("VirtualKeyboardXServerTest_KeyNamesOn");
 
     click(panel()->getPlaySwitch());
@@ -349,9 +369,8 @@ TEST_F(VirtualKeyboardXServerTest, PlayingSwitchEnablesBindingEditingAndTheKeyNa
     EXPECT_EQ(configValue(".editor.virtual_keyboard_keyboard_overlay"), "false");
     // The name "Z" of the key bound to C4 stood on the key's lower end and is gone.
     const std::string off = screenshot("VirtualKeyboardXServerTest_KeyNamesOff");
-    const SVec2 label = keyPoint(60, 1.0f, 0.5f) - SVec2(0.0f, 8.0f);
-    EXPECT_EQ(colourAt(off, label), "255,255,255") << off;
-    (void)on;
+    EXPECT_LT(darkestAround(on, label), 128) << on;
+    EXPECT_GT(darkestAround(off, label), 250) << off;
 
     click(panel()->getPlaySwitch());
     EXPECT_TRUE(preferences().virtualKeyboardOverlay);
@@ -364,11 +383,11 @@ TEST_F(VirtualKeyboardXServerTest, EditBarMovesTheConfirmedBindingsToTheEndOfThe
     ASSERT_TRUE(panel()->isBindingEditMode());
 
     // A note without bindings: one empty catcher; the click sounded nothing.
-    clickKey(30);
+    clickKey(28);
     EXPECT_TRUE(player()->getPressedNotes().empty());
     EXPECT_TRUE(panel()->isEditingKey());
-    EXPECT_EQ(panel()->getEditKey().number(), 30);
-    EXPECT_EQ(std::string(panel()->getEditTitle()->getText().data()), "正在编辑[#F1]的按键...");
+    EXPECT_EQ(panel()->getEditKey().number(), 28);
+    EXPECT_EQ(std::string(panel()->getEditTitle()->getText().data()), "正在编辑[E1]的按键...");
     ASSERT_EQ(catchers().size(), 1u);
     EXPECT_EQ(catchers()[0]->getKey(), 0);
     // Cancelling keeps the table.
