@@ -171,6 +171,11 @@ protected:
         }
         return count;
     }
+    void clearTips() {
+        while (!window()->getTipArea()->getChildren().empty()) {
+            window()->getTipArea()->getChild(0)->destroyAll(true);
+        }
+    }
     std::vector<std::string> tips() const {
         std::vector<std::string> found;
         for (Orv::SWidget* child : window()->getTipArea()->getChildren()) {
@@ -192,6 +197,20 @@ protected:
             return {};
         }
         return NotesOf(*read->getProject()->getArrangedTracks()[0]);
+    }
+
+    // Modifies the project, types `keys` and expects the save prompt; cancels it.
+    void expectSavePrompt(const char* keys) {
+        selectNote(0);
+        tap("Delete", SKey::Delete);
+        ASSERT_TRUE(editor()->getProject()->isModified());
+        // The question takes the focus, so the key's release goes to it.
+        ASSERT_TRUE(s_server->xdotool({"key", keys}));
+        ASSERT_TRUE(pumpUntil([&] { return message() != nullptr; }, 20.0));
+        EXPECT_EQ(std::string(message()->getText().data()), "是否保存更改到 keys.qvp?");
+        ASSERT_TRUE(pressMessageButton(2)); // cancel
+        EXPECT_NE(editor()->getProject(), nullptr);
+        EXPECT_TRUE(editor()->getProject()->isModified());
     }
 
     std::string m_xid;
@@ -224,15 +243,11 @@ TEST_F(MainWindowKeysXServerTest, SpacePlaysAndStopsAndUndoRedoSayWhenThereIsNot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        const size_t before = tips().size();
+        clearTips();
         tap(c.keys, c.key);
         EXPECT_EQ(NotesOf(*track()), c.notes);
-        if (*c.tip != '\0') {
-            ASSERT_EQ(tips().size(), before + 1);
-            EXPECT_EQ(tips().back(), c.tip);
-        } else {
-            EXPECT_EQ(tips().size(), before);
-        }
+        // A tip lives two seconds: more than a key takes here.
+        EXPECT_EQ(tips(), *c.tip != '\0' ? std::vector<std::string>{c.tip} : std::vector<std::string>{});
     }
     EXPECT_EQ(savedNotes(), all);
 }
@@ -348,8 +363,8 @@ TEST_F(MainWindowKeysXServerTest, ToolCursorAndTrackKeys) {
     note.key = 70;
     other.append(note);
     editor()->executeCommand(Qvk::CMD_NewNote(second, other), false);
-    editor()->executeCommand(Qvk::CMD_TrackSelectOperation(second, Qvk::CMD_TrackSelectOperation::Unselect), false);
-    editor()->executeCommand(Qvk::CMD_TrackSelectOperation(track(), Qvk::CMD_TrackSelectOperation::Select), false);
+    // The digit keys select one track of the track panel.
+    tap("1", SKey::One);
     ASSERT_EQ(editor()->getSelectedTracks().size(), 1u);
     ASSERT_EQ(editor()->getEditTrack(), track());
     player()->setTick(100);
@@ -359,7 +374,6 @@ TEST_F(MainWindowKeysXServerTest, ToolCursorAndTrackKeys) {
         EXPECT_EQ(selectedCount(), expected) << testing::PrintToString(NotesOf(*track()));
         EXPECT_FALSE(static_cast<Qvk::Track::NoteEvent*>(second->getEvents()[0])->isSelected());
     }
-    // Digits select the tracks of the track panel.
     tap("2", SKey::Two);
     EXPECT_EQ(editor()->getEditTrack(), second);
     tap("1", SKey::One);
@@ -412,21 +426,15 @@ TEST_F(MainWindowKeysXServerTest, BoundKeysPlayOncePerPressAndOtherKeysKeepWorki
     EXPECT_EQ(std::get<1>(NotesOf(*track())[0]), 72);
 }
 
-TEST_F(MainWindowKeysXServerTest, CtrlNAndCtrlOAskBeforeDroppingAModifiedProject) {
+// Ctrl+N and Ctrl+O ask before a modified project is dropped, as the menu items do.
+TEST_F(MainWindowKeysXServerTest, CtrlNAsksBeforeDroppingAModifiedProject) {
     ASSERT_NO_FATAL_FAILURE(open());
-    for (const auto& [keys, key] : {std::pair<const char*, SKey>{"ctrl+n", SKey::N}, {"ctrl+o", SKey::O}}) {
-        SCOPED_TRACE(keys);
-        s_server->xdotool({"windowactivate", "--sync", m_xid});
-        selectNote(0);
-        tap("Delete", SKey::Delete);
-        ASSERT_TRUE(editor()->getProject()->isModified());
-        // The question takes the focus, so the key's release goes to it.
-        ASSERT_TRUE(s_server->xdotool({"key", keys}));
-        ASSERT_TRUE(pumpUntil([&] { return message() != nullptr; }, 10.0));
-        EXPECT_EQ(std::string(message()->getText().data()), "是否保存更改到 keys.qvp?");
-        ASSERT_TRUE(pressMessageButton(2)); // cancel
-        EXPECT_NE(editor()->getProject(), nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSavePrompt("ctrl+n"));
+}
+
+TEST_F(MainWindowKeysXServerTest, CtrlOAsksBeforeDroppingAModifiedProject) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(expectSavePrompt("ctrl+o"));
 }
 
 } // namespace
