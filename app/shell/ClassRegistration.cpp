@@ -31,6 +31,7 @@
 #include "app/editor/UITonalitySettingPanel.h"
 #include "app/editor/UITrackPanel.h"
 #include "app/editor/UITransposeSettingWindow.h"
+#include "app/editor/UIVirtualKeyboard.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIDrawingView.h"
@@ -190,6 +191,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITutorialUILayer::StaticClass,
     &UIVelocityWindow::StaticClass,
     &UIVirtualCrankWindow::StaticClass,
+    &UIVirtualKeyboard::StaticClass,
     &UIVirtualKeyboardPanel::StaticClass,
     &UIVoltageDisplay::StaticClass,
     &UIVolumeSilder::StaticClass,

@@ -84,7 +84,7 @@ const Entry Table[] = {
     {"UITutorialLayer", "SControlWidget", Y},
     {"UITutorialMaskLayer", "SControlWidget", Y},
     {"UITutorialUILayer", "SControlWidget", Y},
-    {"UIVirtualKeyboard", "SControlWidget", P},
+    {"UIVirtualKeyboard", "SControlWidget", Y},
     {"UIVirtualKeyboardPanel", "SControlWidget", Y},
     {"UIVolumeSilder", "SControlWidget", Y},
     // SBox (12)
