@@ -28,6 +28,8 @@
 #include "qvkeditor/instrument/Timbre.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
+#include "qvkeditor/synth/SoundFontManager.h"
+#include "qvkeditor/synth/SoundFontRef.h"
 #include "qvkeditor/synth/Synthesizer.h"
 #include "tests/app/ApplicationXServerFixture.h"
 
@@ -210,7 +212,7 @@ TEST_F(ProjectSettingWindowXServerTest, TextsConfirmedByEnterOrByLeavingGoIntoTh
     EXPECT_FALSE(project()->isModified());
 
     // The box itself sets the flag.
-    ASSERT_NO_FATAL_FAILURE(click(shown->getShowOnOpenBox()));
+    ASSERT_NO_FATAL_FAILURE(click(shown->getShowOnOpenBox()->getButton()));
     EXPECT_FALSE(shown->getShowOnOpenBox()->isChecked());
     EXPECT_FALSE(project()->getShowInfoOnOpening());
     EXPECT_TRUE(project()->isModified());
@@ -232,6 +234,7 @@ TEST_F(ProjectSettingWindowXServerTest, InstrumentPageSwitchesAmongItsKindAndGua
     EXPECT_TRUE(Shown(shown->getPresetNotice()));
     EXPECT_STREQ(shown->getPresetNotice()->getText().data(), "*预设无法修改");
     picture(shown, "ProjectSettingWindow_Preset");
+    EXPECT_FALSE(shown->getPropertyEditor()->getListBox()->isEnabledInTree()) << "the rows take no input";
 
     // The user picks "20音…" from the list.
     ASSERT_NO_FATAL_FAILURE(click(combo));
@@ -275,6 +278,7 @@ TEST_F(ProjectSettingWindowXServerTest, InstrumentPageSwitchesAmongItsKindAndGua
         EXPECT_FALSE(Shown(shown->getPresetNotice()));
     }
     picture(shown, "ProjectSettingWindow_General");
+    EXPECT_TRUE(shown->getPropertyEditor()->getListBox()->isEnabledInTree());
 }
 
 TEST_F(ProjectSettingWindowXServerTest, OnlyATimbreFieldUpdatesTheChannels) {
@@ -294,17 +298,20 @@ TEST_F(ProjectSettingWindowXServerTest, OnlyATimbreFieldUpdatesTheChannels) {
     ASSERT_NE(bpmField, nullptr);
 
     // What the editor's rows report after writing into the instrument.
-    instrument->setDefaultTimbre(Qvk::Timbre(Orv::U8String("no such font"), 5));
+    const Qvk::SoundFontRef piano = Qvk::SoundFontManager::Get()->getSoundFont("DefaultPiano");
+    ASSERT_TRUE(piano);
+    ASSERT_TRUE(channel->getSynthesizer().getSoundFont() != piano);
+    instrument->setDefaultTimbre(Qvk::Timbre(Orv::U8String("DefaultPiano"), 0));
     project()->clearModified();
     shown->getPropertyEditor()->notifyFieldChanged(timbreField);
-    EXPECT_EQ(channel->getSynthesizer().getPresetIndex(0), 5);
+    EXPECT_TRUE(channel->getSynthesizer().getSoundFont() == piano);
     EXPECT_TRUE(project()->isModified());
 
-    instrument->setDefaultTimbre(Qvk::Timbre(Orv::U8String("no such font"), 7));
+    instrument->setDefaultTimbre(Qvk::Timbre(Orv::U8String("MusicBox"), 0));
     *static_cast<float*>(bpmField->getAddr(instrument)) = 200.0f;
     project()->clearModified();
     shown->getPropertyEditor()->notifyFieldChanged(bpmField);
-    EXPECT_EQ(channel->getSynthesizer().getPresetIndex(0), 5) << "other fields leave the channels alone";
+    EXPECT_TRUE(channel->getSynthesizer().getSoundFont() == piano) << "other fields leave the channels alone";
     EXPECT_TRUE(project()->isModified());
 }
 
