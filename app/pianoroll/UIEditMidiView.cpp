@@ -502,9 +502,10 @@ void UIEditMidiView::startDeleteAnimation(const std::vector<Track::NoteEvent*>& 
         anim.pizzicato = QvkEditorUtil::IsPizzicatoNote(note);
         if (note->isSelected()) {
             Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-            anim.colour = chart != nullptr
-                              ? Orv::SColorF(chart->getColorRefFromName("MidiEditor.NoteSelectedBorderColor"))
-                              : Orv::SColorF::White;
+            anim.colour =
+                chart != nullptr
+                    ? Orv::SColorChart::DeRef(chart->getColorRefFromName("MidiEditor.NoteSelectedBorderColor"))
+                    : Orv::SColorF::White;
         } else {
             anim.colour = GetTrackColor(note->getTrack() != nullptr ? note->getTrack()->getColorId() : 7);
         }
@@ -556,37 +557,6 @@ bool UIEditMidiView::isGestureActive() const {
 void UIEditMidiView::drawDeletedNote(bool, Orv::SVec2, Orv::SVec2, const Orv::SColorF&, float) {}
 
 void UIEditMidiView::extraOverlay(Orv::SVec2, Orv::SVec2) {}
-
-void UIEditMidiView::afterRender() {
-    UIMidiView::afterRender();
-    // The note being drawn is no note of a track yet: shown here until the release adds it.
-    if (const Track::NoteEvent* drawing = getDrawingNote()) {
-        Orv::SVec2 position;
-        Orv::SVec2 size;
-        if (getNoteRect(getEditChannel(), drawing, position, size, false)) {
-            drawNote(const_cast<Track::NoteEvent*>(drawing), position, size, false);
-        }
-    }
-}
-
-void UIEditMidiView::onTick(float seconds) {
-    UIMidiView::onTick(seconds);
-    for (RenderDeleteAnimNote& anim : deleteAnims) {
-        anim.time += seconds;
-    }
-    const size_t before = deleteAnims.size();
-    deleteAnims.erase(std::remove_if(deleteAnims.begin(), deleteAnims.end(),
-                                     [](const RenderDeleteAnimNote& anim) { return anim.time > 1.0f; }),
-                      deleteAnims.end());
-    if (!deleteAnims.empty() || before != deleteAnims.size()) {
-        invalidate(Orv::EInvalidFlag::Paint, false);
-    }
-    if (hit.note != lastHit.note || hit.notePart != lastHit.notePart || hit.bandPart != lastHit.bandPart ||
-        hit.marker != lastHit.marker) {
-        lastHit = hit;
-        invalidate(Orv::EInvalidFlag::Paint, false);
-    }
-}
 
 // --- Pointer input ---------------------------------------------------------------------------------------------
 

@@ -16,6 +16,7 @@ namespace Qvk {
 class CMD_NewNote;
 class EditViewWindows;
 class KeyNoteIndexCache;
+class UserConfig;
 
 // The piano roll on which notes are edited: the hit test of what lies under the pointer, the snapping of
 // ticks to the grid, and the pointer gestures (drawing, moving, resizing and copying notes, box selection and
@@ -107,9 +108,31 @@ protected:
     Orv::SEventReply onKeyUp(const Orv::SKeyboardEvent& event) override;
     void onLostDescendantFocus() override;
     bool canPanWithRightButton() override;
-    void afterRender() override;
+
+    // Editing overlays: the note being drawn, the scale handle, the selection badge, the selection box, the
+    // edit line, deleted notes and the toggle row under the keyboard (UIEditMidiView_Overlays.cpp).
+    void onRender() override;
+    void afterMarkers() override;
+    void afterKeyboard(float totalHeight) override;
+    // A laid-out single-line text, kept across frames per (text, size, colour); its size in view pixels.
+    Orv::STextBlock* overlayText(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color, Orv::SVec2& pixels);
+    // The note a drag holds (drawn, moved or resized), or null.
+    const Track::NoteEvent* getGrabbedNote() const { return captureNote.note; }
+    bool isNoteDragActive() const { return captureNote.active; }
+    // Whether `note` is the preview of a note being drawn.
+    bool isDrawTemplate(const Track::NoteEvent* note) const { return note != nullptr && note == drawTemplate.get(); }
+    bool isTimelineDragActive() const { return timelineDrag.active; }
+    bool isBoxSelectionActive() const { return box.active; }
+    // The program's preferences the overlays and looks read; null without the application.
+    virtual const UserConfig* getPreferences() const;
 
 private:
+    struct OverlayTexts;
+    // The drawing hover as the frame's repaint rule compares it: -2 Left Alt held, 0..127 the hovered row's
+    // key, -1 off the rows, -3 while not in draw mode.
+    int32_t drawingHoverState();
+    std::shared_ptr<OverlayTexts> m_overlay_texts; // made at first use
+
     struct AttachNote {
         Track::NoteEvent* note = nullptr;
         int32_t rowDelta = 0;
