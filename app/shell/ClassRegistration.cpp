@@ -7,6 +7,7 @@
 #include "app/dialogs/UIChannelSettingWindow.h"
 #include "app/dialogs/UICommentMarkerSettingWindow.h"
 #include "app/dialogs/UIDrawingGeneratorWindow.h"
+#include "app/dialogs/UIInstrumentItem.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/dialogs/UIMidiExportWindow.h"
 #include "app/dialogs/UIMidiImportWindow.h"
@@ -143,6 +144,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIGridChooseWindow::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
+    &UIInstrumentItem::StaticClass,
     &UIKeyCatcher::StaticClass,
     &UIKnob::StaticClass,
     &UIKnobPrimitive::StaticClass,

@@ -103,7 +103,7 @@ const Entry Table[] = {
     // SBorder (9)
     {"UIColorPicker", "SBorder", Y},
     {"UIInfoPanel", "SBorder", Y},
-    {"UIInstrumentItem", "SBorder", P},
+    {"UIInstrumentItem", "SBorder", Y},
     {"UIMidiThumbnail", "SBorder", Y},
     {"UIPresetItem", "SBorder", Y},
     {"UIProjectsWindow_ProjectItem", "SBorder", Y},
