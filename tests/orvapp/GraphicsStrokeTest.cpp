@@ -427,7 +427,7 @@ TEST_F(GraphicsStrokeTest, PolylineJoinsWidthsAndColours) {
     EXPECT_NE(at(4), at(6));
     EXPECT_NEAR(Distance(at(4), {40.5f, 0.5f}), 2.0f, 1e-4f);
 
-    // StrokePoint colours multiply the pen; width0 0 and width1 1 lay the whole thickness on the +normal side.
+    // Point colours multiply the pen; width0 0 and width1 1 lay the whole thickness on the +normal side.
     const SPolygonPoint coloured[2] = {point(0, 0, SColorF(0, 1, 0, 1), 0.0f, 1.0f),
                                        point(10, 0, SColorF(0, 0, 1, 0.5f), 0.0f, 1.0f)};
     m_graphics->begin();
