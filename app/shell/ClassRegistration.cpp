@@ -38,6 +38,9 @@
 #include "app/mixer/UIEffectBox.h"
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/propertyeditor/UIAttributeGroup.h"
+#include "app/propertyeditor/UIAttributeObject.h"
+#include "app/propertyeditor/UIAttributeWidget.h"
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/shell/UIOpenMenu.h"
@@ -80,6 +83,9 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIAboutWindow::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIAudioExceptionPanel::StaticClass,
+    &UIAttributeGroup::StaticClass,
+    &UIAttributeObject::StaticClass,
+    &UIAttributeWidget::StaticClass,
     &UIAudioExportWindow::StaticClass,
     &UIBPMAndTimeSignatureSettingWindow::StaticClass,
     &UICanvas::StaticClass,

@@ -68,6 +68,7 @@ void UISoundRangeSelectWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         m_range = own->range;
         m_item = own->item;
         m_has_item = own->item != nullptr;
+        m_changed = own->changed;
     }
     if (m_range != nullptr) {
         // A range of the open project's instrument goes with that instrument.
@@ -218,6 +219,7 @@ void UISoundRangeSelectWindow::onMarkChanged(int key, int8_t mark) {
     if (Orv::STextEdit* edit = m_item.get(); edit != nullptr && !edit->isDestroyed()) {
         edit->setText(m_range->toString());
     }
+    Orv::FireDelegate(m_changed);
 }
 
 } // namespace Qvk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvgui/controls/SPopupWindow.h"
+#include "orvgui/widget/SDelegate.h"
 #include "orvgui/xml/SWidgetRef.h"
 
 #include <cstdint>
@@ -63,6 +64,7 @@ private:
     Orv::SLabel* m_count_label = nullptr;
     UIMidiKeyboard* m_keyboard = nullptr;
     bool m_has_item = false;
+    Orv::SDelegate<void()> m_changed;
     // The project whose instrument holds the range, or null for a range outside a project.
     Project* m_project = nullptr;
 };
@@ -75,6 +77,8 @@ public:
     // and the window writes into the range only while it lives. Null: a window without a row, which
     // writes while open.
     Orv::STextEdit* item = nullptr;
+    // After every write into the range, so that the row's editor can report it.
+    Orv::SDelegate<void()> changed;
 };
 
 } // namespace Qvk

@@ -4,6 +4,7 @@
 #include "orvapp/window/SGlobalTickObject.h"
 #include "orvapp/window/SWindowMessageHandler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -61,9 +62,15 @@ void SApplication_Impl::frameStep() {
     }
     const int64_t interval = FrameInterval(m_max_frame_rate);
     if (now - m_next_frame_time > m_max_lag) {
-        // Too far behind (a long block or start-up): restart the schedule rather than race to catch up.
+        // Too far behind (a long block or start-up): restart the schedule rather than race to catch up. The
+        // frame still moves time on, by at most the allowed lag: a machine that needs longer than that for
+        // every frame would otherwise see no animation or timer ever advance.
+        const int64_t elapsed = m_timer_reset ? 0 : std::min(now - m_last_tick_time, m_max_lag);
+        m_next_frame_time = now + interval;
+        tick(static_cast<float>(static_cast<double>(elapsed) / 1000000.0));
         m_last_tick_time = now;
-        m_next_frame_time = now;
+        m_timer_reset = false;
+        return;
     } else if (now < m_next_frame_time) {
         const int64_t remaining = m_next_frame_time - now;
         if (m_sleep_while_idling && remaining > 0) {

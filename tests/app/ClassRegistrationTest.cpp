@@ -59,9 +59,9 @@ const Entry Table[] = {
     {"UISoundRangeSelectWindow", "SPopupWindow", Y},
     {"UITransposeSettingWindow", "SPopupWindow", P},
     // SControlWidget (28)
-    {"UIAttributeGroup", "SControlWidget", P},
-    {"UIAttributeObject", "SControlWidget", P},
-    {"UIAttributeWidget", "SControlWidget", P},
+    {"UIAttributeGroup", "SControlWidget", Y},
+    {"UIAttributeObject", "SControlWidget", Y},
+    {"UIAttributeWidget", "SControlWidget", Y},
     {"UICanvas", "SControlWidget", Y},
     {"UIChannel", "SControlWidget", Y},
     {"UIColorPickerHue", "SControlWidget", Y},

@@ -400,11 +400,12 @@ TEST_F(MainWindowActionsXServerTest, AFailedSaveWarnsAndKeepsTheOldFileAndTheCha
     clearTips();
     answerDialog(old);
     EXPECT_FALSE(window()->save(false));
-    // The shell's own message about the write, then the warning tip.
-    EXPECT_FALSE(shownMessage().empty());
-    ASSERT_NO_FATAL_FAILURE(press(0));
+    // The warning tip at once (it lives two seconds of frames, less than a loaded machine may take to show
+    // the message), and the shell's own message about the write.
     ASSERT_EQ(tips().size(), 1u);
     EXPECT_EQ(tips()[0], std::make_pair(std::string("保存失败！"), 1));
+    EXPECT_FALSE(shownMessage().empty());
+    ASSERT_NO_FATAL_FAILURE(press(0));
     EXPECT_TRUE(project()->isModified());
     EXPECT_TRUE(m_app->getCurrentProjectPath().empty());
     EXPECT_EQ(ReadFile(old), oldBytes);

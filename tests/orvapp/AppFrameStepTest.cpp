@@ -86,7 +86,7 @@ TEST(AppFrameStepTest, ALateFrameIsFollowedByBackToBackFramesUntilTheScheduleCat
     EXPECT_GT(impl.getNextFrameTime(), impl.now());
 }
 
-TEST(AppFrameStepTest, MoreThanHalfASecondBehindRestartsTheScheduleWithAZeroDelta) {
+TEST(AppFrameStepTest, MoreThanHalfASecondBehindRestartsTheScheduleAndMovesTimeOnByHalfASecondAtMost) {
     ClockedImpl impl;
     FrameLog frames;
     frames.attach(impl);
@@ -94,12 +94,19 @@ TEST(AppFrameStepTest, MoreThanHalfASecondBehindRestartsTheScheduleWithAZeroDelt
     impl.advance(16666 + 500001);
     impl.frameStep();
     ASSERT_EQ(frames.deltas.size(), 2u);
-    EXPECT_EQ(frames.deltas[1], 0.0f);
+    EXPECT_FLOAT_EQ(frames.deltas[1], 0.5f);
     EXPECT_EQ(impl.getNextFrameTime(), impl.now() + 16666);
     // Exactly half a second behind is not yet a restart.
     impl.advance(16666 + 500000);
     impl.frameStep();
     EXPECT_GT(frames.deltas[2], 0.5f);
+    // A machine that needs longer than that for every frame still sees time pass, half a second a frame.
+    for (int frame = 0; frame < 3; ++frame) {
+        impl.advance(2000000);
+        impl.frameStep();
+        EXPECT_FLOAT_EQ(frames.deltas.back(), 0.5f);
+    }
+    EXPECT_EQ(frames.deltas.size(), 6u);
 }
 
 TEST(AppFrameStepTest, NoLimitTicksOnEveryCallWithTheMeasuredDelta) {
