@@ -2,7 +2,10 @@
 
 #include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
+#include "app/editor/UIStatusBtns.h"
+#include "app/editor/UITonalitySettingPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
@@ -294,35 +297,35 @@ Orv::SWidget* UIMidiPanel::buildToolColumn() {
 
 Orv::SWidget* UIMidiPanel::buildViewArea() {
     // FIXME: the stylised view takes the plain view's place when it exists.
-    UIMidiView::ConstructArgs viewArgs = UIMidiView::MakeConstructArgs();
+    UIEditMidiView::ConstructArgs viewArgs = UIEditMidiView::MakeConstructArgs();
     viewArgs.midiPanel = this;
     Orv::ControlParts::StyleOf<Orv::SControlWidget_Style>(viewArgs)
         .Fill(true, false)
         .Clip(Orv::EClipType::ClipToBounds, false);
-    m_midi_view = Orv::ControlParts::Make<UIMidiView>(viewArgs);
+    m_edit_view = Orv::ControlParts::Make<UIEditMidiView>(viewArgs);
+    m_midi_view = m_edit_view;
     Orv::SStackBox::ConstructArgs viewBoxArgs = Orv::SVerticalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(viewBoxArgs).Fill(true, false);
     viewBoxArgs[m_midi_view];
 
-    // FIXME: the note-name settings panel and the status buttons are empty boxes until they are built.
-    Orv::SBox::ConstructArgs tonalityArgs = Orv::SBox::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SBox_Style>(tonalityArgs)
+    UITonalitySettingPanel::ConstructArgs tonalityArgs = UITonalitySettingPanel::MakeConstructArgs();
+    Orv::ControlParts::StyleOf<Orv::SControlWidget_Style>(tonalityArgs)
         .HAlign(Orv::EHAlign::Right, false)
         .VAlign(Orv::EVAlign::Top, false)
         .Width(250.0f, false)
         .Height(150.0f, false)
         .Margin(Orv::SRectF(100.0f, 100.0f, 0.0f, 0.0f), false)
         .Visibility(Orv::EVisibility::Collapsed, false);
-    m_tonality_setting_panel = Placeholder(tonalityArgs);
+    m_tonality_setting_panel = Orv::ControlParts::Make<UITonalitySettingPanel>(tonalityArgs);
 
-    Orv::SBox::ConstructArgs statusArgs = Orv::SBox::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SBox_Style>(statusArgs)
+    UIStatusBtns::ConstructArgs statusArgs = UIStatusBtns::MakeConstructArgs();
+    statusArgs.midiPanel = this;
+    Orv::ControlParts::StyleOf<Orv::SControlWidget_Style>(statusArgs)
         .HAlign(Orv::EHAlign::Right, false)
         .VAlign(Orv::EVAlign::Top, false)
         .Margin(Orv::SRectF(20.0f), false)
-        .Height(24.0f, false)
-        .Width(1.0f, false);
-    m_status_btns = Placeholder(statusArgs);
+        .Height(24.0f, false);
+    m_status_btns = Orv::ControlParts::Make<UIStatusBtns>(statusArgs);
 
     Orv::SButtonBox::ConstructArgs followArgs = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(followArgs)
@@ -397,13 +400,14 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(apnBoxArgs).Width(55.0f, false);
     apnBoxArgs[m_apn_button];
 
-    // FIXME: the grid button and the grid chooser go here.
     Orv::SStackBox::ConstructArgs gridRowArgs = Orv::SHorizontalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(gridRowArgs)
         .Margin(Orv::SRectF(0.0f, 2.0f, 0.0f, 0.0f), false)
         .VAlign(Orv::EVAlign::Top, false)
         .Height(18.0f, false);
     gridRowArgs[Orv::ControlParts::Make<Orv::SBox>(apnBoxArgs)];
+    gridRowArgs[buildGridButton()];
+    gridRowArgs[buildGridComboBox()];
 
     Orv::SButtonBox::ConstructArgs infoArgs = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(infoArgs)
@@ -705,7 +709,7 @@ void UIMidiPanel::updateIssueIndicator() {
                         preferences->nonVocalizableCheck = true;
                         preferences->save();
                     }
-                    // FIXME: the status buttons refresh here once they exist.
+                    panel->m_status_btns->updateButtons();
                     if (window != nullptr) {
                         window->showTip(Orv::U8String("问题音符检查功能未开启，已启用检查功能"), 0, 2.0f);
                     }
@@ -833,6 +837,7 @@ void UIMidiPanel::onTick(float seconds) {
         SetVisibility(m_bottom_strip, overlays);
         m_follow_card->setState(Orv::U8String(following != 0 ? "visible" : "normal"), true, false);
     }
+    followDisplaySettings();
 }
 
 } // namespace Qvk

@@ -16,9 +16,12 @@ class SSvgIcon;
 namespace Qvk {
 
 class Track;
+class UIEditMidiView;
 class UIMidiView;
 class UIMidiViewScrollBar;
 class UIProjectEditor;
+class UIStatusBtns;
+class UITonalitySettingPanel;
 
 // The frame around the piano roll: the tool column on the left (select and draw tools, all keys, virtual
 // keyboard and mixer toggles), the view with its overlays (status buttons, note-name settings, auto-follow
@@ -50,8 +53,19 @@ public:
     // Scrolls the view one beat to earlier (direction 1) or later (2) times.
     void scrollOneBeat(int32_t direction);
 
+    // The grid switch, shown by the grid icon's colour: cyan on, white off.
+    void setGridEnabled(bool on);
+    // Applies entry `index` of the grid combo: a value switches the grid on with that value; "关闭" (and
+    // any index past the values) switches it off and keeps the value. Closes the open pop-up.
+    void applyGridIndex(unsigned int index);
+    // One step through the grid combo: direction 1 up the list (the "<" key), 0 or below down it (">").
+    // Nothing at either end.
+    void stepGrid(int32_t direction);
+
     UIProjectEditor* getEditor() const { return m_editor; }
     UIMidiView* getMidiView() const { return m_midi_view; }
+    // The same view as the note editing view.
+    UIEditMidiView* getEditView() const { return m_edit_view; }
     UIMidiViewScrollBar* getScrollBar() const { return m_scroll_bar; }
     Orv::SBorder* getExpressionsBox() const { return m_expressions_box; }
     Orv::SButtonBox* getLaneHandle() const { return m_lane_handle; }
@@ -68,8 +82,10 @@ public:
     Orv::SHorizontalBox* getIssueRow() const { return m_issue_row; }
     Orv::SHorizontalBox* getIssueList() const { return m_issue_list; }
     Orv::SBorder* getBottomStrip() const { return m_bottom_strip; }
-    Orv::SWidget* getStatusBtns() const { return m_status_btns; }
-    Orv::SWidget* getTonalitySettingPanel() const { return m_tonality_setting_panel; }
+    UIStatusBtns* getStatusBtns() const { return m_status_btns; }
+    UITonalitySettingPanel* getTonalitySettingPanel() const { return m_tonality_setting_panel; }
+    Orv::SComboBox* getGridComboBox() const { return m_grid_combo_box; }
+    Orv::SSvgIcon* getGridIcon() const { return m_grid_icon; }
     int32_t getScrollHoldDirection() const { return m_scroll_hold_direction; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
@@ -91,15 +107,24 @@ private:
     Orv::SWidget* buildViewArea();
     Orv::SWidget* buildLane();
     Orv::SWidget* buildScrollRow();
+    // The grid button and the grid combo of the bottom strip's grid row.
+    Orv::SWidget* buildGridButton();
+    Orv::SWidget* buildGridComboBox();
+    // Repaints the view and relays the status buttons out after the grid, the note-name preferences, the
+    // problem-note check or the player's transposition changed, whoever changed them.
+    void followDisplaySettings();
     void laneMouseDown(const Orv::SPointerEvent& event);
     void laneMouseMove(const Orv::SPointerEvent& event);
 
     UIProjectEditor* m_editor = nullptr;
     UIMidiView* m_midi_view = nullptr; // the widgets: owned by the panel's tree
+    UIEditMidiView* m_edit_view = nullptr;
     UIMidiViewScrollBar* m_scroll_bar = nullptr;
-    Orv::SWidget* m_expressions_view = nullptr;       // the velocity lane (a placeholder for now)
-    Orv::SWidget* m_tonality_setting_panel = nullptr; // placeholder for now
-    Orv::SWidget* m_status_btns = nullptr;            // placeholder for now
+    Orv::SWidget* m_expressions_view = nullptr; // the velocity lane (a placeholder for now)
+    UITonalitySettingPanel* m_tonality_setting_panel = nullptr;
+    UIStatusBtns* m_status_btns = nullptr;
+    Orv::SComboBox* m_grid_combo_box = nullptr;
+    Orv::SSvgIcon* m_grid_icon = nullptr;
     Orv::SBorder* m_expressions_box = nullptr;
     Orv::SButtonBox* m_lane_handle = nullptr;
     Orv::SButtonBox* m_auto_follow_button = nullptr;
@@ -129,6 +154,20 @@ private:
     bool m_resizing_lane = false;
     float m_resize_start = 0.0f; // lane height plus pointer y at the press
     bool m_first_layout_done = false;
+    // What the view and the status buttons last showed of followDisplaySettings' sources.
+    struct DisplaySettings {
+        uint16_t gridNoteType = 0;
+        bool gridEnabled = false;
+        int32_t noteNameType = -1;
+        bool localOctaveNumbering = false;
+        bool tonicNoteName = false;
+        bool problemCheck = false;
+        bool transposeEnabled = false;
+        int32_t tempTranspose = 0;
+        int32_t instrumentTranspose = 0;
+        bool operator==(const DisplaySettings& other) const = default;
+    };
+    DisplaySettings m_shown_display;
 };
 
 class UIMidiPanel::ConstructArgs : public Orv::SControlWidget::ConstructArgs {

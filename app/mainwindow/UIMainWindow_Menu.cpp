@@ -2,10 +2,13 @@
 // when a menu opens, and the help menu's "new" badges.
 
 #include "app/dialogs/UIAudioExportWindow.h"
+#include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/HelpRequest.h"
 #include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/shell/Application.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SMenuBar.h"
@@ -108,6 +111,12 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
             .Class(NoProjectDisable)
             .Bind_Click(Element::ClickCallback(window, [undo](UIMainWindow* owner, Element*) {
                 if (Editor* editor = TheEditor(); editor != nullptr && editor->getProject() != nullptr) {
+                    // A gesture still holding notes ends first: the undo may remove them.
+                    if (UIProjectEditor* projectEditor = owner->getProjectEditor()) {
+                        if (UIMidiPanel* panel = projectEditor->getMidiPanel(); panel && panel->getEditView()) {
+                            panel->getEditView()->cancelGesture();
+                        }
+                    }
                     if (undo) {
                         editor->undo();
                     } else {

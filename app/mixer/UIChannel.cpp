@@ -426,6 +426,11 @@ void UIChannel::openChannelSettings() {
     if (m_panel == nullptr || m_channel == nullptr || m_is_master) {
         return;
     }
+    // The window edits a channel of the open project; without one there is nothing to open.
+    Project* project = OpenProject();
+    if (project == nullptr || project->getChannel(m_channel->getId()) != m_channel) {
+        return;
+    }
     m_panel->closeChannelSettingsWindow();
     Orv::SAbstractWindow* root = getRootWindow();
     UIChannelSettingWindow::ConstructArgs args = UIChannelSettingWindow::MakeConstructArgs();
@@ -454,7 +459,8 @@ void UIChannel::openTimbreChooseWindow() {
     args.parentWindow = root;
     args.soundFont = synthesizer.getSoundFont();
     args.presetIndex = synthesizer.getPresetIndex(0);
-    // The chooser may outlive the strip: the handler finds the channel again by id.
+    // The chooser reports only while this strip lives; the handler still finds the channel again by id.
+    args.opener = this;
     args.chosen = UITimbreChooseWindow::ChosenDelegate([id = m_channel->getId()](const SoundFontRef& font, int index) {
         Project* project = OpenProject();
         Channel* channel = project != nullptr ? project->getChannel(id) : nullptr;

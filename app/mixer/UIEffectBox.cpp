@@ -1,6 +1,11 @@
 #include "app/mixer/UIEffectBox.h"
+#include "orvcore/reflect/SClass.h"
 
 #include "app/editor/UIChannelPanel.h"
+#include "app/mixer/UIEffect_Compressor.h"
+#include "app/mixer/UIEffect_Equalizer.h"
+#include "app/mixer/UIEffect_Limiter.h"
+#include "app/mixer/UIEffect_Reverb.h"
 #include "app/shell/AppResourceManager.h"
 #include "app/widgets/UIKnob.h"
 #include "orvcore/reflect/SReflect.h"
@@ -23,6 +28,10 @@
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/effect/Effect.h"
+#include "qvkeditor/effect/Effect_Compressor.h"
+#include "qvkeditor/effect/Effect_Equalizer.h"
+#include "qvkeditor/effect/Effect_Limiter.h"
+#include "qvkeditor/effect/Effect_Reverb.h"
 
 #include <cmath>
 
@@ -41,6 +50,32 @@ const Orv::U8String Normal("normal");
 
 Orv::SColorF EnabledColour(bool enabled) {
     return enabled ? Orv::SColorF::Aqua : Orv::SColorF::White;
+}
+
+// The editor panel of the effect's class, made by the class factory; null for a class without one (the
+// chorus).
+UIAbstractEffect* MakeEditorPanel(Effect* effect) {
+    Orv::SClass* panelClass = nullptr;
+    if (dynamic_cast<Effect_Reverb*>(effect) != nullptr) {
+        panelClass = UIEffect_Reverb::StaticClass();
+    } else if (dynamic_cast<Effect_Equalizer*>(effect) != nullptr) {
+        panelClass = UIEffect_Equalizer::StaticClass();
+    } else if (dynamic_cast<Effect_Compressor*>(effect) != nullptr) {
+        panelClass = UIEffect_Compressor::StaticClass();
+    } else if (dynamic_cast<Effect_Limiter*>(effect) != nullptr) {
+        panelClass = UIEffect_Limiter::StaticClass();
+    }
+    auto* panel = panelClass != nullptr ? dynamic_cast<UIAbstractEffect*>(panelClass->newInstance()) : nullptr;
+    if (panel == nullptr) {
+        return nullptr;
+    }
+    Orv::SAbstractConstructArgs* args = panel->newConstructArgs();
+    if (auto* own = dynamic_cast<UIAbstractEffect::ConstructArgs*>(args)) {
+        own->effect = effect;
+    }
+    panel->construct(args);
+    delete args;
+    return panel;
 }
 
 } // namespace
@@ -154,10 +189,13 @@ void UIEffectBox::onConstruct(Orv::SAbstractConstructArgs* args) {
     headerArgs[Make<Orv::SHorizontalBox>(rowArgs)];
     m_header = Make<Orv::SBorder>(headerArgs);
 
-    // FIXME: the effect's editor panel goes into the host once the effect panels exist.
     Orv::SBox::ConstructArgs hostArgs = Orv::SBox::MakeConstructArgs();
     StyleOf<Orv::SBox_Style>(hostArgs).Fill(true, false);
     m_panel_host = Make<Orv::SBox>(hostArgs);
+    m_editor_panel = MakeEditorPanel(m_effect);
+    if (m_editor_panel != nullptr) {
+        m_panel_host->addWidget(m_editor_panel);
+    }
 
     Orv::SStackBox::ConstructArgs columnArgs = Orv::SVerticalBox::MakeConstructArgs();
     columnArgs[m_header];

@@ -16,6 +16,7 @@ class SSvgIcon;
 namespace Qvk {
 
 class Effect;
+class UIAbstractEffect;
 class UIChannelPanel;
 class UIKnob;
 
@@ -48,6 +49,8 @@ public:
     UIKnob* getMixKnob() const { return m_mix_knob; }
     Orv::SEffectView* getEffectView() const { return m_effect_view; }
     Orv::SBox* getPanelHost() const { return m_panel_host; }
+    // The effect's editor panel in the host; null for an effect without one.
+    UIAbstractEffect* getEditorPanel() const { return m_editor_panel; }
     Orv::SMenu& getContextMenu() { return m_context_menu; }
     // The enable switch: flips the effect's enabled flag and recolours the icon.
     void toggleEffect();
@@ -79,6 +82,7 @@ private:
     Orv::SVec2 m_grab_offset; // within the box
     Orv::SButtonBox* m_enable_switch = nullptr;
     UIKnob* m_mix_knob = nullptr;
+    UIAbstractEffect* m_editor_panel = nullptr;
 };
 
 class UIEffectBox::ConstructArgs : public Orv::SControlWidget::ConstructArgs {

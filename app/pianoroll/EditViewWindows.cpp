@@ -103,6 +103,14 @@ UITimeMarkerSettingWindow* EditViewWindows::openMarkerSettingWindow(int32_t kind
     return window;
 }
 
+void EditViewWindows::closeScaleWindow() {
+    DestroyOpen(m_scale_window);
+}
+
+void EditViewWindows::closeMarkerWindow() {
+    DestroyOpen(m_marker_window);
+}
+
 UIScaleWindow* EditViewWindows::getScaleWindow() const {
     return LiveWindow(m_scale_window);
 }

@@ -34,6 +34,10 @@ public:
     UITimeMarkerSettingWindow* openMarkerSettingWindow(int32_t kind, bool isNew, Project::TimeMarker* marker,
                                                        uint32_t tick);
 
+    // Closes the open window of that kind, if any.
+    void closeScaleWindow();
+    void closeMarkerWindow();
+
     // The open window of each kind, or null once it was closed or destroyed.
     UIScaleWindow* getScaleWindow() const;
     UIVelocityWindow* getVelocityWindow() const;

@@ -12,4 +12,11 @@ class Channel;
 // channel's range.
 float GetKeyRowOffset(MidiKey key, const Channel* channel, float rowHeight, bool allKeys);
 
+// Shown rows from `from` to `to`: when to > from the shown keys in [from, to - 1], when to < from minus the
+// shown keys in [to + 1, from], 0 when equal.
+int CountVisibleKeyRows(int from, int to, const Channel* channel, bool allKeys);
+// The key `rows` shown rows above (rows > 0) or below `key`, within 0..127. Keys beyond the channel's
+// first and last shown keys count as rows, so a step past the range goes on key by key.
+int StepKeyByVisibleRows(int key, int rows, const Channel* channel, bool allKeys);
+
 } // namespace Qvk

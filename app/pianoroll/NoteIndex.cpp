@@ -1,14 +1,13 @@
 #include "app/pianoroll/NoteIndex.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace Qvk {
 
 void NoteIndex::build(const Track& track) {
     m_version = track.getTimesVersion();
     m_notes.clear();
-    m_table.clear();
+    m_largest_end.clear();
     const Orv::SArray<Track::Event*> events = track.getEvents();
     m_notes.reserve(static_cast<size_t>(events.size()));
     for (Track::Event* event : events) {
@@ -17,82 +16,53 @@ void NoteIndex::build(const Track& track) {
         }
         auto* note = static_cast<Track::NoteEvent*>(event);
         const double start = note->getTick();
-        m_notes.push_back(Entry{start, start + note->getLength(), note});
+        m_notes.push_back(Entry{start, start + note->getLength(), note, note->getId()});
     }
     // Ids ascend in the event order: equal starts keep it.
     std::stable_sort(m_notes.begin(), m_notes.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
+    m_ids_ascend =
+        std::is_sorted(m_notes.begin(), m_notes.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
     const auto count = static_cast<uint32_t>(m_notes.size());
-    if (count == 0) {
-        return;
-    }
-    std::vector<uint32_t> level(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        level[i] = i;
-    }
-    m_table.push_back(std::move(level));
-    for (uint32_t width = 2; width <= count; width *= 2) {
-        const std::vector<uint32_t>& below = m_table.back();
-        std::vector<uint32_t> next(count - width + 1);
-        const uint32_t half = width / 2;
-        for (uint32_t i = 0; i + width <= count; ++i) {
-            const uint32_t a = below[i];
-            const uint32_t b = below[i + half];
-            next[i] = m_notes[b].end > m_notes[a].end ? b : a;
-        }
-        m_table.push_back(std::move(next));
-    }
-}
-
-uint32_t NoteIndex::largestEnd(uint32_t first, uint32_t last) const {
-    const uint32_t length = last - first;
-    const auto k = static_cast<uint32_t>(std::bit_width(length) - 1);
-    const uint32_t a = m_table[k][first];
-    const uint32_t b = m_table[k][last - (1u << k)];
-    return m_notes[b].end > m_notes[a].end ? b : a;
+    m_largest_end.build(count, [this](uint32_t i) { return m_notes[i].end; });
 }
 
 void NoteIndex::report(uint32_t first, uint32_t last, double from, std::vector<uint32_t>& found) const {
-    // Ranges as pairs on a stack: each range either yields its largest-end entry or is dropped whole, so the
-    // work is one step per note found plus one per dropped range (at most two per note found, plus one).
-    m_stack.clear();
-    m_stack.push_back(first);
-    m_stack.push_back(last);
-    while (!m_stack.empty()) {
-        const uint32_t end = m_stack.back();
-        m_stack.pop_back();
-        const uint32_t begin = m_stack.back();
-        m_stack.pop_back();
-        if (begin >= end) {
-            continue;
-        }
-        const uint32_t top = largestEnd(begin, end);
-        if (m_notes[top].end < from) {
-            continue;
-        }
-        found.push_back(top);
-        m_stack.push_back(begin);
-        m_stack.push_back(top);
-        m_stack.push_back(top + 1);
-        m_stack.push_back(end);
-    }
+    m_largest_end.report(
+        first, last, from, [this](uint32_t i) { return m_notes[i].end; }, found, m_stack);
 }
 
 void NoteIndex::query(double from, double to, std::vector<Track::NoteEvent*>& out) const {
     if (m_notes.empty()) {
         return;
     }
-    // Every note that starts at or before `to` is a candidate; of those, the ones ending at or after `from`.
-    const auto past = std::upper_bound(m_notes.begin(), m_notes.end(), to,
+    // Every note that starts in [from, to] is found; of those that start before `from`, the ones that end at or
+    // after it.
+    const auto inside = std::lower_bound(m_notes.begin(), m_notes.end(), from,
+                                         [](const Entry& entry, double value) { return entry.start < value; });
+    const auto past = std::upper_bound(inside, m_notes.end(), to,
                                        [](double value, const Entry& entry) { return value < entry.start; });
-    const auto count = static_cast<uint32_t>(past - m_notes.begin());
+    const auto first = static_cast<uint32_t>(inside - m_notes.begin());
+    const auto last = static_cast<uint32_t>(past - m_notes.begin());
     m_found.clear();
-    report(0, count, from, m_found);
-    const size_t first = out.size();
+    report(0, first, from, m_found);
+    if (m_ids_ascend) {
+        // The start order is the event order: the few notes reaching in from the left, then the stretch.
+        std::sort(m_found.begin(), m_found.end());
+        for (uint32_t i : m_found) {
+            out.push_back(m_notes[i].note);
+        }
+        for (uint32_t i = first; i < last; ++i) {
+            out.push_back(m_notes[i].note);
+        }
+        return;
+    }
+    for (uint32_t i = first; i < last; ++i) {
+        m_found.push_back(i);
+    }
+    std::sort(m_found.begin(), m_found.end(), [this](uint32_t a, uint32_t b) { return m_notes[a].id < m_notes[b].id; });
     for (uint32_t i : m_found) {
         out.push_back(m_notes[i].note);
     }
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-              [](const Track::NoteEvent* a, const Track::NoteEvent* b) { return a->getId() < b->getId(); });
 }
 
 const NoteIndex& NoteIndexCache::get(const Track& track) {

@@ -26,6 +26,7 @@
 #include "qvkeditor/project/QvkEditorUtil.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -88,11 +89,11 @@ struct UIMidiView::TextCache {
     float scale = 0.0f;
 };
 
-// Sends notes to drawNote. Narrow notes (under 2 pixels) of one look on one row are counted per pixel column
-// they touch, and each run of touched columns is drawn as one rectangle: at small zoom a hundred thousand
-// notes fall into a few thousand such runs. For a translucent look the runs are drawn in layers, the columns
-// touched by at least 1, 2, 3 ... notes, so that overlapping notes still add up as they do drawn one by one.
-// Wider notes are drawn at once, one by one.
+// Sends notes to drawNote. Narrow notes (under 2 pixels, under 8 with the edges aligned to whole pixels) of one
+// look on one row are counted per pixel column they touch, and each run of touched columns is drawn as one
+// rectangle: at small zoom a hundred thousand notes fall into a few thousand such runs. For a translucent look the runs
+// are drawn in layers, the columns touched by at least 1, 2, 3 ... notes, so that overlapping notes still add up as
+// they do drawn one by one. Wider notes are drawn at once, one by one.
 class UIMidiView::NoteBatch {
 public:
     // Layers of a translucent look at most: past this the colour no longer changes visibly.
@@ -107,21 +108,30 @@ public:
         m_origin = g->getPositionOffset().x * m_dpi;
         m_first_column = static_cast<int>(std::floor(m_origin)) - 1;
         m_columns = static_cast<int>(std::ceil(std::max(0.0f, view.getViewSize().x) * m_dpi)) + 3;
+        m_scale = view.zoom.x * m_dpi;
+        // With the edges aligned to whole pixels, a note's soft edge is only the fringe's transparent outside:
+        // a few pixels wide it covers whole columns like a narrow one, and merges as well.
+        m_merge_width = merge && g->isAutoPixelAlignment() ? 8.0f : 2.0f;
+        m_slots.fill(NoSlot);
     }
     ~NoteBatch() { flushAll(); }
     NoteBatch(const NoteBatch&) = delete;
     NoteBatch& operator=(const NoteBatch&) = delete;
 
     void add(const RenderNote& note) {
-        const float scale = m_view.zoom.x * m_dpi;
-        const float x0 = note.position.x * scale + m_shift;
-        const float x1 = (note.position.x + note.size.x) * scale + m_shift;
-        if (x1 - x0 >= 2.0f) {
+        const float x0 = note.position.x * m_scale + m_shift;
+        const float x1 = (note.position.x + note.size.x) * m_scale + m_shift;
+        const float width = x1 - x0;
+        if (width >= m_merge_width) {
             draw(note.note, note.position, note.size);
             return;
         }
         // Narrow notes have no soft edges, drawn one by one or merged: a fringe on a sliver only smears it.
         const uint32_t look = m_merge ? m_view.noteLookKey(note.note, m_dimmed) : ~0u;
+        if (look == ~0u && width >= 2.0f) {
+            draw(note.note, note.position, note.size);
+            return;
+        }
         if (look == ~0u) {
             Orv::SGraphics* g = m_view.graphics();
             const bool antiAliasing = g->getAntiAliasing();
@@ -131,15 +141,16 @@ public:
             return;
         }
         // The pixel columns that the rounded edges enclose, as the graphics rounds them.
-        const int first = std::clamp(static_cast<int>(std::roundf(x0)) - m_first_column, 0, m_columns);
-        const int last = std::clamp(static_cast<int>(std::roundf(x1)) - m_first_column, 0, m_columns);
+        const int first = column(x0);
+        const int last = column(x1);
         if (last <= first) {
             return;
         }
         Coverage& coverage = coverageOf(note, look);
-        for (int column = first; column < last; ++column) {
-            uint8_t& count = coverage.counts[static_cast<size_t>(column)];
-            count = count < MaxLayers ? static_cast<uint8_t>(count + 1) : count;
+        uint8_t* counts = coverage.counts.data();
+        for (int c = first; c < last; ++c) {
+            const uint8_t count = counts[c] < MaxLayers ? static_cast<uint8_t>(counts[c] + 1) : counts[c];
+            counts[c] = count;
             coverage.most = std::max(coverage.most, count);
         }
     }
@@ -161,6 +172,8 @@ public:
         m_used = 0;
         m_index.clear();
         m_last_key = ~uint64_t{0};
+        m_slots.fill(NoSlot);
+        m_looks_seen = 0;
     }
 
 private:
@@ -183,7 +196,43 @@ private:
             draw(coverage.note, Orv::SVec2(left, coverage.y), Orv::SVec2(right - left, coverage.height));
         }
     }
+    // The device-pixel column (as an index of the counts, held to 0..m_columns) that edge x rounds to, rounding
+    // halves away from zero as roundf does: in integers, since the library call costs more than the rest.
+    int column(float x) const {
+        const float low = static_cast<float>(m_first_column - 2);
+        const float high = static_cast<float>(m_first_column + m_columns + 2);
+        const float held = x < low ? low : (x > high ? high : x); // also keeps the conversion in range
+        int whole = static_cast<int>(held);                       // towards zero
+        const float rest = held - static_cast<float>(whole);      // exact
+        whole += rest >= 0.5f ? 1 : (rest <= -0.5f ? -1 : 0);
+        return std::clamp(whole - m_first_column, 0, m_columns);
+    }
+    // The coverage of the note's row and look. A row is one key's within a frame: the first few looks of
+    // each key have a slot in a table, any others go through the map.
     Coverage& coverageOf(const RenderNote& note, uint32_t look) {
+        const unsigned key = note.note->getKey().number();
+        size_t lookIndex = MaxFastLooks;
+        for (size_t i = 0; i < m_looks_seen; ++i) {
+            if (m_looks[i] == look) {
+                lookIndex = i;
+                break;
+            }
+        }
+        if (lookIndex == MaxFastLooks && m_looks_seen < MaxFastLooks) {
+            m_looks[m_looks_seen] = look;
+            lookIndex = m_looks_seen++;
+        }
+        if (key < 128 && lookIndex < MaxFastLooks) {
+            uint32_t& slot = m_slots[key * MaxFastLooks + lookIndex];
+            if (slot == NoSlot) {
+                slot = static_cast<uint32_t>(m_used);
+                return newCoverage(note, look);
+            }
+            return m_view.m_coverage[slot];
+        }
+        return mappedCoverage(note, look);
+    }
+    Coverage& mappedCoverage(const RenderNote& note, uint32_t look) {
         uint32_t bits = 0;
         std::memcpy(&bits, &note.position.y, sizeof bits);
         const uint64_t key = (static_cast<uint64_t>(bits) << 32) | look;
@@ -196,6 +245,12 @@ private:
             m_last_slot = found->second;
             return m_view.m_coverage[found->second];
         }
+        m_index.emplace(key, m_used);
+        m_last_key = key;
+        m_last_slot = m_used;
+        return newCoverage(note, look);
+    }
+    Coverage& newCoverage(const RenderNote& note, uint32_t look) {
         // The coverage records are the view's, reused from frame to frame.
         if (m_used == m_view.m_coverage.size()) {
             m_view.m_coverage.emplace_back();
@@ -207,9 +262,6 @@ private:
         coverage.height = note.size.y;
         coverage.most = 0;
         coverage.counts.assign(static_cast<size_t>(m_columns), 0);
-        m_index.emplace(key, m_used);
-        m_last_key = key;
-        m_last_slot = m_used;
         ++m_used;
         return coverage;
     }
@@ -221,15 +273,23 @@ private:
     UIMidiView& m_view;
     bool m_dimmed;
     bool m_merge;
+    static constexpr size_t MaxFastLooks = 4;
+    static constexpr uint32_t NoSlot = ~0u;
+
     float m_dpi = 1.0f;
-    float m_shift = 0.0f;   // device-pixel x of content x 0
-    float m_origin = 0.0f;  // device-pixel x of the widget's left edge
-    int m_first_column = 0; // the device-pixel column of counts[0]
+    float m_scale = 1.0f;       // device pixels per content unit
+    float m_merge_width = 2.0f; // notes narrower than this (device pixels) may merge
+    float m_shift = 0.0f;       // device-pixel x of content x 0
+    float m_origin = 0.0f;      // device-pixel x of the widget's left edge
+    int m_first_column = 0;     // the device-pixel column of counts[0]
     int m_columns = 0;
     size_t m_used = 0;
     std::unordered_map<uint64_t, size_t> m_index; // (row top bits, look) to coverage
     uint64_t m_last_key = ~uint64_t{0};
     size_t m_last_slot = 0;
+    std::array<uint32_t, 128 * MaxFastLooks> m_slots{}; // (key, look index) to coverage
+    std::array<uint32_t, MaxFastLooks> m_looks{};
+    size_t m_looks_seen = 0;
 };
 
 UIMidiView::UIMidiView() : m_texts(std::make_unique<TextCache>()), m_indexes(std::make_unique<NoteIndexCache>()) {}
@@ -1108,7 +1168,9 @@ void UIMidiView::onTick(float seconds) {
         const float x = d * d < 1e-8f ? target : offset.x + std::clamp(seconds * 10.0f, 0.0f, 1.0f) * d;
         setOffset(Orv::SVec2(x, offset.y));
         invalidate(Orv::EInvalidFlag::Paint, false);
-        if (std::fabs(offset.x - target) <= 2.0f || offset.x == 0.0f) {
+        // At the content's left end only when the target lies beyond it: a first step of no time (the
+        // application's frames after a timer reset take 0 s) leaves a view at the start where it was.
+        if (std::fabs(offset.x - target) <= 2.0f || (offset.x == 0.0f && target > 0.0f)) {
             scrollAnimActive = false;
         }
     }

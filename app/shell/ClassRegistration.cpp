@@ -11,20 +11,26 @@
 #include "app/dialogs/UIMidiExportWindow.h"
 #include "app/dialogs/UIMidiImportWindow.h"
 #include "app/dialogs/UINewProjectWindow.h"
+#include "app/dialogs/UIPresetItem.h"
 #include "app/dialogs/UIProjectSettingWindow.h"
 #include "app/dialogs/UIProjectsWindow.h"
 #include "app/dialogs/UIScaleWindow.h"
+#include "app/dialogs/UISoundFontItem.h"
 #include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/dialogs/UITimeMarkerSettingWindow.h"
 #include "app/dialogs/UIVelocityWindow.h"
 #include "app/dialogs/UIVirtualCrankWindow.h"
 #include "app/editor/UIAudioExceptionPanel.h"
 #include "app/editor/UIChannelPanel.h"
+#include "app/editor/UIGridChooseWindow.h"
 #include "app/editor/UIInfoPanel.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
+#include "app/editor/UIStatusBtns.h"
+#include "app/editor/UITonalitySettingPanel.h"
 #include "app/editor/UITrackPanel.h"
+#include "app/editor/UITransposeSettingWindow.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
@@ -33,10 +39,17 @@
 #include "app/mainwindow/UITutorialLayer.h"
 #include "app/mainwindow/UITutorialMaskLayer.h"
 #include "app/mainwindow/UITutorialUILayer.h"
+#include "app/mixer/UI3DBox.h"
+#include "app/mixer/UIAbstractEffect.h"
 #include "app/mixer/UIChannel.h"
 #include "app/mixer/UIChannelsEffetsLayout.h"
 #include "app/mixer/UIEffectBox.h"
+#include "app/mixer/UIEffect_Compressor.h"
+#include "app/mixer/UIEffect_Equalizer.h"
+#include "app/mixer/UIEffect_Limiter.h"
+#include "app/mixer/UIEffect_Reverb.h"
 #include "app/pianoroll/UICanvas.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/propertyeditor/UIAttributeGroup.h"
 #include "app/propertyeditor/UIAttributeObject.h"
@@ -44,6 +57,9 @@
 #include "app/shell/UIInitPanel.h"
 #include "app/shell/UINetworkInfo.h"
 #include "app/shell/UIOpenMenu.h"
+#include "app/tracks/UIColorSelectWindow.h"
+#include "app/tracks/UITrack.h"
+#include "app/tracks/UITrackChannelSelectBox.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/UIWindow.h"
@@ -80,7 +96,9 @@ using ClassRecord = Orv::SClass* (*)();
 // Every class of the program that is made by name: one line per class, in name order.
 constexpr ClassRecord ProgramClasses[] = {
     &SFWBk::StaticClass,
+    &UI3DBox::StaticClass,
     &UIAboutWindow::StaticClass,
+    &UIAbstractEffect::StaticClass,
     &UIAppSettingWindow::StaticClass,
     &UIAudioExceptionPanel::StaticClass,
     &UIAttributeGroup::StaticClass,
@@ -97,12 +115,19 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIColorPickerHue::StaticClass,
     &UIColorPickerSV::StaticClass,
     &UIColorPickerWindow::StaticClass,
+    &UIColorSelectWindow::StaticClass,
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
+    &UIEditMidiView::StaticClass,
     &UIEffectBox::StaticClass,
+    &UIEffect_Compressor::StaticClass,
+    &UIEffect_Equalizer::StaticClass,
+    &UIEffect_Limiter::StaticClass,
+    &UIEffect_Reverb::StaticClass,
     &UIFirstWelcomePanel::StaticClass,
+    &UIGridChooseWindow::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
     &UIKeyCatcher::StaticClass,
@@ -122,6 +147,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UINetworkInfo::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIOpenMenu::StaticClass,
+    &UIPresetItem::StaticClass,
     &UIProgressBar::StaticClass,
     &UIProgressBar_Style::StaticClass,
     &UIProjectEditor::StaticClass,
@@ -130,13 +156,19 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIProjectsWindow_ProjectItem::StaticClass,
     &UIQvLogo::StaticClass,
     &UIScaleWindow::StaticClass,
+    &UISoundFontItem::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
+    &UIStatusBtns::StaticClass,
     &UITimbreChooseWindow::StaticClass,
     &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,
     &UITimeView::StaticClass,
     &UITipBox::StaticClass,
+    &UITonalitySettingPanel::StaticClass,
+    &UITrack::StaticClass,
+    &UITrackChannelSelectBox::StaticClass,
     &UITrackPanel::StaticClass,
+    &UITransposeSettingWindow::StaticClass,
     &UITutorialLayer::StaticClass,
     &UITutorialMaskLayer::StaticClass,
     &UITutorialUILayer::StaticClass,

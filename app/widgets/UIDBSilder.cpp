@@ -98,6 +98,10 @@ void UIDBSilder::tickLevel(float& shown, PeakLevel* source, float seconds) {
     shown = shown * shown < 1e-8f ? 0.0f : shown + k * (0.0f - shown);
     const float peak = source->exchange(0.0f, std::memory_order_relaxed);
     if (peak > shown) {
+        // Shown in this frame already, not one frame late.
+        if (peak > 0.001f) {
+            invalidate(Orv::EInvalidFlag::Paint);
+        }
         shown = peak;
     }
 }

@@ -14,18 +14,18 @@ ORV_REFLECT_CLASS(Effect, Orv::SDynamicObject);
 ORV_REFLECT_FIELDS(Effect) {}
 
 Effect::Effect(const Effect& other)
-    : Orv::SDynamicObject(other), m_inputVoltageLeft(other.m_inputVoltageLeft),
-      m_inputVoltageRight(other.m_inputVoltageRight), m_outputVoltageLeft(other.m_outputVoltageLeft),
-      m_outputVoltageRight(other.m_outputVoltageRight), m_enabled(other.m_enabled), m_mix(other.m_mix),
+    : Orv::SDynamicObject(other), m_inputVoltageLeft(other.getInputVoltageLeft()),
+      m_inputVoltageRight(other.getInputVoltageRight()), m_outputVoltageLeft(other.getOutputVoltageLeft()),
+      m_outputVoltageRight(other.getOutputVoltageRight()), m_enabled(other.m_enabled), m_mix(other.m_mix),
       m_sampleFreq(other.m_sampleFreq), m_appliedSampleFreq(other.m_appliedSampleFreq), m_channel(other.m_channel) {}
 
 Effect& Effect::operator=(const Effect& other) {
     if (this != &other) {
         Orv::SDynamicObject::operator=(other);
-        m_inputVoltageLeft = other.m_inputVoltageLeft;
-        m_inputVoltageRight = other.m_inputVoltageRight;
-        m_outputVoltageLeft = other.m_outputVoltageLeft;
-        m_outputVoltageRight = other.m_outputVoltageRight;
+        m_inputVoltageLeft = other.getInputVoltageLeft();
+        m_inputVoltageRight = other.getInputVoltageRight();
+        m_outputVoltageLeft = other.getOutputVoltageLeft();
+        m_outputVoltageRight = other.getOutputVoltageRight();
         m_enabled = other.m_enabled;
         m_mix = other.m_mix;
         m_sampleFreq = other.m_sampleFreq;
@@ -82,14 +82,27 @@ void Effect::markModified() {
     }
 }
 
-void Effect::raiseInputVoltage(float left, float right) {
-    m_inputVoltageLeft = std::max(m_inputVoltageLeft, std::fabs(left));
-    m_inputVoltageRight = std::max(m_inputVoltageRight, std::fabs(right));
+namespace {
+
+// The block's peak is found locally, so the shared value is touched once per block.
+void RaiseFromBlock(PeakLevel& level, const float* samples, int frames) {
+    float peak = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+        peak = std::max(peak, std::fabs(samples[i]));
+    }
+    RaisePeakLevel(level, peak);
 }
 
-void Effect::raiseOutputVoltage(float left, float right) {
-    m_outputVoltageLeft = std::max(m_outputVoltageLeft, std::fabs(left));
-    m_outputVoltageRight = std::max(m_outputVoltageRight, std::fabs(right));
+} // namespace
+
+void Effect::raiseInputVoltage(const float* left, const float* right, int frames) {
+    RaiseFromBlock(m_inputVoltageLeft, left, frames);
+    RaiseFromBlock(m_inputVoltageRight, right, frames);
+}
+
+void Effect::raiseOutputVoltage(const float* left, const float* right, int frames) {
+    RaiseFromBlock(m_outputVoltageLeft, left, frames);
+    RaiseFromBlock(m_outputVoltageRight, right, frames);
 }
 
 bool Effect::ReadFloat(Orv::SJson* json, const char* key, float& value) {

@@ -2,6 +2,7 @@
 
 #include "orvcore/reflect/SReflect.h"
 #include "orvcore/string/U8String.h"
+#include "qvkeditor/util/PeakLevel.h"
 
 #include <cstdint>
 #include <mutex>
@@ -71,19 +72,24 @@ public:
         return std::unique_lock<std::mutex>(m_parameterMutex);
     }
 
-    // Peak meters: the largest absolute input and output samples since the last clearing.
-    float getInputVoltageLeft() const { return m_inputVoltageLeft; }
-    float getInputVoltageRight() const { return m_inputVoltageRight; }
-    float getOutputVoltageLeft() const { return m_outputVoltageLeft; }
-    float getOutputVoltageRight() const { return m_outputVoltageRight; }
+    // Peak meters: the largest absolute input and output samples since the last clearing. The audio thread
+    // raises them once per block; a meter on the UI thread takes them with exchange(0), without a lock.
+    float getInputVoltageLeft() const { return m_inputVoltageLeft.load(std::memory_order_relaxed); }
+    float getInputVoltageRight() const { return m_inputVoltageRight.load(std::memory_order_relaxed); }
+    float getOutputVoltageLeft() const { return m_outputVoltageLeft.load(std::memory_order_relaxed); }
+    float getOutputVoltageRight() const { return m_outputVoltageRight.load(std::memory_order_relaxed); }
+    PeakLevel& getInputPeakLeft() { return m_inputVoltageLeft; }
+    PeakLevel& getInputPeakRight() { return m_inputVoltageRight; }
+    PeakLevel& getOutputPeakLeft() { return m_outputVoltageLeft; }
+    PeakLevel& getOutputPeakRight() { return m_outputVoltageRight; }
 
 protected:
     // Rebuilds the rate-dependent state for `sampleFreq` Hz. Base: nothing.
     virtual void onSampleFreqChanged(int sampleFreq);
 
-    // Raise the meters to the absolute values of one frame.
-    void raiseInputVoltage(float left, float right);
-    void raiseOutputVoltage(float left, float right);
+    // Raise the meters to the largest absolute samples of `frames` samples of each side.
+    void raiseInputVoltage(const float* left, const float* right, int frames);
+    void raiseOutputVoltage(const float* left, const float* right, int frames);
 
     // The number stored under `key` in an object node; false when the key is absent or not a value.
     static bool ReadFloat(Orv::SJson* json, const char* key, float& value);
@@ -91,10 +97,10 @@ protected:
     static void WriteFloat(Orv::SJson* json, const char* key, float value);
 
 private:
-    float m_inputVoltageLeft = 0.0f;
-    float m_inputVoltageRight = 0.0f;
-    float m_outputVoltageLeft = 0.0f;
-    float m_outputVoltageRight = 0.0f;
+    PeakLevel m_inputVoltageLeft{0.0f};
+    PeakLevel m_inputVoltageRight{0.0f};
+    PeakLevel m_outputVoltageLeft{0.0f};
+    PeakLevel m_outputVoltageRight{0.0f};
     bool m_enabled = true;
     float m_mix = 1.0f;
     int32_t m_sampleFreq = 44100;

@@ -60,12 +60,12 @@ void Effect_Compressor::onSampleFreqChanged(int sampleFreq) {
 }
 
 void Effect_Compressor::process(float* left, float* right, int frames) {
+    raiseInputVoltage(left, right, frames);
     for (int i = 0; i < frames; ++i) {
-        raiseInputVoltage(left[i], right[i]);
         left[i] = m_left.process(left[i]);
         right[i] = m_right.process(right[i]);
-        raiseOutputVoltage(left[i], right[i]);
     }
+    raiseOutputVoltage(left, right, frames);
 }
 
 Orv::U8String Effect_Compressor::getDisplayName() const {

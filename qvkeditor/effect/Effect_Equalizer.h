@@ -22,6 +22,8 @@ public:
     void setFreqBandGain(int band, float gainDb);
     float getFreqBandGain(int band) const { return m_bank.getGain(band); }
     float getFreqBandHz(int band) const { return m_bank.getHz(band); }
+    // The bands this equalizer has (10).
+    int getFreqBandCount() const { return m_bank.getBandCount(); }
 
     void process(float* left, float* right, int frames) override;
     Orv::U8String getDisplayName() const override;

@@ -86,12 +86,12 @@ void Effect_Limiter::onSampleFreqChanged(int) {
 }
 
 void Effect_Limiter::process(float* left, float* right, int frames) {
+    raiseInputVoltage(left, right, frames);
     for (int i = 0; i < frames; ++i) {
-        raiseInputVoltage(left[i], right[i]);
         left[i] = m_left.process(left[i], m_ceiling, m_threshold);
         right[i] = m_right.process(right[i], m_ceiling, m_threshold);
-        raiseOutputVoltage(left[i], right[i]);
     }
+    raiseOutputVoltage(left, right, frames);
 }
 
 Orv::U8String Effect_Limiter::getDisplayName() const {

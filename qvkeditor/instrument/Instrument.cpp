@@ -2,8 +2,13 @@
 
 #include "qvkeditor/config/Config.h"
 #include "qvkeditor/generator/DrawingGenerator.h"
+#include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace Qvk {
 
@@ -104,10 +109,6 @@ int Instrument::getIssueNoteCount(uint8_t flag) const {
 }
 
 void Instrument::checkIssues(const NoteMap* notes) {
-    const Orv::SArray<Issue> previous = m_issues;
-    m_issues.clear();
-    clearIssueNoteCounter();
-
     Orv::SArray<Track::NoteEvent*> ordered;
     if (notes != nullptr) {
         for (const auto& [tick, note] : *notes) {
@@ -127,6 +128,13 @@ void Instrument::checkIssues(const NoteMap* notes) {
         }
     }
 
+    checkIssuesInOrder(ordered);
+}
+
+void Instrument::checkIssuesInOrder(const Orv::SArray<Track::NoteEvent*>& ordered) {
+    const Orv::SArray<Issue> previous = m_issues;
+    m_issues.clear();
+    clearIssueNoteCounter();
     onCheckIssues(ordered);
 
     if (previous.size() != m_issues.size()) {
@@ -144,15 +152,55 @@ void Instrument::checkIssues(const NoteMap* notes) {
 }
 
 void Instrument::onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes) {
-    NoteTable lastSeen; // "NVir"
+    // Per track, looked up once per check rather than per note (a drag checks every note on each pointer
+    // move): the channel's range and id, and the channel's table of last notes ("NVir") by layer and key.
+    // Nothing changes a channel during the check.
+    struct TrackInfo {
+        const Track* track = nullptr;
+        const int8_t* range = nullptr; // null: no channel, no key is shown
+        std::vector<Track::NoteEvent*>* lastSeen = nullptr;
+    };
+    std::vector<TrackInfo> tracks;
+    std::vector<std::pair<uint32_t, std::unique_ptr<std::vector<Track::NoteEvent*>>>> tables;
+    size_t last = 0;
+    const auto infoOf = [&](const Track* track) -> TrackInfo& {
+        if (last < tracks.size() && tracks[last].track == track) {
+            return tracks[last];
+        }
+        for (last = 0; last < tracks.size(); ++last) {
+            if (tracks[last].track == track) {
+                return tracks[last];
+            }
+        }
+        TrackInfo info;
+        info.track = track;
+        const Channel* const channel = track != nullptr ? track->getChannel() : nullptr;
+        info.range = channel != nullptr ? channel->getActualRange() : nullptr;
+        const uint32_t channelId = track != nullptr ? track->getChannelID() : 0;
+        for (auto& [id, table] : tables) {
+            if (id == channelId) {
+                info.lastSeen = table.get();
+            }
+        }
+        if (info.lastSeen == nullptr) {
+            tables.emplace_back(channelId, std::make_unique<std::vector<Track::NoteEvent*>>(16 * 128, nullptr));
+            info.lastSeen = tables.back().second.get();
+        }
+        tracks.push_back(info);
+        last = tracks.size() - 1;
+        return tracks.back();
+    };
     for (Track::NoteEvent* const note : notes) {
         note->clearIssueFlags();
-        if (!QvkEditorUtil::IsVisibleNote(note)) {
+        const TrackInfo& info = infoOf(note->getTrack());
+        const int key = note->getKey().number();
+        // As QvkEditorUtil::IsVisibleNote: the channel has a row for the key.
+        if (info.range == nullptr || key > 127 || info.range[key] == 0) {
             note->addIssueFlag(Track::NoteEvent::OutOfRange);
             increaseIssueNoteCount(Track::NoteEvent::OutOfRange);
         }
-        const uint32_t channelId = note->getTrack() != nullptr ? note->getTrack()->getChannelID() : 0;
-        Track::NoteEvent*& entry = lastSeen.at(channelId, note->getDuplicateID(), note->getKey().number());
+        Track::NoteEvent*& entry =
+            (*info.lastSeen)[static_cast<size_t>((note->getDuplicateID() & 15) * 128 + (key & 127))];
         if (entry != nullptr && entry->getTick() == note->getTick()) {
             note->addIssueFlag(Track::NoteEvent::Overlapped);
             increaseIssueNoteCount(Track::NoteEvent::Overlapped);

@@ -77,6 +77,8 @@ public:
     // Re-checks every note of the project (or of `notes` when given) and rebuilds the issue list.
     // Without `notes` the instrument must belong to a project.
     void checkIssues(const NoteMap* notes = nullptr);
+    // The same over notes already in tick order (equal ticks in the order the check is to meet them).
+    void checkIssuesInOrder(const Orv::SArray<Track::NoteEvent*>& notes);
     const Orv::SArray<Issue>& getIssues() const { return m_issues; }
     Orv::SArray<Issue>& getIssues() { return m_issues; }
     // Grows by one whenever a check changes the issue list.

@@ -369,6 +369,38 @@ short Project::getNoteTicks(ENoteType type) const {
 
 // --- Derived figures ---------------------------------------------------------------------------------------
 
+namespace {
+
+using LayerTable = std::array<std::array<Track::NoteEvent*, 128>, 16>;
+// What the passes ask of a note's channel, found once per track: nothing here changes a channel.
+struct TrackView {
+    uint32_t channelId = 0;
+    const int8_t* range = nullptr; // the channel's actual range: slots per key
+    bool pizzicato = false;        // the channel's actual trigger mode is Pizzicato
+    LayerTable* layers = nullptr;  // shared by the tracks of one channel id
+};
+struct NoteRef {
+    uint32_t tick;
+    Track::NoteEvent* note;
+    TrackView* view;
+};
+// The large buffers of reorder, kept between calls on one thread: a drag reorders on every pointer move,
+// and fresh buffers of megabytes cost more in page faults and clearing than the passes themselves.
+struct ReorderScratch {
+    std::vector<NoteRef> sorted;
+    std::vector<NoteRef> merged;
+    std::vector<size_t> runs;
+    std::vector<size_t> next;
+    Orv::SArray<Track::NoteEvent*> notes;
+};
+
+ReorderScratch& Scratch() {
+    thread_local ReorderScratch scratch;
+    return scratch;
+}
+
+} // namespace
+
 void Project::reorder() {
     markModified();
     m_noteCount = 0;
@@ -377,23 +409,12 @@ void Project::reorder() {
     uint32_t lastNoteTick = 0;
 
     if (!m_tracks.empty()) {
-        using LayerTable = std::array<std::array<Track::NoteEvent*, 128>, 16>;
-        // What the passes ask of a note's channel, found once per track: nothing here changes a channel.
-        struct TrackView {
-            uint32_t channelId = 0;
-            const int8_t* range = nullptr; // the channel's actual range: slots per key
-            bool pizzicato = false;        // the channel's actual trigger mode is Pizzicato
-            LayerTable* layers = nullptr;  // shared by the tracks of one channel id
-        };
-        struct NoteRef {
-            uint32_t tick;
-            Track::NoteEvent* note;
-            TrackView* view;
-        };
         // Duplicate layers: per channel id, the last note seen in each of 16 layers of each key.
         std::map<uint32_t, std::unique_ptr<LayerTable>> tables;
         std::vector<TrackView> views(m_tracks.size());
-        std::vector<NoteRef> sorted;
+        ReorderScratch& scratch = Scratch();
+        std::vector<NoteRef>& sorted = scratch.sorted;
+        sorted.clear();
         size_t total = 0;
         for (const auto& [id, track] : m_tracks) {
             total += track->m_events.size();
@@ -403,7 +424,10 @@ void Project::reorder() {
         // Each track's tick chain is sorted (tick, then event id); the chains, in track id order, are sorted
         // stably by tick, so the notes come by tick, then track id, then event id.
         size_t index = 0;
+        std::vector<size_t>& runs = scratch.runs; // where each track's run starts in `sorted`
+        runs.clear();
         for (auto& [id, track] : m_tracks) {
+            runs.push_back(sorted.size());
             track->reorderEvents();
             TrackView& view = views[index++];
             const Channel* const channel = track->getChannel();
@@ -416,8 +440,34 @@ void Project::reorder() {
                 }
             }
         }
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const NoteRef& a, const NoteRef& b) { return a.tick < b.tick; });
+        // The runs are sorted already: merging neighbours pairwise, the earlier run first on equal ticks, is the
+        // stable sort by tick in O(n log tracks).
+        runs.push_back(sorted.size());
+        std::vector<NoteRef>& merged = scratch.merged;
+        merged.resize(sorted.size());
+        const auto byTick = [](const NoteRef& a, const NoteRef& b) { return a.tick < b.tick; };
+        while (runs.size() > 2) {
+            std::vector<size_t>& next = scratch.next;
+            next.clear();
+            size_t r = 0;
+            for (; r + 2 < runs.size(); r += 2) {
+                std::merge(sorted.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                           sorted.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                           sorted.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                           sorted.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]),
+                           merged.begin() + static_cast<std::ptrdiff_t>(runs[r]), byTick);
+                next.push_back(runs[r]);
+            }
+            if (r + 1 < runs.size()) { // an odd run left over: copied as it is
+                std::copy(sorted.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                          sorted.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                          merged.begin() + static_cast<std::ptrdiff_t>(runs[r]));
+                next.push_back(runs[r]);
+            }
+            next.push_back(runs.back());
+            sorted.swap(merged);
+            runs.swap(next);
+        }
 
         for (const NoteRef& ref : sorted) {
             Track::NoteEvent* const note = ref.note;
@@ -460,11 +510,12 @@ void Project::reorder() {
         }
 
         if (m_instrument != nullptr) {
-            Instrument::NoteMap notes;
+            Orv::SArray<Track::NoteEvent*>& notes = scratch.notes;
+            notes.clear();
             for (const NoteRef& ref : sorted) {
-                notes.emplace_hint(notes.end(), ref.tick, ref.note); // in order: after equal ticks
+                notes.append(ref.note);
             }
-            m_instrument->checkIssues(&notes);
+            m_instrument->checkIssuesInOrder(notes);
         }
 
         for (const NoteRef& ref : sorted) {

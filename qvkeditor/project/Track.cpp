@@ -232,6 +232,11 @@ void Track::removeEvent(Event* event) {
 }
 
 void Track::reorderEvents() {
+    // The chain depends only on the events' ticks and ids: while neither moved, it stands as built.
+    if (m_sortedVersion == m_timesVersion) {
+        return;
+    }
+    m_sortedVersion = m_timesVersion;
     if (m_events.empty()) {
         const ProjectLock lock(m_project);
         m_sortedFirstEvent = nullptr;

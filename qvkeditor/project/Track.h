@@ -98,8 +98,9 @@ public:
 protected:
     friend class Project;
 
-    // Rebuilds the tick chain: events by tick, equal ticks by ascending id. Locks the project's mutex
-    // while relinking when the track has a project.
+    // Rebuilds the tick chain: events by tick, equal ticks by ascending id; nothing when no event was added,
+    // removed or moved in time since the last rebuild. Locks the project's mutex while relinking when the
+    // track has a project.
     void reorderEvents();
 
     void setType(Type type) { m_type = type; }
@@ -125,6 +126,7 @@ private:
     Event* m_sortedFirstEvent = nullptr;
     uint32_t m_nextEventId = 0;
     uint64_t m_timesVersion = 0;
+    uint64_t m_sortedVersion = ~uint64_t{0}; // the times version the tick chain was built at
     uint8_t m_colorId = 0;
 };
 

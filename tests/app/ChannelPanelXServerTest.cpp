@@ -4,6 +4,8 @@
 
 #include "app/dialogs/UIChannelSettingWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
+#include "app/dialogs/UIPresetItem.h"
+#include "app/dialogs/UISoundFontItem.h"
 #include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -42,8 +44,10 @@
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
+#include "qvkeditor/synth/SoundFont.h"
 #include "qvkeditor/synth/Synthesizer.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/ProjectReadBack.h"
 #include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
@@ -239,14 +243,7 @@ protected:
     // Saves the project through the application and reads the file back with the engine's reader.
     std::unique_ptr<Qvk::Editor> savedProject() {
         EXPECT_TRUE(m_app->saveProject(Orv::U8String(m_path.c_str()), false));
-        auto reader = std::make_unique<Qvk::Editor>();
-        Orv::SFileReadStream stream;
-        EXPECT_TRUE(stream.open(Orv::U8String(m_path.c_str())));
-        Qvk::QvpProjectFile file;
-        Orv::SException error;
-        EXPECT_TRUE(file.read(&stream, &error)) << error.message();
-        EXPECT_NE(reader->loadProject(&file, nullptr, nullptr), nullptr);
-        return reader;
+        return AppTest::ReadProjectBack(m_path);
     }
     void screenshot(const std::string& name) const {
         s_server->run(
@@ -714,10 +711,14 @@ TEST_F(ChannelPanelXServerTest, WindowsAndDragsNeverOutliveARebuild) {
 
     // A chosen timbre reaches the channel of the strip that opened the chooser.
     Qvk::UITimbreChooseWindow* chooser = panel()->getTimbreChooser();
-    const Qvk::SoundFontRef font = channel(1)->getSynthesizer().getSoundFont();
-    if (font) {
-        chooser->choose(font, 5);
-        EXPECT_EQ(channel(1)->getTimbre().presetIndex, 5);
+    for (Qvk::UISoundFontItem* row : chooser->getSoundFontItems()) {
+        if (row->getSoundFont() && row->getSoundFont()->getPresets().size() > 5) {
+            chooser->selectSoundFont(row);
+            chooser->choosePreset(chooser->getPresetItems()[5]);
+            EXPECT_EQ(channel(1)->getTimbre().name, row->getSoundFont()->getIdName());
+            EXPECT_EQ(channel(1)->getTimbre().presetIndex, 5);
+            break;
+        }
     }
 
     // Removing the panel closes both windows.

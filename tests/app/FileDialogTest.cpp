@@ -208,21 +208,7 @@ protected:
     FileDialogXServerTest() : XServerTest({"zenity", "import"}) {}
 
     // The mapped window titled `title`, or "" (xwininfo's tree: xdotool's search misses UTF-8-only titles).
-    std::string findWindow(const std::string& title) const {
-        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
-        for (std::string line; std::getline(tree, line);) {
-            if (line.find("\"" + title + "\": (") == std::string::npos) {
-                continue;
-            }
-            std::stringstream fields(line);
-            std::string id;
-            fields >> id;
-            if (TestSupport::IsMapped(*s_server, id)) {
-                return id;
-            }
-        }
-        return "";
-    }
+    std::string findWindow(const std::string& title) const { return TestSupport::FindMappedWindow(*s_server, title); }
 
     // Runs the dialog while `drive` works it from another thread with the dialog's window id; `drive` is
     // called again until the dialog has returned.

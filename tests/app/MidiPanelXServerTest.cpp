@@ -6,6 +6,7 @@
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIMidiViewScrollBar.h"
 #include "app/editor/UIProjectEditor.h"
+#include "app/editor/UIStatusBtns.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/shell/Application.h"

@@ -8,6 +8,7 @@
 
 #include "app/widgets/UIMidiThumbnail.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "qvkeditor/commands/CMD_MoveNote.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,57 @@ TEST_F(MidiThumbnail, WithoutAChannelOrAnOpenProjectOnlyTheBox) {
     EXPECT_TRUE(paint(track, "thumbnail_no_project").rows.empty());
     Qvk::GEditor = nullptr;
     EXPECT_TRUE(paint(track, "thumbnail_no_editor").rows.empty());
+}
+
+TEST_F(MidiThumbnail, PaintsFromACacheReadAgainOnlyWhenTheNotesChange) {
+    Qvk::Track* track = program->newTrack();
+    program->addNotes(track, {ProgramEditor::Note(0, 480, 60), ProgramEditor::Note(480, 480, 62)});
+    std::shared_ptr<Qvk::UIMidiThumbnail::Cache> cache = Qvk::UIMidiThumbnail::MakeCache();
+    const auto make = [&] {
+        Qvk::UIMidiThumbnail::ConstructArgs args = Qvk::UIMidiThumbnail::MakeConstructArgs();
+        args.track = track;
+        args.cache = cache;
+        auto* thumbnail = new Qvk::UIMidiThumbnail();
+        thumbnail->construct(&args);
+        return place(window, thumbnail, SRectF(Left, Top, Width, Height));
+    };
+    // The grey rows of the first column (the first note's) in the last frame.
+    const auto rows = [&](const std::string& name) {
+        const Picture picture = frame(name);
+        std::set<unsigned> found;
+        for (unsigned y = 0; y < Height; ++y) {
+            const TestSupport::Rgba pixel = picture.at(Left, Top + y);
+            if (pixel.r > 60 && pixel.r == pixel.g && pixel.g == pixel.b) {
+                found.insert(y);
+            }
+        }
+        return found;
+    };
+    Qvk::UIMidiThumbnail* first = make();
+    uint64_t walks = Qvk::UIMidiThumbnail::GetNoteWalkCount();
+    EXPECT_EQ(rows("thumbnail_cache_first"), (std::set<unsigned>{27})) << "key 60: 2 / 3 down the rows 62 to 60";
+    EXPECT_EQ(Qvk::UIMidiThumbnail::GetNoteWalkCount(), walks + 1);
+    rows("thumbnail_cache_again");
+    EXPECT_EQ(Qvk::UIMidiThumbnail::GetNoteWalkCount(), walks + 1) << "a repaint reads no note";
+
+    // A rebuilt row's thumbnail shares the cache and starts warm.
+    first->destroyAll(false);
+    application().cleanDeprecatedWidgets();
+    Qvk::UIMidiThumbnail* second = make();
+    rows("thumbnail_cache_shared");
+    EXPECT_EQ(Qvk::UIMidiThumbnail::GetNoteWalkCount(), walks + 1);
+
+    // A note command (here a key change alone) makes it read the notes once more.
+    Qvk::Track::NoteEvent* note = static_cast<Qvk::Track::NoteEvent*>(track->getEvents()[0]);
+    Qvk::Track::RawNoteData data = note->toRawData();
+    data.key = 64;
+    Orv::SArray<Qvk::CMD_MoveNote::MoveInfo> moves;
+    moves.append(Qvk::CMD_MoveNote::MoveInfo{note, data});
+    program->editor->executeCommand(Qvk::CMD_MoveNote(moves), true);
+    EXPECT_EQ(rows("thumbnail_cache_moved"), (std::set<unsigned>{0})) << "key 64 now on the top row";
+    EXPECT_EQ(Qvk::UIMidiThumbnail::GetNoteWalkCount(), walks + 2);
+    second->destroyAll(false);
+    application().cleanDeprecatedWidgets();
 }
 
 TEST_F(MidiThumbnail, IsMadeByName) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,45 +202,70 @@ TEST_F(PianoRollPaint, TheFixtureSongDrawsWhereItMaps) {
 TEST_F(PianoRollPaint, MergedNarrowNotesLookLikeEachNoteDrawn) {
     TestSupport::FillBigProject(*program->editor);
     makeView();
-    // The whole song in view.
-    view->zoomAt(SVec2(0.0035f, 0.35f), SVec2(0.0f, 0.0f));
-    const Picture separate = [&] {
+    struct Case {
+        const char* name;
+        float zoomX; // a sixteenth is 24 ticks, a bar 384
+    };
+    const Case cases[] = {
+        {"whole_song", 0.0035f}, // every note under 2 pixels
+        {"quarter", 0.012f},     // half and whole bars 2.3 and 4.6 pixels wide: merged too, their edges aligned
+        {"tenth", 0.03f},        // whole bars 11.5 pixels wide, drawn on their own between merged runs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->zoomAt(SVec2(c.zoomX, 0.35f), SVec2(0.0f, 0.0f));
+        const std::string name = std::string("pianoroll_") + c.name;
         view->setMergeNarrowNotes(false);
-        return paint("pianoroll_whole_song_each_note");
-    }();
-    const size_t eachShapes = view->getLastNoteShapes();
-    view->setMergeNarrowNotes(true);
-    const Picture merged = paint("pianoroll_whole_song_merged");
-    const size_t mergedShapes = view->getLastNoteShapes();
-    EXPECT_GT(view->getLastNotesInView(), 90000u);
-    EXPECT_LT(mergedShapes * 5, eachShapes) << mergedShapes << " of " << eachShapes;
-
-    // Compared as a person sees them: the mean colour of every 4 x 4 block, each channel within 24.
-    constexpr unsigned Block = 4;
-    size_t differing = 0;
-    size_t pixelsDiffering = 0;
-    for (unsigned by = 0; by < Height / Block; ++by) {
-        for (unsigned bx = 0; bx < Width / Block; ++bx) {
-            int sums[2][3] = {};
-            for (unsigned y = by * Block; y < (by + 1) * Block; ++y) {
-                for (unsigned x = bx * Block; x < (bx + 1) * Block; ++x) {
-                    const Rgba a = separate.at(x, y);
-                    const Rgba b = merged.at(x, y);
-                    sums[0][0] += a.r, sums[0][1] += a.g, sums[0][2] += a.b;
-                    sums[1][0] += b.r, sums[1][1] += b.g, sums[1][2] += b.b;
-                    pixelsDiffering += TestSupport::Near(a, b, 24) ? 0 : 1;
-                }
-            }
-            bool close = true;
-            for (int c = 0; c < 3; ++c) {
-                close = close && std::abs(sums[0][c] - sums[1][c]) <= 24 * static_cast<int>(Block * Block);
-            }
-            differing += close ? 0 : 1;
+        const Picture separate = paint(name + "_each_note");
+        const size_t eachShapes = view->getLastNoteShapes();
+        view->setMergeNarrowNotes(true);
+        const Picture merged = paint(name + "_merged");
+        const size_t mergedShapes = view->getLastNoteShapes();
+        if (c.zoomX < 0.005f) {
+            EXPECT_GT(view->getLastNotesInView(), 90000u);
+            EXPECT_LT(mergedShapes * 5, eachShapes) << mergedShapes << " of " << eachShapes;
+        } else {
+            EXPECT_LT(mergedShapes, eachShapes) << mergedShapes << " of " << eachShapes;
         }
+
+        // Compared as a person sees them: the mean colour of every 4 x 4 block, each channel within 24.
+        constexpr unsigned Block = 4;
+        size_t differing = 0;
+        size_t pixelsDiffering = 0;
+        for (unsigned by = 0; by < Height / Block; ++by) {
+            for (unsigned bx = 0; bx < Width / Block; ++bx) {
+                int sums[2][3] = {};
+                for (unsigned y = by * Block; y < (by + 1) * Block; ++y) {
+                    for (unsigned x = bx * Block; x < (bx + 1) * Block; ++x) {
+                        const Rgba a = separate.at(x, y);
+                        const Rgba b = merged.at(x, y);
+                        sums[0][0] += a.r, sums[0][1] += a.g, sums[0][2] += a.b;
+                        sums[1][0] += b.r, sums[1][1] += b.g, sums[1][2] += b.b;
+                        pixelsDiffering += TestSupport::Near(a, b, 24) ? 0 : 1;
+                    }
+                }
+                bool close = true;
+                for (int k = 0; k < 3; ++k) {
+                    close = close && std::abs(sums[0][k] - sums[1][k]) <= 24 * static_cast<int>(Block * Block);
+                }
+                differing += close ? 0 : 1;
+            }
+        }
+        // Channels that changed at all: blending rounds to 8 bits, so where notes of different looks overlap
+        // the order of the draws shows in the last bits.
+        size_t changed = 0;
+        int largest = 0;
+        for (size_t i = 0; i < separate.rgba.size(); ++i) {
+            const int difference = std::abs(static_cast<int>(separate.rgba[i]) - static_cast<int>(merged.rgba[i]));
+            changed += difference != 0 ? 1 : 0;
+            largest = std::max(largest, difference);
+        }
+        std::printf("%s: %zu of %zu note shapes; blocks differing %zu of %u, pixels differing %zu, channels "
+                    "changed %zu (at most by %d)\n",
+                    c.name, mergedShapes, eachShapes, differing, (Width / Block) * (Height / Block), pixelsDiffering,
+                    changed, largest);
+        EXPECT_LT(differing, (Width / Block) * (Height / Block) / 100) << "blocks beyond the tolerance";
     }
-    std::printf("blocks differing %zu of %u, pixels differing %zu\n", differing, (Width / Block) * (Height / Block),
-                pixelsDiffering);
-    EXPECT_LT(differing, (Width / Block) * (Height / Block) / 100) << "blocks beyond the tolerance";
 }
 
 } // namespace

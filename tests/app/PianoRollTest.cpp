@@ -414,8 +414,13 @@ TEST_F(PianoRoll, TheNoteIndexFindsWhatAWalkFindsAfterRandomEdits) {
     Qvk::NoteIndexCache cache;
     const auto check = [&](const char* after) {
         for (int q = 0; q < 40; ++q) {
-            const double from = random.below(210000);
-            const double to = from + random.below(5000);
+            double from = random.below(210000);
+            double to = from + random.below(5000);
+            if (q % 8 == 0) {
+                // Wide ranges, the whole song among them: most notes start inside.
+                from = q == 0 ? 0.0 : random.below(100000);
+                to = from + 150000.0;
+            }
             std::vector<Qvk::Track::NoteEvent*> indexed;
             cache.get(*track).query(from, to, indexed);
             ASSERT_EQ(indexed, Walk(*track, from, to)) << after << " [" << from << ", " << to << "]";
@@ -471,6 +476,27 @@ TEST_F(PianoRoll, TheNoteIndexFindsWhatAWalkFindsAfterRandomEdits) {
             break;
         }
         }
+    }
+}
+
+TEST_F(PianoRoll, TheNoteIndexOfASongWrittenLeftToRightFindsWhatAWalkFinds) {
+    // Ids ascending with the starts: the index takes the notes that start in range as one stretch.
+    Qvk::Track* track = program->newTrack();
+    TestSupport::BigProjectRandom random(5);
+    Orv::SArray<Qvk::Track::RawNoteData> notes;
+    for (uint32_t i = 0; i < 2000; ++i) {
+        const uint32_t length = i % 97 == 0 ? random.below(60000) : random.below(200);
+        notes.append(ProgramEditor::Note(i * 48 + (i % 3 == 0 ? 0 : random.below(48)), length,
+                                         static_cast<uint8_t>(random.below(128))));
+    }
+    program->editor->executeCommand(Qvk::CMD_NewNote(track, notes), true);
+    Qvk::NoteIndexCache cache;
+    for (int q = 0; q < 60; ++q) {
+        const double from = q < 3 ? 0.0 : random.below(100000);
+        const double to = q == 0 ? 200000.0 : (q < 3 ? 0.0 : from + random.below(q % 2 == 0 ? 500 : 40000));
+        std::vector<Qvk::Track::NoteEvent*> indexed;
+        cache.get(*track).query(from, to, indexed);
+        ASSERT_EQ(indexed, Walk(*track, from, to)) << "[" << from << ", " << to << "]";
     }
 }
 

@@ -105,22 +105,7 @@ protected:
 
     // The mapped window titled `title`, or "". (The tree is read because xdotool's name search misses
     // titles that are set as UTF-8 only.)
-    std::string findWindow(const std::string& title) const {
-        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
-        const std::string named = "\"" + title + "\": (";
-        for (std::string line; std::getline(tree, line);) {
-            if (line.find(named) == std::string::npos) {
-                continue;
-            }
-            std::stringstream fields(line);
-            std::string id;
-            fields >> id;
-            if (TestSupport::IsMapped(*s_server, id)) {
-                return id;
-            }
-        }
-        return "";
-    }
+    std::string findWindow(const std::string& title) const { return TestSupport::FindMappedWindow(*s_server, title); }
     // The window titled `title` once it is mapped within `seconds`, or "" (also when the program ended).
     std::string waitForWindow(const std::string& title, double seconds = 60.0) {
         std::string id;

@@ -6,6 +6,8 @@
 #include "app/shell/ClassRegistration.h"
 #include "tests/orvgui/WindowFixture.h"
 
+#include "app/dialogs/UIPresetItem.h"
+#include "app/dialogs/UISoundFontItem.h"
 #include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/propertyeditor/BoolValueItem.h"
 #include "app/propertyeditor/ColorObjectItem.h"
@@ -167,6 +169,20 @@ namespace {
 
 using namespace Qvk;
 using PropertyProbe::Probe;
+
+// Picks `index` of `font` in the chooser as a user's clicks do: the font's row, then the preset's row.
+void ChooseTimbre(UITimbreChooseWindow* chooser, const Qvk::SoundFontRef& font, int index) {
+    for (Qvk::UISoundFontItem* row : chooser->getSoundFontItems()) {
+        if (row->getSoundFont() == font) {
+            chooser->selectSoundFont(row);
+            const Orv::SArray<Qvk::UIPresetItem*> presets = chooser->getPresetItems();
+            if (index >= 0 && static_cast<size_t>(index) < presets.size()) {
+                chooser->choosePreset(presets[static_cast<size_t>(index)]);
+            }
+            return;
+        }
+    }
+}
 
 template <typename W> W* FirstOf(Orv::SWidget* root) {
     if (root == nullptr) {
@@ -776,10 +792,25 @@ TEST_F(PropertyEditorTest, PickingATimbreShowsItAndReportsOnce) {
     timbre->openChooser();
     UITimbreChooseWindow* chooser = timbre->getChooser();
     ASSERT_NE(chooser, nullptr);
-    EXPECT_TRUE(chooser->getSoundFont() == loaded[0]);
-    EXPECT_EQ(chooser->getPresetIndex(), 2);
-    const Qvk::SoundFontRef& other = loaded[loaded.size() - 1];
-    chooser->choose(other, 7);
+    EXPECT_TRUE(chooser->getCurrentSoundFont() == loaded[0]);
+    EXPECT_EQ(chooser->getCurrentIndex(), 2);
+    // Another font with more than eight presets: its row reports the preset at the current position, the
+    // preset's row then reports once.
+    Qvk::SoundFontRef other;
+    for (size_t i = 1; i < loaded.size(); ++i) {
+        if (loaded[i]->getPresets().size() > 8) {
+            other = loaded[i];
+        }
+    }
+    if (!other) {
+        other = loaded[0];
+    }
+    ASSERT_GT(other->getPresets().size(), 8u);
+    ChooseTimbre(chooser, other, -1);
+    changed.clear();
+    const Orv::SArray<Qvk::UIPresetItem*> presets = chooser->getPresetItems();
+    ASSERT_GT(presets.size(), 7u);
+    chooser->choosePreset(presets[7]);
     EXPECT_EQ(probe.m_timbre, Qvk::Timbre(other->getIdName(), 7));
     EXPECT_EQ(timbre->getLabel()->getText(), other->getIdName() + Orv::U8String(" : 7"));
     EXPECT_EQ(changed, std::vector<std::string>{"m_timbre"});
@@ -807,7 +838,7 @@ TEST_F(PropertyEditorTest, WindowsOfARowCloseWhenTheRowGoes) {
     EXPECT_TRUE(popup.get() == nullptr || popup->isDestroyed() || !popup->isEditing());
     EXPECT_TRUE(chooser->isDestroyed());
     const Qvk::Timbre before = owned->m_timbre;
-    chooser->choose(Qvk::SoundFontRef(), 9); // still in memory until the frame ends
+    ChooseTimbre(chooser, Qvk::SoundFontManager::Get()->getSoundFonts()[0], 9); // still in memory until the frame ends
     EXPECT_EQ(owned->m_timbre, before);
     EXPECT_TRUE(changed.empty());
     owned.reset();
@@ -847,7 +878,7 @@ TEST_F(PropertyEditorTest, ReplacingTheProjectWithBothWindowsOpenTouchesNothingF
     engine->newProjectFromInstrumnetClass(Qvk::FreeInstrument::StaticClass());
     EXPECT_EQ(application().getPopupedWindow(), nullptr);
     EXPECT_TRUE(chooser->isDestroyed());
-    chooser->choose(Qvk::SoundFontRef(), 3);
+    ChooseTimbre(chooser, Qvk::SoundFontManager::Get()->getSoundFonts()[0], 3);
     frames(5, 0.2f);
     application().cleanDeprecatedWidgets();
     EXPECT_TRUE(changed.empty());

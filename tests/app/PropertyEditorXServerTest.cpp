@@ -3,6 +3,7 @@
 // pop-up marks keys of the open project's instrument in place under real Ctrl + clicks, and the project is
 // replaced while the pop-up and the chooser are open (run under AddressSanitizer).
 
+#include "app/dialogs/UISoundFontItem.h"
 #include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/propertyeditor/ColorObjectItem.h"
 #include "app/propertyeditor/PaperSizeObjectItem.h"
@@ -317,7 +318,9 @@ TEST_F(PropertyEditorXServerTest, ReplacingTheProjectWithThePopupAndTheChooserOp
     m_project = nullptr;
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
     EXPECT_TRUE(chooser->isDestroyed());
-    chooser->choose(SoundFontRef(), 4); // still in memory until the frame ends: reaches nothing
+    for (UISoundFontItem* row : chooser->getSoundFontItems()) { // still in memory until the frame ends: reaches nothing
+        chooser->selectSoundFont(row);
+    }
     EXPECT_TRUE(pumpUntil([&] { return !mapped(keysId) && !mapped(chooserId); }));
     pumpFor(0.5);
     EXPECT_TRUE(m_changed.empty());

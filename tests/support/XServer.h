@@ -113,7 +113,15 @@ public:
                 kill(m_openbox, SIGTERM);
                 WaitExit(m_openbox);
             }
-            m_openbox = SpawnTiedServer({"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"});
+            std::vector<std::string> openbox = {"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"};
+            if (m_openbox_config.empty()) {
+                m_openbox_config = openboxConfig();
+            }
+            if (!m_openbox_config.empty()) {
+                openbox.push_back("--config-file");
+                openbox.push_back(m_openbox_config);
+            }
+            m_openbox = SpawnTiedServer(openbox);
             bool exited = false;
             WaitUntil(
                 [&] {
@@ -134,6 +142,9 @@ public:
     }
 
     ~XServer() {
+        if (!m_openbox_config.empty()) {
+            unlink(m_openbox_config.c_str());
+        }
         for (pid_t pid : {m_openbox, m_xvfb}) {
             if (pid > 0) {
                 kill(pid, SIGTERM);
@@ -220,8 +231,31 @@ private:
         return true;
     }
 
+    // openbox's own configuration without its Alt + pointer bindings (Alt + drag moves a window there), which
+    // the piano roll's Alt gestures need; written next to the display's lock. Empty: openbox's default.
+    std::string openboxConfig() const {
+        std::ifstream in("/etc/xdg/openbox/rc.xml");
+        if (!in) {
+            return "";
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string config = text.str();
+        // The bindings stay, moved to Hyper + Alt, which no test presses.
+        const std::string from = "mousebind button=\"A-";
+        const std::string to = "mousebind button=\"H-A-";
+        for (size_t at = config.find(from); at != std::string::npos; at = config.find(from, at + to.size())) {
+            config.replace(at, from.size(), to);
+        }
+        const std::string path = "/tmp/qvk-openbox-" + m_display.substr(1) + "-" + std::to_string(getpid()) + ".xml";
+        std::ofstream out(path, std::ios::trunc);
+        out << config;
+        return out ? path : "";
+    }
+
     std::string m_display;
     std::string m_problem;
+    std::string m_openbox_config;
     pid_t m_xvfb = -1;
     pid_t m_openbox = -1;
 };

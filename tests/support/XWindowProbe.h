@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace TestSupport {
@@ -23,6 +24,25 @@ std::string XidOf(Orv::SAppWindow* window);
 
 inline bool IsMapped(const XServer& server, const std::string& xid) {
     return server.run({"xwininfo", "-id", xid}).find("Map State: IsViewable") != std::string::npos;
+}
+
+// The mapped window titled `title`, or "". (The tree is read because xdotool's name search misses titles that
+// are set as UTF-8 only.)
+inline std::string FindMappedWindow(const XServer& server, const std::string& title) {
+    std::stringstream tree(server.run({"xwininfo", "-root", "-tree"}));
+    const std::string named = "\"" + title + "\": (";
+    for (std::string line; std::getline(tree, line);) {
+        if (line.find(named) == std::string::npos) {
+            continue;
+        }
+        std::stringstream fields(line);
+        std::string id;
+        fields >> id;
+        if (IsMapped(server, id)) {
+            return id;
+        }
+    }
+    return "";
 }
 
 // A window's place on the screen and its size, as xwininfo prints them; -1 and 0 where a line is missing.
