@@ -1,10 +1,17 @@
 // The channel panel of a project with 16 channels, each with a full effect chain (reverb, equalizer,
-// compressor, limiter), shown under the MIDI panel of the main window. Three frames are timed against each
-// other: an idle frame while stopped (nothing changed: the strips and boxes ask for nothing), a frame after
-// the whole panel was invalidated (layout and paint), and a playback frame, where the audio side raised the
-// channels' output levels and only the meters ask for a repaint. Reports each cost in microseconds and the
-// idle frame as a percentage of the full one (the goal: at most 5 %). Run it on an X server
-// (xvfb-run build/rel/bin/bench_ChannelPanelFrameBench); without DISPLAY it uses SDL's offscreen driver.
+// compressor, limiter), shown under the MIDI panel of the main window, so that the current channel's
+// chain has every effect panel open.
+// BM_ChannelPanelFrames times three frames against each other: an idle frame while stopped (nothing
+// changed: the strips, boxes and panels ask for nothing), a frame after the whole panel was invalidated
+// (layout and paint), and a playback frame, where the audio side raised the channels' output levels and
+// only the meters ask for a repaint. Reports each cost in microseconds and the idle frame as a percentage
+// of the full one (the goal: at most 5 %).
+// BM_IdleFrame times the idle frame alone, with the mixer collapsed (the unchanged main window: what a
+// frame costs when nothing asks for anything) and with the mixer and every panel open: an idle mixer
+// should cost nothing beyond that. Compare the two in one run (the figures of a loaded machine drift):
+//   xvfb-run build/rel/bin/bench_ChannelPanelFrameBench --benchmark_repetitions=5 \
+//       --benchmark_enable_random_interleaving=true
+// Without DISPLAY it uses SDL's offscreen driver.
 #include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
@@ -27,12 +34,8 @@ namespace {
 
 constexpr int ChannelCount = 16;
 
-void BM_ChannelPanelFrames(benchmark::State& state) {
-    const MainWindowBench::Program program;
-    if (!program.started()) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+// The project above, opened in the program's main window with the last channel's chain in the effect row.
+Qvk::Project* OpenMixer(const MainWindowBench::Program& program, Qvk::UIChannelPanel*& shownPanel) {
     Qvk::Application& app = program.app();
     app.getUserConfig().channelPanelEnabled = true;
     Qvk::Project* project = app.getEditor()->newProjectFromInstrumnetClass(Qvk::GeneralInstrument::StaticClass());
@@ -49,10 +52,22 @@ void BM_ChannelPanelFrames(benchmark::State& state) {
     }
     Qvk::UIMainWindow* window = app.getMainWindow();
     window->onProjectChanged();
-    Qvk::UIChannelPanel* panel = window->getProjectEditor()->getChannelPanel();
-    panel->setSelectedChannel(shown);
-    panel->updateSelection();
+    shownPanel = window->getProjectEditor()->getChannelPanel();
+    shownPanel->setSelectedChannel(shown);
+    shownPanel->updateSelection();
     program.pump(60);
+    return project;
+}
+
+void BM_ChannelPanelFrames(benchmark::State& state) {
+    const MainWindowBench::Program program;
+    if (!program.started()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Qvk::Application& app = program.app();
+    Qvk::UIChannelPanel* panel = nullptr;
+    Qvk::Project* project = OpenMixer(program, panel);
     const auto raiseLevels = [&] {
         float level = 0.3f;
         for (Qvk::Channel* channel : project->getChannels()) {
@@ -78,6 +93,25 @@ void BM_ChannelPanelFrames(benchmark::State& state) {
     }
 }
 
+// state.range(0): 0 the mixer collapsed, 1 the mixer shown with every panel of the current chain open.
+void BM_IdleFrame(benchmark::State& state) {
+    const MainWindowBench::Program program;
+    if (!program.started()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Qvk::UIChannelPanel* panel = nullptr;
+    OpenMixer(program, panel);
+    const bool mixer = state.range(0) != 0;
+    program.app().getMainWindow()->getProjectEditor()->setChannelPanelVisible(mixer);
+    program.pump(60);
+    state.SetLabel(mixer ? "mixer with every effect panel open" : "mixer collapsed (unchanged frame)");
+    for (auto _ : state) {
+        program.app().pump();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ChannelPanelFrames)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(500);

@@ -50,6 +50,9 @@ public:
         if (Orv::SAbstractWindow* launch = m_app->getLaunchWindow()) {
             launch->destroyAll(false);
         }
+        // As on any start after the first: the first start's welcome would lie over the whole window, and its
+        // moving backdrop repaints every frame.
+        m_app->getUsageInfo().setFirstWelcome(false);
         m_app->setupEditor();
         m_app->openMainWindow();
     }

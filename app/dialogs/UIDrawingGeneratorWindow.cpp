@@ -1,8 +1,10 @@
 #include "app/dialogs/UIDrawingGeneratorWindow.h"
 
 #include "app/dialogs/DialogLook.h"
+#include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/controls/ControlParts.h"
 
 namespace Qvk {
 
@@ -36,7 +38,9 @@ Orv::SAbstractConstructArgs* UIDrawingGeneratorWindow::newConstructArgs() {
 
 void UIDrawingGeneratorWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    // FIXME: the generator view, its property editor and the export buttons.
+    UIDrawingGeneratorPanel::ConstructArgs panelArgs = UIDrawingGeneratorPanel::MakeConstructArgs();
+    m_panel = Orv::ControlParts::Make<UIDrawingGeneratorPanel>(panelArgs);
+    addWidget(m_panel);
 }
 
 void UIDrawingGeneratorWindow::onCloseButtonClick() {

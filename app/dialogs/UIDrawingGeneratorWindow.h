@@ -4,7 +4,10 @@
 
 namespace Qvk {
 
-// The paper-strip drawing generator window. Closing it destroys it. GUI thread only.
+class UIDrawingGeneratorPanel;
+
+// The paper-strip drawing generator window: a program window holding the generator panel alone. Closing it
+// destroys it. GUI thread only.
 class UIDrawingGeneratorWindow : public Orv::SWindow {
     ORV_REFLECT_BODY(UIDrawingGeneratorWindow);
 
@@ -15,11 +18,16 @@ public:
     ~UIDrawingGeneratorWindow() override;
     static ConstructArgs MakeConstructArgs();
 
+    UIDrawingGeneratorPanel* getPanel() const { return m_panel; }
+
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
     void onCloseButtonClick() override;
+
+private:
+    UIDrawingGeneratorPanel* m_panel = nullptr; // in the window's tree
 };
 
 class UIDrawingGeneratorWindow::ConstructArgs : public Orv::SWindow::ConstructArgs {

@@ -7,6 +7,7 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/UserConfig.h"
@@ -296,13 +297,12 @@ Orv::SWidget* UIMidiPanel::buildToolColumn() {
 }
 
 Orv::SWidget* UIMidiPanel::buildViewArea() {
-    // FIXME: the stylised view takes the plain view's place when it exists.
-    UIEditMidiView::ConstructArgs viewArgs = UIEditMidiView::MakeConstructArgs();
+    UIStylizedMidiView::ConstructArgs viewArgs = UIStylizedMidiView::MakeConstructArgs();
     viewArgs.midiPanel = this;
     Orv::ControlParts::StyleOf<Orv::SControlWidget_Style>(viewArgs)
         .Fill(true, false)
         .Clip(Orv::EClipType::ClipToBounds, false);
-    m_edit_view = Orv::ControlParts::Make<UIEditMidiView>(viewArgs);
+    m_edit_view = Orv::ControlParts::Make<UIStylizedMidiView>(viewArgs);
     m_midi_view = m_edit_view;
     Orv::SStackBox::ConstructArgs viewBoxArgs = Orv::SVerticalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(viewBoxArgs).Fill(true, false);

@@ -454,9 +454,9 @@ void UIMainWindow::onTick(float seconds) {
                 LoadSvg(playing ? "resources/icon_sequencer_pause.svg" : "resources/icon_sequencer_play.svg"));
             if (playing) {
                 buildCountInLabels();
+            } else {
+                followPlayCursorAfterStop();
             }
-            // FIXME: with auto-follow on, stopping scrolls the note editing view to the play cursor (forced, 0.25 s)
-            // once the piano roll has its editing view.
             invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout);
         }
         // One blink per beat: taking the flag clears it, so a beat is neither lost nor counted twice.

@@ -23,6 +23,7 @@ class SVerticalBox;
 
 namespace Qvk {
 
+class UIEditMidiView;
 class UIMainWindow_Style;
 class UINetworkInfo;
 class UIProgressBar;
@@ -198,8 +199,14 @@ private:
     Orv::SWidget* buildDisplayPanel();
     Orv::SMenuBar* buildMenuBar();
     void refreshFileName();
-    // Gives the keyboard focus back after a transport action: to the note editing view once it exists.
+    // Gives the keyboard focus back after a transport action: to the note editing view, or to the window
+    // while the project editor has none.
     void focusEditingView();
+    // The note editing view of the open project's MIDI panel, or null.
+    UIEditMidiView* editingView() const;
+    // After playback stopped: with the auto-follow preference on, the editing view scrolls back to the play
+    // cursor.
+    void followPlayCursorAfterStop();
     // The player hands the notes of a finished recording to the edit track, as one undoable command.
     void listenToRecordings();
 

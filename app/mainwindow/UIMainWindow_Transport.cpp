@@ -2,8 +2,11 @@
 // the level meters, the loop and metronome switches and the progress line, the tempo, the time signature,
 // the paper-strip scale and the volume; and the handler of finished recordings.
 
+#include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/shell/Application.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/widgets/UIProgressBar.h"
@@ -367,12 +370,32 @@ void UIMainWindow::buildCountInLabels() {
 // ---------------------------------------------------------------------------------------------------------
 // Handlers
 
+UIEditMidiView* UIMainWindow::editingView() const {
+    const UIProjectEditor* editor = getProjectEditor();
+    const UIMidiPanel* panel = editor != nullptr ? editor->getMidiPanel() : nullptr;
+    return panel != nullptr ? panel->getEditView() : nullptr;
+}
+
 void UIMainWindow::focusEditingView() {
     if (getProjectEditor() == nullptr) {
         return;
     }
-    // FIXME: the note editing view takes the focus once the piano roll has one; until then the window does.
-    focus(false);
+    // The view passes the keys it leaves to the window, so the shortcuts keep working after a click here.
+    if (UIEditMidiView* view = editingView()) {
+        view->focus(false);
+    } else {
+        focus(false);
+    }
+}
+
+void UIMainWindow::followPlayCursorAfterStop() {
+    Application* application = Application::Get();
+    if (application == nullptr || !application->getUserConfig().autoFollow) {
+        return;
+    }
+    if (UIEditMidiView* view = editingView()) {
+        view->scrollToPlayCursor(true, 0.25f);
+    }
 }
 
 void UIMainWindow::onPlayPauseClick() {

@@ -34,6 +34,9 @@ constexpr float GainShown = 1.5f;  // the gain fader shows the gain divided by t
 constexpr float AttackMaximum = 400.0f;
 constexpr float KneeMaximum = 30.0f;
 constexpr float ReleaseMaximum = 4000.0f;
+// The fader columns are as wide as their widest value in the number boxes' font (size 10): "-120.00dB"
+// needs 48 units, where 40 would cut the text off.
+constexpr float FaderColumnWidth = 50.0f;
 
 // The knob position of `value` in minimum..maximum, for a knob moved by its number box.
 float KnobPosition(float value, float minimum, float maximum) {
@@ -67,12 +70,12 @@ UIDBSilder* MakeFader(float value, Effect* effect, bool outputMeters, const UIDB
     return Make<UIDBSilder>(args);
 }
 
-// Caption, fader and number box, 40 wide.
+// Caption, fader and number box.
 Orv::SWidget* FaderColumn(Orv::SLabel* caption, UIDBSilder* fader, Orv::SWidget* box) {
     caption->getStyle()->setHAlign(Orv::EHAlign::Center);
     caption->getStyle()->setMargin(Orv::SRectF(0.0f, 0.0f, 0.0f, 2.0f));
     Orv::SStackBox::ConstructArgs args = Orv::SVerticalBox::MakeConstructArgs();
-    StyleOf<Orv::SStackBox_Style>(args).Width(40.0f, false);
+    StyleOf<Orv::SStackBox_Style>(args).Width(FaderColumnWidth, false);
     args[caption];
     args[fader];
     args[box];

@@ -32,6 +32,10 @@ using Orv::ControlParts::StyleOf;
 constexpr float DecibelFloor = -30.0f;
 constexpr float ReleaseMaximumMs = 1000.0f;
 constexpr float TipSeconds = 4.0f;
+// Columns as wide as their widest value in the number boxes' font (size 10): "-30.00dB" needs 42 units
+// and "1000 ms" 41, where 40 and 35 would cut the text off.
+constexpr float DecibelColumnWidth = 44.0f;
+constexpr float ReleaseColumnWidth = 42.0f;
 
 // A -30 to 0 dB fader: scale 1 and offset 0, so a position is the linear amplitude itself.
 UIDBSilder* MakeFader(float value, PeakLevel* left, PeakLevel* right, const UIDBSilder::ValueChangedDelegate& changed,
@@ -142,9 +146,9 @@ void UIEffect_Limiter::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SStackBox::ConstructArgs rootArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(rootArgs).Fill(true, false).Margin(Orv::SRectF(10.0f, 4.0f, 10.0f, 4.0f), false);
-    rootArgs[Column(MakeLabel("阈值"), m_threshold_slider, m_threshold_box, 40.0f)];
-    rootArgs[Column(MakeLabel("上限"), m_ceiling_slider, m_ceiling_box, 40.0f)];
-    rootArgs[Column(MakeLabel("释放"), m_release_slider, m_release_box, 35.0f)];
+    rootArgs[Column(MakeLabel("阈值"), m_threshold_slider, m_threshold_box, DecibelColumnWidth)];
+    rootArgs[Column(MakeLabel("上限"), m_ceiling_slider, m_ceiling_box, DecibelColumnWidth)];
+    rootArgs[Column(MakeLabel("释放"), m_release_slider, m_release_box, ReleaseColumnWidth)];
     addWidget(Make<Orv::SHorizontalBox>(rootArgs));
 }
 

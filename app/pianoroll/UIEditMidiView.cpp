@@ -15,6 +15,7 @@
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/geometry/SSize.h"
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/menu/SMenu.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/StyleEnums.h"
@@ -166,7 +167,9 @@ bool IsLiveNote(const Track::NoteEvent* note) {
 
 UIEditMidiView::UIEditMidiView()
     : m_windows(std::make_unique<EditViewWindows>(this)), m_index(std::make_unique<KeyNoteIndexCache>()),
-      drawTemplate(std::make_unique<Track::NoteEvent>()) {}
+      drawTemplate(std::make_unique<Track::NoteEvent>()) {
+    buildMenus();
+}
 
 UIEditMidiView::~UIEditMidiView() = default;
 
@@ -502,9 +505,10 @@ void UIEditMidiView::startDeleteAnimation(const std::vector<Track::NoteEvent*>& 
         anim.pizzicato = QvkEditorUtil::IsPizzicatoNote(note);
         if (note->isSelected()) {
             Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-            anim.colour = chart != nullptr
-                              ? Orv::SColorF(chart->getColorRefFromName("MidiEditor.NoteSelectedBorderColor"))
-                              : Orv::SColorF::White;
+            anim.colour =
+                chart != nullptr
+                    ? Orv::SColorChart::DeRef(chart->getColorRefFromName("MidiEditor.NoteSelectedBorderColor"))
+                    : Orv::SColorF::White;
         } else {
             anim.colour = GetTrackColor(note->getTrack() != nullptr ? note->getTrack()->getColorId() : 7);
         }
@@ -556,37 +560,6 @@ bool UIEditMidiView::isGestureActive() const {
 void UIEditMidiView::drawDeletedNote(bool, Orv::SVec2, Orv::SVec2, const Orv::SColorF&, float) {}
 
 void UIEditMidiView::extraOverlay(Orv::SVec2, Orv::SVec2) {}
-
-void UIEditMidiView::afterRender() {
-    UIMidiView::afterRender();
-    // The note being drawn is no note of a track yet: shown here until the release adds it.
-    if (const Track::NoteEvent* drawing = getDrawingNote()) {
-        Orv::SVec2 position;
-        Orv::SVec2 size;
-        if (getNoteRect(getEditChannel(), drawing, position, size, false)) {
-            drawNote(const_cast<Track::NoteEvent*>(drawing), position, size, false);
-        }
-    }
-}
-
-void UIEditMidiView::onTick(float seconds) {
-    UIMidiView::onTick(seconds);
-    for (RenderDeleteAnimNote& anim : deleteAnims) {
-        anim.time += seconds;
-    }
-    const size_t before = deleteAnims.size();
-    deleteAnims.erase(std::remove_if(deleteAnims.begin(), deleteAnims.end(),
-                                     [](const RenderDeleteAnimNote& anim) { return anim.time > 1.0f; }),
-                      deleteAnims.end());
-    if (!deleteAnims.empty() || before != deleteAnims.size()) {
-        invalidate(Orv::EInvalidFlag::Paint, false);
-    }
-    if (hit.note != lastHit.note || hit.notePart != lastHit.notePart || hit.bandPart != lastHit.bandPart ||
-        hit.marker != lastHit.marker) {
-        lastHit = hit;
-        invalidate(Orv::EInvalidFlag::Paint, false);
-    }
-}
 
 // --- Pointer input ---------------------------------------------------------------------------------------------
 
@@ -1320,8 +1293,21 @@ void UIEditMidiView::rightRelease(Orv::SVec2 position) {
             deleteNote(hit.note);
             hit.note = nullptr;
         }
+    } else if (hit.area == HitResult::Notes) {
+        if (!rightPressDeleted && !Preference([](const UserConfig& c) { return c.disableMidiViewRightMenu; })) {
+            updateEditMenu(noteMenu.get());
+            popupMenuAt(*noteMenu, position);
+        }
+    } else if (hit.area == HitResult::Band) {
+        if (hit.bandPart == HitResult::MarkerFlag && hit.marker != nullptr) {
+            if (Orv::SMenuElement* setting = markerMenu->getElementById(Orv::U8String("setting"))) {
+                setting->m_Disable = !hit.marker->hasOptions();
+            }
+            popupMenuAt(*markerMenu, position);
+        } else {
+            popupMenuAt(*bandMenu, position);
+        }
     }
-    // FIXME: the note, band and marker context menus open here once they exist.
 }
 
 // --- Release ---------------------------------------------------------------------------------------------------

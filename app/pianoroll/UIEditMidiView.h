@@ -11,11 +11,16 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Orv {
+class SMenu;
+}
+
 namespace Qvk {
 
 class CMD_NewNote;
 class EditViewWindows;
 class KeyNoteIndexCache;
+class UserConfig;
 
 // The piano roll on which notes are edited: the hit test of what lies under the pointer, the snapping of
 // ticks to the grid, and the pointer gestures (drawing, moving, resizing and copying notes, box selection and
@@ -89,7 +94,55 @@ public:
     bool queryEditFlag() override;
     bool isMarkerHighlighted(const Project::TimeMarker* marker) override;
 
+    // --- Note operations, reached from the menus and keys. Each is one undo step and repaints the view. ---
+    // The direction of a quick copy or quick move.
+    enum TransposeDir : int32_t { Up = 0, Down = 1, Earlier = 2, Later = 3 };
+    // The selection onto the clipboard.
+    void copy();
+    // Nothing while a note drag, box selection or scaling drag runs.
+    void cut();
+    void deleteSelectedNotes();
+    // The clipboard's notes into the edit track from `tick`, selected alone; the greatest end tick of them
+    // (0 when nothing was pasted).
+    uint32_t paste(uint32_t tick);
+    // Pastes at the player's tick and moves the play cursor to the end of the pasted notes, unless the
+    // edit channel plays pizzicato (the menu's and Ctrl+V's paste).
+    void pasteAtPlayTick();
+    // Start and end of each target onto the grid; a note that would vanish keeps the way to the next line.
+    void quantizeNotes();
+    // factor > 0; a refused factor is told by a tip and changes nothing.
+    void scaleNotes(float factor);
+    // Velocities 0..1; `high` == the smallest positive normal float sets every target to `low`, otherwise
+    // each gets its own random velocity between the two.
+    void setNotesVelocity(float low, float high);
+    // Copies of the selection an octave up (Up) or down (any other value), selected.
+    void quickCopy(TransposeDir dir);
+    // Up/Down by `amount` semitones, Earlier/Later by `amount` ticks; all or nothing.
+    void quickMove(TransposeDir dir, int32_t amount);
+    // type 0 all, 1 inverse, 2 left of the play line, 3 right of it, 4 notes with the issue `kind` (1
+    // overlapped, 2 too close, 4 out of range); the number of notes selected.
+    uint32_t selectNotes(int32_t type, uint8_t kind);
+    // The selection into `track`; inBatch: the caller's batch holds the commands and the caller tells it.
+    void moveSelectedNotesToTrack(Track* track, bool inBatch);
+    void pressSelectedKeys();
+    void releaseAllKeys();
+    void openScaleWindow();
+    void openVelocityWindow();
+
+    // --- Context menus ---
+    // Enables the clipboard items and marks the items acting on every note for the current selection; any
+    // menu with the same identifiers and classes (the main window's Edit menu) can be passed.
+    void updateEditMenu(Orv::SMenu* menu);
+    Orv::SMenu& getNoteMenu() { return *noteMenu; }
+    Orv::SMenu& getBandMenu() { return *bandMenu; }
+    Orv::SMenu& getMarkerMenu() { return *markerMenu; }
+
 protected:
+    // A short result or refusal, shown by the main window (kind 0 plain, 1 warning).
+    virtual void showTip(const Orv::U8String& text, int32_t kind);
+    // Pops a menu up at a view position (the root window's position plus it).
+    virtual void popupMenuAt(Orv::SMenu& menu, Orv::SVec2 position);
+
     // Whether a key is held now; the gestures read Left Shift, Left Control, Left Alt, D, Backspace, Delete.
     virtual bool isKeyHeld(Orv::SKey key) const;
     // The fading note of an erase (the stylised view draws it).
@@ -107,9 +160,31 @@ protected:
     Orv::SEventReply onKeyUp(const Orv::SKeyboardEvent& event) override;
     void onLostDescendantFocus() override;
     bool canPanWithRightButton() override;
-    void afterRender() override;
+
+    // Editing overlays: the note being drawn, the scale handle, the selection badge, the selection box, the
+    // edit line, deleted notes and the toggle row under the keyboard (UIEditMidiView_Overlays.cpp).
+    void onRender() override;
+    void afterMarkers() override;
+    void afterKeyboard(float totalHeight) override;
+    // A laid-out single-line text, kept across frames per (text, size, colour); its size in view pixels.
+    Orv::STextBlock* overlayText(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color, Orv::SVec2& pixels);
+    // The note a drag holds (drawn, moved or resized), or null.
+    const Track::NoteEvent* getGrabbedNote() const { return captureNote.note; }
+    bool isNoteDragActive() const { return captureNote.active; }
+    // Whether `note` is the preview of a note being drawn.
+    bool isDrawTemplate(const Track::NoteEvent* note) const { return note != nullptr && note == drawTemplate.get(); }
+    bool isTimelineDragActive() const { return timelineDrag.active; }
+    bool isBoxSelectionActive() const { return box.active; }
+    // The program's preferences the overlays and looks read; null without the application.
+    virtual const UserConfig* getPreferences() const;
 
 private:
+    struct OverlayTexts;
+    // The drawing hover as the frame's repaint rule compares it: -2 Left Alt held, 0..127 the hovered row's
+    // key, -1 off the rows, -3 while not in draw mode.
+    int32_t drawingHoverState();
+    std::shared_ptr<OverlayTexts> m_overlay_texts; // made at first use
+
     struct AttachNote {
         Track::NoteEvent* note = nullptr;
         int32_t rowDelta = 0;
@@ -238,6 +313,12 @@ private:
     std::vector<Track*> m_tracks;                // scratch of hitTest
     std::vector<Track::NoteEvent*> m_candidates; // scratch of hitTest
     std::vector<Track::NoteEvent*> m_deferred;   // scratch of hitTest
+
+    // Context menus, built at construction; their windows find them at a fixed place.
+    void buildMenus();
+    std::unique_ptr<Orv::SMenu> noteMenu;
+    std::unique_ptr<Orv::SMenu> bandMenu;
+    std::unique_ptr<Orv::SMenu> markerMenu;
 };
 
 class UIEditMidiView::ConstructArgs : public UIMidiView::ConstructArgs {};

@@ -32,6 +32,12 @@
 #include "app/editor/UITrackPanel.h"
 #include "app/editor/UITransposeSettingWindow.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
+#include "app/generator/UIDrawingGeneratorPanel.h"
+#include "app/generator/UIDrawingView.h"
+#include "app/generator/UIGeneratorStylePreset.h"
+#include "app/generator/UIGeneratorStylePresetsWindow.h"
+#include "app/generator/UINewGeneratorStylePreset.h"
+#include "app/generator/UIPDFDrawingView.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
@@ -51,6 +57,7 @@
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/propertyeditor/UIAttributeGroup.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
@@ -119,7 +126,9 @@ constexpr ClassRecord ProgramClasses[] = {
     &UICommentMarkerSettingWindow::StaticClass,
     &UIDBSilder::StaticClass,
     &UIDividingLine::StaticClass,
+    &UIDrawingGeneratorPanel::StaticClass,
     &UIDrawingGeneratorWindow::StaticClass,
+    &UIDrawingView::StaticClass,
     &UIEditMidiView::StaticClass,
     &UIEffectBox::StaticClass,
     &UIEffect_Compressor::StaticClass,
@@ -127,6 +136,8 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIEffect_Limiter::StaticClass,
     &UIEffect_Reverb::StaticClass,
     &UIFirstWelcomePanel::StaticClass,
+    &UIGeneratorStylePreset::StaticClass,
+    &UIGeneratorStylePresetsWindow::StaticClass,
     &UIGridChooseWindow::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
@@ -145,8 +156,10 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMidiView::StaticClass,
     &UIMidiViewScrollBar::StaticClass,
     &UINetworkInfo::StaticClass,
+    &UINewGeneratorStylePreset::StaticClass,
     &UINewProjectWindow::StaticClass,
     &UIOpenMenu::StaticClass,
+    &UIPDFDrawingView::StaticClass,
     &UIPresetItem::StaticClass,
     &UIProgressBar::StaticClass,
     &UIProgressBar_Style::StaticClass,
@@ -159,6 +172,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UISoundFontItem::StaticClass,
     &UISoundRangeSelectWindow::StaticClass,
     &UIStatusBtns::StaticClass,
+    &UIStylizedMidiView::StaticClass,
     &UITimbreChooseWindow::StaticClass,
     &UITimeMarkerSettingWindow::StaticClass,
     &UITimeSignature::StaticClass,

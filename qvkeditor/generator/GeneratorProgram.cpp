@@ -4,12 +4,26 @@
 #include "qvkeditor/generator/GeneratorStyle.h"
 #include "qvkeditor/instrument/Instrument.h"
 
+#include <atomic>
+
 namespace Qvk {
 
 ORV_REFLECT_CLASS(GeneratorProgram, Orv::SDynamicObject)
 ORV_REFLECT_FIELDS(GeneratorProgram) {}
 
-GeneratorProgram::GeneratorProgram(DrawingGenerator* drawingGenerator) : m_drawingGenerator(drawingGenerator) {}
+namespace {
+
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
+GeneratorProgram::GeneratorProgram() : m_serial(NextSerial()) {}
+
+GeneratorProgram::GeneratorProgram(DrawingGenerator* drawingGenerator)
+    : m_drawingGenerator(drawingGenerator), m_serial(NextSerial()) {}
 
 GeneratorProgram::~GeneratorProgram() {
     if (m_style != nullptr) {

@@ -3,6 +3,8 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvcore/string/U8String.h"
 
+#include <cstdint>
+
 namespace Qvk {
 
 class DrawingGenerator;
@@ -17,7 +19,7 @@ class GeneratorProgram : public Orv::SDynamicObject {
 
 public:
     // No styles and no generator (what creation by class name gives).
-    GeneratorProgram() = default;
+    GeneratorProgram();
     // For the generator that will register this program (DrawingGenerator::registerGeneratorProgram).
     explicit GeneratorProgram(DrawingGenerator* drawingGenerator);
     // A copy would be a second owner of the styles, so programs are not copied.
@@ -37,6 +39,9 @@ public:
     GeneratorStyle* getStyle() const { return m_style; }
     GeneratorStyle* getDefaultStyle() const { return m_defaultStyle; }
     DrawingGenerator* getDrawingGenerator() const { return m_drawingGenerator; }
+    // A number no other program made in this run has (from 1 up): tells a new program from an old one that
+    // happened to stand at the same address.
+    uint64_t getSerial() const { return m_serial; }
     // The project of the generator's instrument; null when the program is not attached that far.
     Project* getProject() const;
     // Makes the style a field-by-field copy of the default style; nothing without both styles.
@@ -52,6 +57,7 @@ private:
     GeneratorStyle* m_style = nullptr;        // owned
     GeneratorStyle* m_defaultStyle = nullptr; // owned
     DrawingGenerator* m_drawingGenerator = nullptr;
+    uint64_t m_serial = 0;
 };
 
 } // namespace Qvk

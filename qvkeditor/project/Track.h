@@ -3,6 +3,7 @@
 #include "orvcore/container/SArray.h"
 #include "orvcore/string/U8String.h"
 #include "qvkcore/util/MidiKey.h"
+#include "qvkeditor/util/RelaxedAtomic.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -240,7 +241,7 @@ public:
 
     // Play animation: seconds since the note started; 4.0 means no animation.
     void playAnim() { m_animTime = 0.0f; }
-    void stepAnim(float seconds) { m_animTime += seconds; }
+    void stepAnim(float seconds) { m_animTime = m_animTime + seconds; }
     void stopAnim() { m_animTime = 4.0f; }
     float getAnimTime() const { return m_animTime; }
 
@@ -258,7 +259,8 @@ private:
     bool m_selected = false;
     bool m_playing = false;
     uint8_t m_issueFlags = 0;
-    float m_animTime = 4.0f;
+    // Stepped by the player's animation thread while the views read it: one relaxed atomic float.
+    RelaxedAtomic<float> m_animTime = 4.0f;
 };
 
 } // namespace Qvk

@@ -271,6 +271,53 @@ TEST_F(EffectPanelsXServerTest, EachBoxShowsItsPanelAndTheValuesAreSaved) {
     EXPECT_NEAR(savedLimiter->getReleaseSec(), 0.25f, 1e-6f);
 }
 
+TEST_F(EffectPanelsXServerTest, EveryNumberBoxShowsItsWidestValuesWhole) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    setUnlocked(true);
+    masterChain({new Qvk::Effect_Compressor(), new Qvk::Effect_Limiter()});
+    Qvk::UIEffect_Compressor* compressor = panelAt<Qvk::UIEffect_Compressor>(0);
+    Qvk::UIEffect_Limiter* limiter = panelAt<Qvk::UIEffect_Limiter>(1);
+    ASSERT_NE(compressor, nullptr);
+    ASSERT_NE(limiter, nullptr);
+    // Each box at both ends of its range (the longest texts: "-120.00dB", "30.00 : 1", "4000 ms" ...).
+    struct Box {
+        const char* name;
+        Orv::SAbstractSpinBox* box;
+    };
+    const Box boxes[] = {
+        {"compressor threshold", compressor->getThresholdBox()}, {"compressor ratio", compressor->getRatioBox()},
+        {"compressor attack", compressor->getAttackBox()},       {"compressor knee", compressor->getKneeBox()},
+        {"compressor release", compressor->getReleaseBox()},     {"compressor gain", compressor->getGainBox()},
+        {"limiter threshold", limiter->getThresholdBox()},       {"limiter ceiling", limiter->getCeilingBox()},
+        {"limiter release", limiter->getReleaseBox()},
+    };
+    const auto setEnd = [](Orv::SAbstractSpinBox* box, bool top) {
+        if (auto* number = dynamic_cast<Orv::SDoubleSpinBox*>(box)) {
+            number->setValue(top ? number->getMaximumValue() : number->getMinimumValue());
+        } else if (auto* whole = dynamic_cast<Orv::SSpinBox*>(box)) {
+            whole->setValue(top ? whole->getMaximumValue() : whole->getMinimumValue());
+        }
+    };
+    for (const bool top : {true, false}) {
+        for (const Box& b : boxes) {
+            setEnd(b.box, top);
+        }
+        pumpFor(0.2);
+        screenshot(top ? "EffectPanelsXServerTest_TopValues" : "EffectPanelsXServerTest_BottomValues");
+        for (const Box& b : boxes) {
+            SCOPED_TRACE(std::string(b.name) + (top ? " at its top: " : " at its bottom: ") + Text(b.box));
+            const Orv::SWidget* edit = b.box->getTextEdit();
+            EXPECT_LE(edit->getDesiredSize().x, edit->getGeometry().getSize().x + 0.01f) << "the text is clipped";
+        }
+        // Side by side, the limiter's boxes keep apart.
+        const auto right = [](const Orv::SWidget* w) {
+            return w->getGeometry().getAbsolutePosition().x + w->getGeometry().getSize().x;
+        };
+        EXPECT_LT(right(limiter->getThresholdBox()), limiter->getCeilingBox()->getGeometry().getAbsolutePosition().x);
+        EXPECT_LT(right(limiter->getCeilingBox()), limiter->getReleaseBox()->getGeometry().getAbsolutePosition().x);
+    }
+}
+
 TEST_F(EffectPanelsXServerTest, LimiterThresholdGuard) {
     ASSERT_NO_FATAL_FAILURE(open());
     auto* limiter = new Qvk::Effect_Limiter();

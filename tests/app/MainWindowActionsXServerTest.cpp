@@ -4,10 +4,12 @@
 // and badges, and the transport's controls.
 
 #include "app/dialogs/UIMessageWindow.h"
+#include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UITipBox.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/shell/Application.h"
 #include "app/shell/ExampleProjectsPkgReader.h"
 #include "app/shell/UINetworkInfo.h"
@@ -23,10 +25,12 @@
 #include "orvgui/controls/SSilder.h"
 #include "orvgui/controls/SSpinBox.h"
 #include "orvgui/controls/SSvgIcon.h"
+#include "orvgui/controls/STextEditBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/menu/SMenu.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SLabel.h"
 #include "qvkeditor/editor/CommandHistory.h"
 #include "qvkeditor/editor/Editor.h"
@@ -46,12 +50,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -210,6 +216,35 @@ protected:
         ASSERT_NE(item, nullptr) << label;
         ASSERT_TRUE(item->m_OnClick.isBound()) << label;
         item->m_OnClick(item);
+    }
+
+    // A left click in the middle of `widget`, through the main window's own GUI context, frame by frame.
+    void click(const Orv::SWidget* widget) {
+        const Orv::SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
+        Orv::SGuiContext* context = window()->getContext();
+        context->onMouseMove(at - Orv::SVec2(0.0f, 1.0f));
+        pumpFrames(1);
+        context->onMouseMove(at);
+        pumpFrames(1);
+        context->onMouseDown(Orv::EMouseButton::Left, at);
+        pumpFrames(1);
+        context->onMouseUp(Orv::EMouseButton::Left, at);
+        pumpFrames(2);
+    }
+    Qvk::UIMidiPanel* midiPanel() const { return window()->getProjectEditor()->getMidiPanel(); }
+    Qvk::UIEditMidiView* editingView() const { return midiPanel()->getEditView(); }
+    // Where the play cursor is in the note editing view, in view pixels from its left edge.
+    float playCursorX() const {
+        return editingView()->mapToView(Orv::SVec2(static_cast<float>(player()->getDisplayTick()), 0.0f)).x;
+    }
+    // Plays through the player's audio tick, as the sound device would call it (none is open), until `done`
+    // holds, for at most 2000 blocks; whether it came to hold.
+    bool playUntil(const std::function<bool()>& done) {
+        std::vector<float> buffer(2 * 1024, 0.0f);
+        for (int block = 0; block < 2000 && !done(); ++block) {
+            player()->audioTick(reinterpret_cast<uint8_t*>(buffer.data()), static_cast<unsigned>(buffer.size() * 4));
+        }
+        return done();
     }
 
     std::vector<Qvk::FileDialog::Request> m_dialogs;
@@ -635,15 +670,11 @@ TEST_F(MainWindowActionsXServerTest, MenuItemsFollowTheOpenProjectAndTheBadgesTh
         EXPECT_FALSE(menuItem(item[0], item[1])->m_Disable);
     }
 
-    // With a project the file and edit items come on; the note operations wait for the note editing view.
+    // With a project every item comes on, the note operations with them.
     ASSERT_NO_FATAL_FAILURE(newProject());
-    const char* const noteOperations[] = {"选择", "移调", "缩放", "固定力度", "量化"};
     for (const auto& item : projectItems) {
         SCOPED_TRACE(item[1]);
-        const bool noteOperation =
-            std::find_if(std::begin(noteOperations), std::end(noteOperations),
-                         [&](const char* n) { return std::string(n) == item[1]; }) != std::end(noteOperations);
-        EXPECT_EQ(menuItem(item[0], item[1])->m_Disable, noteOperation);
+        EXPECT_FALSE(menuItem(item[0], item[1])->m_Disable);
     }
 
     // "旧版本viza" only for the 30-note strip, set when the menu opens.
@@ -689,6 +720,66 @@ TEST_F(MainWindowActionsXServerTest, MenuItemsFollowTheOpenProjectAndTheBadgesTh
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FALSE(menuItem("help", "示例工程...")->m_Badge);
     EXPECT_TRUE(menuItem("help", "自动备份...")->m_Badge);
+}
+
+TEST_F(MainWindowActionsXServerTest, EditMenuRunsTheNoteOperationsAndMarksThemForTheSelection) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(newProject(Qvk::FreeInstrument::StaticClass()));
+    ASSERT_TRUE(pumpUntil([&] { return window()->getProjectEditor() != nullptr; }));
+    Qvk::Track* track = editor()->getEditTrack();
+    ASSERT_NE(track, nullptr);
+    track->addEvent(new Qvk::Track::NoteEvent(60, 100, 10));
+    track->addEvent(new Qvk::Track::NoteEvent(62, 300, 40));
+    project()->reorder();
+    const auto notes = [&] {
+        std::vector<std::tuple<uint32_t, uint32_t, int, float>> out;
+        for (Qvk::Track::Event* event : track->getEvents()) {
+            const auto* note = static_cast<Qvk::Track::NoteEvent*>(event);
+            out.emplace_back(note->getTick(), note->getLength(), note->getKey().number(), note->getVelocity());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    // The marks follow the selection each time the menu opens.
+    Orv::SMenu* edit = window()->getMenuBar()->getMenu(Orv::U8String("edit"));
+    ASSERT_NE(edit, nullptr);
+    const auto check = [&](const char* scale, const char* others) {
+        window()->onMenuPopup(edit);
+        EXPECT_STREQ(menuItem("edit", "缩放")->m_Description.data(), scale);
+        for (const char* label : {"移调", "固定力度", "量化"}) {
+            EXPECT_STREQ(menuItem("edit", label)->m_Description.data(), others) << label;
+        }
+    };
+    {
+        SCOPED_TRACE("nothing selected");
+        check("(全局)  ", "(全局)  ");
+    }
+    clickItem("edit", "全选");
+    EXPECT_EQ(editor()->getSelectedNotes().size(), 2);
+    {
+        SCOPED_TRACE("two selected");
+        check("", "");
+    }
+
+    // The items act on the note editing view, one undo step each.
+    const int before = static_cast<int>(editor()->getHistory().getUndoList().size());
+    clickItem("edit", "量化");
+    clickItem("edit", "上移一个半音");
+    clickItem("edit", "2.0倍");
+    clickItem("edit", "50%");
+    using N = std::tuple<uint32_t, uint32_t, int, float>;
+    EXPECT_EQ(static_cast<int>(editor()->getHistory().getUndoList().size()), before + 4);
+    const std::vector<N> after = notes();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(std::get<2>(after[0]), 61);
+    EXPECT_EQ(std::get<2>(after[1]), 63);
+    EXPECT_FLOAT_EQ(std::get<3>(after[0]), 0.5f);
+    EXPECT_FLOAT_EQ(std::get<3>(after[1]), 0.5f);
+    for (int i = 0; i < 4; ++i) {
+        editor()->undo();
+    }
+    EXPECT_EQ(notes(), (std::vector<N>{{100, 10, 60, 1.0f}, {300, 40, 62, 1.0f}}));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -758,6 +849,108 @@ TEST_F(MainWindowActionsXServerTest, TransportControlsDriveThePlayerAndShowItsSt
     window()->onMetronomeClick();
     EXPECT_EQ(player()->isMetronomeEnabled(), !metronome);
     EXPECT_EQ(m_app->getUserConfig().metronomeEnabled, !metronome);
+}
+
+TEST_F(MainWindowActionsXServerTest, TransportButtonsHandTheKeyboardToTheNoteEditingView) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(newProject());
+    ASSERT_NE(editingView(), nullptr);
+    Orv::STextEditBox* bpmText = window()->getBpmSpinBox()->getTextEdit();
+    // Each click comes while the BPM box holds the keys, as right after typing a tempo.
+    struct Click {
+        const char* what;
+        Orv::SButtonBox* button;
+        bool playing;
+        bool armed;
+    };
+    const Click clicks[] = {
+        {"record", window()->getRecordButton(), false, true}, {"play", window()->getPlayButton(), true, true},
+        {"pause", window()->getPlayButton(), false, true},    {"play again", window()->getPlayButton(), true, true},
+        {"stop", window()->getStopButton(), false, true},     {"record off", window()->getRecordButton(), false, false},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        bpmText->focus(false);
+        pumpFrames(1);
+        ASSERT_NE(m_app->getFocusedWidget(), nullptr);
+        ASSERT_NE(m_app->getFocusedWidget(), editingView());
+        click(c.button);
+        EXPECT_EQ(player()->isPlaying(), c.playing);
+        EXPECT_EQ(player()->isRecordEnabled(), c.armed);
+        EXPECT_EQ(m_app->getFocusedWidget(), editingView());
+    }
+
+    // The time signature and the scale hand the keys to the window itself.
+    bpmText->focus(false);
+    window()->onTimeSignatureChanged(3, Qvk::ENoteType::Quarter);
+    EXPECT_EQ(m_app->getFocusedWidget(), window());
+    bpmText->focus(false);
+    window()->onScaleSelected(2);
+    EXPECT_EQ(m_app->getFocusedWidget(), window());
+}
+
+TEST_F(MainWindowActionsXServerTest, StoppingScrollsBackToThePlayCursorOnlyWithAutoFollow) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(newProject());
+    // A note far out, so that the roll scrolls well past where playback starts.
+    project()->getArrangedTracks()[0]->addEvent(new Qvk::Track::NoteEvent(72, 96 * 400, 96));
+    project()->reorder();
+    m_app->getUserConfig().autoFlipPage = false;
+    pumpFrames(3);
+    Qvk::UIEditMidiView* view = editingView();
+    ASSERT_NE(view, nullptr);
+    const float width = view->getViewSize().x;
+    ASSERT_GT(width, 100.0f);
+    // Playback starts out of sight right of the view's left end (two pixels a tick).
+    const float startTick = 96.0f * 50.0f;
+    view->zoomAt(Orv::SVec2(2.0f, view->zoom.y), Orv::SVec2(0.0f, 0.0f));
+    const auto startX = [&] { return view->mapToView(Orv::SVec2(startTick, 0.0f)).x; };
+
+    struct Case {
+        bool autoFollow;
+        bool scrolledBack;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.autoFollow ? "auto-follow on" : "auto-follow off");
+        m_app->getUserConfig().autoFollow = c.autoFollow;
+        midiPanel()->autoFollow = c.autoFollow;
+        midiPanel()->updateAutoFollowButton();
+        player()->setTick(static_cast<uint32_t>(startTick));
+        view->setOffset(Orv::SVec2(0.0f, view->offset.y));
+        pumpFrames(2);
+        ASSERT_GT(startX(), width);
+
+        click(window()->getPlayButton());
+        ASSERT_TRUE(player()->isPlaying());
+        if (c.autoFollow) {
+            // The roll follows the play line until the start is out of sight on the left.
+            int blocks = 0;
+            ASSERT_TRUE(playUntil([&] {
+                if (++blocks % 8 == 0) {
+                    pumpFrames(1);
+                }
+                return startX() < -width;
+            }));
+        }
+        const float before = startX();
+        ASSERT_TRUE(before < 0.0f || before > width) << "the start is out of sight before the stop";
+
+        click(window()->getStopButton());
+        ASSERT_FALSE(player()->isPlaying());
+        EXPECT_EQ(player()->getDisplayTick(), static_cast<double>(startTick)) << "the play line returns to its start";
+        ASSERT_TRUE(pumpUntil([&] { return !view->isScrollAnimActive(); }, 10.0));
+        pumpFrames(2);
+        if (c.scrolledBack) {
+            // A quarter of the view right of where the notes begin (past the keyboard), as while following.
+            EXPECT_NEAR(playCursorX(), view->centerOffset.x + 0.25f * width, 3.0f);
+        } else {
+            EXPECT_FLOAT_EQ(startX(), before) << "the view stays where it was";
+        }
+        const std::string shot = (TestSupport::TestOutputDir() / (std::string("MainWindowActionsXServerTest_Stop") +
+                                                                  (c.autoFollow ? "Following" : "Still") + ".png"))
+                                     .string();
+        s_server->run({"import", "-window", "root", "png32:" + shot});
+    }
 }
 
 TEST_F(MainWindowActionsXServerTest, TempoScaleAndVolume) {

@@ -24,6 +24,12 @@ public:
     static bool AudioException(const Player& player) { return player.m_audioException.load(); }
     // Lets the note callbacks reach the synthesizers without a sound device (no stream is started).
     static void SetDeviceOpened(Player& player, bool opened) { player.m_audio->m_opened = opened; }
+    // A key shown as held on the keyboard display: the animation thread keeps its glow at 1 until unlit.
+    static void SetKeyLit(Player& player, int key, bool lit) {
+        player.m_keyboard[key].pizzicato = false;
+        player.m_keyboard[key].lit = lit;
+        player.m_keyboard[key].glow = lit ? 1.0f : 0.0f;
+    }
     // What the device side does when the output turned dangerous.
     static void RaiseVolumeProtection(Player& player) { player.m_volumeProtectionTriggered = true; }
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/pianoroll/UICanvas.h"
+#include "qvkeditor/generator/GeneratorGraph.h"
+
+namespace Qvk {
+
+class UIDrawingGeneratorPanel;
+
+// A canvas that draws the drawing generator's shapes (page millimetres as content units) and zooms or
+// scrolls with the wheel. Base of the strip page preview. GUI thread only.
+class UIDrawingView : public UICanvas {
+    ORV_REFLECT_BODY(UIDrawingView);
+
+public:
+    class ConstructArgs;
+
+    // Dashes of one dashed line at most; a finer pattern is drawn as one solid line, so that a tiny dash or
+    // gap cannot stall the frame.
+    static constexpr int MaxDashesPerLine = 4096;
+
+    UIDrawingView();
+    ~UIDrawingView() override;
+    static ConstructArgs MakeConstructArgs();
+
+    // Scroll-bar callbacks, ratio 0..1; nothing here.
+    virtual void scrollToVerticalRatio(float ratio);
+    virtual void scrollToHorizontalRatio(float ratio);
+
+    // One wheel turn of `notches` (+1 a notch up) with the pointer at `at` (view pixels): with the zoom
+    // modifier (left Ctrl) the zoom grows by a tenth a notch about the pointer, held to [MinZoom, MaxZoom];
+    // without it the content moves down 100 pixels a notch.
+    void turnWheel(float notches, Orv::SVec2 at, bool zoomModifier);
+
+    UIDrawingGeneratorPanel* getOwnerPanel() const { return m_owner_panel; }
+
+    Orv::SAbstractConstructArgs* newConstructArgs() override;
+
+    // Zoom limits of Ctrl + wheel.
+    static constexpr float MinZoom = 0.5f;
+    static constexpr float MaxZoom = 15.0f;
+
+protected:
+    void onConstruct(Orv::SAbstractConstructArgs* args) override;
+    // turnWheel with the state of left Ctrl.
+    Orv::SEventReply onMouseWheel(const Orv::SPointerEvent& event) override;
+
+    // Draws one generator shape. Outlines of rectangles and ellipses are stroked half their width (times the
+    // zoom), lines their full width; debug shapes keep their width at any zoom. Shapes wholly outside the
+    // view are skipped.
+    void drawShape(const GeneratorGraph::Shape& shape, bool debug);
+
+private:
+    // Dashes of `dashLength` after gaps of `gapLength` from the line's start; a pattern too fine for the
+    // screen (gaps under a pixel, or more than MaxDashesPerLine dashes) as one solid line.
+    void drawDashedLine(const GeneratorGraph::Shape_Line& line, float width);
+
+    UIDrawingGeneratorPanel* m_owner_panel = nullptr; // not owned
+};
+
+class UIDrawingView::ConstructArgs : public UICanvas::ConstructArgs {
+public:
+    // Focusable, clipped to its bounds, with its own render target.
+    void construct() override;
+
+    UIDrawingGeneratorPanel* ownerPanel = nullptr;
+};
+
+} // namespace Qvk

@@ -1,0 +1,278 @@
+// What the note editing view draws over the piano roll while the user works, and when it repaints.
+
+#include "app/pianoroll/UIEditMidiView.h"
+
+#include "app/editor/UIMidiPanel.h"
+#include "app/pianoroll/KeyRowOffset.h"
+#include "app/shell/Application.h"
+#include "app/shell/GlobalEditor.h"
+#include "app/shell/UserConfig.h"
+#include "orvapp/application/SApplication.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/resource/SResourceManager.h"
+#include "orvapp/richtext/STextBlock.h"
+#include "orvcore/geometry/SSize.h"
+#include "orvcore/math/SColor.h"
+#include "orvgui/style/EInvalidFlag.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Channel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace Qvk {
+
+namespace {
+
+Player* ThePlayer() {
+    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+}
+
+Orv::SResourceManager* Resources() {
+    Orv::SApplication* application = Orv::SApplication::Get();
+    return application != nullptr ? const_cast<Orv::SResourceManager*>(application->getResourceManager()) : nullptr;
+}
+
+Orv::SColorF WithAlpha(Orv::SColorF colour, float alpha) {
+    colour.a = alpha;
+    return colour;
+}
+
+} // namespace
+
+// Laid-out texts by (text, size, colour), kept while the layout scale stays; emptied when it grows large.
+struct UIEditMidiView::OverlayTexts {
+    struct Entry {
+        std::unique_ptr<Orv::STextBlock> block;
+        Orv::SVec2 pixels;
+    };
+    std::map<std::tuple<std::string, uint16_t, uint32_t>, Entry> entries;
+    float scale = 0.0f;
+};
+
+Orv::STextBlock* UIEditMidiView::overlayText(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color,
+                                             Orv::SVec2& pixels) {
+    if (m_overlay_texts == nullptr) {
+        m_overlay_texts = std::make_shared<OverlayTexts>();
+    }
+    OverlayTexts& texts = *m_overlay_texts;
+    const float scale = layoutScale();
+    if (texts.scale != scale || texts.entries.size() > 1024) {
+        texts.entries.clear();
+        texts.scale = scale;
+    }
+    const uint32_t packed = (static_cast<uint32_t>(color.r) << 24) | (static_cast<uint32_t>(color.g) << 16) |
+                            (static_cast<uint32_t>(color.b) << 8) | color.a;
+    auto key = std::make_tuple(std::string(value.data()), fontSize, packed);
+    auto found = texts.entries.find(key);
+    if (found == texts.entries.end()) {
+        auto block = std::make_unique<Orv::STextBlock>();
+        Orv::STextBlock::Paragraph* paragraph = Orv::STextBlock::Paragraph::Create();
+        Orv::STextBlock::Span* span = Orv::STextBlock::Span::Create(value);
+        span->setSize(fontSize);
+        span->setColor(color);
+        if (!fontFamily.empty()) {
+            span->setFont(fontFamily);
+        }
+        paragraph->addNode(span);
+        block->addParagraph(paragraph);
+        block->setDpi(scale);
+        block->setSize(Orv::SSize(0, 0));
+        block->relayout();
+        const Orv::SSize bound = block->getBound();
+        OverlayTexts::Entry entry{std::move(block), Orv::SVec2(static_cast<float>(bound.width) / scale,
+                                                               static_cast<float>(bound.height) / scale)};
+        found = texts.entries.emplace(std::move(key), std::move(entry)).first;
+    }
+    pixels = found->second.pixels;
+    return found->second.block.get();
+}
+
+const UserConfig* UIEditMidiView::getPreferences() const {
+    Application* application = Application::Get();
+    return application != nullptr ? &application->getUserConfig() : nullptr;
+}
+
+void UIEditMidiView::onRender() {
+    UIMidiView::onRender();
+    const Channel* channel = getEditChannel();
+    if (graphics() == nullptr || getEditTrack() == nullptr || channel == nullptr) {
+        return;
+    }
+
+    // The note being drawn is no note of a track yet: shown with its name until the release adds it.
+    if (const Track::NoteEvent* drawing = getDrawingNote()) {
+        Orv::SVec2 position;
+        Orv::SVec2 size;
+        if (getNoteRect(channel, drawing, position, size, false)) {
+            auto* note = const_cast<Track::NoteEvent*>(drawing);
+            drawNote(note, position, size, false);
+            drawNoteNames({RenderNote{note, position, size}});
+        }
+    }
+
+    const Editor* editor = GEditor;
+    const size_t selected = editor != nullptr ? editor->getSelectedNotes().size() : 0;
+    if (selected < 2) {
+        return;
+    }
+    // The scale handle beside the selection.
+    if (Orv::SResourceManager* resources = Resources()) {
+        const Orv::SVec2 centre = getScaleHandlePosition();
+        const Orv::SVec2 size = Orv::SVec2(15.0f, 10.0f) / zoom;
+        const bool active = hit.bandPart == HitResult::ScaleHandle || captureNotesSize.active;
+        drawSvgIcon(resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_scale_notes.svg")),
+                    Orv::SColorF(1.0f, 1.0f, 1.0f, active ? 1.0f : 0.8f),
+                    Orv::SVec3(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, 0.0f), size);
+    }
+    // The count of selected notes at the bottom, except while the view follows playback.
+    const Player* player = ThePlayer();
+    if (player != nullptr && player->isPlaying() && midiPanel != nullptr && midiPanel->autoFollow) {
+        return;
+    }
+    char label[64];
+    std::snprintf(label, sizeof label, "已选中 %d 个音符", static_cast<int>(std::min<size_t>(selected, INT32_MAX)));
+    Orv::SVec2 pixels;
+    Orv::STextBlock* block = overlayText(Orv::U8String(label), 11, Orv::SColor(255, 255, 255), pixels);
+    const Orv::SVec2 view = getViewSize();
+    const Orv::SVec2 at(view.x * 0.5f - pixels.x * 0.5f, view.y - 50.0f);
+    fillRoundRectAt(Orv::SColorF(0.0f, 0.0f, 0.0f, 0.5f), Orv::SVec3(at.x - 15.0f, at.y - 2.0f, 0.0f),
+                    pixels + Orv::SVec2(30.0f, 4.0f), Orv::SRectCornerF(80.0f));
+    drawTextBlockAt(block, Orv::SVec3(at.x, at.y, 0.0f));
+}
+
+void UIEditMidiView::afterMarkers() {
+    UIMidiView::afterMarkers();
+    const float contentHeight = getContentSizeField().y;
+
+    // The selection box.
+    if (box.active) {
+        const Channel* channel = getEditChannel();
+        const bool allKeys = showsAllKeys();
+        const float row = getRowHeight();
+        float left = box.startTick;
+        float right = box.endTick;
+        if (box.keysOnly) {
+            left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
+            right = mapFromView(Orv::SVec2(getViewSize().x, 0.0f)).x + 100.0f;
+        }
+        float top = 0.0f;
+        float bottom = contentHeight;
+        if (!box.timeOnly) {
+            const float a =
+                GetKeyRowOffset(MidiKey(static_cast<uint8_t>(std::clamp(box.startKey, 0, 127))), channel, row, allKeys);
+            const float b =
+                GetKeyRowOffset(MidiKey(static_cast<uint8_t>(std::clamp(box.endKey, 0, 127))), channel, row, allKeys);
+            top = std::min(a, b);
+            bottom = std::max(a, b) + row; // the lower key's row is inside
+        }
+        if (left > right) {
+            std::swap(left, right);
+        }
+        if (right - left != 0.0f) {
+            const Orv::SColorF colour = isEraseKeyHeld() ? Orv::SColorF::Red : Orv::SColorF::Aqua;
+            const Orv::SVec3 position(left, top, 0.0f);
+            const Orv::SVec2 size(right - left, bottom - top);
+            fillRoundRect(WithAlpha(colour, 0.2f), position, size, Orv::SRectCornerF(4.0f));
+            drawRoundRect(WithAlpha(colour, 1.0f), 2.0f, position, size, Orv::SRectCornerF(4.0f));
+        }
+    }
+
+    // The edit line: where a click would put a note, or the dragged note's edge.
+    float lineTick = 0.0f;
+    if (captureNote.active && captureNote.note != nullptr) {
+        lineTick = static_cast<float>(captureNote.note->getTick());
+        if (captureNote.part == HitResult::EndEdge) {
+            lineTick += static_cast<float>(captureNote.note->getLength());
+        }
+    } else {
+        lineTick = snapTick(pointerTick(), 0);
+    }
+    drawLine(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.5f), 1.0f, Orv::SVec3(lineTick, 0.0f, 0.0f),
+             Orv::SVec3(lineTick, contentHeight, 0.0f));
+
+    for (const RenderDeleteAnimNote& anim : deleteAnims) {
+        drawDeletedNote(anim.pizzicato, anim.position, anim.size, anim.colour, anim.time);
+    }
+}
+
+void UIEditMidiView::afterKeyboard(float totalHeight) {
+    UIMidiView::afterKeyboard(totalHeight);
+    if (!isTransposed()) {
+        return;
+    }
+    const float keyboardWidth = getKeyboardWidth();
+    const float row = getRowHeight();
+    const float left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
+    const UserConfig* preferences = getPreferences();
+    const Player* player = ThePlayer();
+    const bool lit =
+        preferences != nullptr && preferences->tonicNoteName && player != nullptr && player->isGlobalTransposeEnabled();
+    if (lit) {
+        if (Orv::SResourceManager* resources = Resources()) {
+            drawTexture(resources->loadImage(Orv::U8String("resources/texture_light.png")),
+                        Orv::SColorF(0.0f, 1.0f, 1.0f, 0.3f),
+                        Orv::SVec3(mapFromView(Orv::SVec2(-20.0f, 0.0f)).x, totalHeight - 7.0f, 0.0f),
+                        Orv::SVec2((keyboardWidth + 27.0f) / zoom.x, (row + 17.0f) / 1.2f));
+        }
+    }
+    const float alpha = hit.area == HitResult::ToggleRow ? 0.4f : 0.2f;
+    fillRoundRect(Orv::SColorF(1.0f, 1.0f, 1.0f, alpha), Orv::SVec3(left, totalHeight, 0.0f),
+                  Orv::SVec2(keyboardWidth / zoom.x, row / 1.2f), Orv::SRectCornerF(0.0f, 0.0f, 0.0f, 4.0f));
+    Orv::SVec2 pixels;
+    const auto fontSize = static_cast<uint16_t>(std::clamp(zoom.y * 9.0f, 1.0f, 200.0f));
+    Orv::STextBlock* block = overlayText(Orv::U8String("APN"), fontSize,
+                                         lit ? Orv::SColor(0, 255, 255) : Orv::SColor(255, 255, 255), pixels);
+    drawTextBlock(block, Orv::SVec3(mapFromView(Orv::SVec2(5.0f, 0.0f)).x, totalHeight + 1.0f, 0.0f));
+}
+
+int32_t UIEditMidiView::drawingHoverState() {
+    if (!isDrawModeActive()) {
+        return -3;
+    }
+    if (isKeyHeld(Orv::SKey::LeftAlt)) {
+        return -2;
+    }
+    return hit.onRow ? static_cast<int32_t>(hit.key) : -1;
+}
+
+void UIEditMidiView::onTick(float seconds) {
+    UIMidiView::onTick(seconds);
+    bool repaint = false;
+
+    const int32_t hoverState = drawingHoverState();
+    if (hoverState != hoverKeyState) {
+        hoverKeyState = hoverState;
+        repaint = true;
+    }
+    if (const Player* player = ThePlayer()) {
+        for (int key = 0; key < 128 && !repaint; ++key) {
+            repaint = player->getKeyboardAnimtionTime(static_cast<signed char>(key)) > 0.0f;
+        }
+    }
+    // The marker under the pointer is highlighted, so it counts as well.
+    if (hit.bandPart != lastHit.bandPart || hit.note != lastHit.note || hit.area != lastHit.area ||
+        hit.marker != lastHit.marker) {
+        lastHit = hit;
+        repaint = true;
+    }
+    if (!deleteAnims.empty()) {
+        deleteAnims.erase(std::remove_if(deleteAnims.begin(), deleteAnims.end(),
+                                         [](const RenderDeleteAnimNote& anim) { return anim.time > 2.0f; }),
+                          deleteAnims.end());
+        for (RenderDeleteAnimNote& anim : deleteAnims) {
+            anim.time += seconds;
+        }
+        repaint = true;
+    }
+    if (repaint) {
+        invalidate(Orv::EInvalidFlag::Paint, false);
+    }
+}
+
+} // namespace Qvk

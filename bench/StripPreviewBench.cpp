@@ -1,0 +1,165 @@
+// Scrolling the strip page preview at 1000 x 720 on the headless OpenGL device (EGL, llvmpipe), over a
+// generated three-minute piece on the 30-note strip (eighth notes at 120 BPM climbing through its keys). One
+// frame is one wheel notch down through the whole strip, wrapping at the end: the offset, the view's
+// off-screen redraw and the paint of that picture into the window's target. Processor time per frame at zoom 3
+// and at zoom 0.5 (the argument is the zoom times 10). Goal: median under 8 ms at zoom 3, under 16 ms at 0.5.
+//
+// Counters: median_ms (processor time of the median frame), redraw_ms (of that the offset and redraw), frames (notches
+// through the strip), pages, and frame_per_pdf: the median frame over the time of writing the same pages to a PDF file
+// in the same run.
+
+#include "app/generator/UIPDFDrawingView.h"
+#include "app/shell/GlobalEditor.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
+#include "orvcore/reflect/SReflectSystem.h"
+#include "orvgui/style/SColorChart.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/generator/DrawingGenerator.h"
+#include "qvkeditor/generator/Generator_PDFProgram.h"
+#include "qvkeditor/instrument/FixedInstrument.h"
+#include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
+#include "tests/support/HeadlessGL.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr unsigned Width = 1000;
+constexpr unsigned Height = 720;
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The view with its layout step in reach.
+class View : public Qvk::UIPDFDrawingView {
+public:
+    using UIPDFDrawingView::onArrange;
+    using UIPDFDrawingView::onPaint;
+};
+
+// Three minutes of eighth notes at 120 BPM (four a second), one key of the box after the other.
+void FillPiece(Qvk::Project& project) {
+    auto* box = dynamic_cast<Qvk::FixedInstrument*>(project.getInstrument());
+    std::vector<uint32_t> keys;
+    for (int key = 0; key < 128; ++key) {
+        if (box != nullptr && box->getRange().get(key) != 0) {
+            keys.push_back(static_cast<uint32_t>(key));
+        }
+    }
+    Qvk::Track* track = project.getArrangedTracks()[0];
+    const int eighth = project.getPPQ() / 2;
+    for (int i = 0; i < 3 * 60 * 4 && !keys.empty(); ++i) {
+        track->addEvent(new Qvk::Track::NoteEvent(keys[static_cast<size_t>(i) % keys.size()], i * eighth, 0));
+    }
+    project.reorder();
+}
+
+void BM_StripPreviewScroll(benchmark::State& state) {
+    const float zoom = static_cast<float>(state.range(0)) / 10.0f;
+    Orv::SColorChart chart;
+    Orv::SColorChart::SetInUse(&chart);
+    Orv::SReflectSystem::Init(false);
+    auto application = std::make_unique<Orv::SGuiApplication>();
+    {
+        TestSupport::HeadlessGL gl;
+        if (!gl.ok()) {
+            state.SkipWithError("no OpenGL device (EGL surfaceless or an SDL video driver is needed)");
+            return;
+        }
+        auto editor = std::make_unique<Qvk::Editor>();
+        Qvk::GEditor = editor.get();
+        Qvk::GPlayer = editor->getPlayer();
+        Qvk::Project* project =
+            editor->newProjectFromInstrumnetClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
+        FillPiece(*project);
+        Qvk::DrawingGenerator* generator = project->getInstrument()->getDrawingGenerator();
+        generator->generator();
+
+        // The PDF of the same pages, timed once.
+        const std::string pdf = "/tmp/qvk_bench_preview_" + std::to_string(getpid()) + ".pdf";
+        const double pdfStart = CpuSeconds();
+        const bool written = generator->save(Orv::U8String(pdf.c_str()));
+        const double pdfSeconds = CpuSeconds() - pdfStart;
+        std::remove(pdf.c_str());
+        if (!written) {
+            state.SkipWithError("the PDF was not written");
+        }
+
+        Orv::SRenderTarget* const target = Orv::SRenderer::CreateRenderTarget(Width, Height);
+        Orv::SGraphics* const graphics = Orv::SRenderer::CreateGraphics(target);
+        auto* view = new View();
+        View::ConstructArgs args = View::MakeConstructArgs();
+        view->construct(&args);
+        view->setSize(Orv::SVec2(static_cast<float>(Width), static_cast<float>(Height)));
+        Orv::SArray<Orv::SWidget*> children;
+        view->onArrange(children); // sizes the view's own target and draws it once
+        view->zoom = Orv::SVec2(zoom, zoom);
+        view->setOffset(Orv::SVec2(0.0f, 0.0f));
+        const float range = std::max(0.0f, view->getScrollRange().y);
+
+        std::vector<double> times;
+        std::vector<double> redraws;
+        times.reserve(4096);
+        redraws.reserve(4096);
+        const auto frame = [&] {
+            const double start = CpuSeconds();
+            const float next = view->offset.y - 100.0f;
+            view->setOffset(Orv::SVec2(view->offset.x, next < -range - 99.0f ? 0.0f : next));
+            view->redraw();
+            const double drawn = CpuSeconds();
+            graphics->begin();
+            graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+            view->onPaint(graphics);
+            graphics->end();
+            graphics->present();
+            times.push_back(CpuSeconds() - start);
+            redraws.push_back(drawn - start);
+        };
+        frame();
+        times.clear();
+        redraws.clear();
+        for (auto _ : state) {
+            frame();
+        }
+        const auto median = [](std::vector<double>& values) {
+            std::sort(values.begin(), values.end());
+            return values.empty() ? 0.0 : values[values.size() / 2];
+        };
+        const double frameMedian = median(times);
+        state.counters["median_ms"] = frameMedian * 1e3;
+        state.counters["redraw_ms"] = median(redraws) * 1e3;
+        state.counters["frames"] = std::ceil(range / 100.0f) + 1.0f;
+        state.counters["pages"] = static_cast<double>(
+            dynamic_cast<Qvk::Generator_PDFProgram*>(generator->getCurrentProgram())->getPages().size());
+        state.counters["frame_per_pdf"] = pdfSeconds > 0.0 ? frameMedian / pdfSeconds : 0.0;
+        view->destroyAll(true);
+        graphics->destroy();
+        target->destroy();
+        Qvk::GEditor = nullptr;
+        Qvk::GPlayer = nullptr;
+        editor.reset();
+    }
+    application.reset();
+    Orv::SColorChart::SetInUse(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_StripPreviewScroll)->Arg(30)->Arg(5)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,529 @@
+// The strip page preview drawn without a display: pages one below the other, centred and labelled, the
+// content size and the scroll range they give, the offset clamp and the scroll bars that follow it, the wheel's
+// zoom limits, and the stroke widths and dashes of the generator's shapes, measured in the pixels. Then the
+// generator panel around it, frame by frame: what it builds for the program, regenerating after an edit or
+// the pointer's entry, the program choice, a new program at the old one's address, and the sidebar limits.
+
+#include "tests/app/GeneratorTestProject.h"
+#include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/generator/UIDrawingGeneratorPanel.h"
+#include "app/generator/UIDrawingView.h"
+#include "app/generator/UIPDFDrawingView.h"
+#include "app/propertyeditor/UIAttributeObject.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
+#include "orvapp/text/SFontCollection.h"
+#include "orvgui/controls/SComboBox.h"
+#include "orvgui/controls/SScrollBar.h"
+#include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SScrollBar_Style.h"
+#include "orvgui/widget/SBorder.h"
+#include "orvgui/widget/SBox.h"
+#include "qvkeditor/generator/GeneratorGraph.h"
+#include "qvkeditor/generator/GeneratorStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using AppTest::GeneratorEditor;
+using AppTest::PagesProgram;
+using Orv::SVec2;
+using TestSupport::Picture;
+using TestSupport::Rgba;
+
+namespace {
+
+constexpr unsigned Width = 1000;
+constexpr unsigned Height = 720;
+
+using Page = PagesProgram::Page;
+using Shape = Qvk::GeneratorGraph::Shape;
+
+// Draws a list of shapes on a page at the content origin, for measuring.
+class ShapeView : public Qvk::UIDrawingView {
+public:
+    std::vector<std::pair<const Shape*, bool>> shapes; // shape, debug
+
+protected:
+    void onRender() override {
+        for (const auto& [shape, debug] : shapes) {
+            drawShape(*shape, debug);
+        }
+    }
+};
+
+bool Bright(const Rgba& pixel) {
+    return pixel.r > 128 && pixel.g > 128 && pixel.b > 128;
+}
+
+// Coverage summed along a row from x0 to x1 (pixels fully white count 1).
+float RowCoverage(const Picture& picture, unsigned y, unsigned x0, unsigned x1) {
+    float sum = 0.0f;
+    for (unsigned x = x0; x < x1; ++x) {
+        sum += static_cast<float>(picture.at(x, y).r) / 255.0f;
+    }
+    return sum;
+}
+
+float ColumnCoverage(const Picture& picture, unsigned x, unsigned y0, unsigned y1) {
+    float sum = 0.0f;
+    for (unsigned y = y0; y < y1; ++y) {
+        sum += static_cast<float>(picture.at(x, y).r) / 255.0f;
+    }
+    return sum;
+}
+
+// Bright pixels inside the rectangle [x0, x1) x [y0, y1).
+int BrightIn(const Picture& picture, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
+    int count = 0;
+    for (unsigned y = y0; y < y1; ++y) {
+        for (unsigned x = x0; x < x1; ++x) {
+            count += Bright(picture.at(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+class StripPreview : public GuiTest::GuiEnvironment {
+protected:
+    void SetUp() override {
+        std::error_code error;
+        m_previous_directory = std::filesystem::current_path(error);
+        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
+        GuiEnvironment::SetUp();
+        gl = std::make_unique<TestSupport::HeadlessGL>();
+        if (!gl->ok()) {
+            QVK_SKIP_OR_FAIL(gl->log());
+            return;
+        }
+        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+        if (std::filesystem::exists(font)) {
+            static const bool added = [] {
+                Orv::SFontCollection::AddFontFile(Orv::U8String(font));
+                return true;
+            }();
+            (void)added;
+        }
+        target = Orv::SRenderer::CreateRenderTarget(Width, Height);
+        graphics = Orv::SRenderer::CreateGraphics(target);
+        ASSERT_NE(graphics, nullptr);
+        program = std::make_unique<GeneratorEditor>();
+    }
+    void TearDown() override {
+        for (Orv::SWidget* widget : widgets) {
+            widget->destroyAll(true);
+        }
+        if (graphics != nullptr) {
+            graphics->destroy();
+        }
+        if (target != nullptr) {
+            target->destroy();
+        }
+        program.reset();
+        gl.reset();
+        GuiEnvironment::TearDown();
+        std::error_code error;
+        std::filesystem::current_path(m_previous_directory, error);
+    }
+
+    template <typename V> V* make(SVec2 size = SVec2(static_cast<float>(Width), static_cast<float>(Height))) {
+        auto* view = new V();
+        typename V::ConstructArgs args = V::MakeConstructArgs();
+        args.useRenderTarget = false;
+        view->construct(&args);
+        view->setSize(size);
+        widgets.push_back(view);
+        return view;
+    }
+    Orv::SScrollBar* makeBar(bool vertical) {
+        Orv::SScrollBar::ConstructArgs args = Orv::SScrollBar::MakeConstructArgs();
+        args.Vertical(vertical);
+        auto* bar = new Orv::SScrollBar();
+        bar->construct(&args);
+        widgets.push_back(bar);
+        return bar;
+    }
+    Picture paint(Qvk::UICanvas* view, const std::string& name) {
+        graphics->begin();
+        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        view->paintInto(graphics);
+        graphics->end();
+        graphics->present();
+        Picture picture = TestSupport::ReadBack(target);
+        EXPECT_FALSE(picture.writePng(name).empty());
+        return picture;
+    }
+    // A page of 211 x 297 and one of 100 x 100 (mm).
+    void twoPages() { program->setPages({{SVec2(211.0f, 297.0f), nullptr}, {SVec2(100.0f, 100.0f), nullptr}}); }
+
+    std::unique_ptr<TestSupport::HeadlessGL> gl;
+    Orv::SRenderTarget* target = nullptr;
+    Orv::SGraphics* graphics = nullptr;
+    std::unique_ptr<GeneratorEditor> program;
+    std::vector<Orv::SWidget*> widgets;
+
+private:
+    std::filesystem::path m_previous_directory;
+};
+
+TEST_F(StripPreview, PagesStandOneBelowTheOtherCentredAndLabelled) {
+    twoPages();
+    auto* view = make<Qvk::UIPDFDrawingView>();
+    EXPECT_EQ(view->zoom, SVec2(3.0f, 3.0f));
+    // (10 + 211 + 10) x 3 wide; (10 + 297 + 10 + 100 + 10) x 3 high.
+    EXPECT_EQ(view->getPagesSize(), SVec2(693.0f, 1281.0f));
+    EXPECT_EQ(view->getScrollRange(), SVec2(-307.0f, 561.0f));
+
+    const Picture top = paint(view, "StripPreview_Top");
+    // The first sheet's left edge half its width (rounded: 106) left of the middle: 500 - 318 = 182.
+    EXPECT_TRUE(Bright(top.at(184, 100)));
+    EXPECT_TRUE(Bright(top.at(813, 100)));
+    EXPECT_FALSE(Bright(top.at(179, 100)));
+    EXPECT_FALSE(Bright(top.at(818, 100)));
+    EXPECT_TRUE(Bright(top.at(500, 32)));
+    EXPECT_FALSE(Bright(top.at(500, 27))) << "a gap of 10 units above the first sheet";
+    EXPECT_GT(BrightIn(top, 182, 10, 240, 29), 5) << "the label stands above the sheet's top-left corner";
+    EXPECT_EQ(BrightIn(top, 260, 10, 800, 29), 0) << "and nowhere else above it";
+
+    // Scrolled far down: held at the content's end, 561 pixels up.
+    view->setOffset(SVec2(0.0f, -5000.0f));
+    EXPECT_EQ(view->offset, SVec2(0.0f, -561.0f));
+    const Picture bottom = paint(view, "StripPreview_Bottom");
+    // Second sheet: top at (10 + 297 + 10) x 3 - 561 = 390, 300 pixels square, centred at 500.
+    EXPECT_TRUE(Bright(bottom.at(500, 392)));
+    EXPECT_FALSE(Bright(bottom.at(500, 387)));
+    EXPECT_TRUE(Bright(bottom.at(352, 688)));
+    EXPECT_FALSE(Bright(bottom.at(347, 600)));
+    EXPECT_FALSE(Bright(bottom.at(500, 693))) << "a gap of 10 units below the last sheet";
+    EXPECT_GT(BrightIn(bottom, 350, 372, 400, 389), 5) << "the second label at content y 317";
+}
+
+TEST_F(StripPreview, OffsetClampAndScrollBarsFollowTheContent) {
+    twoPages();
+    auto* view = make<Qvk::UIPDFDrawingView>();
+    Orv::SScrollBar* vertical = makeBar(true);
+    Orv::SScrollBar* horizontal = makeBar(false);
+    const auto shown = [](Orv::SScrollBar* bar) {
+        return bar->getStyle()->getVisibility() != Orv::EVisibility::Collapsed;
+    };
+
+    // Narrower than the view: no horizontal scrolling, the pages stay centred.
+    view->setOffset(SVec2(200.0f, -280.5f));
+    EXPECT_EQ(view->offset, SVec2(0.0f, -280.5f));
+    view->syncScrollBars(vertical, horizontal);
+    EXPECT_TRUE(shown(vertical));
+    EXPECT_FALSE(shown(horizontal));
+    EXPECT_FLOAT_EQ(vertical->getPercentage(), 1.0f - 561.0f / 1281.0f);
+    EXPECT_FLOAT_EQ(vertical->getValue(), 0.5f);
+
+    // Twice the zoom: 1386 wide, 386 to scroll, half each way from the centre.
+    view->zoom = SVec2(6.0f, 6.0f);
+    struct Case {
+        SVec2 asked;
+        SVec2 held;
+        float horizontalValue;
+    };
+    const Case cases[] = {
+        {SVec2(500.0f, 100.0f), SVec2(193.0f, 0.0f), 0.0f},
+        {SVec2(-500.0f, -1e6f), SVec2(-193.0f, -(2562.0f - 720.0f)), 1.0f},
+        {SVec2(0.0f, -100.0f), SVec2(0.0f, -100.0f), 0.5f},
+    };
+    for (const Case& c : cases) {
+        view->setOffset(c.asked);
+        EXPECT_EQ(view->offset, c.held) << c.asked.x << ", " << c.asked.y;
+        view->syncScrollBars(vertical, horizontal);
+        EXPECT_TRUE(shown(horizontal));
+        EXPECT_FLOAT_EQ(horizontal->getPercentage(), 1.0f - 386.0f / 1386.0f);
+        EXPECT_FLOAT_EQ(horizontal->getValue(), c.horizontalValue);
+    }
+    // The bars' callbacks scroll back.
+    view->scrollToVerticalRatio(1.0f);
+    view->scrollToHorizontalRatio(0.25f);
+    EXPECT_EQ(view->offset, SVec2(96.5f, -1842.0f));
+
+    // No pages: nothing to scroll, both bars collapse.
+    program->setPages({});
+    view->setOffset(SVec2(50.0f, -50.0f));
+    EXPECT_EQ(view->offset, SVec2(0.0f, 0.0f));
+    EXPECT_EQ(view->getPagesSize(), SVec2(120.0f, 60.0f)) << "the gaps alone, at zoom 6";
+    view->syncScrollBars(vertical, horizontal);
+    EXPECT_FALSE(shown(vertical));
+    EXPECT_FALSE(shown(horizontal));
+
+    // No program at all ("None"): no content.
+    program->instrument->generator->setProgram(-1);
+    EXPECT_EQ(view->getPagesSize(), SVec2(0.0f, 0.0f));
+    const Picture empty = paint(view, "StripPreview_NoProgram");
+    EXPECT_EQ(BrightIn(empty, 0, 0, Width, Height), 0);
+}
+
+TEST_F(StripPreview, WheelZoomsWithinItsLimitsAndScrollsAHundredPixelsANotch) {
+    twoPages();
+    auto* view = make<Qvk::UIPDFDrawingView>();
+    struct Case {
+        float from;
+        float notches;
+        float to;
+    };
+    const Case cases[] = {
+        {3.0f, 1.0f, 3.3f},   {3.0f, -1.0f, 2.7f}, {14.5f, 1.0f, 15.0f}, // not 15.95
+        {15.0f, 1.0f, 15.0f}, {0.5f, -1.0f, 0.5f}, {0.52f, -1.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        view->zoom = SVec2(c.from, c.from);
+        view->turnWheel(c.notches, SVec2(500.0f, 300.0f), true);
+        EXPECT_FLOAT_EQ(view->zoom.x, c.to) << c.from << " by " << c.notches;
+        EXPECT_FLOAT_EQ(view->zoom.y, c.to) << c.from << " by " << c.notches;
+    }
+
+    // Zooming keeps the content point under the pointer where it was (vertically: content narrower than the
+    // view stays centred).
+    view->zoom = SVec2(3.0f, 3.0f);
+    view->setOffset(SVec2(0.0f, -300.0f));
+    paint(view, "StripPreview_BeforeZoom");
+    const SVec2 pointer(600.0f, 400.0f);
+    const SVec2 before = view->mapFromView(pointer);
+    view->turnWheel(1.0f, pointer, true);
+    const SVec2 after = view->mapFromView(pointer);
+    EXPECT_NEAR(after.y, before.y, 1e-3f);
+    EXPECT_EQ(view->offset.x, 0.0f);
+
+    // Without the modifier: a notch up moves the content down 100 pixels, held to the range.
+    view->zoom = SVec2(3.0f, 3.0f);
+    view->setOffset(SVec2(0.0f, -300.0f));
+    view->turnWheel(1.0f, pointer, false);
+    EXPECT_EQ(view->offset, SVec2(0.0f, -200.0f));
+    view->turnWheel(-2.0f, pointer, false);
+    EXPECT_EQ(view->offset, SVec2(0.0f, -400.0f));
+    view->turnWheel(5.0f, pointer, false);
+    EXPECT_EQ(view->offset, SVec2(0.0f, 0.0f));
+    EXPECT_EQ(view->zoom, SVec2(3.0f, 3.0f));
+}
+
+TEST_F(StripPreview, StrokesAreHalfTheOutlineWidthTimesTheZoomAndDebugShapesKeepTheirWidth) {
+    using Rect = Qvk::GeneratorGraph::Shape_Rect;
+    using Ellipse = Qvk::GeneratorGraph::Shape_Ellipse;
+    using Line = Qvk::GeneratorGraph::Shape_Line;
+    struct Case {
+        const char* name;
+        float zoom;
+        bool debug;
+        float pixels; // stroke width on screen
+    };
+    const Case cases[] = {
+        {"Zoom3", 3.0f, false, 1.5f},
+        {"Zoom3Debug", 3.0f, true, 1.0f},
+        {"Zoom6", 6.0f, false, 3.0f},
+        {"Zoom6Debug", 6.0f, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        auto* view = make<ShapeView>(SVec2(400.0f, 300.0f));
+        view->zoom = SVec2(c.zoom, c.zoom);
+        view->offset = SVec2(20.0f, 20.0f);
+        Rect rect;
+        rect.color = Orv::SColorF::White;
+        rect.width = 1.0f;
+        rect.position = SVec2(0.0f, 0.0f);
+        rect.size = SVec2(20.0f, 20.0f);
+        Ellipse ellipse;
+        ellipse.color = Orv::SColorF::White;
+        ellipse.width = 1.0f;
+        ellipse.position = SVec2(30.0f, 0.0f);
+        ellipse.size = SVec2(10.0f, 20.0f);
+        Line line;
+        line.color = Orv::SColorF::White;
+        line.width = 1.0f;
+        line.from = SVec2(0.0f, 30.0f);
+        line.to = SVec2(20.0f, 30.0f);
+        view->shapes = {{&rect, c.debug}, {&ellipse, c.debug}, {&line, c.debug}};
+        const Picture picture = paint(view, std::string("StripPreview_Stroke") + c.name);
+        const auto z = static_cast<unsigned>(c.zoom);
+        // Across the rectangle's left side and the ellipse's left end, half-way down.
+        const unsigned middle = 20 + 10 * z;
+        EXPECT_NEAR(RowCoverage(picture, middle, 10, 20 + 5 * z), c.pixels, 0.3f) << c.name << " rectangle";
+        EXPECT_NEAR(RowCoverage(picture, middle, 20 + 25 * z, 20 + 35 * z), c.pixels, 0.4f) << c.name << " ellipse";
+        // Lines take their full width times the zoom (debug: the width alone).
+        const float lineWidth = c.debug ? 1.0f : c.zoom;
+        EXPECT_NEAR(ColumnCoverage(picture, 20 + 10 * z, 20 + 25 * z, 20 + 35 * z), lineWidth, 0.3f)
+            << c.name << " line";
+    }
+}
+
+TEST_F(StripPreview, DashedLinesShortOrFinePatternsAndTheDashCap) {
+    using Line = Qvk::GeneratorGraph::Shape_Line;
+    auto* view = make<ShapeView>(SVec2(400.0f, 100.0f));
+    view->zoom = SVec2(1.0f, 1.0f);
+    const auto lineOf = [](float length, float dash, float gap) {
+        Line line;
+        line.color = Orv::SColorF::White;
+        line.width = 4.0f;
+        line.from = SVec2(10.0f, 50.0f);
+        line.to = SVec2(10.0f + length, 50.0f);
+        line.dashLength = dash;
+        line.gapLength = gap;
+        return line;
+    };
+    struct Case {
+        const char* name;
+        Line line;
+        float covered; // pixels lit along the line: the length drawn, plus a pixel of edge fringe a segment
+    };
+    const Case cases[] = {
+        // Shorter than one dash: one segment of the whole length.
+        {"Short", lineOf(30.0f, 50.0f, 10.0f), 30.0f + 1.0f},
+        // 100 long in dashes of 10 and gaps of 10: five dashes.
+        {"Dashed", lineOf(100.0f, 10.0f, 10.0f), 50.0f + 5.0f},
+        // A gap alone does not dash.
+        {"NoDash", lineOf(100.0f, 0.0f, 10.0f), 100.0f + 1.0f},
+        // A pattern far finer than a pixel would take millions of dashes: one solid line instead.
+        {"Fine", lineOf(300.0f, 1e-6f, 1e-6f), 300.0f + 1.0f},
+        // Gaps under a pixel on screen do not show: one line.
+        {"NarrowGaps", lineOf(300.0f, 4.0f, 0.9f), 300.0f + 1.0f},
+        // Far past the view's right edge: every visible dash is there (10..20, 30..40, ... 390..400, the last
+        // one's fringe cut off by the edge).
+        {"PastTheEdge", lineOf(1000.0f, 10.0f, 10.0f), 200.0f + 19.5f},
+    };
+    for (const Case& c : cases) {
+        view->shapes = {{&c.line, true}};
+        const Picture picture = paint(view, std::string("StripPreview_Dash") + c.name);
+        EXPECT_NEAR(RowCoverage(picture, 50, 0, 400), c.covered, 0.75f) << c.name;
+    }
+}
+
+// The panel with its frame handlers in reach.
+class Panel : public Qvk::UIDrawingGeneratorPanel {
+public:
+    using UIDrawingGeneratorPanel::onMouseEnter;
+    using UIDrawingGeneratorPanel::onTick;
+};
+
+class GeneratorPanel : public StripPreview {
+protected:
+    Panel* makePanel() {
+        auto* panel = new Panel();
+        Qvk::UIDrawingGeneratorPanel::ConstructArgs args = Qvk::UIDrawingGeneratorPanel::MakeConstructArgs();
+        panel->construct(&args);
+        widgets.push_back(panel);
+        return panel;
+    }
+    static std::vector<std::string> OptionNames(const Panel* panel) {
+        std::vector<std::string> names;
+        for (const Orv::SComboBoxOption& option : panel->getProgramCombo()->getOptions()) {
+            names.emplace_back(option.name.data());
+        }
+        return names;
+    }
+};
+
+TEST_F(GeneratorPanel, BuildsForTheProgramAndRegeneratesOnTheFrameAfterAnEditOrThePointersEntry) {
+    twoPages();
+    const int before = program->program().runs;
+    Panel* panel = makePanel();
+    ASSERT_NE(panel->getPreviewView(), nullptr) << "a PDF program gets the page preview";
+    EXPECT_EQ(panel->getPreviewView()->getParent(), panel->getPreviewHolder());
+    EXPECT_EQ(panel->getPreviewView()->getOwnerPanel(), panel);
+    EXPECT_EQ(program->program().runs, before + 1) << "generated once on construction";
+    EXPECT_EQ(panel->getProgramEditor()->getObject(), &program->program());
+    EXPECT_EQ(panel->getStyleEditor()->getObject(), program->program().getStyle());
+    EXPECT_EQ(OptionNames(panel), (std::vector<std::string>{"None", "PDF"}));
+    EXPECT_EQ(panel->getProgramCombo()->getSelectedId(), 1u);
+    EXPECT_STREQ(panel->getProgramCombo()->getOptions()[1].value.data(), "0");
+
+    // A frame with nothing changed generates nothing.
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(program->program().runs, before + 1);
+
+    // An edit in either editor: the project is modified at once, the drawing follows on the next frame.
+    program->project->clearModified();
+    panel->getStyleEditor()->notifyFieldChanged(nullptr);
+    EXPECT_TRUE(program->project->isModified());
+    EXPECT_TRUE(panel->isDirty());
+    EXPECT_EQ(program->program().runs, before + 1);
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(program->program().runs, before + 2);
+    EXPECT_FALSE(panel->isDirty());
+    panel->getProgramEditor()->notifyFieldChanged(nullptr);
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(program->program().runs, before + 3);
+
+    // The pointer coming in regenerates although nothing changed (edits in the main window meanwhile).
+    panel->onMouseEnter();
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(program->program().runs, before + 4);
+}
+
+TEST_F(GeneratorPanel, NoneEmptiesThePanelAndANewProgramAtAnyAddressRebuildsIt) {
+    twoPages();
+    Panel* panel = makePanel();
+
+    // "None": the generator's program is -1 at once; the next frame empties the preview and the editors.
+    program->project->clearModified();
+    panel->selectProgramOption(0);
+    EXPECT_EQ(program->instrument->generator->getCurrentProgramIndex(), -1);
+    EXPECT_TRUE(program->project->isModified());
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(panel->getPreviewView(), nullptr);
+    EXPECT_TRUE(panel->getPreviewHolder()->getChildren().empty() ||
+                panel->getPreviewHolder()->getChildren()[0]->isDestroyed());
+    EXPECT_EQ(panel->getProgramEditor()->getObject(), nullptr);
+    EXPECT_EQ(panel->getStyleEditor()->getObject(), nullptr);
+    EXPECT_EQ(OptionNames(panel), (std::vector<std::string>{"None", "PDF"}));
+    EXPECT_EQ(panel->getProgramCombo()->getSelectedId(), 0u);
+
+    panel->selectProgramOption(1);
+    panel->onTick(1.0f / 60.0f);
+    ASSERT_NE(panel->getPreviewView(), nullptr);
+    EXPECT_EQ(panel->getProgramCombo()->getSelectedId(), 1u);
+
+    // A new instrument: its program is a new one even where it stands at the old one's address.
+    for (int round = 0; round < 3; ++round) {
+        panel->getProgramEditor()->setObject(nullptr);
+        panel->getStyleEditor()->setObject(nullptr);
+        auto* instrument = new AppTest::PagesInstrument();
+        program->project->setInstrument(instrument);
+        program->instrument = instrument;
+        panel->onTick(1.0f / 60.0f);
+        EXPECT_EQ(panel->getProgramEditor()->getObject(), &program->program()) << round;
+        EXPECT_EQ(panel->getStyleEditor()->getObject(), program->program().getStyle()) << round;
+        EXPECT_EQ(program->program().runs, 1) << round;
+    }
+
+    // No project: the list holds "None" alone and nothing is shown.
+    panel->getProgramEditor()->setObject(nullptr);
+    panel->getStyleEditor()->setObject(nullptr);
+    program->editor->closePorject();
+    panel->onTick(1.0f / 60.0f);
+    EXPECT_EQ(OptionNames(panel), (std::vector<std::string>{"None"}));
+    EXPECT_EQ(panel->getPreviewView(), nullptr);
+    EXPECT_EQ(panel->getStyleEditor()->getObject(), nullptr);
+    panel->markDirty();
+    panel->onTick(1.0f / 60.0f); // nothing to run
+    panel->selectProgramOption(0);
+    panel->saveOutput(); // nothing to save
+}
+
+TEST_F(GeneratorPanel, TheSidebarStaysBetween150And400) {
+    Panel* panel = makePanel();
+    EXPECT_EQ(panel->getSidebarFrame()->getStyle()->getWidth(), 250.0f);
+    struct Case {
+        float asked;
+        float width;
+    };
+    const Case cases[] = {{-1000.0f, 150.0f}, {149.0f, 150.0f}, {151.0f, 151.0f},
+                          {320.0f, 320.0f},   {400.5f, 400.0f}, {5000.0f, 400.0f}};
+    for (const Case& c : cases) {
+        panel->setSidebarWidth(c.asked);
+        EXPECT_EQ(panel->getSidebarFrame()->getStyle()->getWidth(), c.width) << c.asked;
+    }
+}
+
+} // namespace
