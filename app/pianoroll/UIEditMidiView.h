@@ -171,7 +171,7 @@ protected:
     void onRender() override;
     void afterMarkers() override;
     void afterKeyboard(float totalHeight) override;
-    // A laid-out single-line text, kept across frames per (text, size, colour); its size in view pixels.
+    // The overlays' texts come from the view's one text cache.
     Orv::STextBlock* overlayText(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color, Orv::SVec2& pixels);
     // The note a drag holds (drawn, moved or resized), or null.
     const Track::NoteEvent* getGrabbedNote() const { return captureNote.note; }
@@ -184,11 +184,9 @@ protected:
     virtual const UserConfig* getPreferences() const;
 
 private:
-    struct OverlayTexts;
     // The drawing hover as the frame's repaint rule compares it: -2 Left Alt held, 0..127 the hovered row's
     // key, -1 off the rows, -3 while not in draw mode.
     int32_t drawingHoverState();
-    std::shared_ptr<OverlayTexts> m_overlay_texts; // made at first use
 
     struct AttachNote {
         Track::NoteEvent* note = nullptr;

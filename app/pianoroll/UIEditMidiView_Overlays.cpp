@@ -21,9 +21,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <tuple>
 
 namespace Qvk {
 
@@ -45,52 +42,9 @@ Orv::SColorF WithAlpha(Orv::SColorF colour, float alpha) {
 
 } // namespace
 
-// Laid-out texts by (text, size, colour), kept while the layout scale stays; emptied when it grows large.
-struct UIEditMidiView::OverlayTexts {
-    struct Entry {
-        std::unique_ptr<Orv::STextBlock> block;
-        Orv::SVec2 pixels;
-    };
-    std::map<std::tuple<std::string, uint16_t, uint32_t>, Entry> entries;
-    float scale = 0.0f;
-};
-
 Orv::STextBlock* UIEditMidiView::overlayText(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color,
                                              Orv::SVec2& pixels) {
-    if (m_overlay_texts == nullptr) {
-        m_overlay_texts = std::make_shared<OverlayTexts>();
-    }
-    OverlayTexts& texts = *m_overlay_texts;
-    const float scale = layoutScale();
-    if (texts.scale != scale || texts.entries.size() > 1024) {
-        texts.entries.clear();
-        texts.scale = scale;
-    }
-    const uint32_t packed = (static_cast<uint32_t>(color.r) << 24) | (static_cast<uint32_t>(color.g) << 16) |
-                            (static_cast<uint32_t>(color.b) << 8) | color.a;
-    auto key = std::make_tuple(std::string(value.data()), fontSize, packed);
-    auto found = texts.entries.find(key);
-    if (found == texts.entries.end()) {
-        auto block = std::make_unique<Orv::STextBlock>();
-        Orv::STextBlock::Paragraph* paragraph = Orv::STextBlock::Paragraph::Create();
-        Orv::STextBlock::Span* span = Orv::STextBlock::Span::Create(value);
-        span->setSize(fontSize);
-        span->setColor(color);
-        if (!fontFamily.empty()) {
-            span->setFont(fontFamily);
-        }
-        paragraph->addNode(span);
-        block->addParagraph(paragraph);
-        block->setDpi(scale);
-        block->setSize(Orv::SSize(0, 0));
-        block->relayout();
-        const Orv::SSize bound = block->getBound();
-        OverlayTexts::Entry entry{std::move(block), Orv::SVec2(static_cast<float>(bound.width) / scale,
-                                                               static_cast<float>(bound.height) / scale)};
-        found = texts.entries.emplace(std::move(key), std::move(entry)).first;
-    }
-    pixels = found->second.pixels;
-    return found->second.block.get();
+    return text(value, fontSize, color, pixels);
 }
 
 const UserConfig* UIEditMidiView::getPreferences() const {

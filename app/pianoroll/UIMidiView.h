@@ -154,6 +154,9 @@ protected:
     void drawKeyboard();
     void drawNoteNames(const std::vector<RenderNote>& notes);
     Channel* getEditChannel() const;
+    // A laid-out single-line text, kept across frames per (text, size, colour) while the layout scale
+    // stays; its size in view pixels.
+    Orv::STextBlock* text(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color, Orv::SVec2& pixels);
 
 private:
     struct TextCache;
@@ -168,8 +171,6 @@ private:
         std::vector<uint8_t> counts; // notes touching each column, from view x -1
     };
 
-    // A laid-out single-line text of this view, kept across frames; its size in view pixels.
-    Orv::STextBlock* text(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color, Orv::SVec2& pixels);
     void drawNotes(const std::vector<RenderNote>& notes, bool dimmed, bool keepOverlapped);
 
     std::unique_ptr<TextCache> m_texts;
