@@ -45,6 +45,7 @@
 #include "qvkeditor/synth/SoundFontManager.h"
 #include "qvkeditor/synth/Synthesizer.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/LeftControlKey.h"
 #include "tests/app/ProjectReadBack.h"
 #include "tests/support/TestPng.h"
 
@@ -64,18 +65,11 @@ using Qvk::UIChannelSettingWindow;
 constexpr float KnobTop = 1.3f; // the volume knob's maximum
 
 // Left Ctrl goes down and up through the platform layer's key state, as a real key would.
-void SetLeftControl(bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.scancode = SDL_SCANCODE_LCTRL;
-    Orv::PlatformApplication::Get()->dispatch(event);
-}
-
 class ChannelSettingWindowXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
     void TearDown() override {
         if (Orv::PlatformApplication::Get() != nullptr) {
-            SetLeftControl(false);
+            AppTest::SetLeftControl(false);
         }
         ApplicationXServerFixture::TearDown();
     }
@@ -367,13 +361,13 @@ TEST_F(ChannelSettingWindowXServerTest, RangeInheritanceIsConfirmedInPresetProje
     window()->getKeyboardView()->setScrollPosition(SVec2(octave * static_cast<float>(first / 12) - 20.0f, 0.0f), false);
     pumpFor(0.2);
     project()->clearModified();
-    SetLeftControl(true);
+    AppTest::SetLeftControl(true);
     Orv::SGuiContext* context = ContextOf(keyboard);
     pressAt(context, keyPoint(first), keyboard);
     pointTo(context, keyPoint(first + 1) + SVec2(0.0f, keyboard->getGeometry().getSize().y * 0.4f));
     pointTo(context, keyPoint(first + 2));
     releaseAt(context, keyPoint(first + 2));
-    SetLeftControl(false);
+    AppTest::SetLeftControl(false);
     for (int key = first; key <= first + 2; ++key) {
         EXPECT_EQ(channel()->getRange()[key], 1) << key;
     }

@@ -67,14 +67,9 @@ using Outcome = Qvk::FileDialog::Result::Outcome;
 using Qvk::UIDrawingGeneratorPanel;
 using Qvk::UIDrawingGeneratorWindow;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Dark pixels of a binary PGM (P5, 8 bits) as pdftoppm -gray writes it; -1 when it does not read as one.
 int DarkPixelsOfPgm(const std::string& path) {
-    std::istringstream in(ReadFile(path));
+    std::istringstream in(TestSupport::ReadWholeFile(path));
     std::string magic;
     int width = 0;
     int height = 0;
@@ -440,8 +435,8 @@ TEST_F(DrawingGeneratorXServerTest, SaveWritesThePreviewAsPdfAndAnswersTheUser) 
     panel->saveOutput();
     EXPECT_EQ(shownMessage(), "保存成功！\n要打开文件所在位置吗？");
     ASSERT_NO_FATAL_FAILURE(press(0));
-    ASSERT_TRUE(pumpUntil([&] { return ReadFile(calls).find('\n') != std::string::npos; }));
-    const std::string logged = ReadFile(calls);
+    ASSERT_TRUE(pumpUntil([&] { return TestSupport::ReadWholeFile(calls).find('\n') != std::string::npos; }));
+    const std::string logged = TestSupport::ReadWholeFile(calls);
     EXPECT_EQ(logged.find(Qvk::RevealFile::FileUri(pdf)), std::string::npos) << logged;
     EXPECT_NE(logged.find(Qvk::RevealFile::FileUri(second)), std::string::npos) << logged;
 
@@ -478,7 +473,7 @@ TEST_F(DrawingGeneratorXServerTest, StylePresetsAreSavedListedAppliedResetAndDel
 
     // Names that cannot name a file are refused; "../Config" leaves the preferences alone.
     const std::string config = dataFolder() + "/Config.json";
-    const std::string configBefore = ReadFile(config);
+    const std::string configBefore = TestSupport::ReadWholeFile(config);
     for (const char* bad : {"", "../Config", " spaced "}) {
         SCOPED_TRACE(bad);
         Qvk::UINewGeneratorStylePreset* names = namePopup(bad);
@@ -490,7 +485,7 @@ TEST_F(DrawingGeneratorXServerTest, StylePresetsAreSavedListedAppliedResetAndDel
         ASSERT_NO_FATAL_FAILURE(press(0));
         EXPECT_EQ(popup(), nullptr) << "the name pop-up closes";
     }
-    EXPECT_EQ(ReadFile(config), configBefore);
+    EXPECT_EQ(TestSupport::ReadWholeFile(config), configBefore);
 
     // Saved under a good name.
     style->note_size = 3.0f;

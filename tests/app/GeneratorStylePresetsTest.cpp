@@ -34,11 +34,6 @@ using Qvk::GS_PaperStripMusicBox_Style;
 constexpr const char* Box30 = "Instrument_Preset_PaperStripMusicBox_30Note";
 constexpr const char* StyleClass = "GS_PaperStripMusicBox_Style";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // jq's compact output for `filter` over `file`.
 std::string Jq(const std::string& filter, const std::string& file) {
     std::string command = "jq -c '" + filter + "' '" + file + "' 2>&1";
@@ -116,7 +111,7 @@ TEST_F(GeneratorStylePresets, OnlyPlainNamesNameAPresetAndNoneLeavesTheFolder) {
     const std::string config = home.path().string() + "/Config.json";
     std::ofstream(config) << "{\"keep\":1}";
     EXPECT_EQ(Presets::Save(folder, Orv::U8String("../Config"), *style, Box30), Presets::SaveResult::InvalidName);
-    EXPECT_EQ(ReadFile(config), "{\"keep\":1}");
+    EXPECT_EQ(TestSupport::ReadWholeFile(config), "{\"keep\":1}");
     EXPECT_EQ(Presets::Save("", Orv::U8String("x"), *style, Box30), Presets::SaveResult::WriteFailed)
         << "no data folder: nothing written anywhere";
 }
@@ -220,14 +215,14 @@ TEST_F(GeneratorStylePresets, AFailedWriteIsReportedAndKeepsWhatWasThere) {
     std::filesystem::create_directories(folder + "/taken.json");
     std::ofstream(folder + "/taken.json/inside") << "kept";
     EXPECT_EQ(Presets::Save(folder, Orv::U8String("taken"), *style, Box30), Presets::SaveResult::WriteFailed);
-    EXPECT_EQ(ReadFile(folder + "/taken.json/inside"), "kept");
+    EXPECT_EQ(TestSupport::ReadWholeFile(folder + "/taken.json/inside"), "kept");
 
     // The preset folder's place is taken by a file.
     const std::string blocked = Presets::Folder(home.path().string() + "/blocked");
     std::filesystem::create_directories(std::filesystem::path(blocked).parent_path());
     std::ofstream(blocked) << "not a folder";
     EXPECT_EQ(Presets::Save(blocked, Orv::U8String("x"), *style, Box30), Presets::SaveResult::WriteFailed);
-    EXPECT_EQ(ReadFile(blocked), "not a folder");
+    EXPECT_EQ(TestSupport::ReadWholeFile(blocked), "not a folder");
 }
 
 } // namespace

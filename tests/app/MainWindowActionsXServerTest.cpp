@@ -65,11 +65,6 @@ namespace {
 using Qvk::UIMainWindow;
 using Outcome = Qvk::FileDialog::Result::Outcome;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string Reply(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -259,7 +254,7 @@ TEST_F(MainWindowActionsXServerTest, SavePromptAsksOnlyForUnsavedChangesAndCance
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string saved = work() + "/Song.qvp";
     ASSERT_NO_FATAL_FAILURE(WriteProject(saved));
-    const std::string savedBytes = ReadFile(saved);
+    const std::string savedBytes = TestSupport::ReadWholeFile(saved);
 
     enum class Setup { NewModified, SavedModified, SavedClean, ExampleModified };
     struct Case {
@@ -316,7 +311,7 @@ TEST_F(MainWindowActionsXServerTest, SavePromptAsksOnlyForUnsavedChangesAndCance
         EXPECT_EQ(m_dialogs.size(), c.dialogPath != nullptr ? 1u : 0u);
         EXPECT_EQ(project() == nullptr, c.closed);
         EXPECT_EQ(window()->getProjectEditor() == nullptr, c.closed);
-        EXPECT_EQ(ReadFile(saved), savedBytes) << "the saved file changed";
+        EXPECT_EQ(TestSupport::ReadWholeFile(saved), savedBytes) << "the saved file changed";
     }
     // The project saved from the prompt went to the chosen file whole.
     Orv::SFileReadStream stream;
@@ -426,7 +421,7 @@ TEST_F(MainWindowActionsXServerTest, AFailedSaveWarnsAndKeepsTheOldFileAndTheCha
     std::filesystem::create_directories(locked);
     const std::string old = locked + "/Song.qvp";
     ASSERT_NO_FATAL_FAILURE(WriteProject(old));
-    const std::string oldBytes = ReadFile(old);
+    const std::string oldBytes = TestSupport::ReadWholeFile(old);
     ASSERT_EQ(chmod(old.c_str(), 0444), 0);
     ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
 
@@ -443,7 +438,7 @@ TEST_F(MainWindowActionsXServerTest, AFailedSaveWarnsAndKeepsTheOldFileAndTheCha
     ASSERT_NO_FATAL_FAILURE(press(0));
     EXPECT_TRUE(project()->isModified());
     EXPECT_TRUE(m_app->getCurrentProjectPath().empty());
-    EXPECT_EQ(ReadFile(old), oldBytes);
+    EXPECT_EQ(TestSupport::ReadWholeFile(old), oldBytes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked), std::filesystem::directory_iterator()), 1)
         << "a temporary file stayed behind";
     chmod(locked.c_str(), 0755);
@@ -535,7 +530,7 @@ TEST_F(MainWindowActionsXServerTest, VizaExportReplacesTheTargetOnlyWhenWrittenW
         EXPECT_EQ(message()->getIconKind(), 2);
         ASSERT_NO_FATAL_FAILURE(press(0));
     }
-    EXPECT_EQ(ReadFile(earlier), "earlier export");
+    EXPECT_EQ(TestSupport::ReadWholeFile(earlier), "earlier export");
     EXPECT_FALSE(std::filesystem::exists(work() + "/missing"));
 }
 

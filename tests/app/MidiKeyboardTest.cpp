@@ -2,6 +2,7 @@
 // 127), the sound gliding from key to key, marks edited with Left Ctrl in edit mode and left alone in display
 // mode, and the painted keys, overlays, badges and dot.
 
+#include "tests/app/LeftControlKey.h"
 #include "tests/app/WidgetFixture.h"
 
 #include "app/widgets/UIMidiKeyboard.h"
@@ -34,13 +35,6 @@ struct KeyEvent {
 };
 
 // Left Ctrl goes down and up through the platform layer's key state, as a real key would.
-void SetLeftControl(bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.scancode = SDL_SCANCODE_LCTRL;
-    PlatformApplication::Get()->dispatch(event);
-}
-
 // The default 11 octaves over 1200 x 100 units: an octave is 1200 / 11 wide, a white key a seventh of
 // that, a black key a twelfth, 60 deep. The keyboard is placed so that the widget point of interest lies at
 // window x 100; its top edge is at window y 10.
@@ -50,7 +44,7 @@ protected:
 
     void TearDown() override {
         if (PlatformApplication::Get() != nullptr) {
-            SetLeftControl(false);
+            AppTest::SetLeftControl(false);
         }
         WidgetFixture::TearDown();
     }
@@ -164,10 +158,10 @@ TEST_F(MidiKeyboard, CtrlClicksStepAMarkWithinZeroToSixteen) {
         int8_t marks[128] = {};
         marks[62] = c.before;
         Qvk::UIMidiKeyboard* keyboard = makeAround(562.0f, 1, marks);
-        SetLeftControl(true);
+        AppTest::SetLeftControl(true);
         press(at(562.0f, 90.0f), c.button);
         release(at(562.0f, 90.0f), c.button);
-        SetLeftControl(false);
+        AppTest::SetLeftControl(false);
         const std::string what = "mark " + std::to_string(c.before) + " button " + std::to_string(int(c.button));
         EXPECT_EQ(keyboard->marks[62], c.after) << what;
         EXPECT_THAT(reportedMarks, testing::ElementsAre(std::pair<int, int>(62, c.after))) << what;
@@ -194,12 +188,12 @@ TEST_F(MidiKeyboard, CtrlDragsMarkOrClearEveryKeyBetween) {
         int8_t marks[128] = {};
         std::copy(std::begin(start), std::end(start), marks + 59);
         Qvk::UIMidiKeyboard* keyboard = makeAround(570.0f, 1, marks);
-        SetLeftControl(true);
+        AppTest::SetLeftControl(true);
         press(at(548.0f, 90.0f), c.button); // C4
         moveTo(at(562.0f, 90.0f));          // D4
         moveTo(at(585.0f, 90.0f));          // E4
         release(at(585.0f, 90.0f), c.button);
-        SetLeftControl(false);
+        AppTest::SetLeftControl(false);
         std::vector<int> after(keyboard->marks.begin() + 59, keyboard->marks.begin() + 66);
         EXPECT_THAT(after, testing::ElementsAreArray(c.after)) << "button " << int(c.button);
         EXPECT_FALSE(reportedMarks.empty());
@@ -218,13 +212,13 @@ TEST_F(MidiKeyboard, DisplayModeEditsNothingWithCtrl) {
     int8_t marks[128] = {};
     marks[62] = 2;
     Qvk::UIMidiKeyboard* keyboard = makeAround(562.0f, 0, marks);
-    SetLeftControl(true);
+    AppTest::SetLeftControl(true);
     press(at(562.0f, 90.0f));
     moveTo(at(590.0f, 90.0f));
     release(at(590.0f, 90.0f));
     press(at(562.0f, 90.0f), EMouseButton::Right);
     release(at(562.0f, 90.0f), EMouseButton::Right);
-    SetLeftControl(false);
+    AppTest::SetLeftControl(false);
     EXPECT_EQ(keyboard->marks[62], 2);
     EXPECT_EQ(std::count(keyboard->marks.begin(), keyboard->marks.end(), 0), 127);
     EXPECT_TRUE(reportedMarks.empty());

@@ -64,11 +64,6 @@ std::string TrimmedOutput(std::string text) {
     return text;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class MidiPanelControlsXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
     MidiPanelControlsXServerTest() : ApplicationXServerFixture({"jq"}) {}
@@ -510,7 +505,7 @@ TEST_F(MidiPanelControlsXServerTest, NoteNamePanelStylesTranspositionAndWindow) 
     player()->setTempTranspose(5);
     ASSERT_TRUE(m_app->saveProject(Orv::U8String(moved.c_str()), false));
     player()->setTempTranspose(0);
-    EXPECT_EQ(ReadFile(plain), ReadFile(moved));
+    EXPECT_EQ(TestSupport::ReadWholeFile(plain), TestSupport::ReadWholeFile(moved));
 }
 
 TEST_F(MidiPanelControlsXServerTest, TransposeWindowPicksTheSoundingKey) {

@@ -4,6 +4,7 @@
 // an item opened closed when its row goes (under AddressSanitizer a write after that is a fault).
 
 #include "app/shell/ClassRegistration.h"
+#include "tests/app/LeftControlKey.h"
 #include "tests/orvgui/WindowFixture.h"
 
 #include "app/dialogs/UIPresetItem.h"
@@ -208,13 +209,6 @@ template <typename W> void AllOf(Orv::SWidget* root, std::vector<W*>& found) {
     }
 }
 
-void SetLeftControl(bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.scancode = SDL_SCANCODE_LCTRL;
-    Orv::PlatformApplication::Get()->dispatch(event);
-}
-
 bool Shown(const Orv::SWidget* widget) {
     return widget->getStyle()->getVisibility() == Orv::EVisibility::Visible;
 }
@@ -317,7 +311,7 @@ protected:
         const float octaveWidth = 1200.0f / 11.0f;
         const Orv::SVec2 at = popup->getKeyboard()->getGeometry().getAbsolutePosition() +
                               Orv::SVec2(octave * octaveWidth + (white + 0.5f) * octaveWidth / 7.0f, 90.0f);
-        SetLeftControl(true);
+        AppTest::SetLeftControl(true);
         Orv::SGuiContext* context = popup->getContext();
         context->onMouseEnter(at - Orv::SVec2(0.0f, 1.0f));
         context->onMouseMove(at - Orv::SVec2(0.0f, 1.0f));
@@ -328,7 +322,7 @@ protected:
         popupFrames(popup, 1);
         context->onMouseUp(Orv::EMouseButton::Left, at);
         popupFrames(popup, 1);
-        SetLeftControl(false);
+        AppTest::SetLeftControl(false);
     }
     void startEngine() {
         engine = std::make_unique<Qvk::Editor>();

@@ -4,6 +4,7 @@
 // when the row or the project goes first (run under AddressSanitizer, a write after that is a fault).
 
 #include "app/shell/ClassRegistration.h"
+#include "tests/app/LeftControlKey.h"
 #include "tests/orvgui/WindowFixture.h"
 
 #include "app/shell/GlobalEditor.h"
@@ -39,13 +40,6 @@
 using namespace Orv;
 
 namespace {
-
-void SetLeftControl(bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.scancode = SDL_SCANCODE_LCTRL;
-    PlatformApplication::Get()->dispatch(event);
-}
 
 // The player's held keys.
 std::vector<int> pressed(const Qvk::Player* player) {
@@ -88,7 +82,7 @@ protected:
     }
     void TearDown() override {
         if (PlatformApplication::Get() != nullptr) {
-            SetLeftControl(false);
+            AppTest::SetLeftControl(false);
             // Closed as the application closes a pop-up, before the fixture destroys the windows.
             application().closePopupWindow();
         }
@@ -143,9 +137,9 @@ protected:
         frames(1);
     }
     void ctrlClick(SVec2 at, EMouseButton button = EMouseButton::Left) {
-        SetLeftControl(true);
+        AppTest::SetLeftControl(true);
         click(at, button);
-        SetLeftControl(false);
+        AppTest::SetLeftControl(false);
     }
     std::string badge() const { return popup->getCountLabel()->getText().data(); }
 
@@ -293,13 +287,13 @@ TEST_F(SoundRangeWindow, ReplacingTheProjectOrItsInstrumentLetsTheRangeGo) {
     EXPECT_EQ(instrument->getRange().get(62), before + 1) << "the project's own range is edited";
 
     // A Ctrl press is under way when the project is replaced; its release comes before the next frame.
-    SetLeftControl(true);
+    AppTest::SetLeftControl(true);
     hover(d4);
     down(d4);
     frames(1);
     editor->newProject(new Qvk::Instrument_PaperStripMusicBox()); // frees the old instrument and its range
     up(d4);                                                       // a write now would be a use after free
-    SetLeftControl(false);
+    AppTest::SetLeftControl(false);
     EXPECT_FALSE(popup->isEditing());
     EXPECT_FALSE(popupOpen()) << "the pop-up closed";
     application().cleanDeprecatedWidgets();
@@ -307,13 +301,13 @@ TEST_F(SoundRangeWindow, ReplacingTheProjectOrItsInstrumentLetsTheRangeGo) {
     // The project stays but its instrument is switched: the old one and its range are freed.
     Qvk::Project* second = editor->getProject();
     open(&dynamic_cast<Qvk::FixedInstrument*>(second->getInstrument())->getRange(), row);
-    SetLeftControl(true);
+    AppTest::SetLeftControl(true);
     hover(d4);
     down(d4);
     frames(1);
     second->setInstrumentClass(Qvk::Instrument_PaperStripMusicBox::StaticClass());
     up(d4);
-    SetLeftControl(false);
+    AppTest::SetLeftControl(false);
     EXPECT_FALSE(popupOpen());
     application().cleanDeprecatedWidgets();
 
@@ -329,13 +323,13 @@ TEST_F(SoundRangeWindow, RebuildingTheRowLetsTheRangeGo) {
     Qvk::SoundRange range = FiveRange();
     open(&range, row);
     const SVec2 d4 = onKeyboard(WhiteKeyX(5, 1), LowY);
-    SetLeftControl(true);
+    AppTest::SetLeftControl(true);
     hover(d4);
     down(d4);
     frames(1);
     row->destroyAll(false); // the row goes; its range may go with the edited object
     up(d4);
-    SetLeftControl(false);
+    AppTest::SetLeftControl(false);
     EXPECT_EQ(range.get(62), 1) << "nothing written after the row went";
     EXPECT_FALSE(popupOpen());
     application().cleanDeprecatedWidgets();

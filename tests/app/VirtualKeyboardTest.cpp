@@ -22,11 +22,6 @@ using Qvk::UIVirtualKeyboard;
 using Qvk::UIVirtualKeyboardPanel;
 using Binding = Qvk::UserConfig::VirtualMidiKey;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<Binding> ToVector(const Orv::SArray<Binding>& bindings) {
     return std::vector<Binding>(bindings.begin(), bindings.end());
 }
@@ -166,11 +161,11 @@ TEST(VirtualKeyboardBindingFile, WritesTheTableAsOneLineWithoutTerminatorAndRepo
     table.append(Binding{90, Qvk::MidiKey(60)});
     table.append(Binding{83, Qvk::MidiKey(61)});
     ASSERT_TRUE(UIVirtualKeyboardPanel::WriteBindingFile(Orv::U8String(path.c_str()), table));
-    EXPECT_EQ(ReadFile(path), "90,60;83,61");
+    EXPECT_EQ(TestSupport::ReadWholeFile(path), "90,60;83,61");
 
     Orv::SArray<Binding> empty;
     ASSERT_TRUE(UIVirtualKeyboardPanel::WriteBindingFile(Orv::U8String(path.c_str()), empty));
-    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_EQ(TestSupport::ReadWholeFile(path), "");
 
     // A folder that does not exist, and a device that is always full.
     EXPECT_FALSE(UIVirtualKeyboardPanel::WriteBindingFile(

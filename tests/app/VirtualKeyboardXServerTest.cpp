@@ -49,11 +49,6 @@ using Binding = Qvk::UserConfig::VirtualMidiKey;
 using Orv::SVec2;
 using Outcome = Qvk::FileDialog::Result::Outcome;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string Trim(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
@@ -69,7 +64,7 @@ std::vector<int> Notes(const Orv::SArray<Qvk::MidiKey>& keys) {
     return notes;
 }
 
-std::vector<Binding> ToVector(const Orv::SArray<Binding>& bindings) {
+std::vector<Binding> BindingsOf(const Orv::SArray<Binding>& bindings) {
     return std::vector<Binding>(bindings.begin(), bindings.end());
 }
 
@@ -348,7 +343,7 @@ TEST_F(VirtualKeyboardXServerTest, TransposeColumnStopsAtItsLimitsAndIsNeverSave
     EXPECT_EQ(spin->getValue(), 64);
     panel()->setTranspose(7);
     EXPECT_EQ(configValue(".midi | has(\"virtual_keyboard_transpose\")"), "false");
-    EXPECT_EQ(ReadFile(dataFolder() + "/Config.json").find("transpose\": 7"), std::string::npos);
+    EXPECT_EQ(TestSupport::ReadWholeFile(dataFolder() + "/Config.json").find("transpose\": 7"), std::string::npos);
 }
 
 TEST_F(VirtualKeyboardXServerTest, PlayingSwitchEnablesBindingEditingAndTheKeyNames) {
@@ -391,11 +386,11 @@ TEST_F(VirtualKeyboardXServerTest, EditBarMovesTheConfirmedBindingsToTheEndOfThe
     ASSERT_EQ(catchers().size(), 1u);
     EXPECT_EQ(catchers()[0]->getKey(), 0);
     // Cancelling keeps the table.
-    const std::vector<Binding> before = ToVector(preferences().virtualMidiKeys);
+    const std::vector<Binding> before = BindingsOf(preferences().virtualMidiKeys);
     typeKey(81); // Q
     click(panel()->getCancelButton());
     EXPECT_FALSE(panel()->isEditingKey());
-    EXPECT_EQ(ToVector(preferences().virtualMidiKeys), before);
+    EXPECT_EQ(BindingsOf(preferences().virtualMidiKeys), before);
 
     // C4 (Z by default): its catcher, then a second one for A; confirming moves both to the end.
     clickKey(60);
@@ -417,7 +412,7 @@ TEST_F(VirtualKeyboardXServerTest, EditBarMovesTheConfirmedBindingsToTheEndOfThe
     }
     expected.push_back(Binding{90, Qvk::MidiKey(60)});
     expected.push_back(Binding{65, Qvk::MidiKey(60)});
-    EXPECT_EQ(ToVector(preferences().virtualMidiKeys), expected);
+    EXPECT_EQ(BindingsOf(preferences().virtualMidiKeys), expected);
     EXPECT_EQ(configValue(".midi.virtual_midi_keys"),
               std::string(Qvk::UserConfig::FormatVirtualMidiKeys(preferences().virtualMidiKeys).data()));
 
@@ -456,7 +451,7 @@ TEST_F(VirtualKeyboardXServerTest, ResetAsksFirstAndRestoresTheDefaultTable) {
             EXPECT_EQ(preferences().virtualMidiKeys.size(), 1u) << "cancelled: nothing changed";
         }
     }
-    EXPECT_EQ(ToVector(preferences().virtualMidiKeys), ToVector(Qvk::UserConfig::MakeDefaultVirtualMidiKeys()));
+    EXPECT_EQ(BindingsOf(preferences().virtualMidiKeys), BindingsOf(Qvk::UserConfig::MakeDefaultVirtualMidiKeys()));
     EXPECT_EQ(
         configValue(".midi.virtual_midi_keys"),
         std::string(Qvk::UserConfig::FormatVirtualMidiKeys(Qvk::UserConfig::MakeDefaultVirtualMidiKeys()).data()));
@@ -472,7 +467,7 @@ TEST_F(VirtualKeyboardXServerTest, ExportAndImportCarryTheWholeTable) {
     click(panel()->getExportButton());
     ASSERT_EQ(m_dialogs.size(), 1u);
     EXPECT_EQ(std::string(m_dialogs[0].title.data()), "导出");
-    const std::string text = ReadFile(first);
+    const std::string text = TestSupport::ReadWholeFile(first);
     EXPECT_EQ(text, std::string(Qvk::UserConfig::FormatVirtualMidiKeys(preferences().virtualMidiKeys).data()));
     EXPECT_EQ(text.substr(0, 6), "90,60;");
     EXPECT_NE(text.back(), '\n');
@@ -481,7 +476,7 @@ TEST_F(VirtualKeyboardXServerTest, ExportAndImportCarryTheWholeTable) {
     std::ofstream(work() + "/two.qvvk", std::ios::binary) << "90,60;83,61";
     m_answers = {work() + "/two.qvvk"};
     click(panel()->getImportButton());
-    EXPECT_EQ(ToVector(preferences().virtualMidiKeys),
+    EXPECT_EQ(BindingsOf(preferences().virtualMidiKeys),
               (std::vector<Binding>{{90, Qvk::MidiKey(60)}, {83, Qvk::MidiKey(61)}}));
     // Not saved by the import itself; the next save of the preferences carries it.
     EXPECT_NE(configValue(".midi.virtual_midi_keys"), "90,60;83,61");
@@ -494,13 +489,13 @@ TEST_F(VirtualKeyboardXServerTest, ExportAndImportCarryTheWholeTable) {
     m_answers = {second};
     click(panel()->getExportButton());
     EXPECT_EQ(s_server->run({"sh", "-c", "cmp '" + first + "' '" + second + "' && echo same"}), "same\n");
-    EXPECT_EQ(ToVector(preferences().virtualMidiKeys), ToVector(Qvk::UserConfig::MakeDefaultVirtualMidiKeys()));
+    EXPECT_EQ(BindingsOf(preferences().virtualMidiKeys), BindingsOf(Qvk::UserConfig::MakeDefaultVirtualMidiKeys()));
 }
 
 TEST_F(VirtualKeyboardXServerTest, FilesThatCannotBeReadOrWrittenLeaveTheTableAndSaySo) {
     ASSERT_NO_FATAL_FAILURE(open());
     click(panel()->getEditButton());
-    const std::vector<Binding> table = ToVector(preferences().virtualMidiKeys);
+    const std::vector<Binding> table = BindingsOf(preferences().virtualMidiKeys);
     std::ofstream(work() + "/bad.qvvk", std::ios::binary) << "90,60;x";
     std::ofstream(work() + "/big.qvvk", std::ios::binary) << std::string(64 * 1024 + 1, '1');
 
@@ -526,7 +521,7 @@ TEST_F(VirtualKeyboardXServerTest, FilesThatCannotBeReadOrWrittenLeaveTheTableAn
         EXPECT_EQ(shown.substr(0, std::string(c.message).size()), c.message) << shown;
         EXPECT_EQ(std::string(message()->getTitle().data()), "Error");
         ASSERT_TRUE(pressMessageButton(0));
-        EXPECT_EQ(ToVector(preferences().virtualMidiKeys), table);
+        EXPECT_EQ(BindingsOf(preferences().virtualMidiKeys), table);
     }
     // Cancelled dialogs show nothing.
     m_answers = {""};

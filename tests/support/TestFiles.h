@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -139,6 +140,12 @@ inline int WaitExit(pid_t pid) {
 }
 
 // The file's lines without their line ends (LF or CRLF).
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 inline std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
