@@ -8,6 +8,7 @@
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/UserConfig.h"
 #include "app/shell/VirtualKeyName.h"
+#include "app/widgets/KeyLabel.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
@@ -32,7 +33,6 @@ ORV_REFLECT_FIELDS(UIVirtualKeyboard) {}
 namespace {
 
 constexpr float BlackDepth = 0.65f; // of the keyboard's height
-constexpr uint16_t TextSize = 8;
 const Orv::SRectCornerF LowerCorners(0.0f, 0.0f, 4.0f, 4.0f);
 
 Track* EditTrack() {
@@ -49,19 +49,6 @@ int KeyboardTranspose() {
     return preferences != nullptr ? preferences->virtualKeyboardTranspose : 0;
 }
 
-std::unique_ptr<Orv::STextBlock> MakeTextBlock(const Orv::U8String& text, const Orv::SColor& color) {
-    auto block = std::make_unique<Orv::STextBlock>();
-    Orv::STextBlock::Paragraph* paragraph = Orv::STextBlock::Paragraph::Create();
-    Orv::STextBlock::Span* span = Orv::STextBlock::Span::Create(text);
-    span->setSize(TextSize);
-    span->setColor(color);
-    paragraph->addNode(span);
-    block->addParagraph(paragraph);
-    block->setSize(Orv::SSize(400, 200));
-    block->relayout();
-    return block;
-}
-
 } // namespace
 
 // Laid-out texts, made on first use: the key names in black (white keys) and white (black keys), the octave
@@ -74,7 +61,7 @@ struct UIVirtualKeyboard::TextCache {
         std::unique_ptr<Orv::STextBlock>& block = keyNames[whiteText ? 1 : 0][code];
         if (!block) {
             block =
-                MakeTextBlock(GetVirtualKeyName(code), whiteText ? Orv::SColor(255, 255, 255) : Orv::SColor(0, 0, 0));
+                MakeKeyLabel(GetVirtualKeyName(code), whiteText ? Orv::SColor(255, 255, 255) : Orv::SColor(0, 0, 0));
         }
         return *block;
     }
@@ -84,7 +71,7 @@ struct UIVirtualKeyboard::TextCache {
             const Orv::U8String name =
                 MidiKey(static_cast<uint8_t>(index * 12))
                     .name(false, ENoteNameType::PitchAndGID, Util::NoteNameGroupShowType::Always, 0);
-            block = MakeTextBlock(name, Orv::SColor(0, 0, 0));
+            block = MakeKeyLabel(name, Orv::SColor(0, 0, 0));
         }
         return *block;
     }

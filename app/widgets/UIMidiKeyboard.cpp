@@ -1,5 +1,7 @@
 #include "app/widgets/UIMidiKeyboard.h"
 
+#include "app/widgets/KeyLabel.h"
+
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
@@ -21,7 +23,6 @@ ORV_REFLECT_FIELDS(UIMidiKeyboard) {}
 namespace {
 
 constexpr float BlackKeyDepth = 0.6f; // of the keyboard's height
-constexpr uint16_t TextSize = 8;
 
 const Orv::SColorF HoverColor(1.0f, 0.5f, 0.0f, 0.5f);
 const Orv::SColorF WhiteMarkColor(0.0f, 0.5f, 1.0f, 0.5f);
@@ -33,20 +34,6 @@ const Orv::SColorF EditBadgeColor("#00fcff");
 bool LeftControlHeld() {
     const Orv::SApplication* application = Orv::SApplication::LastInstanceRef;
     return application != nullptr && application->isKeydown(Orv::SKey::LeftControl);
-}
-
-std::unique_ptr<Orv::STextBlock> MakeTextBlock(const Orv::U8String& text, const Orv::SColor& color) {
-    auto block = std::make_unique<Orv::STextBlock>();
-    Orv::STextBlock::Paragraph* paragraph = Orv::STextBlock::Paragraph::Create();
-    Orv::STextBlock::Span* span = Orv::STextBlock::Span::Create(text);
-    span->setSize(TextSize);
-    span->setColor(color);
-    paragraph->addNode(span);
-    block->addParagraph(paragraph);
-    // Wide enough for any key name or mark at any display scale; the text is placed by its measured bound.
-    block->setSize(Orv::SSize(400, 200));
-    block->relayout();
-    return block;
 }
 
 } // namespace
@@ -61,15 +48,15 @@ struct UIMidiKeyboard::TextCache {
             const Orv::U8String text =
                 MidiKey(static_cast<uint8_t>(key))
                     .name(false, ENoteNameType::PitchAndGID, Util::NoteNameGroupShowType::Always, 0);
-            names[key] = MakeTextBlock(text, Orv::SColor(10, 10, 10));
+            names[key] = MakeKeyLabel(text, Orv::SColor(10, 10, 10));
         }
         return *names[key];
     }
     Orv::STextBlock& mark(int8_t value, bool white) {
         std::unique_ptr<Orv::STextBlock>& block = marks[white ? 1 : 0][value];
         if (!block) {
-            block = MakeTextBlock(Orv::U8String::FromInt32(value),
-                                  white ? Orv::SColor(255, 255, 255) : Orv::SColor(0, 0, 0));
+            block = MakeKeyLabel(Orv::U8String::FromInt32(value),
+                                 white ? Orv::SColor(255, 255, 255) : Orv::SColor(0, 0, 0));
         }
         return *block;
     }
