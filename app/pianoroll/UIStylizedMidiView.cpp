@@ -257,6 +257,8 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
     if (g == nullptr || note == nullptr) {
         return;
     }
+    // Off when the caller draws a run of merged slivers: a soft fringe would only smear their pixel columns.
+    const bool smooth = g->getAntiAliasing();
     g->setAntiAliasing(false);
     const NoteLook look = lookOf(note, dimmed);
     const Orv::SColorF& c = look.colour;
@@ -294,11 +296,11 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
             const auto [at, extent] = centred(s + 2.0f);
             drawSvgIcon(noteHeadBorderIcon, m_palette.hovered, at, extent);
         }
-        g->setAntiAliasing(true);
+        g->setAntiAliasing(smooth);
         return;
     }
 
-    g->setAntiAliasing(true);
+    g->setAntiAliasing(smooth);
     const Player* player = ThePlayer();
     const bool scrolling = midiPanel != nullptr && midiPanel->autoFollow && player != nullptr && player->isPlaying();
     // Smooth scrolling would make aligned notes jitter by a pixel.
