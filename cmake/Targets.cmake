@@ -31,8 +31,32 @@ function(qvk_add_tests NAME)
     if(NOT sources OR NOT TARGET ${NAME})
         return()
     endif()
-    add_executable(${NAME}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp ${QVK_TEST_DATA_SOURCE})
+    # The X window probe needs the toolkit's windows, so only programs of libraries above orvcore get it.
+    set(support ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    get_target_property(library_links ${NAME} LINK_LIBRARIES)
+    if(NAME STREQUAL "orvapp" OR "orvapp" IN_LIST library_links)
+        list(APPEND support ${CMAKE_SOURCE_DIR}/tests/support/XWindowProbe.cpp)
+    endif()
+    add_executable(${NAME}_tests ${sources} ${support} ${QVK_TEST_DATA_SOURCE})
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} GTest::gtest GTest::gmock)
+    if(QVK_TEST_UNITY)
+        # Batches of test files compile as one translation unit each: gtest and the toolkit's headers are
+        # parsed, and their inline code generated, once per batch instead of once per file. Helpers in the
+        # files' anonymous namespaces share a batch, so their names must differ from file to file.
+        set_target_properties(${NAME}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QVK_TEST_UNITY_BATCH})
+        # Xlib's macros (None, Bool, Status, ...) would break the files after one that includes it.
+        foreach(source ${sources} ${support})
+            file(STRINGS ${source} x11_includes REGEX "#include [<\"](X11/|SDL2/SDL_syswm\\.h|.*XdndTestSource\\.h)")
+            if(x11_includes)
+                set_source_files_properties(${source} TARGET_DIRECTORY ${NAME}_tests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # A fixture in a file's anonymous namespace is no header type leaking out, as GCC takes it to be
+            # once the file is included into a batch.
+            target_compile_options(${NAME}_tests PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
     # A test program at a fixed address: the dynamic loader then has no relocations of its own to apply, and
     # under the sanitizers those (type descriptors, globals' records) were most of a program's start-up.
     target_link_options(${NAME}_tests PRIVATE -no-pie)

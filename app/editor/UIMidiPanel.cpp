@@ -6,6 +6,7 @@
 #include "app/editor/UITonalitySettingPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/shell/Application.h"
@@ -166,11 +167,6 @@ Orv::SArray<Orv::STransitionProperty> OpacityTransition() {
     list.append(
         Orv::STransitionProperty(Orv::U8String("opacity"), 1.0f, 0.0f, Orv::EEasingFunction::EaseOutCubic, 1.0f));
     return list;
-}
-
-// An empty box standing where a control of its own will go.
-Orv::SWidget* Placeholder(Orv::SBox::ConstructArgs args) {
-    return Orv::ControlParts::Make<Orv::SBox>(args);
 }
 
 } // namespace
@@ -513,10 +509,10 @@ Orv::SWidget* UIMidiPanel::buildLane() {
         this, [](UIMidiPanel* panel, const Orv::SPointerEvent&) { panel->m_resizing_lane = false; });
     m_lane_handle = Orv::ControlParts::Make<Orv::SButtonBox>(handleArgs);
 
-    // FIXME: the velocity lane is an empty box until it is built.
-    Orv::SBox::ConstructArgs laneArgs = Orv::SBox::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SBox_Style>(laneArgs).Clip(Orv::EClipType::ClipToBounds, false);
-    m_expressions_view = Placeholder(laneArgs);
+    UIMidiExpressionsView::ConstructArgs laneArgs = UIMidiExpressionsView::MakeConstructArgs();
+    laneArgs.midiPanel = this;
+    Orv::ControlParts::StyleOf<Orv::SControlWidget_Style>(laneArgs).Clip(Orv::EClipType::ClipToBounds, false);
+    m_expressions_view = Orv::ControlParts::Make<UIMidiExpressionsView>(laneArgs);
 
     Orv::SBorder::ConstructArgs boxArgs = Orv::SBorder::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBorder_Style>(boxArgs)

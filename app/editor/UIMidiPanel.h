@@ -17,6 +17,7 @@ namespace Qvk {
 
 class Track;
 class UIEditMidiView;
+class UIMidiExpressionsView;
 class UIMidiView;
 class UIMidiViewScrollBar;
 class UIProjectEditor;
@@ -67,6 +68,7 @@ public:
     // The same view as the note editing view.
     UIEditMidiView* getEditView() const { return m_edit_view; }
     UIMidiViewScrollBar* getScrollBar() const { return m_scroll_bar; }
+    UIMidiExpressionsView* getExpressionsView() const { return m_expressions_view; }
     Orv::SBorder* getExpressionsBox() const { return m_expressions_box; }
     Orv::SButtonBox* getLaneHandle() const { return m_lane_handle; }
     Orv::SButtonBox* getAutoFollowButton() const { return m_auto_follow_button; }
@@ -120,7 +122,7 @@ private:
     UIMidiView* m_midi_view = nullptr; // the widgets: owned by the panel's tree
     UIEditMidiView* m_edit_view = nullptr;
     UIMidiViewScrollBar* m_scroll_bar = nullptr;
-    Orv::SWidget* m_expressions_view = nullptr; // the velocity lane (a placeholder for now)
+    UIMidiExpressionsView* m_expressions_view = nullptr; // the velocity lane
     UITonalitySettingPanel* m_tonality_setting_panel = nullptr;
     UIStatusBtns* m_status_btns = nullptr;
     Orv::SComboBox* m_grid_combo_box = nullptr;

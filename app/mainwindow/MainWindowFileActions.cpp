@@ -117,11 +117,10 @@ bool UIMainWindow::save(bool saveAs) {
 }
 
 void UIMainWindow::newProject() {
-    m_save_notice.show([](SaveNotice::ExecType) {
-        if (Application* application = Application::Get()) {
-            application->showNewProjectWindow();
-        }
-    });
+    // The application asks to save first, for every way the window is opened.
+    if (Application* application = Application::Get()) {
+        application->showNewProjectWindow();
+    }
 }
 
 void UIMainWindow::openProjectByDialog() {

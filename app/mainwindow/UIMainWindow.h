@@ -1,8 +1,10 @@
 #pragma once
 
+#include "orvcore/input/SKey.h"
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/widget/SDelegate.h"
 #include "orvgui/xml/SWidgetRef.h"
+#include "qvkcore/util/MidiKey.h"
 #include "qvkeditor/project/ENoteType.h"
 
 #include <cstdint>
@@ -25,6 +27,7 @@ namespace Qvk {
 
 class UIEditMidiView;
 class UIMainWindow_Style;
+class UIMidiPanel;
 class UINetworkInfo;
 class UIProgressBar;
 class UIProjectEditor;
@@ -176,6 +179,20 @@ public:
     Orv::SSvgIcon* getVolumeHighIcon() const { return m_volume_high_icon; }
     Orv::SHorizontalBox* getCountInLabels() const { return m_count_in_labels; }
 
+    // Keys (UIMainWindow_Keys.cpp). The note a bound computer key plays: bound note + transpose - display
+    // transpose, held to 0..127.
+    static int VirtualKeyNote(int boundNote, int transpose, int displayTranspose);
+    // Stops every note started from the computer keyboard and forgets the held keys.
+    void releaseHeldVirtualKeys();
+    // Computer keys held as virtual MIDI keys: one entry per binding of a pressed key, with the note it
+    // started (-1: none, there was no channel).
+    struct HeldVirtualKey {
+        int32_t vk = 0;
+        MidiKey note;
+        int16_t started = -1;
+    };
+    const Orv::SArray<HeldVirtualKey>& getHeldVirtualKeys() const { return m_held_virtual_keys; }
+
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
     // Files dropped on the window: the first entry only. A project file ("qvp", "viza") opens behind the
@@ -188,6 +205,10 @@ protected:
     void onTick(float seconds) override;
     // Asks to save a modified project, else whether to quit; ends the application on the answer.
     void onCloseButtonClick() override;
+    // Keys that reach the window (UIMainWindow_Keys.cpp); neither is ever marked handled.
+    Orv::SEventReply onKeyDown(const Orv::SKeyboardEvent& event) override;
+    Orv::SEventReply onKeyUp(const Orv::SKeyboardEvent& event) override;
+    void onNativeWindowLostFocus() override;
 
 private:
     Orv::SStyle* newStyle(Orv::SStyle* source) override;
@@ -209,10 +230,28 @@ private:
     void followPlayCursorAfterStop();
     // The player hands the notes of a finished recording to the edit track, as one undoable command.
     void listenToRecordings();
+    // Key actions (UIMainWindow_Keys.cpp).
+    void ctrlKey(Orv::SKey key, UIMidiPanel* panel, UIEditMidiView* view);
+    void toolKey(Orv::SKey key, UIMidiPanel& panel, UIEditMidiView& view);
+    void stepPlayCursor(UIMidiPanel& panel, UIEditMidiView& view, int direction);
+    void enterAtPlayCursor(UIMidiPanel& panel, UIEditMidiView& view);
+    void pressVirtualKey(uint8_t code, UIEditMidiView& view);
+    void releaseVirtualKey(uint8_t code);
+    void timeMoveKey(UIMidiPanel& panel, UIEditMidiView& view, int direction);
+    void quickMoveKey(UIEditMidiView& view, int direction, int semitones);
+    void quickCopyKey(UIEditMidiView& view, int direction);
+    void selectAllKey(UIEditMidiView& view);
+    void copyKey(UIEditMidiView& view);
+    void cutKey(UIEditMidiView& view);
+    void pasteKey(UIEditMidiView& view);
+    void deleteSelectionKey(UIEditMidiView& view);
+    void auditionKey(UIEditMidiView& view);
+    void releaseAuditionKey(UIEditMidiView& view);
 
     SaveNotice m_save_notice{*this};
     bool m_delete_key_held = false;
     bool m_audition_key_held = false;
+    Orv::SArray<HeldVirtualKey> m_held_virtual_keys;
     Orv::SWidgetRef<UIProjectEditor> m_project_editor;
     // The widgets below are owned by the window's tree.
     Orv::SMenuBar* m_menu_bar = nullptr;

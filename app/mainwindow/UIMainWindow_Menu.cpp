@@ -8,6 +8,7 @@
 #include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/pianoroll/NoteVelocity.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/shell/Application.h"
 #include "orvgui/controls/ControlParts.h"
@@ -25,8 +26,6 @@ using namespace MainWindowParts;
 namespace {
 
 const Orv::U8String NoProjectDisable(NoProjectDisableClass);
-// Items of the note editing view's operations (selection, transposition, scaling, velocity, quantisation).
-const Orv::U8String NoteEditingClass("note_editing");
 
 using Element = Orv::SMenuElement;
 using Handler = void (UIMainWindow::*)();
@@ -40,24 +39,21 @@ Element Item(UIMainWindow* window, const char* label, Handler handler) {
     return element;
 }
 
-// Whether the piano roll's note editing view exists to take the note operations.
-// FIXME: the note editing view (selection, transposition, scaling, velocity, quantisation, the edit menu's
-// refresh) is not built yet: until it is, its menu items stay disabled here and are bound to nothing. When
-// it comes, this returns whether the project editor's MIDI panel has it, and NoteOperation() below binds
-// each item to its call.
-bool NoteEditingViewAvailable(const UIMainWindow&) {
-    return false;
+// The note editing view of the open project's MIDI panel, or null.
+UIEditMidiView* EditView(const UIMainWindow& window) {
+    UIProjectEditor* projectEditor = window.getProjectEditor();
+    UIMidiPanel* panel = projectEditor != nullptr ? projectEditor->getMidiPanel() : nullptr;
+    return panel != nullptr ? panel->getEditView() : nullptr;
 }
 
-// An item of a note operation; `classes` besides the note editing mark.
-Element NoteOperation(const char* label, const char* classes = "") {
-    Element element = Orv::SMenu::Button(Orv::U8String(label));
-    Orv::U8String names = NoteEditingClass;
-    if (*classes != '\0') {
-        names += Orv::U8String(" ") + Orv::U8String(classes);
-    }
-    element.Class(names).Disable(true);
-    return element;
+// An item running a note operation on the note editing view; nothing without one.
+template <typename F> Element NoteOperation(UIMainWindow* window, const char* label, F operation) {
+    return Orv::SMenu::Button(Orv::U8String(label))
+        .Bind_Click(Element::ClickCallback(window, [operation](UIMainWindow* owner, Element*) {
+            if (UIEditMidiView* view = EditView(*owner)) {
+                operation(*view);
+            }
+        }));
 }
 
 Orv::SMenu FileMenu(UIMainWindow* window) {
@@ -131,36 +127,58 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
     menu.Append(undoRedo("撤消", "Ctrl+Z", true));
     menu.Append(undoRedo("重做", "Ctrl+Y", false));
     menu.Append(Orv::SMenu::DividingLine());
-    menu.Append(NoteOperation("选择", NoProjectDisableClass)
-                    .Append(NoteOperation("全选").Description(Orv::U8String("Ctrl+A")).ID(Orv::U8String("selectall")))
-                    .Append(NoteOperation("反选").ID(Orv::U8String("inverse_select")))
+    const auto select = [window](const char* label, const char* id, int32_t type, uint8_t kind) {
+        return NoteOperation(window, label, [type, kind](UIEditMidiView& view) { view.selectNotes(type, kind); })
+            .ID(Orv::U8String(id));
+    };
+    menu.Append(Orv::SMenu::Button(Orv::U8String("选择"))
+                    .Class(NoProjectDisable)
+                    .Append(select("全选", "selectall", 0, 0).Description(Orv::U8String("Ctrl+A")))
+                    .Append(select("反选", "inverse_select", 1, 0))
                     .Append(Orv::SMenu::DividingLine())
-                    .Append(NoteOperation("时间线左侧音符").ID(Orv::U8String("selectall_left")))
-                    .Append(NoteOperation("时间线右侧音符").ID(Orv::U8String("selectall_right")))
+                    .Append(select("时间线左侧音符", "selectall_left", 2, 0))
+                    .Append(select("时间线右侧音符", "selectall_right", 3, 0))
                     .Append(Orv::SMenu::DividingLine())
-                    .Append(NoteOperation("过近连音").ID(Orv::U8String("selectall_nearly_notes")))
-                    .Append(NoteOperation("重叠音符").ID(Orv::U8String("selectall_overlapped_notes")))
-                    .Append(NoteOperation("域外音符").ID(Orv::U8String("selectall_overflow_notes"))));
+                    .Append(select("过近连音", "selectall_nearly_notes", 4, 2))
+                    .Append(select("重叠音符", "selectall_overlapped_notes", 4, 1))
+                    .Append(select("域外音符", "selectall_overflow_notes", 4, 4)));
     menu.Append(Orv::SMenu::DividingLine());
-    menu.Append(NoteOperation("移调", "can_global_s no_project_disable")
+    const auto move = [window](const char* label, const char* keys, UIEditMidiView::TransposeDir dir, int32_t amount) {
+        return NoteOperation(window, label, [dir, amount](UIEditMidiView& view) { view.quickMove(dir, amount); })
+            .Description(Orv::U8String(keys));
+    };
+    menu.Append(Orv::SMenu::Button(Orv::U8String("移调"))
+                    .Class(Orv::U8String("can_global_s no_project_disable"))
                     .NextLevelWidth(150.0f)
-                    .Append(NoteOperation("上移一个半音").Description(Orv::U8String("Shitf + ↑")))
-                    .Append(NoteOperation("下移一个半音").Description(Orv::U8String("Shitf + ↓")))
-                    .Append(NoteOperation("上移一个八度").Description(Orv::U8String("Ctrl + ↑")))
-                    .Append(NoteOperation("下移一个八度").Description(Orv::U8String("Ctrl + ↓"))));
-    menu.Append(NoteOperation("缩放", "can_global no_project_disable")
-                    .Append(NoteOperation("0.5倍"))
-                    .Append(NoteOperation("1.5倍"))
-                    .Append(NoteOperation("2.0倍"))
-                    .Append(NoteOperation("自定义")));
-    menu.Append(NoteOperation("固定力度", "can_global_s no_project_disable")
-                    .Append(NoteOperation("10%"))
-                    .Append(NoteOperation("30%"))
-                    .Append(NoteOperation("50%"))
-                    .Append(NoteOperation("70%"))
-                    .Append(NoteOperation("80%"))
-                    .Append(NoteOperation("自定义")));
-    menu.Append(NoteOperation("量化", "can_global_s no_project_disable"));
+                    .Append(move("上移一个半音", "Shitf + ↑", UIEditMidiView::Up, 1))
+                    .Append(move("下移一个半音", "Shitf + ↓", UIEditMidiView::Down, 1))
+                    .Append(move("上移一个八度", "Ctrl + ↑", UIEditMidiView::Up, 12))
+                    .Append(move("下移一个八度", "Ctrl + ↓", UIEditMidiView::Down, 12)));
+    const auto scale = [window](const char* label, float factor) {
+        return NoteOperation(window, label, [factor](UIEditMidiView& view) { view.scaleNotes(factor); });
+    };
+    menu.Append(Orv::SMenu::Button(Orv::U8String("缩放"))
+                    .Class(Orv::U8String("can_global no_project_disable"))
+                    .Append(scale("0.5倍", 0.5f))
+                    .Append(scale("1.5倍", 1.5f))
+                    .Append(scale("2.0倍", 2.0f))
+                    .Append(NoteOperation(window, "自定义", [](UIEditMidiView& view) { view.openScaleWindow(); })));
+    const auto fixed = [window](const char* label, float velocity) {
+        return NoteOperation(window, label, [velocity](UIEditMidiView& view) {
+            view.setNotesVelocity(velocity, NoteVelocity::FixedMarker);
+        });
+    };
+    menu.Append(Orv::SMenu::Button(Orv::U8String("固定力度"))
+                    .Class(Orv::U8String("can_global_s no_project_disable"))
+                    .Append(fixed("10%", 0.1f))
+                    .Append(fixed("30%", 0.3f))
+                    .Append(fixed("50%", 0.5f))
+                    .Append(fixed("70%", 0.7f))
+                    .Append(fixed("80%", 0.8f))
+                    .Append(NoteOperation(window, "自定义", [](UIEditMidiView& view) { view.openVelocityWindow(); })));
+    menu.Append(NoteOperation(window, "量化", [](UIEditMidiView& view) {
+                    view.quantizeNotes();
+                }).Class(Orv::U8String("can_global_s no_project_disable")));
     menu.Append(Orv::SMenu::DividingLine());
     menu.Append(Orv::SMenu::Button(Orv::U8String("首选项")).Bind_Click([](Element*) {
         if (Application* application = Application::Get()) {
@@ -249,13 +267,9 @@ void UIMainWindow::updateMenuEnabling() {
     if (m_menu_bar == nullptr) {
         return;
     }
-    const bool editing = open && NoteEditingViewAvailable(*this);
     for (Orv::SMenu& menu : m_menu_bar->getMenus()) {
         for (Orv::SMenuElement* element : menu.getElementsByClass(NoProjectDisable)) {
             element->m_Disable = !open;
-        }
-        for (Orv::SMenuElement* element : menu.getElementsByClass(NoteEditingClass)) {
-            element->m_Disable = !editing;
         }
     }
 }
@@ -270,8 +284,11 @@ void UIMainWindow::onMenuPopup(Orv::SMenu* menu) {
         viza->m_Disable = project != nullptr && dynamic_cast<const Instrument_Preset_PaperStripMusicBox_30Note*>(
                                                     project->getInstrument()) == nullptr;
     }
-    // FIXME: on the edit menu the note editing view marks the can_global items for the selection and sets
-    // its clipboard items, once it exists (see NoteEditingViewAvailable).
+    if (menu->m_ID == Orv::U8String("edit")) {
+        if (UIEditMidiView* view = EditView(*this)) {
+            view->updateEditMenu(menu);
+        }
+    }
 }
 
 void UIMainWindow::updateHelpBadges() {

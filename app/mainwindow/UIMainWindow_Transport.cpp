@@ -422,6 +422,7 @@ void UIMainWindow::onStopClick() {
     if (Player* player = ThePlayer()) {
         player->stop();
     }
+    releaseHeldVirtualKeys();
     Notify("sequencer-stop");
 }
 

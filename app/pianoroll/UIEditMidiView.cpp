@@ -15,6 +15,7 @@
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/geometry/SSize.h"
 #include "orvcore/reflect/SReflect.h"
+#include "orvgui/menu/SMenu.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/StyleEnums.h"
@@ -166,7 +167,9 @@ bool IsLiveNote(const Track::NoteEvent* note) {
 
 UIEditMidiView::UIEditMidiView()
     : m_windows(std::make_unique<EditViewWindows>(this)), m_index(std::make_unique<KeyNoteIndexCache>()),
-      drawTemplate(std::make_unique<Track::NoteEvent>()) {}
+      drawTemplate(std::make_unique<Track::NoteEvent>()) {
+    buildMenus();
+}
 
 UIEditMidiView::~UIEditMidiView() = default;
 
@@ -826,8 +829,7 @@ void UIEditMidiView::emptyPress(bool doubleClick) {
     const bool sustain = channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Sustain;
     const int32_t mode = put && sustain ? 2 : 0;
     const Project* project = TheProject();
-    // FIXME: a plain-instrument project takes the velocity lane's drawing velocity once the lane exists.
-    const float velocity = 0.8f;
+    const float velocity = getDrawingVelocity();
     Track::NoteEvent& note = *drawTemplate;
     note.__private_set_track(track);
     Track::RawNoteData data{};
@@ -1290,8 +1292,21 @@ void UIEditMidiView::rightRelease(Orv::SVec2 position) {
             deleteNote(hit.note);
             hit.note = nullptr;
         }
+    } else if (hit.area == HitResult::Notes) {
+        if (!rightPressDeleted && !Preference([](const UserConfig& c) { return c.disableMidiViewRightMenu; })) {
+            updateEditMenu(noteMenu.get());
+            popupMenuAt(*noteMenu, position);
+        }
+    } else if (hit.area == HitResult::Band) {
+        if (hit.bandPart == HitResult::MarkerFlag && hit.marker != nullptr) {
+            if (Orv::SMenuElement* setting = markerMenu->getElementById(Orv::U8String("setting"))) {
+                setting->m_Disable = !hit.marker->hasOptions();
+            }
+            popupMenuAt(*markerMenu, position);
+        } else {
+            popupMenuAt(*bandMenu, position);
+        }
     }
-    // FIXME: the note, band and marker context menus open here once they exist.
 }
 
 // --- Release ---------------------------------------------------------------------------------------------------
@@ -1450,6 +1465,7 @@ void UIEditMidiView::clearCaptureNote() {
 }
 
 void UIEditMidiView::cancelGesture() {
+    cancelLaneDrag();
     Player* player = ThePlayer();
     Project* project = TheProject();
     if (captureNote.active) {

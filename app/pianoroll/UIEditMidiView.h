@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Orv {
+class SMenu;
+}
+
 namespace Qvk {
 
 class CMD_NewNote;
@@ -90,7 +94,60 @@ public:
     bool queryEditFlag() override;
     bool isMarkerHighlighted(const Project::TimeMarker* marker) override;
 
+    // --- Note operations, reached from the menus and keys. Each is one undo step and repaints the view. ---
+    // The direction of a quick copy or quick move.
+    enum TransposeDir : int32_t { Up = 0, Down = 1, Earlier = 2, Later = 3 };
+    // The selection onto the clipboard.
+    void copy();
+    // Nothing while a note drag, box selection or scaling drag runs.
+    void cut();
+    void deleteSelectedNotes();
+    // The clipboard's notes into the edit track from `tick`, selected alone; the greatest end tick of them
+    // (0 when nothing was pasted).
+    uint32_t paste(uint32_t tick);
+    // Pastes at the player's tick and moves the play cursor to the end of the pasted notes, unless the
+    // edit channel plays pizzicato (the menu's and Ctrl+V's paste).
+    void pasteAtPlayTick();
+    // Start and end of each target onto the grid; a note that would vanish keeps the way to the next line.
+    void quantizeNotes();
+    // factor > 0; a refused factor is told by a tip and changes nothing.
+    void scaleNotes(float factor);
+    // Velocities 0..1; `high` == the smallest positive normal float sets every target to `low`, otherwise
+    // each gets its own random velocity between the two.
+    void setNotesVelocity(float low, float high);
+    // Copies of the selection an octave up (Up) or down (any other value), selected.
+    void quickCopy(TransposeDir dir);
+    // Up/Down by `amount` semitones, Earlier/Later by `amount` ticks; all or nothing.
+    void quickMove(TransposeDir dir, int32_t amount);
+    // type 0 all, 1 inverse, 2 left of the play line, 3 right of it, 4 notes with the issue `kind` (1
+    // overlapped, 2 too close, 4 out of range); the number of notes selected.
+    uint32_t selectNotes(int32_t type, uint8_t kind);
+    // The selection into `track`; inBatch: the caller's batch holds the commands and the caller tells it.
+    void moveSelectedNotesToTrack(Track* track, bool inBatch);
+    void pressSelectedKeys();
+    void releaseAllKeys();
+    void openScaleWindow();
+    void openVelocityWindow();
+
+    // --- Context menus ---
+    // Enables the clipboard items and marks the items acting on every note for the current selection; any
+    // menu with the same identifiers and classes (the main window's Edit menu) can be passed.
+    void updateEditMenu(Orv::SMenu* menu);
+    Orv::SMenu& getNoteMenu() { return *noteMenu; }
+    Orv::SMenu& getBandMenu() { return *bandMenu; }
+    Orv::SMenu& getMarkerMenu() { return *markerMenu; }
+
+    // The velocity of a note drawn now: the velocity lane's last value in a plain-instrument project, else 0.8.
+    float getDrawingVelocity() const;
+    // Ends a drag in the panel's velocity lane, putting its velocities back.
+    void cancelLaneDrag();
+
 protected:
+    // A short result or refusal, shown by the main window (kind 0 plain, 1 warning).
+    virtual void showTip(const Orv::U8String& text, int32_t kind);
+    // Pops a menu up at a view position (the root window's position plus it).
+    virtual void popupMenuAt(Orv::SMenu& menu, Orv::SVec2 position);
+
     // Whether a key is held now; the gestures read Left Shift, Left Control, Left Alt, D, Backspace, Delete.
     virtual bool isKeyHeld(Orv::SKey key) const;
     // The fading note of an erase (the stylised view draws it).
@@ -261,6 +318,12 @@ private:
     std::vector<Track*> m_tracks;                // scratch of hitTest
     std::vector<Track::NoteEvent*> m_candidates; // scratch of hitTest
     std::vector<Track::NoteEvent*> m_deferred;   // scratch of hitTest
+
+    // Context menus, built at construction; their windows find them at a fixed place.
+    void buildMenus();
+    std::unique_ptr<Orv::SMenu> noteMenu;
+    std::unique_ptr<Orv::SMenu> bandMenu;
+    std::unique_ptr<Orv::SMenu> markerMenu;
 };
 
 class UIEditMidiView::ConstructArgs : public UIMidiView::ConstructArgs {};

@@ -387,6 +387,19 @@ void Application::showAppSettingWindow() {
 }
 
 void Application::showNewProjectWindow() {
+    // Every way in asks first when the open project has unsaved changes.
+    if (UIMainWindow* mainWindow = getMainWindow()) {
+        mainWindow->getSaveNotice().show([](UIMainWindow::SaveNotice::ExecType) {
+            if (Application* application = Application::Get()) {
+                application->openNewProjectWindow();
+            }
+        });
+        return;
+    }
+    openNewProjectWindow();
+}
+
+void Application::openNewProjectWindow() {
     DestroyWindow(m_new_project_window);
     Orv::SAbstractWindow* window = MakeWindowByName<UINewProjectWindow::ConstructArgs>(
         "UINewProjectWindow", [&](UINewProjectWindow::ConstructArgs& args) {
@@ -402,6 +415,10 @@ void Application::showNewProjectWindow() {
 
 void Application::showProjectSettingWindow() {
     DestroyWindow(m_project_setting_window);
+    // The window edits the open project: without one there is nothing to show.
+    if (m_editor == nullptr || m_editor->getProject() == nullptr) {
+        return;
+    }
     Orv::SAbstractWindow* window = MakeWindowByName<UIProjectSettingWindow::ConstructArgs>(
         "UIProjectSettingWindow", [&](UIProjectSettingWindow::ConstructArgs& args) {
             PlaceDialog(args, getMainWindow(), Orv::SVec2(450.0f, 300.0f));

@@ -74,7 +74,11 @@ public:
     // The dialogs the application opens, centred over the main window (which owns them). The preferences,
     // new-project and project settings windows replace an open instance of their kind.
     void showAppSettingWindow();
+    // The new-project window opens behind the save prompt of the main window (when there is one); the
+    // project settings window only while a project is open.
     void showNewProjectWindow();
+    // Opens the new-project window without asking.
+    void openNewProjectWindow();
     void showProjectSettingWindow();
     void showAutoSavedProjectsWindow();
     void showExampleProjectsWindow();

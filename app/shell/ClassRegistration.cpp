@@ -7,6 +7,7 @@
 #include "app/dialogs/UIChannelSettingWindow.h"
 #include "app/dialogs/UICommentMarkerSettingWindow.h"
 #include "app/dialogs/UIDrawingGeneratorWindow.h"
+#include "app/dialogs/UIInstrumentItem.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/dialogs/UIMidiExportWindow.h"
 #include "app/dialogs/UIMidiImportWindow.h"
@@ -31,6 +32,7 @@
 #include "app/editor/UITonalitySettingPanel.h"
 #include "app/editor/UITrackPanel.h"
 #include "app/editor/UITransposeSettingWindow.h"
+#include "app/editor/UIVirtualKeyboard.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIDrawingView.h"
@@ -56,6 +58,7 @@
 #include "app/mixer/UIEffect_Reverb.h"
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/propertyeditor/UIAttributeGroup.h"
@@ -141,6 +144,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIGridChooseWindow::StaticClass,
     &UIInfoPanel::StaticClass,
     &UIInitPanel::StaticClass,
+    &UIInstrumentItem::StaticClass,
     &UIKeyCatcher::StaticClass,
     &UIKnob::StaticClass,
     &UIKnobPrimitive::StaticClass,
@@ -149,6 +153,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UIMainWindow_Style::StaticClass,
     &UIMessageWindow::StaticClass,
     &UIMidiExportWindow::StaticClass,
+    &UIMidiExpressionsView::StaticClass,
     &UIMidiImportWindow::StaticClass,
     &UIMidiKeyboard::StaticClass,
     &UIMidiPanel::StaticClass,
@@ -188,6 +193,7 @@ constexpr ClassRecord ProgramClasses[] = {
     &UITutorialUILayer::StaticClass,
     &UIVelocityWindow::StaticClass,
     &UIVirtualCrankWindow::StaticClass,
+    &UIVirtualKeyboard::StaticClass,
     &UIVirtualKeyboardPanel::StaticClass,
     &UIVoltageDisplay::StaticClass,
     &UIVolumeSilder::StaticClass,

@@ -74,6 +74,8 @@ public:
     bool channelPanelEnabled = false;
     bool virtualKeyboardEnabled = false;
     bool virtualKeyboardOverlay = true;
+    // Semitones the virtual keyboard shifts what it plays, -64..64; held for the run, never written.
+    int32_t virtualKeyboardTranspose = 0;
     ENoteNameType noteNameType = ENoteNameType::PitchAndGID;
     bool tonicNoteName = false;
     bool localOctaveNumbering = true;

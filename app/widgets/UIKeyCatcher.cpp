@@ -156,7 +156,10 @@ Orv::SEventReply UIKeyCatcher::onKeyDown(const Orv::SKeyboardEvent& event) {
             root->focus(false);
         }
     }
-    return Orv::SButtonBox::onKeyDown(event);
+    // The captured key goes no further: the window would play it or run its shortcut.
+    Orv::SEventReply reply;
+    reply.m_handled = true;
+    return reply;
 }
 
 } // namespace Qvk

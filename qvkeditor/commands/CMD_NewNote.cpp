@@ -67,16 +67,18 @@ void CMD_NewNote::undo(EditorCommandHandler* handler) {
     {
         const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::Reorder |
                                                                   EditorCommandHandler::ClearPlayingAfter);
+        Orv::SArray<Track::NoteEvent*> notes;
         for (const Info& info : m_infos) {
             Track::Event* const event = track->removeEvent(static_cast<int>(info.eventId));
             if (event == nullptr) {
                 continue;
             }
             if (event->getType() == Track::Event::Type::Note) {
-                handler->dropFromSelection(static_cast<Track::NoteEvent*>(event));
+                notes.append(static_cast<Track::NoteEvent*>(event));
             }
             removed.append(event);
         }
+        handler->dropFromSelection(notes);
     }
     for (Track::Event* event : removed) {
         delete event;

@@ -12,13 +12,18 @@ CMD_NoteSelectOperation::CMD_NoteSelectOperation(Track::NoteEvent** notes, int c
 }
 
 void CMD_NoteSelectOperation::apply(EditorCommandHandler* handler, bool select) {
+    // Unselecting goes in one pass over the selection: one search per note would make a large one quadratic.
+    Orv::SArray<Track::NoteEvent*> unselected;
     for (const NoteInfo& info : m_notes) {
         Track::NoteEvent* const note = CommandTargets::FindNote(handler, info.trackId, info.eventId);
         if (select) {
             handler->selectNote(note);
-        } else {
-            handler->unselectNote(note);
+        } else if (note != nullptr) {
+            unselected.append(note);
         }
+    }
+    if (!select) {
+        handler->unselectNotes(unselected);
     }
 }
 

@@ -42,6 +42,7 @@ CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler) {
     const EditorCommandHandler::EditScope scope(*handler, EditorCommandHandler::ClearPlayingFirst |
                                                               EditorCommandHandler::Reorder |
                                                               EditorCommandHandler::Rewind);
+    Orv::SArray<Track::NoteEvent*> removed;
     for (const NoteInfo& info : m_notes) {
         Track::NoteEvent* const note = CommandTargets::FindNote(handler, info.trackId, info.eventId);
         if (note == nullptr) {
@@ -49,10 +50,11 @@ CommandResult CMD_RemoveNotes::execute(EditorCommandHandler* handler) {
             continue;
         }
         m_transfers.append(TransferInfo{info.trackId, note});
-        // The selection must not keep a note the project no longer holds.
-        handler->dropFromSelection(note);
         note->getTrack()->removeEvent(note);
+        removed.append(note);
     }
+    // The selection must not keep a note the project no longer holds.
+    handler->dropFromSelection(removed);
     return CommandResult();
 }
 

@@ -5,6 +5,7 @@
 #include "qvkeditor/project/Project.h"
 
 #include <functional>
+#include <unordered_set>
 
 namespace Qvk {
 
@@ -15,6 +16,28 @@ template <typename T> void RemoveAll(Orv::SArray<T*>& list, const T* item) {
     T** kept = list.begin();
     for (T* entry : list) {
         if (entry != item) {
+            *kept++ = entry;
+        }
+    }
+    list.erase(kept, list.end());
+}
+
+// Takes every note of `notes` out of `list` in one pass, keeping the order of the rest, and clears their flags.
+void RemoveNotes(Orv::SArray<Track::NoteEvent*>& list, const Orv::SArray<Track::NoteEvent*>& notes) {
+    std::unordered_set<const Track::NoteEvent*> gone;
+    gone.reserve(static_cast<size_t>(notes.size()));
+    for (Track::NoteEvent* note : notes) {
+        if (note != nullptr) {
+            note->setSelected(false);
+            gone.insert(note);
+        }
+    }
+    if (gone.empty()) {
+        return;
+    }
+    Track::NoteEvent** kept = list.begin();
+    for (Track::NoteEvent* entry : list) {
+        if (gone.count(entry) == 0) {
             *kept++ = entry;
         }
     }
@@ -87,6 +110,10 @@ void EditorCommandHandler::unselectNote(Track::NoteEvent* note) {
     RemoveAll(m_editor->m_selectedNotes, note);
 }
 
+void EditorCommandHandler::unselectNotes(const Orv::SArray<Track::NoteEvent*>& notes) {
+    RemoveNotes(m_editor->m_selectedNotes, notes);
+}
+
 void EditorCommandHandler::unselectAllNotes() {
     for (Track::NoteEvent* note : m_editor->m_selectedNotes) {
         note->setSelected(false);
@@ -118,6 +145,10 @@ void EditorCommandHandler::dropFromSelection(Track::NoteEvent* note) {
     }
     note->setSelected(false);
     RemoveAll(m_editor->m_selectedNotes, note);
+}
+
+void EditorCommandHandler::dropFromSelection(const Orv::SArray<Track::NoteEvent*>& notes) {
+    RemoveNotes(m_editor->m_selectedNotes, notes);
 }
 
 void EditorCommandHandler::dropFromSelection(Track* track) {

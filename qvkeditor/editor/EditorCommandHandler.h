@@ -61,6 +61,8 @@ public:
     void selectNote(Track::NoteEvent* note);
     // Null is ignored. Removes every occurrence, keeping the order of the rest.
     void unselectNote(Track::NoteEvent* note);
+    // As unselectNote for each, in one pass over the selection however many notes there are.
+    void unselectNotes(const Orv::SArray<Track::NoteEvent*>& notes);
     void unselectAllNotes();
     // Null is ignored. Both run the track's selected callback after the change.
     void selectTrack(Track* track);
@@ -71,6 +73,8 @@ public:
     // Dropping a track also drops its selected notes.
     void dropFromSelection(Track::NoteEvent* note);
     void dropFromSelection(Track* track);
+    // As dropFromSelection for each note, in one pass over the selection.
+    void dropFromSelection(const Orv::SArray<Track::NoteEvent*>& notes);
 
 private:
     Editor* m_editor = nullptr;

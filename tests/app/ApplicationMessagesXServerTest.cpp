@@ -10,6 +10,7 @@
 #include "orvgui/controls/SButton.h"
 #include "orvgui/style/SWindow_Style.h"
 #include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/qvkeditor/PlayerTestAccess.h"
 #include "tests/support/HeadlessGL.h"
@@ -97,6 +98,10 @@ TEST_F(ApplicationMessagesXServerTest, TheDialogLaunchersOpenTheirWindowsOverThe
         Qvk::UIMainWindow* window = m_app->getMainWindow();
         return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
     }));
+    // The project settings window opens only over an open project.
+    ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(
+                  Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
+              nullptr);
     pumpFor(0.5);
     const TestSupport::XWindowRect main = geometry(xidOf(m_app->getMainWindow()->getAppWindow()));
 

@@ -84,7 +84,7 @@ const Entry Table[] = {
     {"UITutorialLayer", "SControlWidget", Y},
     {"UITutorialMaskLayer", "SControlWidget", Y},
     {"UITutorialUILayer", "SControlWidget", Y},
-    {"UIVirtualKeyboard", "SControlWidget", P},
+    {"UIVirtualKeyboard", "SControlWidget", Y},
     {"UIVirtualKeyboardPanel", "SControlWidget", Y},
     {"UIVolumeSilder", "SControlWidget", Y},
     // SBox (12)
@@ -103,7 +103,7 @@ const Entry Table[] = {
     // SBorder (9)
     {"UIColorPicker", "SBorder", Y},
     {"UIInfoPanel", "SBorder", Y},
-    {"UIInstrumentItem", "SBorder", P},
+    {"UIInstrumentItem", "SBorder", Y},
     {"UIMidiThumbnail", "SBorder", Y},
     {"UIPresetItem", "SBorder", Y},
     {"UIProjectsWindow_ProjectItem", "SBorder", Y},
@@ -116,7 +116,7 @@ const Entry Table[] = {
     {"UITrackChannelSelectBox", "SComboBox", Y},
     // The program's own bases
     {"UIDrawingView", "UICanvas", Y},
-    {"UIMidiExpressionsView", "UICanvas", P},
+    {"UIMidiExpressionsView", "UICanvas", Y},
     {"UIPDFDrawingView", "UIDrawingView", Y},
     {"UIEditMidiView", "UIMidiView", Y},
     {"UIStylizedMidiView", "UIEditMidiView", Y},

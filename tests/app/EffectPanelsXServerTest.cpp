@@ -56,8 +56,8 @@ namespace {
 using Qvk::UIEffectBox;
 
 // A widget's frame step alone, without the window's update pass.
-struct TickAccess : Orv::SWidget {
-    static void Tick(Orv::SWidget* widget, float seconds) { (widget->*(&TickAccess::onTick))(seconds); }
+struct MeterTickAccess : Orv::SWidget {
+    static void Tick(Orv::SWidget* widget, float seconds) { (widget->*(&MeterTickAccess::onTick))(seconds); }
 };
 
 class EffectPanelsXServerTest : public AppTest::ApplicationXServerFixture {
@@ -458,7 +458,7 @@ TEST_F(EffectPanelsXServerTest, MetersFollowALoudNoteAndTheRoomTurnsOnlyWhilePla
     for (int i = 0; i < 300 && !silent(); ++i) {
         const float before = input->getShownLeftLevel();
         for (Qvk::UIDBSilder* meter : meters) {
-            TickAccess::Tick(meter, 1.0f / 60.0f);
+            MeterTickAccess::Tick(meter, 1.0f / 60.0f);
         }
         const float after = input->getShownLeftLevel();
         if (after > 0.0f) {

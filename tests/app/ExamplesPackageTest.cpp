@@ -19,7 +19,7 @@ using Qvk::ExampleProjectReader;
 using Qvk::ExampleProjectsPkgReader;
 namespace Package = Qvk::ExamplesPackage;
 
-std::vector<uint8_t> Bytes(const std::string& text) {
+std::vector<uint8_t> BytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -41,9 +41,9 @@ std::vector<uint8_t> Unpacked(ExampleProjectsPkgReader& reader, const ExamplePro
 
 const std::vector<Package::Entry> TwoExamples = {
     {"welcome-demo", "摇篮曲",
-     Bytes("first project file bytes, longer than the 89-byte mask so that it wraps around "
-           "the mask at least once")},
-    {"twinkle-star", "小星星", Bytes("second")},
+     BytesOf("first project file bytes, longer than the 89-byte mask so that it wraps around "
+             "the mask at least once")},
+    {"twinkle-star", "小星星", BytesOf("second")},
 };
 
 TEST(ExamplesPackageTest, ListsEntriesAndOpensThemIndependently) {
@@ -79,7 +79,7 @@ TEST(ExamplesPackageTest, ListsEntriesAndOpensThemIndependently) {
 }
 
 TEST(ExamplesPackageTest, ScramblingRoundTripsWithItsTextOnly) {
-    const std::vector<uint8_t> plain = Bytes(std::string(300, 'x') + "project");
+    const std::vector<uint8_t> plain = BytesOf(std::string(300, 'x') + "project");
     std::vector<uint8_t> data = plain;
     Package::Scramble(data.data(), data.size(), "小星星");
     EXPECT_NE(data, plain);
@@ -162,7 +162,7 @@ TEST(ExamplesPackageTest, EntryWithoutDisplayTextIsSkipped) {
 
     std::vector<uint8_t> unused;
     std::string error;
-    EXPECT_FALSE(Package::Write({{"bad", "", Bytes("x")}}, unused, &error));
+    EXPECT_FALSE(Package::Write({{"bad", "", BytesOf("x")}}, unused, &error));
     EXPECT_FALSE(error.empty());
 }
 

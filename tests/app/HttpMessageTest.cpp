@@ -18,7 +18,7 @@ namespace {
 
 using http::HeaderField;
 
-std::string bodyText(const http::Response& response) {
+std::string messageBodyText(const http::Response& response) {
     return std::string(response.body.begin(), response.body.end());
 }
 
@@ -290,7 +290,7 @@ TEST(HttpResponseReader, AssemblesRepliesInPiecesOfAnySize) {
             }
             try {
                 const http::Response response = readReply(c.reply, step, c.closes);
-                EXPECT_EQ(bodyText(response), c.body);
+                EXPECT_EQ(messageBodyText(response), c.body);
                 EXPECT_EQ(response.status.code, 200);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << error.what();
@@ -315,7 +315,7 @@ TEST(HttpResponseReader, HeaderNamesLowerCaseValuesKept) {
     EXPECT_EQ(response.headerFields[1].value, "one two");
     EXPECT_EQ(response.headerFields[2].value, "again");
     EXPECT_EQ(response.headerFields[3].name, "content-length");
-    EXPECT_EQ(bodyText(response), "ok");
+    EXPECT_EQ(messageBodyText(response), "ok");
     EXPECT_FALSE(response.verifiedTls);
 }
 

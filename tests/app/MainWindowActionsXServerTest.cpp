@@ -50,12 +50,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -668,15 +670,11 @@ TEST_F(MainWindowActionsXServerTest, MenuItemsFollowTheOpenProjectAndTheBadgesTh
         EXPECT_FALSE(menuItem(item[0], item[1])->m_Disable);
     }
 
-    // With a project the file and edit items come on; the note operations wait for the note editing view.
+    // With a project every item comes on, the note operations with them.
     ASSERT_NO_FATAL_FAILURE(newProject());
-    const char* const noteOperations[] = {"选择", "移调", "缩放", "固定力度", "量化"};
     for (const auto& item : projectItems) {
         SCOPED_TRACE(item[1]);
-        const bool noteOperation =
-            std::find_if(std::begin(noteOperations), std::end(noteOperations),
-                         [&](const char* n) { return std::string(n) == item[1]; }) != std::end(noteOperations);
-        EXPECT_EQ(menuItem(item[0], item[1])->m_Disable, noteOperation);
+        EXPECT_FALSE(menuItem(item[0], item[1])->m_Disable);
     }
 
     // "旧版本viza" only for the 30-note strip, set when the menu opens.
@@ -722,6 +720,66 @@ TEST_F(MainWindowActionsXServerTest, MenuItemsFollowTheOpenProjectAndTheBadgesTh
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FALSE(menuItem("help", "示例工程...")->m_Badge);
     EXPECT_TRUE(menuItem("help", "自动备份...")->m_Badge);
+}
+
+TEST_F(MainWindowActionsXServerTest, EditMenuRunsTheNoteOperationsAndMarksThemForTheSelection) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(newProject(Qvk::FreeInstrument::StaticClass()));
+    ASSERT_TRUE(pumpUntil([&] { return window()->getProjectEditor() != nullptr; }));
+    Qvk::Track* track = editor()->getEditTrack();
+    ASSERT_NE(track, nullptr);
+    track->addEvent(new Qvk::Track::NoteEvent(60, 100, 10));
+    track->addEvent(new Qvk::Track::NoteEvent(62, 300, 40));
+    project()->reorder();
+    const auto notes = [&] {
+        std::vector<std::tuple<uint32_t, uint32_t, int, float>> out;
+        for (Qvk::Track::Event* event : track->getEvents()) {
+            const auto* note = static_cast<Qvk::Track::NoteEvent*>(event);
+            out.emplace_back(note->getTick(), note->getLength(), note->getKey().number(), note->getVelocity());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    // The marks follow the selection each time the menu opens.
+    Orv::SMenu* edit = window()->getMenuBar()->getMenu(Orv::U8String("edit"));
+    ASSERT_NE(edit, nullptr);
+    const auto check = [&](const char* scale, const char* others) {
+        window()->onMenuPopup(edit);
+        EXPECT_STREQ(menuItem("edit", "缩放")->m_Description.data(), scale);
+        for (const char* label : {"移调", "固定力度", "量化"}) {
+            EXPECT_STREQ(menuItem("edit", label)->m_Description.data(), others) << label;
+        }
+    };
+    {
+        SCOPED_TRACE("nothing selected");
+        check("(全局)  ", "(全局)  ");
+    }
+    clickItem("edit", "全选");
+    EXPECT_EQ(editor()->getSelectedNotes().size(), 2);
+    {
+        SCOPED_TRACE("two selected");
+        check("", "");
+    }
+
+    // The items act on the note editing view, one undo step each.
+    const int before = static_cast<int>(editor()->getHistory().getUndoList().size());
+    clickItem("edit", "量化");
+    clickItem("edit", "上移一个半音");
+    clickItem("edit", "2.0倍");
+    clickItem("edit", "50%");
+    using N = std::tuple<uint32_t, uint32_t, int, float>;
+    EXPECT_EQ(static_cast<int>(editor()->getHistory().getUndoList().size()), before + 4);
+    const std::vector<N> after = notes();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(std::get<2>(after[0]), 61);
+    EXPECT_EQ(std::get<2>(after[1]), 63);
+    EXPECT_FLOAT_EQ(std::get<3>(after[0]), 0.5f);
+    EXPECT_FLOAT_EQ(std::get<3>(after[1]), 0.5f);
+    for (int i = 0; i < 4; ++i) {
+        editor()->undo();
+    }
+    EXPECT_EQ(notes(), (std::vector<N>{{100, 10, 60, 1.0f}, {300, 40, 62, 1.0f}}));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -57,7 +57,7 @@ namespace {
 
 using Orv::SVec2;
 
-std::string Trim(std::string text) {
+std::string TrimmedOutput(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }
@@ -183,7 +183,9 @@ protected:
     }
 
     std::string configFile() const { return dataFolder() + "/Config.json"; }
-    std::string config(const std::string& path) const { return Trim(s_server->run({"jq", "-c", path, configFile()})); }
+    std::string config(const std::string& path) const {
+        return TrimmedOutput(s_server->run({"jq", "-c", path, configFile()}));
+    }
     // The file's inode: every save writes a new file and renames it over the old one.
     ino_t configInode() const {
         struct stat info {};

@@ -38,8 +38,8 @@ using Qvk::UIProjectsWindow;
 using Qvk::UIProjectsWindow_ProjectItem;
 
 const char* const RecoveryNotice = "当前工程为自动备份工程，目前处于临时恢复状态，请及时保存！";
-const char* const OpenFailed = "打开工程文件失败！请检查文件是否被其他程序占用，或位置已被移动。";
-constexpr int64_t Base = 1767322800; // 2026-01-02 03:00:00 UTC
+const char* const kOpenFailedText = "打开工程文件失败！请检查文件是否被其他程序占用，或位置已被移动。";
+constexpr int64_t kBaseTime = 1767322800; // 2026-01-02 03:00:00 UTC
 
 std::string LocalText(int64_t seconds) {
     const time_t time = static_cast<time_t>(seconds);
@@ -107,10 +107,10 @@ protected:
 };
 
 TEST_F(ProjectsWindowXServerTest, AnAutoSaveOpensByItsButtonWithTheRecoveryNotice) {
-    saveCopy("AutoSaved-Waltz.qvp", Base - 120);
-    const std::string newest = saveCopy("AutoSaved-Minuet.qvp", Base);
-    saveCopy("AutoSaved-untitled.qvp", Base - 60);
-    saveCopy("Song.qvp", Base + 60); // not an auto-save
+    saveCopy("AutoSaved-Waltz.qvp", kBaseTime - 120);
+    const std::string newest = saveCopy("AutoSaved-Minuet.qvp", kBaseTime);
+    saveCopy("AutoSaved-untitled.qvp", kBaseTime - 60);
+    saveCopy("Song.qvp", kBaseTime + 60); // not an auto-save
     ASSERT_NO_FATAL_FAILURE(launch());
     const Orv::SArray<Orv::U8String> recentBefore = m_app->getRecentProjects();
 
@@ -122,7 +122,7 @@ TEST_F(ProjectsWindowXServerTest, AnAutoSaveOpensByItsButtonWithTheRecoveryNotic
     const auto& items = window->getItems();
     ASSERT_EQ(items.size(), 3);
     const char* const titles[] = {"AutoSaved-Minuet", "AutoSaved-untitled", "AutoSaved-Waltz"};
-    const int64_t times[] = {Base, Base - 60, Base - 120};
+    const int64_t times[] = {kBaseTime, kBaseTime - 60, kBaseTime - 120};
     for (unsigned i = 0; i < 3; ++i) {
         EXPECT_STREQ(items[i]->getTitle().data(), titles[i]);
         EXPECT_EQ(items[i]->getDate(), Orv::U8String(LocalText(times[i]).c_str()));
@@ -160,12 +160,12 @@ TEST_F(ProjectsWindowXServerTest, AnAutoSaveOpensByItsButtonWithTheRecoveryNotic
     EXPECT_EQ(m_app->getRecentProjects().size(), recentBefore.size()) << "the copy joined the recent list";
     const auto messages = drainMessages();
     EXPECT_TRUE(Has(messages, RecoveryNotice));
-    EXPECT_FALSE(Has(messages, OpenFailed));
+    EXPECT_FALSE(Has(messages, kOpenFailedText));
     EXPECT_EQ(mappedCount("自动备份"), 0);
 }
 
 TEST_F(ProjectsWindowXServerTest, AGoneOrBrokenAutoSaveIsReportedWithoutTheRecoveryNotice) {
-    const std::string path = saveCopy("AutoSaved-Gone.qvp", Base);
+    const std::string path = saveCopy("AutoSaved-Gone.qvp", kBaseTime);
     ASSERT_NO_FATAL_FAILURE(launch());
     const Orv::U8String pathBefore = m_app->getCurrentProjectPath();
     Qvk::Project* before = m_app->getEditor()->getProject();
@@ -177,7 +177,7 @@ TEST_F(ProjectsWindowXServerTest, AGoneOrBrokenAutoSaveIsReportedWithoutTheRecov
     window->getItems()[0]->open();
     EXPECT_TRUE(kept.get() == nullptr || kept->isDestroyed());
     const auto messages = drainMessages();
-    EXPECT_TRUE(Has(messages, OpenFailed));
+    EXPECT_TRUE(Has(messages, kOpenFailedText));
     EXPECT_FALSE(Has(messages, RecoveryNotice)) << "a notice of a recovery that did not happen";
     EXPECT_EQ(m_app->getEditor()->getProject(), before);
     EXPECT_EQ(m_app->getCurrentProjectPath(), pathBefore);
@@ -236,7 +236,7 @@ TEST_F(ProjectsWindowXServerTest, AnExampleOpensAsAnExampleWithoutTheRecoveryNot
     EXPECT_EQ(m_app->getCurrentProjectPath(), Orv::U8String("examples:/") + name + Orv::U8String(".qvp"));
     const auto messages = drainMessages();
     EXPECT_FALSE(Has(messages, RecoveryNotice));
-    EXPECT_FALSE(Has(messages, OpenFailed));
+    EXPECT_FALSE(Has(messages, kOpenFailedText));
 }
 
 TEST_F(ProjectsWindowXServerTest, TheApplicationHoldsTheRunningTutorial) {

@@ -74,12 +74,12 @@ namespace {
 using namespace Orv;
 using namespace Qvk;
 
-template <typename W> W* FirstOf(SWidget* root) {
+template <typename W> W* FirstWidgetOf(SWidget* root) {
     if (auto* found = dynamic_cast<W*>(root)) {
         return found;
     }
     for (SWidget* child : root->getChildren()) {
-        if (W* found = FirstOf<W>(child)) {
+        if (W* found = FirstWidgetOf<W>(child)) {
             return found;
         }
     }

@@ -44,8 +44,8 @@ using TestSupport::Rgba;
 
 namespace {
 
-constexpr unsigned Width = 640;
-constexpr unsigned Height = 400;
+constexpr unsigned RollWidth = 640;
+constexpr unsigned RollHeight = 400;
 // Tick 0 at x = 45 (keyboard) + 12 (gap); with 12 rows (204 units) key 71's row top at y = (400 - 204) / 2.
 constexpr float X0 = 57.0f;
 constexpr float Y0 = 98.0f;
@@ -105,7 +105,7 @@ public:
         }
         chart = std::make_unique<Qvk::QvkColorChart>();
         Orv::SColorChart::SetInUse(chart.get());
-        target = Orv::SRenderer::CreateRenderTarget(Width, Height);
+        target = Orv::SRenderer::CreateRenderTarget(RollWidth, RollHeight);
         graphics = Orv::SRenderer::CreateGraphics(target);
         ASSERT_NE(graphics, nullptr);
         buildSong();
@@ -159,7 +159,7 @@ public:
         view = new ProbeStylizedView();
         Qvk::UIStylizedMidiView::ConstructArgs args = Qvk::UIStylizedMidiView::MakeConstructArgs();
         view->construct(&args);
-        view->setSize(SVec2(static_cast<float>(Width), static_cast<float>(Height)));
+        view->setSize(SVec2(static_cast<float>(RollWidth), static_cast<float>(RollHeight)));
         return view;
     }
     // A MIDI panel for the view's switches (show-all-keys, auto-follow).

@@ -84,7 +84,7 @@ protected:
 
 constexpr int32_t M = SGpuGraphics::MeshRender;
 constexpr int32_t Clear = SGpuGraphics::ClearCommand;
-constexpr int32_t Target = SGpuGraphics::SetRenderTarget;
+constexpr int32_t SetTarget = SGpuGraphics::SetRenderTarget;
 constexpr int32_t Scissor = SGpuGraphics::SetScissor;
 constexpr int32_t Icons = SGpuGraphics::SvgIconsRender;
 constexpr int32_t Mask = SGpuGraphics::SetMaskTexture;
@@ -137,7 +137,7 @@ TEST_F(GraphicsDrawCallTest, StateSettersRecordOnlyRealChangesExceptTheEffect) {
              m_graphics->setRenderTarget(nullptr);
              m_graphics->setRenderTarget(other.get());
          },
-         {M, Target, Target, M}},
+         {M, SetTarget, SetTarget, M}},
         {"clear", [&] { m_graphics->clear(SColorF(0.0f, 0.0f, 0.0f, 0.0f)); }, {M, Clear, M}},
     };
     for (const Case& c : cases) {

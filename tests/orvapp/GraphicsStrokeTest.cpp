@@ -24,14 +24,14 @@ using namespace Orv;
 using GraphicsTest::Owned;
 using TestSupport::Rgba;
 
-struct Point {
+struct StrokePoint {
     float x, y;
-    bool operator==(const Point&) const = default;
+    bool operator==(const StrokePoint&) const = default;
 };
-std::ostream& operator<<(std::ostream& out, const Point& p) {
+std::ostream& operator<<(std::ostream& out, const StrokePoint& p) {
     return out << '(' << p.x << ", " << p.y << ')';
 }
-float Distance(Point a, Point b) {
+float Distance(StrokePoint a, StrokePoint b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -59,15 +59,15 @@ protected:
         ASSERT_NE(m_graphics, nullptr);
     }
 
-    std::vector<Point> positions() const {
-        std::vector<Point> result;
+    std::vector<StrokePoint> positions() const {
+        std::vector<StrokePoint> result;
         SVertexBuffer* vertices = m_graphics->getBatchMesh()->getVertexBuffer();
         for (unsigned i = 0; i < vertices->size(); ++i) {
             result.push_back({vertices->data()[i].position.x, vertices->data()[i].position.y});
         }
         return result;
     }
-    Point at(unsigned vertex) const {
+    StrokePoint at(unsigned vertex) const {
         const SVertexData& data = m_graphics->getBatchMesh()->getVertexBuffer()->data()[vertex];
         return {data.position.x, data.position.y};
     }
@@ -129,10 +129,11 @@ void ExpectNoDoubleBlending(const TestSupport::Picture& picture) {
 }
 
 // The pixels under a path (given in pixels) are all covered: the outline has no gap.
-void ExpectCovered(const TestSupport::Picture& picture, const std::vector<Point>& path, bool closed, uint8_t minimum) {
+void ExpectCovered(const TestSupport::Picture& picture, const std::vector<StrokePoint>& path, bool closed,
+                   uint8_t minimum) {
     const size_t segments = closed ? path.size() : path.size() - 1;
     for (size_t i = 0; i < segments; ++i) {
-        const Point a = path[i], b = path[(i + 1) % path.size()];
+        const StrokePoint a = path[i], b = path[(i + 1) % path.size()];
         const int steps = std::max(1, static_cast<int>(Distance(a, b) * 4.0f));
         for (int k = 0; k <= steps; ++k) {
             const float f = static_cast<float>(k) / static_cast<float>(steps);
@@ -143,21 +144,21 @@ void ExpectCovered(const TestSupport::Picture& picture, const std::vector<Point>
     }
 }
 
-std::vector<Point> Scaled(std::vector<Point> path, float dpi) {
-    for (Point& p : path) {
+std::vector<StrokePoint> Scaled(std::vector<StrokePoint> path, float dpi) {
+    for (StrokePoint& p : path) {
         p = {p.x * dpi, p.y * dpi};
     }
     return path;
 }
 
-std::vector<Point> Box(float left, float top, float right, float bottom) {
+std::vector<StrokePoint> Box(float left, float top, float right, float bottom) {
     return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 }
 
 // A rounded rectangle's outline: corners of radius r inside the box.
-std::vector<Point> RoundedBox(float left, float top, float right, float bottom, float r) {
-    std::vector<Point> path;
-    const Point centres[4] = {
+std::vector<StrokePoint> RoundedBox(float left, float top, float right, float bottom, float r) {
+    std::vector<StrokePoint> path;
+    const StrokePoint centres[4] = {
         {left + r, top + r}, {right - r, top + r}, {right - r, bottom - r}, {left + r, bottom - r}};
     for (int corner = 0; corner < 4; ++corner) {
         for (int k = 0; k <= 8; ++k) {
@@ -169,8 +170,8 @@ std::vector<Point> RoundedBox(float left, float top, float right, float bottom, 
     return path;
 }
 
-std::vector<Point> EllipsePath(float cx, float cy, float rx, float ry) {
-    std::vector<Point> path;
+std::vector<StrokePoint> EllipsePath(float cx, float cy, float rx, float ry) {
+    std::vector<StrokePoint> path;
     for (int k = 0; k < 96; ++k) {
         const float angle = static_cast<float>(k) * 6.2831853f / 96.0f;
         path.push_back({cx + rx * std::cos(angle), cy + ry * std::sin(angle)});
@@ -184,7 +185,7 @@ TEST_F(GraphicsStrokeTest, HairlineRunsThroughPixelCentres) {
     const SColorF green(0.0f, 1.0f, 0.0f, 1.0f);
     m_graphics->begin();
     m_graphics->drawHairline(SVec3(0.0f, 0.0f, 0.0f), SVec3(10.0f, 0.0f, 0.0f), green);
-    EXPECT_EQ(positions(), (std::vector<Point>{{0.5f, 0.5f}, {10.5f, 0.5f}}));
+    EXPECT_EQ(positions(), (std::vector<StrokePoint>{{0.5f, 0.5f}, {10.5f, 0.5f}}));
     EXPECT_EQ(indices(), (std::vector<unsigned>{0, 1}));
     ASSERT_NE(onlyMesh(), nullptr);
     EXPECT_EQ(onlyMesh()->m_triangles, 0); // a line list
@@ -194,18 +195,18 @@ TEST_F(GraphicsStrokeTest, HairlineRunsThroughPixelCentres) {
     m_graphics->setDpi(2.0f);
     m_graphics->begin();
     m_graphics->drawHairline(SVec3(1.3f, 0.0f, 0.0f), SVec3(4.0f, 0.0f, 0.0f), green);
-    EXPECT_EQ(at(0), (Point{3.5f, 0.5f}));
+    EXPECT_EQ(at(0), (StrokePoint{3.5f, 0.5f}));
     m_graphics->begin();
     m_graphics->drawLine(SPen(kHalfRed, 2.0f, EStrokeAlign::Center, ECapStyle::Round), SVec3(1.3f, 0.0f, 0.0f),
                          SVec3(4.0f, 0.0f, 0.0f));
-    EXPECT_EQ(at(0), (Point{3.0f, 1.0f})); // the round caps push A first, as it is
+    EXPECT_EQ(at(0), (StrokePoint{3.0f, 1.0f})); // the round caps push A first, as it is
 
     // Screen space flips y against the target height.
     m_graphics->setDpi(1.0f);
     m_graphics->setScreenSpace(true);
     m_graphics->begin();
     m_graphics->drawHairline(SVec3(0.0f, 0.0f, 0.0f), SVec3(10.0f, 0.0f, 0.0f), green);
-    EXPECT_EQ(at(0), (Point{0.5f, 63.5f}));
+    EXPECT_EQ(at(0), (StrokePoint{0.5f, 63.5f}));
 }
 
 TEST_F(GraphicsStrokeTest, FlatLineGeometries) {
@@ -213,18 +214,18 @@ TEST_F(GraphicsStrokeTest, FlatLineGeometries) {
     m_graphics->begin();
     m_graphics->drawLine(SPen(kHalfRed, 3.0f), from, to);
     // A = (0.5, 0.5), B = (10.5, 0.5), h = 1.5: core at 1, fringe at 2, fades one pixel beyond the ends.
-    EXPECT_EQ(positions(), (std::vector<Point>{{0.5f, -0.5f},
-                                               {0.5f, 1.5f},
-                                               {10.5f, -0.5f},
-                                               {10.5f, 1.5f},
-                                               {0.5f, -1.5f},
-                                               {0.5f, 2.5f},
-                                               {10.5f, -1.5f},
-                                               {10.5f, 2.5f},
-                                               {-0.5f, -0.5f},
-                                               {-0.5f, 1.5f},
-                                               {11.5f, -0.5f},
-                                               {11.5f, 1.5f}}));
+    EXPECT_EQ(positions(), (std::vector<StrokePoint>{{0.5f, -0.5f},
+                                                     {0.5f, 1.5f},
+                                                     {10.5f, -0.5f},
+                                                     {10.5f, 1.5f},
+                                                     {0.5f, -1.5f},
+                                                     {0.5f, 2.5f},
+                                                     {10.5f, -1.5f},
+                                                     {10.5f, 2.5f},
+                                                     {-0.5f, -0.5f},
+                                                     {-0.5f, 1.5f},
+                                                     {11.5f, -0.5f},
+                                                     {11.5f, 1.5f}}));
     EXPECT_EQ(indices(), (std::vector<unsigned>{3, 1, 0, 0,  2, 3, 2, 0,  4,  4, 6, 2, 7, 5, 1, 1,  3, 7, 0, 1,  9,
                                                 9, 8, 0, 11, 3, 2, 2, 10, 11, 1, 5, 9, 4, 0, 8, 11, 7, 3, 6, 10, 2}));
     EXPECT_EQ(alpha(3), 0.5f);
@@ -234,14 +235,14 @@ TEST_F(GraphicsStrokeTest, FlatLineGeometries) {
     // Thickness 1 takes the thin geometry (h = 0.5): spine A, B, sides one thickness out, ends one pixel out.
     m_graphics->begin();
     m_graphics->drawLine(SPen(kHalfRed, 1.0f), from, to);
-    EXPECT_EQ(positions(), (std::vector<Point>{{0.5f, 0.5f},
-                                               {10.5f, 0.5f},
-                                               {0.5f, -0.5f},
-                                               {0.5f, 1.5f},
-                                               {10.5f, -0.5f},
-                                               {10.5f, 1.5f},
-                                               {-0.5f, 0.5f},
-                                               {11.5f, 0.5f}}));
+    EXPECT_EQ(positions(), (std::vector<StrokePoint>{{0.5f, 0.5f},
+                                                     {10.5f, 0.5f},
+                                                     {0.5f, -0.5f},
+                                                     {0.5f, 1.5f},
+                                                     {10.5f, -0.5f},
+                                                     {10.5f, 1.5f},
+                                                     {-0.5f, 0.5f},
+                                                     {11.5f, 0.5f}}));
     EXPECT_EQ(indices(),
               (std::vector<unsigned>{0, 2, 4, 4, 1, 0, 3, 0, 1, 1, 5, 3, 0, 6, 2, 0, 3, 6, 1, 4, 7, 7, 5, 1}));
     m_graphics->begin();
@@ -252,7 +253,7 @@ TEST_F(GraphicsStrokeTest, FlatLineGeometries) {
     m_graphics->setAntiAliasing(false);
     m_graphics->begin();
     m_graphics->drawLine(SPen(kHalfRed, 2.0f), from, to);
-    EXPECT_EQ(positions(), (std::vector<Point>{{0.0f, -0.5f}, {0.0f, 1.5f}, {11.0f, -0.5f}, {11.0f, 1.5f}}));
+    EXPECT_EQ(positions(), (std::vector<StrokePoint>{{0.0f, -0.5f}, {0.0f, 1.5f}, {11.0f, -0.5f}, {11.0f, 1.5f}}));
     EXPECT_EQ(indices(), (std::vector<unsigned>{3, 1, 0, 0, 2, 3}));
 
     // Inside lies left of the way from A to B (up on the screen for left to right), Outside right of it.
@@ -273,8 +274,8 @@ TEST_F(GraphicsStrokeTest, FlatLineGeometries) {
     m_graphics->setAntiAliasing(true);
     m_graphics->begin();
     m_graphics->drawLine(SPen(kHalfRed, 3.0f), from, from);
-    for (const Point& p : positions()) {
-        EXPECT_EQ(p, (Point{0.5f, 0.5f}));
+    for (const StrokePoint& p : positions()) {
+        EXPECT_EQ(p, (StrokePoint{0.5f, 0.5f}));
     }
 
     // A cap style that does not exist draws nothing.
@@ -308,10 +309,10 @@ TEST_F(GraphicsStrokeTest, RoundCapPointsAndDot) {
     m_graphics->drawLine(SPen(kHalfRed, 8.0f, EStrokeAlign::Center, ECapStyle::Round), SVec3(10.0f, 10.0f, 0.0f),
                          SVec3(10.0f, 10.0f, 0.0f));
     const unsigned m = 4; // h = 4
-    const Point centre{10.5f, 10.5f};
+    const StrokePoint centre{10.5f, 10.5f};
     for (unsigned i = 0; i < m; ++i) {
         // The half circle around B is the one around A turned by 180 degrees: together one circle.
-        const Point a = at(2 + i), b = at(m + 2 + i);
+        const StrokePoint a = at(2 + i), b = at(m + 2 + i);
         EXPECT_NEAR(Distance(a, centre), 3.5f, 1e-4f);
         EXPECT_NEAR(a.x - centre.x, centre.x - b.x, 1e-4f);
         EXPECT_NEAR(a.y - centre.y, centre.y - b.y, 1e-4f);
@@ -325,8 +326,8 @@ TEST_F(GraphicsStrokeTest, RoundCapPointsAndDot) {
     m_graphics->begin();
     m_graphics->drawLine(SPen(kHalfRed, 0.8f, EStrokeAlign::Center, ECapStyle::Round), SVec3(0.0f, 0.0f, 0.0f),
                          SVec3(10.0f, 0.0f, 0.0f));
-    EXPECT_EQ(at(2), (Point{0.5f, 0.5f}));
-    EXPECT_EQ(at(m + 2), (Point{10.5f, 0.5f}));
+    EXPECT_EQ(at(2), (StrokePoint{0.5f, 0.5f}));
+    EXPECT_EQ(at(m + 2), (StrokePoint{10.5f, 0.5f}));
 }
 
 TEST_F(GraphicsStrokeTest, LinesOnScreenAtDpi1And2) {
@@ -396,8 +397,8 @@ TEST_F(GraphicsStrokeTest, PolylineJoinsWidthsAndColours) {
     m_graphics->begin();
     m_graphics->drawPolyline(SPen(white, 4.0f), straight, 3, false);
     ASSERT_EQ(vertexCount(), 12u);
-    EXPECT_EQ(at(4), (Point{10.5f, 2.5f}));
-    EXPECT_EQ(at(5), (Point{10.5f, -1.5f}));
+    EXPECT_EQ(at(4), (StrokePoint{10.5f, 2.5f}));
+    EXPECT_EQ(at(5), (StrokePoint{10.5f, -1.5f}));
     EXPECT_EQ(at(6), at(4));
     EXPECT_EQ(at(7), at(5));
     EXPECT_EQ(indices(), (std::vector<unsigned>{2, 3, 5, 5, 4, 2, 6, 7, 9, 9, 8, 6}));
@@ -411,7 +412,7 @@ TEST_F(GraphicsStrokeTest, PolylineJoinsWidthsAndColours) {
     const SPolygonPoint corner[3] = {point(0, 0), point(10, 0), point(10, 10)};
     m_graphics->begin();
     m_graphics->drawPolyline(SPen(white, 4.0f), corner, 3, false);
-    const Point c{10.5f, 0.5f};
+    const StrokePoint c{10.5f, 0.5f};
     EXPECT_NEAR(Distance(at(4), c), 2.0f * std::sqrt(2.0f), 1e-4f);
     EXPECT_NEAR(at(4).x, 8.5f, 1e-4f);
     EXPECT_NEAR(at(4).y, 2.5f, 1e-4f);
@@ -431,8 +432,8 @@ TEST_F(GraphicsStrokeTest, PolylineJoinsWidthsAndColours) {
                                        point(10, 0, SColorF(0, 0, 1, 0.5f), 0.0f, 1.0f)};
     m_graphics->begin();
     m_graphics->drawPolyline(SPen(white, 4.0f), coloured, 2, false);
-    EXPECT_EQ(at(2), (Point{0.5f, 0.5f}));
-    EXPECT_EQ(at(3), (Point{0.5f, -3.5f}));
+    EXPECT_EQ(at(2), (StrokePoint{0.5f, 0.5f}));
+    EXPECT_EQ(at(3), (StrokePoint{0.5f, -3.5f}));
     EXPECT_EQ(vertex(0).color.g, 1.0f);
     EXPECT_EQ(vertex(4).color.b, 1.0f);
     EXPECT_EQ(vertex(4).color.a, 0.5f);
@@ -455,8 +456,8 @@ TEST_F(GraphicsStrokeTest, PolylineOpenAndClosedWithFringe) {
     EXPECT_EQ(indexCount(), 12u + 2u * 18u + 12u); // start fade, two strips, end fade
     expectIndicesInRange();
     // The start fade: k2 and k3 of the first point moved one pixel away from the second point, transparent red.
-    EXPECT_EQ(at(24), (Point{at(2).x - 1.0f, at(2).y}));
-    EXPECT_EQ(at(25), (Point{at(3).x - 1.0f, at(3).y}));
+    EXPECT_EQ(at(24), (StrokePoint{at(2).x - 1.0f, at(2).y}));
+    EXPECT_EQ(at(25), (StrokePoint{at(3).x - 1.0f, at(3).y}));
     EXPECT_EQ(vertex(24).color.r, 1.0f);
     EXPECT_EQ(alpha(24), 0.0f);
     // Fringe half widths are the body's plus one pixel (thickness 3 less the pixel the fringe takes: 1 each).
@@ -465,7 +466,7 @@ TEST_F(GraphicsStrokeTest, PolylineOpenAndClosedWithFringe) {
     EXPECT_EQ(std::vector<unsigned>(list.begin(), list.begin() + 12),
               (std::vector<unsigned>{2, 24, 25, 25, 3, 2, 7, 3, 25, 2, 6, 24}));
     // The end fade continues past the last point's body, away from the point before it.
-    const Point before{10.5f, 15.5f};
+    const StrokePoint before{10.5f, 15.5f};
     EXPECT_GT(Distance(at(26), before), Distance(at(16), before));
     EXPECT_EQ(std::vector<unsigned>(list.end() - 12, list.end()),
               (std::vector<unsigned>{26, 16, 17, 17, 27, 26, 16, 26, 20, 17, 21, 27}));
@@ -476,7 +477,7 @@ TEST_F(GraphicsStrokeTest, PolylineOpenAndClosedWithFringe) {
                                     SPolygonPoint(SVec3(0, 10, 0), SColorF(1, 1, 1, 1), 0.5f, 0.5f)};
     m_graphics->begin();
     m_graphics->drawPolyline(SPen(SColorF(1, 1, 1, 1), 11.0f), spike, 3, false);
-    const Point middle{100.5f, 0.5f};
+    const StrokePoint middle{100.5f, 0.5f};
     EXPECT_NEAR(Distance(at(12), middle), 100.0f, 1e-3f);
     EXPECT_GT(Distance(at(8), middle), 50.0f); // the body itself has no limit
 }
@@ -486,10 +487,10 @@ TEST_F(GraphicsStrokeTest, PolylinesOnScreenAtDpi1And2) {
         SCOPED_TRACE(dpi);
         makeTarget(static_cast<unsigned>(64 * dpi), static_cast<unsigned>(64 * dpi));
         m_graphics->setDpi(dpi);
-        const std::vector<Point> square = {{8, 8}, {28, 8}, {28, 28}, {8, 28}};
-        const std::vector<Point> zigzag = {{36, 26}, {42, 8}, {48, 26}, {54, 8}, {58, 20}};
-        const std::vector<Point> triangle = {{8, 56}, {30, 36}, {56, 58}};
-        auto points = [](const std::vector<Point>& path, bool rainbow) {
+        const std::vector<StrokePoint> square = {{8, 8}, {28, 8}, {28, 28}, {8, 28}};
+        const std::vector<StrokePoint> zigzag = {{36, 26}, {42, 8}, {48, 26}, {54, 8}, {58, 20}};
+        const std::vector<StrokePoint> triangle = {{8, 56}, {30, 36}, {56, 58}};
+        auto points = [](const std::vector<StrokePoint>& path, bool rainbow) {
             std::vector<SPolygonPoint> result;
             const SColorF colours[3] = {SColorF(1, 0, 0, 1), SColorF(0, 1, 0, 1), SColorF(0, 0, 1, 1)};
             for (size_t i = 0; i < path.size(); ++i) {
@@ -508,8 +509,8 @@ TEST_F(GraphicsStrokeTest, PolylinesOnScreenAtDpi1And2) {
         });
         ExpectNoDoubleBlending(picture);
         // Polyline points are scaled first, then snapped and moved to the pixel centre.
-        auto shifted = [dpi](std::vector<Point> path) {
-            for (Point& p : path) {
+        auto shifted = [dpi](std::vector<StrokePoint> path) {
+            for (StrokePoint& p : path) {
                 p = {p.x * dpi + 0.5f, p.y * dpi + 0.5f};
             }
             return path;
@@ -536,7 +537,8 @@ TEST_F(GraphicsStrokeTest, RectangleRings) {
     m_graphics->setAntiAliasing(false);
     m_graphics->begin();
     m_graphics->drawRect(SPen(kHalfRed, 1.0f), square, uniform);
-    EXPECT_EQ(positions(), (std::vector<Point>{{1, 1}, {9, 1}, {9, 9}, {1, 9}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    EXPECT_EQ(positions(),
+              (std::vector<StrokePoint>{{1, 1}, {9, 1}, {9, 9}, {1, 9}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}));
     EXPECT_EQ(indices(),
               (std::vector<unsigned>{1, 0, 4, 4, 5, 1, 2, 1, 5, 5, 6, 2, 2, 6, 7, 7, 3, 2, 3, 7, 4, 4, 0, 3}));
 
@@ -549,10 +551,10 @@ TEST_F(GraphicsStrokeTest, RectangleRings) {
         SCOPED_TRACE(static_cast<int>(c.align));
         m_graphics->begin();
         m_graphics->drawRect(SPen(kHalfRed, 3.0f, c.align), square, uniform);
-        EXPECT_EQ(at(0), (Point{c.inner, c.inner}));
-        EXPECT_EQ(at(2), (Point{10 - c.inner, 10 - c.inner}));
-        EXPECT_EQ(at(4), (Point{c.outer, c.outer}));
-        EXPECT_EQ(at(6), (Point{10 - c.outer, 10 - c.outer}));
+        EXPECT_EQ(at(0), (StrokePoint{c.inner, c.inner}));
+        EXPECT_EQ(at(2), (StrokePoint{10 - c.inner, 10 - c.inner}));
+        EXPECT_EQ(at(4), (StrokePoint{c.outer, c.outer}));
+        EXPECT_EQ(at(6), (StrokePoint{10 - c.outer, 10 - c.outer}));
     }
 
     // Anti-aliased: a body of no width on the pixel centres, fringes half a pixel either side... one pixel out.
@@ -560,13 +562,13 @@ TEST_F(GraphicsStrokeTest, RectangleRings) {
     m_graphics->begin();
     m_graphics->drawRect(SPen(kHalfRed, 1.0f), square, uniform);
     ASSERT_EQ(vertexCount(), 16u);
-    EXPECT_EQ(at(0), (Point{0.5f, 0.5f}));
-    EXPECT_EQ(at(4), (Point{0.5f, 0.5f}));
-    EXPECT_EQ(at(6), (Point{9.5f, 9.5f}));
-    EXPECT_EQ(at(8), (Point{-0.5f, -0.5f}));
-    EXPECT_EQ(at(10), (Point{10.5f, 10.5f}));
-    EXPECT_EQ(at(12), (Point{1.5f, 1.5f}));
-    EXPECT_EQ(at(14), (Point{8.5f, 8.5f}));
+    EXPECT_EQ(at(0), (StrokePoint{0.5f, 0.5f}));
+    EXPECT_EQ(at(4), (StrokePoint{0.5f, 0.5f}));
+    EXPECT_EQ(at(6), (StrokePoint{9.5f, 9.5f}));
+    EXPECT_EQ(at(8), (StrokePoint{-0.5f, -0.5f}));
+    EXPECT_EQ(at(10), (StrokePoint{10.5f, 10.5f}));
+    EXPECT_EQ(at(12), (StrokePoint{1.5f, 1.5f}));
+    EXPECT_EQ(at(14), (StrokePoint{8.5f, 8.5f}));
     EXPECT_EQ(alpha(7), 0.5f);
     EXPECT_EQ(alpha(8), 0.0f);
     EXPECT_EQ(indexCount(), 72u);
@@ -585,27 +587,27 @@ TEST_F(GraphicsStrokeTest, RectangleRings) {
     m_graphics->setDpi(1.5f);
     m_graphics->begin();
     m_graphics->drawRect(SPen(kHalfRed, 1.0f), square, uniform);
-    EXPECT_EQ(at(4), (Point{-0.5f, -0.5f}));
-    EXPECT_EQ(at(0), (Point{1.5f, 1.5f}));
-    EXPECT_EQ(at(6), (Point{15.5f, 15.5f}));
+    EXPECT_EQ(at(4), (StrokePoint{-0.5f, -0.5f}));
+    EXPECT_EQ(at(0), (StrokePoint{1.5f, 1.5f}));
+    EXPECT_EQ(at(6), (StrokePoint{15.5f, 15.5f}));
 
     // Strokes wider than the rectangle: the inner ring closes up instead of crossing over.
     m_graphics->setDpi(1.0f);
     m_graphics->begin();
     m_graphics->drawRect(SPen(kHalfRed, 6.0f), SRectF(0, 0, 4, 4), uniform);
     EXPECT_EQ(at(0), at(2));
-    EXPECT_EQ(at(0), (Point{0.5f, 0.5f}));
-    EXPECT_EQ(at(4), (Point{-2.5f, -2.5f}));
-    EXPECT_EQ(at(6), (Point{6.5f, 6.5f}));
+    EXPECT_EQ(at(0), (StrokePoint{0.5f, 0.5f}));
+    EXPECT_EQ(at(4), (StrokePoint{-2.5f, -2.5f}));
+    EXPECT_EQ(at(6), (StrokePoint{6.5f, 6.5f}));
     // Two pixels square with thickness 1: the bodies stay on the pixel centres and the inner fringes, which
     // would cross, end in the middle.
     m_graphics->setAntiAliasing(true);
     m_graphics->begin();
     m_graphics->drawRect(SPen(kHalfRed, 1.0f), SRectF(0, 0, 2, 2), uniform);
-    EXPECT_EQ(at(0), (Point{0.5f, 0.5f}));
-    EXPECT_EQ(at(2), (Point{1.5f, 1.5f}));
-    EXPECT_EQ(at(12), (Point{1.0f, 1.0f}));
-    EXPECT_EQ(at(14), (Point{1.0f, 1.0f}));
+    EXPECT_EQ(at(0), (StrokePoint{0.5f, 0.5f}));
+    EXPECT_EQ(at(2), (StrokePoint{1.5f, 1.5f}));
+    EXPECT_EQ(at(12), (StrokePoint{1.0f, 1.0f}));
+    EXPECT_EQ(at(14), (StrokePoint{1.0f, 1.0f}));
 }
 
 TEST_F(GraphicsStrokeTest, RectanglesOnScreenAtDpi1And2) {
@@ -694,7 +696,7 @@ TEST_F(GraphicsStrokeTest, RoundRectangleRadiiAndRings) {
     EXPECT_NEAR(at(0).y, 10.0f, 1e-4f);
     EXPECT_NEAR(at(2).x, 10.0f, 1e-4f); // top-right at -90 degrees: (X1 - 10, Y0)
     EXPECT_NEAR(at(2).y, 0.0f, 1e-4f);
-    for (const Point& p : positions()) {
+    for (const StrokePoint& p : positions()) {
         EXPECT_TRUE(p.x >= -1e-3f && p.x <= 20.001f && p.y >= -1e-3f && p.y <= 40.001f) << p;
     }
 
@@ -710,7 +712,7 @@ TEST_F(GraphicsStrokeTest, RoundRectangleRadiiAndRings) {
     m_graphics->drawRoundRect(SPen(kHalfRed, 4.0f, EStrokeAlign::Inside), SRectF(0, 0, 40, 40), SRectCornerF(2.0f),
                               uniform);
     for (unsigned j = 0; j <= 6; ++j) {
-        EXPECT_EQ(at(8 * j + 1), (Point{4.0f, 4.0f})) << j;
+        EXPECT_EQ(at(8 * j + 1), (StrokePoint{4.0f, 4.0f})) << j;
     }
 
     // Strokes wider than the shape: both inner edges meet (no hole between them, no overlap).
@@ -809,7 +811,7 @@ TEST_F(GraphicsStrokeTest, EllipseSegmentsAndBands) {
     m_graphics->setAntiAliasing(false);
     m_graphics->begin();
     m_graphics->drawEllipse(SPen(kHalfRed, 1.0f), SRectF(0, 0, 10, 10), 128);
-    const Point centre{5.0f, 5.0f};
+    const StrokePoint centre{5.0f, 5.0f};
     for (unsigned k = 0; k <= 128; ++k) {
         EXPECT_NEAR(Distance(at(2 * k), centre), 3.5f, 0.01f) << k;
         EXPECT_NEAR(Distance(at(2 * k + 1), centre), 4.5f, 0.01f) << k;
@@ -835,7 +837,7 @@ TEST_F(GraphicsStrokeTest, EllipseSegmentsAndBands) {
     m_graphics->setAntiAliasing(true);
     m_graphics->begin();
     m_graphics->drawEllipse(SPen(kHalfRed, 3.0f), SRectF(0, 0, 21, 21), 128);
-    const Point middle{10.5f, 10.5f};
+    const StrokePoint middle{10.5f, 10.5f};
     EXPECT_NEAR(Distance(at(0), middle), 9.5f - 1.0f, 0.01f);
     EXPECT_NEAR(Distance(at(1), middle), 9.5f + 1.0f, 0.01f);
     EXPECT_NEAR(Distance(at(2), middle), 9.5f - 2.0f, 0.01f);
@@ -943,7 +945,7 @@ TEST_F(GraphicsStrokeTest, DegenerateInputDrawsNothing) {
             m_graphics->drawRoundRect(SPen(kHalfRed, 2.0f, EStrokeAlign::Inside), SRectF(2, 2, 12, 8), radii, uniform);
             ASSERT_GT(vertexCount(), 0u);
             expectIndicesInRange();
-            for (const Point& p : positions()) {
+            for (const StrokePoint& p : positions()) {
                 ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p;
                 ASSERT_TRUE(p.x >= 1.0f - 1e-3f && p.x <= 13.0f + 1e-3f && p.y >= 1.0f - 1e-3f && p.y <= 9.0f + 1e-3f)
                     << p;

@@ -28,9 +28,9 @@ using namespace Orv;
 using TestSupport::Picture;
 using TestSupport::Rgba;
 
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-const Rgba kBlue{0, 0, 255, 255};
+const Rgba kWindowRed{255, 0, 0, 255};
+const Rgba kWindowGreen{0, 255, 0, 255};
+const Rgba kWindowBlue{0, 0, 255, 255};
 
 // A native window of 160 x 48 pixels drawn through a window render context, on SDL's offscreen driver.
 class RenderWindowTest : public testing::Test {
@@ -124,11 +124,11 @@ TEST_F(RenderWindowTest, ScissorInAWindowCountsFromTheTopLeft) {
     m_context->render();
     EXPECT_EQ(m_context->getCommandCount(), 0);
     const Picture picture = readWindow("RenderWindowTest_Scissor");
-    EXPECT_EQ(picture.at(0, 0), kRed);
-    EXPECT_EQ(picture.at(19, 9), kRed);
-    EXPECT_EQ(picture.at(20, 0), kBlue);
-    EXPECT_EQ(picture.at(0, 10), kBlue);
-    EXPECT_EQ(picture.at(picture.width - 1, picture.height - 1), kBlue);
+    EXPECT_EQ(picture.at(0, 0), kWindowRed);
+    EXPECT_EQ(picture.at(19, 9), kWindowRed);
+    EXPECT_EQ(picture.at(20, 0), kWindowBlue);
+    EXPECT_EQ(picture.at(0, 10), kWindowBlue);
+    EXPECT_EQ(picture.at(picture.width - 1, picture.height - 1), kWindowBlue);
 }
 
 TEST_F(RenderWindowTest, OffscreenTargetComposedIntoTheWindowKeepsItsOrientation) {
@@ -153,10 +153,10 @@ TEST_F(RenderWindowTest, OffscreenTargetComposedIntoTheWindowKeepsItsOrientation
 
     const Picture picture = readWindow("RenderWindowTest_ComposedTarget");
     const unsigned middle = picture.height / 2;
-    EXPECT_EQ(picture.at(4, 2), kRed);
-    EXPECT_EQ(picture.at(picture.width - 4, middle - 1), kRed);
-    EXPECT_EQ(picture.at(4, middle), kBlue);
-    EXPECT_EQ(picture.at(picture.width - 4, picture.height - 1), kBlue);
+    EXPECT_EQ(picture.at(4, 2), kWindowRed);
+    EXPECT_EQ(picture.at(picture.width - 4, middle - 1), kWindowRed);
+    EXPECT_EQ(picture.at(4, middle), kWindowBlue);
+    EXPECT_EQ(picture.at(picture.width - 4, picture.height - 1), kWindowBlue);
 }
 
 TEST_F(RenderWindowTest, MaskTargetLinesUpWithTheWindow) {
@@ -179,10 +179,10 @@ TEST_F(RenderWindowTest, MaskTargetLinesUpWithTheWindow) {
     drawQuad(m_context, whole);
     m_context->render();
     const Picture picture = readWindow("RenderWindowTest_Mask");
-    EXPECT_EQ(picture.at(10, 1), kGreen);
-    EXPECT_EQ(picture.at(10, static_cast<unsigned>(m_size.height / 4 - 1)), kGreen);
-    EXPECT_EQ(picture.at(10, static_cast<unsigned>(m_size.height / 4)), kBlue);
-    EXPECT_EQ(picture.at(10, static_cast<unsigned>(m_size.height - 1)), kBlue);
+    EXPECT_EQ(picture.at(10, 1), kWindowGreen);
+    EXPECT_EQ(picture.at(10, static_cast<unsigned>(m_size.height / 4 - 1)), kWindowGreen);
+    EXPECT_EQ(picture.at(10, static_cast<unsigned>(m_size.height / 4)), kWindowBlue);
+    EXPECT_EQ(picture.at(10, static_cast<unsigned>(m_size.height - 1)), kWindowBlue);
 }
 
 } // namespace

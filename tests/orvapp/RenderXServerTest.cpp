@@ -73,9 +73,9 @@ protected:
     std::unique_ptr<TestSupport::HeadlessGL> m_gl;
 };
 
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-const Rgba kBlue{0, 0, 255, 255};
+const Rgba kScreenRed{255, 0, 0, 255};
+const Rgba kScreenGreen{0, 255, 0, 255};
+const Rgba kScreenBlue{0, 0, 255, 255};
 
 TEST_F(RenderXServerTest, TwoWindowsShareTheContextAndShowTheirFrames) {
     SAppWindow* const first = openShown(100.0f, 100.0f);
@@ -96,13 +96,13 @@ TEST_F(RenderXServerTest, TwoWindowsShareTheContextAndShowTheirFrames) {
     SBitmap shotTwo = capture(second, "RenderXServerTest_SecondWindow");
     ASSERT_EQ(shotOne.getWidth(), 200u);
     ASSERT_EQ(shotTwo.getWidth(), 200u);
-    EXPECT_EQ(at(shotOne, 0, 0), kRed);
-    EXPECT_EQ(at(shotOne, 99, 49), kRed);
-    EXPECT_EQ(at(shotOne, 100, 49), kBlue);
-    EXPECT_EQ(at(shotOne, 99, 50), kBlue);
-    EXPECT_EQ(at(shotOne, 199, 99), kBlue);
-    EXPECT_EQ(at(shotTwo, 0, 0), kGreen);
-    EXPECT_EQ(at(shotTwo, 199, 99), kGreen);
+    EXPECT_EQ(at(shotOne, 0, 0), kScreenRed);
+    EXPECT_EQ(at(shotOne, 99, 49), kScreenRed);
+    EXPECT_EQ(at(shotOne, 100, 49), kScreenBlue);
+    EXPECT_EQ(at(shotOne, 99, 50), kScreenBlue);
+    EXPECT_EQ(at(shotOne, 199, 99), kScreenBlue);
+    EXPECT_EQ(at(shotTwo, 0, 0), kScreenGreen);
+    EXPECT_EQ(at(shotTwo, 199, 99), kScreenGreen);
 
     one->destroy();
     two->destroy();

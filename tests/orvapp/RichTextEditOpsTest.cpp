@@ -18,8 +18,8 @@ using FillStyle = STextEditBlock::FillStyle;
 using Span = Orv::STextBlock::Span;
 
 // A 10 x 20 picture for '#' nodes.
-struct Picture {
-    Picture() { image.resize(10, 20); }
+struct EditPicture {
+    EditPicture() { image.resize(10, 20); }
     Orv::SImage image;
 };
 
@@ -45,7 +45,7 @@ std::string Records(const EditBlock& block, uint32_t begin, uint32_t end) {
 }
 
 TEST(RichTextEditOps, RangeRecordsCoverNodesAndBreaks) {
-    Picture picture;
+    EditPicture picture;
     struct Case {
         const char* notation;
         uint32_t begin, end;
@@ -79,7 +79,7 @@ TEST(RichTextEditOps, ReversedRangeLogsAndGivesNothing) {
 }
 
 TEST(RichTextEditOps, InsertedTextJoinsTheNodeBeforeOrStartsASpan) {
-    Picture picture;
+    EditPicture picture;
     struct Case {
         const char* notation;
         uint32_t position;
@@ -106,7 +106,7 @@ TEST(RichTextEditOps, InsertedTextJoinsTheNodeBeforeOrStartsASpan) {
 }
 
 TEST(RichTextEditOps, TextAfterAnImageStartsANewSpanAndSaysSo) {
-    Picture picture;
+    EditPicture picture;
     EditBlock block("ab/#/cd", &picture.image);
     bool inserted = false;
     const std::string log = TestSupport::CapturedLog([&]() { inserted = block.insertText("X", 3); });
@@ -138,7 +138,7 @@ TEST(RichTextEditOps, InsertionTakesTheStyleOfTheSpanItJoins) {
 }
 
 TEST(RichTextEditOps, RemovingJoinsParagraphsAndDropsWhatEmptied) {
-    Picture picture;
+    EditPicture picture;
     struct Case {
         const char* what;
         const char* notation;
@@ -179,7 +179,7 @@ TEST(RichTextEditOps, CleaningDestroysTheHoveredLinkAndForgetsIt) {
 }
 
 TEST(RichTextEditOps, SplittingCutsSpansAtTheRangeEdges) {
-    Picture picture;
+    EditPicture picture;
     struct Case {
         const char* notation;
         uint32_t begin, end;
@@ -224,7 +224,7 @@ TEST(RichTextEditOps, ASplitSpanKeepsItsStyleAndLinkAndMarksTheBlock) {
 }
 
 TEST(RichTextEditOps, SplittingANodeAtAPositionGivesTheNodeThatBeginsThere) {
-    Picture picture;
+    EditPicture picture;
     EditBlock block("ab|cd/#", &picture.image);
     // a0 b1 break2 c3 d4 image5 end6
     EXPECT_EQ(block.splitNode(2), block.span(1, 0)); // a break is not cut
@@ -372,7 +372,7 @@ TEST(RichTextEditOps, FontSizeStepsWrapUpAndStopAtOneDown) {
 // Long runs of random edits on small mixed documents (run under the sanitizers, this is where a dangling
 // node or an index past a list shows).
 TEST(RichTextEditOps, RandomEditsKeepTheStructureWhole) {
-    Picture picture;
+    EditPicture picture;
     const char* const notations[] = {"ab/cd|ef", "a\nb|#/c|d\ne/f", "#|#", "abc", "", "x/link/y|z"};
     std::mt19937 random(20261213);
     auto pick = [&](uint32_t below) { return below == 0 ? 0u : static_cast<uint32_t>(random() % below); };

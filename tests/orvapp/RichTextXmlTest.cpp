@@ -24,7 +24,7 @@ using Paragraph = STextBlock::Paragraph;
 using Span = STextBlock::Span;
 using Image = STextBlock::Image;
 
-std::string Document(const std::string& body) {
+std::string RichDocument(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<document>" + body + "</document>";
 }
 
@@ -164,9 +164,9 @@ TEST(RichTextXml, DefaultsWriteNoAttributes) {
 TEST(RichTextXml, ReadingFollowsTheKeywordsExactly) {
     Reader reader;
     ASSERT_TRUE(
-        reader.read(Document("<p align=\"Center\"><span italic=\"Yes\" underline=\"yes\" weight=\"BOLD\">a</span>"
-                             "<span weight=\"bold\" size=\"abc\" line-spacing=\"x\">b</span></p>"
-                             "<p align=\"bogus\"><span weight=\"lighter\">c</span></p>")));
+        reader.read(RichDocument("<p align=\"Center\"><span italic=\"Yes\" underline=\"yes\" weight=\"BOLD\">a</span>"
+                                 "<span weight=\"bold\" size=\"abc\" line-spacing=\"x\">b</span></p>"
+                                 "<p align=\"bogus\"><span weight=\"lighter\">c</span></p>")));
     EXPECT_EQ(reader.paragraph(0)->getAlign(), Orv::ETextAlign::Left);
     EXPECT_FALSE(reader.span(0, 0)->getItalic());
     EXPECT_TRUE(reader.span(0, 0)->getUnderline());
@@ -254,9 +254,9 @@ TEST(RichTextXml, MalformedXmlFailsCleanlyAndAppendsNothing) {
 
 TEST(RichTextXml, HugeLineSpacingIsClampedWhenRead) {
     Reader reader;
-    ASSERT_TRUE(reader.read(Document("<p><span line-spacing=\"1e30\">a\\nb\\nc</span>"
-                                     "<span line-spacing=\"-3\">d</span><span line-spacing=\"nan\">e</span>"
-                                     "<span line-spacing=\"2.5\">f</span></p>")));
+    ASSERT_TRUE(reader.read(RichDocument("<p><span line-spacing=\"1e30\">a\\nb\\nc</span>"
+                                         "<span line-spacing=\"-3\">d</span><span line-spacing=\"nan\">e</span>"
+                                         "<span line-spacing=\"2.5\">f</span></p>")));
     EXPECT_FLOAT_EQ(reader.span(0, 0)->getLineSpacing(), STextBlock_Serializable::MaxLineSpacing);
     EXPECT_FLOAT_EQ(reader.span(0, 1)->getLineSpacing(), 0.0f);
     EXPECT_FLOAT_EQ(reader.span(0, 2)->getLineSpacing(), 0.0f);
@@ -270,7 +270,7 @@ TEST(RichTextXml, HugeLineSpacingIsClampedWhenRead) {
 
 TEST(RichTextXml, SizeZeroAndNonNumericSizesLayOutTabsWithoutDividingByZero) {
     Reader reader;
-    ASSERT_TRUE(reader.read(Document("<p><span size=\"0\">\\ta\\tb</span><span size=\"x\">\\tc</span></p>")));
+    ASSERT_TRUE(reader.read(RichDocument("<p><span size=\"0\">\\ta\\tb</span><span size=\"x\">\\tc</span></p>")));
     reader.block.setDpi(0.01f); // sizes that round to 0 as well
     reader.block.check_relayout();
     EXPECT_EQ(reader.block.getLayouter()->m_chars.size(), 7);
@@ -280,7 +280,7 @@ TEST(RichTextXml, SpansWithoutSizeFollowTheDefaultAtReadingTime) {
     // The default size (12 here) is the one a default style has when the span is read: a span written
     // without "size" gets it, one written with "size" keeps its own.
     Reader reader;
-    ASSERT_TRUE(reader.read(Document("<p><span>a</span><span size=\"30\">b</span></p>")));
+    ASSERT_TRUE(reader.read(RichDocument("<p><span>a</span><span size=\"30\">b</span></p>")));
     EXPECT_EQ(reader.span(0, 0)->getSize(), Orv::STextBlock::TextStyle().m_size);
     EXPECT_EQ(reader.span(0, 1)->getSize(), 30);
 }

@@ -25,7 +25,7 @@ namespace {
 
 using namespace SvgTest;
 
-const std::string DataDir = std::string(QVK_TEST_DATA_DIR) + "/svg/";
+const std::string kReferenceDataDir = std::string(QVK_TEST_DATA_DIR) + "/svg/";
 
 std::string Hex(uint32_t color) {
     char text[8];
@@ -186,7 +186,7 @@ TEST_F(SvgReference, FixturesLookLikeTheirSource) {
                               "gradients.svg",        "window_close.svg",  "checkbox_background.svg"};
     for (const char* fixture : fixtures) {
         std::string name = std::filesystem::path(fixture).stem().string();
-        EXPECT_LT(compare(DataDir + fixture, name, 4.0), 0.005) << fixture;
+        EXPECT_LT(compare(kReferenceDataDir + fixture, name, 4.0), 0.005) << fixture;
     }
 }
 

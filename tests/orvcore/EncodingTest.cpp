@@ -19,7 +19,7 @@ template <typename T> std::vector<T> Units(const SCharBuffer<T>& buffer) {
     return std::vector<T>(buffer.data, buffer.data + buffer.size - 1);
 }
 
-std::vector<unsigned char> Bytes(const SCharBuffer<char>& buffer) {
+std::vector<unsigned char> BufferBytes(const SCharBuffer<char>& buffer) {
     std::vector<unsigned char> bytes;
     for (char c : Units(buffer)) {
         bytes.push_back(static_cast<unsigned char>(c));
@@ -179,10 +179,10 @@ TEST(EncodingTest, U16StrToU8StrEncodesUnitByUnit) {
     const char16_t units[] = {0x41, 0xE9, 0x20AC, 0};
     const auto text = SEncoding::U16StrToU8Str(SCharBuffer<char16_t>(units));
     EXPECT_EQ(text.size, 7u);
-    EXPECT_EQ(Bytes(text), (std::vector<unsigned char>{0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC}));
+    EXPECT_EQ(BufferBytes(text), (std::vector<unsigned char>{0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC}));
 
     const char16_t pair[] = {0xD83D, 0xDE00, 0};
-    EXPECT_EQ(Bytes(SEncoding::U16StrToU8Str(SCharBuffer<char16_t>(pair))),
+    EXPECT_EQ(BufferBytes(SEncoding::U16StrToU8Str(SCharBuffer<char16_t>(pair))),
               (std::vector<unsigned char>{0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80}));
 
     const auto empty = SEncoding::U16StrToU8Str(SCharBuffer<char16_t>(u""));
@@ -262,7 +262,7 @@ TEST(EncodingTest, AnsiFormIsTheLocaleCharsetWithCTakenAsUtf8) {
 
     // Supplementary characters travel as a proper four-byte sequence, not as two halves.
     const char16_t pair[] = {0xD83D, 0xDE00, 0};
-    EXPECT_EQ(Bytes(SEncoding::U16StrToAnsi(SCharBuffer<char16_t>(pair))),
+    EXPECT_EQ(BufferBytes(SEncoding::U16StrToAnsi(SCharBuffer<char16_t>(pair))),
               (std::vector<unsigned char>{0xF0, 0x9F, 0x98, 0x80}));
 
     // What the charset cannot take is replaced, and the rest survives.

@@ -26,7 +26,7 @@ using Orv::SFileInfo;
 using Orv::U16String;
 using Orv::U8String;
 
-U16String wide(const std::string& utf8) {
+U16String WideName(const std::string& utf8) {
     U16String text;
     text.fromString(U8String(utf8.c_str()));
     return text;
@@ -59,7 +59,7 @@ protected:
                 c = '\\';
             }
         }
-        return wide(text + "\\");
+        return WideName(text + "\\");
     }
     std::string root() const { return m_root.string(); }
 
@@ -87,7 +87,8 @@ TEST_F(FileFinderTest, ExtensionFilterIgnoresCaseAndMatchesWholeExtensions) {
     for (const char* name : {"x.wav", "y.WAV", "z.mid", "x.wave", "wav", "README", "a.b.Mid", ".wav"}) {
         touch(name);
     }
-    const SArray<SFileInfo> found = SFile::FindFiles(backslashed(), false, wide("WAV,mid"), U16String(), true, true);
+    const SArray<SFileInfo> found =
+        SFile::FindFiles(backslashed(), false, WideName("WAV,mid"), U16String(), true, true);
     EXPECT_EQ(asSet(relativePaths(found, root())),
               (std::set<std::string>{"x.wav", "y.WAV", "z.mid", "a.b.Mid", ".wav"}));
     EXPECT_EQ(found.capacity(), static_cast<unsigned>(found.size())) << "results come exactly sized";
@@ -102,15 +103,15 @@ TEST_F(FileFinderTest, NameFilterComparesTheTextBeforeTheFirstDot) {
     for (const char* name : {"song.wav", "song.live.mid", "songs.wav", "Song.wav", "README", ".song", "x.song"}) {
         touch(name);
     }
-    const SArray<SFileInfo> byName = SFile::FindFiles(backslashed(), false, U16String(), wide("song"), true, true);
+    const SArray<SFileInfo> byName = SFile::FindFiles(backslashed(), false, U16String(), WideName("song"), true, true);
     EXPECT_EQ(asSet(relativePaths(byName, root())), (std::set<std::string>{"song.wav", "song.live.mid"}));
 
     const SArray<SFileInfo> twoNames =
-        SFile::FindFiles(backslashed(), false, U16String(), wide("songs,,Song"), true, true);
+        SFile::FindFiles(backslashed(), false, U16String(), WideName("songs,,Song"), true, true);
     EXPECT_EQ(asSet(relativePaths(twoNames, root())), (std::set<std::string>{"songs.wav", "Song.wav"}));
 
     // Without filters even a name without a dot is listed.
-    const SArray<SFileInfo> all = SFile::FindFiles(wide(root()), false, U16String(), U16String(), true, true);
+    const SArray<SFileInfo> all = SFile::FindFiles(WideName(root()), false, U16String(), U16String(), true, true);
     EXPECT_EQ(all.size(), 7);
 }
 
@@ -125,19 +126,19 @@ TEST_F(FileFinderTest, RecursionIsDepthFirstAndHidesDeepHiddenEntries) {
     touch("l.txt");
 
     const SArray<SFileInfo> found =
-        SFileFinder::FindFilesAdvanced(backslashed(), true, wide("wav"), U16String(), true, false, true, true);
+        SFileFinder::FindFilesAdvanced(backslashed(), true, WideName("wav"), U16String(), true, false, true, true);
     // Hidden entries show on the first level only; hidden folders are still searched, at any depth.
     EXPECT_EQ(asSet(relativePaths(found, root())),
               (std::set<std::string>{"a.wav", "b/c.wav", "b/d/e.wav", "b/.g/h.wav", ".i/j.wav", ".k.wav"}));
 
     const SArray<SFileInfo> notHidden =
-        SFileFinder::FindFilesAdvanced(wide(root()), true, wide("wav"), U16String(), true, false, false, false);
+        SFileFinder::FindFilesAdvanced(WideName(root()), true, WideName("wav"), U16String(), true, false, false, false);
     EXPECT_EQ(asSet(relativePaths(notHidden, root())),
               (std::set<std::string>{"a.wav", "b/c.wav", "b/d/e.wav", "b/.g/h.wav", ".i/j.wav"}));
 
     // Each folder's record is followed by its contents.
     const SArray<SFileInfo> everything =
-        SFileFinder::FindFilesAdvanced(wide(root()), true, U16String(), U16String(), true, true, false, false);
+        SFileFinder::FindFilesAdvanced(WideName(root()), true, U16String(), U16String(), true, true, false, false);
     // Hidden entries are left out, but what lies below hidden folders is still found. Names sort
     // without case, "." first.
     EXPECT_EQ(relativePaths(everything, root()), (std::vector<std::string>{".i/j.wav", "a.wav", "b", "b/.g/h.wav",
@@ -149,7 +150,7 @@ TEST_F(FileFinderTest, ExtensionFilterAppliesToFoldersToo) {
     folder("takes");
     touch("takes/t.wav");
     const SArray<SFileInfo> found =
-        SFileFinder::FindFilesAdvanced(wide(root()), true, wide("wav"), U16String(), true, true, false, false);
+        SFileFinder::FindFilesAdvanced(WideName(root()), true, WideName("wav"), U16String(), true, true, false, false);
     EXPECT_EQ(asSet(relativePaths(found, root())), (std::set<std::string>{"takes.wav", "takes/t.wav"}));
     for (const SFileInfo& info : found) {
         EXPECT_EQ(info.directory, narrow(info.name) == "takes.wav");
@@ -166,16 +167,16 @@ TEST_F(FileFinderTest, FindDirectoriesListsHiddenFoldersOnTheFirstLevelOnly) {
     for (const SFileInfo& info : found) {
         EXPECT_TRUE(info.directory);
     }
-    EXPECT_EQ(SDirectory::FindDirectories(wide(root()), false).size(), 2);
+    EXPECT_EQ(SDirectory::FindDirectories(WideName(root()), false).size(), 2);
 }
 
 TEST_F(FileFinderTest, NothingToListGivesAnEmptyResult) {
     touch("a.wav");
-    EXPECT_EQ(SFile::FindFiles(wide(root() + "/missing"), true, U16String(), U16String(), true, true).size(), 0);
-    EXPECT_EQ(
-        SFileFinder::FindFilesAdvanced(wide(root()), true, U16String(), U16String(), false, false, true, true).size(),
-        0);
-    EXPECT_EQ(SFile::FindFiles(wide(root() + "/a.wav"), false, U16String(), U16String(), true, true).size(), 0);
+    EXPECT_EQ(SFile::FindFiles(WideName(root() + "/missing"), true, U16String(), U16String(), true, true).size(), 0);
+    EXPECT_EQ(SFileFinder::FindFilesAdvanced(WideName(root()), true, U16String(), U16String(), false, false, true, true)
+                  .size(),
+              0);
+    EXPECT_EQ(SFile::FindFiles(WideName(root() + "/a.wav"), false, U16String(), U16String(), true, true).size(), 0);
 }
 
 TEST_F(FileFinderTest, RecordsCarryAttributesTimesAndWideNames) {
@@ -185,7 +186,8 @@ TEST_F(FileFinderTest, RecordsCarryAttributesTimesAndWideNames) {
     const timespec times[2] = {{1000000000, 0}, {1200000000, 0}}; // access, write
     ASSERT_EQ(utimensat(AT_FDCWD, (m_root / "locked.wav").c_str(), times, 0), 0);
 
-    const SArray<SFileInfo> found = SFile::FindFiles(wide(root()), false, wide("wav"), U16String(), false, false);
+    const SArray<SFileInfo> found =
+        SFile::FindFiles(WideName(root()), false, WideName("wav"), U16String(), false, false);
     ASSERT_EQ(found.size(), 2);
     const SFileInfo& locked = found[0];
     const SFileInfo& chinese = found[1];
@@ -207,7 +209,7 @@ TEST_F(FileFinderTest, LinkCyclesDoNotRecurseForever) {
     touch("a/b.wav");
     fs::create_directory_symlink("..", m_root / "a" / "up");
     const SArray<SFileInfo> found =
-        SFileFinder::FindFilesAdvanced(wide(root()), true, U16String(), U16String(), true, true, false, false);
+        SFileFinder::FindFilesAdvanced(WideName(root()), true, U16String(), U16String(), true, true, false, false);
     EXPECT_EQ(relativePaths(found, root()), (std::vector<std::string>{"a", "a/b.wav", "a/up"}));
     EXPECT_TRUE(found[2].directory);
 }
@@ -216,14 +218,14 @@ TEST_F(FileFinderTest, FileAndFolderHelpers) {
     touch("file.txt");
     folder("dir");
     touch("full/inside.txt");
-    const U16String file = wide(root() + "/file.txt");
+    const U16String file = WideName(root() + "/file.txt");
     const U16String dir = backslashed("dir");
 
     EXPECT_TRUE(SFile::IsExist(file));
     EXPECT_FALSE(SFile::IsExist(dir));
     EXPECT_TRUE(SDirectory::IsExist(dir));
     EXPECT_FALSE(SDirectory::IsExist(file));
-    EXPECT_FALSE(SFile::IsExist(wide(root() + "/nothing")));
+    EXPECT_FALSE(SFile::IsExist(WideName(root() + "/nothing")));
     EXPECT_FALSE(SFile::IsExist(U16String()));
 
     EXPECT_FALSE(SFile::Delete(dir)) << "a folder is not deleted as a file";
@@ -233,18 +235,18 @@ TEST_F(FileFinderTest, FileAndFolderHelpers) {
     EXPECT_FALSE(SFile::IsExist(file));
 
     EXPECT_FALSE(SDirectory::Create(dir)) << "exists already";
-    EXPECT_FALSE(SDirectory::Create(wide(root() + "/no/parent")));
+    EXPECT_FALSE(SDirectory::Create(WideName(root() + "/no/parent")));
     EXPECT_FALSE(fs::exists(m_root / "no"));
-    EXPECT_TRUE(SDirectory::Create(wide(root() + "\\made")));
+    EXPECT_TRUE(SDirectory::Create(WideName(root() + "\\made")));
     EXPECT_TRUE(fs::is_directory(m_root / "made"));
 
-    EXPECT_FALSE(SDirectory::Delete(wide(root() + "/full"))) << "not empty";
+    EXPECT_FALSE(SDirectory::Delete(WideName(root() + "/full"))) << "not empty";
     EXPECT_TRUE(SDirectory::Delete(dir));
     EXPECT_FALSE(SDirectory::IsExist(dir));
     EXPECT_FALSE(SDirectory::Delete(dir));
 
     // A lone surrogate names no file.
-    U16String broken = wide(root() + "/");
+    U16String broken = WideName(root() + "/");
     broken += char16_t(0xD800);
     EXPECT_FALSE(SDirectory::Create(broken));
 }

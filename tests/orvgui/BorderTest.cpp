@@ -23,7 +23,7 @@ using Sampler = STextureRenderParams::Sampler;
 
 namespace {
 
-class PaintableBorder : public SBorder {
+class BareBorder : public SBorder {
 public:
     void paint(SGraphics* graphics) { onPaint(graphics); }
 };
@@ -31,15 +31,15 @@ public:
 class Border : public ControlsTest::Fixture {
 protected:
     // A border whose main style the caller sets up.
-    template <typename Setup> PaintableBorder* border(Setup setup) {
+    template <typename Setup> BareBorder* border(Setup setup) {
         SBorder::ConstructArgs args = SBorder::MakeConstructArgs();
         setup(*static_cast<SBorder_Style*>(args.style.get()));
-        return make<PaintableBorder>(args);
+        return make<BareBorder>(args);
     }
-    PaintableBorder* border() {
+    BareBorder* border() {
         return border([](SBorder_Style&) {});
     }
-    std::vector<Drawn> paint(PaintableBorder* b, SVec2 size) {
+    std::vector<Drawn> paint(BareBorder* b, SVec2 size) {
         layout(b, size);
         RecordingGraphics graphics;
         b->paint(&graphics);
@@ -88,7 +88,7 @@ TEST_F(Border, ContentIsInsetByPaddingAndByDefaultTheBorderWidths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PaintableBorder* b = border([&](SBorder_Style& style) {
+        BareBorder* b = border([&](SBorder_Style& style) {
             style.Padding(c.padding, true);
             style.Border(c.widths, true).PaddingSize(c.paddingSize, true);
         });
@@ -200,7 +200,7 @@ TEST_F(Border, BackgroundFillsAndOutlinesFollowWidthsRadiiAndColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PaintableBorder* b = border([&](SBorder_Style& style) {
+        BareBorder* b = border([&](SBorder_Style& style) {
             style.Border(c.widths, true)
                 .BorderRadius(c.radii, true)
                 .BorderColor(c.borderColor, true)
@@ -235,7 +235,7 @@ TEST_F(Border, BackgroundFillsAndOutlinesFollowWidthsRadiiAndColours) {
 TEST_F(Border, ColoursAreResolvedThroughTheChartAtPaintTime) {
     SColorChart& chart = GuiTest::Chart();
     const SColorF before = SColorChart::DeRef(chart.m_BorderBackground);
-    PaintableBorder* b = border();
+    BareBorder* b = border();
     b->getStyle()->setBackgroundColor(chart.m_BorderBackground);
     chart.setColor(chart.m_BorderBackground, SColorF(0, 1, 0, 1));
     const std::vector<Drawn> drawn = paint(b, SVec2(20, 20));

@@ -33,9 +33,9 @@ using namespace Orv;
 namespace {
 
 // Destroys a widget tree made by a test when the test ends.
-struct TreeGuard {
+struct BoxTreeGuard {
     SWidget* root;
-    ~TreeGuard() { root->destroyAll(true); }
+    ~BoxTreeGuard() { root->destroyAll(true); }
 };
 
 SScrollBox* MakeBox(SScrollBox::ConstructArgs& args) {
@@ -78,7 +78,7 @@ TEST_F(ScrollBoxTree, DefaultsAndTheContentAndView) {
     EXPECT_NE(dynamic_cast<SScrollBox_Style*>(args.style.get()), nullptr);
 
     SScrollBox* box = MakeBox(args);
-    TreeGuard guard{box};
+    BoxTreeGuard guard{box};
     EXPECT_EQ(box->getScrollDirection(), SScrollBox::ScrollVertical);
     SStackBox* content = box->getContent();
     ASSERT_NE(content, nullptr);
@@ -100,7 +100,7 @@ TEST_F(ScrollBoxTree, DefaultsAndTheContentAndView) {
     SScrollBox::ConstructArgs sideways = SScrollBox::MakeConstructArgs();
     sideways.ScrollDirection(SScrollBox::ScrollHorizontal);
     SScrollBox* horizontal = MakeBox(sideways);
-    TreeGuard sidewaysGuard{horizontal};
+    BoxTreeGuard sidewaysGuard{horizontal};
     EXPECT_EQ(horizontal->getContent()->getDirection(), ELayoutDir::Horizontal);
 }
 
@@ -115,7 +115,7 @@ TEST_F(ScrollBoxTree, BarsGoAfterOrBeforeTheViewOrNowhere) {
         SScrollBox::ConstructArgs args = SScrollBox::MakeConstructArgs();
         args.OverlayScrollBar(c.overlay).ScrollBarPosition(c.position);
         SScrollBox* box = MakeBox(args);
-        TreeGuard guard{box};
+        BoxTreeGuard guard{box};
         const bool bars = c.position == 0 || c.position == 1;
         ASSERT_EQ(box->getChildren().size(), 1);
         SWidget* root = box->getChild(0);
@@ -174,7 +174,7 @@ TEST_F(ScrollBoxTree, ChildrenLandInTheContent) {
     SScrollBox::ConstructArgs args = SScrollBox::MakeConstructArgs();
     args[first];
     SScrollBox* box = MakeBox(args);
-    TreeGuard guard{box};
+    BoxTreeGuard guard{box};
     ASSERT_EQ(box->getContent()->getChildren().size(), 1);
     EXPECT_EQ(first->getParent(), box->getContent());
 
@@ -232,7 +232,7 @@ TEST_F(ScrollBoxTree, WidgetXmlPutsItsChildrenInTheContent) {
                                                    "</SScrollBox>"),
                                           nullptr);
     ASSERT_NE(root, nullptr);
-    TreeGuard guard{root};
+    BoxTreeGuard guard{root};
     auto* box = As<SScrollBox>(root);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getStyle()->getBorder(), SRectF(2.0f));
@@ -246,7 +246,7 @@ TEST_F(ScrollBoxTree, WidgetXmlPutsItsChildrenInTheContent) {
 TEST_F(ScrollBoxTree, StyleSheetsReachTheBoxItsBarsAndThumbs) {
     SScrollBox::ConstructArgs args = SScrollBox::MakeConstructArgs();
     SScrollBox* box = MakeBox(args);
-    TreeGuard guard{box};
+    BoxTreeGuard guard{box};
     window().addWidget(box);
     box->setStyleSheet(U8String("SScrollBox { border: 3; } SScrollBar { background-color: red; width: 9; }"
                                 " SScrollBar SButtonBox { border-radius: 1; }"));

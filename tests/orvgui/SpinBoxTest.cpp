@@ -38,7 +38,7 @@ using testing::IsEmpty;
 
 namespace {
 
-SColorF Chart(SColorF SColorChart::*entry) {
+SColorF ChartColor(SColorF SColorChart::*entry) {
     return SColorChart::DeRef(GuiTest::Chart().*entry);
 }
 
@@ -178,14 +178,14 @@ TEST_F(SpinBox, BuildsTheFieldAndTheButtonColumn) {
         EXPECT_TRUE(style->getFill());
         EXPECT_EQ(style->getBorderRadius(), b.corners);
         EXPECT_EQ(style->getPadding(), SRectF(4.0f, 0.0f, 4.0f, 0.0f));
-        EXPECT_EQ(SColorChart::DeRef(style->getBackgroundColor()), Chart(&SColorChart::m_SpinBoxButton));
+        EXPECT_EQ(SColorChart::DeRef(style->getBackgroundColor()), ChartColor(&SColorChart::m_SpinBoxButton));
         EXPECT_FALSE(style->isPropertyModified("m_BackgroundColor", false).modified);
         ASSERT_NE(b.button->getState(U8String("hover")), nullptr);
         ASSERT_NE(b.button->getState(U8String("press")), nullptr);
         EXPECT_EQ(SColorChart::DeRef(b.button->getState(U8String("hover"))->getBackgroundColor()),
-                  Chart(&SColorChart::m_SpinBoxHoverButton));
+                  ChartColor(&SColorChart::m_SpinBoxHoverButton));
         EXPECT_EQ(SColorChart::DeRef(b.button->getState(U8String("press"))->getBackgroundColor()),
-                  Chart(&SColorChart::m_SpinBoxPressButton));
+                  ChartColor(&SColorChart::m_SpinBoxPressButton));
         ASSERT_EQ(b.button->getChildren().size(), 1);
         auto* icon = dynamic_cast<SSvgIcon*>(b.button->getChild(0));
         ASSERT_NE(icon, nullptr);
@@ -487,8 +487,8 @@ TEST_F(SpinBox, ClassesAndStylesAreRegisteredUnderTheirParents) {
     EXPECT_EQ(style.getBorderRadius(), SRectCornerF(2.0f));
     EXPECT_EQ(style.getBorder(), SRectF(1.0f));
     EXPECT_EQ(style.getPaddingSize(), EPaddingSize::NoBorder);
-    EXPECT_EQ(SColorChart::DeRef(style.getBackgroundColor()), Chart(&SColorChart::m_SpinBoxBackground));
-    EXPECT_EQ(SColorChart::DeRef(style.getBorderColor()), Chart(&SColorChart::m_SpinBoxBorder));
+    EXPECT_EQ(SColorChart::DeRef(style.getBackgroundColor()), ChartColor(&SColorChart::m_SpinBoxBackground));
+    EXPECT_EQ(SColorChart::DeRef(style.getBorderColor()), ChartColor(&SColorChart::m_SpinBoxBorder));
     EXPECT_FALSE(style.isPropertyModified("m_Padding", false).modified);
 }
 
@@ -525,9 +525,9 @@ TEST_F(SpinBox, PaintsFieldAndStepButtons) {
         return TestSupport::Rgba{static_cast<uint8_t>(c.r * 255.0f + 0.5f), static_cast<uint8_t>(c.g * 255.0f + 0.5f),
                                  static_cast<uint8_t>(c.b * 255.0f + 0.5f), 255};
     };
-    const TestSupport::Rgba background = rgba(Chart(&SColorChart::m_SpinBoxBackground));
-    const TestSupport::Rgba border = rgba(Chart(&SColorChart::m_SpinBoxBorder));
-    const TestSupport::Rgba button = rgba(Chart(&SColorChart::m_SpinBoxButton));
+    const TestSupport::Rgba background = rgba(ChartColor(&SColorChart::m_SpinBoxBackground));
+    const TestSupport::Rgba border = rgba(ChartColor(&SColorChart::m_SpinBoxBorder));
+    const TestSupport::Rgba button = rgba(ChartColor(&SColorChart::m_SpinBoxButton));
     const SVec2 up = box->getUpButton()->getGeometry().getAbsolutePosition();
     // The field's background near its left end (left of the text), the border line, a button corner.
     EXPECT_TRUE(TestSupport::Near(picture.at(22, 35), background, 2)) << "field background";

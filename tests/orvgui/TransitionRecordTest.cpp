@@ -22,7 +22,7 @@ constexpr auto kLinear = static_cast<EEasingFunction>(0);
 constexpr float kFrame = 0.01f;
 
 const SColorF Black(0, 0, 0, 1);
-const SColorF White(1, 1, 1, 1);
+const SColorF RecordWhite(1, 1, 1, 1);
 const SColorF Red(1, 0, 0, 1);
 
 class Card : public GuiTest::StyledWidget<SBorder_Style> {
@@ -77,7 +77,7 @@ protected:
         SArray<STransitionProperty> list;
         list.append(STransitionProperty(U8String("background-color"), duration, delay, kLinear));
         m_card->style()->BackgroundColor(Black, true).Transition(list, true);
-        state("hover")->BackgroundColor(White, true);
+        state("hover")->BackgroundColor(RecordWhite, true);
         state("press")->BackgroundColor(Red, true);
     }
     SBorder_Style* state(const char* name) { return dynamic_cast<SBorder_Style*>(m_card->getStateRaw(U8String(name))); }

@@ -57,7 +57,7 @@ namespace {
 
 using TransitionTest::Probe;
 using Records = STransitionRuntime::Records;
-constexpr auto kLinear = static_cast<EEasingFunction>(0);
+constexpr auto kRuntimeLinear = static_cast<EEasingFunction>(0);
 
 struct Ended {
     std::string property;
@@ -71,7 +71,7 @@ public:
     Records records;
     std::vector<Ended> ended;
 
-    void begin(const char* field, float duration, float delay = 0, EEasingFunction timing = kLinear,
+    void begin(const char* field, float duration, float delay = 0, EEasingFunction timing = kRuntimeLinear,
                float threshold = 1.0f, const char* fromState = "normal", const char* toState = "hover",
                SStylePropertyHandler* handler = nullptr) {
         SClass* record = T::StaticClass();
@@ -194,7 +194,7 @@ TEST_F(TransitionRuntime, DiscreteValuesSwitchAtTheThresholdOrAtTheEnd) {
     Bench<Probe> early;
     early.from.m_enum = EHAlign::Left;
     early.to.m_enum = EHAlign::Center;
-    early.begin("m_enum", 1.0f, 0, kLinear, 0.5f);
+    early.begin("m_enum", 1.0f, 0, kRuntimeLinear, 0.5f);
     early.tick(0.5f);
     EXPECT_EQ(early.live.m_enum, EHAlign::Left); // t = 0.5 is not above the threshold
     early.tick(0.1f);
@@ -245,7 +245,7 @@ TEST_F(TransitionRuntime, RunningRecordsRestartReverseAndContinue) {
     EXPECT_FLOAT_EQ(bench.record("m_float").m_Progress, 0.5f);
 
     // Back to "normal": over the half it went, at the new duration's pace.
-    bench.begin("m_float", 1.0f, 0, kLinear, 1.0f, "hover", "normal");
+    bench.begin("m_float", 1.0f, 0, kRuntimeLinear, 1.0f, "hover", "normal");
     const auto& reversed = bench.record("m_float");
     EXPECT_TRUE(reversed.m_Reversing);
     EXPECT_FLOAT_EQ(reversed.m_TimeScale, 2.0f);
@@ -257,14 +257,14 @@ TEST_F(TransitionRuntime, RunningRecordsRestartReverseAndContinue) {
     EXPECT_FLOAT_EQ(bench.record("m_float").m_ScaledTime, 0.25f);
 
     // On to "hover" from elsewhere: continues along the first direction, over what is left.
-    bench.begin("m_float", 2.0f, 0, kLinear, 1.0f, "press", "hover");
+    bench.begin("m_float", 2.0f, 0, kRuntimeLinear, 1.0f, "press", "hover");
     const auto& continued = bench.record("m_float");
     EXPECT_FALSE(continued.m_Reversing);
     EXPECT_FLOAT_EQ(continued.m_TimeScale, 0.5f);
     EXPECT_FLOAT_EQ(continued.m_Span, 0.75f);
 
     // A third state restarts it with the new duration; the progress stays.
-    bench.begin("m_float", 0.3f, 0.1f, kLinear, 1.0f, "hover", "active");
+    bench.begin("m_float", 0.3f, 0.1f, kRuntimeLinear, 1.0f, "hover", "active");
     const auto& restarted = bench.record("m_float");
     EXPECT_EQ(restarted.m_TimeScale, 1.0f);
     EXPECT_FLOAT_EQ(restarted.m_Span, 0.3f);
@@ -290,7 +290,7 @@ TEST_F(TransitionRuntime, ARecordReversedBeforeItMovedEndsOnTheNextTick) {
         if (c.firstTick > 0) {
             bench.tick(c.firstTick);
         }
-        bench.begin("m_float", 1.0f, 0, kLinear, 1.0f, "hover", "normal");
+        bench.begin("m_float", 1.0f, 0, kRuntimeLinear, 1.0f, "hover", "normal");
         EXPECT_FALSE(std::isfinite(bench.record("m_float").m_TimeScale));
         bench.tick(0.016f);
         ASSERT_EQ(bench.ended.size(), 1u);

@@ -20,7 +20,7 @@ using TestSupport::CapturedLog;
 
 namespace {
 
-class Card : public GuiTest::StyledWidget<SBorder_Style> {
+class StateCard : public GuiTest::StyledWidget<SBorder_Style> {
 public:
     std::vector<std::string> ended;
     int styleUpdates = 0;
@@ -47,7 +47,7 @@ protected:
     void frame() { m_card.getStyleHolder()->tick(1.0f / 60.0f); }
 
     GuiTest::TestWindow m_window;
-    Card m_card;
+    StateCard m_card;
 };
 
 const char* const kSheet = ".card { background-color: #333333; opacity: 1;"
@@ -127,7 +127,7 @@ TEST_F(TransitionState, InstantSwitchesPinnedAndUnanimatableProperties) {
     m_card.setState(U8String("normal"), false, true);
 
     // A value class without a handler is reported and skipped.
-    Card other;
+    StateCard other;
     GuiTest::Construct(&other, nullptr, "other");
     m_window.addWidget(&other);
     m_window.setStyleSheet(U8String(".other { transition: default-desired-size 0.2; }"

@@ -33,11 +33,11 @@ static_assert(!std::is_copy_constructible_v<SGuiApplication> && !std::is_copy_as
 static_assert(!std::is_copy_constructible_v<SColorChart> && !std::is_copy_assignable_v<SColorChart>);
 
 // Counts its own deletion and the hooks the tree calls.
-class Probe : public SWidget {
+class TreeProbe : public SWidget {
 public:
-    explicit Probe(std::vector<std::string>* journal = nullptr, const char* name = "")
+    explicit TreeProbe(std::vector<std::string>* journal = nullptr, const char* name = "")
         : m_journal(journal), m_name(name) {}
-    ~Probe() override { note("deleted"); }
+    ~TreeProbe() override { note("deleted"); }
 
 protected:
     void onAdded() override { note("added"); }
@@ -184,7 +184,7 @@ TEST_F(WidgetTree, InvalidationReachesTheWindowContextOnly) {
 
     // Adding to a widget that is not constructed marks nothing, and invalidating it does nothing either.
     context.clearDirty();
-    auto* unconstructed = new Probe();
+    auto* unconstructed = new TreeProbe();
     m_owned.push_back(unconstructed);
     child->addWidget(unconstructed);
     context.clearDirty();
@@ -218,7 +218,7 @@ TEST_F(WidgetTree, InvalidationReachesTheWindowContextOnly) {
 TEST_F(WidgetTree, RemoveFromParentAndClearChildren) {
     std::vector<std::string>& journal = m_journal;
     SWidget* parent = make();
-    auto* child = new Probe(&journal, "child");
+    auto* child = new TreeProbe(&journal, "child");
     m_owned.push_back(child);
     Construct(child);
     parent->addWidget(child);
@@ -278,8 +278,8 @@ TEST_F(WidgetTree, DestroyOrphansChildrenAndDefersDeletion) {
     std::vector<std::string>& journal = m_journal;
     TestWindow window;
     Construct(&window);
-    auto* parent = new Probe(&journal, "parent");
-    auto* child = new Probe(&journal, "child");
+    auto* parent = new TreeProbe(&journal, "parent");
+    auto* child = new TreeProbe(&journal, "child");
     m_owned.push_back(child);
     Construct(parent);
     Construct(child);
@@ -309,10 +309,10 @@ TEST_F(WidgetTree, DestroyAllTakesTheSubtreeInOrder) {
         journal.clear();
         TestWindow window;
         Construct(&window);
-        auto* root = new Probe(&journal, "root");
-        auto* a = new Probe(&journal, "a");
-        auto* b = new Probe(&journal, "b");
-        auto* b1 = new Probe(&journal, "b1");
+        auto* root = new TreeProbe(&journal, "root");
+        auto* a = new TreeProbe(&journal, "a");
+        auto* b = new TreeProbe(&journal, "b");
+        auto* b1 = new TreeProbe(&journal, "b1");
         for (SWidget* widget : std::initializer_list<SWidget*>{root, a, b, b1}) {
             Construct(widget);
         }

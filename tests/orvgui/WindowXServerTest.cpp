@@ -144,7 +144,7 @@ TEST_F(WindowXServerTest, TitleButtonsMaximizeRestoreMinimizeAndClose) {
 }
 
 // A window whose close requests are counted, not obeyed (a window that asks for confirmation).
-class AskingWindow : public SWindow {
+class AskingNativeWindow : public SWindow {
 public:
     int closeRequests = 0;
 
@@ -157,7 +157,7 @@ TEST_F(WindowXServerTest, TheCloseButtonTurnsRedUnderThePointerAndReachesTheClos
         QVK_SKIP_OR_FAIL("ImageMagick's import is not installed (scripts/install-deps installs it)");
     }
     SWindow::ConstructArgs args = FramedArgs("Quavertonwick asking");
-    AskingWindow* window = make<AskingWindow>(args);
+    AskingNativeWindow* window = make<AskingNativeWindow>(args);
     const std::string xid = showMapped(window);
     pointAt(xid, kClose, kTitleY);
     ASSERT_TRUE(pumpUntil([&] { return window->getCloseButton()->getCurrentState() == U8String("hover"); }));

@@ -23,7 +23,7 @@ namespace {
 using namespace Qvk::Midi;
 using QvkTest::Bytes;
 
-const std::string kDataDir = std::string(QVK_TEST_DATA_DIR) + "/midi/";
+const std::string kMidiDataDir = std::string(QVK_TEST_DATA_DIR) + "/midi/";
 
 std::string describe(const Message& message) {
     std::string text = std::to_string(static_cast<int>(message.getType())) + " " +
@@ -92,7 +92,7 @@ TEST(MidiMessageReader, WalksTheSameEventsThatGetMessagesMakes) {
     std::vector<std::string> paths;
     for (const char* name : {"example35.mid", "format2_two_tracks.mid", "header_long.mid", "running_status.mid",
                              "sysex_long.mid", "unknown_chunk.mid"}) {
-        paths.push_back(kDataDir + name);
+        paths.push_back(kMidiDataDir + name);
     }
     QvkTest::TempDir dir;
     paths.push_back(dir.file("mixed.mid"));

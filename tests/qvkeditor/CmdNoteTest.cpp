@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -191,6 +193,54 @@ TEST_F(CmdNoteTest, SelectOperationOfAnUnknownTypeDoesNothing) {
     editor.executeCommand(CMD_NoteSelectOperation(notes.data(), 1, CMD_NoteSelectOperation::Unselect), true);
     ASSERT_TRUE(editor.undo());
     EXPECT_EQ(selection(), (std::vector<Track::NoteEvent*>{notes[0]}));
+}
+
+TEST_F(CmdNoteTest, TakingNotesOutOfTheSelectionKeepsTheOrderOfTheRest) {
+    std::vector<Track::NoteEvent*> n =
+        newNotes(track, {Raw(0, 10, 60), Raw(10, 10, 61), Raw(20, 10, 62), Raw(30, 10, 63), Raw(40, 10, 64)});
+    Track::NoteEvent* const theirs = newNotes(other, {Raw(0, 10, 70)})[0];
+    using List = std::vector<Track::NoteEvent*>;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        List expected;
+    };
+    // The selection lists n[3] twice, as a box selection over an earlier selection can.
+    const List before = {n[3], theirs, n[0], n[3], n[4], n[1]};
+    const Case cases[] = {
+        {"unselect several",
+         [&] {
+             List gone = {n[3], n[1], n[2]}; // n[2] is not selected
+             editor.executeCommand(CMD_NoteSelectOperation(gone.data(), 3, CMD_NoteSelectOperation::Unselect), true);
+         },
+         {theirs, n[0], n[4]}},
+        {"remove several",
+         [&] {
+             Orv::SArray<Track::NoteEvent*> doomed;
+             doomed.append(n[4]);
+             doomed.append(theirs);
+             editor.executeCommand(CMD_RemoveNotes(doomed), true);
+         },
+         {n[3], n[0], n[3], n[1]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.executeCommand(CMD_UnselectAllNote(), false);
+        select(before, false);
+        c.change();
+        EXPECT_EQ(selection(), c.expected);
+        for (Track::NoteEvent* note : before) {
+            const bool kept = std::find(c.expected.begin(), c.expected.end(), note) != c.expected.end();
+            EXPECT_EQ(note->isSelected(), kept);
+        }
+        ASSERT_TRUE(editor.undo());
+    }
+    // Undoing a selection of many notes takes only those out.
+    editor.executeCommand(CMD_UnselectAllNote(), false);
+    select({theirs}, false);
+    select({n[0], n[1], n[2]});
+    ASSERT_TRUE(editor.undo());
+    EXPECT_EQ(selection(), List{theirs});
 }
 
 } // namespace

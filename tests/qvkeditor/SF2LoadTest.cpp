@@ -398,7 +398,7 @@ TEST(SF2Load, EdgeCasesOfTheRecordLists) {
     {
         Bank bank = oneRegionBank({{3, 300}}, {});
         RawBank raw = bank.raw();
-        Bytes& shdr = raw.hydra("shdr");
+        SF2Test::Bytes& shdr = raw.hydra("shdr");
         std::fill(shdr.begin() + 24, shdr.begin() + 28, 0); // end
         std::fill(shdr.begin() + 32, shdr.begin() + 36, 0); // endLoop
         SynthPtr synth = loadBytes(raw.bytes());
@@ -409,7 +409,7 @@ TEST(SF2Load, EdgeCasesOfTheRecordLists) {
     }
     // A stream that cannot tell its size loads the same bank.
     {
-        const Bytes bytes = oneRegionBank({}, {}).bytes();
+        const SF2Test::Bytes bytes = oneRegionBank({}, {}).bytes();
         SynthPtr known = loadBytes(bytes, true);
         SynthPtr unknown = loadBytes(bytes, false);
         ASSERT_TRUE(known);
@@ -427,7 +427,7 @@ TEST(SF2Load, LoadFileRefusesWhatIsNoBankFile) {
     EXPECT_EQ(SF2Synth::loadFile("/tmp"), nullptr);
 
     const std::string path = testing::TempDir() + "sf2_load_test.sf2";
-    const Bytes bytes = oneRegionBank({}, {}).bytes();
+    const SF2Test::Bytes bytes = oneRegionBank({}, {}).bytes();
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());

@@ -34,7 +34,7 @@ Bank baseBank() {
     return bank;
 }
 
-size_t offsetOf(const Bytes& bytes, const char* id) {
+size_t offsetOf(const SF2Test::Bytes& bytes, const char* id) {
     for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
         if (std::memcmp(bytes.data() + i, id, 4) == 0) {
             return i;
@@ -44,29 +44,29 @@ size_t offsetOf(const Bytes& bytes, const char* id) {
     return 0;
 }
 
-void patch16(Bytes& bytes, size_t at, uint32_t value) {
+void patch16(SF2Test::Bytes& bytes, size_t at, uint32_t value) {
     bytes[at] = static_cast<uint8_t>(value);
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-void patch32(Bytes& bytes, size_t at, uint32_t value) {
+void patch32(SF2Test::Bytes& bytes, size_t at, uint32_t value) {
     patch16(bytes, at, value & 0xFFFF);
     patch16(bytes, at + 2, value >> 16);
 }
 
-Bytes withRaw(const std::function<void(RawBank&)>& spoil) {
+SF2Test::Bytes withRaw(const std::function<void(RawBank&)>& spoil) {
     RawBank raw = baseBank().raw();
     spoil(raw);
     return raw.bytes();
 }
 
-Bytes withBytes(const std::function<void(Bytes&)>& spoil) {
-    Bytes bytes = baseBank().bytes();
+SF2Test::Bytes withBytes(const std::function<void(SF2Test::Bytes&)>& spoil) {
+    SF2Test::Bytes bytes = baseBank().bytes();
     spoil(bytes);
     return bytes;
 }
 
-Bytes withBank(const std::function<void(Bank&)>& spoil) {
+SF2Test::Bytes withBank(const std::function<void(Bank&)>& spoil) {
     Bank bank = baseBank();
     spoil(bank);
     return bank.bytes();
@@ -118,38 +118,40 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds) {
     enum class Expect { Fails, Loads, LoadsWhenSizeKnown };
     struct Fixture {
         const char* name;
-        Bytes bytes;
+        SF2Test::Bytes bytes;
         Expect expect;
         std::function<void(const SF2Synth&)> check = nullptr;
     };
     const std::vector<Fixture> fixtures = {
         {"empty file", {}, Expect::Fails},
-        {"not RIFF", withBytes([](Bytes& b) { std::memcpy(b.data(), "RIFX", 4); }), Expect::Fails},
-        {"RIFF of another form", withBytes([](Bytes& b) { std::memcpy(b.data() + 8, "WAVE", 4); }), Expect::Fails},
-        {"RIFF size below its form type", withBytes([](Bytes& b) { patch32(b, 4, 2); }), Expect::Fails},
-        {"RIFF size smaller than the content", withBytes([](Bytes& b) { patch32(b, 4, 100); }), Expect::Fails},
-        {"RIFF size larger than the file", withBytes([](Bytes& b) { patch32(b, 4, 0xFFFFFFF0u); }),
+        {"not RIFF", withBytes([](SF2Test::Bytes& b) { std::memcpy(b.data(), "RIFX", 4); }), Expect::Fails},
+        {"RIFF of another form", withBytes([](SF2Test::Bytes& b) { std::memcpy(b.data() + 8, "WAVE", 4); }),
+         Expect::Fails},
+        {"RIFF size below its form type", withBytes([](SF2Test::Bytes& b) { patch32(b, 4, 2); }), Expect::Fails},
+        {"RIFF size smaller than the content", withBytes([](SF2Test::Bytes& b) { patch32(b, 4, 100); }), Expect::Fails},
+        {"RIFF size larger than the file", withBytes([](SF2Test::Bytes& b) { patch32(b, 4, 0xFFFFFFF0u); }),
          Expect::LoadsWhenSizeKnown},
-        {"smpl size past the end", withBytes([](Bytes& b) { patch32(b, offsetOf(b, "smpl") + 4, 0x7FFFFFF0u); }),
+        {"smpl size past the end",
+         withBytes([](SF2Test::Bytes& b) { patch32(b, offsetOf(b, "smpl") + 4, 0x7FFFFFF0u); }), Expect::Fails},
+        {"sdta list size past the end",
+         withBytes([](SF2Test::Bytes& b) { patch32(b, offsetOf(b, "sdta") - 4, 0xFFFFFFF0u); }), Expect::Fails},
+        {"pgen size past the end of pdta",
+         withBytes([](SF2Test::Bytes& b) { patch32(b, offsetOf(b, "pgen") + 4, 4000); }), Expect::Fails},
+        {"shdr size cut to a partial record",
+         withBytes([](SF2Test::Bytes& b) { patch32(b, offsetOf(b, "shdr") + 4, 45); }), Expect::Fails},
+        {"a chunk id that is not text in pdta", withBytes([](SF2Test::Bytes& b) { b[offsetOf(b, "pbag")] = 0x01; }),
          Expect::Fails},
-        {"sdta list size past the end", withBytes([](Bytes& b) { patch32(b, offsetOf(b, "sdta") - 4, 0xFFFFFFF0u); }),
-         Expect::Fails},
-        {"pgen size past the end of pdta", withBytes([](Bytes& b) { patch32(b, offsetOf(b, "pgen") + 4, 4000); }),
-         Expect::Fails},
-        {"shdr size cut to a partial record", withBytes([](Bytes& b) { patch32(b, offsetOf(b, "shdr") + 4, 45); }),
-         Expect::Fails},
-        {"a chunk id that is not text in pdta", withBytes([](Bytes& b) { b[offsetOf(b, "pbag")] = 0x01; }),
-         Expect::Fails},
-        {"a LIST too small for its form type", withBytes([](Bytes& b) {
+        {"a LIST too small for its form type", withBytes([](SF2Test::Bytes& b) {
              const size_t at = offsetOf(b, "LIST");
              patch32(b, at + 4, 2);
          }),
          Expect::Fails},
-        {"a nested RIFF chunk", withBytes([](Bytes& b) { std::memcpy(b.data() + offsetOf(b, "INFO") - 8, "RIFF", 4); }),
+        {"a nested RIFF chunk",
+         withBytes([](SF2Test::Bytes& b) { std::memcpy(b.data() + offsetOf(b, "INFO") - 8, "RIFF", 4); }),
          Expect::Fails},
         {"unknown chunks, sm24 and an odd smpl size are skipped", withRaw([](RawBank& raw) {
-             raw.pdta.insert(raw.pdta.begin(), {"junk", Bytes(7, 1)});
-             raw.pdta.push_back({"xtra", Bytes(3, 0)});
+             raw.pdta.insert(raw.pdta.begin(), {"junk", SF2Test::Bytes(7, 1)});
+             raw.pdta.push_back({"xtra", SF2Test::Bytes(3, 0)});
              raw.smpl.push_back(0x55);
          }),
          Expect::Loads, [](const SF2Synth& bank) { EXPECT_EQ(bank.presetCount, 2); }},
@@ -262,10 +264,10 @@ TEST(SF2Malformed, FixturesFailOrLoadInsideTheirBounds) {
 }
 
 TEST(SF2Malformed, EveryTruncationFailsCleanly) {
-    const Bytes whole = baseBank().bytes();
+    const SF2Test::Bytes whole = baseBank().bytes();
     ASSERT_TRUE(loadBytes(whole));
     for (size_t cut = 0; cut < whole.size(); cut += 3) {
-        const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        const SF2Test::Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_FALSE(loadBytes(part, true)) << "cut at " << cut;
         EXPECT_FALSE(loadBytes(part, false)) << "cut at " << cut;
     }

@@ -36,11 +36,11 @@ Bank toneBank(std::vector<Gen> instrumentGens, std::vector<Gen> presetGens = {},
 }
 
 // A player instance borrowing a loaded bank, as a channel synthesizer holds it.
-struct Player {
+struct BankPlayer {
     SynthPtr bank;
     SF2Synth engine;
 
-    explicit Player(const Bank& built, int rate = Rate) : bank(loadBytes(built.bytes())) {
+    explicit BankPlayer(const Bank& built, int rate = Rate) : bank(loadBytes(built.bytes())) {
         EXPECT_TRUE(bank);
         engine.setOutput(0, rate, 0.0f);
         engine.linkBank(bank.get());
@@ -90,7 +90,7 @@ double at(const std::vector<double>& levels, double t) {
 
 // RMS of the plain test tone, full velocity, centre pan.
 double referenceLevel() {
-    Player player(toneBank({}));
+    BankPlayer player(toneBank({}));
     player.engine.noteOn(0, 60, 1.0f);
     const std::vector<float> x = renderLeft(player.engine, 8800);
     return rms(x, 4400, 8800);
@@ -188,7 +188,7 @@ TEST(SF2Render, PitchFollowsKeyTuningAndRates) {
         sample.loopEnd = 4400;
         sample.rate = c.sampleRate;
         sample.correction = c.correction;
-        Player player(toneBank(c.gens, {}, sample), c.outputRate);
+        BankPlayer player(toneBank(c.gens, {}, sample), c.outputRate);
         player.engine.noteOn(0, c.key, 1.0f);
         const std::vector<float> x = renderLeft(player.engine, c.outputRate);
         EXPECT_NEAR(zeroCrossingFrequency(x, 1000, x.size(), c.outputRate), c.expected, c.expected * 0.001);
@@ -248,7 +248,7 @@ TEST(SF2Render, EnvelopesShapeTheLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Player player(toneBank(c.gens));
+        BankPlayer player(toneBank(c.gens));
         player.engine.noteOn(0, c.key, 1.0f);
         std::vector<float> x;
         if (c.noteOff >= 0) {
@@ -267,14 +267,14 @@ TEST(SF2Render, EnvelopesShapeTheLevel) {
 TEST(SF2Render, VelocityPanAndGlobalGain) {
     const double reference = referenceLevel();
     {
-        Player player(toneBank({}));
+        BankPlayer player(toneBank({}));
         player.engine.noteOn(0, 60, 0.5f);
         const std::vector<float> x = renderLeft(player.engine, 8800);
         EXPECT_NEAR(rms(x, 4400, 8800) / reference, 0.5, 0.005);
         EXPECT_EQ(player.engine.voices[0].ampEnv.midiVelocity, 63);
     }
     {
-        Player player(toneBank({}));
+        BankPlayer player(toneBank({}));
         player.engine.setOutput(0, Rate, -6.0f);
         player.engine.noteOn(0, 60, 1.0f);
         EXPECT_EQ(player.engine.voices[0].ampEnv.midiVelocity, 127);
@@ -282,7 +282,7 @@ TEST(SF2Render, VelocityPanAndGlobalGain) {
         EXPECT_NEAR(rms(x, 4400, 8800) / reference, 0.501, 0.005);
     }
     {
-        Player player(toneBank({{17, amount(-500)}}));
+        BankPlayer player(toneBank({{17, amount(-500)}}));
         player.engine.noteOn(0, 60, 1.0f);
         std::vector<float> stereo(2 * 8800);
         player.engine.renderFloat(stereo.data(), 8800, 0);
@@ -309,7 +309,7 @@ TEST(SF2Render, LowPassFilterCutsAndResonates) {
     high.data = sine(4410.0, 4400);
     high.loopEnd = 4400;
     const auto level = [](const Bank& bank, int outputRate = Rate) {
-        Player player(bank, outputRate);
+        BankPlayer player(bank, outputRate);
         player.engine.noteOn(0, 60, 1.0f);
         const std::vector<float> x = renderLeft(player.engine, 8800);
         return rms(x, 4400, 8800);
@@ -326,18 +326,18 @@ TEST(SF2Render, LowPassFilterCutsAndResonates) {
 
     // The highest cut-off, 13500 cents, is about 0.4515 of 44100 Hz: filtered; at 22050 Hz it is off.
     {
-        Player player(toneBank({}));
+        BankPlayer player(toneBank({}));
         player.engine.noteOn(0, 60, 1.0f);
         EXPECT_TRUE(player.engine.voices[0].lowpass.active);
     }
     {
-        Player player(toneBank({}), 22050);
+        BankPlayer player(toneBank({}), 22050);
         player.engine.noteOn(0, 60, 1.0f);
         EXPECT_FALSE(player.engine.voices[0].lowpass.active);
     }
 
     // The modulation envelope closes the filter: open at first, then down to 1500 cents as it decays.
-    Player sweep(toneBank({{8, 1500}, {11, 12000}, {28, amount(-1200)}, {29, 1000}}, {}, high));
+    BankPlayer sweep(toneBank({{8, 1500}, {11, 12000}, {28, amount(-1200)}, {29, 1000}}, {}, high));
     sweep.engine.noteOn(0, 60, 1.0f);
     const std::vector<float> x = renderLeft(sweep.engine, Rate);
     EXPECT_GT(rms(x, 0, 400) / open, 0.7);
@@ -347,7 +347,7 @@ TEST(SF2Render, LowPassFilterCutsAndResonates) {
 TEST(SF2Render, LfosModulatePitchAndVolume) {
     // Vibrato of 100 cents at 5 Hz (-851 absolute cents), after a 0.5 s delay.
     {
-        Player player(toneBank({{6, 100}, {24, amount(-851)}, {23, amount(-1200)}}));
+        BankPlayer player(toneBank({{6, 100}, {24, amount(-851)}, {23, amount(-1200)}}));
         player.engine.noteOn(0, 60, 1.0f);
         const std::vector<float> x = renderLeft(player.engine, 2 * Rate);
         EXPECT_NEAR(zeroCrossingFrequency(x, 0, Rate * 4 / 10), 441.0, 0.5);
@@ -364,7 +364,7 @@ TEST(SF2Render, LfosModulatePitchAndVolume) {
     }
     // Tremolo of 12 dB at 5 Hz.
     {
-        Player player(toneBank({{13, 120}, {22, amount(-851)}}));
+        BankPlayer player(toneBank({{13, 120}, {22, amount(-851)}}));
         player.engine.noteOn(0, 60, 1.0f);
         const std::vector<float> x = renderLeft(player.engine, Rate);
         const std::vector<double> levels = envelopeOf(x, 1.0);
@@ -377,7 +377,7 @@ TEST(SF2Render, LfosModulatePitchAndVolume) {
 TEST(SF2Render, LoopModesDecideHowTheSampleEnds) {
     // 4400 values, loop over all of them; the note is held for 0.5 s, then released with a 5 s release.
     const auto voicesAfter = [](int loopMode, double releaseAt, double checkAt) {
-        Player player(toneBank({{54, static_cast<uint16_t>(loopMode)}, {38, 2786}}));
+        BankPlayer player(toneBank({{54, static_cast<uint16_t>(loopMode)}, {38, 2786}}));
         player.engine.noteOn(0, 60, 1.0f);
         renderLeft(player.engine, static_cast<int>(releaseAt * Rate));
         const int held = player.voicesInUse();
@@ -396,7 +396,7 @@ TEST(SF2Render, LoopModesDecideHowTheSampleEnds) {
 TEST(SF2Render, NoteOffReleasesTheOldestNoteOnWithAllItsRegions) {
     Bank bank = toneBank({});
     bank.instruments[0].zones.push_back({{{54, 1}, {17, 100}, {53, 0}}}); // a second region on every key
-    Player player(bank);
+    BankPlayer player(bank);
     SF2Synth& engine = player.engine;
     engine.noteOn(0, 60, 1.0f);
     engine.noteOn(0, 60, 0.8f);
@@ -430,7 +430,7 @@ TEST(SF2Render, NoteOffReleasesTheOldestNoteOnWithAllItsRegions) {
 
 TEST(SF2Render, VoicesGrowPastTheReservedStorageKeepingEverySoundingVoice) {
     Bank bank = toneBank({});
-    Player player(bank);
+    BankPlayer player(bank);
     SF2Synth& engine = player.engine;
     ASSERT_GE(engine.voiceCapacity, 64); // reserved when linked: the audio thread does not allocate at first
     const int32_t reserved = engine.voiceCapacity;
@@ -453,7 +453,7 @@ TEST(SF2Render, ExclusiveClassCutsTheSoundingVoicesOfItsClass) {
     Bank bank = toneBank({{57, 5}});
     bank.instruments[0].zones.push_back({{{54, 1}, {57, 5}, {53, 0}}});
     bank.instruments[0].zones.push_back({{{43, range(60, 60)}, {54, 1}, {57, 6}, {53, 0}}});
-    Player player(bank);
+    BankPlayer player(bank);
     SF2Synth& engine = player.engine;
     engine.noteOn(0, 60, 1.0f);
     // The second class-5 region of the same note-on cut the first one with a quick release.
@@ -478,7 +478,7 @@ TEST(SF2Render, ExclusiveClassCutsTheSoundingVoicesOfItsClass) {
 TEST(SF2Render, ChannelsResetAndLinking) {
     Bank bank = toneBank({});
     bank.presets.push_back({"second", 1, 0, {{{{41, 0}}}}});
-    Player player(bank);
+    BankPlayer player(bank);
     SF2Synth& engine = player.engine;
 
     // Without a channel table channel note-ons do nothing.
@@ -555,7 +555,7 @@ TEST(SF2Render, ChannelsResetAndLinking) {
 }
 
 TEST(SF2Render, OutOfRangeRequestsAndExtremePitchesStaySafe) {
-    Player player(toneBank({}));
+    BankPlayer player(toneBank({}));
     SF2Synth& engine = player.engine;
     EXPECT_EQ(engine.noteOn(-1, 60, 1.0f), 1);
     EXPECT_EQ(engine.noteOn(1, 60, 1.0f), 1);
@@ -567,7 +567,7 @@ TEST(SF2Render, OutOfRangeRequestsAndExtremePitchesStaySafe) {
 
     // Far above the sample: each frame jumps past the end, the voice ends at once.
     {
-        Player high(toneBank({{51, 120}}));
+        BankPlayer high(toneBank({{51, 120}}));
         high.engine.noteOn(0, 127, 1.0f);
         renderLeft(high.engine, 256);
         EXPECT_EQ(high.voicesInUse(), 0);
@@ -577,7 +577,7 @@ TEST(SF2Render, OutOfRangeRequestsAndExtremePitchesStaySafe) {
         Sample slow;
         slow.data = sine(441.0, 64);
         slow.rate = 1;
-        Player low(toneBank({{54, 0}, {51, amount(-120)}}, {}, slow));
+        BankPlayer low(toneBank({{54, 0}, {51, amount(-120)}}, {}, slow));
         low.engine.noteOn(0, 0, 1.0f);
         const std::vector<float> x = renderLeft(low.engine, Rate);
         EXPECT_EQ(low.voicesInUse(), 1);
@@ -647,7 +647,7 @@ TEST(SF2Render, VoicesRenderedTogetherEqualEachRenderedAlone) {
         return out;
     };
 
-    Player together(bank);
+    BankPlayer together(bank);
     for (const Note& note : notes) {
         together.engine.noteOn(note.preset, note.key, note.velocity);
     }
@@ -657,7 +657,7 @@ TEST(SF2Render, VoicesRenderedTogetherEqualEachRenderedAlone) {
 
     std::vector<float> sum(mixed.size(), 0.0f);
     for (const Note& note : notes) {
-        Player alone(bank);
+        BankPlayer alone(bank);
         alone.engine.noteOn(note.preset, note.key, note.velocity);
         const std::vector<float> x = render(alone.engine);
         for (size_t i = 0; i < sum.size(); ++i) {

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& text) {
+void WriteTextFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -49,14 +49,14 @@ TEST(UninstallFileList, HostileLinesLeaveFilesOutsideTheFolder) {
     TestSupport::TempDir temp;
     const fs::path folder = temp.path() / "opt/Quavertonwick";
     const fs::path outside = temp.path() / "outside";
-    WriteFile(folder / "Quavertonwick", "program");
-    WriteFile(folder / "resources/qvp.png", "icon");
-    WriteFile(outside / "x", "sentinel");
-    WriteFile(outside / "secret.txt", "sentinel");
-    WriteFile(outside / "b", "sentinel");
-    WriteFile(temp.path() / "opt/x", "sentinel");
-    WriteFile(temp.path() / "b", "sentinel");
-    WriteFile(outside / std::string("caf\xC3\xA9"), "sentinel");
+    WriteTextFile(folder / "Quavertonwick", "program");
+    WriteTextFile(folder / "resources/qvp.png", "icon");
+    WriteTextFile(outside / "x", "sentinel");
+    WriteTextFile(outside / "secret.txt", "sentinel");
+    WriteTextFile(outside / "b", "sentinel");
+    WriteTextFile(temp.path() / "opt/x", "sentinel");
+    WriteTextFile(temp.path() / "b", "sentinel");
+    WriteTextFile(outside / std::string("caf\xC3\xA9"), "sentinel");
     // Links inside the folder: one to an outside folder, one to an outside file.
     fs::create_directory_symlink(outside, folder / "linked");
     fs::create_symlink(outside / "x", folder / "filelink");
@@ -134,7 +134,7 @@ TEST(UninstallFolders, OnlyEmptyCreatedFoldersGoDeepestFirst) {
     const fs::path root = temp.path();
     fs::create_directories(root / "made/inner/deepest");
     fs::create_directories(root / "kept/inner");
-    WriteFile(root / "kept/inner/user.txt", "mine");
+    WriteTextFile(root / "kept/inner/user.txt", "mine");
     fs::create_directories(root / "existed");
     // Listed outermost first, as the installer writes them; the existing folder is not listed.
     Setup::RemoveEmptyCreatedFolders({(root / "made").string(), (root / "made/inner").string(),

@@ -32,7 +32,7 @@ using UninstallWindow = Setup::Uninstaller::CMainWindow;
 
 const char* kDoneMessage = "拆卸完成: Quavertonwick已经从您的计算机中移除。";
 
-void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
+void WriteSetupFile(const fs::path& path, const std::string& text, bool executable = false) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
     if (executable) {
@@ -40,13 +40,13 @@ void WriteFile(const fs::path& path, const std::string& text, bool executable = 
     }
 }
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadSetupFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Every file, folder and link below `root`.
-std::set<std::string> Listing(const fs::path& root) {
+std::set<std::string> SetupListing(const fs::path& root) {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         names.insert(fs::relative(entry.path(), root).string());
@@ -58,7 +58,8 @@ std::set<std::string> Listing(const fs::path& root) {
 std::map<std::string, std::string> Contents(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        files[fs::relative(entry.path(), root).string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<dir>";
+        files[fs::relative(entry.path(), root).string()] =
+            entry.is_regular_file() ? ReadSetupFile(entry.path()) : "<dir>";
     }
     return files;
 }
@@ -97,7 +98,7 @@ protected:
         m_environment.set("XDG_DESKTOP_DIR", (m_home / "Desktop").string());
         m_environment.set("XDG_CURRENT_DESKTOP", "");
         // The installer hands the readme to xdg-open: a fake that does nothing.
-        WriteFile(m_temp.path() / "fakes/xdg-open", "#!/bin/sh\nexit 0\n", true);
+        WriteSetupFile(m_temp.path() / "fakes/xdg-open", "#!/bin/sh\nexit 0\n", true);
         const char* path = std::getenv("PATH");
         m_environment.set("PATH",
                           (m_temp.path() / "fakes").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
@@ -207,8 +208,8 @@ TEST_F(UninstallerWindowTest, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
     // The user's own default applications, which the install and the removal keep.
     const std::string mimeApps = "[Default Applications]\ntext/plain=gedit.desktop\n\n"
                                  "[Added Associations]\nimage/png=eog.desktop;\n";
-    WriteFile(m_home / ".config/mimeapps.list", mimeApps);
-    const auto before = Listing(m_home);
+    WriteSetupFile(m_home / ".config/mimeapps.list", mimeApps);
+    const auto before = SetupListing(m_home);
     Install();
     ASSERT_TRUE(fs::exists(Target() / "Uninstall"));
     ASSERT_TRUE(fs::exists(DataHome() / "applications/quavertonwick-uninstall.desktop"));
@@ -217,9 +218,9 @@ TEST_F(UninstallerWindowTest, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
                                              ".local/share/Quavertonwick/UsageData.dat",
                                              ".local/opt/Quavertonwick/note.txt"};
     for (const std::string& file : userFiles) {
-        WriteFile(m_home / file, "mine");
+        WriteSetupFile(m_home / file, "mine");
     }
-    WriteFile(DataHome() / "Quavertonwick/Config.json", "{}");
+    WriteSetupFile(DataHome() / "Quavertonwick/Config.json", "{}");
 
     UninstallWindow& window = Open();
     ASSERT_TRUE(window.CanRun()) << testing::PrintToString(m_messages);
@@ -230,11 +231,11 @@ TEST_F(UninstallerWindowTest, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
     std::set<std::string> expected = before;
     const auto kept = WithFolders(userFiles);
     expected.insert(kept.begin(), kept.end());
-    EXPECT_EQ(Listing(m_home), expected);
+    EXPECT_EQ(SetupListing(m_home), expected);
     for (const std::string& file : userFiles) {
-        EXPECT_EQ(ReadFile(m_home / file), "mine") << file;
+        EXPECT_EQ(ReadSetupFile(m_home / file), "mine") << file;
     }
-    EXPECT_EQ(ReadFile(m_home / ".config/mimeapps.list"), mimeApps);
+    EXPECT_EQ(ReadSetupFile(m_home / ".config/mimeapps.list"), mimeApps);
 }
 
 TEST_F(UninstallerWindowTest, CancelOrTheCloseBoxChangesNothing) {
@@ -299,9 +300,9 @@ TEST_F(UninstallerWindowTest, RefusalsChangeNothing) {
 
 TEST_F(UninstallerWindowTest, WithoutADataFolderTheSettingsStayAndTheRemovalGoesOn) {
     Install();
-    WriteFile(DataHome() / "Quavertonwick/Config.json", "{}");
+    WriteSetupFile(DataHome() / "Quavertonwick/Config.json", "{}");
     // A hostile line added to the list reaches nothing outside.
-    WriteFile(m_home / "sentinel.txt", "mine");
+    WriteSetupFile(m_home / "sentinel.txt", "mine");
     std::ofstream(Target() / "files.list", std::ios::app | std::ios::binary) << "../../../sentinel.txt\r\n";
     UninstallWindow& window = Open();
     ASSERT_TRUE(window.CanRun());
@@ -309,8 +310,8 @@ TEST_F(UninstallerWindowTest, WithoutADataFolderTheSettingsStayAndTheRemovalGoes
     m_environment.set("XDG_DATA_HOME", "");
     ConfirmAndFinish(window);
     EXPECT_EQ(m_messages, (std::vector<std::string>{"Error: SHGetSpecialFolderPath failed!", kDoneMessage}));
-    EXPECT_EQ(ReadFile(DataHome() / "Quavertonwick/Config.json"), "{}");
-    EXPECT_EQ(ReadFile(m_home / "sentinel.txt"), "mine");
+    EXPECT_EQ(ReadSetupFile(DataHome() / "Quavertonwick/Config.json"), "{}");
+    EXPECT_EQ(ReadSetupFile(m_home / "sentinel.txt"), "mine");
     EXPECT_FALSE(fs::exists(Target()));
     EXPECT_FALSE(fs::exists(DataHome() / "Quavertonwick/install.json"));
     EXPECT_FALSE(fs::exists(DataHome() / "applications/quavertonwick.desktop"));
@@ -331,7 +332,7 @@ protected:
         }
         m_home = m_temp.path() / "home";
         fs::create_directories(m_home / "Desktop");
-        WriteFile(m_temp.path() / "fakes/xdg-open", "#!/bin/sh\nexit 0\n", true);
+        WriteSetupFile(m_temp.path() / "fakes/xdg-open", "#!/bin/sh\nexit 0\n", true);
     }
 
     void TearDown() override {
@@ -363,7 +364,7 @@ protected:
         ASSERT_GT(m_pid, 0);
     }
 
-    std::string Log() const { return ReadFile(m_temp.file("program.log")); }
+    std::string Log() const { return ReadSetupFile(m_temp.file("program.log")); }
 
     // The ids of the program's viewable windows whose title matches `pattern` (titles read with xprop, since
     // xdotool's name search does not read SDL's UTF-8 titles).
@@ -460,7 +461,7 @@ protected:
 };
 
 TEST_F(UninstallRoundTripTest, InstallThenUninstallLeavesOnlyTheUsersFiles) {
-    const auto before = Listing(m_home);
+    const auto before = SetupListing(m_home);
     const fs::path target = m_home / ".local/opt/Quavertonwick";
 
     Start({QVK_INSTALLER_PATH});
@@ -480,12 +481,12 @@ TEST_F(UninstallRoundTripTest, InstallThenUninstallLeavesOnlyTheUsersFiles) {
                                              ".local/share/Quavertonwick/UsageData.dat",
                                              ".local/opt/Quavertonwick/note.txt"};
     for (const std::string& file : userFiles) {
-        WriteFile(m_home / file, "mine");
+        WriteSetupFile(m_home / file, "mine");
     }
-    WriteFile(DataHome() / "Quavertonwick/Config.json", "{}");
+    WriteSetupFile(DataHome() / "Quavertonwick/Config.json", "{}");
 
     // Started as the menu starts it: the uninstall entry's Exec line.
-    const std::string entry = ReadFile(DataHome() / "applications/quavertonwick-uninstall.desktop");
+    const std::string entry = ReadSetupFile(DataHome() / "applications/quavertonwick-uninstall.desktop");
     ASSERT_NE(entry.find("\nName=Quavertonwick-拆卸\n"), std::string::npos) << entry;
     const std::vector<std::string> exec = TestSupport::ParseExec(TestSupport::ExecLine(entry));
     ASSERT_EQ(exec, std::vector<std::string>{(target / "Uninstall").string()});
@@ -521,9 +522,9 @@ TEST_F(UninstallRoundTripTest, InstallThenUninstallLeavesOnlyTheUsersFiles) {
     std::set<std::string> expected = before;
     const auto kept = WithFolders(userFiles);
     expected.insert(kept.begin(), kept.end());
-    EXPECT_EQ(Listing(m_home), expected);
+    EXPECT_EQ(SetupListing(m_home), expected);
     for (const std::string& file : userFiles) {
-        EXPECT_EQ(ReadFile(m_home / file), "mine") << file;
+        EXPECT_EQ(ReadSetupFile(m_home / file), "mine") << file;
     }
     std::vector<std::string> query = {"env"};
     const auto environment = Environment();

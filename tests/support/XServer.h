@@ -247,6 +247,12 @@ private:
         for (size_t at = config.find(from); at != std::string::npos; at = config.find(from, at + to.size())) {
             config.replace(at, from.size(), to);
         }
+        // Likewise the key bindings on Ctrl + Alt (the desktop switch on the arrows), which the program uses.
+        const std::string keyFrom = "keybind key=\"C-A-";
+        const std::string keyTo = "keybind key=\"H-C-A-";
+        for (size_t at = config.find(keyFrom); at != std::string::npos; at = config.find(keyFrom, at + keyTo.size())) {
+            config.replace(at, keyFrom.size(), keyTo);
+        }
         const std::string path = "/tmp/qvk-openbox-" + m_display.substr(1) + "-" + std::to_string(getpid()) + ".xml";
         std::ofstream out(path, std::ios::trunc);
         out << config;

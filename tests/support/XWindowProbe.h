@@ -8,7 +8,6 @@
 #include "tests/support/XServer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,17 +17,10 @@
 
 namespace TestSupport {
 
-// The X window behind a native window ("0x..."), or "" when there is none.
-inline std::string XidOf(Orv::SAppWindow* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window->getNativeHandle()), &info)) {
-        return "";
-    }
-    char text[32];
-    std::snprintf(text, sizeof(text), "0x%lx", static_cast<unsigned long>(info.info.x11.window));
-    return text;
-}
+// The X window behind a native window ("0x..."), or "" when there is none. Out of line
+// (tests/support/XWindowProbe.cpp): SDL's window-manager header brings in Xlib, whose macros (None, Bool,
+// Status) would clash with the toolkit's names in every file that includes this one.
+std::string XidOf(Orv::SAppWindow* window);
 
 inline bool IsMapped(const XServer& server, const std::string& xid) {
     return server.run({"xwininfo", "-id", xid}).find("Map State: IsViewable") != std::string::npos;
