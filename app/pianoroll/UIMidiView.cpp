@@ -163,10 +163,7 @@ public:
         g->setAntiAliasing(false);
         for (size_t i = 0; i < m_used; ++i) {
             Coverage& coverage = m_view.m_coverage[i];
-            const uint8_t layers = m_view.noteLookIsTranslucent(coverage.look) ? coverage.most : 1;
-            for (uint8_t layer = 1; layer <= layers; ++layer) {
-                drawRuns(coverage, layer);
-            }
+            drawRuns(coverage, m_view.noteLookIsTranslucent(coverage.look) ? coverage.most : 1);
         }
         g->setAntiAliasing(antiAliasing);
         m_used = 0;
@@ -177,23 +174,28 @@ public:
     }
 
 private:
-    void drawRuns(const Coverage& coverage, uint8_t layer) {
+    // The runs of every layer up to `layers` in one pass over the columns: a run of layer n opens where the
+    // count reaches n and is drawn where it falls below. Runs of one look are quads of one colour, so the
+    // order in which they are drawn does not change the picture.
+    void drawRuns(const Coverage& coverage, uint8_t layers) {
         const float zoomX = m_view.zoom.x;
         const uint8_t* counts = coverage.counts.data();
-        int column = 0;
-        while (column < m_columns) {
-            if (counts[column] < layer) {
-                ++column;
+        std::array<int, MaxLayers + 1> starts{};
+        uint8_t open = 0; // layers 1..open have a run open
+        for (int column = 0; column <= m_columns; ++column) {
+            const uint8_t count = column < m_columns ? std::min(counts[column], layers) : uint8_t{0};
+            if (count == open) {
                 continue;
             }
-            const int start = column;
-            while (column < m_columns && counts[column] >= layer) {
-                ++column;
+            for (; open > count; --open) {
+                // Back to content units; the edges land on whole device pixels.
+                const float left = (static_cast<float>(starts[open] + m_first_column) - m_shift) / (zoomX * m_dpi);
+                const float right = (static_cast<float>(column + m_first_column) - m_shift) / (zoomX * m_dpi);
+                draw(coverage.note, Orv::SVec2(left, coverage.y), Orv::SVec2(right - left, coverage.height));
             }
-            // Back to content units; the edges land on whole device pixels.
-            const float left = (static_cast<float>(start + m_first_column) - m_shift) / (zoomX * m_dpi);
-            const float right = (static_cast<float>(column + m_first_column) - m_shift) / (zoomX * m_dpi);
-            draw(coverage.note, Orv::SVec2(left, coverage.y), Orv::SVec2(right - left, coverage.height));
+            for (; open < count; ++open) {
+                starts[open + 1] = column;
+            }
         }
     }
     // The device-pixel column (as an index of the counts, held to 0..m_columns) that edge x rounds to, rounding

@@ -183,6 +183,7 @@ const UIStylizedMidiView::TrackFacts& UIStylizedMidiView::factsOf(const Track* t
     if (m_facts.track != track || track == nullptr) {
         m_facts.track = track;
         m_facts.channel = track != nullptr ? track->getChannel() : nullptr;
+        m_facts.range = m_facts.channel != nullptr ? m_facts.channel->getActualRange() : nullptr;
         m_facts.pizzicato =
             m_facts.channel != nullptr && m_facts.channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
     }
@@ -194,8 +195,9 @@ bool UIStylizedMidiView::isPizzicato(const Track::NoteEvent* note) const {
 }
 
 bool UIStylizedMidiView::isInRange(const Track::NoteEvent* note) const {
-    const Channel* channel = factsOf(note->getTrack()).channel;
-    return channel != nullptr && channel->isVisibleNote(note->getKey().number()) != 0;
+    const int8_t* range = factsOf(note->getTrack()).range;
+    const int key = note->getKey().number();
+    return range != nullptr && key >= 0 && key < 128 && range[key] != 0;
 }
 
 UIStylizedMidiView::NoteLook UIStylizedMidiView::lookOf(const Track::NoteEvent* note, bool dimmed) const {
@@ -255,12 +257,17 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
     if (g == nullptr || note == nullptr) {
         return;
     }
+    // Off when the caller draws a run of merged slivers: a soft fringe would only smear their pixel columns.
+    const bool smooth = g->getAntiAliasing();
     g->setAntiAliasing(false);
     const NoteLook look = lookOf(note, dimmed);
     const Orv::SColorF& c = look.colour;
     const float t = look.animTime;
     // The strike flash: full up to 0.05 s, gone at 1 s.
-    const float k = t < 0.05f ? 1.0f : std::clamp(Orv::SEasing::EaseInCubic((1.0f - t) * 1.0526316f), 0.0f, 1.0f);
+    // Most notes are long past it: the curve is only worked out within the second.
+    const float k = t < 0.05f  ? 1.0f
+                    : t < 1.0f ? std::clamp(Orv::SEasing::EaseInCubic((1.0f - t) * 1.0526316f), 0.0f, 1.0f)
+                               : 0.0f;
     const Track* track = note->getTrack();
     const bool hovered = track != nullptr && track->isHovered();
 
@@ -289,11 +296,11 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
             const auto [at, extent] = centred(s + 2.0f);
             drawSvgIcon(noteHeadBorderIcon, m_palette.hovered, at, extent);
         }
-        g->setAntiAliasing(true);
+        g->setAntiAliasing(smooth);
         return;
     }
 
-    g->setAntiAliasing(true);
+    g->setAntiAliasing(smooth);
     const Player* player = ThePlayer();
     const bool scrolling = midiPanel != nullptr && midiPanel->autoFollow && player != nullptr && player->isPlaying();
     // Smooth scrolling would make aligned notes jitter by a pixel.

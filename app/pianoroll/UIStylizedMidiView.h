@@ -101,6 +101,7 @@ private:
     struct TrackFacts {
         const Track* track = nullptr;
         const Channel* channel = nullptr;
+        const int8_t* range = nullptr; // the channel's key table, looked up once per track
         bool pizzicato = false;
     };
     const TrackFacts& factsOf(const Track* track) const;
