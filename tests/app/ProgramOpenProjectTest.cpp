@@ -65,9 +65,9 @@ TEST_F(ProgramOpenProjectTest, RelativeProjectOnALaterStartOpensAndLeadsTheRecen
     EXPECT_TRUE(TestSupport::WaitUntil(
         [&] {
             picture = screenshot("ProgramOpenProjectTest_OpenedProject");
-            // The piano roll's key rows (grey, or dark grey for black keys) cover the middle.
+            // The stylised piano roll's key rows (blue-grey, darker for black keys) cover the middle.
             const std::string middle = PixelAt(picture, 640, 400);
-            return middle == "#808080" || middle == "#333333";
+            return middle == "#31333c" || middle == "#25272c";
         },
         30.0))
         << PixelAt(picture, 640, 400) << " in " << picture;
