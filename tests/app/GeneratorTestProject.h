@@ -20,23 +20,23 @@ namespace AppTest {
 class PagesProgram : public Qvk::Generator_PDFProgram {
 public:
     using Page = Qvk::Generator_PDFProgram::Page;
-    struct PageSpec {
+    struct PagePlan {
         Orv::SVec2 size;
         std::function<void(Page&)> fill;
     };
 
     explicit PagesProgram(Qvk::DrawingGenerator* generator) : Generator_PDFProgram(generator) {}
 
-    std::vector<PageSpec> specs;
+    std::vector<PagePlan> plans;
     int runs = 0;
 
 protected:
     void onGenerator() override {
         ++runs;
-        for (const PageSpec& spec : specs) {
-            Page* page = newPage(spec.size);
-            if (spec.fill) {
-                spec.fill(*page);
+        for (const PagePlan& plan : plans) {
+            Page* page = newPage(plan.size);
+            if (plan.fill) {
+                plan.fill(*page);
             }
         }
     }
@@ -80,8 +80,8 @@ public:
 
     PagesProgram& program() const { return *instrument->generator->program; }
     // Replaces the pages and lays them out.
-    void setPages(std::vector<PagesProgram::PageSpec> specs) {
-        program().specs = std::move(specs);
+    void setPages(std::vector<PagesProgram::PagePlan> plans) {
+        program().plans = std::move(plans);
         program().generator();
     }
 
