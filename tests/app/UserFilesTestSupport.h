@@ -6,15 +6,13 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace UserFilesTesting {
 
 inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return TestSupport::ReadWholeFile(path);
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
