@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -39,10 +38,7 @@ inline std::string ToolOutput(const std::vector<std::string>& argv, int* status 
     if (status != nullptr) {
         *status = code;
     }
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWholeFile(out);
 }
 
 // Starts a server program (Xvfb, openbox) that the kernel stops when this test program ends, also when
@@ -107,19 +103,16 @@ public:
         // Through env, so that this display wins over a DISPLAY the test process already has. openbox is up once
         // it has announced itself on the root window; on a loaded machine it can take a while, or give up early
         // (it is then started again).
+        std::vector<std::string> openbox = {"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"};
+        m_openbox_config = openboxConfig();
+        if (!m_openbox_config.empty()) {
+            openbox.insert(openbox.end(), {"--config-file", m_openbox_config});
+        }
         bool managed = false;
         for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
             if (m_openbox > 0) {
                 kill(m_openbox, SIGTERM);
                 WaitExit(m_openbox);
-            }
-            std::vector<std::string> openbox = {"env", "DISPLAY=" + m_display, "openbox", "--sm-disable"};
-            if (m_openbox_config.empty()) {
-                m_openbox_config = openboxConfig();
-            }
-            if (!m_openbox_config.empty()) {
-                openbox.push_back("--config-file");
-                openbox.push_back(m_openbox_config);
             }
             m_openbox = SpawnTiedServer(openbox);
             bool exited = false;
@@ -179,10 +172,7 @@ public:
         if (status != nullptr) {
             *status = code;
         }
-        std::ifstream in(out);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return ReadWholeFile(out);
     }
 
     // Starts an X tool against this server without waiting (see WaitExit); its pid, or -1.
@@ -234,25 +224,19 @@ private:
     // openbox's own configuration without its Alt + pointer bindings (Alt + drag moves a window there), which
     // the piano roll's Alt gestures need; written next to the display's lock. Empty: openbox's default.
     std::string openboxConfig() const {
-        std::ifstream in("/etc/xdg/openbox/rc.xml");
-        if (!in) {
+        std::string config = ReadWholeFile("/etc/xdg/openbox/rc.xml");
+        if (config.empty()) {
             return "";
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string config = text.str();
+        const auto replaceAll = [&config](const std::string& from, const std::string& to) {
+            for (size_t at = config.find(from); at != std::string::npos; at = config.find(from, at + to.size())) {
+                config.replace(at, from.size(), to);
+            }
+        };
         // The bindings stay, moved to Hyper + Alt, which no test presses.
-        const std::string from = "mousebind button=\"A-";
-        const std::string to = "mousebind button=\"H-A-";
-        for (size_t at = config.find(from); at != std::string::npos; at = config.find(from, at + to.size())) {
-            config.replace(at, from.size(), to);
-        }
+        replaceAll("mousebind button=\"A-", "mousebind button=\"H-A-");
         // Likewise the key bindings on Ctrl + Alt (the desktop switch on the arrows), which the program uses.
-        const std::string keyFrom = "keybind key=\"C-A-";
-        const std::string keyTo = "keybind key=\"H-C-A-";
-        for (size_t at = config.find(keyFrom); at != std::string::npos; at = config.find(keyFrom, at + keyTo.size())) {
-            config.replace(at, keyFrom.size(), keyTo);
-        }
+        replaceAll("keybind key=\"C-A-", "keybind key=\"H-C-A-");
         const std::string path = "/tmp/qvk-openbox-" + m_display.substr(1) + "-" + std::to_string(getpid()) + ".xml";
         std::ofstream out(path, std::ios::trunc);
         out << config;
