@@ -4,16 +4,10 @@
 // one by one, which must give the same picture within the pixel tolerance.
 
 #include "tests/app/ProgramEditor.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/app/RenderTargetFixture.h"
 #include "tests/support/BigProject.h"
-#include "tests/support/HeadlessGL.h"
-#include "tests/support/TestFiles.h"
 
 #include "app/pianoroll/UIMidiView.h"
-#include "orvapp/graphics/SGraphics.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
-#include "orvapp/text/SFontCollection.h"
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"
 
@@ -22,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -36,46 +29,23 @@ namespace {
 constexpr unsigned Width = 640;
 constexpr unsigned Height = 400;
 
-class PianoRollPaint : public GuiTest::GuiEnvironment {
+class PianoRollPaint : public AppTest::RenderTargetFixture {
 protected:
+    PianoRollPaint() : RenderTargetFixture(Width, Height) {}
+
     void SetUp() override {
-        std::error_code error;
-        m_previous_directory = std::filesystem::current_path(error);
-        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
-        GuiEnvironment::SetUp();
-        gl = std::make_unique<TestSupport::HeadlessGL>();
-        if (!gl->ok()) {
-            QVK_SKIP_OR_FAIL(gl->log());
+        RenderTargetFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (std::filesystem::exists(font)) {
-            static const bool added = [] {
-                Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-                return true;
-            }();
-            (void)added;
-        }
-        target = Orv::SRenderer::CreateRenderTarget(Width, Height);
-        graphics = Orv::SRenderer::CreateGraphics(target);
-        ASSERT_NE(graphics, nullptr);
         program = std::make_unique<ProgramEditor>();
     }
     void TearDown() override {
         if (view != nullptr) {
             view->destroyAll(true);
         }
-        if (graphics != nullptr) {
-            graphics->destroy();
-        }
-        if (target != nullptr) {
-            target->destroy();
-        }
         program.reset();
-        gl.reset();
-        GuiEnvironment::TearDown();
-        std::error_code error;
-        std::filesystem::current_path(m_previous_directory, error);
+        RenderTargetFixture::TearDown();
     }
 
     Qvk::UIMidiView* makeView() {
@@ -86,12 +56,7 @@ protected:
         return view;
     }
     Picture paint(const std::string& name) {
-        graphics->begin();
-        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        view->paintInto(graphics);
-        graphics->end();
-        graphics->present();
-        Picture picture = TestSupport::ReadBack(target);
+        Picture picture = renderView(view);
         EXPECT_FALSE(picture.writePng(name).empty());
         return picture;
     }
@@ -100,14 +65,8 @@ protected:
                                         true);
     }
 
-    std::unique_ptr<TestSupport::HeadlessGL> gl;
-    Orv::SRenderTarget* target = nullptr;
-    Orv::SGraphics* graphics = nullptr;
     std::unique_ptr<ProgramEditor> program;
     Qvk::UIMidiView* view = nullptr;
-
-private:
-    std::filesystem::path m_previous_directory;
 };
 
 bool Blue(Rgba pixel) {

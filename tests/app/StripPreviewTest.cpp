@@ -5,18 +5,12 @@
 // the pointer's entry, the program choice, a new program at the old one's address, and the sidebar limits.
 
 #include "tests/app/GeneratorTestProject.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
-#include "tests/support/HeadlessGL.h"
-#include "tests/support/TestFiles.h"
+#include "tests/app/RenderTargetFixture.h"
 
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIDrawingView.h"
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/propertyeditor/UIAttributeObject.h"
-#include "orvapp/graphics/SGraphics.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
-#include "orvapp/text/SFontCollection.h"
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SScrollBar.h"
 #include "orvgui/style/SBorder_Style.h"
@@ -28,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,46 +86,23 @@ int BrightIn(const Picture& picture, unsigned x0, unsigned y0, unsigned x1, unsi
     return count;
 }
 
-class StripPreview : public GuiTest::GuiEnvironment {
+class StripPreview : public AppTest::RenderTargetFixture {
 protected:
+    StripPreview() : RenderTargetFixture(Width, Height) {}
+
     void SetUp() override {
-        std::error_code error;
-        m_previous_directory = std::filesystem::current_path(error);
-        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
-        GuiEnvironment::SetUp();
-        gl = std::make_unique<TestSupport::HeadlessGL>();
-        if (!gl->ok()) {
-            QVK_SKIP_OR_FAIL(gl->log());
+        RenderTargetFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (std::filesystem::exists(font)) {
-            static const bool added = [] {
-                Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-                return true;
-            }();
-            (void)added;
-        }
-        target = Orv::SRenderer::CreateRenderTarget(Width, Height);
-        graphics = Orv::SRenderer::CreateGraphics(target);
-        ASSERT_NE(graphics, nullptr);
         program = std::make_unique<GeneratorEditor>();
     }
     void TearDown() override {
         for (Orv::SWidget* widget : widgets) {
             widget->destroyAll(true);
         }
-        if (graphics != nullptr) {
-            graphics->destroy();
-        }
-        if (target != nullptr) {
-            target->destroy();
-        }
         program.reset();
-        gl.reset();
-        GuiEnvironment::TearDown();
-        std::error_code error;
-        std::filesystem::current_path(m_previous_directory, error);
+        RenderTargetFixture::TearDown();
     }
 
     template <typename V> V* make(SVec2 size = SVec2(static_cast<float>(Width), static_cast<float>(Height))) {
@@ -153,26 +123,15 @@ protected:
         return bar;
     }
     Picture paint(Qvk::UICanvas* view, const std::string& name) {
-        graphics->begin();
-        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        view->paintInto(graphics);
-        graphics->end();
-        graphics->present();
-        Picture picture = TestSupport::ReadBack(target);
+        Picture picture = renderView(view);
         EXPECT_FALSE(picture.writePng(name).empty());
         return picture;
     }
     // A page of 211 x 297 and one of 100 x 100 (mm).
     void twoPages() { program->setPages({{SVec2(211.0f, 297.0f), nullptr}, {SVec2(100.0f, 100.0f), nullptr}}); }
 
-    std::unique_ptr<TestSupport::HeadlessGL> gl;
-    Orv::SRenderTarget* target = nullptr;
-    Orv::SGraphics* graphics = nullptr;
     std::unique_ptr<GeneratorEditor> program;
     std::vector<Orv::SWidget*> widgets;
-
-private:
-    std::filesystem::path m_previous_directory;
 };
 
 TEST_F(StripPreview, PagesStandOneBelowTheOtherCentredAndLabelled) {

@@ -5,20 +5,15 @@
 // fading outline of a deleted note.
 
 #include "tests/app/ProgramEditor.h"
+#include "tests/app/RenderTargetFixture.h"
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/qvkeditor/PlayerTestAccess.h"
-#include "tests/support/HeadlessGL.h"
-#include "tests/support/TestFiles.h"
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/KeyRowOffset.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UserConfig.h"
-#include "orvapp/graphics/SGraphics.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
-#include "orvapp/text/SFontCollection.h"
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"
 #include "qvkeditor/commands/CMD_RemoveNotes.h"
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"
@@ -28,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -82,49 +76,25 @@ size_t PixelsDiffering(const Picture& a, const Picture& b, int tolerance) {
     return count;
 }
 
-class StylizedPianoRoll : public GuiTest::GuiEnvironment {
+class StylizedPianoRoll : public AppTest::RenderTargetFixture {
 public:
+    StylizedPianoRoll() : RenderTargetFixture(RollWidth, RollHeight) {}
+
     void SetUp() override {
-        std::error_code error;
-        m_previous_directory = std::filesystem::current_path(error);
-        // The textures and icons are read from resources/ beside the test program.
-        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
-        GuiEnvironment::SetUp();
-        gl = std::make_unique<TestSupport::HeadlessGL>();
-        if (!gl->ok()) {
-            QVK_SKIP_OR_FAIL(gl->log());
+        RenderTargetFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
             return;
-        }
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (std::filesystem::exists(font)) {
-            static const bool added = [] {
-                Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-                return true;
-            }();
-            (void)added;
         }
         chart = std::make_unique<Qvk::QvkColorChart>();
         Orv::SColorChart::SetInUse(chart.get());
-        target = Orv::SRenderer::CreateRenderTarget(RollWidth, RollHeight);
-        graphics = Orv::SRenderer::CreateGraphics(target);
-        ASSERT_NE(graphics, nullptr);
         buildSong();
     }
     void TearDown() override {
         dropView();
-        if (graphics != nullptr) {
-            graphics->destroy();
-        }
-        if (target != nullptr) {
-            target->destroy();
-        }
         program.reset();
         Orv::SColorChart::SetInUse(&GuiTest::Chart());
         chart.reset();
-        gl.reset();
-        GuiEnvironment::TearDown();
-        std::error_code error;
-        std::filesystem::current_path(m_previous_directory, error);
+        RenderTargetFixture::TearDown();
     }
 
     void dropView() {
@@ -181,21 +151,9 @@ public:
         return nullptr;
     }
     // A frame as the application paints it, read back but not written out.
-    Picture render() {
-        graphics->begin();
-        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        view->paintInto(graphics);
-        graphics->end();
-        graphics->present();
-        return TestSupport::ReadBack(target);
-    }
+    Picture render() { return renderView(view); }
     Picture paint(const std::string& name) {
-        graphics->begin();
-        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        view->paintInto(graphics);
-        graphics->end();
-        graphics->present();
-        Picture picture = TestSupport::ReadBack(target);
+        Picture picture = render();
         EXPECT_FALSE(picture.writePng("stylized_" + name).empty());
         return picture;
     }
@@ -206,17 +164,11 @@ public:
     Rgba trackColour() const { return ToRgba(Qvk::GetTrackColor(track->getColorId())); }
     Qvk::Player& player() { return program->player(); }
 
-    std::unique_ptr<TestSupport::HeadlessGL> gl;
     std::unique_ptr<Qvk::QvkColorChart> chart;
-    Orv::SRenderTarget* target = nullptr;
-    Orv::SGraphics* graphics = nullptr;
     std::unique_ptr<ProgramEditor> program;
     Qvk::Track* track = nullptr;
     ProbeStylizedView* view = nullptr;
     Qvk::UIMidiPanel* panel = nullptr;
-
-private:
-    std::filesystem::path m_previous_directory;
 };
 
 TEST_F(StylizedPianoRoll, TheSongDrawsAsRowsCapsHeadsAndBodies) {
