@@ -16,7 +16,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,17 +135,7 @@ protected:
     }
     // The mapped windows titled `title`.
     int mappedCount(const std::string& title) const {
-        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
-        int count = 0;
-        for (std::string line; std::getline(tree, line);) {
-            if (line.find("\"" + title + "\": (") != std::string::npos) {
-                std::stringstream fields(line);
-                std::string id;
-                fields >> id;
-                count += mapped(id) ? 1 : 0;
-            }
-        }
-        return count;
+        return static_cast<int>(TestSupport::MappedWindows(*s_server, title).size());
     }
 
     std::unique_ptr<TestSupport::TempDir> m_home;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -26,11 +27,12 @@ inline bool IsMapped(const XServer& server, const std::string& xid) {
     return server.run({"xwininfo", "-id", xid}).find("Map State: IsViewable") != std::string::npos;
 }
 
-// The mapped window titled `title`, or "". (The tree is read because xdotool's name search misses titles that
-// are set as UTF-8 only.)
-inline std::string FindMappedWindow(const XServer& server, const std::string& title) {
+// The mapped windows titled `title`. (The tree is read because xdotool's name search misses titles that are set
+// as UTF-8 only.)
+inline std::vector<std::string> MappedWindows(const XServer& server, const std::string& title) {
     std::stringstream tree(server.run({"xwininfo", "-root", "-tree"}));
     const std::string named = "\"" + title + "\": (";
+    std::vector<std::string> found;
     for (std::string line; std::getline(tree, line);) {
         if (line.find(named) == std::string::npos) {
             continue;
@@ -39,10 +41,16 @@ inline std::string FindMappedWindow(const XServer& server, const std::string& ti
         std::string id;
         fields >> id;
         if (IsMapped(server, id)) {
-            return id;
+            found.push_back(id);
         }
     }
-    return "";
+    return found;
+}
+
+// The first mapped window titled `title`, or "".
+inline std::string FindMappedWindow(const XServer& server, const std::string& title) {
+    const std::vector<std::string> found = MappedWindows(server, title);
+    return found.empty() ? "" : found.front();
 }
 
 // A window's place on the screen and its size, as xwininfo prints them; -1 and 0 where a line is missing.
