@@ -6,6 +6,7 @@
 #include "orvgui/widget/SGuiContext.h" // before the X headers, whose None it would meet
 
 #include "app/dialogs/UIMessageWindow.h"
+#include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SButton.h"
@@ -118,6 +119,42 @@ protected:
         }
         key(id, "Return");
         return true;
+    }
+    // Starts the application, acknowledges the first-use notice and waits until the main window is mapped;
+    // whether it got that far.
+    bool startToMainWindow() {
+        start();
+        return acknowledgeFirstUse() && pumpUntil([&] {
+                   Qvk::UIMainWindow* main = m_app->getMainWindow();
+                   return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
+               });
+    }
+    // Whether the context's front widget is `widget` or lies inside it.
+    static bool FrontIsIn(const Orv::SGuiContext* context, const Orv::SWidget* widget) {
+        for (const Orv::SWidget* front = context->getFront(); front != nullptr; front = front->getParent()) {
+            if (front == widget) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // A left click on the middle of `widget`, through its window's GUI context once the widget is under the
+    // pointer there.
+    void click(const Orv::SWidget* widget) {
+        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(const_cast<Orv::SWidget*>(widget));
+        ASSERT_NE(context, nullptr);
+        s_server->xdotool({"mousemove", "0", "0"});
+        pumpFor(0.1);
+        const Orv::SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
+        ASSERT_TRUE(pumpUntil([&] {
+            context->onMouseEnter(at);
+            context->onMouseMove(at);
+            return FrontIsIn(context, widget);
+        }));
+        context->onMouseDown(Orv::EMouseButton::Left, at);
+        pumpFor(0.03);
+        context->onMouseUp(Orv::EMouseButton::Left, at);
+        pumpFor(0.1);
     }
     // The application's windows of class W that are not being destroyed, in the order they were opened.
     template <typename W> std::vector<W*> openWindows() const {

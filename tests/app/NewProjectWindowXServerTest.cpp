@@ -45,7 +45,6 @@
 
 namespace {
 
-using Orv::SVec2;
 using Qvk::UIInstrumentItem;
 using Qvk::UINewProjectWindow;
 
@@ -74,12 +73,7 @@ void SetFloat(Qvk::Instrument& instrument, const char* name, float value) {
 class NewProjectWindowXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
     void startProgram() {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse());
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* main = m_app->getMainWindow();
-            return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         // A project open, as after a start with the default project, with nothing to save.
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(
                       Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
@@ -106,35 +100,6 @@ protected:
         return open != nullptr && !open->isDestroyed() ? open : nullptr;
     }
     Qvk::Project* project() const { return m_app->getEditor()->getProject(); }
-
-    static SVec2 Centre(const Orv::SWidget* widget) {
-        return widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
-    }
-    static bool FrontIsIn(const Orv::SGuiContext* context, const Orv::SWidget* widget) {
-        for (const Orv::SWidget* front = context->getFront(); front != nullptr; front = front->getParent()) {
-            if (front == widget) {
-                return true;
-            }
-        }
-        return false;
-    }
-    // A click on the middle of `widget`, through its window's GUI context.
-    void click(const Orv::SWidget* widget) {
-        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(const_cast<Orv::SWidget*>(widget));
-        ASSERT_NE(context, nullptr);
-        s_server->xdotool({"mousemove", "0", "0"});
-        pumpFor(0.1);
-        const SVec2 at = Centre(widget);
-        ASSERT_TRUE(pumpUntil([&] {
-            context->onMouseEnter(at);
-            context->onMouseMove(at);
-            return FrontIsIn(context, widget);
-        }));
-        context->onMouseDown(Orv::EMouseButton::Left, at);
-        pumpFor(0.03);
-        context->onMouseUp(Orv::EMouseButton::Left, at);
-        pumpFor(0.1);
-    }
 
     static std::vector<UIInstrumentItem*> Tiles(const UINewProjectWindow::Page& page) {
         std::vector<UIInstrumentItem*> tiles;

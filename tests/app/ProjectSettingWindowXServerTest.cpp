@@ -4,7 +4,6 @@
 // Pointer input goes to the window's own GUI context.
 
 #include "app/dialogs/UIProjectSettingWindow.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/shell/Application.h"
 #include "orvcore/reflect/SClass.h"
@@ -41,19 +40,13 @@
 
 namespace {
 
-using Orv::SVec2;
 using Qvk::UIProjectSettingWindow;
 using Text = UIProjectSettingWindow::Text;
 
 class ProjectSettingWindowXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
     void startProgram() {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse());
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* main = m_app->getMainWindow();
-            return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         pumpFor(0.3);
     }
     // A new project of `instrumentClass` in place of the open one, without changes to save.
@@ -78,30 +71,6 @@ protected:
     }
     Qvk::Project* project() const { return m_app->getEditor()->getProject(); }
 
-    static bool FrontIsIn(const Orv::SGuiContext* context, const Orv::SWidget* widget) {
-        for (const Orv::SWidget* front = context->getFront(); front != nullptr; front = front->getParent()) {
-            if (front == widget) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void click(const Orv::SWidget* widget) {
-        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(const_cast<Orv::SWidget*>(widget));
-        ASSERT_NE(context, nullptr);
-        s_server->xdotool({"mousemove", "0", "0"});
-        pumpFor(0.1);
-        const SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
-        ASSERT_TRUE(pumpUntil([&] {
-            context->onMouseEnter(at);
-            context->onMouseMove(at);
-            return FrontIsIn(context, widget);
-        }));
-        context->onMouseDown(Orv::EMouseButton::Left, at);
-        pumpFor(0.03);
-        context->onMouseUp(Orv::EMouseButton::Left, at);
-        pumpFor(0.1);
-    }
     // X keys to the window (xdotool key names, or text with `typed`).
     void keys(UIProjectSettingWindow* shown, const std::vector<std::string>& names) {
         const std::string xid = xidOf(shown->getAppWindow());
