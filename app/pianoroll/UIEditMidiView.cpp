@@ -56,10 +56,6 @@ Project* TheProject() {
     return GEditor != nullptr ? GEditor->getProject() : nullptr;
 }
 
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
 const UserConfig* Preferences() {
     Application* application = Application::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
@@ -102,7 +98,7 @@ uint32_t ToTick(double value) {
 // project's own lock follows inside Project::reorder, in the documented order.
 class PlayerLock {
 public:
-    PlayerLock() : m_player(ThePlayer()) {
+    PlayerLock() : m_player(GPlayer) {
         if (m_player != nullptr) {
             m_player->lock();
         }
@@ -124,7 +120,7 @@ void ReorderLocked(Project* project) {
     if (project != nullptr) {
         project->reorder();
     }
-    if (Player* player = ThePlayer()) {
+    if (Player* player = GPlayer) {
         player->rewind(false);
     }
 }
@@ -222,7 +218,7 @@ bool UIEditMidiView::isKeyHeld(Orv::SKey key) const {
 }
 
 bool UIEditMidiView::isPlayerPlaying() const {
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     return player != nullptr && player->isPlaying();
 }
 
@@ -341,7 +337,7 @@ HitResult UIEditMidiView::hitTest(Orv::SVec2 p) {
         const auto inRect = [&](float x, float y, float w, float h) {
             return x <= p.x && p.x < x + w && y <= p.y && p.y < y + h;
         };
-        const Player* player = ThePlayer();
+        const Player* player = GPlayer;
         const float displayTick = player != nullptr ? static_cast<float>(player->getDisplayTick()) : 0.0f;
         const Orv::SVec2 head = playHeadSize / zoom;
         if (inRect(displayTick - head.x * 0.5f, bandBottom - head.y, head.x, head.y)) {
@@ -386,7 +382,7 @@ HitResult UIEditMidiView::hitTest(Orv::SVec2 p) {
         return result;
     }
     tracksToTest(m_tracks);
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool check = player != nullptr && player->isNonVocalizableCheckEnabled();
     // Only the notes of the hit row near the pointer can be hit: the widest reach is a pizzicato mark and the
     // 5-pixel grab right of it.
@@ -487,7 +483,7 @@ float UIEditMidiView::labelWidth(const Orv::U8String& label, float scale) {
 // --- Small operations ------------------------------------------------------------------------------------------
 
 void UIEditMidiView::seekToPointer(float x) {
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     if (player == nullptr) {
         return;
     }
@@ -601,7 +597,7 @@ void UIEditMidiView::leftPress() {
     if (hit.area == HitResult::Notes || (hit.area == HitResult::Band && hit.bandPart == HitResult::MarkerFlag)) {
         doubleClick = clickTracker.isDoubleClick(&pressPosition);
     }
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     if (hit.area == HitResult::ToggleRow) {
         if (Application* application = Application::Get()) {
             UserConfig& preferences = application->getUserConfig();
@@ -793,7 +789,7 @@ void UIEditMidiView::notePress(bool doubleClick) {
         captureNote.attached.push_back(attach);
     }
     if (!isPlayerPlaying() && hit.notePart == HitResult::Body && editor->getSelectedNotes().size() <= 1) {
-        if (Player* player = ThePlayer(); player != nullptr && track != nullptr) {
+        if (Player* player = GPlayer; player != nullptr && track != nullptr) {
             player->pressKey(track->getChannel(), MidiKey(hit.key), n->getVelocity(), false);
         }
     }
@@ -849,7 +845,7 @@ void UIEditMidiView::emptyPress(bool doubleClick) {
     captureNote.pressEnd = data.tick + CoveredLength(&note);
     clickTracker.clear();
     if (!isPlayerPlaying()) {
-        if (Player* player = ThePlayer()) {
+        if (Player* player = GPlayer) {
             player->pressKey(channel, MidiKey(hit.key), velocity, false);
         }
     }
@@ -869,7 +865,7 @@ void UIEditMidiView::startKeyPreview() {
     keyPreview.active = true;
     keyPreview.key = hit.key;
     if (hit.onRow) {
-        if (Player* player = ThePlayer()) {
+        if (Player* player = GPlayer) {
             player->pressKey(getEditChannel(), MidiKey(hit.key), 0.8f, false);
         }
     }
@@ -932,7 +928,7 @@ void UIEditMidiView::updateBox() {
     const double to = box.keysOnly ? 4294967296.0 : highTick;
     const Channel* channel = getEditChannel();
     const bool allKeys = showsAllKeys();
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const Player::LoopArea loop = player != nullptr ? player->getLoopArea() : Player::LoopArea{};
     const bool hasLoop = loop.start != loop.end;
     const size_t trackCount = static_cast<size_t>(editor->getSelectedTracks().size());
@@ -1021,7 +1017,7 @@ Orv::SEventReply UIEditMidiView::onMouseMove(const Orv::SPointerEvent& event) {
 }
 
 void UIEditMidiView::drag() {
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     if (timelineDrag.active) {
         seekToPointer(pointerPosition.x);
     } else if (loopDrag.active) {
@@ -1209,7 +1205,7 @@ void UIEditMidiView::dragNote() {
     }
     if (captureNote.part == HitResult::Body && !isPlayerPlaying() && !timeOnly && newKey != captureNote.lastKey) {
         if (captureNote.attached.empty()) {
-            if (Player* player = ThePlayer()) {
+            if (Player* player = GPlayer) {
                 player->releaseKey(noteChannel, MidiKey(captureNote.lastKey), false, true);
                 if (hit.onRow) {
                     player->pressKey(noteChannel, MidiKey(newKey), note->getVelocity(), false);
@@ -1330,7 +1326,7 @@ Orv::SEventReply UIEditMidiView::onMouseUp(const Orv::SPointerEvent& event) {
 
 void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
     Editor* editor = TheEditor();
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     if (timelineDrag.active) {
         timelineDrag.active = false;
         if (player != nullptr) {
@@ -1404,7 +1400,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
 
 void UIEditMidiView::releaseNoteDrag() {
     Editor* editor = TheEditor();
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     Track::NoteEvent* note = captureNote.note;
     if (player != nullptr && note != nullptr && note->getTrack() != nullptr) {
         player->releaseKey(note->getTrack()->getChannel(), MidiKey(captureNote.lastKey), false, true);
@@ -1466,7 +1462,7 @@ void UIEditMidiView::clearCaptureNote() {
 
 void UIEditMidiView::cancelGesture() {
     cancelLaneDrag();
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     Project* project = TheProject();
     if (captureNote.active) {
         if (player != nullptr && captureNote.note != nullptr && captureNote.note->getTrack() != nullptr) {

@@ -153,7 +153,7 @@ uint32_t UIEditMidiView::paste(uint32_t tick) {
 }
 
 void UIEditMidiView::pasteAtPlayTick() {
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = GPlayer;
     if (player == nullptr) {
         return;
     }
@@ -404,7 +404,7 @@ void UIEditMidiView::pressSelectedKeys() {
 }
 
 void UIEditMidiView::releaseAllKeys() {
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = GPlayer;
     Channel* channel = getEditChannel();
     if (player != nullptr) {
         for (int key = 0; key < 128; ++key) {

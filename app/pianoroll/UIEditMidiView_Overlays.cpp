@@ -26,10 +26,6 @@ namespace Qvk {
 
 namespace {
 
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
 Orv::SResourceManager* Resources() {
     Orv::SApplication* application = Orv::SApplication::Get();
     return application != nullptr ? const_cast<Orv::SResourceManager*>(application->getResourceManager()) : nullptr;
@@ -85,7 +81,7 @@ void UIEditMidiView::onRender() {
                     Orv::SVec3(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, 0.0f), size);
     }
     // The count of selected notes at the bottom, except while the view follows playback.
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     if (player != nullptr && player->isPlaying() && midiPanel != nullptr && midiPanel->autoFollow) {
         return;
     }
@@ -164,7 +160,7 @@ void UIEditMidiView::afterKeyboard(float totalHeight) {
     const float row = getRowHeight();
     const float left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
     const UserConfig* preferences = getPreferences();
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool lit =
         preferences != nullptr && preferences->tonicNoteName && player != nullptr && player->isGlobalTransposeEnabled();
     if (lit) {
@@ -204,7 +200,7 @@ void UIEditMidiView::onTick(float seconds) {
         hoverKeyState = hoverState;
         repaint = true;
     }
-    if (const Player* player = ThePlayer()) {
+    if (const Player* player = GPlayer) {
         for (int key = 0; key < 128 && !repaint; ++key) {
             repaint = player->getKeyboardAnimtionTime(static_cast<signed char>(key)) > 0.0f;
         }

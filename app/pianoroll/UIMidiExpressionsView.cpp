@@ -30,10 +30,6 @@ ORV_REFLECT_FIELDS(UIMidiExpressionsView) {}
 
 namespace {
 
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
 Orv::SEventReply Handled(Orv::SControlWidget* capture = nullptr) {
     Orv::SEventReply reply;
     reply.m_handled = true;
@@ -44,7 +40,7 @@ Orv::SEventReply Handled(Orv::SControlWidget* capture = nullptr) {
 // The audio thread reads note velocities when it strikes notes: direct writes hold the player's lock.
 class PlayerLock {
 public:
-    PlayerLock() : m_player(ThePlayer()) {
+    PlayerLock() : m_player(GPlayer) {
         if (m_player != nullptr) {
             m_player->lock();
         }
@@ -236,7 +232,7 @@ void UIMidiExpressionsView::onRender() {
     }
 
     // Alignment snaps the stems to pixels, which makes them jitter while the view scrolls with the play line.
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool following = midiPanel->autoFollow && player != nullptr && player->isPlaying();
     const bool savedAlignment = g->isAutoPixelAlignment();
     g->setAutoPixelAlignment(!following);

@@ -32,10 +32,6 @@ ORV_REFLECT_FIELDS(UIStylizedMidiView) {}
 
 namespace {
 
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
 Orv::SResourceManager* Resources() {
     Orv::SApplication* application = Orv::SApplication::Get();
     return application != nullptr ? const_cast<Orv::SResourceManager*>(application->getResourceManager()) : nullptr;
@@ -213,7 +209,7 @@ UIStylizedMidiView::NoteLook UIStylizedMidiView::lookOf(const Track::NoteEvent* 
     if ((track != nullptr && track->isMute()) || !isInRange(note)) {
         c = Orv::SColorF(0.5f, 0.5f, 0.5f, 1.0f);
     }
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     if (player != nullptr && player->isNonVocalizableCheckEnabled() && (note->isOverlapped() || note->isNearly())) {
         c = m_palette.error;
     }
@@ -235,7 +231,7 @@ uint32_t UIStylizedMidiView::noteLookKey(const Track::NoteEvent* note, bool dimm
         return ~0u;
     }
     const Track* track = note->getTrack();
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     uint32_t look = track != nullptr ? track->getColorId() : 7u;
     look |= note->isSelected() ? LookSelected : 0u;
     look |= (track != nullptr && track->isMute()) || !isInRange(note) ? LookGrey : 0u;
@@ -301,7 +297,7 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
     }
 
     g->setAntiAliasing(smooth);
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool scrolling = midiPanel != nullptr && midiPanel->autoFollow && player != nullptr && player->isPlaying();
     // Smooth scrolling would make aligned notes jitter by a pixel.
     PixelAlignment alignment(g, !scrolling);
@@ -445,7 +441,7 @@ void UIStylizedMidiView::drawKeyboardBackground(Orv::SVec2 position, Orv::SVec2 
 
 void UIStylizedMidiView::drawKey(int key, int kind, Orv::SVec2 position, Orv::SVec2 size, bool localOctave,
                                  int octaveBase) {
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const float o = player != nullptr ? player->getKeyboardAnimtionTime(static_cast<signed char>(key)) : 0.0f;
     const Orv::SVec2 cap(size.x, size.y - devicePixel().y);
     const Orv::SRectCornerF radii(0.0f, 4.0f * zoom.y, 0.0f, 4.0f * zoom.y);
@@ -510,7 +506,7 @@ void UIStylizedMidiView::drawPlayLine(float tick) {
     const float height = getContentSizeField().y;
     drawTexture(timelineTexture, Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f), Orv::SVec3(tick - 1.5f / zoom.x, 0.0f, 0.0f),
                 Orv::SVec2(3.0f / zoom.x, height));
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     if (player != nullptr && player->isPlaying()) {
         const Channel* channel = getEditChannel();
         const bool allKeys = showsAllKeys();
@@ -549,7 +545,7 @@ void UIStylizedMidiView::drawPlayHead(float tick, float bandBottom, Orv::SVec2 s
     g->setAntiAliasing(false);
     const Orv::SVec2 handle = size / zoom;
     const Orv::SVec2 at(tick - handle.x * 0.5f, bandBottom - handle.y);
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool highlighted = getHit().bandPart == HitResult::PlayHead || isTimelineDragActive() ||
                              (player != nullptr && player->isPlaying());
     drawSvgIcon(resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_time_line_handle.svg")),
@@ -599,7 +595,7 @@ void UIStylizedMidiView::spawnParticle(Orv::SVec2 position) {
 
 void UIStylizedMidiView::onTick(float seconds) {
     UIEditMidiView::onTick(seconds);
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool playing = player != nullptr && player->isPlaying();
     while (particles.size() > MaxParticles || (!playing && !particles.empty())) {
         particles.pop_front();
