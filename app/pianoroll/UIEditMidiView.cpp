@@ -94,27 +94,6 @@ uint32_t ToTick(double value) {
     return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }
 
-// The player's lock while the view writes what the audio thread reads (ticks, lengths, keys, markers); the
-// project's own lock follows inside Project::reorder, in the documented order.
-class PlayerLock {
-public:
-    PlayerLock() : m_player(GPlayer) {
-        if (m_player != nullptr) {
-            m_player->lock();
-        }
-    }
-    ~PlayerLock() {
-        if (m_player != nullptr) {
-            m_player->unlock();
-        }
-    }
-    PlayerLock(const PlayerLock&) = delete;
-    PlayerLock& operator=(const PlayerLock&) = delete;
-
-private:
-    Player* m_player;
-};
-
 // After direct note edits: the project's order and the player's cursors, still under the player's lock.
 void ReorderLocked(Project* project) {
     if (project != nullptr) {
@@ -1035,7 +1014,7 @@ void UIEditMidiView::drag() {
         const uint32_t t = ToTick(
             std::max(0.0f, snapTick(pointerTick() - static_cast<float>(markerDrag.grabOffset), 0, markerDrag.marker)));
         if (project != nullptr && markerDrag.marker != nullptr && markerDrag.marker->getTick() != t) {
-            const PlayerLock lock;
+            const PlayerLock lock(GPlayer);
             markerDrag.marker->setTick(t);
             project->reorder();
         }
@@ -1099,7 +1078,7 @@ void UIEditMidiView::dragNote() {
     int newKey = note->getKey().number();
     bool reorder = false;
     {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         if (captureNote.part == HitResult::Body) {
             if (!timeOnly) {
                 int key = getPointerKey();
@@ -1225,7 +1204,7 @@ void UIEditMidiView::dragScale() {
     const double target = snapTick(pointerTick() + static_cast<float>(s.endOffset), 0);
     const double span = static_cast<double>(s.groupEnd) - static_cast<double>(s.groupStart);
     const double scale = s.groupStart == s.groupEnd ? 0.0 : std::max(0.0, (target - s.groupStart) / span);
-    const PlayerLock lock;
+    const PlayerLock lock(GPlayer);
     for (const SizeNote& entry : s.notes) {
         const double tick = std::max(0.0, s.groupStart + (static_cast<double>(entry.tick) - s.groupStart) * scale);
         const double end = s.groupStart + (static_cast<double>(entry.tick) + entry.length - s.groupStart) * scale;
@@ -1344,7 +1323,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
         if (marker != nullptr && marker->getTick() != markerDrag.pressTick) {
             const uint32_t tick = marker->getTick();
             {
-                const PlayerLock lock;
+                const PlayerLock lock(GPlayer);
                 marker->setTick(markerDrag.pressTick);
             }
             Execute(new CMD_MoveMarker(marker, tick));
@@ -1364,7 +1343,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
         Orv::SArray<CMD_MoveNote::MoveInfo> moves;
         bool changed = false;
         {
-            const PlayerLock lock;
+            const PlayerLock lock(GPlayer);
             for (const SizeNote& entry : captureNotesSize.notes) {
                 CMD_MoveNote::MoveInfo move;
                 move.note = entry.note;
@@ -1432,7 +1411,7 @@ void UIEditMidiView::releaseNoteDrag() {
             } else {
                 Orv::SArray<CMD_MoveNote::MoveInfo> moves;
                 {
-                    const PlayerLock lock;
+                    const PlayerLock lock(GPlayer);
                     CMD_MoveNote::MoveInfo grabbed;
                     grabbed.note = note;
                     grabbed.data = note->toRawData();
@@ -1469,7 +1448,7 @@ void UIEditMidiView::cancelGesture() {
             player->releaseKey(captureNote.note->getTrack()->getChannel(), MidiKey(captureNote.lastKey), false, true);
         }
         if (!captureNote.drawingNew) {
-            const PlayerLock lock;
+            const PlayerLock lock(GPlayer);
             bool restored = false;
             for (const AttachNote& attach : captureNote.attached) {
                 if (IsLiveNote(attach.note)) {
@@ -1488,7 +1467,7 @@ void UIEditMidiView::cancelGesture() {
         clearCaptureNote();
     }
     if (captureNotesSize.active) {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         for (const SizeNote& entry : captureNotesSize.notes) {
             if (IsLiveNote(entry.note)) {
                 entry.note->setTick(entry.tick);
@@ -1513,7 +1492,7 @@ void UIEditMidiView::cancelGesture() {
         if (markerDrag.marker != nullptr && project != nullptr) {
             for (Project::TimeMarker* marker : project->getTimeMakers()) {
                 if (marker == markerDrag.marker) {
-                    const PlayerLock lock;
+                    const PlayerLock lock(GPlayer);
                     marker->setTick(markerDrag.pressTick);
                     project->reorder();
                     break;

@@ -37,26 +37,6 @@ Orv::SEventReply Handled(Orv::SControlWidget* capture = nullptr) {
     return reply;
 }
 
-// The audio thread reads note velocities when it strikes notes: direct writes hold the player's lock.
-class PlayerLock {
-public:
-    PlayerLock() : m_player(GPlayer) {
-        if (m_player != nullptr) {
-            m_player->lock();
-        }
-    }
-    ~PlayerLock() {
-        if (m_player != nullptr) {
-            m_player->unlock();
-        }
-    }
-    PlayerLock(const PlayerLock&) = delete;
-    PlayerLock& operator=(const PlayerLock&) = delete;
-
-private:
-    Player* m_player;
-};
-
 bool IsModifier(Orv::SKey key) {
     using Orv::SKey;
     return key == SKey(16) || key == SKey(17) || key == SKey::Menu || key == SKey::LeftShift ||
@@ -312,7 +292,7 @@ Orv::SEventReply UIMidiExpressionsView::onMouseMove(const Orv::SPointerEvent& ev
     collectTargets(*track, tick, targets);
     const float value = YToVelocity(event.m_position.y, getViewSize().y);
     if (!targets.empty()) {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         for (Track::NoteEvent* note : targets) {
             const Track* owner = note->getTrack();
             const auto [entry, added] = dragEdits.try_emplace(
@@ -341,7 +321,7 @@ Orv::SEventReply UIMidiExpressionsView::onMouseUp(const Orv::SPointerEvent& /*ev
     }
     Orv::SArray<CMD_MoveNote::MoveInfo> moves;
     {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         for (const auto& [note, edit] : dragEdits) {
             if (!IsLive(note, edit)) {
                 continue;
@@ -371,7 +351,7 @@ void UIMidiExpressionsView::cancelDrag() {
         return;
     }
     {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         for (const auto& [note, edit] : dragEdits) {
             if (IsLive(note, edit)) {
                 note->setVelocity(edit.before);
