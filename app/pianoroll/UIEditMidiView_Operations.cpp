@@ -180,8 +180,8 @@ void UIEditMidiView::quantizeNotes() {
         CMD_MoveNote::MoveInfo move;
         move.note = note;
         move.data = note->toRawData();
-        move.data.tick = std::min(start, NoteClipboard::LastTick);
-        move.data.length = stop > move.data.tick ? std::min(stop - move.data.tick, NoteClipboard::LastTick) : 0u;
+        move.data.tick = std::min(start, Track::Event::LastTick);
+        move.data.length = stop > move.data.tick ? std::min(stop - move.data.tick, Track::Event::LastTick) : 0u;
         moves.append(move);
     }
     if (moves.size() > 0) {
@@ -273,7 +273,7 @@ void UIEditMidiView::quickMove(TransposeDir dir, int32_t amount) {
         } else {
             const int64_t tick = static_cast<int64_t>(note->getTick()) + (dir == Later ? amount : -int64_t(amount));
             // Before the song's start or past the last tick a note keeps: the whole move is dropped.
-            if (tick < 0 || tick + note->getLength() > NoteClipboard::LastTick) {
+            if (tick < 0 || tick + note->getLength() > Track::Event::LastTick) {
                 return;
             }
             move.data.tick = static_cast<uint32_t>(tick);
