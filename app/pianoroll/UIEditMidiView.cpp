@@ -78,10 +78,6 @@ bool SameRaw(const Track::RawNoteData& a, const Track::RawNoteData& b) {
     return a.tick == b.tick && a.length == b.length && a.key == b.key && a.velocity == b.velocity && a.spare == b.spare;
 }
 
-bool IsPizzicatoChannel(const Channel* channel) {
-    return channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
-}
-
 // Ticks a note covers: pizzicato notes count as 0 long.
 uint32_t CoveredLength(const Track::NoteEvent* note) {
     return QvkEditorUtil::IsPizzicatoNote(note) ? 0u : note->getLength();
@@ -264,7 +260,7 @@ void UIEditMidiView::hitTestNote(Track::NoteEvent* note, Orv::SVec2 content, Hit
     }
     const bool pizzicato = QvkEditorUtil::IsPizzicatoNote(note);
     const Track* track = note->getTrack();
-    const bool channelPizzicato = track != nullptr && IsPizzicatoChannel(track->getChannel());
+    const bool channelPizzicato = track != nullptr && QvkEditorUtil::IsPizzicatoChannel(track->getChannel());
     const float markWidth = (squarePizzicatoMarks ? getRowHeight() : pizzicatoMarkWidth) / zoom.x;
     HitTestNoteSpan(note, content.x, pizzicato, channelPizzicato, markWidth, 5.0f / zoom.x, zoom.x, result);
 }
@@ -1099,7 +1095,7 @@ void UIEditMidiView::dragNote() {
                 newKey = std::clamp(key, 0, 127);
                 note->setKey(MidiKey(newKey));
             }
-            if (drawing && isKeyHeld(Orv::SKey::LeftAlt) && !IsPizzicatoChannel(channel)) {
+            if (drawing && isKeyHeld(Orv::SKey::LeftAlt) && !QvkEditorUtil::IsPizzicatoChannel(channel)) {
                 const auto d = static_cast<int64_t>(edge) - static_cast<int64_t>(note->getTick());
                 if (!captureNote.lengthDragEngaged) {
                     const int64_t threshold =

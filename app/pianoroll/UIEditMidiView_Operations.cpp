@@ -39,10 +39,6 @@ namespace {
 constexpr char QuickCopyRefusal[] = "快速复制失败！移动后含有超出音域范围的音符\n 请在全键编辑模式下操作";
 constexpr char QuickMoveRefusal[] = "快速移动失败！移动后含有超出音域范围的音符\n 请在全键编辑模式下操作";
 
-bool IsPizzicato(const Channel* channel) {
-    return channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
-}
-
 // The selection, each note once, in selection order.
 Orv::SArray<Track::NoteEvent*> DistinctSelection(const Editor& editor) {
     Orv::SArray<Track::NoteEvent*> notes;
@@ -138,7 +134,7 @@ uint32_t UIEditMidiView::paste(uint32_t tick) {
     if (records.size() == 0 || !NoteClipboard::PlaceAt(records, tick)) {
         return 0;
     }
-    const bool pizzicato = IsPizzicato(getEditChannel());
+    const bool pizzicato = QvkEditorUtil::IsPizzicatoChannel(getEditChannel());
     uint32_t end = 0;
     for (const Track::RawNoteData& record : records) {
         end = std::max(end, record.tick + (pizzicato ? 0u : record.length));
@@ -158,7 +154,7 @@ void UIEditMidiView::pasteAtPlayTick() {
         return;
     }
     const uint32_t end = paste(player->getTick());
-    if (end != 0 && !IsPizzicato(getEditChannel())) {
+    if (end != 0 && !QvkEditorUtil::IsPizzicatoChannel(getEditChannel())) {
         player->setTick(end);
     }
 }

@@ -571,8 +571,7 @@ void UIMidiView::buildGrid(std::vector<Grid>& out) {
     input.stepNoteType = gridOn ? (midiPanel != nullptr ? midiPanel->gridNoteType : 8) : 4;
     const UserConfig* preferences = Preferences();
     if (preferences != nullptr && preferences->classicMidiViewStyleForce8NoteGrid &&
-        preferences->classicMidiViewStyle && !showsAllKeys() &&
-        channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato) {
+        preferences->classicMidiViewStyle && !showsAllKeys() && QvkEditorUtil::IsPizzicatoChannel(channel)) {
         input.stepNoteType = 8;
     }
     input.zoomX = zoom.x;
@@ -612,8 +611,7 @@ void UIMidiView::collectRenderNotes(const Track& track, std::vector<RenderNote>&
         }
     }
     const Channel* trackChannel = track.getChannel();
-    const bool pizzicatoTrack =
-        trackChannel != nullptr && trackChannel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+    const bool pizzicatoTrack = QvkEditorUtil::IsPizzicatoChannel(trackChannel);
     const float markWidth = (squarePizzicatoMarks ? row : pizzicatoMarkWidth) / zoom.x;
     // Pizzicato marks reach half their width left and right of their tick.
     const float reach = markWidth;

@@ -18,7 +18,7 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
-#include "qvkeditor/project/ENoteTriggerMode.h"
+#include "qvkeditor/project/QvkEditorUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,8 +139,8 @@ Orv::SColorF UIStylizedMidiView::LerpColour(const Orv::SColorF& a, const Orv::SC
 bool UIStylizedMidiView::isClassicPizzicatoMode() const {
     const UserConfig* preferences = getPreferences();
     const Channel* channel = getEditChannel();
-    return preferences != nullptr && preferences->classicMidiViewStyle && !showsAllKeys() && channel != nullptr &&
-           channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+    return preferences != nullptr && preferences->classicMidiViewStyle && !showsAllKeys() &&
+           QvkEditorUtil::IsPizzicatoChannel(channel);
 }
 
 Orv::SVec2 UIStylizedMidiView::devicePixel() const {
@@ -180,8 +180,7 @@ const UIStylizedMidiView::TrackFacts& UIStylizedMidiView::factsOf(const Track* t
         m_facts.track = track;
         m_facts.channel = track != nullptr ? track->getChannel() : nullptr;
         m_facts.range = m_facts.channel != nullptr ? m_facts.channel->getActualRange() : nullptr;
-        m_facts.pizzicato =
-            m_facts.channel != nullptr && m_facts.channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+        m_facts.pizzicato = QvkEditorUtil::IsPizzicatoChannel(m_facts.channel);
     }
     return m_facts;
 }
