@@ -12,6 +12,7 @@
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UserConfig.h"
 #include "orvapp/application/SApplication.h"
+#include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/geometry/SSize.h"
 #include "orvcore/reflect/SReflect.h"
@@ -161,6 +162,10 @@ void UIEditMidiView::onConstruct(Orv::SAbstractConstructArgs* args) {
     const Project* project = TheProject();
     lastNoteLength =
         project != nullptr ? static_cast<uint32_t>(std::max<short>(0, project->getNoteTicks(ENoteType::Quarter))) : 96u;
+    if (Orv::SResourceManager* resources = resourceManager()) {
+        scaleHandleIcon = resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_scale_notes.svg"));
+        toggleRowLight = resources->loadImage(Orv::U8String("resources/texture_light.png"));
+    }
 }
 
 void UIEditMidiView::onRemoveFromParent() {

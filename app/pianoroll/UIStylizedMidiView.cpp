@@ -5,7 +5,6 @@
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UserConfig.h"
-#include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -31,11 +30,6 @@ ORV_REFLECT_CLASS_RECORD(UIStylizedMidiView, UIEditMidiView);
 ORV_REFLECT_FIELDS(UIStylizedMidiView) {}
 
 namespace {
-
-Orv::SResourceManager* Resources() {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    return application != nullptr ? const_cast<Orv::SResourceManager*>(application->getResourceManager()) : nullptr;
-}
 
 // A named colour of the chart in use; `fallback` (the theme's default) without one.
 Orv::SColorF ChartColour(const char* name, const Orv::SColorF& fallback) {
@@ -116,13 +110,14 @@ Orv::SAbstractConstructArgs* UIStylizedMidiView::newConstructArgs() {
 void UIStylizedMidiView::onConstruct(Orv::SAbstractConstructArgs* args) {
     UIEditMidiView::onConstruct(args);
     squarePizzicatoMarks = true;
-    if (Orv::SResourceManager* resources = Resources()) {
+    if (Orv::SResourceManager* resources = resourceManager()) {
         timelineTexture = resources->loadImage(Orv::U8String("resources/texture_timeline.png"));
         lightTexture = resources->loadImage(Orv::U8String("resources/texture_light.png"));
         noteGlowTexture = resources->loadImage(Orv::U8String("resources/texture_note_glow.png"));
         particleTexture = resources->loadImage(Orv::U8String("resources/texture_particle.png"));
         noteHeadIcon = resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_note.svg"));
         noteHeadBorderIcon = resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_note_border.svg"));
+        playHeadIcon = resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_time_line_handle.svg"));
     }
 }
 
@@ -537,8 +532,7 @@ void UIStylizedMidiView::drawPlayLine(float tick) {
 
 void UIStylizedMidiView::drawPlayHead(float tick, float bandBottom, Orv::SVec2 size) {
     Orv::SGraphics* g = graphics();
-    Orv::SResourceManager* resources = Resources();
-    if (g == nullptr || resources == nullptr) {
+    if (g == nullptr || resourceManager() == nullptr) {
         return;
     }
     g->setAntiAliasing(false);
@@ -547,9 +541,8 @@ void UIStylizedMidiView::drawPlayHead(float tick, float bandBottom, Orv::SVec2 s
     const Player* player = GPlayer;
     const bool highlighted = getHit().bandPart == HitResult::PlayHead || isTimelineDragActive() ||
                              (player != nullptr && player->isPlaying());
-    drawSvgIcon(resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_time_line_handle.svg")),
-                highlighted ? Orv::SColorF(0.6f, 1.0f, 1.0f, 1.0f) : Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f), At(at),
-                handle);
+    drawSvgIcon(playHeadIcon, highlighted ? Orv::SColorF(0.6f, 1.0f, 1.0f, 1.0f) : Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f),
+                At(at), handle);
     if (highlighted) {
         const Orv::SVec2 margin = Orv::SVec2(15.0f, 15.0f) / zoom;
         drawTexture(lightTexture, Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f), At(at - margin),
