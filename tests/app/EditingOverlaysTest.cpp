@@ -4,20 +4,15 @@
 // held), the toggle row under a transposed keyboard, and the records of deleted notes, which the plain
 // editing view keeps for two seconds and does not draw.
 
+#include "tests/app/OffscreenViewTest.h"
 #include "tests/app/ProgramEditor.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/qvkeditor/PlayerTestAccess.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/QvkColorChart.h"
 #include "app/shell/UserConfig.h"
-#include "orvapp/graphics/SGraphics.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
-#include "orvapp/text/SFontCollection.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"
@@ -25,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -64,32 +58,15 @@ public:
     Qvk::UserConfig preferences;
 };
 
-class EditingOverlays : public GuiTest::GuiEnvironment {
+class EditingOverlays : public AppTest::OffscreenViewTest {
 public:
+    EditingOverlays() : OffscreenViewTest(Width, Height, true) {}
+
     void SetUp() override {
-        std::error_code error;
-        m_previous_directory = std::filesystem::current_path(error);
-        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
-        GuiEnvironment::SetUp();
-        gl = std::make_unique<TestSupport::HeadlessGL>();
-        if (!gl->ok()) {
-            QVK_SKIP_OR_FAIL(gl->log());
+        OffscreenViewTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (std::filesystem::exists(font)) {
-            static const bool added = [] {
-                Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-                return true;
-            }();
-            (void)added;
-        }
-        chart = std::make_unique<Qvk::QvkColorChart>();
-        Orv::SColorChart::SetInUse(chart.get());
-        target = Orv::SRenderer::CreateRenderTarget(Width, Height);
-        graphics = Orv::SRenderer::CreateGraphics(target);
-        ASSERT_NE(graphics, nullptr);
-
         program = std::make_unique<ProgramEditor>();
         program->project->setPPQ(96);
         track = program->newTrack(60, 71);
@@ -114,31 +91,10 @@ public:
         if (panel != nullptr) {
             panel->destroyAll(true);
         }
-        if (graphics != nullptr) {
-            graphics->destroy();
-        }
-        if (target != nullptr) {
-            target->destroy();
-        }
-        program.reset();
-        Orv::SColorChart::SetInUse(&GuiTest::Chart());
-        chart.reset();
-        gl.reset();
-        GuiEnvironment::TearDown();
-        std::error_code error;
-        std::filesystem::current_path(m_previous_directory, error);
+        OffscreenViewTest::TearDown();
     }
 
-    Picture paint(const std::string& name) {
-        graphics->begin();
-        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        view->paintInto(graphics);
-        graphics->end();
-        graphics->present();
-        Picture picture = TestSupport::ReadBack(target);
-        EXPECT_FALSE(picture.writePng("overlays_" + name).empty());
-        return picture;
-    }
+    Picture paint(const std::string& name) { return paintView(view, "overlays_" + name); }
     void selectNotes(size_t count) {
         // The first `count` notes; those selected already are left alone (the editor lists a note once per
         // selection).
@@ -169,17 +125,9 @@ public:
     }
     static bool Light(Rgba pixel) { return pixel.r > 200 && pixel.g > 200 && pixel.b > 200; }
 
-    std::unique_ptr<TestSupport::HeadlessGL> gl;
-    std::unique_ptr<Qvk::QvkColorChart> chart;
-    Orv::SRenderTarget* target = nullptr;
-    Orv::SGraphics* graphics = nullptr;
-    std::unique_ptr<ProgramEditor> program;
     Qvk::Track* track = nullptr;
     Qvk::UIMidiPanel* panel = nullptr;
     ProbeEditView* view = nullptr;
-
-private:
-    std::filesystem::path m_previous_directory;
 };
 
 TEST_F(EditingOverlays, ScaleHandleAndBadgeNeedTwoSelectedNotes) {

@@ -3,17 +3,13 @@
 // the loop bar above the first row; then the big song at whole-song zoom drawn with narrow notes merged and
 // one by one, which must give the same picture within the pixel tolerance.
 
+#include "tests/app/OffscreenViewTest.h"
 #include "tests/app/ProgramEditor.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/support/BigProject.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
 #include "app/pianoroll/UIMidiView.h"
-#include "orvapp/graphics/SGraphics.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
-#include "orvapp/text/SFontCollection.h"
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"
 
@@ -22,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -36,46 +31,22 @@ namespace {
 constexpr unsigned Width = 640;
 constexpr unsigned Height = 400;
 
-class PianoRollPaint : public GuiTest::GuiEnvironment {
+class PianoRollPaint : public AppTest::OffscreenViewTest {
 protected:
+    PianoRollPaint() : OffscreenViewTest(Width, Height, false) {}
+
     void SetUp() override {
-        std::error_code error;
-        m_previous_directory = std::filesystem::current_path(error);
-        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
-        GuiEnvironment::SetUp();
-        gl = std::make_unique<TestSupport::HeadlessGL>();
-        if (!gl->ok()) {
-            QVK_SKIP_OR_FAIL(gl->log());
+        OffscreenViewTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (std::filesystem::exists(font)) {
-            static const bool added = [] {
-                Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-                return true;
-            }();
-            (void)added;
-        }
-        target = Orv::SRenderer::CreateRenderTarget(Width, Height);
-        graphics = Orv::SRenderer::CreateGraphics(target);
-        ASSERT_NE(graphics, nullptr);
         program = std::make_unique<ProgramEditor>();
     }
     void TearDown() override {
         if (view != nullptr) {
             view->destroyAll(true);
         }
-        if (graphics != nullptr) {
-            graphics->destroy();
-        }
-        if (target != nullptr) {
-            target->destroy();
-        }
-        program.reset();
-        gl.reset();
-        GuiEnvironment::TearDown();
-        std::error_code error;
-        std::filesystem::current_path(m_previous_directory, error);
+        OffscreenViewTest::TearDown();
     }
 
     Qvk::UIMidiView* makeView() {
@@ -85,29 +56,13 @@ protected:
         view->setSize(SVec2(static_cast<float>(Width), static_cast<float>(Height)));
         return view;
     }
-    Picture paint(const std::string& name) {
-        graphics->begin();
-        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        view->paintInto(graphics);
-        graphics->end();
-        graphics->present();
-        Picture picture = TestSupport::ReadBack(target);
-        EXPECT_FALSE(picture.writePng(name).empty());
-        return picture;
-    }
+    Picture paint(const std::string& name) { return paintView(view, name); }
     void select(Qvk::Track* track) {
         program->editor->executeCommand(Qvk::CMD_TrackSelectOperation(track, Qvk::CMD_TrackSelectOperation::Select),
                                         true);
     }
 
-    std::unique_ptr<TestSupport::HeadlessGL> gl;
-    Orv::SRenderTarget* target = nullptr;
-    Orv::SGraphics* graphics = nullptr;
-    std::unique_ptr<ProgramEditor> program;
     Qvk::UIMidiView* view = nullptr;
-
-private:
-    std::filesystem::path m_previous_directory;
 };
 
 bool Blue(Rgba pixel) {

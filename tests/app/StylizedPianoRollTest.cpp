@@ -4,8 +4,8 @@
 // flash and ring of a plucked note, the light on the sounding keys, the particle cap and sequence, and the
 // fading outline of a deleted note.
 
+#include "tests/app/OffscreenViewTest.h"
 #include "tests/app/ProgramEditor.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/qvkeditor/PlayerTestAccess.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
@@ -15,10 +15,6 @@
 #include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UserConfig.h"
-#include "orvapp/graphics/SGraphics.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
-#include "orvapp/text/SFontCollection.h"
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"
 #include "qvkeditor/commands/CMD_RemoveNotes.h"
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"
@@ -28,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -82,49 +77,20 @@ size_t PixelsDiffering(const Picture& a, const Picture& b, int tolerance) {
     return count;
 }
 
-class StylizedPianoRoll : public GuiTest::GuiEnvironment {
+class StylizedPianoRoll : public AppTest::OffscreenViewTest {
 public:
+    StylizedPianoRoll() : OffscreenViewTest(RollWidth, RollHeight, true) {}
+
     void SetUp() override {
-        std::error_code error;
-        m_previous_directory = std::filesystem::current_path(error);
-        // The textures and icons are read from resources/ beside the test program.
-        std::filesystem::current_path(std::filesystem::read_symlink("/proc/self/exe").parent_path(), error);
-        GuiEnvironment::SetUp();
-        gl = std::make_unique<TestSupport::HeadlessGL>();
-        if (!gl->ok()) {
-            QVK_SKIP_OR_FAIL(gl->log());
+        OffscreenViewTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (std::filesystem::exists(font)) {
-            static const bool added = [] {
-                Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-                return true;
-            }();
-            (void)added;
-        }
-        chart = std::make_unique<Qvk::QvkColorChart>();
-        Orv::SColorChart::SetInUse(chart.get());
-        target = Orv::SRenderer::CreateRenderTarget(RollWidth, RollHeight);
-        graphics = Orv::SRenderer::CreateGraphics(target);
-        ASSERT_NE(graphics, nullptr);
         buildSong();
     }
     void TearDown() override {
         dropView();
-        if (graphics != nullptr) {
-            graphics->destroy();
-        }
-        if (target != nullptr) {
-            target->destroy();
-        }
-        program.reset();
-        Orv::SColorChart::SetInUse(&GuiTest::Chart());
-        chart.reset();
-        gl.reset();
-        GuiEnvironment::TearDown();
-        std::error_code error;
-        std::filesystem::current_path(m_previous_directory, error);
+        OffscreenViewTest::TearDown();
     }
 
     void dropView() {
@@ -181,24 +147,8 @@ public:
         return nullptr;
     }
     // A frame as the application paints it, read back but not written out.
-    Picture render() {
-        graphics->begin();
-        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        view->paintInto(graphics);
-        graphics->end();
-        graphics->present();
-        return TestSupport::ReadBack(target);
-    }
-    Picture paint(const std::string& name) {
-        graphics->begin();
-        graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        view->paintInto(graphics);
-        graphics->end();
-        graphics->present();
-        Picture picture = TestSupport::ReadBack(target);
-        EXPECT_FALSE(picture.writePng("stylized_" + name).empty());
-        return picture;
-    }
+    Picture render() { return paintView(view); }
+    Picture paint(const std::string& name) { return paintView(view, "stylized_" + name); }
     // The pixel at a tick and a row (0 being key 71's) at the initial zoom.
     static Rgba At(const Picture& picture, float tick, float rowsDown) {
         return picture.at(static_cast<unsigned>(X0 + tick), static_cast<unsigned>(Y0 + rowsDown * 17.0f));
@@ -206,17 +156,9 @@ public:
     Rgba trackColour() const { return ToRgba(Qvk::GetTrackColor(track->getColorId())); }
     Qvk::Player& player() { return program->player(); }
 
-    std::unique_ptr<TestSupport::HeadlessGL> gl;
-    std::unique_ptr<Qvk::QvkColorChart> chart;
-    Orv::SRenderTarget* target = nullptr;
-    Orv::SGraphics* graphics = nullptr;
-    std::unique_ptr<ProgramEditor> program;
     Qvk::Track* track = nullptr;
     ProbeStylizedView* view = nullptr;
     Qvk::UIMidiPanel* panel = nullptr;
-
-private:
-    std::filesystem::path m_previous_directory;
 };
 
 TEST_F(StylizedPianoRoll, TheSongDrawsAsRowsCapsHeadsAndBodies) {
