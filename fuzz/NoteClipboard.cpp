@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzSupport::Check(size == NoteClipboard::HeaderSize + NoteClipboard::RecordSize * count);
         for (int i = 1; i < records.size(); ++i) {
             const Track::RawNoteData& record = records[static_cast<unsigned>(i)];
-            FuzzSupport::Check(record.key <= 127 && record.tick <= NoteClipboard::LastTick &&
-                               record.length <= NoteClipboard::LastTick && std::isfinite(record.velocity) &&
+            FuzzSupport::Check(record.key <= 127 && record.tick <= Track::Event::LastTick &&
+                               record.length <= Track::Event::LastTick && std::isfinite(record.velocity) &&
                                record.velocity >= 0.0f && record.velocity <= 1.0f);
         }
         const bool exampleTag = std::memcmp(data, NoteClipboard::ExampleTag, NoteClipboard::TagSize) == 0;
@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < count; ++i) {
             FuzzSupport::Check(Same(back[static_cast<unsigned>(i)], records[static_cast<unsigned>(i + 1)]));
         }
-        for (const uint32_t tick : {0u, 2000u, NoteClipboard::LastTick}) {
+        for (const uint32_t tick : {0u, 2000u, Track::Event::LastTick}) {
             Orv::SArray<Track::RawNoteData> placed = back;
             if (NoteClipboard::PlaceAt(placed, tick)) {
                 for (const Track::RawNoteData& record : placed) {
-                    FuzzSupport::Check(record.tick >= tick && record.tick <= NoteClipboard::LastTick &&
-                                       static_cast<uint64_t>(record.tick) + record.length <= NoteClipboard::LastTick);
+                    FuzzSupport::Check(record.tick >= tick && record.tick <= Track::Event::LastTick &&
+                                       static_cast<uint64_t>(record.tick) + record.length <= Track::Event::LastTick);
                 }
             } else {
                 for (size_t i = 0; i < count; ++i) {

@@ -73,7 +73,7 @@ bool DecodeBlock(const uint8_t* block, size_t size, bool exampleProjectOpen, Orv
         record.velocity = std::bit_cast<float>(GetU32(at + 12));
         record.spare = at[16];
         // The padding bytes are not looked at: older writers left whatever lay in memory there.
-        if (record.tick > LastTick || record.length > LastTick || record.key > 127 ||
+        if (record.tick > Track::Event::LastTick || record.length > Track::Event::LastTick || record.key > 127 ||
             !(record.velocity >= 0.0f && record.velocity <= 1.0f)) {
             return false;
         }
@@ -88,7 +88,7 @@ bool DecodeBlock(const uint8_t* block, size_t size, bool exampleProjectOpen, Orv
 bool PlaceAt(Orv::SArray<Track::RawNoteData>& records, uint32_t tick) {
     for (const Track::RawNoteData& record : records) {
         const uint64_t end = static_cast<uint64_t>(tick) + record.tick + record.length;
-        if (static_cast<uint64_t>(tick) + record.tick > LastTick || end > LastTick) {
+        if (static_cast<uint64_t>(tick) + record.tick > Track::Event::LastTick || end > Track::Event::LastTick) {
             return false;
         }
     }

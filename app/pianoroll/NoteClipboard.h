@@ -27,8 +27,6 @@ inline constexpr char ExampleTag[] = "QVK_NOTEP_DATA";
 inline constexpr size_t TagSize = 14;
 inline constexpr size_t HeaderSize = 18;
 inline constexpr size_t RecordSize = 20;
-// The last tick and the longest length a note event keeps (31 bits).
-inline constexpr uint32_t LastTick = 0x7FFFFFFFu;
 
 // The block for `records` (ticks already relative), tagged for an example project or not.
 std::vector<uint8_t> EncodeBlock(const Track::RawNoteData* records, size_t count, bool example);
@@ -36,7 +34,7 @@ std::vector<uint8_t> EncodeBlock(const Track::RawNoteData* records, size_t count
 // malformed or is an example block while `exampleProjectOpen` is false.
 bool DecodeBlock(const uint8_t* block, size_t size, bool exampleProjectOpen, Orv::SArray<Track::RawNoteData>& out);
 // Moves the relative ticks of `records` to start at `tick`, in place; false, and nothing changed, when a
-// note would start or end past LastTick there.
+// note would start or end past Track::Event::LastTick there.
 bool PlaceAt(Orv::SArray<Track::RawNoteData>& records, uint32_t tick);
 
 } // namespace NoteClipboard

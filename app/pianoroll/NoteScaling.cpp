@@ -4,6 +4,7 @@
 #include "orvcore/container/SArray.h"
 #include "qvkeditor/commands/CMD_MoveNote.h"
 #include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/project/Track.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ bool ScaleNote(uint32_t tick, uint32_t length, uint32_t earliest, float factor, 
     // Checked before they become integers; the earliest start is added exactly.
     const double offset = Product(tick - earliest, factor);
     const double stretched = Product(length, factor);
-    const double last = static_cast<double>(LastTick);
+    const double last = static_cast<double>(Track::Event::LastTick);
     if (!(offset >= 0.0 && offset <= last) || !(stretched >= 0.0 && stretched <= last)) {
         return false; // also NaN
     }
@@ -37,7 +38,7 @@ bool ScaleNote(uint32_t tick, uint32_t length, uint32_t earliest, float factor, 
     if (span == 0 && length > 0) {
         span = 1; // a note never shrinks to nothing
     }
-    if (start + span > LastTick) {
+    if (start + span > Track::Event::LastTick) {
         return false;
     }
     newTick = static_cast<uint32_t>(start);
@@ -56,7 +57,7 @@ Result Scale(Editor& editor, float factor) {
         return Result::OutOfRange;
     }
     const std::vector<Track::NoteEvent*> notes = CollectTargetNotes(editor, 2);
-    uint32_t earliest = LastTick;
+    uint32_t earliest = Track::Event::LastTick;
     for (const Track::NoteEvent* note : notes) {
         earliest = std::min(earliest, note->getTick());
     }

@@ -12,18 +12,16 @@ class Editor;
 // command, also when there is nothing to move. GUI thread only.
 namespace NoteScaling {
 
-// The last tick a note may reach: note events keep 31-bit ticks.
-inline constexpr uint32_t LastTick = 0x7FFFFFFFu;
-
 enum class Result {
     Applied,
     ZeroFactor, // refused: every note would fall onto the earliest start
-    OutOfRange, // refused: a note would end past LastTick (or the factor is not a usable number)
+    OutOfRange, // refused: a note would end past the last tick a note keeps (or the factor is not a usable number)
     NoProject,
 };
 
 // What scaling makes of one note, given the earliest start among the targets. A note that had a length
-// keeps at least one tick. False when the note would end past LastTick.
+// keeps at least one tick. False when the note would end past the
+// last tick a note keeps.
 bool ScaleNote(uint32_t tick, uint32_t length, uint32_t earliest, float factor, uint32_t& newTick, uint32_t& newLength);
 
 // Scales the target notes of the editor's open project. A refused scale changes nothing and runs no command.

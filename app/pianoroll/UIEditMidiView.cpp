@@ -12,6 +12,7 @@
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UserConfig.h"
 #include "orvapp/application/SApplication.h"
+#include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/geometry/SSize.h"
 #include "orvcore/reflect/SReflect.h"
@@ -56,10 +57,6 @@ Project* TheProject() {
     return GEditor != nullptr ? GEditor->getProject() : nullptr;
 }
 
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
 const UserConfig* Preferences() {
     Application* application = Application::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
@@ -82,10 +79,6 @@ bool SameRaw(const Track::RawNoteData& a, const Track::RawNoteData& b) {
     return a.tick == b.tick && a.length == b.length && a.key == b.key && a.velocity == b.velocity && a.spare == b.spare;
 }
 
-bool IsPizzicatoChannel(const Channel* channel) {
-    return channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
-}
-
 // Ticks a note covers: pizzicato notes count as 0 long.
 uint32_t CoveredLength(const Track::NoteEvent* note) {
     return QvkEditorUtil::IsPizzicatoNote(note) ? 0u : note->getLength();
@@ -98,33 +91,12 @@ uint32_t ToTick(double value) {
     return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }
 
-// The player's lock while the view writes what the audio thread reads (ticks, lengths, keys, markers); the
-// project's own lock follows inside Project::reorder, in the documented order.
-class PlayerLock {
-public:
-    PlayerLock() : m_player(ThePlayer()) {
-        if (m_player != nullptr) {
-            m_player->lock();
-        }
-    }
-    ~PlayerLock() {
-        if (m_player != nullptr) {
-            m_player->unlock();
-        }
-    }
-    PlayerLock(const PlayerLock&) = delete;
-    PlayerLock& operator=(const PlayerLock&) = delete;
-
-private:
-    Player* m_player;
-};
-
 // After direct note edits: the project's order and the player's cursors, still under the player's lock.
 void ReorderLocked(Project* project) {
     if (project != nullptr) {
         project->reorder();
     }
-    if (Player* player = ThePlayer()) {
+    if (Player* player = GPlayer) {
         player->rewind(false);
     }
 }
@@ -190,6 +162,10 @@ void UIEditMidiView::onConstruct(Orv::SAbstractConstructArgs* args) {
     const Project* project = TheProject();
     lastNoteLength =
         project != nullptr ? static_cast<uint32_t>(std::max<short>(0, project->getNoteTicks(ENoteType::Quarter))) : 96u;
+    if (Orv::SResourceManager* resources = resourceManager()) {
+        scaleHandleIcon = resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_scale_notes.svg"));
+        toggleRowLight = resources->loadImage(Orv::U8String("resources/texture_light.png"));
+    }
 }
 
 void UIEditMidiView::onRemoveFromParent() {
@@ -222,7 +198,7 @@ bool UIEditMidiView::isKeyHeld(Orv::SKey key) const {
 }
 
 bool UIEditMidiView::isPlayerPlaying() const {
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     return player != nullptr && player->isPlaying();
 }
 
@@ -289,7 +265,7 @@ void UIEditMidiView::hitTestNote(Track::NoteEvent* note, Orv::SVec2 content, Hit
     }
     const bool pizzicato = QvkEditorUtil::IsPizzicatoNote(note);
     const Track* track = note->getTrack();
-    const bool channelPizzicato = track != nullptr && IsPizzicatoChannel(track->getChannel());
+    const bool channelPizzicato = track != nullptr && QvkEditorUtil::IsPizzicatoChannel(track->getChannel());
     const float markWidth = (squarePizzicatoMarks ? getRowHeight() : pizzicatoMarkWidth) / zoom.x;
     HitTestNoteSpan(note, content.x, pizzicato, channelPizzicato, markWidth, 5.0f / zoom.x, zoom.x, result);
 }
@@ -341,7 +317,7 @@ HitResult UIEditMidiView::hitTest(Orv::SVec2 p) {
         const auto inRect = [&](float x, float y, float w, float h) {
             return x <= p.x && p.x < x + w && y <= p.y && p.y < y + h;
         };
-        const Player* player = ThePlayer();
+        const Player* player = GPlayer;
         const float displayTick = player != nullptr ? static_cast<float>(player->getDisplayTick()) : 0.0f;
         const Orv::SVec2 head = playHeadSize / zoom;
         if (inRect(displayTick - head.x * 0.5f, bandBottom - head.y, head.x, head.y)) {
@@ -386,7 +362,7 @@ HitResult UIEditMidiView::hitTest(Orv::SVec2 p) {
         return result;
     }
     tracksToTest(m_tracks);
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool check = player != nullptr && player->isNonVocalizableCheckEnabled();
     // Only the notes of the hit row near the pointer can be hit: the widest reach is a pizzicato mark and the
     // 5-pixel grab right of it.
@@ -487,7 +463,7 @@ float UIEditMidiView::labelWidth(const Orv::U8String& label, float scale) {
 // --- Small operations ------------------------------------------------------------------------------------------
 
 void UIEditMidiView::seekToPointer(float x) {
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     if (player == nullptr) {
         return;
     }
@@ -601,7 +577,7 @@ void UIEditMidiView::leftPress() {
     if (hit.area == HitResult::Notes || (hit.area == HitResult::Band && hit.bandPart == HitResult::MarkerFlag)) {
         doubleClick = clickTracker.isDoubleClick(&pressPosition);
     }
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     if (hit.area == HitResult::ToggleRow) {
         if (Application* application = Application::Get()) {
             UserConfig& preferences = application->getUserConfig();
@@ -793,7 +769,7 @@ void UIEditMidiView::notePress(bool doubleClick) {
         captureNote.attached.push_back(attach);
     }
     if (!isPlayerPlaying() && hit.notePart == HitResult::Body && editor->getSelectedNotes().size() <= 1) {
-        if (Player* player = ThePlayer(); player != nullptr && track != nullptr) {
+        if (Player* player = GPlayer; player != nullptr && track != nullptr) {
             player->pressKey(track->getChannel(), MidiKey(hit.key), n->getVelocity(), false);
         }
     }
@@ -849,7 +825,7 @@ void UIEditMidiView::emptyPress(bool doubleClick) {
     captureNote.pressEnd = data.tick + CoveredLength(&note);
     clickTracker.clear();
     if (!isPlayerPlaying()) {
-        if (Player* player = ThePlayer()) {
+        if (Player* player = GPlayer) {
             player->pressKey(channel, MidiKey(hit.key), velocity, false);
         }
     }
@@ -869,7 +845,7 @@ void UIEditMidiView::startKeyPreview() {
     keyPreview.active = true;
     keyPreview.key = hit.key;
     if (hit.onRow) {
-        if (Player* player = ThePlayer()) {
+        if (Player* player = GPlayer) {
             player->pressKey(getEditChannel(), MidiKey(hit.key), 0.8f, false);
         }
     }
@@ -932,7 +908,7 @@ void UIEditMidiView::updateBox() {
     const double to = box.keysOnly ? 4294967296.0 : highTick;
     const Channel* channel = getEditChannel();
     const bool allKeys = showsAllKeys();
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const Player::LoopArea loop = player != nullptr ? player->getLoopArea() : Player::LoopArea{};
     const bool hasLoop = loop.start != loop.end;
     const size_t trackCount = static_cast<size_t>(editor->getSelectedTracks().size());
@@ -1021,7 +997,7 @@ Orv::SEventReply UIEditMidiView::onMouseMove(const Orv::SPointerEvent& event) {
 }
 
 void UIEditMidiView::drag() {
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     if (timelineDrag.active) {
         seekToPointer(pointerPosition.x);
     } else if (loopDrag.active) {
@@ -1039,7 +1015,7 @@ void UIEditMidiView::drag() {
         const uint32_t t = ToTick(
             std::max(0.0f, snapTick(pointerTick() - static_cast<float>(markerDrag.grabOffset), 0, markerDrag.marker)));
         if (project != nullptr && markerDrag.marker != nullptr && markerDrag.marker->getTick() != t) {
-            const PlayerLock lock;
+            const PlayerLock lock(GPlayer);
             markerDrag.marker->setTick(t);
             project->reorder();
         }
@@ -1103,7 +1079,7 @@ void UIEditMidiView::dragNote() {
     int newKey = note->getKey().number();
     bool reorder = false;
     {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         if (captureNote.part == HitResult::Body) {
             if (!timeOnly) {
                 int key = getPointerKey();
@@ -1124,7 +1100,7 @@ void UIEditMidiView::dragNote() {
                 newKey = std::clamp(key, 0, 127);
                 note->setKey(MidiKey(newKey));
             }
-            if (drawing && isKeyHeld(Orv::SKey::LeftAlt) && !IsPizzicatoChannel(channel)) {
+            if (drawing && isKeyHeld(Orv::SKey::LeftAlt) && !QvkEditorUtil::IsPizzicatoChannel(channel)) {
                 const auto d = static_cast<int64_t>(edge) - static_cast<int64_t>(note->getTick());
                 if (!captureNote.lengthDragEngaged) {
                     const int64_t threshold =
@@ -1209,7 +1185,7 @@ void UIEditMidiView::dragNote() {
     }
     if (captureNote.part == HitResult::Body && !isPlayerPlaying() && !timeOnly && newKey != captureNote.lastKey) {
         if (captureNote.attached.empty()) {
-            if (Player* player = ThePlayer()) {
+            if (Player* player = GPlayer) {
                 player->releaseKey(noteChannel, MidiKey(captureNote.lastKey), false, true);
                 if (hit.onRow) {
                     player->pressKey(noteChannel, MidiKey(newKey), note->getVelocity(), false);
@@ -1229,7 +1205,7 @@ void UIEditMidiView::dragScale() {
     const double target = snapTick(pointerTick() + static_cast<float>(s.endOffset), 0);
     const double span = static_cast<double>(s.groupEnd) - static_cast<double>(s.groupStart);
     const double scale = s.groupStart == s.groupEnd ? 0.0 : std::max(0.0, (target - s.groupStart) / span);
-    const PlayerLock lock;
+    const PlayerLock lock(GPlayer);
     for (const SizeNote& entry : s.notes) {
         const double tick = std::max(0.0, s.groupStart + (static_cast<double>(entry.tick) - s.groupStart) * scale);
         const double end = s.groupStart + (static_cast<double>(entry.tick) + entry.length - s.groupStart) * scale;
@@ -1330,7 +1306,7 @@ Orv::SEventReply UIEditMidiView::onMouseUp(const Orv::SPointerEvent& event) {
 
 void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
     Editor* editor = TheEditor();
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     if (timelineDrag.active) {
         timelineDrag.active = false;
         if (player != nullptr) {
@@ -1348,7 +1324,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
         if (marker != nullptr && marker->getTick() != markerDrag.pressTick) {
             const uint32_t tick = marker->getTick();
             {
-                const PlayerLock lock;
+                const PlayerLock lock(GPlayer);
                 marker->setTick(markerDrag.pressTick);
             }
             Execute(new CMD_MoveMarker(marker, tick));
@@ -1368,7 +1344,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
         Orv::SArray<CMD_MoveNote::MoveInfo> moves;
         bool changed = false;
         {
-            const PlayerLock lock;
+            const PlayerLock lock(GPlayer);
             for (const SizeNote& entry : captureNotesSize.notes) {
                 CMD_MoveNote::MoveInfo move;
                 move.note = entry.note;
@@ -1404,7 +1380,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
 
 void UIEditMidiView::releaseNoteDrag() {
     Editor* editor = TheEditor();
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     Track::NoteEvent* note = captureNote.note;
     if (player != nullptr && note != nullptr && note->getTrack() != nullptr) {
         player->releaseKey(note->getTrack()->getChannel(), MidiKey(captureNote.lastKey), false, true);
@@ -1436,7 +1412,7 @@ void UIEditMidiView::releaseNoteDrag() {
             } else {
                 Orv::SArray<CMD_MoveNote::MoveInfo> moves;
                 {
-                    const PlayerLock lock;
+                    const PlayerLock lock(GPlayer);
                     CMD_MoveNote::MoveInfo grabbed;
                     grabbed.note = note;
                     grabbed.data = note->toRawData();
@@ -1466,14 +1442,14 @@ void UIEditMidiView::clearCaptureNote() {
 
 void UIEditMidiView::cancelGesture() {
     cancelLaneDrag();
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     Project* project = TheProject();
     if (captureNote.active) {
         if (player != nullptr && captureNote.note != nullptr && captureNote.note->getTrack() != nullptr) {
             player->releaseKey(captureNote.note->getTrack()->getChannel(), MidiKey(captureNote.lastKey), false, true);
         }
         if (!captureNote.drawingNew) {
-            const PlayerLock lock;
+            const PlayerLock lock(GPlayer);
             bool restored = false;
             for (const AttachNote& attach : captureNote.attached) {
                 if (IsLiveNote(attach.note)) {
@@ -1492,7 +1468,7 @@ void UIEditMidiView::cancelGesture() {
         clearCaptureNote();
     }
     if (captureNotesSize.active) {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         for (const SizeNote& entry : captureNotesSize.notes) {
             if (IsLiveNote(entry.note)) {
                 entry.note->setTick(entry.tick);
@@ -1517,7 +1493,7 @@ void UIEditMidiView::cancelGesture() {
         if (markerDrag.marker != nullptr && project != nullptr) {
             for (Project::TimeMarker* marker : project->getTimeMakers()) {
                 if (marker == markerDrag.marker) {
-                    const PlayerLock lock;
+                    const PlayerLock lock(GPlayer);
                     marker->setTick(markerDrag.pressTick);
                     project->reorder();
                     break;

@@ -13,7 +13,8 @@
 
 namespace Orv {
 class SMenu;
-}
+class SResourceManager;
+} // namespace Orv
 
 namespace Qvk {
 
@@ -182,6 +183,8 @@ protected:
     bool isBoxSelectionActive() const { return box.active; }
     // The program's preferences the overlays and looks read; null without the application.
     virtual const UserConfig* getPreferences() const;
+    // The application's resources (textures and icons are loaded once, at construction); null without it.
+    static Orv::SResourceManager* resourceManager();
 
 private:
     // The drawing hover as the frame's repaint rule compares it: -2 Left Alt held, 0..127 the hovered row's
@@ -300,6 +303,8 @@ private:
     ClickTracker clickTracker;
     bool pendingSingleSelect = false;
     uint32_t lastNoteLength = 0;
+    Orv::SSvgImage* scaleHandleIcon = nullptr; // the overlays' icon and light, loaded once
+    Orv::SImage* toggleRowLight = nullptr;
     HitResult hit;
     HitResult lastHit;
     int32_t hoverKeyState = -1;

@@ -39,10 +39,6 @@ namespace {
 constexpr char QuickCopyRefusal[] = "快速复制失败！移动后含有超出音域范围的音符\n 请在全键编辑模式下操作";
 constexpr char QuickMoveRefusal[] = "快速移动失败！移动后含有超出音域范围的音符\n 请在全键编辑模式下操作";
 
-bool IsPizzicato(const Channel* channel) {
-    return channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
-}
-
 // The selection, each note once, in selection order.
 Orv::SArray<Track::NoteEvent*> DistinctSelection(const Editor& editor) {
     Orv::SArray<Track::NoteEvent*> notes;
@@ -138,7 +134,7 @@ uint32_t UIEditMidiView::paste(uint32_t tick) {
     if (records.size() == 0 || !NoteClipboard::PlaceAt(records, tick)) {
         return 0;
     }
-    const bool pizzicato = IsPizzicato(getEditChannel());
+    const bool pizzicato = QvkEditorUtil::IsPizzicatoChannel(getEditChannel());
     uint32_t end = 0;
     for (const Track::RawNoteData& record : records) {
         end = std::max(end, record.tick + (pizzicato ? 0u : record.length));
@@ -153,12 +149,12 @@ uint32_t UIEditMidiView::paste(uint32_t tick) {
 }
 
 void UIEditMidiView::pasteAtPlayTick() {
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = GPlayer;
     if (player == nullptr) {
         return;
     }
     const uint32_t end = paste(player->getTick());
-    if (end != 0 && !IsPizzicato(getEditChannel())) {
+    if (end != 0 && !QvkEditorUtil::IsPizzicatoChannel(getEditChannel())) {
         player->setTick(end);
     }
 }
@@ -180,8 +176,8 @@ void UIEditMidiView::quantizeNotes() {
         CMD_MoveNote::MoveInfo move;
         move.note = note;
         move.data = note->toRawData();
-        move.data.tick = std::min(start, NoteClipboard::LastTick);
-        move.data.length = stop > move.data.tick ? std::min(stop - move.data.tick, NoteClipboard::LastTick) : 0u;
+        move.data.tick = std::min(start, Track::Event::LastTick);
+        move.data.length = stop > move.data.tick ? std::min(stop - move.data.tick, Track::Event::LastTick) : 0u;
         moves.append(move);
     }
     if (moves.size() > 0) {
@@ -273,7 +269,7 @@ void UIEditMidiView::quickMove(TransposeDir dir, int32_t amount) {
         } else {
             const int64_t tick = static_cast<int64_t>(note->getTick()) + (dir == Later ? amount : -int64_t(amount));
             // Before the song's start or past the last tick a note keeps: the whole move is dropped.
-            if (tick < 0 || tick + note->getLength() > NoteClipboard::LastTick) {
+            if (tick < 0 || tick + note->getLength() > Track::Event::LastTick) {
                 return;
             }
             move.data.tick = static_cast<uint32_t>(tick);
@@ -404,7 +400,7 @@ void UIEditMidiView::pressSelectedKeys() {
 }
 
 void UIEditMidiView::releaseAllKeys() {
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = GPlayer;
     Channel* channel = getEditChannel();
     if (player != nullptr) {
         for (int key = 0; key < 128; ++key) {

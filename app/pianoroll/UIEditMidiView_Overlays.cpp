@@ -26,15 +26,6 @@ namespace Qvk {
 
 namespace {
 
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
-Orv::SResourceManager* Resources() {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    return application != nullptr ? const_cast<Orv::SResourceManager*>(application->getResourceManager()) : nullptr;
-}
-
 Orv::SColorF WithAlpha(Orv::SColorF colour, float alpha) {
     colour.a = alpha;
     return colour;
@@ -45,6 +36,11 @@ Orv::SColorF WithAlpha(Orv::SColorF colour, float alpha) {
 Orv::STextBlock* UIEditMidiView::overlayText(const Orv::U8String& value, uint16_t fontSize, Orv::SColor color,
                                              Orv::SVec2& pixels) {
     return text(value, fontSize, color, pixels);
+}
+
+Orv::SResourceManager* UIEditMidiView::resourceManager() {
+    Orv::SApplication* application = Orv::SApplication::Get();
+    return application != nullptr ? const_cast<Orv::SResourceManager*>(application->getResourceManager()) : nullptr;
 }
 
 const UserConfig* UIEditMidiView::getPreferences() const {
@@ -76,16 +72,15 @@ void UIEditMidiView::onRender() {
         return;
     }
     // The scale handle beside the selection.
-    if (Orv::SResourceManager* resources = Resources()) {
+    if (scaleHandleIcon != nullptr) {
         const Orv::SVec2 centre = getScaleHandlePosition();
         const Orv::SVec2 size = Orv::SVec2(15.0f, 10.0f) / zoom;
         const bool active = hit.bandPart == HitResult::ScaleHandle || captureNotesSize.active;
-        drawSvgIcon(resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_scale_notes.svg")),
-                    Orv::SColorF(1.0f, 1.0f, 1.0f, active ? 1.0f : 0.8f),
+        drawSvgIcon(scaleHandleIcon, Orv::SColorF(1.0f, 1.0f, 1.0f, active ? 1.0f : 0.8f),
                     Orv::SVec3(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, 0.0f), size);
     }
     // The count of selected notes at the bottom, except while the view follows playback.
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     if (player != nullptr && player->isPlaying() && midiPanel != nullptr && midiPanel->autoFollow) {
         return;
     }
@@ -164,16 +159,13 @@ void UIEditMidiView::afterKeyboard(float totalHeight) {
     const float row = getRowHeight();
     const float left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
     const UserConfig* preferences = getPreferences();
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool lit =
         preferences != nullptr && preferences->tonicNoteName && player != nullptr && player->isGlobalTransposeEnabled();
     if (lit) {
-        if (Orv::SResourceManager* resources = Resources()) {
-            drawTexture(resources->loadImage(Orv::U8String("resources/texture_light.png")),
-                        Orv::SColorF(0.0f, 1.0f, 1.0f, 0.3f),
-                        Orv::SVec3(mapFromView(Orv::SVec2(-20.0f, 0.0f)).x, totalHeight - 7.0f, 0.0f),
-                        Orv::SVec2((keyboardWidth + 27.0f) / zoom.x, (row + 17.0f) / 1.2f));
-        }
+        drawTexture(toggleRowLight, Orv::SColorF(0.0f, 1.0f, 1.0f, 0.3f),
+                    Orv::SVec3(mapFromView(Orv::SVec2(-20.0f, 0.0f)).x, totalHeight - 7.0f, 0.0f),
+                    Orv::SVec2((keyboardWidth + 27.0f) / zoom.x, (row + 17.0f) / 1.2f));
     }
     const float alpha = hit.area == HitResult::ToggleRow ? 0.4f : 0.2f;
     fillRoundRect(Orv::SColorF(1.0f, 1.0f, 1.0f, alpha), Orv::SVec3(left, totalHeight, 0.0f),
@@ -204,7 +196,7 @@ void UIEditMidiView::onTick(float seconds) {
         hoverKeyState = hoverState;
         repaint = true;
     }
-    if (const Player* player = ThePlayer()) {
+    if (const Player* player = GPlayer) {
         for (int key = 0; key < 128 && !repaint; ++key) {
             repaint = player->getKeyboardAnimtionTime(static_cast<signed char>(key)) > 0.0f;
         }

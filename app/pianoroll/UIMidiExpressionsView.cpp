@@ -30,36 +30,12 @@ ORV_REFLECT_FIELDS(UIMidiExpressionsView) {}
 
 namespace {
 
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
 Orv::SEventReply Handled(Orv::SControlWidget* capture = nullptr) {
     Orv::SEventReply reply;
     reply.m_handled = true;
     reply.m_capture = capture;
     return reply;
 }
-
-// The audio thread reads note velocities when it strikes notes: direct writes hold the player's lock.
-class PlayerLock {
-public:
-    PlayerLock() : m_player(ThePlayer()) {
-        if (m_player != nullptr) {
-            m_player->lock();
-        }
-    }
-    ~PlayerLock() {
-        if (m_player != nullptr) {
-            m_player->unlock();
-        }
-    }
-    PlayerLock(const PlayerLock&) = delete;
-    PlayerLock& operator=(const PlayerLock&) = delete;
-
-private:
-    Player* m_player;
-};
 
 bool IsModifier(Orv::SKey key) {
     using Orv::SKey;
@@ -236,7 +212,7 @@ void UIMidiExpressionsView::onRender() {
     }
 
     // Alignment snaps the stems to pixels, which makes them jitter while the view scrolls with the play line.
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool following = midiPanel->autoFollow && player != nullptr && player->isPlaying();
     const bool savedAlignment = g->isAutoPixelAlignment();
     g->setAutoPixelAlignment(!following);
@@ -316,7 +292,7 @@ Orv::SEventReply UIMidiExpressionsView::onMouseMove(const Orv::SPointerEvent& ev
     collectTargets(*track, tick, targets);
     const float value = YToVelocity(event.m_position.y, getViewSize().y);
     if (!targets.empty()) {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         for (Track::NoteEvent* note : targets) {
             const Track* owner = note->getTrack();
             const auto [entry, added] = dragEdits.try_emplace(
@@ -345,7 +321,7 @@ Orv::SEventReply UIMidiExpressionsView::onMouseUp(const Orv::SPointerEvent& /*ev
     }
     Orv::SArray<CMD_MoveNote::MoveInfo> moves;
     {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         for (const auto& [note, edit] : dragEdits) {
             if (!IsLive(note, edit)) {
                 continue;
@@ -375,7 +351,7 @@ void UIMidiExpressionsView::cancelDrag() {
         return;
     }
     {
-        const PlayerLock lock;
+        const PlayerLock lock(GPlayer);
         for (const auto& [note, edit] : dragEdits) {
             if (IsLive(note, edit)) {
                 note->setVelocity(edit.before);

@@ -55,10 +55,6 @@ Editor* TheEditor() {
     return GEditor;
 }
 
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
 bool KeyDown(Orv::SKey key) {
     const Orv::SApplication* application = Orv::SApplication::LastInstanceRef;
     return application != nullptr && application->isKeydown(key);
@@ -395,7 +391,7 @@ void UIMidiView::centerOnVisibleKeys() {
 
 int UIMidiView::getDisplayTranspose() const {
     const UserConfig* preferences = Preferences();
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     if (preferences == nullptr || !preferences->tonicNoteName || player == nullptr ||
         !player->isGlobalTransposeEnabled()) {
         return 0;
@@ -416,13 +412,13 @@ bool UIMidiView::isTransposed() const {
     const Editor* editor = TheEditor();
     const Project* project = editor != nullptr ? editor->getProject() : nullptr;
     const auto* fixed = project != nullptr ? dynamic_cast<const FixedInstrument*>(project->getInstrument()) : nullptr;
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     return fixed != nullptr && fixed->getTranspose() != 0 && player != nullptr && player->isGlobalTransposeEnabled();
 }
 
 void UIMidiView::scrollToPlayCursor(bool force, float anchorFraction) {
     const UserConfig* preferences = Preferences();
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     if (!force && preferences != nullptr && preferences->autoFollow && player != nullptr && player->isPlaying()) {
         return;
     }
@@ -575,8 +571,7 @@ void UIMidiView::buildGrid(std::vector<Grid>& out) {
     input.stepNoteType = gridOn ? (midiPanel != nullptr ? midiPanel->gridNoteType : 8) : 4;
     const UserConfig* preferences = Preferences();
     if (preferences != nullptr && preferences->classicMidiViewStyleForce8NoteGrid &&
-        preferences->classicMidiViewStyle && !showsAllKeys() &&
-        channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato) {
+        preferences->classicMidiViewStyle && !showsAllKeys() && QvkEditorUtil::IsPizzicatoChannel(channel)) {
         input.stepNoteType = 8;
     }
     input.zoomX = zoom.x;
@@ -598,7 +593,7 @@ void UIMidiView::collectRenderNotes(const Track& track, std::vector<RenderNote>&
     if (channel == nullptr && !allKeys) {
         return;
     }
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool check = player != nullptr && player->isNonVocalizableCheckEnabled();
     const float row = getRowHeight();
     // The rows once per call, not per note: the same rule as getNoteRect.
@@ -616,8 +611,7 @@ void UIMidiView::collectRenderNotes(const Track& track, std::vector<RenderNote>&
         }
     }
     const Channel* trackChannel = track.getChannel();
-    const bool pizzicatoTrack =
-        trackChannel != nullptr && trackChannel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+    const bool pizzicatoTrack = QvkEditorUtil::IsPizzicatoChannel(trackChannel);
     const float markWidth = (squarePizzicatoMarks ? row : pizzicatoMarkWidth) / zoom.x;
     // Pizzicato marks reach half their width left and right of their tick.
     const float reach = markWidth;
@@ -700,7 +694,7 @@ void UIMidiView::onRender() {
     Channel* channel = getEditChannel();
     Editor* editor = TheEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     m_last_note_shapes = 0;
     m_last_notes_in_view = 0;
     if (g == nullptr || editTrack == nullptr || channel == nullptr || project == nullptr) {
@@ -1064,7 +1058,7 @@ void UIMidiView::drawNoteNames(const std::vector<RenderNote>& notes) {
                        preferences->localOctaveNumbering;
     const int base = local && channel != nullptr ? channel->getFirstVisibleNote() / 12 - 1 : 0;
     const uint16_t fontSize = row * zoom.y >= 10.0f ? 9 : 7;
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool following = player != nullptr && player->isPlaying() && midiPanel != nullptr && midiPanel->autoFollow;
     const int8_t pizzicatoShow = preferences != nullptr ? preferences->pizzicatoNoteNameShowType : 0;
     char buffer[64];
@@ -1130,7 +1124,7 @@ Orv::SEventReply UIMidiView::onMouseWheel(const Orv::SPointerEvent& event) {
 void UIMidiView::onTick(float seconds) {
     UICanvas::onTick(seconds);
     lastTickDelta = seconds;
-    Player* player = ThePlayer();
+    Player* player = GPlayer;
     playTick = player != nullptr ? static_cast<float>(player->getDisplayTick()) : 0.0f;
     const bool playing = player != nullptr && player->isPlaying();
     const bool following = midiPanel != nullptr && midiPanel->autoFollow;

@@ -5,7 +5,6 @@
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UserConfig.h"
-#include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -18,7 +17,7 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
-#include "qvkeditor/project/ENoteTriggerMode.h"
+#include "qvkeditor/project/QvkEditorUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,15 +30,6 @@ ORV_REFLECT_CLASS_RECORD(UIStylizedMidiView, UIEditMidiView);
 ORV_REFLECT_FIELDS(UIStylizedMidiView) {}
 
 namespace {
-
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
-Orv::SResourceManager* Resources() {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    return application != nullptr ? const_cast<Orv::SResourceManager*>(application->getResourceManager()) : nullptr;
-}
 
 // A named colour of the chart in use; `fallback` (the theme's default) without one.
 Orv::SColorF ChartColour(const char* name, const Orv::SColorF& fallback) {
@@ -120,13 +110,14 @@ Orv::SAbstractConstructArgs* UIStylizedMidiView::newConstructArgs() {
 void UIStylizedMidiView::onConstruct(Orv::SAbstractConstructArgs* args) {
     UIEditMidiView::onConstruct(args);
     squarePizzicatoMarks = true;
-    if (Orv::SResourceManager* resources = Resources()) {
+    if (Orv::SResourceManager* resources = resourceManager()) {
         timelineTexture = resources->loadImage(Orv::U8String("resources/texture_timeline.png"));
         lightTexture = resources->loadImage(Orv::U8String("resources/texture_light.png"));
         noteGlowTexture = resources->loadImage(Orv::U8String("resources/texture_note_glow.png"));
         particleTexture = resources->loadImage(Orv::U8String("resources/texture_particle.png"));
         noteHeadIcon = resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_note.svg"));
         noteHeadBorderIcon = resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_note_border.svg"));
+        playHeadIcon = resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_time_line_handle.svg"));
     }
 }
 
@@ -143,8 +134,8 @@ Orv::SColorF UIStylizedMidiView::LerpColour(const Orv::SColorF& a, const Orv::SC
 bool UIStylizedMidiView::isClassicPizzicatoMode() const {
     const UserConfig* preferences = getPreferences();
     const Channel* channel = getEditChannel();
-    return preferences != nullptr && preferences->classicMidiViewStyle && !showsAllKeys() && channel != nullptr &&
-           channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+    return preferences != nullptr && preferences->classicMidiViewStyle && !showsAllKeys() &&
+           QvkEditorUtil::IsPizzicatoChannel(channel);
 }
 
 Orv::SVec2 UIStylizedMidiView::devicePixel() const {
@@ -184,8 +175,7 @@ const UIStylizedMidiView::TrackFacts& UIStylizedMidiView::factsOf(const Track* t
         m_facts.track = track;
         m_facts.channel = track != nullptr ? track->getChannel() : nullptr;
         m_facts.range = m_facts.channel != nullptr ? m_facts.channel->getActualRange() : nullptr;
-        m_facts.pizzicato =
-            m_facts.channel != nullptr && m_facts.channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+        m_facts.pizzicato = QvkEditorUtil::IsPizzicatoChannel(m_facts.channel);
     }
     return m_facts;
 }
@@ -213,7 +203,7 @@ UIStylizedMidiView::NoteLook UIStylizedMidiView::lookOf(const Track::NoteEvent* 
     if ((track != nullptr && track->isMute()) || !isInRange(note)) {
         c = Orv::SColorF(0.5f, 0.5f, 0.5f, 1.0f);
     }
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     if (player != nullptr && player->isNonVocalizableCheckEnabled() && (note->isOverlapped() || note->isNearly())) {
         c = m_palette.error;
     }
@@ -235,7 +225,7 @@ uint32_t UIStylizedMidiView::noteLookKey(const Track::NoteEvent* note, bool dimm
         return ~0u;
     }
     const Track* track = note->getTrack();
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     uint32_t look = track != nullptr ? track->getColorId() : 7u;
     look |= note->isSelected() ? LookSelected : 0u;
     look |= (track != nullptr && track->isMute()) || !isInRange(note) ? LookGrey : 0u;
@@ -301,7 +291,7 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
     }
 
     g->setAntiAliasing(smooth);
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool scrolling = midiPanel != nullptr && midiPanel->autoFollow && player != nullptr && player->isPlaying();
     // Smooth scrolling would make aligned notes jitter by a pixel.
     PixelAlignment alignment(g, !scrolling);
@@ -445,7 +435,7 @@ void UIStylizedMidiView::drawKeyboardBackground(Orv::SVec2 position, Orv::SVec2 
 
 void UIStylizedMidiView::drawKey(int key, int kind, Orv::SVec2 position, Orv::SVec2 size, bool localOctave,
                                  int octaveBase) {
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const float o = player != nullptr ? player->getKeyboardAnimtionTime(static_cast<signed char>(key)) : 0.0f;
     const Orv::SVec2 cap(size.x, size.y - devicePixel().y);
     const Orv::SRectCornerF radii(0.0f, 4.0f * zoom.y, 0.0f, 4.0f * zoom.y);
@@ -510,7 +500,7 @@ void UIStylizedMidiView::drawPlayLine(float tick) {
     const float height = getContentSizeField().y;
     drawTexture(timelineTexture, Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f), Orv::SVec3(tick - 1.5f / zoom.x, 0.0f, 0.0f),
                 Orv::SVec2(3.0f / zoom.x, height));
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     if (player != nullptr && player->isPlaying()) {
         const Channel* channel = getEditChannel();
         const bool allKeys = showsAllKeys();
@@ -542,19 +532,17 @@ void UIStylizedMidiView::drawPlayLine(float tick) {
 
 void UIStylizedMidiView::drawPlayHead(float tick, float bandBottom, Orv::SVec2 size) {
     Orv::SGraphics* g = graphics();
-    Orv::SResourceManager* resources = Resources();
-    if (g == nullptr || resources == nullptr) {
+    if (g == nullptr || resourceManager() == nullptr) {
         return;
     }
     g->setAntiAliasing(false);
     const Orv::SVec2 handle = size / zoom;
     const Orv::SVec2 at(tick - handle.x * 0.5f, bandBottom - handle.y);
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool highlighted = getHit().bandPart == HitResult::PlayHead || isTimelineDragActive() ||
                              (player != nullptr && player->isPlaying());
-    drawSvgIcon(resources->loadSvg(Orv::U8String("resources/icon_midi_edit_view_time_line_handle.svg")),
-                highlighted ? Orv::SColorF(0.6f, 1.0f, 1.0f, 1.0f) : Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f), At(at),
-                handle);
+    drawSvgIcon(playHeadIcon, highlighted ? Orv::SColorF(0.6f, 1.0f, 1.0f, 1.0f) : Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f),
+                At(at), handle);
     if (highlighted) {
         const Orv::SVec2 margin = Orv::SVec2(15.0f, 15.0f) / zoom;
         drawTexture(lightTexture, Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f), At(at - margin),
@@ -599,7 +587,7 @@ void UIStylizedMidiView::spawnParticle(Orv::SVec2 position) {
 
 void UIStylizedMidiView::onTick(float seconds) {
     UIEditMidiView::onTick(seconds);
-    const Player* player = ThePlayer();
+    const Player* player = GPlayer;
     const bool playing = player != nullptr && player->isPlaying();
     while (particles.size() > MaxParticles || (!playing && !particles.empty())) {
         particles.pop_front();

@@ -123,6 +123,7 @@ private:
     Orv::SImage* particleTexture = nullptr;
     Orv::SSvgImage* noteHeadIcon = nullptr;
     Orv::SSvgImage* noteHeadBorderIcon = nullptr;
+    Orv::SSvgImage* playHeadIcon = nullptr;
     bool m_channel_numbers_keys = false; // the edit channel shows a number on some key; set per keyboard
 };
 

@@ -229,4 +229,24 @@ private:
     std::thread m_animationThread;
 };
 
+// The player's lock for the scope, for code that may run without a player (then it holds nothing).
+class PlayerLock {
+public:
+    explicit PlayerLock(Player* player) : m_player(player) {
+        if (m_player != nullptr) {
+            m_player->lock();
+        }
+    }
+    ~PlayerLock() {
+        if (m_player != nullptr) {
+            m_player->unlock();
+        }
+    }
+    PlayerLock(const PlayerLock&) = delete;
+    PlayerLock& operator=(const PlayerLock&) = delete;
+
+private:
+    Player* m_player;
+};
+
 } // namespace Qvk

@@ -20,13 +20,16 @@ bool QvkEditorUtil::IsPizzicatoNote(const Track::NoteEvent* note) {
     if (note->getLength() == 0) {
         return true;
     }
-    const Channel* const channel = channelOf(note);
-    return channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
+    return IsPizzicatoChannel(channelOf(note));
 }
 
 bool QvkEditorUtil::IsVisibleNote(const Track::NoteEvent* note) {
     const Channel* const channel = channelOf(note);
     return channel != nullptr && channel->isVisibleNote(note->getKey().number()) != 0;
+}
+
+bool QvkEditorUtil::IsPizzicatoChannel(const Channel* channel) {
+    return channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Pizzicato;
 }
 
 } // namespace Qvk

@@ -4,7 +4,9 @@
 
 namespace Qvk {
 
-// Classifies a note against its channel. Both need the note to be in a track of a project.
+class Channel;
+
+// Classifies notes and channels. The note tests need the note to be in a track of a project.
 class QvkEditorUtil {
 public:
     QvkEditorUtil() = delete;
@@ -13,6 +15,8 @@ public:
     static bool IsPizzicatoNote(const Track::NoteEvent* note);
     // True when the note's channel can play its key.
     static bool IsVisibleNote(const Track::NoteEvent* note);
+    // True when there is a channel and its actual trigger mode is Pizzicato.
+    static bool IsPizzicatoChannel(const Channel* channel);
 };
 
 } // namespace Qvk

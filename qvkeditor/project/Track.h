@@ -148,6 +148,9 @@ public:
     // A new heap copy with every field copied; the caller owns it.
     virtual Event* clone() const;
 
+    // The last tick and the longest length an event keeps: ticks and lengths are 31-bit.
+    static constexpr uint32_t LastTick = 0x7FFFFFFFu;
+
     uint32_t getTick() const { return m_tick; }
     void setTick(uint32_t tick);
     // The key in the track's event map; -1 before the event was added.

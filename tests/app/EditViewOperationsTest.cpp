@@ -5,7 +5,7 @@
 // The clipboard is the layer's in-process store here.
 
 #include "tests/app/ProgramEditor.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/app/ProgramWidgetTest.h"
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/NoteClipboard.h"
@@ -65,11 +65,10 @@ public:
 
 using Note = std::tuple<uint32_t, uint32_t, int>; // tick, length, key
 
-class EditViewOperations : public GuiTest::GuiEnvironment {
+class EditViewOperations : public AppTest::ProgramWidgetTest {
 protected:
     void SetUp() override {
-        GuiEnvironment::SetUp();
-        program = std::make_unique<ProgramEditor>();
+        ProgramWidgetTest::SetUp();
         Qvk::Project& project = *program->project;
         project.setPPQ(96);
         project.setBeatsPerBar(4);
@@ -87,21 +86,6 @@ protected:
         view->midiPanel = panel;
         view->setOffset(SVec2(0.0f, 0.0f));
         Orv::PlatformClipboard::Get().write("", {});
-    }
-    void TearDown() override {
-        for (Orv::SWidget* widget : made) {
-            widget->destroyAll(true);
-        }
-        program.reset();
-        GuiEnvironment::TearDown();
-    }
-    template <typename W> W* make(SVec2 size) {
-        auto* widget = new W();
-        typename W::ConstructArgs args = W::MakeConstructArgs();
-        widget->construct(&args);
-        widget->setSize(size);
-        made.push_back(widget);
-        return widget;
     }
 
     void add(Track* to, std::initializer_list<Note> notes) {
@@ -154,11 +138,9 @@ protected:
         Orv::PlatformClipboard::Get().write("", {{Qvk::NoteClipboard::FormatName, block}});
     }
 
-    std::unique_ptr<ProgramEditor> program;
     Track* track = nullptr;
     Qvk::UIMidiPanel* panel = nullptr;
     OperationsView* view = nullptr;
-    std::vector<Orv::SWidget*> made;
 };
 
 TEST_F(EditViewOperations, CopyAndPasteRecreateTheNotesAtThePasteTickSelectedAsOneStep) {

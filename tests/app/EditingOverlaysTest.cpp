@@ -4,14 +4,14 @@
 // held), the toggle row under a transposed keyboard, and the records of deleted notes, which the plain
 // editing view keeps for two seconds and does not draw.
 
+#include "tests/app/OffscreenViewTest.h"
 #include "tests/app/ProgramEditor.h"
-#include "tests/app/RenderTargetFixture.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/qvkeditor/PlayerTestAccess.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/QvkColorChart.h"
 #include "app/shell/UserConfig.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"
@@ -58,18 +58,15 @@ public:
     Qvk::UserConfig preferences;
 };
 
-class EditingOverlays : public AppTest::RenderTargetFixture {
+class EditingOverlays : public AppTest::OffscreenViewTest {
 public:
-    EditingOverlays() : RenderTargetFixture(Width, Height) {}
+    EditingOverlays() : OffscreenViewTest(Width, Height, true) {}
 
     void SetUp() override {
-        RenderTargetFixture::SetUp();
+        OffscreenViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        chart = std::make_unique<Qvk::QvkColorChart>();
-        Orv::SColorChart::SetInUse(chart.get());
-
         program = std::make_unique<ProgramEditor>();
         program->project->setPPQ(96);
         track = program->newTrack(60, 71);
@@ -94,17 +91,10 @@ public:
         if (panel != nullptr) {
             panel->destroyAll(true);
         }
-        program.reset();
-        Orv::SColorChart::SetInUse(&GuiTest::Chart());
-        chart.reset();
-        RenderTargetFixture::TearDown();
+        OffscreenViewTest::TearDown();
     }
 
-    Picture paint(const std::string& name) {
-        Picture picture = renderView(view);
-        EXPECT_FALSE(picture.writePng("overlays_" + name).empty());
-        return picture;
-    }
+    Picture paint(const std::string& name) { return paintView(view, "overlays_" + name); }
     void selectNotes(size_t count) {
         // The first `count` notes; those selected already are left alone (the editor lists a note once per
         // selection).
@@ -135,8 +125,6 @@ public:
     }
     static bool Light(Rgba pixel) { return pixel.r > 200 && pixel.g > 200 && pixel.b > 200; }
 
-    std::unique_ptr<Qvk::QvkColorChart> chart;
-    std::unique_ptr<ProgramEditor> program;
     Qvk::Track* track = nullptr;
     Qvk::UIMidiPanel* panel = nullptr;
     ProbeEditView* view = nullptr;

@@ -189,7 +189,7 @@ TEST(NoteClipboardBlock, PlacingAtATickRefusesNotesPastTheLastTick) {
         uint32_t at;
         bool fits;
     };
-    const uint32_t last = NoteClipboard::LastTick;
+    const uint32_t last = Track::Event::LastTick;
     const Case cases[] = {
         {"the copied example at 2000", records({{0, 48}, {40, 96}, {136, 0}}), 2000, true},
         {"ending on the last tick", records({{0, 10}}), last - 10, true},

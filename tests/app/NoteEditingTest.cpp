@@ -5,7 +5,7 @@
 // row steps that moved groups use.
 
 #include "tests/app/ProgramEditor.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/app/ProgramWidgetTest.h"
 #include "tests/support/BigProject.h"
 
 #include "app/editor/UIMidiPanel.h"
@@ -60,27 +60,8 @@ public:
     std::set<unsigned char> held;
 };
 
-class NoteEditing : public GuiTest::GuiEnvironment {
+class NoteEditing : public AppTest::ProgramWidgetTest {
 protected:
-    void SetUp() override {
-        GuiEnvironment::SetUp();
-        program = std::make_unique<ProgramEditor>();
-    }
-    void TearDown() override {
-        for (Orv::SWidget* widget : made) {
-            widget->destroyAll(true);
-        }
-        program.reset();
-        GuiEnvironment::TearDown();
-    }
-    template <typename W> W* make(SVec2 size) {
-        auto* widget = new W();
-        typename W::ConstructArgs args = W::MakeConstructArgs();
-        widget->construct(&args);
-        widget->setSize(size);
-        made.push_back(widget);
-        return widget;
-    }
     // A view with a panel (grid, tool) over a selected track that shows keys `lowest` to `highest`.
     ProbeEditView* viewOver(Qvk::Track* track, SVec2 size = SVec2(800.0f, 400.0f)) {
         select(track);
@@ -108,9 +89,7 @@ protected:
         return Qvk::GetKeyRowOffset(Qvk::MidiKey(key), track->getChannel(), 17.0f, view->showsAllKeys()) + 8.5f;
     }
 
-    std::unique_ptr<ProgramEditor> program;
     Qvk::UIMidiPanel* panel = nullptr;
-    std::vector<Orv::SWidget*> made;
 };
 
 TEST_F(NoteEditing, SnapTickFollowsTheGridAndTheTimeSignatureMarkers) {

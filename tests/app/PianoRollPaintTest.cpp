@@ -3,9 +3,11 @@
 // the loop bar above the first row; then the big song at whole-song zoom drawn with narrow notes merged and
 // one by one, which must give the same picture within the pixel tolerance.
 
+#include "tests/app/OffscreenViewTest.h"
 #include "tests/app/ProgramEditor.h"
-#include "tests/app/RenderTargetFixture.h"
 #include "tests/support/BigProject.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
 #include "app/pianoroll/UIMidiView.h"
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"
@@ -29,12 +31,12 @@ namespace {
 constexpr unsigned Width = 640;
 constexpr unsigned Height = 400;
 
-class PianoRollPaint : public AppTest::RenderTargetFixture {
+class PianoRollPaint : public AppTest::OffscreenViewTest {
 protected:
-    PianoRollPaint() : RenderTargetFixture(Width, Height) {}
+    PianoRollPaint() : OffscreenViewTest(Width, Height, false) {}
 
     void SetUp() override {
-        RenderTargetFixture::SetUp();
+        OffscreenViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
@@ -44,8 +46,7 @@ protected:
         if (view != nullptr) {
             view->destroyAll(true);
         }
-        program.reset();
-        RenderTargetFixture::TearDown();
+        OffscreenViewTest::TearDown();
     }
 
     Qvk::UIMidiView* makeView() {
@@ -55,17 +56,12 @@ protected:
         view->setSize(SVec2(static_cast<float>(Width), static_cast<float>(Height)));
         return view;
     }
-    Picture paint(const std::string& name) {
-        Picture picture = renderView(view);
-        EXPECT_FALSE(picture.writePng(name).empty());
-        return picture;
-    }
+    Picture paint(const std::string& name) { return paintView(view, name); }
     void select(Qvk::Track* track) {
         program->editor->executeCommand(Qvk::CMD_TrackSelectOperation(track, Qvk::CMD_TrackSelectOperation::Select),
                                         true);
     }
 
-    std::unique_ptr<ProgramEditor> program;
     Qvk::UIMidiView* view = nullptr;
 };
 

@@ -3,7 +3,7 @@
 // bar's thumb, and the note index against a walk of every note after random edits.
 
 #include "tests/app/ProgramEditor.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
+#include "tests/app/ProgramWidgetTest.h"
 #include "tests/support/BigProject.h"
 
 #include "app/editor/UIMidiPanel.h"
@@ -46,36 +46,14 @@ public:
     using UIMidiView::onMouseWheel;
 };
 
-class PianoRoll : public GuiTest::GuiEnvironment {
+class PianoRoll : public AppTest::ProgramWidgetTest {
 protected:
-    void SetUp() override {
-        GuiEnvironment::SetUp();
-        program = std::make_unique<ProgramEditor>();
-    }
-    void TearDown() override {
-        for (Orv::SWidget* widget : made) {
-            widget->destroyAll(true);
-        }
-        program.reset();
-        GuiEnvironment::TearDown();
-    }
-    template <typename W> W* make(SVec2 size) {
-        auto* widget = new W();
-        typename W::ConstructArgs args = W::MakeConstructArgs();
-        widget->construct(&args);
-        widget->setSize(size);
-        made.push_back(widget);
-        return widget;
-    }
     Orv::SPointerEvent wheel(SVec2 at, float notches) {
         Orv::SPointerEvent event;
         event.m_position = at;
         event.m_wheel = SVec2(0.0f, notches);
         return event;
     }
-
-    std::unique_ptr<ProgramEditor> program;
-    std::vector<Orv::SWidget*> made;
 };
 
 TEST_F(PianoRoll, ContentHeightCountsTheShownRows) {

@@ -5,7 +5,7 @@
 // the pointer's entry, the program choice, a new program at the old one's address, and the sidebar limits.
 
 #include "tests/app/GeneratorTestProject.h"
-#include "tests/app/RenderTargetFixture.h"
+#include "tests/app/OffscreenViewTest.h"
 
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIDrawingView.h"
@@ -86,23 +86,23 @@ int BrightIn(const Picture& picture, unsigned x0, unsigned y0, unsigned x1, unsi
     return count;
 }
 
-class StripPreview : public AppTest::RenderTargetFixture {
+class StripPreview : public AppTest::OffscreenViewTest {
 protected:
-    StripPreview() : RenderTargetFixture(Width, Height) {}
+    StripPreview() : OffscreenViewTest(Width, Height, false) {}
 
     void SetUp() override {
-        RenderTargetFixture::SetUp();
+        OffscreenViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        program = std::make_unique<GeneratorEditor>();
+        generator = std::make_unique<GeneratorEditor>();
     }
     void TearDown() override {
         for (Orv::SWidget* widget : widgets) {
             widget->destroyAll(true);
         }
-        program.reset();
-        RenderTargetFixture::TearDown();
+        generator.reset();
+        OffscreenViewTest::TearDown();
     }
 
     template <typename V> V* make(SVec2 size = SVec2(static_cast<float>(Width), static_cast<float>(Height))) {
@@ -122,15 +122,11 @@ protected:
         widgets.push_back(bar);
         return bar;
     }
-    Picture paint(Qvk::UICanvas* view, const std::string& name) {
-        Picture picture = renderView(view);
-        EXPECT_FALSE(picture.writePng(name).empty());
-        return picture;
-    }
+    Picture paint(Qvk::UICanvas* view, const std::string& name) { return paintView(view, name); }
     // A page of 211 x 297 and one of 100 x 100 (mm).
-    void twoPages() { program->setPages({{SVec2(211.0f, 297.0f), nullptr}, {SVec2(100.0f, 100.0f), nullptr}}); }
+    void twoPages() { generator->setPages({{SVec2(211.0f, 297.0f), nullptr}, {SVec2(100.0f, 100.0f), nullptr}}); }
 
-    std::unique_ptr<GeneratorEditor> program;
+    std::unique_ptr<GeneratorEditor> generator;
     std::vector<Orv::SWidget*> widgets;
 };
 
@@ -210,7 +206,7 @@ TEST_F(StripPreview, OffsetClampAndScrollBarsFollowTheContent) {
     EXPECT_EQ(view->offset, SVec2(96.5f, -1842.0f));
 
     // No pages: nothing to scroll, both bars collapse.
-    program->setPages({});
+    generator->setPages({});
     view->setOffset(SVec2(50.0f, -50.0f));
     EXPECT_EQ(view->offset, SVec2(0.0f, 0.0f));
     EXPECT_EQ(view->getPagesSize(), SVec2(120.0f, 60.0f)) << "the gaps alone, at zoom 6";
@@ -219,7 +215,7 @@ TEST_F(StripPreview, OffsetClampAndScrollBarsFollowTheContent) {
     EXPECT_FALSE(shown(horizontal));
 
     // No program at all ("None"): no content.
-    program->instrument->generator->setProgram(-1);
+    generator->instrument->generator->setProgram(-1);
     EXPECT_EQ(view->getPagesSize(), SVec2(0.0f, 0.0f));
     const Picture empty = paint(view, "StripPreview_NoProgram");
     EXPECT_EQ(BrightIn(empty, 0, 0, Width, Height), 0);
@@ -385,39 +381,39 @@ protected:
 
 TEST_F(GeneratorPanel, BuildsForTheProgramAndRegeneratesOnTheFrameAfterAnEditOrThePointersEntry) {
     twoPages();
-    const int before = program->program().runs;
+    const int before = generator->program().runs;
     Panel* panel = makePanel();
     ASSERT_NE(panel->getPreviewView(), nullptr) << "a PDF program gets the page preview";
     EXPECT_EQ(panel->getPreviewView()->getParent(), panel->getPreviewHolder());
     EXPECT_EQ(panel->getPreviewView()->getOwnerPanel(), panel);
-    EXPECT_EQ(program->program().runs, before + 1) << "generated once on construction";
-    EXPECT_EQ(panel->getProgramEditor()->getObject(), &program->program());
-    EXPECT_EQ(panel->getStyleEditor()->getObject(), program->program().getStyle());
+    EXPECT_EQ(generator->program().runs, before + 1) << "generated once on construction";
+    EXPECT_EQ(panel->getProgramEditor()->getObject(), &generator->program());
+    EXPECT_EQ(panel->getStyleEditor()->getObject(), generator->program().getStyle());
     EXPECT_EQ(OptionNames(panel), (std::vector<std::string>{"None", "PDF"}));
     EXPECT_EQ(panel->getProgramCombo()->getSelectedId(), 1u);
     EXPECT_STREQ(panel->getProgramCombo()->getOptions()[1].value.data(), "0");
 
     // A frame with nothing changed generates nothing.
     panel->onTick(1.0f / 60.0f);
-    EXPECT_EQ(program->program().runs, before + 1);
+    EXPECT_EQ(generator->program().runs, before + 1);
 
     // An edit in either editor: the project is modified at once, the drawing follows on the next frame.
-    program->project->clearModified();
+    generator->project->clearModified();
     panel->getStyleEditor()->notifyFieldChanged(nullptr);
-    EXPECT_TRUE(program->project->isModified());
+    EXPECT_TRUE(generator->project->isModified());
     EXPECT_TRUE(panel->isDirty());
-    EXPECT_EQ(program->program().runs, before + 1);
+    EXPECT_EQ(generator->program().runs, before + 1);
     panel->onTick(1.0f / 60.0f);
-    EXPECT_EQ(program->program().runs, before + 2);
+    EXPECT_EQ(generator->program().runs, before + 2);
     EXPECT_FALSE(panel->isDirty());
     panel->getProgramEditor()->notifyFieldChanged(nullptr);
     panel->onTick(1.0f / 60.0f);
-    EXPECT_EQ(program->program().runs, before + 3);
+    EXPECT_EQ(generator->program().runs, before + 3);
 
     // The pointer coming in regenerates although nothing changed (edits in the main window meanwhile).
     panel->onMouseEnter();
     panel->onTick(1.0f / 60.0f);
-    EXPECT_EQ(program->program().runs, before + 4);
+    EXPECT_EQ(generator->program().runs, before + 4);
 }
 
 TEST_F(GeneratorPanel, NoneEmptiesThePanelAndANewProgramAtAnyAddressRebuildsIt) {
@@ -425,10 +421,10 @@ TEST_F(GeneratorPanel, NoneEmptiesThePanelAndANewProgramAtAnyAddressRebuildsIt) 
     Panel* panel = makePanel();
 
     // "None": the generator's program is -1 at once; the next frame empties the preview and the editors.
-    program->project->clearModified();
+    generator->project->clearModified();
     panel->selectProgramOption(0);
-    EXPECT_EQ(program->instrument->generator->getCurrentProgramIndex(), -1);
-    EXPECT_TRUE(program->project->isModified());
+    EXPECT_EQ(generator->instrument->generator->getCurrentProgramIndex(), -1);
+    EXPECT_TRUE(generator->project->isModified());
     panel->onTick(1.0f / 60.0f);
     EXPECT_EQ(panel->getPreviewView(), nullptr);
     EXPECT_TRUE(panel->getPreviewHolder()->getChildren().empty() ||
@@ -448,18 +444,18 @@ TEST_F(GeneratorPanel, NoneEmptiesThePanelAndANewProgramAtAnyAddressRebuildsIt) 
         panel->getProgramEditor()->setObject(nullptr);
         panel->getStyleEditor()->setObject(nullptr);
         auto* instrument = new AppTest::PagesInstrument();
-        program->project->setInstrument(instrument);
-        program->instrument = instrument;
+        generator->project->setInstrument(instrument);
+        generator->instrument = instrument;
         panel->onTick(1.0f / 60.0f);
-        EXPECT_EQ(panel->getProgramEditor()->getObject(), &program->program()) << round;
-        EXPECT_EQ(panel->getStyleEditor()->getObject(), program->program().getStyle()) << round;
-        EXPECT_EQ(program->program().runs, 1) << round;
+        EXPECT_EQ(panel->getProgramEditor()->getObject(), &generator->program()) << round;
+        EXPECT_EQ(panel->getStyleEditor()->getObject(), generator->program().getStyle()) << round;
+        EXPECT_EQ(generator->program().runs, 1) << round;
     }
 
     // No project: the list holds "None" alone and nothing is shown.
     panel->getProgramEditor()->setObject(nullptr);
     panel->getStyleEditor()->setObject(nullptr);
-    program->editor->closePorject();
+    generator->editor->closePorject();
     panel->onTick(1.0f / 60.0f);
     EXPECT_EQ(OptionNames(panel), (std::vector<std::string>{"None"}));
     EXPECT_EQ(panel->getPreviewView(), nullptr);

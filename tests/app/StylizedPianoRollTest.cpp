@@ -4,10 +4,11 @@
 // flash and ring of a plucked note, the light on the sounding keys, the particle cap and sequence, and the
 // fading outline of a deleted note.
 
+#include "tests/app/OffscreenViewTest.h"
 #include "tests/app/ProgramEditor.h"
-#include "tests/app/RenderTargetFixture.h"
-#include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/qvkeditor/PlayerTestAccess.h"
+#include "tests/support/HeadlessGL.h"
+#include "tests/support/TestFiles.h"
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/KeyRowOffset.h"
@@ -76,25 +77,20 @@ size_t PixelsDiffering(const Picture& a, const Picture& b, int tolerance) {
     return count;
 }
 
-class StylizedPianoRoll : public AppTest::RenderTargetFixture {
+class StylizedPianoRoll : public AppTest::OffscreenViewTest {
 public:
-    StylizedPianoRoll() : RenderTargetFixture(RollWidth, RollHeight) {}
+    StylizedPianoRoll() : OffscreenViewTest(RollWidth, RollHeight, true) {}
 
     void SetUp() override {
-        RenderTargetFixture::SetUp();
+        OffscreenViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        chart = std::make_unique<Qvk::QvkColorChart>();
-        Orv::SColorChart::SetInUse(chart.get());
         buildSong();
     }
     void TearDown() override {
         dropView();
-        program.reset();
-        Orv::SColorChart::SetInUse(&GuiTest::Chart());
-        chart.reset();
-        RenderTargetFixture::TearDown();
+        OffscreenViewTest::TearDown();
     }
 
     void dropView() {
@@ -151,12 +147,8 @@ public:
         return nullptr;
     }
     // A frame as the application paints it, read back but not written out.
-    Picture render() { return renderView(view); }
-    Picture paint(const std::string& name) {
-        Picture picture = render();
-        EXPECT_FALSE(picture.writePng("stylized_" + name).empty());
-        return picture;
-    }
+    Picture render() { return paintView(view); }
+    Picture paint(const std::string& name) { return paintView(view, "stylized_" + name); }
     // The pixel at a tick and a row (0 being key 71's) at the initial zoom.
     static Rgba At(const Picture& picture, float tick, float rowsDown) {
         return picture.at(static_cast<unsigned>(X0 + tick), static_cast<unsigned>(Y0 + rowsDown * 17.0f));
@@ -164,8 +156,6 @@ public:
     Rgba trackColour() const { return ToRgba(Qvk::GetTrackColor(track->getColorId())); }
     Qvk::Player& player() { return program->player(); }
 
-    std::unique_ptr<Qvk::QvkColorChart> chart;
-    std::unique_ptr<ProgramEditor> program;
     Qvk::Track* track = nullptr;
     ProbeStylizedView* view = nullptr;
     Qvk::UIMidiPanel* panel = nullptr;

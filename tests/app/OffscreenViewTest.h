@@ -1,30 +1,37 @@
 #pragma once
 
-// The program's canvases painted without a display: the renderer on OpenGL (HeadlessGL), one render target of
-// the fixture's size with its graphics, the CJK system font where it is installed, and the working folder set
-// to the test program's own, whose resources/ the views read their textures and icons from. Skipped with a
-// message without OpenGL, failed when the CI variable is set.
-
+#include "tests/app/ProgramEditor.h"
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
 #include "app/pianoroll/UICanvas.h"
+#include "app/shell/QvkColorChart.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/text/SFontCollection.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace AppTest {
 
-class RenderTargetFixture : public GuiTest::GuiEnvironment {
+// A GUI test that paints views without a display into a render target of the headless OpenGL device. The
+// working folder is the test program's own while it runs (the textures and icons are read from resources/
+// beside it) and the CJK font is added when installed. Without a device SetUp skips the test (or fails it
+// under CI): a subclass's SetUp returns after OffscreenViewTest::SetUp when IsSkipped() or
+// HasFatalFailure(). A subclass makes `program` itself and destroys its views before
+// OffscreenViewTest::TearDown.
+class OffscreenViewTest : public GuiTest::GuiEnvironment {
 protected:
-    RenderTargetFixture(unsigned width, unsigned height) : m_width(width), m_height(height) {}
+    // `programChart`: the program's colour chart in use instead of the test environment's.
+    OffscreenViewTest(unsigned width, unsigned height, bool programChart)
+        : m_width(width), m_height(height), m_program_chart(programChart) {}
 
-    // Derived fixtures return when the test is skipped or has failed fatally after this.
     void SetUp() override {
         std::error_code error;
         m_previous_directory = std::filesystem::current_path(error);
@@ -42,11 +49,14 @@ protected:
             }();
             (void)added;
         }
+        if (m_program_chart) {
+            chart = std::make_unique<Qvk::QvkColorChart>();
+            Orv::SColorChart::SetInUse(chart.get());
+        }
         target = Orv::SRenderer::CreateRenderTarget(m_width, m_height);
         graphics = Orv::SRenderer::CreateGraphics(target);
         ASSERT_NE(graphics, nullptr);
     }
-    // Derived fixtures destroy their widgets first.
     void TearDown() override {
         if (graphics != nullptr) {
             graphics->destroy();
@@ -54,14 +64,19 @@ protected:
         if (target != nullptr) {
             target->destroy();
         }
+        program.reset();
+        if (chart != nullptr) {
+            Orv::SColorChart::SetInUse(&GuiTest::Chart());
+            chart.reset();
+        }
         gl.reset();
         GuiEnvironment::TearDown();
         std::error_code error;
         std::filesystem::current_path(m_previous_directory, error);
     }
 
-    // One frame of `view` on black, as the application paints it, read back.
-    TestSupport::Picture renderView(Qvk::UICanvas* view) {
+    // One frame of `view` on black, read back.
+    TestSupport::Picture paintView(Qvk::UICanvas* view) {
         graphics->begin();
         graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
         view->paintInto(graphics);
@@ -69,14 +84,23 @@ protected:
         graphics->present();
         return TestSupport::ReadBack(target);
     }
+    // paintView, the picture also written as `name` into the test-output folder.
+    TestSupport::Picture paintView(Qvk::UICanvas* view, const std::string& name) {
+        TestSupport::Picture picture = paintView(view);
+        EXPECT_FALSE(picture.writePng(name).empty());
+        return picture;
+    }
 
     std::unique_ptr<TestSupport::HeadlessGL> gl;
+    std::unique_ptr<Qvk::QvkColorChart> chart;
     Orv::SRenderTarget* target = nullptr;
     Orv::SGraphics* graphics = nullptr;
+    std::unique_ptr<ProgramEditor> program;
 
 private:
     unsigned m_width;
     unsigned m_height;
+    bool m_program_chart;
     std::filesystem::path m_previous_directory;
 };
 
