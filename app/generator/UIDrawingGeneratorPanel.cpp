@@ -408,6 +408,10 @@ void UIDrawingGeneratorPanel::onTick(float) {
         m_last_program_serial = serial;
         rebuildForProgram();
     }
+    regenerateIfDirty();
+}
+
+void UIDrawingGeneratorPanel::regenerateIfDirty() {
     if (m_dirty) {
         regenerate();
         invalidate(Orv::EInvalidFlag::Paint);
@@ -456,11 +460,7 @@ void UIDrawingGeneratorPanel::saveOutput() {
         return;
     }
     // A setting changed since the last run: what is written is what the settings now say.
-    if (m_dirty) {
-        regenerate();
-        invalidate(Orv::EInvalidFlag::Paint);
-        m_dirty = false;
-    }
+    regenerateIfDirty();
     if (!generator->save(path)) {
         DialogParts::ShowMessage(Orv::U8String("错误"), Orv::U8String("写入文件失败！"), 2, 0, MessageDelegate(),
                                  nullptr);
