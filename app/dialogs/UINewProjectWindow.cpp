@@ -419,15 +419,12 @@ void UINewProjectWindow::replaceProject() {
     }
     if (project != nullptr) {
         project->setTitle(title);
-        project->markModified();
         project->setSubtitle(subtitle);
-        project->markModified();
         project->setComments(remarks);
-        project->markModified();
         if (!title.empty() || !subtitle.empty() || !remarks.empty()) {
             project->setShowInfoOnOpening(true);
-            project->markModified();
         }
+        // A new project starts with nothing to save.
         project->clearModified();
     }
     destroyAll(false);
