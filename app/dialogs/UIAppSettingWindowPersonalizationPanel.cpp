@@ -1,6 +1,7 @@
 #include "app/dialogs/UIAppSettingWindowPersonalizationPanel.h"
 
 #include "app/dialogs/DialogParts.h"
+#include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UIAppSettingWindowParts.h"
 #include "app/shell/UserConfig.h"
 #include "app/ui/UIDividingLine.h"
@@ -21,7 +22,6 @@
 #include "qvkeditor/instrument/Instrument.h"
 
 #include <climits>
-#include <cstring>
 
 namespace Qvk {
 
@@ -164,19 +164,13 @@ Orv::SArray<Orv::SComboBoxOption> Panel::InitialProjectOptions(const Orv::U8Stri
     options.append(Orv::SComboBoxOption(Orv::U8String("不创建"), Orv::U8String(""), true));
     unsigned int found = 0;
     for (Orv::SClass* cls : Orv::SClassFactory::GetClasses()) {
-        const char* group = cls->getMetadata("group");
-        if (group == nullptr || !cls->isDescendantOf(Instrument::StaticClass())) {
+        if (cls->getMetadata("group") == nullptr || !cls->isDescendantOf(Instrument::StaticClass())) {
             continue;
-        }
-        const char* displayName = cls->getMetadata("display-name");
-        Orv::U8String text(displayName != nullptr ? displayName : cls->getName());
-        if (std::strcmp(group, "preset") == 0) {
-            text += Orv::U8String("(预设)");
         }
         if (Orv::U8String(cls->getName()) == chosen) {
             found = static_cast<unsigned int>(options.size());
         }
-        options.append(Orv::SComboBoxOption(text, Orv::U8String(cls->getName()), false));
+        options.append(Orv::SComboBoxOption(InstrumentChoiceText(*cls), Orv::U8String(cls->getName()), false));
     }
     if (selected != nullptr) {
         *selected = found;

@@ -1,5 +1,6 @@
 #include "app/dialogs/UIInstrumentItem.h"
 
+#include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UINewProjectWindow.h"
 #include "app/shell/AppResourceManager.h"
 #include "orvcore/reflect/SClass.h"
@@ -16,8 +17,6 @@
 #include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SLabel.h"
 #include "qvkeditor/instrument/Instrument.h"
-
-#include <cstring>
 
 namespace Qvk {
 
@@ -71,11 +70,6 @@ Orv::SAbstractConstructArgs* UIInstrumentItem::newConstructArgs() {
     return args;
 }
 
-const char* UIInstrumentItem::DisplayName(const Orv::SClass& instrumentClass) {
-    const char* name = instrumentClass.getMetadata("display-name");
-    return name != nullptr ? name : instrumentClass.getName();
-}
-
 Orv::U8String UIInstrumentItem::IconPath(const Orv::SClass& instrumentClass) {
     const char* icon = instrumentClass.getMetadata("icon");
     return Orv::U8String("resources/") + Orv::U8String(icon != nullptr ? icon : DefaultIcon);
@@ -102,7 +96,7 @@ void UIInstrumentItem::onConstruct(Orv::SAbstractConstructArgs* args) {
     iconBoxArgs.PushChild(0)[Make<Orv::SSvgIcon>(iconArgs)];
 
     Orv::SLabel::ConstructArgs labelArgs = Orv::SLabel::MakeConstructArgs();
-    labelArgs.Text(Orv::U8String(DisplayName(*m_instrument_class)));
+    labelArgs.Text(Orv::U8String(InstrumentDisplayName(*m_instrument_class)));
     StyleOf<Orv::SLabel_Style>(labelArgs).HAlign(Orv::EHAlign::Center, false).VAlign(Orv::EVAlign::Center, false);
     Orv::SBox::ConstructArgs labelBoxArgs = Orv::SBox::MakeConstructArgs();
     StyleOf<Orv::SBox_Style>(labelBoxArgs).Height(20.0f, false);
@@ -121,8 +115,7 @@ void UIInstrumentItem::select() {
     }
     window->setSelectedItem(this);
     Instrument* instrument = nullptr;
-    const char* group = m_instrument_class->getMetadata("group");
-    if (group != nullptr && std::strcmp(group, "custom") == 0) {
+    if (InstrumentInGroup(*m_instrument_class, "custom")) {
         Orv::SDynamicObject* object = m_instrument_class->newInstance();
         instrument = dynamic_cast<Instrument*>(object);
         if (instrument == nullptr && object != nullptr) {

@@ -34,8 +34,6 @@ public:
 
     Orv::SClass* getInstrumentClass() const { return m_instrument_class; }
     UINewProjectWindow* getWindow() const { return m_window.get(); }
-    // The class's "display-name", else its name.
-    static const char* DisplayName(const Orv::SClass& instrumentClass);
     // The resource path of the class's icon: "resources/" + its "icon", else the default icon.
     static Orv::U8String IconPath(const Orv::SClass& instrumentClass);
 

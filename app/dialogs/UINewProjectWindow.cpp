@@ -1,6 +1,7 @@
 #include "app/dialogs/UINewProjectWindow.h"
 
 #include "app/dialogs/DialogLook.h"
+#include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UIInstrumentItem.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
@@ -42,7 +43,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace Qvk {
@@ -61,11 +61,6 @@ const Orv::SColorF LineColour(1.0f, 1.0f, 1.0f, 0.1f);
 
 Project* OpenProject() {
     return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
-
-bool HasGroup(const Orv::SClass& instrumentClass, const char* group) {
-    const char* value = instrumentClass.getMetadata("group");
-    return value != nullptr && std::strcmp(value, group) == 0;
 }
 
 int32_t SortId(const Orv::SClass& instrumentClass) {
@@ -187,7 +182,7 @@ void UINewProjectWindow::buildTiles() {
             instrumentClass->getMetadata("group") == nullptr) {
             continue;
         }
-        (HasGroup(*instrumentClass, "preset") ? preset : custom)
+        (InstrumentInGroup(*instrumentClass, "preset") ? preset : custom)
             .push_back(Listed{SortId(*instrumentClass), instrumentClass});
     }
     const auto bySortId = [](const Listed& a, const Listed& b) { return a.sortId < b.sortId; };
@@ -414,7 +409,7 @@ void UINewProjectWindow::replaceProject() {
         editor->closePorject();
     }
     Project* project = nullptr;
-    if (m_custom_instrument != nullptr && instrumentClass != nullptr && HasGroup(*instrumentClass, "custom")) {
+    if (m_custom_instrument != nullptr && instrumentClass != nullptr && InstrumentInGroup(*instrumentClass, "custom")) {
         Instrument* instrument = m_custom_instrument;
         m_property_editor->setObject(nullptr);
         m_custom_instrument = nullptr; // the project owns it from here on
@@ -424,15 +419,12 @@ void UINewProjectWindow::replaceProject() {
     }
     if (project != nullptr) {
         project->setTitle(title);
-        project->markModified();
         project->setSubtitle(subtitle);
-        project->markModified();
         project->setComments(remarks);
-        project->markModified();
         if (!title.empty() || !subtitle.empty() || !remarks.empty()) {
             project->setShowInfoOnOpening(true);
-            project->markModified();
         }
+        // A new project starts with nothing to save.
         project->clearModified();
     }
     destroyAll(false);

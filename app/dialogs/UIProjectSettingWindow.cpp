@@ -1,6 +1,7 @@
 #include "app/dialogs/UIProjectSettingWindow.h"
 
 #include "app/dialogs/DialogLook.h"
+#include "app/dialogs/InstrumentClassText.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/shell/Application.h"
@@ -245,15 +246,6 @@ Orv::SWidget* UIProjectSettingWindow::buildInstrumentPage(const Project& project
     return Make<Orv::SVerticalBox>(pageArgs);
 }
 
-Orv::U8String UIProjectSettingWindow::OptionText(const Orv::SClass& instrumentClass) {
-    const char* name = instrumentClass.getMetadata("display-name");
-    Orv::U8String text(name != nullptr ? name : instrumentClass.getName());
-    if (SameText(instrumentClass.getMetadata("group"), "preset")) {
-        text += Orv::U8String("(预设)");
-    }
-    return text;
-}
-
 void UIProjectSettingWindow::fillInstrumentCombo(const Project& project) {
     m_instrument_combo->clearOptions();
     const Instrument* instrument = project.getInstrument();
@@ -265,7 +257,7 @@ void UIProjectSettingWindow::fillInstrumentCombo(const Project& project) {
     if (flag == nullptr || *flag == '\0') {
         // Cannot be switched: the instrument's own class only.
         m_instrument_combo->addOption(
-            Orv::SComboBoxOption(OptionText(*current), Orv::U8String(current->getName()), false));
+            Orv::SComboBoxOption(InstrumentChoiceText(*current), Orv::U8String(current->getName()), false));
         m_instrument_combo->setSelectedId(0);
         return;
     }
@@ -279,7 +271,7 @@ void UIProjectSettingWindow::fillInstrumentCombo(const Project& project) {
             selected = static_cast<unsigned int>(m_instrument_combo->getOptions().size());
         }
         m_instrument_combo->addOption(
-            Orv::SComboBoxOption(OptionText(*candidate), Orv::U8String(candidate->getName()), false));
+            Orv::SComboBoxOption(InstrumentChoiceText(*candidate), Orv::U8String(candidate->getName()), false));
     }
     m_instrument_combo->setSelectedId(selected);
 }

@@ -9,7 +9,6 @@
 namespace Orv {
 class SButtonBox;
 class SCheckBox;
-class SClass;
 class SComboBox;
 class SField;
 class SLabel;
@@ -63,8 +62,6 @@ public:
     void switchInstrument(unsigned int index);
     // What a changed field of the instrument does: a timbre updates the channels; the project is modified.
     void onInstrumentFieldChanged(Orv::SField* field);
-    // The combo's text for an instrument class: its "display-name" (else its name), "(预设)" after a preset.
-    static Orv::U8String OptionText(const Orv::SClass& instrumentClass);
 
     const Orv::SArray<Page>& getPages() const { return m_pages; }
     // The page whose content is shown; null before the first selection.

@@ -4,11 +4,10 @@
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/platform/RevealFile.h"
 #include "app/propertyeditor/UIAttributeObject.h"
+#include "app/shell/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/ui/UIDividingLine.h"
-#include "orvapp/application/SApplication.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -61,14 +60,6 @@ Orv::SColorF Grey(float value) {
     return Orv::SColorF(value, value, value, 1.0f);
 }
 
-Orv::SSvgImage* LoadSvg(const char* name) {
-    const Orv::SApplication* application = Orv::SApplication::Get();
-    if (application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadSvg(Orv::U8String(name));
-}
-
 template <typename S> S* StateOf(Orv::SAbstractConstructArgs& args, const char* name) {
     return dynamic_cast<S*>(args.getState(Orv::U8String(name)));
 }
@@ -82,7 +73,7 @@ Orv::SLabel* MakeCentredLabel(const char* text, const Orv::SRectF& margin) {
 
 Orv::SSvgIcon* MakeIcon(const char* resource) {
     Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    StyleOf<Orv::SSvgIcon_Style>(args).Svg(LoadSvg(resource), false);
+    StyleOf<Orv::SSvgIcon_Style>(args).Svg(LoadResourceSvg(resource), false);
     return Make<Orv::SSvgIcon>(args);
 }
 
@@ -417,6 +408,10 @@ void UIDrawingGeneratorPanel::onTick(float) {
         m_last_program_serial = serial;
         rebuildForProgram();
     }
+    regenerateIfDirty();
+}
+
+void UIDrawingGeneratorPanel::regenerateIfDirty() {
     if (m_dirty) {
         regenerate();
         invalidate(Orv::EInvalidFlag::Paint);
@@ -465,11 +460,7 @@ void UIDrawingGeneratorPanel::saveOutput() {
         return;
     }
     // A setting changed since the last run: what is written is what the settings now say.
-    if (m_dirty) {
-        regenerate();
-        invalidate(Orv::EInvalidFlag::Paint);
-        m_dirty = false;
-    }
+    regenerateIfDirty();
     if (!generator->save(path)) {
         DialogParts::ShowMessage(Orv::U8String("错误"), Orv::U8String("写入文件失败！"), 2, 0, MessageDelegate(),
                                  nullptr);

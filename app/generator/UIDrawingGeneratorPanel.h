@@ -93,6 +93,8 @@ private:
     void buildTree();
     // Runs the generator, redraws the preview and shows the program's refusal, if any.
     void regenerate();
+    // Runs the program again when a setting changed since the last run.
+    void regenerateIfDirty();
     void onPropertyChanged();
     void updateNotice();
 

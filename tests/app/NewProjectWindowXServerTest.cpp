@@ -4,6 +4,7 @@
 // instrument freed when the window goes. Pointer input goes to the window's own GUI context, keys through
 // xdotool; the created project is saved and read back with the engine's reader.
 
+#include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UIInstrumentItem.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/dialogs/UINewProjectWindow.h"
@@ -111,7 +112,7 @@ protected:
     static std::vector<std::string> Names(const UINewProjectWindow::Page& page) {
         std::vector<std::string> names;
         for (UIInstrumentItem* tile : Tiles(page)) {
-            names.push_back(tile != nullptr ? UIInstrumentItem::DisplayName(*tile->getInstrumentClass()) : "?");
+            names.push_back(tile != nullptr ? Qvk::InstrumentDisplayName(*tile->getInstrumentClass()) : "?");
         }
         return names;
     }

@@ -177,8 +177,8 @@ void ChooseTimbre(UITimbreChooseWindow* chooser, const Qvk::SoundFontRef& font, 
         if (row->getSoundFont() == font) {
             chooser->selectSoundFont(row);
             const Orv::SArray<Qvk::UIPresetItem*> presets = chooser->getPresetItems();
-            if (index >= 0 && static_cast<size_t>(index) < presets.size()) {
-                chooser->choosePreset(presets[static_cast<size_t>(index)]);
+            if (index >= 0 && index < presets.size()) {
+                chooser->choosePreset(presets[static_cast<unsigned>(index)]);
             }
             return;
         }
@@ -791,9 +791,9 @@ TEST_F(PropertyEditorTest, PickingATimbreShowsItAndReportsOnce) {
     // Another font with more than eight presets: its row reports the preset at the current position, the
     // preset's row then reports once.
     Qvk::SoundFontRef other;
-    for (size_t i = 1; i < loaded.size(); ++i) {
-        if (loaded[i]->getPresets().size() > 8) {
-            other = loaded[i];
+    for (int i = 1; i < loaded.size(); ++i) {
+        if (loaded[static_cast<unsigned>(i)]->getPresets().size() > 8) {
+            other = loaded[static_cast<unsigned>(i)];
         }
     }
     if (!other) {
