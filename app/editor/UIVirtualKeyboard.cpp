@@ -128,8 +128,8 @@ void UIVirtualKeyboard::hitTest(Orv::SVec2 position) {
     }
     const Orv::SVec2 size = getGeometry().getSize();
     const float octaveWidth = size.x / static_cast<float>(octaveCount);
-    Orv::SArray<Key> keys;
-    buildOctaveKeys(keys, octaveWidth, size.y);
+    buildOctaveKeys(m_octave_keys, octaveWidth, size.y);
+    const Orv::SArray<Key>& keys = m_octave_keys;
     for (int octave = 0; octave < octaveCount; ++octave) {
         const float left = static_cast<float>(octave) * octaveWidth;
         // Black keys lie over the white ones: they are asked first.
@@ -262,8 +262,8 @@ void UIVirtualKeyboard::onPaint(Orv::SGraphics* graphics) {
     const Channel* channel = track->getChannel();
     const Orv::SVec2 size = getGeometry().getSize();
     const float octaveWidth = size.x / static_cast<float>(octaveCount);
-    Orv::SArray<Key> keys;
-    buildOctaveKeys(keys, octaveWidth, size.y);
+    buildOctaveKeys(m_octave_keys, octaveWidth, size.y);
+    const Orv::SArray<Key>& keys = m_octave_keys;
     const float scale = std::max(getGeometry().getLayoutScale(), 0.01f);
 
     graphics->setAutoPixelAlignment(false);
