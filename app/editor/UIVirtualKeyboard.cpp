@@ -343,7 +343,11 @@ void UIVirtualKeyboard::paintKey(Orv::SGraphics* graphics, const Key& key, float
     const float scale = std::max(getGeometry().getLayoutScale(), 0.01f);
     const float centreX = at.x + size.x / 2.0f;
     int row = 1;
-    for (const UserConfig::VirtualMidiKey& binding : panel->bindingsForNote(MidiKey(static_cast<uint8_t>(bound)))) {
+    const MidiKey boundKey(static_cast<uint8_t>(bound));
+    for (const UserConfig::VirtualMidiKey& binding : preferences->virtualMidiKeys) {
+        if (binding.key != boundKey) {
+            continue;
+        }
         Orv::STextBlock& text = m_text->keyName(static_cast<uint8_t>(binding.vk), black);
         text.setDpi(scale);
         text.check_relayout();
