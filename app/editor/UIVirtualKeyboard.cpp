@@ -49,6 +49,14 @@ int KeyboardTranspose() {
     return preferences != nullptr ? preferences->virtualKeyboardTranspose : 0;
 }
 
+// The display transpose of the piano roll beside the keyboard, 0 without one.
+int DisplayTranspose(const UIVirtualKeyboardPanel* panel) {
+    const UIProjectEditor* editor = panel != nullptr ? panel->getEditor() : nullptr;
+    const UIMidiPanel* midiPanel = editor != nullptr ? editor->getMidiPanel() : nullptr;
+    const UIMidiView* view = midiPanel != nullptr ? midiPanel->getMidiView() : nullptr;
+    return view != nullptr ? view->getDisplayTranspose() : 0;
+}
+
 } // namespace
 
 // Laid-out texts, made on first use: the key names in black (white keys) and white (black keys), the octave
@@ -175,12 +183,7 @@ void UIVirtualKeyboard::onKeyState(int key, float keyVelocity, bool down) {
         }
         return;
     }
-    const UIMidiView* view =
-        panel != nullptr && panel->getEditor() != nullptr && panel->getEditor()->getMidiPanel() != nullptr
-            ? panel->getEditor()->getMidiPanel()->getMidiView()
-            : nullptr;
-    const int note =
-        key >= 128 ? -1 : SoundedNote(key, KeyboardTranspose(), view != nullptr ? view->getDisplayTranspose() : 0);
+    const int note = key >= 128 ? -1 : SoundedNote(key, KeyboardTranspose(), DisplayTranspose(panel));
     if (note < 0) {
         return;
     }
@@ -253,11 +256,7 @@ void UIVirtualKeyboard::onPaint(Orv::SGraphics* graphics) {
     if (graphics == nullptr || track == nullptr || octaveCount <= 0) {
         return;
     }
-    const UIMidiView* view =
-        panel != nullptr && panel->getEditor() != nullptr && panel->getEditor()->getMidiPanel() != nullptr
-            ? panel->getEditor()->getMidiPanel()->getMidiView()
-            : nullptr;
-    const int displayTranspose = view != nullptr ? view->getDisplayTranspose() : 0;
+    const int displayTranspose = DisplayTranspose(panel);
     const int transpose = KeyboardTranspose();
     const Channel* channel = track->getChannel();
     const Orv::SVec2 size = getGeometry().getSize();
