@@ -4,17 +4,16 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/shell/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/UserConfig.h"
 #include "app/shell/VirtualKeyName.h"
 #include "app/widgets/KeyLabel.h"
-#include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/image/SImage.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/widget/SPointerEvent.h"
@@ -308,11 +307,7 @@ void UIVirtualKeyboard::paintKey(Orv::SGraphics* graphics, const Key& key, float
         const float level = player->getKeyboardAnimtionTime(static_cast<signed char>(note));
         if (level > 0.0f) {
             graphics->fillRoundRect(Orv::SBrush(Orv::SColorF(0.0f, 0.74f, 1.0f, level * 0.5f)), at, size, LowerCorners);
-            Orv::SApplication* application = Orv::SApplication::Get();
-            Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
-            Orv::SImage* gradient = resources != nullptr
-                                        ? resources->loadImage(Orv::U8String("resources/texture_gradient_v.png"))
-                                        : nullptr;
+            Orv::SImage* gradient = LoadResourceImage("resources/texture_gradient_v.png");
             if (gradient != nullptr && gradient->getTexture() == nullptr) {
                 gradient->updateTexture();
             }

@@ -9,7 +9,6 @@
 #include "app/tracks/UIColorSelectWindow.h"
 #include "app/tracks/UITrackChannelSelectBox.h"
 #include "app/widgets/UIMidiThumbnail.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -56,14 +55,6 @@ const Orv::U8String Normal("normal");
 bool KeyDown(Orv::SKey key) {
     const Orv::SApplication* application = Orv::SApplication::Get();
     return application != nullptr && application->isKeydown(key);
-}
-
-Orv::SImage* LoadImage(const char* file) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    if (application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadImage(Orv::U8String(file));
 }
 
 // The callbacks a row gives its track. Named, so that a row can tell its own from a newer row's: it
@@ -185,7 +176,7 @@ void UITrack::buildTree() {
     // 3. The edit-track marker.
     Orv::SBorder::ConstructArgs gradientArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(gradientArgs)
-        .BackgroundImage(LoadImage("resources/texture_gradient_h_r.png"), false)
+        .BackgroundImage(LoadResourceImage("resources/texture_gradient_h_r.png"), false)
         .BackgroundImageTint(true, false)
         .BackgroundRepeat(Orv::EBackgroundRepeat::NoRepeat, false)
         .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Fill), false)
