@@ -6,6 +6,7 @@
 #include "app/shell/ModifierKeys.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/tracks/SelectedNotesMove.h"
+#include "app/tracks/TrackSelection.h"
 #include "app/tracks/UIColorSelectWindow.h"
 #include "app/tracks/UITrackChannelSelectBox.h"
 #include "app/widgets/UIMidiThumbnail.h"
@@ -32,7 +33,6 @@
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/commands/CMD_SetTrackConfig.h"
 #include "qvkeditor/commands/CMD_SetTrackName.h"
-#include "qvkeditor/commands/CMD_TrackSelectOperation.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
@@ -75,11 +75,6 @@ void Execute(Command* command) {
     if (GEditor != nullptr) {
         GEditor->executeCommandPtr(command, true);
     }
-}
-
-void SetSelected(Track* track, bool select) {
-    Execute(new CMD_TrackSelectOperation(track, select ? CMD_TrackSelectOperation::Select
-                                                       : CMD_TrackSelectOperation::Unselect));
 }
 
 void SetMute(Orv::SArray<CMD_SetTrackConfig::Info> infos) {
@@ -391,21 +386,16 @@ void UITrack::select(int32_t mode) {
         if (KeyDown(Orv::SKey::Tab)) {
             MoveSelectedNotesToTrack(*editor, track);
         }
-        // Last selected first: the undo selects them again in their old order (the edit track stays).
-        const Orv::SArray<Track*> before = selected;
-        for (int i = before.size() - 1; i >= 0; --i) {
-            if (Track* other = before[static_cast<unsigned int>(i)]; other->isSelected()) {
-                SetSelected(other, false);
-            }
-        }
-        SetSelected(track, true);
+        // The edit track stays through the unselecting.
+        UnselectSelectedTracks(*editor);
+        SetTrackSelected(*editor, track, true);
         editor->endCommandBatch();
         return;
     }
     editor->beginCommandBatch();
     if (mode == Toggle) {
         if (!lastSelected) {
-            SetSelected(track, !track->isSelected());
+            SetTrackSelected(*editor, track, !track->isSelected());
         }
         editor->endCommandBatch();
         return;
@@ -428,7 +418,7 @@ void UITrack::select(int32_t mode) {
             UITrack* row = m_panel->getTrackItem(i);
             Track* visited = row != nullptr ? row->getTrack() : nullptr;
             if (visited != nullptr && !visited->isSelected()) {
-                SetSelected(visited, true);
+                SetTrackSelected(*editor, visited, true);
             }
         }
     }
