@@ -52,11 +52,6 @@ using Orv::ControlParts::StyleOf;
 const Orv::U8String Hover("hover");
 const Orv::U8String Normal("normal");
 
-bool KeyDown(Orv::SKey key) {
-    const Orv::SApplication* application = Orv::SApplication::Get();
-    return application != nullptr && application->isKeydown(key);
-}
-
 // The callbacks a row gives its track. Named, so that a row can tell its own from a newer row's: it
 // reaches the row only while that is alive and not destroyed (a track outlives its rows).
 struct RowCallback {
@@ -383,7 +378,7 @@ void UITrack::select(int32_t mode) {
             return;
         }
         editor->beginCommandBatch();
-        if (KeyDown(Orv::SKey::Tab)) {
+        if (IsKeyDown(Orv::SKey::Tab)) {
             MoveSelectedNotesToTrack(*editor, track);
         }
         // The edit track stays through the unselecting.
@@ -433,9 +428,9 @@ Orv::SEventReply UITrack::onMouseDown(const Orv::SPointerEvent& event) {
         return {}; // the panel's context menu
     }
     int32_t mode = Alone;
-    if (KeyDown(ModifierKeys::SelectTrackRange)) {
+    if (IsKeyDown(ModifierKeys::SelectTrackRange)) {
         mode = Range;
-    } else if (KeyDown(ModifierKeys::ToggleTrack)) {
+    } else if (IsKeyDown(ModifierKeys::ToggleTrack)) {
         mode = Toggle;
     }
     select(mode);
@@ -574,7 +569,8 @@ void UITrack::clickMute() {
     if (track == nullptr || project == nullptr) {
         return;
     }
-    const bool solo = KeyDown(Orv::SKey::LeftControl) || KeyDown(Orv::SKey::LeftShift) || KeyDown(Orv::SKey::LeftAlt);
+    const bool solo =
+        IsKeyDown(Orv::SKey::LeftControl) || IsKeyDown(Orv::SKey::LeftShift) || IsKeyDown(Orv::SKey::LeftAlt);
     if (!solo) {
         SetMute({CMD_SetTrackConfig::Info{track, track->isMute() ? 0 : 1}});
         return;
