@@ -3,6 +3,7 @@
 #include "app/shell/AppResourceManager.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/tracks/CMD_MergeTracks.h"
+#include "app/tracks/TrackSelection.h"
 #include "app/tracks/UITrack.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -22,7 +23,6 @@
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/commands/CMD_NewTrack.h"
 #include "qvkeditor/commands/CMD_RemoveTrack.h"
-#include "qvkeditor/commands/CMD_TrackSelectOperation.h"
 #include "qvkeditor/commands/CMD_UnselectAllNote.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/project/Channel.h"
@@ -50,12 +50,6 @@ Orv::SColorF ChartColour(const char* name, const char* fallback) {
 
 Project* OpenProject() {
     return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
-
-void SetSelected(Editor& editor, Track* track, bool select) {
-    editor.executeCommand(
-        CMD_TrackSelectOperation(track, select ? CMD_TrackSelectOperation::Select : CMD_TrackSelectOperation::Unselect),
-        true);
 }
 
 } // namespace
@@ -237,13 +231,13 @@ void UITrackPanel::deleteSelectedTracks() {
     for (int i = selected.size() - 1; i >= 0; --i) {
         Track* track = selected[static_cast<unsigned int>(i)];
         if (track->isSelected()) {
-            SetSelected(*editor, track, false);
+            SetTrackSelected(*editor, track, false);
         }
         editor->executeCommand(CMD_RemoveTrack(track), true);
     }
     const Orv::SArray<Track*> tracks = editor->getProject()->getTracks();
     if (!tracks.empty()) {
-        SetSelected(*editor, tracks[0], true);
+        SetTrackSelected(*editor, tracks[0], true);
     }
     editor->endCommandBatch();
 }
@@ -263,13 +257,9 @@ void UITrackPanel::mergeSelectedTracks() {
             others.append(track);
         }
     }
-    for (int i = selected.size() - 1; i >= 0; --i) {
-        if (Track* track = selected[static_cast<unsigned int>(i)]; track->isSelected()) {
-            SetSelected(*editor, track, false);
-        }
-    }
+    UnselectSelectedTracks(*editor);
     editor->executeCommand(CMD_MergeTracks(target, others), true);
-    SetSelected(*editor, target, true);
+    SetTrackSelected(*editor, target, true);
     editor->endCommandBatch();
 }
 

@@ -4,17 +4,16 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/shell/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/shell/UserConfig.h"
 #include "app/shell/VirtualKeyName.h"
 #include "app/widgets/KeyLabel.h"
-#include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/image/SImage.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/widget/SPointerEvent.h"
@@ -47,6 +46,14 @@ const UserConfig* Preferences() {
 int KeyboardTranspose() {
     const UserConfig* preferences = Preferences();
     return preferences != nullptr ? preferences->virtualKeyboardTranspose : 0;
+}
+
+// The display transpose of the piano roll beside the keyboard, 0 without one.
+int DisplayTranspose(const UIVirtualKeyboardPanel* panel) {
+    const UIProjectEditor* editor = panel != nullptr ? panel->getEditor() : nullptr;
+    const UIMidiPanel* midiPanel = editor != nullptr ? editor->getMidiPanel() : nullptr;
+    const UIMidiView* view = midiPanel != nullptr ? midiPanel->getMidiView() : nullptr;
+    return view != nullptr ? view->getDisplayTranspose() : 0;
 }
 
 } // namespace
@@ -128,8 +135,8 @@ void UIVirtualKeyboard::hitTest(Orv::SVec2 position) {
     }
     const Orv::SVec2 size = getGeometry().getSize();
     const float octaveWidth = size.x / static_cast<float>(octaveCount);
-    Orv::SArray<Key> keys;
-    buildOctaveKeys(keys, octaveWidth, size.y);
+    buildOctaveKeys(m_octave_keys, octaveWidth, size.y);
+    const Orv::SArray<Key>& keys = m_octave_keys;
     for (int octave = 0; octave < octaveCount; ++octave) {
         const float left = static_cast<float>(octave) * octaveWidth;
         // Black keys lie over the white ones: they are asked first.
@@ -175,12 +182,7 @@ void UIVirtualKeyboard::onKeyState(int key, float keyVelocity, bool down) {
         }
         return;
     }
-    const UIMidiView* view =
-        panel != nullptr && panel->getEditor() != nullptr && panel->getEditor()->getMidiPanel() != nullptr
-            ? panel->getEditor()->getMidiPanel()->getMidiView()
-            : nullptr;
-    const int note =
-        key >= 128 ? -1 : SoundedNote(key, KeyboardTranspose(), view != nullptr ? view->getDisplayTranspose() : 0);
+    const int note = key >= 128 ? -1 : SoundedNote(key, KeyboardTranspose(), DisplayTranspose(panel));
     if (note < 0) {
         return;
     }
@@ -253,17 +255,13 @@ void UIVirtualKeyboard::onPaint(Orv::SGraphics* graphics) {
     if (graphics == nullptr || track == nullptr || octaveCount <= 0) {
         return;
     }
-    const UIMidiView* view =
-        panel != nullptr && panel->getEditor() != nullptr && panel->getEditor()->getMidiPanel() != nullptr
-            ? panel->getEditor()->getMidiPanel()->getMidiView()
-            : nullptr;
-    const int displayTranspose = view != nullptr ? view->getDisplayTranspose() : 0;
+    const int displayTranspose = DisplayTranspose(panel);
     const int transpose = KeyboardTranspose();
     const Channel* channel = track->getChannel();
     const Orv::SVec2 size = getGeometry().getSize();
     const float octaveWidth = size.x / static_cast<float>(octaveCount);
-    Orv::SArray<Key> keys;
-    buildOctaveKeys(keys, octaveWidth, size.y);
+    buildOctaveKeys(m_octave_keys, octaveWidth, size.y);
+    const Orv::SArray<Key>& keys = m_octave_keys;
     const float scale = std::max(getGeometry().getLayoutScale(), 0.01f);
 
     graphics->setAutoPixelAlignment(false);
@@ -309,11 +307,7 @@ void UIVirtualKeyboard::paintKey(Orv::SGraphics* graphics, const Key& key, float
         const float level = player->getKeyboardAnimtionTime(static_cast<signed char>(note));
         if (level > 0.0f) {
             graphics->fillRoundRect(Orv::SBrush(Orv::SColorF(0.0f, 0.74f, 1.0f, level * 0.5f)), at, size, LowerCorners);
-            Orv::SApplication* application = Orv::SApplication::Get();
-            Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
-            Orv::SImage* gradient = resources != nullptr
-                                        ? resources->loadImage(Orv::U8String("resources/texture_gradient_v.png"))
-                                        : nullptr;
+            Orv::SImage* gradient = LoadResourceImage("resources/texture_gradient_v.png");
             if (gradient != nullptr && gradient->getTexture() == nullptr) {
                 gradient->updateTexture();
             }
@@ -343,7 +337,11 @@ void UIVirtualKeyboard::paintKey(Orv::SGraphics* graphics, const Key& key, float
     const float scale = std::max(getGeometry().getLayoutScale(), 0.01f);
     const float centreX = at.x + size.x / 2.0f;
     int row = 1;
-    for (const UserConfig::VirtualMidiKey& binding : panel->bindingsForNote(MidiKey(static_cast<uint8_t>(bound)))) {
+    const MidiKey boundKey(static_cast<uint8_t>(bound));
+    for (const UserConfig::VirtualMidiKey& binding : preferences->virtualMidiKeys) {
+        if (binding.key != boundKey) {
+            continue;
+        }
         Orv::STextBlock& text = m_text->keyName(static_cast<uint8_t>(binding.vk), black);
         text.setDpi(scale);
         text.check_relayout();

@@ -89,6 +89,8 @@ private:
     // The note started by the mouse: a transpose changed while the button is held must not strand it.
     int m_sounding_note = -1;
     std::unique_ptr<TextCache> m_text;
+    // The octave layout, rebuilt in place for each paint and hit test so that neither allocates.
+    Orv::SArray<Key> m_octave_keys;
 };
 
 class UIVirtualKeyboard::ConstructArgs : public Orv::SControlWidget::ConstructArgs {

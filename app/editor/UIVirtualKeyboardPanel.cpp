@@ -1,10 +1,9 @@
 #include "app/editor/UIVirtualKeyboardPanel.h"
 
 #include "app/editor/UIVirtualKeyboard.h"
+#include "app/shell/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/widgets/UIKeyCatcher.h"
-#include "orvapp/application/SApplication.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvcore/io/SFileReadStream.h"
 #include "orvcore/io/SFileWriteStream.h"
 #include "orvcore/reflect/SReflect.h"
@@ -67,10 +66,8 @@ void ShowError(const char* text) {
 
 Orv::SSvgIcon* MakeIcon(const char* file) {
     Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    Orv::SApplication* application = Orv::SApplication::Get();
-    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
     StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(resources != nullptr ? resources->loadSvg(Orv::U8String(file)) : nullptr, false)
+        .Svg(LoadResourceSvg(file), false)
         .HAlign(Orv::EHAlign::Center, false)
         .VAlign(Orv::EVAlign::Center, false);
     return Make<Orv::SSvgIcon>(args);

@@ -9,9 +9,9 @@
 #include "app/pianoroll/UIMidiView.h"
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
+#include "app/shell/ModifierKeys.h"
 #include "app/shell/UserConfig.h"
 #include "app/tracks/UITrack.h"
-#include "orvapp/application/SApplication.h"
 #include "orvcore/input/SKey.h"
 #include "orvgui/widget/SKeyboardEvent.h"
 #include "qvkeditor/commands/CMD_NewNote.h"
@@ -37,18 +37,14 @@ constexpr uint8_t CommaKey = 188;
 constexpr uint8_t FullStopKey = 190;
 constexpr float HeldKeyVelocity = 0.8f;
 
-bool KeyDown(SKey key) {
-    const Orv::SApplication* application = Orv::SApplication::Get();
-    return application != nullptr && application->isKeydown(key);
-}
 bool CtrlHeld() {
-    return KeyDown(SKey::LeftControl) || KeyDown(SKey::RightControl);
+    return IsKeyDown(SKey::LeftControl) || IsKeyDown(SKey::RightControl);
 }
 bool AltHeld() {
-    return KeyDown(SKey::LeftAlt) || KeyDown(SKey::RightAlt);
+    return IsKeyDown(SKey::LeftAlt) || IsKeyDown(SKey::RightAlt);
 }
 bool ShiftHeld() {
-    return KeyDown(SKey::LeftShift) || KeyDown(SKey::RightShift);
+    return IsKeyDown(SKey::LeftShift) || IsKeyDown(SKey::RightShift);
 }
 bool IsModifier(SKey key) {
     return key == SKey(16) || key == SKey(17) || key == SKey::Menu || key == SKey::LeftShift ||

@@ -5,8 +5,10 @@
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SDoubleSpinBox.h"
 #include "orvgui/controls/SSpinBox.h"
+#include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SAbstractSpinBox_Style.h"
 #include "orvgui/style/SLabel_Style.h"
+#include "orvgui/style/SStackBox_Style.h"
 #include "orvgui/style/STextEditBox_Style.h"
 #include "orvgui/widget/SLabel.h"
 #include "qvkeditor/editor/Editor.h"
@@ -106,6 +108,18 @@ Orv::SLabel* UIAbstractEffect::MakeLabel(const char* text, uint16_t fontSize) {
         StyleOf<Orv::SLabel_Style>(args).FontSize(fontSize, false);
     }
     return Make<Orv::SLabel>(args);
+}
+
+Orv::SWidget* UIAbstractEffect::MakeFaderColumn(Orv::SLabel* caption, Orv::SWidget* fader, Orv::SWidget* box,
+                                                float width, float leftMargin) {
+    caption->getStyle()->setHAlign(Orv::EHAlign::Center);
+    caption->getStyle()->setMargin(Orv::SRectF(0.0f, 0.0f, 0.0f, 2.0f));
+    Orv::SStackBox::ConstructArgs args = Orv::SVerticalBox::MakeConstructArgs();
+    StyleOf<Orv::SStackBox_Style>(args).Width(width, false).Margin(Orv::SRectF(leftMargin, 0.0f, 0.0f, 0.0f), false);
+    args[caption];
+    args[fader];
+    args[box];
+    return Make<Orv::SVerticalBox>(args);
 }
 
 } // namespace Qvk

@@ -70,18 +70,6 @@ UIDBSilder* MakeFader(float value, Effect* effect, bool outputMeters, const UIDB
     return Make<UIDBSilder>(args);
 }
 
-// Caption, fader and number box.
-Orv::SWidget* FaderColumn(Orv::SLabel* caption, UIDBSilder* fader, Orv::SWidget* box) {
-    caption->getStyle()->setHAlign(Orv::EHAlign::Center);
-    caption->getStyle()->setMargin(Orv::SRectF(0.0f, 0.0f, 0.0f, 2.0f));
-    Orv::SStackBox::ConstructArgs args = Orv::SVerticalBox::MakeConstructArgs();
-    StyleOf<Orv::SStackBox_Style>(args).Width(FaderColumnWidth, false);
-    args[caption];
-    args[fader];
-    args[box];
-    return Make<Orv::SVerticalBox>(args);
-}
-
 } // namespace
 
 UIEffect_Compressor::UIEffect_Compressor() = default;
@@ -255,9 +243,9 @@ void UIEffect_Compressor::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SStackBox::ConstructArgs rootArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(rootArgs).Fill(true, false).Margin(Orv::SRectF(10.0f, 4.0f, 10.0f, 4.0f), false);
-    rootArgs[FaderColumn(MakeLabel("阈值"), m_threshold_slider, m_threshold_box)];
+    rootArgs[MakeFaderColumn(MakeLabel("阈值"), m_threshold_slider, m_threshold_box, FaderColumnWidth)];
     rootArgs[Make<Orv::SHorizontalBox>(knobsArgs)];
-    rootArgs[FaderColumn(MakeLabel("增益"), m_gain_slider, m_gain_box)];
+    rootArgs[MakeFaderColumn(MakeLabel("增益"), m_gain_slider, m_gain_box, FaderColumnWidth)];
     addWidget(Make<Orv::SHorizontalBox>(rootArgs));
 }
 

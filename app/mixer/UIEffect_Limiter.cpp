@@ -8,7 +8,6 @@
 #include "orvgui/controls/SDoubleSpinBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SSpinBox.h"
-#include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
@@ -36,6 +35,7 @@ constexpr float TipSeconds = 4.0f;
 // and "1000 ms" 41, where 40 and 35 would cut the text off.
 constexpr float DecibelColumnWidth = 44.0f;
 constexpr float ReleaseColumnWidth = 42.0f;
+constexpr float ColumnGap = 5.0f;
 
 // A -30 to 0 dB fader: scale 1 and offset 0, so a position is the linear amplitude itself.
 UIDBSilder* MakeFader(float value, PeakLevel* left, PeakLevel* right, const UIDBSilder::ValueChangedDelegate& changed,
@@ -52,17 +52,6 @@ UIDBSilder* MakeFader(float value, PeakLevel* left, PeakLevel* right, const UIDB
     args.mouseUp = released;
     StyleOf<Orv::SControlWidget_Style>(args).Fill(true, false).Width(30.0f, false).HAlign(Orv::EHAlign::Center, false);
     return Make<UIDBSilder>(args);
-}
-
-Orv::SWidget* Column(Orv::SLabel* caption, Orv::SWidget* slider, Orv::SWidget* box, float width) {
-    caption->getStyle()->setHAlign(Orv::EHAlign::Center);
-    caption->getStyle()->setMargin(Orv::SRectF(0.0f, 0.0f, 0.0f, 2.0f));
-    Orv::SStackBox::ConstructArgs args = Orv::SVerticalBox::MakeConstructArgs();
-    StyleOf<Orv::SStackBox_Style>(args).Width(width, false).Margin(Orv::SRectF(5.0f, 0.0f, 0.0f, 0.0f), false);
-    args[caption];
-    args[slider];
-    args[box];
-    return Make<Orv::SVerticalBox>(args);
 }
 
 } // namespace
@@ -146,9 +135,9 @@ void UIEffect_Limiter::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SStackBox::ConstructArgs rootArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(rootArgs).Fill(true, false).Margin(Orv::SRectF(10.0f, 4.0f, 10.0f, 4.0f), false);
-    rootArgs[Column(MakeLabel("阈值"), m_threshold_slider, m_threshold_box, DecibelColumnWidth)];
-    rootArgs[Column(MakeLabel("上限"), m_ceiling_slider, m_ceiling_box, DecibelColumnWidth)];
-    rootArgs[Column(MakeLabel("释放"), m_release_slider, m_release_box, ReleaseColumnWidth)];
+    rootArgs[MakeFaderColumn(MakeLabel("阈值"), m_threshold_slider, m_threshold_box, DecibelColumnWidth, ColumnGap)];
+    rootArgs[MakeFaderColumn(MakeLabel("上限"), m_ceiling_slider, m_ceiling_box, DecibelColumnWidth, ColumnGap)];
+    rootArgs[MakeFaderColumn(MakeLabel("释放"), m_release_slider, m_release_box, ReleaseColumnWidth, ColumnGap)];
     addWidget(Make<Orv::SHorizontalBox>(rootArgs));
 }
 

@@ -23,4 +23,10 @@ Orv::SSvgImage* LoadResourceSvg(const char* name) {
     return resources != nullptr ? resources->loadSvg(Orv::U8String(name)) : nullptr;
 }
 
+Orv::SImage* LoadResourceImage(const char* name) {
+    Orv::SApplication* application = Orv::SApplication::Get();
+    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
+    return resources != nullptr ? resources->loadImage(Orv::U8String(name)) : nullptr;
+}
+
 } // namespace Qvk

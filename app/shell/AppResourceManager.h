@@ -25,5 +25,7 @@ private:
 // An SVG of the program's resources ("resources/...") through the running application's resource manager,
 // which keeps it; null without an application or a manager. GUI thread only.
 Orv::SSvgImage* LoadResourceSvg(const char* name);
+// The same for a bitmap image.
+Orv::SImage* LoadResourceImage(const char* name);
 
 } // namespace Qvk

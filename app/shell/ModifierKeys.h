@@ -30,3 +30,10 @@ inline constexpr Orv::SKey DrawLoop = Orv::SKey::LeftAlt;       // a drag on the
 inline constexpr Orv::SKey AltSelection = Orv::SKey::LeftAlt;   // box selection adds with Shift instead
 
 } // namespace Qvk::ModifierKeys
+
+namespace Qvk {
+
+// Whether `key` is held now, as the running application saw it; false without an application. GUI thread.
+bool IsKeyDown(Orv::SKey key);
+
+} // namespace Qvk

@@ -6,10 +6,10 @@
 #include "app/shell/ModifierKeys.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/tracks/SelectedNotesMove.h"
+#include "app/tracks/TrackSelection.h"
 #include "app/tracks/UIColorSelectWindow.h"
 #include "app/tracks/UITrackChannelSelectBox.h"
 #include "app/widgets/UIMidiThumbnail.h"
-#include "orvapp/resource/SResourceManager.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -33,7 +33,6 @@
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/commands/CMD_SetTrackConfig.h"
 #include "qvkeditor/commands/CMD_SetTrackName.h"
-#include "qvkeditor/commands/CMD_TrackSelectOperation.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
@@ -53,19 +52,6 @@ using Orv::ControlParts::StyleOf;
 const Orv::U8String Hover("hover");
 const Orv::U8String Normal("normal");
 
-bool KeyDown(Orv::SKey key) {
-    const Orv::SApplication* application = Orv::SApplication::Get();
-    return application != nullptr && application->isKeydown(key);
-}
-
-Orv::SImage* LoadImage(const char* file) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    if (application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadImage(Orv::U8String(file));
-}
-
 // The callbacks a row gives its track. Named, so that a row can tell its own from a newer row's: it
 // reaches the row only while that is alive and not destroyed (a track outlives its rows).
 struct RowCallback {
@@ -84,11 +70,6 @@ void Execute(Command* command) {
     if (GEditor != nullptr) {
         GEditor->executeCommandPtr(command, true);
     }
-}
-
-void SetSelected(Track* track, bool select) {
-    Execute(new CMD_TrackSelectOperation(track, select ? CMD_TrackSelectOperation::Select
-                                                       : CMD_TrackSelectOperation::Unselect));
 }
 
 void SetMute(Orv::SArray<CMD_SetTrackConfig::Info> infos) {
@@ -185,7 +166,7 @@ void UITrack::buildTree() {
     // 3. The edit-track marker.
     Orv::SBorder::ConstructArgs gradientArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(gradientArgs)
-        .BackgroundImage(LoadImage("resources/texture_gradient_h_r.png"), false)
+        .BackgroundImage(LoadResourceImage("resources/texture_gradient_h_r.png"), false)
         .BackgroundImageTint(true, false)
         .BackgroundRepeat(Orv::EBackgroundRepeat::NoRepeat, false)
         .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Fill), false)
@@ -397,24 +378,19 @@ void UITrack::select(int32_t mode) {
             return;
         }
         editor->beginCommandBatch();
-        if (KeyDown(Orv::SKey::Tab)) {
+        if (IsKeyDown(Orv::SKey::Tab)) {
             MoveSelectedNotesToTrack(*editor, track);
         }
-        // Last selected first: the undo selects them again in their old order (the edit track stays).
-        const Orv::SArray<Track*> before = selected;
-        for (int i = before.size() - 1; i >= 0; --i) {
-            if (Track* other = before[static_cast<unsigned int>(i)]; other->isSelected()) {
-                SetSelected(other, false);
-            }
-        }
-        SetSelected(track, true);
+        // The edit track stays through the unselecting.
+        UnselectSelectedTracks(*editor);
+        SetTrackSelected(*editor, track, true);
         editor->endCommandBatch();
         return;
     }
     editor->beginCommandBatch();
     if (mode == Toggle) {
         if (!lastSelected) {
-            SetSelected(track, !track->isSelected());
+            SetTrackSelected(*editor, track, !track->isSelected());
         }
         editor->endCommandBatch();
         return;
@@ -437,7 +413,7 @@ void UITrack::select(int32_t mode) {
             UITrack* row = m_panel->getTrackItem(i);
             Track* visited = row != nullptr ? row->getTrack() : nullptr;
             if (visited != nullptr && !visited->isSelected()) {
-                SetSelected(visited, true);
+                SetTrackSelected(*editor, visited, true);
             }
         }
     }
@@ -452,9 +428,9 @@ Orv::SEventReply UITrack::onMouseDown(const Orv::SPointerEvent& event) {
         return {}; // the panel's context menu
     }
     int32_t mode = Alone;
-    if (KeyDown(ModifierKeys::SelectTrackRange)) {
+    if (IsKeyDown(ModifierKeys::SelectTrackRange)) {
         mode = Range;
-    } else if (KeyDown(ModifierKeys::ToggleTrack)) {
+    } else if (IsKeyDown(ModifierKeys::ToggleTrack)) {
         mode = Toggle;
     }
     select(mode);
@@ -593,7 +569,8 @@ void UITrack::clickMute() {
     if (track == nullptr || project == nullptr) {
         return;
     }
-    const bool solo = KeyDown(Orv::SKey::LeftControl) || KeyDown(Orv::SKey::LeftShift) || KeyDown(Orv::SKey::LeftAlt);
+    const bool solo =
+        IsKeyDown(Orv::SKey::LeftControl) || IsKeyDown(Orv::SKey::LeftShift) || IsKeyDown(Orv::SKey::LeftAlt);
     if (!solo) {
         SetMute({CMD_SetTrackConfig::Info{track, track->isMute() ? 0 : 1}});
         return;
