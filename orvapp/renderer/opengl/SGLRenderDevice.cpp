@@ -107,13 +107,12 @@ void main()
     oColor = vec4(vColor.rgb * vColor.a, vColor.a);
 }
 #elif VARIANT == 1
-// Textured, unmasked, no blur and no effect.
+// Textured, unmasked, no clamp colour, no blur and no effect.
 void main()
 {
-    vec4 texel = sampleTexel(vUV);
-    if (iIsRenderTargetDraw == 1 && texel.a > 0.0) {
-        texel.rgb /= texel.a;
-    }
+    vec4 texel = texture(iTexture, vUV);
+    // Render targets hold premultiplied colour.
+    texel.rgb = (iIsRenderTargetDraw == 1 && texel.a > 0.0) ? texel.rgb / texel.a : texel.rgb;
     vec4 c1 = vColor * texel;
     oColor = vec4(c1.rgb * c1.a, c1.a);
 }

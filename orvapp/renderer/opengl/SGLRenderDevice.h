@@ -47,8 +47,8 @@ public:
     // gives the same pixels as the complete one for the draws it is chosen for.
     enum EProgram {
         PlainProgram,    // vertex colour only
-        TexturedProgram, // vertex colour times the texture (clamp colour and render-target texels included)
-        FullProgram,     // everything: mask, blur, effect
+        TexturedProgram, // vertex colour times the texture (render-target texels included)
+        FullProgram,     // everything: mask, blur, effect, clamp colour
         ProgramCount,
     };
 

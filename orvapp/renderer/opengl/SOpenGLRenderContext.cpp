@@ -181,14 +181,13 @@ private:
         const bool neutralEffect = effect.m_brightness == 0.0f && effect.m_contrast == 1.0f &&
                                    effect.m_saturation == 1.0f && effect.m_gamma == 1.0f &&
                                    effect.m_overlay_color == SColorF(1.0f, 1.0f, 1.0f, 1.0f);
-        if (m_bound[1] != m_white || m_values.blur.m_blur_enable || !neutralEffect) {
+        // The clamp colour replaces even the white texel (untextured shapes have uv (0, 0)).
+        if (m_bound[1] != m_white || m_values.blur.m_blur_enable || !neutralEffect || m_values.clampX != 0 ||
+            m_values.clampY != 0) {
             return SGLRenderDevice::FullProgram;
         }
-        // The clamp colour replaces even the white texel (untextured shapes have uv (0, 0)).
-        if (m_bound[0] == m_white && m_values.renderTargetDraw == 0 && m_values.clampX == 0 && m_values.clampY == 0) {
-            return SGLRenderDevice::PlainProgram;
-        }
-        return SGLRenderDevice::TexturedProgram;
+        return m_bound[0] == m_white && m_values.renderTargetDraw == 0 ? SGLRenderDevice::PlainProgram
+                                                                       : SGLRenderDevice::TexturedProgram;
     }
 
     // Selects the draw's program and sends it the uniforms it has not seen yet.
