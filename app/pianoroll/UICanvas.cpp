@@ -241,7 +241,7 @@ void UICanvas::onArrange(Orv::SArray<Orv::SWidget*>& children) {
 
 void UICanvas::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
-    if (m_use_render_target && m_dirty) {
+    if (m_use_render_target && m_dirty && !paintDirectWhileChanging) {
         redraw();
         m_dirty = false;
     }
@@ -266,6 +266,7 @@ void UICanvas::redraw() {
     paintContent();
     m_graphics->end();
     m_graphics->present();
+    m_target_stale = false;
 }
 
 void UICanvas::paintContent() {
@@ -293,8 +294,19 @@ void UICanvas::onPaint(Orv::SGraphics* painter) {
         paintInto(painter);
         return;
     }
-    if (m_render_target == nullptr) {
+    if (m_render_target == nullptr || m_graphics == nullptr) {
         return;
+    }
+    if (paintDirectWhileChanging && m_dirty) {
+        m_dirty = false;
+        m_target_stale = true;
+        Orv::SGraphics* const own = m_graphics;
+        paintInto(painter);
+        m_graphics = own;
+        return;
+    }
+    if (m_target_stale) {
+        redraw();
     }
     const float scale = layoutScale();
     const Orv::SVec3 savedOffset = painter->getPositionOffset();
