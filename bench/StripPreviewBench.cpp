@@ -6,9 +6,9 @@
 // at 0.5.
 //
 // Counters: median_ms (processor time of the median frame), repaint_ms (a frame in which nothing changed, after the
-// scrolling), vertices and triangles (what the median frame handed to the rasteriser), frames (notches through the
-// strip), pages, and frame_per_pdf: the median frame over the time of writing the same pages to a PDF file in the
-// same run.
+// scrolling), vertices and triangles (what the median frame handed to the rasteriser through the window's graphics: a
+// frame shown from the view's own target counts only the copy there), frames (notches through the strip), pages, and
+// frame_per_pdf: the median frame over the time of writing the same pages to a PDF file in the same run.
 
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/shell/GlobalEditor.h"
