@@ -1,7 +1,7 @@
 // Scrolling the strip page preview at 1000 x 720 on the headless OpenGL device (EGL, llvmpipe), over a
 // generated three-minute piece on the 30-note strip (eighth notes at 120 BPM climbing through its keys). One
-// frame is one wheel notch down through the whole strip, wrapping at the end: the offset, the view's
-// off-screen redraw and the paint of that picture into the window's target, finished (glFinish). Processor time per
+// frame is one wheel notch down through the whole strip, wrapping at the end: the offset, the view's tick
+// and the paint of the window's target, finished (glFinish). Processor time per
 // frame at zoom 3 and at zoom 0.5 (the argument is the zoom times 10). Goal: median under 8 ms at zoom 3, under 16 ms
 // at 0.5.
 //
