@@ -73,7 +73,9 @@ class MainWindowActionsXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
     // Starts the application (answering the first-use notice when it comes) and waits for the main window.
     void start() {
-        ASSERT_TRUE(startToMainWindow());
+        m_app = std::make_unique<Qvk::Application>();
+        // As a start after the first one: no welcome over the window under test.
+        m_app->getUsageInfo().setFirstWelcome(false);
         m_app->setFileDialogRunner([this](const Qvk::FileDialog::Request& request) {
             m_dialogs.push_back(request);
             Qvk::FileDialog::Result result;
@@ -85,6 +87,15 @@ protected:
             }
             return result;
         });
+        // A later start in the same data folder has no first-use notice.
+        ASSERT_TRUE(pumpUntil([&] {
+            if (message() != nullptr && message()->getTitle() == Orv::U8String("警告：初次使用-开启前详阅") &&
+                message()->getAppWindow() != nullptr && mapped(xidOf(message()->getAppWindow()))) {
+                key(xidOf(message()->getAppWindow()), "Return");
+            }
+            UIMainWindow* main = window();
+            return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
+        }));
         pumpFor(0.3);
         m_xid = xidOf(window()->getAppWindow());
     }
