@@ -11,12 +11,18 @@
 #include "app/shell/UserConfig.h"
 #include "orvcore/input/SKey.h"
 #include "orvgui/controls/SScrollBox.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "qvkeditor/audio/Audio.h"
+#include "qvkeditor/commands/CMD_NewChannel.h"
+#include "qvkeditor/commands/CMD_NewTrack.h"
+#include "qvkeditor/commands/CMD_TrackSelectOperation.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/instrument/Timbre.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/qvkeditor/JackTestServer.h"
@@ -198,6 +204,33 @@ protected:
         return at == std::string::npos ? -1.0 : std::atof(report.c_str() + at + 18);
     }
 
+    // Whether the output falls silent within ten recordings.
+    bool fallsSilent(const std::string& name) {
+        for (int take = 0; take < 10; ++take) {
+            if (peak(record(name)) < 0.001) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // A mouse button going down or up at `point` through the keyboard window's GUI context.
+    void mouse(SVec2 point, bool down) {
+        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(keyboard());
+        ASSERT_NE(context, nullptr);
+        if (down) {
+            context->onMouseEnter(point - SVec2(0.0f, 1.0f));
+            context->onMouseMove(point - SVec2(0.0f, 1.0f));
+            m_app->pump();
+            context->onMouseMove(point);
+            m_app->pump();
+            context->onMouseDown(Orv::EMouseButton::Left, point);
+        } else {
+            context->onMouseUp(Orv::EMouseButton::Left, point);
+        }
+        m_app->pump();
+        m_app->pump();
+    }
+
     // The point at `across` of key `key`'s width and `depth` of the keyboard's height, in window units;
     // `scroll` first scrolls the keyboard so that the key shows in the middle.
     SVec2 keyPoint(int key, float across, float depth, bool scroll) {
@@ -279,11 +312,60 @@ TEST_F(VirtualKeyboardSoundXServerTest, ABoundKeySoundsEachOfItsNotesOncePerPres
     // One release stops everything the key started: the sound dies away, no note is left hanging.
     ASSERT_NO_FATAL_FAILURE(up("x", SKey::X));
     EXPECT_TRUE(player()->getPressedNotes().empty());
-    bool silent = false;
-    for (int take = 0; take < 10 && !silent; ++take) {
-        silent = peak(record("VirtualKeyboardSound_After")) < 0.001;
+    EXPECT_TRUE(fallsSilent("VirtualKeyboardSound_After")) << "the released notes still sound after 10 s";
+}
+
+// A note started on one track's channel stops there, though another track became the edit track meanwhile.
+TEST_F(VirtualKeyboardSoundXServerTest, ANoteHeldWhileTheEditTrackChangesStopsOnItsOwnChannel) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    Qvk::Editor* editor = m_app->getEditor();
+    Qvk::Track* first = editor->getEditTrack();
+    editor->executeCommand(Qvk::CMD_NewChannel(), false);
+    editor->executeCommand(Qvk::CMD_NewTrack(), false);
+    Qvk::Project* project = editor->getProject();
+    ASSERT_EQ(project->getArrangedTracks().size(), 2u);
+    Qvk::Track* second = project->getArrangedTracks()[1];
+    const uint32_t channel = project->getMaxChannelID();
+    ASSERT_NE(channel, first->getChannelID());
+    player()->lock();
+    second->setChannelID(channel);
+    player()->unlock();
+    ASSERT_NE(second->getChannel(), first->getChannel());
+    const auto editTrack = [&](Qvk::Track* track) {
+        editor->executeCommand(Qvk::CMD_TrackSelectOperation(track, Qvk::CMD_TrackSelectOperation::Select), false);
+        editor->executeCommand(
+            Qvk::CMD_TrackSelectOperation(track == first ? second : first, Qvk::CMD_TrackSelectOperation::Unselect),
+            false);
+        ASSERT_EQ(editor->getEditTrack(), track);
+    };
+    const SVec2 c4 = keyPoint(60, 0.3f, 0.8f, true);
+
+    struct Case {
+        const char* name;
+        bool mouse; // else the computer key Z
+    };
+    for (const Case& c : {Case{"computer key", false}, Case{"mouse", true}}) {
+        SCOPED_TRACE(c.name);
+        // Each case begins in silence, whatever the one before left sounding.
+        player()->releaseAllKey(nullptr);
+        ASSERT_NO_FATAL_FAILURE(editTrack(first));
+        if (c.mouse) {
+            ASSERT_NO_FATAL_FAILURE(mouse(c4, true));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(down("z", SKey::Z));
+        }
+        EXPECT_EQ(pressedNotes(), std::vector<int>{60});
+        EXPECT_GT(rms(record(std::string("VirtualKeyboardSound_Held_") + (c.mouse ? "Mouse" : "Key")), BandC4), 0.005);
+        ASSERT_NO_FATAL_FAILURE(editTrack(second));
+        if (c.mouse) {
+            ASSERT_NO_FATAL_FAILURE(mouse(c4, false));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(up("z", SKey::Z));
+        }
+        EXPECT_TRUE(player()->getPressedNotes().empty());
+        EXPECT_TRUE(fallsSilent(std::string("VirtualKeyboardSound_Released_") + (c.mouse ? "Mouse" : "Key")))
+            << "the note still sounds on the first track's channel";
     }
-    EXPECT_TRUE(silent) << "the released notes still sound after 10 s";
 }
 
 TEST_F(VirtualKeyboardSoundXServerTest, TheLevelOfASoundingNoteLightsItsKey) {
