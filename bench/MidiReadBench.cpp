@@ -17,6 +17,8 @@
 #include "qvkcore/midi/MidiMessage.h"
 #include "qvkcore/midi/TrackChunk.h"
 
+#include "bench/CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -127,12 +129,6 @@ long minorFaults() {
     return usage.ru_minflt;
 }
 
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The --read-once mode: one read in this fresh process; prints the processor seconds and the wall seconds it
 // took, the events, the minor page faults, the resident kB before and the peak resident kB.
 int readOnce(const std::string& path) {
@@ -143,11 +139,11 @@ int readOnce(const std::string& path) {
     }
     const long before = statusKb("VmRSS");
     const long faults = minorFaults();
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = BenchSupport::CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const size_t events = readAndWalk(path);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    const double cpu = cpuSeconds() - cpuStart;
+    const double cpu = BenchSupport::CpuSeconds() - cpuStart;
     const long faultsAfter = minorFaults();
     const long peak = statusKb("VmHWM");
     std::printf("%.9f %.9f %zu %ld %ld %ld\n", cpu, seconds.count(), events, faultsAfter - faults, before, peak);

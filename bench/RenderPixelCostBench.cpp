@@ -18,6 +18,8 @@
 #include "orvapp/renderer/SRenderer.h"
 #include "tests/support/HeadlessGL.h"
 
+#include "bench/CpuTime.h"
+
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
 
@@ -29,12 +31,6 @@ namespace {
 
 constexpr unsigned Width = 1000;
 constexpr unsigned Height = 720;
-
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 void DrawLines(Orv::SGraphics& graphics) {
     const Orv::SPen pen(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f), 0.9f);
@@ -99,9 +95,9 @@ void BM_RenderPixelCost(benchmark::State& state) {
     DrawFrame(*graphics, picture, what); // compiles the shader variants the frame needs
     std::vector<double> times;
     for (auto _ : state) {
-        const double start = CpuSeconds();
+        const double start = BenchSupport::CpuSeconds();
         DrawFrame(*graphics, picture, what);
-        times.push_back(CpuSeconds() - start);
+        times.push_back(BenchSupport::CpuSeconds() - start);
     }
     std::sort(times.begin(), times.end());
     const Orv::SRenderStatistics& frame = graphics->getFrameStatistics();

@@ -30,6 +30,8 @@
 #include "qvkeditor/project/Track.h"
 #include "tests/support/HeadlessGL.h"
 
+#include "bench/CpuTime.h"
+
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
 
@@ -46,12 +48,6 @@ namespace {
 
 constexpr unsigned Width = 1000;
 constexpr unsigned Height = 720;
-
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The view with its layout step in reach.
 class View : public Qvk::UIPDFDrawingView {
@@ -101,9 +97,9 @@ void BM_StripPreviewScroll(benchmark::State& state) {
 
         // The PDF of the same pages, timed once.
         const std::string pdf = "/tmp/qvk_bench_preview_" + std::to_string(getpid()) + ".pdf";
-        const double pdfStart = CpuSeconds();
+        const double pdfStart = BenchSupport::CpuSeconds();
         const bool written = generator->save(Orv::U8String(pdf.c_str()));
-        const double pdfSeconds = CpuSeconds() - pdfStart;
+        const double pdfSeconds = BenchSupport::CpuSeconds() - pdfStart;
         std::remove(pdf.c_str());
         if (!written) {
             state.SkipWithError("the PDF was not written");
@@ -148,11 +144,11 @@ void BM_StripPreviewScroll(benchmark::State& state) {
             }
         };
         const auto frame = [&] {
-            const double start = CpuSeconds();
+            const double start = BenchSupport::CpuSeconds();
             const float next = view->offset.y - 100.0f;
             view->setOffset(Orv::SVec2(view->offset.x, next < -range - 99.0f ? 0.0f : next));
             paint();
-            times.push_back(CpuSeconds() - start);
+            times.push_back(BenchSupport::CpuSeconds() - start);
         };
         frame();
         times.clear();
@@ -174,9 +170,9 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         paint();
         std::vector<double> repaints;
         for (int i = 0; i < 15; ++i) {
-            const double start = CpuSeconds();
+            const double start = BenchSupport::CpuSeconds();
             paint();
-            repaints.push_back(CpuSeconds() - start);
+            repaints.push_back(BenchSupport::CpuSeconds() - start);
         }
         state.counters["repaint_ms"] = median(repaints) * 1e3;
         state.counters["frames"] = std::ceil(range / 100.0f) + 1.0f;
