@@ -1,18 +1,23 @@
 // Scrolling the strip page preview at 1000 x 720 on the headless OpenGL device (EGL, llvmpipe), over a
 // generated three-minute piece on the 30-note strip (eighth notes at 120 BPM climbing through its keys). One
-// frame is one wheel notch down through the whole strip, wrapping at the end: the offset, the view's
-// off-screen redraw and the paint of that picture into the window's target. Processor time per frame at zoom 3
-// and at zoom 0.5 (the argument is the zoom times 10). Goal: median under 8 ms at zoom 3, under 16 ms at 0.5.
+// frame is one wheel notch down through the whole strip, wrapping at the end: the offset, the view's tick
+// and the paint of the window's target, finished (glFinish). Processor time per
+// frame at zoom 3 and at zoom 0.5 (the argument is the zoom times 10). Goal: median under 8 ms at zoom 3, under 16 ms
+// at 0.5.
 //
-// Counters: median_ms (processor time of the median frame), redraw_ms (of that the offset and redraw), frames (notches
-// through the strip), pages, and frame_per_pdf: the median frame over the time of writing the same pages to a PDF file
-// in the same run.
+// Counters: median_ms (processor time of the median frame), repaint_ms (a frame in which nothing changed, after the
+// scrolling), vertices and triangles (what the median frame handed to the rasteriser through the window's graphics: a
+// frame shown from the view's own target counts only the copy there), frames (notches through the strip), pages, and
+// frame_per_pdf: the median frame over the time of writing the same pages to a PDF file in the same run.
 
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/shell/GlobalEditor.h"
-#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/graphics/SGpuGraphics.h"
+#include "orvapp/renderer/SIndexBuffer.h"
+#include "orvapp/renderer/SMesh.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
+#include "orvapp/renderer/SVertexBuffer.h"
 #include "orvcore/reflect/SReflectSystem.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -26,6 +31,7 @@
 #include "tests/support/HeadlessGL.h"
 
 #include <benchmark/benchmark.h>
+#include <glad/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +58,7 @@ class View : public Qvk::UIPDFDrawingView {
 public:
     using UIPDFDrawingView::onArrange;
     using UIPDFDrawingView::onPaint;
+    using UIPDFDrawingView::onTick;
 };
 
 // Three minutes of eighth notes at 120 BPM (four a second), one key of the box after the other.
@@ -114,27 +121,43 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         view->setOffset(Orv::SVec2(0.0f, 0.0f));
         const float range = std::max(0.0f, view->getScrollRange().y);
 
+        // The window's batch: what one frame handed to the rasteriser.
+        const Orv::SMesh* const batch = dynamic_cast<Orv::SGpuGraphics*>(graphics) != nullptr
+                                            ? static_cast<Orv::SGpuGraphics*>(graphics)->getBatchMesh()
+                                            : nullptr;
+
         std::vector<double> times;
-        std::vector<double> redraws;
+        std::vector<double> vertices;
+        std::vector<double> triangles;
         times.reserve(4096);
-        redraws.reserve(4096);
-        const auto frame = [&] {
-            const double start = CpuSeconds();
-            const float next = view->offset.y - 100.0f;
-            view->setOffset(Orv::SVec2(view->offset.x, next < -range - 99.0f ? 0.0f : next));
-            view->redraw();
-            const double drawn = CpuSeconds();
+        vertices.reserve(4096);
+        triangles.reserve(4096);
+        // One frame of the program: the tick (where the view catches up with changes), then the window's paint.
+        const auto paint = [&] {
+            view->onTick(1.0f / 60.0f);
             graphics->begin();
             graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
             view->onPaint(graphics);
             graphics->end();
             graphics->present();
+            // The rasteriser may keep work queued until something reads the result: every frame waits for its own.
+            glFinish();
+            if (batch != nullptr) {
+                vertices.push_back(static_cast<double>(batch->getVertexBuffer()->size()));
+                triangles.push_back(static_cast<double>(batch->getIndexBuffer()->size() / 3));
+            }
+        };
+        const auto frame = [&] {
+            const double start = CpuSeconds();
+            const float next = view->offset.y - 100.0f;
+            view->setOffset(Orv::SVec2(view->offset.x, next < -range - 99.0f ? 0.0f : next));
+            paint();
             times.push_back(CpuSeconds() - start);
-            redraws.push_back(drawn - start);
         };
         frame();
         times.clear();
-        redraws.clear();
+        vertices.clear();
+        triangles.clear();
         for (auto _ : state) {
             frame();
         }
@@ -144,7 +167,18 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         };
         const double frameMedian = median(times);
         state.counters["median_ms"] = frameMedian * 1e3;
-        state.counters["redraw_ms"] = median(redraws) * 1e3;
+        state.counters["vertices"] = median(vertices);
+        state.counters["triangles"] = median(triangles);
+
+        // Frames with nothing changed, once the view has caught up.
+        paint();
+        std::vector<double> repaints;
+        for (int i = 0; i < 15; ++i) {
+            const double start = CpuSeconds();
+            paint();
+            repaints.push_back(CpuSeconds() - start);
+        }
+        state.counters["repaint_ms"] = median(repaints) * 1e3;
         state.counters["frames"] = std::ceil(range / 100.0f) + 1.0f;
         state.counters["pages"] = static_cast<double>(
             dynamic_cast<Qvk::Generator_PDFProgram*>(generator->getCurrentProgram())->getPages().size());

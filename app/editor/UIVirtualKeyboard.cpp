@@ -20,6 +20,7 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
+#include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 
 #include <algorithm>
@@ -129,6 +130,26 @@ int UIVirtualKeyboard::SoundedNote(int key, int transpose, int displayTranspose)
     return note < 0 || note > 127 ? -1 : note;
 }
 
+Channel* UIVirtualKeyboard::LiveChannel(const Channel* channel) {
+    Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    if (project == nullptr || channel == nullptr) {
+        return nullptr;
+    }
+    Channel* found = nullptr;
+    project->forEachChannel([&](Channel* candidate) {
+        if (candidate == channel) {
+            found = candidate;
+        }
+    });
+    // Tracks whose channel id names no channel play on the project's fallback channel.
+    for (Track* track : project->getTracks()) {
+        if (found == nullptr && track != nullptr && track->getChannel() == channel) {
+            found = track->getChannel();
+        }
+    }
+    return found;
+}
+
 void UIVirtualKeyboard::hitTest(Orv::SVec2 position) {
     if (octaveCount <= 0) {
         return;
@@ -159,12 +180,18 @@ void UIVirtualKeyboard::hitTest(Orv::SVec2 position) {
 }
 
 void UIVirtualKeyboard::onKeyState(int key, float keyVelocity, bool down) {
+    if (!down) {
+        if (Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr) {
+            releaseSoundingNote(*player);
+        }
+        return;
+    }
     Track* track = EditTrack();
     if (track == nullptr) {
         return;
     }
     if (panel != nullptr && panel->isBindingEditMode()) {
-        if (down && key >= 0 && key < KeyCount) {
+        if (key >= 0 && key < KeyCount) {
             panel->beginEditKey(MidiKey(static_cast<uint8_t>(key)));
         }
         return;
@@ -174,23 +201,24 @@ void UIVirtualKeyboard::onKeyState(int key, float keyVelocity, bool down) {
     if (player == nullptr || channel == nullptr) {
         return;
     }
-    if (!down) {
-        // The note that was started stops, whatever the transposes are now.
-        if (m_sounding_note >= 0) {
-            player->releaseKey(channel, MidiKey(static_cast<uint8_t>(m_sounding_note)), true, false);
-            m_sounding_note = -1;
-        }
-        return;
-    }
     const int note = key >= 128 ? -1 : SoundedNote(key, KeyboardTranspose(), DisplayTranspose(panel));
     if (note < 0) {
         return;
     }
-    if (m_sounding_note >= 0) {
-        player->releaseKey(channel, MidiKey(static_cast<uint8_t>(m_sounding_note)), true, false);
-    }
+    releaseSoundingNote(*player);
     player->pressKey(channel, MidiKey(static_cast<uint8_t>(note)), keyVelocity, true);
     m_sounding_note = note;
+    m_sounding_channel = channel;
+}
+
+void UIVirtualKeyboard::releaseSoundingNote(Player& player) {
+    // The note that was started stops on its own channel, whatever the transposes and the edit track are
+    // now; a channel that has gone took its note with it, and only the held key is cleared.
+    if (m_sounding_note >= 0) {
+        player.releaseKey(LiveChannel(m_sounding_channel), MidiKey(static_cast<uint8_t>(m_sounding_note)), true, false);
+    }
+    m_sounding_note = -1;
+    m_sounding_channel = nullptr;
 }
 
 void UIVirtualKeyboard::onMouseEnter() {

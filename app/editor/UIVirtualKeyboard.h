@@ -13,6 +13,7 @@ class STextBlock;
 namespace Qvk {
 
 class Channel;
+class Player;
 class UIVirtualKeyboardPanel;
 
 // The on-screen keyboard of the virtual keyboard panel: eleven octaves (132 keys) played with the mouse on
@@ -45,6 +46,9 @@ public:
     static void buildOctaveKeys(Orv::SArray<Key>& keys, float octaveWidth, float height);
     // The MIDI note key `key` sounds (key + transpose - display transpose), or -1 outside 0..127.
     static int SoundedNote(int key, int transpose, int displayTranspose);
+    // `channel` while it is still a channel of the open project (its fallback channel included), else null:
+    // a note is stopped on the channel that started it, which may have gone since.
+    static Channel* LiveChannel(const Channel* channel);
     // Finds the key under a point in the keyboard's own units: updates hoverKey and velocity (0 at the top
     // of the key, 1 at its lower end); both keep their values where no key lies.
     void hitTest(Orv::SVec2 position);
@@ -76,6 +80,7 @@ protected:
 private:
     struct TextCache;
 
+    void releaseSoundingNote(Player& player);
     void paintKey(Orv::SGraphics* graphics, const Key& key, float octaveX, int number, const Channel* channel,
                   int displayTranspose, int transpose);
 
@@ -86,8 +91,10 @@ private:
     int hoverKey = 0;
     int soundingKey = 0;
     UIVirtualKeyboardPanel* panel = nullptr;
-    // The note started by the mouse: a transpose changed while the button is held must not strand it.
+    // The note started by the mouse and its channel: a transpose or edit track changed while the button is
+    // held must not strand it.
     int m_sounding_note = -1;
+    const Channel* m_sounding_channel = nullptr;
     std::unique_ptr<TextCache> m_text;
     // The octave layout, rebuilt in place for each paint and hit test so that neither allocates.
     Orv::SArray<Key> m_octave_keys;

@@ -1,7 +1,9 @@
 #include "app/generator/UIDrawingView.h"
 
 #include "orvapp/application/SApplication.h"
+#include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
+#include "orvapp/renderer/SVertexData.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SControlWidget_Style.h"
@@ -25,6 +27,23 @@ bool CtrlDown() {
     return application != nullptr && application->isKeydown(Orv::SKey::LeftControl);
 }
 
+// Below this many pixels a side the inside of a rectangle is not worth a clear of its own.
+constexpr float MinClearedSide = 32.0f;
+
+// The solid quad (0-3), the fringe one pixel further out (4-7) and the cleared block (8-11), each corner order
+// top-left, top-right, bottom-right, bottom-left. The fringe bands as the graphics layer's anti-aliased
+// rectangle has them, then the solid rim between the quad and the block.
+constexpr unsigned RimIndices[48] = {4, 5, 1, 1, 0, 4, 5, 6, 2,  2,  1, 5, 3, 2, 6,  6,  7,  3, 4, 0, 3, 3, 7,  4,
+                                     0, 1, 9, 9, 8, 0, 1, 2, 10, 10, 9, 1, 2, 3, 11, 11, 10, 2, 3, 0, 8, 8, 11, 3};
+
+bool PlainEffect(Orv::SGraphics& graphics) {
+    const Orv::SEffect& effect = graphics.getEffect();
+    const Orv::SEffect plain;
+    return effect.m_brightness == plain.m_brightness && effect.m_contrast == plain.m_contrast &&
+           effect.m_saturation == plain.m_saturation && effect.m_gamma == plain.m_gamma &&
+           effect.m_overlay_color == plain.m_overlay_color;
+}
+
 } // namespace
 
 void UIDrawingView::ConstructArgs::construct() {
@@ -34,6 +53,9 @@ void UIDrawingView::ConstructArgs::construct() {
 
 UIDrawingView::UIDrawingView() {
     pixelAlignment = false;
+    // Scrolling and zooming change the whole picture every frame: a pass into the own target and a copy out of
+    // it would double the pixels drawn.
+    paintDirectWhileChanging = true;
 }
 
 UIDrawingView::~UIDrawingView() = default;
@@ -130,6 +152,90 @@ void UIDrawingView::drawDashedLine(const GeneratorGraph::Shape_Line& line, float
     } while (length > s && end >= s);
 }
 
+void UIDrawingView::fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 position, Orv::SVec2 size) {
+    Orv::SGraphics* const g = graphics();
+    // The view rectangle exactly as the canvas's fillRect hands it on, then the graphics layer's pixels.
+    const Orv::SVec2 shift = centerOffset + offset;
+    const Orv::SVec2 start(position.x + drawOrigin.x, position.y + drawOrigin.y);
+    const Orv::SVec2 topLeft(start.x * zoom.x + shift.x, start.y * zoom.y + shift.y);
+    const Orv::SVec2 bottomRight((start.x + size.x) * zoom.x + shift.x, (start.y + size.y) * zoom.y + shift.y);
+    const Orv::SVec2 extent = bottomRight - topLeft;
+    const Orv::SVec3 at = g->getPositionOffset();
+    const float dpi = g->getDpi();
+    float rl = topLeft.x + at.x;
+    float rt = topLeft.y + at.y;
+    float rr = topLeft.x + extent.x + at.x;
+    float rb = topLeft.y + extent.y + at.y;
+    if (dpi != 1.0f) {
+        rl *= dpi;
+        rt *= dpi;
+        rr *= dpi;
+        rb *= dpi;
+    }
+    const bool align = g->isAutoPixelAlignment();
+    const auto snap = [align](float v) { return align ? std::roundf(v) : v; };
+    const float left = snap(rl) + 0.5f;
+    const float top = snap(rt) + 0.5f;
+    const float right = snap(rr - 1.0f) + 0.5f;
+    const float bottom = snap(rb - 1.0f) + 0.5f;
+    // Pixels whose centres lie inside the solid quad: every one of them takes the plain colour.
+    const float x0 = std::ceil(left);
+    const float x1 = std::floor(right);
+    const float y0 = std::ceil(top);
+    const float y1 = std::floor(bottom);
+    const bool plain = color.a >= 1.0f && g->getAntiAliasing() && !g->getScreenSpace() &&
+                       g->getMaskTexture() == nullptr && g->getModelMatrix() == Orv::SMatrix4x4::Identity() &&
+                       PlainEffect(*g);
+    if (!plain || !(x1 - x0 >= MinClearedSide) || !(y1 - y0 >= MinClearedSide) || !(std::fabs(x1) < 1e7f) ||
+        !(std::fabs(y1) < 1e7f) || !(std::fabs(x0) < 1e7f) || !(std::fabs(y0) < 1e7f)) {
+        fillRect(color, position, size);
+        return;
+    }
+
+    // The block, held to the current clip and the surface.
+    const Orv::SRect saved = g->getScissor();
+    const Orv::SSize surface = g->getSize();
+    Orv::SRect block(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1),
+                     static_cast<int32_t>(y1));
+    block.left = std::max(block.left, 0);
+    block.top = std::max(block.top, 0);
+    block.right = std::min(block.right, surface.width);
+    block.bottom = std::min(block.bottom, surface.height);
+    if (saved.right >= saved.left && saved.bottom >= saved.top) {
+        block.left = std::max(block.left, saved.left);
+        block.top = std::max(block.top, saved.top);
+        block.right = std::min(block.right, saved.right);
+        block.bottom = std::min(block.bottom, saved.bottom);
+    }
+    if (block.right > block.left && block.bottom > block.top) {
+        g->setScissor(block);
+        g->clear(color);
+        g->setScissor(saved);
+    }
+
+    const Orv::SColorF faded(color.r, color.g, color.b, 0.0f);
+    const Orv::SVertexData vertices[12] = {
+        {Orv::SVec3(left, top, 0.0f), Orv::SVec2(0.0f, 0.0f), color},
+        {Orv::SVec3(right, top, 0.0f), Orv::SVec2(0.0f, 0.0f), color},
+        {Orv::SVec3(right, bottom, 0.0f), Orv::SVec2(0.0f, 0.0f), color},
+        {Orv::SVec3(left, bottom, 0.0f), Orv::SVec2(0.0f, 0.0f), color},
+        {Orv::SVec3(left - 1.0f, top - 1.0f, 0.0f), Orv::SVec2(0.0f, 0.0f), faded},
+        {Orv::SVec3(right + 1.0f, top - 1.0f, 0.0f), Orv::SVec2(0.0f, 0.0f), faded},
+        {Orv::SVec3(right + 1.0f, bottom + 1.0f, 0.0f), Orv::SVec2(0.0f, 0.0f), faded},
+        {Orv::SVec3(left - 1.0f, bottom + 1.0f, 0.0f), Orv::SVec2(0.0f, 0.0f), faded},
+        {Orv::SVec3(x0, y0, 0.0f), Orv::SVec2(0.0f, 0.0f), color},
+        {Orv::SVec3(x1, y0, 0.0f), Orv::SVec2(0.0f, 0.0f), color},
+        {Orv::SVec3(x1, y1, 0.0f), Orv::SVec2(0.0f, 0.0f), color},
+        {Orv::SVec3(x0, y1, 0.0f), Orv::SVec2(0.0f, 0.0f), color},
+    };
+    // Already in pixels.
+    g->setPositionOffset(Orv::SVec3(0.0f, 0.0f, at.z));
+    g->setDpi(1.0f);
+    g->drawVertices(vertices, 12, RimIndices, 48);
+    g->setDpi(dpi);
+    g->setPositionOffset(at);
+}
+
 void UIDrawingView::drawShape(const GeneratorGraph::Shape& shape, bool debug) {
     const float zx = zoom.x;
     const Orv::SVec2 view = getViewSize();
@@ -161,7 +267,7 @@ void UIDrawingView::drawShape(const GeneratorGraph::Shape& shape, bool debug) {
         }
         const Orv::SVec3 at(rect->position.x, rect->position.y, 0.0f);
         if (rect->filled) {
-            fillRect(rect->color, at, rect->size);
+            fillRectOpaqueFast(rect->color, at, rect->size);
         } else {
             drawRect(rect->color, stroke, Orv::EStrokeAlign::Center, at, rect->size);
         }

@@ -50,6 +50,11 @@ protected:
     // view are skipped.
     void drawShape(const GeneratorGraph::Shape& shape, bool debug);
 
+    // A filled rectangle as fillRect draws it. An opaque one large on screen has its inside cleared to the colour
+    // and only its rim (the solid edge pixels and the anti-aliased fringe) drawn as triangles: the same pixels
+    // for a fraction of the rasteriser's work.
+    void fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 position, Orv::SVec2 size);
+
 private:
     // Dashes of `dashLength` after gaps of `gapLength` from the line's start; a pattern too fine for the
     // screen (gaps under a pixel, or more than MaxDashesPerLine dashes) as one solid line.

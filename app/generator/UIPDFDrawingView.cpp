@@ -2,6 +2,8 @@
 
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/shell/GlobalEditor.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvapp/richtext/STextBlock.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/SScrollBar.h"
 #include "orvgui/style/SScrollBar_Style.h"
@@ -145,6 +147,48 @@ void UIPDFDrawingView::onTick(float seconds) {
     }
 }
 
+void UIPDFDrawingView::drawPageLabel(int number) {
+    const float scale = layoutScale();
+    if (scale != m_label_scale || fontFamily != m_label_family) {
+        m_labels.clear();
+        m_label_scale = scale;
+        m_label_family = fontFamily;
+    }
+    if (number < 1) {
+        return;
+    }
+    const auto index = static_cast<size_t>(number - 1);
+    if (m_labels.size() <= index) {
+        m_labels.resize(index + 1);
+    }
+    Label& label = m_labels[index];
+    if (label.block == nullptr) {
+        // As the canvas's text operation lays out a one-line text of fixed on-screen size.
+        label.block = std::make_unique<Orv::STextBlock>();
+        Orv::STextBlock::Paragraph* paragraph = Orv::STextBlock::Paragraph::Create();
+        Orv::STextBlock::Span* span = Orv::STextBlock::Span::Create(Orv::U8String::Format("第%d张", number));
+        span->setColor(Orv::SColorF::White.toColor());
+        if (!fontFamily.empty()) {
+            span->setFont(fontFamily);
+        }
+        span->setSize(12);
+        paragraph->addNode(span);
+        label.block->addParagraph(paragraph);
+        label.block->setDpi(scale);
+        label.block->setSize(Orv::SSize(0, 0));
+        label.block->relayout();
+        const Orv::SSize bound = label.block->getBound();
+        label.size = Orv::SVec2(static_cast<float>(bound.width) / scale, static_cast<float>(bound.height) / scale);
+    }
+    // Its bottom-left corner on the page's top-left corner, on whole pixels.
+    Orv::SGraphics* const g = graphics();
+    const bool aligned = g->isAutoPixelAlignment();
+    g->setAutoPixelAlignment(true);
+    const Orv::SVec2 anchor = Orv::SVec2(drawOrigin.x * zoom.x, drawOrigin.y * zoom.y) + offset + centerOffset;
+    drawTextBlockAt(label.block.get(), Orv::SVec3(anchor.x, anchor.y - label.size.y, 0.0f));
+    g->setAutoPixelAlignment(aligned);
+}
+
 void UIPDFDrawingView::onRender() {
     const Generator_PDFProgram* program = CurrentPdfProgram();
     if (program == nullptr) {
@@ -159,9 +203,8 @@ void UIPDFDrawingView::onRender() {
         const Orv::SVec2 top = mapToView(drawOrigin);
         const Orv::SVec2 bottom = mapToView(drawOrigin + page->size);
         if (bottom.y >= 0.0f && top.y - 24.0f <= view.y) {
-            drawText(Orv::SColorF::White, Orv::SColorF::Transparent, Orv::U8String::Format("第%d张", number), 12.0f,
-                     Orv::SVec2(0.0f, 0.0f), 0.0f, Orv::SVec2(0.0f, 1.0f), 1.0f, true);
-            fillRect(Orv::SColorF::White, Orv::SVec3(0.0f, 0.0f, 0.0f), page->size);
+            drawPageLabel(number);
+            fillRectOpaqueFast(Orv::SColorF::White, Orv::SVec3(0.0f, 0.0f, 0.0f), page->size);
             for (const GeneratorGraph::Shape* shape : page->getShapes()) {
                 drawShape(*shape, false);
             }

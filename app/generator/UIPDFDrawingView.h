@@ -2,8 +2,12 @@
 
 #include "app/generator/UIDrawingView.h"
 
+#include <memory>
+#include <vector>
+
 namespace Orv {
 class SScrollBar;
+class STextBlock;
 } // namespace Orv
 
 namespace Qvk {
@@ -48,6 +52,18 @@ protected:
     void onRender() override;
     // Content x = 0 on the view's horizontal middle.
     Orv::SVec2 getCenterOffset() override;
+
+private:
+    struct Label {
+        std::unique_ptr<Orv::STextBlock> block;
+        Orv::SVec2 size; // layout units
+    };
+    // The "第n张" label above the page at the drawing origin, laid out once per number, face and scale.
+    void drawPageLabel(int number);
+
+    std::vector<Label> m_labels; // by page number - 1
+    Orv::U8String m_label_family;
+    float m_label_scale = 0.0f;
 };
 
 } // namespace Qvk

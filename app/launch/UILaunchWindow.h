@@ -32,6 +32,8 @@ public:
 
     // 0 showing, 2 done delegate ran, 3 fading out, 4 destroyed.
     int getPhase() const { return m_phase; }
+    // Ends the showing at the next tick, as if its time had passed: for starts that need no splash (tests).
+    void skipShowing() { m_elapsed = ShowTime; }
     // The logo and the two texts on the panel (owned by the widget tree).
     UIQvLogo* getLogo() const { return m_logo; }
     Orv::SLabel* getCreditLabel() const { return m_credit_label; }

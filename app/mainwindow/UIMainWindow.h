@@ -25,6 +25,7 @@ class SVerticalBox;
 
 namespace Qvk {
 
+class Channel;
 class UIEditMidiView;
 class UIMainWindow_Style;
 class UIMidiPanel;
@@ -185,11 +186,12 @@ public:
     // Stops every note started from the computer keyboard and forgets the held keys.
     void releaseHeldVirtualKeys();
     // Computer keys held as virtual MIDI keys: one entry per binding of a pressed key, with the note it
-    // started (-1: none, there was no channel).
+    // started (-1: none, there was no channel) and the channel it started it on.
     struct HeldVirtualKey {
         int32_t vk = 0;
         MidiKey note;
         int16_t started = -1;
+        const Channel* channel = nullptr;
     };
     const Orv::SArray<HeldVirtualKey>& getHeldVirtualKeys() const { return m_held_virtual_keys; }
 

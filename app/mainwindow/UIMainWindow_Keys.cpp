@@ -4,6 +4,7 @@
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UITrackPanel.h"
+#include "app/editor/UIVirtualKeyboard.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
@@ -351,41 +352,47 @@ void UIMainWindow::pressVirtualKey(uint8_t code, UIEditMidiView& view) {
         if (binding.vk != code) {
             continue;
         }
-        HeldVirtualKey held{binding.vk, binding.key, -1};
+        HeldVirtualKey held{binding.vk, binding.key, -1, nullptr};
         if (player != nullptr && channel != nullptr) {
             const int note =
                 VirtualKeyNote(binding.key.number(), preferences->virtualKeyboardTranspose, view.getDisplayTranspose());
             player->pressKey(channel, MidiKey(static_cast<uint8_t>(note)), HeldKeyVelocity, true);
             held.started = static_cast<int16_t>(note);
+            held.channel = channel;
         }
         m_held_virtual_keys.append(held);
     }
 }
 
-void UIMainWindow::releaseVirtualKey(uint8_t code) {
+namespace {
+
+// The note a held key started stops on the channel it started on, even when a transpose or the edit track
+// changed meanwhile; a channel that has gone took its note with it, and only the held key is cleared.
+void StopHeldNote(const UIMainWindow::HeldVirtualKey& held) {
     Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-    Channel* channel = EditChannel();
+    if (player != nullptr && held.started >= 0) {
+        player->releaseKey(UIVirtualKeyboard::LiveChannel(held.channel), MidiKey(static_cast<uint8_t>(held.started)),
+                           true, false);
+    }
+}
+
+} // namespace
+
+void UIMainWindow::releaseVirtualKey(uint8_t code) {
     Orv::SArray<HeldVirtualKey> kept;
     for (const HeldVirtualKey& held : m_held_virtual_keys) {
         if (held.vk != code) {
             kept.append(held);
-            continue;
-        }
-        // The note that was started stops, even when a transpose changed meanwhile.
-        if (player != nullptr && channel != nullptr && held.started >= 0) {
-            player->releaseKey(channel, MidiKey(static_cast<uint8_t>(held.started)), true, false);
+        } else {
+            StopHeldNote(held);
         }
     }
     m_held_virtual_keys = kept;
 }
 
 void UIMainWindow::releaseHeldVirtualKeys() {
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-    Channel* channel = EditChannel();
     for (const HeldVirtualKey& held : m_held_virtual_keys) {
-        if (player != nullptr && channel != nullptr && held.started >= 0) {
-            player->releaseKey(channel, MidiKey(static_cast<uint8_t>(held.started)), true, false);
-        }
+        StopHeldNote(held);
     }
     m_held_virtual_keys.clear();
 }

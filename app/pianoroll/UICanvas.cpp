@@ -241,7 +241,7 @@ void UICanvas::onArrange(Orv::SArray<Orv::SWidget*>& children) {
 
 void UICanvas::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
-    if (m_use_render_target && m_dirty) {
+    if (m_use_render_target && m_dirty && !paintDirectWhileChanging) {
         redraw();
         m_dirty = false;
     }
@@ -266,6 +266,7 @@ void UICanvas::redraw() {
     paintContent();
     m_graphics->end();
     m_graphics->present();
+    m_target_stale = false;
 }
 
 void UICanvas::paintContent() {
@@ -293,8 +294,26 @@ void UICanvas::onPaint(Orv::SGraphics* painter) {
         paintInto(painter);
         return;
     }
-    if (m_render_target == nullptr) {
+    if (m_render_target == nullptr || m_graphics == nullptr) {
         return;
+    }
+    if (paintDirectWhileChanging && m_dirty) {
+        m_dirty = false;
+        m_target_stale = true;
+        // On the whole pixel where the copy of the target would go, so that both pictures are the same.
+        const float scale = layoutScale();
+        const Orv::SVec2 at = getGeometry().getAbsolutePosition();
+        const Orv::SVec3 savedOffset = painter->getPositionOffset();
+        painter->setPositionOffset(
+            Orv::SVec3(std::roundf(at.x * scale) / scale, std::roundf(at.y * scale) / scale, savedOffset.z));
+        Orv::SGraphics* const own = m_graphics;
+        paintInto(painter);
+        m_graphics = own;
+        painter->setPositionOffset(savedOffset);
+        return;
+    }
+    if (m_target_stale) {
+        redraw();
     }
     const float scale = layoutScale();
     const Orv::SVec3 savedOffset = painter->getPositionOffset();
@@ -498,11 +517,17 @@ void UICanvas::drawText(const Orv::SColorF& textColor, const Orv::SColorF& backg
             draw(Orv::SVec3(anchor.x + local.x, anchor.y + local.y, 0.0f));
             return;
         }
-        m_graphics->setModelMatrix(Orv::SMatrix4x4::Translation3D(Orv::SVec3(anchor.x * dpi, anchor.y * dpi, 0.0f)) *
-                                   Orv::SMatrix4x4::RotationZ(angle) *
-                                   Orv::SMatrix4x4::Translation3D(Orv::SVec3(local.x * dpi, local.y * dpi, 0.0f)));
+        // The turn is about the anchor in pixels: the graphics' position offset (the widget's place when painting
+        // into a window) goes into the matrix, or the turn would swing it too.
+        const Orv::SVec3 shift = m_graphics->getPositionOffset();
+        m_graphics->setPositionOffset(Orv::SVec3(0.0f, 0.0f, shift.z));
+        m_graphics->setModelMatrix(
+            Orv::SMatrix4x4::Translation3D(Orv::SVec3((anchor.x + shift.x) * dpi, (anchor.y + shift.y) * dpi, 0.0f)) *
+            Orv::SMatrix4x4::RotationZ(angle) *
+            Orv::SMatrix4x4::Translation3D(Orv::SVec3(local.x * dpi, local.y * dpi, 0.0f)));
         draw(Orv::SVec3(0.0f, 0.0f, 0.0f));
         m_graphics->setModelMatrix(Orv::SMatrix4x4::Identity());
+        m_graphics->setPositionOffset(shift);
     };
     if (backgroundColor.a > 0.0f) {
         for (size_t i = 0; i < lines.size(); ++i) {

@@ -51,6 +51,8 @@ public:
     bool usesRenderTarget() const { return m_use_render_target; }
     bool isPanning() const { return m_panning; }
     bool isDirty() const { return m_dirty; }
+    // Whether the own render target lags behind the picture last painted straight into the window.
+    bool isTargetStale() const { return m_target_stale; }
     Orv::SVec2 getContentSizeField() const { return m_content_size; }
     Orv::SVec2 getLastPointerPos() const { return m_last_pointer_pos; }
     // Widget size in layout units.
@@ -58,6 +60,10 @@ public:
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
+    // With the own render target: a frame whose content changed is painted straight into the window (no
+    // pass into the target and copy out of it); the target is brought up to date at the first paint after the
+    // changes stop, and paints after that show it.
+    bool paintDirectWhileChanging = false;
     bool zoomAnchorNotLeftOfOrigin = false;   // zooming never anchors left of content x = 0
     bool pixelAlignment = true;               // automatic pixel alignment while the content is painted
     Orv::U8String fontFamily;                 // of every drawText; empty: the default font
@@ -134,6 +140,7 @@ private:
     Orv::SVec2 m_target_widget_size;
     bool m_panning = false;
     bool m_dirty = false;
+    bool m_target_stale = false;
 };
 
 class UICanvas::ConstructArgs : public Orv::SControlWidget::ConstructArgs {

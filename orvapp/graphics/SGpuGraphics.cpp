@@ -227,6 +227,7 @@ void SGpuGraphics::end() {
         }
     }
     m_current_draw_call = nullptr;
+    m_frame_start = SRenderStatistics::Process();
     m_batch_mesh->update();
     if (m_render_context == nullptr) {
         recycleDrawCalls();
@@ -311,6 +312,8 @@ void SGpuGraphics::present() {
     if (m_render_context != nullptr) {
         m_render_context->render();
     }
+    m_frame_statistics = SRenderStatistics::Process() - m_frame_start;
+    m_frame_start = SRenderStatistics::Process();
 }
 
 // ---- state ----

@@ -190,6 +190,7 @@ private:
 
     SColorF m_current_color;
     SRectF m_last_quad_uv;
+    SRenderStatistics m_frame_start; // the counters when this frame's uploads began
     unsigned m_vertex_base = 0;
     SMesh* m_batch_mesh = nullptr;
     SArray<DrawCall*> m_draw_calls; // this frame's, in order; owned

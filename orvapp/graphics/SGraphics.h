@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvapp/graphics/SEffect.h"
+#include "orvapp/renderer/SRenderStatistics.h"
 #include "orvapp/renderer/STextureRenderParams.h"
 #include "orvcore/geometry/SRect.h"
 #include "orvcore/geometry/SRectCornerF.h"
@@ -108,6 +109,9 @@ public:
     bool getScreenSpace() const { return m_screen_space; }
     void setSyncInterval(bool on) { m_sync_interval = on; }
     bool getSyncInterval() const { return m_sync_interval; }
+    // What the last present sent to the driver: draw calls, state changes, uploads (the end's buffer
+    // uploads count with the present that follows).
+    const SRenderStatistics& getFrameStatistics() const { return m_frame_statistics; }
 
     // Takes ownership of the context (the previous one is destroyed).
     void setRenderContext(SRenderContext* context);
@@ -136,6 +140,7 @@ protected:
     bool m_screen_space = false;
     bool m_anti_aliasing = true;
     bool m_auto_pixel_alignment = true;
+    SRenderStatistics m_frame_statistics;
 };
 
 } // namespace Orv

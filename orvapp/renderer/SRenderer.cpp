@@ -5,6 +5,7 @@
 #include "orvapp/renderer/SRenderContext.h"
 #include "orvapp/renderer/SRenderDevice.h"
 #include "orvapp/renderer/SRenderHost.h"
+#include "orvapp/renderer/SRenderStatistics.h"
 #include "orvcore/image/SBitmap.h"
 
 namespace Orv {
@@ -50,6 +51,15 @@ void SRenderer::Close() {
 
 bool SRenderer::IsInit() {
     return SRAL::Get() != nullptr;
+}
+
+SRenderStatistics& SRenderStatistics::Process() {
+    static SRenderStatistics counters;
+    return counters;
+}
+
+SRenderStatistics SRenderer::GetStatistics() {
+    return SRenderStatistics::Process();
 }
 
 SRenderer::DebugData SRenderer::GetDebugData() {

@@ -14,6 +14,7 @@ class SGlyphAtlas;
 class SIndexBuffer;
 class SRenderTarget;
 class STexture;
+struct SRenderStatistics;
 class SVertexBuffer;
 struct SVertexData;
 template <typename T> class SArray;
@@ -43,6 +44,8 @@ public:
     // True between Init and Close (whether or not a device works).
     static bool IsInit();
     static DebugData GetDebugData();
+    // What the back end has sent to the driver since the process started (draws, state changes, uploads).
+    static SRenderStatistics GetStatistics();
 
     // Null, with an error line, without an initialised device.
     static STexture* CreateTexture(const unsigned& width, const unsigned& height, void* data, const STextureDesc& desc);

@@ -79,6 +79,15 @@ void SGlyphAtlas::rasterize(SGlyphData& glyph) {
         // Other pixel modes leave the cell empty; the glyph still counts as packed.
     }
     glyph.releaseOutline();
+    const uint16_t firstRow = glyph.pageY;
+    const auto endRow = static_cast<uint16_t>(glyph.pageY + rows);
+    if (m_dirty == 0 || m_dirty_top == m_dirty_bottom) {
+        m_dirty_top = firstRow;
+        m_dirty_bottom = endRow;
+    } else {
+        m_dirty_top = std::min(m_dirty_top, firstRow);
+        m_dirty_bottom = std::max(m_dirty_bottom, endRow);
+    }
     m_dirty = 1;
 }
 
@@ -107,10 +116,20 @@ void SGlyphAtlas::updateTexture() {
     if (m_texture == nullptr) {
         return;
     }
-    SBitmap pixels = makeUploadBitmap();
-    if (pixels.data() != nullptr) {
-        m_texture->update(pixels.data());
+    // A fresh buffer per upload cost a page-sized allocation and a pass over every pixel each time a few
+    // glyphs were added; only the changed rows are written again.
+    unsigned first = m_dirty_top;
+    unsigned last = std::min<unsigned>(m_dirty_bottom, m_size);
+    if (m_upload.empty()) {
+        m_upload.assign(size_t{m_size} * m_size * 4, 255);
+        first = 0;
+        last = m_size;
     }
+    for (size_t i = size_t{first} * m_size, end = size_t{last} * m_size; i < end; ++i) {
+        m_upload[i * 4 + 3] = m_coverage[i];
+    }
+    m_dirty_top = m_dirty_bottom = 0;
+    m_texture->update(m_upload.data());
 }
 
 } // namespace Orv

@@ -26,7 +26,7 @@ public:
     // each placed outline into the coverage and removing it from the list. Returns the number placed.
     int packGlyphs(PendingList& pending);
     // Uploads the coverage as white pixels whose alpha is the coverage, when it changed since the last
-    // upload.
+    // upload. The upload pixels are kept between uploads and only the rows that changed are written again.
     void updateTexture();
     // The pixels an upload sends: RGBA, white, alpha = coverage.
     SBitmap makeUploadBitmap() const;
@@ -46,6 +46,9 @@ private:
     std::vector<uint8_t> m_coverage; // size x size, row by row
     STexture* m_texture = nullptr;   // owned
     uint8_t m_dirty = 0;
+    std::vector<uint8_t> m_upload; // RGBA pixels of the last upload; empty before the first
+    uint16_t m_dirty_top = 0;      // rows [top, bottom) changed since the last upload
+    uint16_t m_dirty_bottom = 0;
 };
 
 } // namespace Orv

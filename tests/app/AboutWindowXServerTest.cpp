@@ -92,20 +92,7 @@ protected:
     }
     // The mapped windows titled as the card ("Window", the toolkit's title), read from the window tree
     // (xdotool's name search misses titles set as UTF-8 only).
-    int mappedAboutWindows() const {
-        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
-        int count = 0;
-        for (std::string line; std::getline(tree, line);) {
-            if (line.find("\"Window\": (") == std::string::npos) {
-                continue;
-            }
-            std::stringstream fields(line);
-            std::string id;
-            fields >> id;
-            count += mapped(id) ? 1 : 0;
-        }
-        return count;
-    }
+    int mappedAboutWindows() const { return static_cast<int>(TestSupport::MappedWindows(*s_server, "Window").size()); }
     void drag(int dx, int dy) {
         s_server->xdotool({"mousedown", "1"});
         pumpFor(0.2);

@@ -92,12 +92,7 @@ TEST_F(ApplicationMessagesXServerTest, AFailedPreferenceWriteIsShownOncePerRun) 
 }
 
 TEST_F(ApplicationMessagesXServerTest, TheDialogLaunchersOpenTheirWindowsOverTheMainWindow) {
-    start();
-    ASSERT_TRUE(acknowledgeFirstUse());
-    ASSERT_TRUE(pumpUntil([&] {
-        Qvk::UIMainWindow* window = m_app->getMainWindow();
-        return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
-    }));
+    ASSERT_TRUE(startToMainWindow());
     // The project settings window opens only over an open project.
     ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(
                   Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
@@ -125,13 +120,7 @@ TEST_F(ApplicationMessagesXServerTest, TheDialogLaunchersOpenTheirWindowsOverThe
         (m_app.get()->*c.open)();
         ASSERT_TRUE(pumpUntil([&] { return mappedCount(c.title) == 1; }));
         pumpFor(0.3);
-        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
-        std::string id;
-        for (std::string line; std::getline(tree, line) && id.empty();) {
-            if (line.find(std::string("\"") + c.title + "\": (") != std::string::npos) {
-                std::stringstream(line) >> id;
-            }
-        }
+        const std::string id = TestSupport::FindMappedWindow(*s_server, c.title);
         const TestSupport::XWindowRect rect = geometry(id);
         EXPECT_EQ(rect.width, c.width);
         EXPECT_EQ(rect.height, c.height);

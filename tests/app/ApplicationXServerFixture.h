@@ -6,10 +6,12 @@
 #include "orvgui/widget/SGuiContext.h" // before the X headers, whose None it would meet
 
 #include "app/dialogs/UIMessageWindow.h"
+#include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SButton.h"
+#include "tests/app/FrontWidget.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServerTest.h"
@@ -48,11 +50,15 @@ protected:
     }
 
     // Starts the application as after the first start's welcome, which would lie over the whole main window;
-    // `welcome` true keeps it (the welcome's own tests).
+    // `welcome` true keeps it (the welcome's own tests). The splash hands on at its first frame: no test here
+    // looks at it, and its second and a half of frames was most of a start.
     void start(bool welcome = false) {
         m_app = std::make_unique<Qvk::Application>();
         if (!welcome) {
             m_app->getUsageInfo().setFirstWelcome(false);
+        }
+        if (auto* launch = dynamic_cast<Qvk::UILaunchWindow*>(m_app->getLaunchWindow())) {
+            launch->skipShowing();
         }
     }
     std::string dataFolder() const { return m_home->path().string() + "/data/Quavertonwick"; }
@@ -75,7 +81,6 @@ protected:
             id = xidOf(window->getAppWindow());
             return mapped(id);
         });
-        pumpFor(0.2);
         return id;
     }
     // Presses button `index` of the message window on screen and waits until that window has gone. The press
@@ -105,11 +110,29 @@ protected:
         context->onMouseUp(Orv::EMouseButton::Left, at);
         return pumpUntil([&] { return message() != shown; });
     }
+    // Presses and releases the key `name` (xdotool's names) on the window `xid` once it has the keyboard, and
+    // returns when the application has handled both.
     void key(const std::string& xid, const char* name) {
         s_server->xdotool({"windowactivate", "--sync", xid});
-        pumpFor(0.1);
+        // SDL sends keys to the window it has seen take the focus; a key before that is lost.
+        pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
         s_server->xdotool({"key", "--window", xid, name});
-        pumpFor(0.2);
+        settleInput();
+    }
+    // Returns once the input that the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, then the queue is pumped empty and two frames are ticked.
+    void settleInput() {
+        TestSupport::SyncApplicationConnection();
+        for (int i = 0; i < 100 && m_app->pump(); ++i) {
+        }
+        tickFrames(2);
+    }
+    // Pumps until at least `count` frames have ticked: a pump without events either ticks a frame or sleeps
+    // until the next one is due.
+    void tickFrames(int count) {
+        for (int i = 0; i < 2 * count; ++i) {
+            m_app->pump();
+        }
     }
     // Acknowledges the first-use notice of the fresh data folder; whether it came.
     bool acknowledgeFirstUse() {
@@ -129,22 +152,13 @@ protected:
                    return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
                });
     }
-    // Whether the context's front widget is `widget` or lies inside it.
-    static bool FrontIsIn(const Orv::SGuiContext* context, const Orv::SWidget* widget) {
-        for (const Orv::SWidget* front = context->getFront(); front != nullptr; front = front->getParent()) {
-            if (front == widget) {
-                return true;
-            }
-        }
-        return false;
-    }
     // A left click on the middle of `widget`, through its window's GUI context once the widget is under the
     // pointer there.
     void click(const Orv::SWidget* widget) {
         Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(const_cast<Orv::SWidget*>(widget));
         ASSERT_NE(context, nullptr);
         s_server->xdotool({"mousemove", "0", "0"});
-        pumpFor(0.1);
+        settleInput();
         const Orv::SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
         ASSERT_TRUE(pumpUntil([&] {
             context->onMouseEnter(at);
@@ -152,9 +166,9 @@ protected:
             return FrontIsIn(context, widget);
         }));
         context->onMouseDown(Orv::EMouseButton::Left, at);
-        pumpFor(0.03);
+        tickFrames(2);
         context->onMouseUp(Orv::EMouseButton::Left, at);
-        pumpFor(0.1);
+        tickFrames(4);
     }
     // The application's windows of class W that are not being destroyed, in the order they were opened.
     template <typename W> std::vector<W*> openWindows() const {

@@ -87,12 +87,7 @@ protected:
     // Starts the application, opens a project of `instrument` holding `channels` channels besides the
     // master channel and shows the channel panel.
     void open(Orv::SClass* instrument, int channels) {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse());
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* main = window();
-            return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         m_xid = xidOf(window()->getAppWindow());
         m_path = m_home->path().string() + "/Mixer.qvp";
         {

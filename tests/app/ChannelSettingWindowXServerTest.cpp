@@ -77,12 +77,7 @@ protected:
     // Starts the application with a project of `instrument` (its own channels) and opens the first
     // channel's settings window from its strip.
     void open(Orv::SClass* instrument) {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse());
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* main = m_app->getMainWindow();
-            return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         ASSERT_NO_FATAL_FAILURE(openProject(instrument));
     }
     void openProject(Orv::SClass* instrument) {
@@ -143,19 +138,11 @@ protected:
             EXPECT_TRUE(pumpUntil([&] {
                 context->onMouseEnter(at);
                 context->onMouseMove(at);
-                return FrontIsIn(context, target);
+                return AppTest::FrontIsIn(context, target);
             }));
         }
         context->onMouseDown(button, at);
         pumpFor(0.03);
-    }
-    static bool FrontIsIn(const Orv::SGuiContext* context, const Orv::SWidget* widget) {
-        for (const Orv::SWidget* front = context->getFront(); front != nullptr; front = front->getParent()) {
-            if (front == widget) {
-                return true;
-            }
-        }
-        return false;
     }
     void releaseAt(Orv::SGuiContext* context, SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         context->onMouseUp(button, at);

@@ -29,6 +29,7 @@
 #include "orvgui/controls/STextEdit.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/menu/SMenu.h"
+#include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SScrollBar_Style.h"
@@ -209,6 +210,25 @@ protected:
         gesture(*generator->getContext());
         pumpFrames(2);
     }
+    // The view's part of what the window shows (the context's main target), in pixels.
+    static TestSupport::Picture ShownView(UIDrawingGeneratorWindow* generator, Qvk::UICanvas* view) {
+        const TestSupport::Picture window = TestSupport::ReadBack(generator->getContext()->getMainTarget());
+        const float scale = view->getGeometry().getLayoutScale();
+        const Orv::SVec2 at = view->getGeometry().getAbsolutePosition() * scale;
+        const Orv::SVec2 size = view->getGeometry().getSize() * scale;
+        TestSupport::Picture part;
+        part.width = static_cast<unsigned>(size.x);
+        part.height = static_cast<unsigned>(size.y);
+        part.rgba.reserve(static_cast<size_t>(part.width) * part.height * 4);
+        for (unsigned y = 0; y < part.height; ++y) {
+            for (unsigned x = 0; x < part.width; ++x) {
+                const TestSupport::Rgba pixel =
+                    window.at(static_cast<unsigned>(at.x) + x, static_cast<unsigned>(at.y) + y);
+                part.rgba.insert(part.rgba.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+            }
+        }
+        return part;
+    }
     static Orv::SVec2 Middle(Orv::SWidget* widget) {
         return widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
     }
@@ -241,7 +261,7 @@ TEST_F(DrawingGeneratorXServerTest, GenerateOpensOneWindowRaisesItAndReopensItCe
     ASSERT_GE(pdf->getPages().size(), 1);
     ASSERT_TRUE(pumpUntil([&] { return view->getRenderTarget()->getWidth() > 100; }));
     pumpFrames(2);
-    const TestSupport::Picture preview = TestSupport::ReadBack(view->getRenderTarget());
+    const TestSupport::Picture preview = ShownView(first, view);
     EXPECT_FALSE(preview.writePng("DrawingGeneratorXServerTest_Preview").empty());
     int white = 0;
     int dark = 0;
@@ -256,6 +276,37 @@ TEST_F(DrawingGeneratorXServerTest, GenerateOpensOneWindowRaisesItAndReopensItCe
     EXPECT_GT(dark, 100) << "holes and lines on it";
     s_server->run({"import", "-window", xidOf(first->getAppWindow()),
                    "png32:" + (TestSupport::TestOutputDir() / "DrawingGeneratorXServerTest_Window.png").string()});
+
+    // A frame that scrolls paints the pages straight into the window; the next paint after it shows the view's
+    // own target brought up to date. Both pictures are the same.
+    const Orv::SVec2 inView = Middle(view);
+    pointer(first, [&](Orv::SGuiContext& context) {
+        context.onMouseEnter(inView);
+        context.onMouseMove(inView);
+    });
+    first->getContext()->onMouseWheel(-1.0f, inView);
+    pumpFrames(1);
+    ASSERT_EQ(view->offset.y, -100.0f);
+    ASSERT_TRUE(view->isTargetStale());
+    const TestSupport::Picture direct = ShownView(first, view);
+    EXPECT_FALSE(direct.writePng("DrawingGeneratorXServerTest_PreviewScrolled").empty());
+    view->invalidate(Orv::EInvalidFlag::Paint, false);
+    ASSERT_TRUE(pumpUntil([&] { return !view->isTargetStale(); }));
+    pumpFrames(1);
+    const TestSupport::Picture copied = ShownView(first, view);
+    EXPECT_FALSE(copied.writePng("DrawingGeneratorXServerTest_PreviewScrolledCopied").empty());
+    ASSERT_EQ(direct.width, copied.width);
+    ASSERT_EQ(direct.height, copied.height);
+    int moved = 0;
+    int different = 0;
+    for (unsigned y = 0; y < direct.height; ++y) {
+        for (unsigned x = 0; x < direct.width; ++x) {
+            different += TestSupport::Near(direct.at(x, y), copied.at(x, y), 2) ? 0 : 1;
+            moved += TestSupport::Near(direct.at(x, y), preview.at(x, y), 2) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(different, 0) << "pixels that differ between the painted and the copied picture";
+    EXPECT_GT(moved, 1000) << "the pages moved up";
 
     // "生成..." again raises the same window; a maximized one stays maximized.
     first->getAppWindow()->maximize();

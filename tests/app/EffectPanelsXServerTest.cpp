@@ -64,12 +64,7 @@ class EffectPanelsXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
     // Starts the application and opens a project of one channel with the channel panel shown.
     void open() {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse());
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* main = window();
-            return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         m_path = m_home->path().string() + "/Effects.qvp";
         {
             Qvk::Editor writer;

@@ -3,6 +3,7 @@
 // Starts tests/app/HttpMockServer.py (plain, or TLS with a given certificate) on 127.0.0.1 and a free port,
 // hands it one script per connection and reads back what it received.
 #include "tests/support/TestData.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,9 @@ public:
             ADD_FAILURE() << "cannot make pipes";
             return;
         }
-        std::vector<std::string> arguments = {"python3", std::string(QVK_TEST_DATA_DIR) + "/../app/HttpMockServer.py"};
+        const std::string python = TestSupport::Python3();
+        std::vector<std::string> arguments = {python.empty() ? "python3" : python,
+                                              std::string(QVK_TEST_DATA_DIR) + "/../app/HttpMockServer.py"};
         if (!certificate.empty()) {
             arguments.insert(arguments.end(), {"--cert", certificate, "--key", key});
         }
@@ -78,7 +81,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        const int spawned = posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(toChild[0]);
         close(fromChild[1]);

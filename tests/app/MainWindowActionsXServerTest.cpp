@@ -87,6 +87,7 @@ protected:
             }
             return result;
         });
+        // A later start in the same data folder has no first-use notice.
         ASSERT_TRUE(pumpUntil([&] {
             if (message() != nullptr && message()->getTitle() == Orv::U8String("警告：初次使用-开启前详阅") &&
                 message()->getAppWindow() != nullptr && mapped(xidOf(message()->getAppWindow()))) {

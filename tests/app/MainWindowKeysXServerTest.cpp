@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -379,6 +380,42 @@ TEST_F(MainWindowKeysXServerTest, ToolCursorAndTrackKeys) {
     tap("1", SKey::One);
     EXPECT_EQ(editor()->getEditTrack(), track());
     tap("c", SKey::C); // scrolls to the cursor; nothing else changes
+    EXPECT_EQ(NotesOf(*track()).size(), 3u);
+}
+
+TEST_F(MainWindowKeysXServerTest, CScrollsTheViewToThePlayCursor) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    Qvk::UIEditMidiView* shown = view();
+    const float width = shown->getViewSize().x;
+    ASSERT_GT(width, 100.0f);
+    // The cursor's x in the view; the key column covers the view's left up to centerOffset.x.
+    const auto cursorX = [&] { return shown->mapToView(Orv::SVec2(static_cast<float>(player()->getTick()), 0.0f)).x; };
+    // Each case puts the cursor out of sight on one side; C brings it back, a quarter of the view's width
+    // right of the key column.
+    struct Case {
+        const char* name;
+        float offset; // of the view, in view widths
+        uint32_t tick;
+    };
+    const uint32_t far = static_cast<uint32_t>(std::ceil(3.0f * width / shown->zoom.x));
+    const Case cases[] = {
+        {"cursor right of the view", 0.0f, far},
+        {"cursor left of the view", -6.0f, far / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown->setOffset(Orv::SVec2(c.offset * width, shown->offset.y));
+        player()->setTick(c.tick);
+        pumpUntil([&] { return !shown->isScrollAnimActive(); }, 10.0);
+        const float before = cursorX();
+        ASSERT_TRUE(before < shown->centerOffset.x || before > width) << before;
+        const float row = shown->offset.y;
+        tap("c", SKey::C);
+        EXPECT_TRUE(pumpUntil([&] { return !shown->isScrollAnimActive(); }, 10.0));
+        EXPECT_NEAR(cursorX() - shown->centerOffset.x, 0.25f * width, 2.5f) << "offset " << shown->offset.x;
+        EXPECT_EQ(shown->offset.y, row) << "only the time scrolls";
+        EXPECT_EQ(player()->getTick(), c.tick) << "the cursor stays";
+    }
     EXPECT_EQ(NotesOf(*track()).size(), 3u);
 }
 

@@ -100,17 +100,9 @@ protected:
     }
     // The mapped top-level windows whose titles are among `titles`.
     int mappedCount(const std::vector<std::string>& titles) const {
-        std::stringstream tree(s_server->run({"xwininfo", "-root", "-tree"}));
         int count = 0;
-        for (std::string line; std::getline(tree, line);) {
-            for (const std::string& title : titles) {
-                if (line.find("\"" + title + "\": (") != std::string::npos) {
-                    std::stringstream fields(line);
-                    std::string id;
-                    fields >> id;
-                    count += mapped(id) ? 1 : 0;
-                }
-            }
+        for (const std::string& title : titles) {
+            count += static_cast<int>(TestSupport::MappedWindows(*s_server, title).size());
         }
         return count;
     }

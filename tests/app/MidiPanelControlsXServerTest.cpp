@@ -79,14 +79,7 @@ protected:
     }
 
     // The application with its main window mapped and no project yet.
-    void startApplication() {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse()) << "no first-use notice";
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* window = m_app->getMainWindow();
-            return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
-        }));
-    }
+    void startApplication() { ASSERT_TRUE(startToMainWindow()); }
     // A new project of `instrument` (the editor takes it), with its MIDI panel laid out.
     void openProject(Qvk::Instrument* instrument) {
         const Qvk::UIMidiPanel* before = panelOrNull();

@@ -43,16 +43,7 @@ protected:
     NoteClipboardXServerTest() : ApplicationXServerFixture({"xclip"}) {}
 
     void startWithProject() {
-        start();
-        ASSERT_TRUE(pumpUntil([&] {
-            // The first-use notice of the fresh data folder comes first.
-            if (message() != nullptr && message()->getTitle() == Orv::U8String("警告：初次使用-开启前详阅") &&
-                message()->getAppWindow() != nullptr && mapped(xidOf(message()->getAppWindow()))) {
-                key(xidOf(message()->getAppWindow()), "Return");
-            }
-            Qvk::UIMainWindow* main = m_app->getMainWindow();
-            return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         ASSERT_NE(editor()->newProjectFromInstrumnetClass(Qvk::FreeInstrument::StaticClass()), nullptr);
         ASSERT_TRUE(pumpUntil([&] { return view() != nullptr; }));
         pumpFor(0.2);

@@ -75,13 +75,17 @@ protected:
         std::filesystem::current_path(m_previous_directory, error);
     }
 
-    // One frame of `view` on black, read back.
-    TestSupport::Picture paintView(Qvk::UICanvas* view) {
+    // One frame of `view` on black, drawn into the target.
+    void drawView(Qvk::UICanvas* view) {
         graphics->begin();
         graphics->clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
         view->paintInto(graphics);
         graphics->end();
         graphics->present();
+    }
+    // One frame of `view` on black, read back.
+    TestSupport::Picture paintView(Qvk::UICanvas* view) {
+        drawView(view);
         return TestSupport::ReadBack(target);
     }
     // paintView, the picture also written as `name` into the test-output folder.

@@ -31,12 +31,7 @@ protected:
 
     // The application with a new project of the 30-note box and a long song, its MIDI panel laid out.
     void open() {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse()) << "no first-use notice";
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* window = m_app->getMainWindow();
-            return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(
                       Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
                   nullptr);

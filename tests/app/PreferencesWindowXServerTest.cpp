@@ -75,12 +75,7 @@ protected:
 
     // Starts the application and waits for its main window (the first-use notice answered).
     void startProgram() {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse());
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* window = m_app->getMainWindow();
-            return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         pumpFor(0.3);
     }
     // A JACK server with its dummy driver that the application's sound output finds; false (skipped) when
@@ -135,13 +130,7 @@ protected:
     static bool Hovered(SWidget* widget) {
         Orv::SAbstractWindow* root = widget->getRootWindow();
         Orv::SGuiContext* context = root != nullptr ? root->getContext() : nullptr;
-        for (SWidget* front = context != nullptr ? context->getFront() : nullptr; front != nullptr;
-             front = front->getParent()) {
-            if (front == widget) {
-                return true;
-            }
-        }
-        return false;
+        return context != nullptr && AppTest::FrontIsIn(context, widget);
     }
     void showPage(const char* name) {
         for (const UIAppSettingWindow::Page& page : window()->getPages()) {

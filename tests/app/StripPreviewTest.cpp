@@ -354,6 +354,78 @@ TEST_F(StripPreview, DashedLinesShortOrFinePatternsAndTheDashCap) {
     }
 }
 
+// One filled rectangle, through the cleared-inside path or the plain fill.
+class FillView : public Qvk::UIDrawingView {
+public:
+    bool fast = false;
+    Orv::SColorF color;
+    Orv::SVec3 position;
+    SVec2 size;
+
+protected:
+    void onRender() override {
+        if (fast) {
+            fillRectOpaqueFast(color, position, size);
+        } else {
+            fillRect(color, position, size);
+        }
+    }
+};
+
+TEST_F(StripPreview, ALargeOpaqueFillClearedInsideGivesThePixelsOfThePlainFill) {
+    auto* view = make<FillView>(SVec2(400.0f, 300.0f));
+    const Orv::SColorF teal(0.1f, 0.6f, 0.55f, 1.0f);
+    struct Case {
+        const char* name;
+        Orv::SColorF color;
+        Orv::SVec3 position;
+        SVec2 size;
+        SVec2 zoom;
+        SVec2 offset;
+        SVec2 drawOrigin;
+    };
+    const Case cases[] = {
+        {"Whole", Orv::SColorF::White, Orv::SVec3(20.0f, 30.0f, 0.0f), SVec2(200.0f, 150.0f), SVec2(1.0f, 1.0f),
+         SVec2(0.0f, 0.0f), SVec2(0.0f, 0.0f)},
+        {"Fractional", teal, Orv::SVec3(10.3f, 20.7f, 0.0f), SVec2(120.4f, 90.2f), SVec2(1.7f, 1.7f),
+         SVec2(0.35f, -0.6f), SVec2(-3.25f, 2.5f)},
+        // Larger than the view on every side.
+        {"BeyondTheView", teal, Orv::SVec3(-40.0f, -25.5f, 0.0f), SVec2(700.0f, 500.0f), SVec2(1.0f, 1.0f),
+         SVec2(0.0f, 0.0f), SVec2(0.0f, 0.0f)},
+        // Partly off the left and bottom edges.
+        {"CutByTheEdges", Orv::SColorF::White, Orv::SVec3(-30.2f, 200.6f, 0.0f), SVec2(150.0f, 300.0f),
+         SVec2(1.0f, 1.0f), SVec2(0.0f, 0.0f), SVec2(0.0f, 0.0f)},
+        // Small: drawn plainly.
+        {"Small", teal, Orv::SVec3(50.5f, 50.5f, 0.0f), SVec2(20.0f, 20.0f), SVec2(1.0f, 1.0f), SVec2(0.0f, 0.0f),
+         SVec2(0.0f, 0.0f)},
+        // Translucent: blended, so drawn plainly.
+        {"Translucent", Orv::SColorF(1.0f, 1.0f, 1.0f, 0.5f), Orv::SVec3(20.0f, 30.0f, 0.0f), SVec2(200.0f, 150.0f),
+         SVec2(1.0f, 1.0f), SVec2(0.0f, 0.0f), SVec2(0.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        view->color = c.color;
+        view->position = c.position;
+        view->size = c.size;
+        view->zoom = c.zoom;
+        view->offset = c.offset;
+        view->drawOrigin = c.drawOrigin;
+        view->fast = false;
+        const Picture plain = paint(view, std::string("StripPreview_FillPlain") + c.name);
+        view->fast = true;
+        const Picture fast = paint(view, std::string("StripPreview_FillCleared") + c.name);
+        int different = 0;
+        int lit = 0;
+        for (unsigned y = 0; y < plain.height; ++y) {
+            for (unsigned x = 0; x < plain.width; ++x) {
+                different += TestSupport::Near(fast.at(x, y), plain.at(x, y), 0) ? 0 : 1;
+                lit += plain.at(x, y).g > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(different, 0) << c.name;
+        EXPECT_GT(lit, 300) << c.name;
+    }
+}
+
 // The panel with its frame handlers in reach.
 class Panel : public Qvk::UIDrawingGeneratorPanel {
 public:

@@ -147,7 +147,8 @@ public:
         return nullptr;
     }
     // A frame as the application paints it, read back but not written out.
-    Picture render() { return paintView(view); }
+    // A frame for the view's animation only: nothing reads its pixels.
+    void render() { drawView(view); }
     Picture paint(const std::string& name) { return paintView(view, "stylized_" + name); }
     // The pixel at a tick and a row (0 being key 71's) at the initial zoom.
     static Rgba At(const Picture& picture, float tick, float rowsDown) {

@@ -21,6 +21,7 @@
 #include "orvgui/widget/SLabel.h"
 #include "qvkeditor/synth/SoundFont.h"
 #include "qvkeditor/synth/SoundFontManager.h"
+#include "tests/app/FrontWidget.h"
 #include "tests/app/ProgramFolder.h"
 #include "tests/qvkeditor/SF2TestBank.h"
 #include "tests/support/TestFiles.h"
@@ -232,20 +233,12 @@ protected:
         ASSERT_TRUE(pumpUntil([&] {
             context->onMouseEnter(at);
             context->onMouseMove(at);
-            return FrontIsIn(context, widget);
+            return AppTest::FrontIsIn(context, widget);
         }));
         context->onMouseDown(EMouseButton::Left, at);
         pumpFor(0.05);
         context->onMouseUp(EMouseButton::Left, at);
         pumpFor(0.1);
-    }
-    static bool FrontIsIn(const SGuiContext* context, const SWidget* widget) {
-        for (const SWidget* front = context->getFront(); front != nullptr; front = front->getParent()) {
-            if (front == widget) {
-                return true;
-            }
-        }
-        return false;
     }
     static UISoundFontItem* Row(UITimbreChooseWindow* window, const char* name) {
         for (UISoundFontItem* item : window->getSoundFontItems()) {

@@ -78,12 +78,7 @@ protected:
     // Starts the application and opens a project of the General MIDI instrument with `channels` channels
     // and one track per name (in that order, each on the first channel), the first track selected.
     void open(int channels, std::initializer_list<const char*> names) {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse());
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* main = window();
-            return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         m_path = m_home->path().string() + "/Tracks.qvp";
         {
             Qvk::Editor writer;

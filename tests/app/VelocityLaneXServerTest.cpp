@@ -50,12 +50,7 @@ protected:
 
     // The application with a new project of `instrument` whose first track shows keys 48 to 72.
     void open(Orv::SClass* instrument = Qvk::Instrument::StaticClass()) {
-        start();
-        ASSERT_TRUE(acknowledgeFirstUse()) << "no first-use notice";
-        ASSERT_TRUE(pumpUntil([&] {
-            Qvk::UIMainWindow* window = m_app->getMainWindow();
-            return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
-        }));
+        ASSERT_TRUE(startToMainWindow());
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(instrument), nullptr);
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && editor()->getMidiPanel() != nullptr; }));
         ASSERT_NE(track(), nullptr);

@@ -72,16 +72,22 @@ TEST_F(GlyphUploadTest, RendererMakesTheGlyphCacheAndItsPagesUploadCoverageAsAlp
     cache->updateAtlasTextures();
     EXPECT_FALSE(page->isDirty());
 
+    // Texture pixels that differ from the page's coverage as white with alpha, and the inked pixels.
+    const auto compare = [&page](const std::vector<uint8_t>& pixels, size_t& differing, size_t& inked) {
+        differing = 0;
+        inked = 0;
+        for (size_t i = 0; i < size_t(1024) * 1024; ++i) {
+            const uint8_t coverage = page->getCoverage()[i];
+            differing += pixels[i * 4] != 255 || pixels[i * 4 + 1] != 255 || pixels[i * 4 + 2] != 255 ||
+                         pixels[i * 4 + 3] != coverage;
+            inked += coverage != 0;
+        }
+    };
     const std::vector<uint8_t> pixels = ReadTexture(page->getTexture());
     ASSERT_EQ(pixels.size(), size_t(1024) * 1024 * 4);
     size_t differing = 0;
     size_t inked = 0;
-    for (size_t i = 0; i < size_t(1024) * 1024; ++i) {
-        const uint8_t coverage = page->getCoverage()[i];
-        differing += pixels[i * 4] != 255 || pixels[i * 4 + 1] != 255 || pixels[i * 4 + 2] != 255 ||
-                     pixels[i * 4 + 3] != coverage;
-        inked += coverage != 0;
-    }
+    compare(pixels, differing, inked);
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(inked, 500u);
     // Named pixels: the middle of H's left stem is ink, the padding above H is not.
@@ -105,6 +111,22 @@ TEST_F(GlyphUploadTest, RendererMakesTheGlyphCacheAndItsPagesUploadCoverageAsAlp
     // Nothing changed: no upload.
     cache->updateAtlasTextures();
     EXPECT_FALSE(page->isDirty());
+
+    // Glyphs added after an upload (larger ones, on rows of their own) reach the texture at the next one, and
+    // the earlier ones stay.
+    const size_t inkedBefore = inked;
+    const std::u16string more = u"Quavertonwick 八音盒之歌";
+    for (size_t index = 0; index < more.size();) {
+        const char32_t character = SGlyphCache::NextCodePoint(more.data(), more.size(), index);
+        glyphs.push_back(cache->getGlyph(character, Orv::SGlyphStyle{48, 0, 255, 0}, false));
+    }
+    cache->packPendingGlyphs();
+    ASSERT_EQ(cache->getPageCount(), 1u);
+    EXPECT_TRUE(page->isDirty());
+    cache->updateAtlasTextures();
+    compare(ReadTexture(page->getTexture()), differing, inked);
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(inked, inkedBefore + 500u);
 }
 
 TEST_F(GlyphUploadTest, SvgPageUploadsItsPixelsAfterAPassThatPlacedIcons) {

@@ -242,14 +242,16 @@ TEST_F(WindowXServerTest, APopupOpenedByTheApplicationClosesOnAPressOutsideOnly)
     const std::string popupId = xidOf(popup->getAppWindow());
     ASSERT_TRUE(pumpUntil([&] { return mapped(popupId); })) << "the pop-up never showed";
 
+    // The pop-up decides inside or outside by its hover state, which a frame updates after the motion.
+    const auto hovered = [&] { return popup->getPopupWidget()->getHoverTime() != 0.0f; };
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", popupId, "30", "30"}));
-    pumpFor(0.2);
+    ASSERT_TRUE(pumpUntil(hovered)) << "the pointer never reached the pop-up";
     press();
     EXPECT_EQ(m_closed, 0) << "a press inside keeps it open";
     EXPECT_EQ(m_app->getPopupedWindow(), popup);
 
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", openerId, "350", "250"}));
-    pumpFor(0.2);
+    ASSERT_TRUE(pumpUntil([&] { return !hovered(); })) << "the pointer never left the pop-up";
     press();
     EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; })) << "the outside press left it open";
     EXPECT_EQ(m_closed, 1);

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace QvkTest {
@@ -26,8 +25,8 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = TestSupport::ReadWholeFile(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 std::string readError(const Bytes& bytes, Qvk::Midi::MidiFile& file) {

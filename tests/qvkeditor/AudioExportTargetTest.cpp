@@ -1,6 +1,7 @@
 #include "qvkeditor/export/AudioExporter.h"
 
 #include "EditorTestFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,11 +18,6 @@ namespace {
 
 using namespace EditorTesting;
 using TestSupport::TempDir;
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -87,7 +83,7 @@ TEST_F(AudioExportTargetTest, FailedExportKeepsTheEarlierFile) {
         const bool result = exportTo(path, format);
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
         EXPECT_FALSE(result);
-        EXPECT_EQ(ReadText(path), "the earlier export");
+        EXPECT_EQ(TestSupport::ReadWholeFile(path), "the earlier export");
     }
     sigaction(SIGXFSZ, &previous, nullptr);
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"song.mp3", "song.wav"}));
@@ -100,7 +96,7 @@ TEST_F(AudioExportTargetTest, SuccessfulExportReplacesTheFileAndKeepsItsPermissi
         WriteText(path, "the earlier export");
         ASSERT_EQ(chmod(path.c_str(), 0640), 0);
         EXPECT_TRUE(exportTo(path, format));
-        const std::string bytes = ReadText(path);
+        const std::string bytes = TestSupport::ReadWholeFile(path);
         EXPECT_EQ(bytes.substr(0, 4), format == 0 ? "RIFF" : "ID3\x03");
         struct stat info {};
         ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -119,7 +115,7 @@ TEST_F(AudioExportTargetTest, ExportThroughALinkReplacesTheFileItNames) {
     struct stat info {};
     ASSERT_EQ(lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(ReadText(real).substr(0, 4), "RIFF");
+    EXPECT_EQ(TestSupport::ReadWholeFile(real).substr(0, 4), "RIFF");
     EXPECT_EQ(Names(dir.path() / "real"), (std::vector<std::string>{"song.wav"}));
 }
 
@@ -147,7 +143,7 @@ TEST_F(AudioExportTargetTest, RefusalsAreLoggedAndChangeNothing) {
         EXPECT_FALSE(exportTo(c.path, c.format, &log));
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
     }
-    EXPECT_EQ(ReadText(readOnly), "read only");
+    EXPECT_EQ(TestSupport::ReadWholeFile(readOnly), "read only");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.wav"));
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder.wav", "kept.wav"}));
 }

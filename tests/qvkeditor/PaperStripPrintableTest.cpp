@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Qvk::StripTest {
@@ -26,13 +26,6 @@ using TestSupport::TempDir;
 
 constexpr float PointsPerMm = 72.0f / 25.4f;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs a tool (no shell); its standard output and error together.
 std::string ToolOutput(const std::vector<std::string>& arguments, const TempDir& dir, int* status = nullptr) {
     const std::string output = dir.file("tool-output.txt");
@@ -40,7 +33,7 @@ std::string ToolOutput(const std::vector<std::string>& arguments, const TempDir&
     if (status != nullptr) {
         *status = exit;
     }
-    return ReadText(output);
+    return TestSupport::ReadWholeFile(output);
 }
 
 struct PdfHole {
@@ -53,6 +46,48 @@ struct PdfPage {
     float width = 0.0f, height = 0.0f; // mm
 };
 
+// A PDF number as qpdf writes them in content streams: an optional minus, then digits and points.
+bool IsPdfNumber(std::string_view token) {
+    if (!token.empty() && token.front() == '-') {
+        token.remove_prefix(1);
+    }
+    return !token.empty() && token.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+// The text's tokens between white space.
+std::vector<std::string_view> Tokens(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    const char* const space = " \t\r\n\f";
+    for (size_t start = text.find_first_not_of(space); start != std::string_view::npos;) {
+        const size_t stop = std::min(text.find_first_of(space, start), text.size());
+        tokens.push_back(text.substr(start, stop - start));
+        start = text.find_first_not_of(space, stop);
+    }
+    return tokens;
+}
+
+// The page boxes "/MediaBox [ 0 0 width height ]" in the order they stand, in points.
+std::vector<std::pair<float, float>> MediaBoxes(const std::string& text) {
+    std::vector<std::pair<float, float>> boxes;
+    const std::string key = "/MediaBox";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size())) {
+        const size_t open = text.find_first_not_of(" \t\r\n", at + key.size());
+        if (open == std::string::npos || text[open] != '[') {
+            continue;
+        }
+        const size_t close = text.find(']', open);
+        if (close == std::string::npos) {
+            break;
+        }
+        const std::vector<std::string_view> values = Tokens(std::string_view(text).substr(open + 1, close - open - 1));
+        if (values.size() == 4 && values[0] == "0" && values[1] == "0" && IsPdfNumber(values[2]) &&
+            IsPdfNumber(values[3])) {
+            boxes.emplace_back(std::stof(std::string(values[2])), std::stof(std::string(values[3])));
+        }
+    }
+    return boxes;
+}
+
 // The filled ellipses of every page (the only ellipses a strip has are its holes) and the page sizes, read
 // from the document's content streams as qpdf writes them uncompressed.
 bool ReadHoles(const std::string& pdf, const TempDir& dir, std::vector<PdfPage>& pages, std::vector<PdfHole>& holes) {
@@ -63,16 +98,10 @@ bool ReadHoles(const std::string& pdf, const TempDir& dir, std::vector<PdfPage>&
         ADD_FAILURE() << "qpdf exit status " << status;
         return false;
     }
-    const std::string text = ReadText(plain);
-    const std::regex mediaBox(R"(/MediaBox \[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
-    for (std::sregex_iterator it(text.begin(), text.end(), mediaBox), end; it != end; ++it) {
-        pages.push_back({std::stof((*it)[1]) / PointsPerMm, std::stof((*it)[2]) / PointsPerMm});
+    const std::string text = TestSupport::ReadWholeFile(plain);
+    for (const auto& [width, height] : MediaBoxes(text)) {
+        pages.push_back({width / PointsPerMm, height / PointsPerMm});
     }
-    // libharu draws an ellipse as a move and four Bezier curves, then the fill.
-    const std::string number = R"((-?[0-9.]+))";
-    const std::string curve =
-        number + " " + number + " " + number + " " + number + " " + number + " " + number + " c\\s+";
-    const std::regex ellipse(number + " " + number + " m\\s+" + curve + curve + curve + curve + "f\\b");
     size_t position = 0;
     for (int page = 1;; ++page) {
         const size_t start = text.find("%% Contents for page " + std::to_string(page), position);
@@ -81,19 +110,37 @@ bool ReadHoles(const std::string& pdf, const TempDir& dir, std::vector<PdfPage>&
         }
         size_t stop = text.find("%% Contents for page " + std::to_string(page + 1), start);
         stop = stop == std::string::npos ? text.size() : stop;
-        const std::string content = text.substr(start, stop - start);
+        const std::vector<std::string_view> tokens = Tokens(std::string_view(text).substr(start, stop - start));
         const float pageHeight = pages.size() >= static_cast<size_t>(page) ? pages[page - 1].height : 0.0f;
-        for (std::sregex_iterator it(content.begin(), content.end(), ellipse), end; it != end; ++it) {
+        // libharu draws an ellipse as a move and four Bezier curves, then the fill: "x y m", four times
+        // "x1 y1 x2 y2 x3 y3 c", "f".
+        constexpr size_t Length = 3 + 4 * 7 + 1;
+        const auto isEllipse = [&](size_t first) {
+            for (size_t k = 0; k < Length - 1; ++k) {
+                const std::string_view token = tokens[first + k];
+                const bool operatorSlot = k == 2 || (k > 2 && (k - 2) % 7 == 0);
+                if (operatorSlot ? token != (k == 2 ? "m" : "c") : !IsPdfNumber(token)) {
+                    return false;
+                }
+            }
+            const std::string_view fill = tokens[first + Length - 1];
+            return fill == "f" || fill == "f*";
+        };
+        for (size_t first = 0; first + Length <= tokens.size(); ++first) {
+            if (!isEllipse(first)) {
+                continue;
+            }
             // The curves end at the ellipse's four extreme points.
             float xs[4], ys[4];
-            for (int k = 0; k < 4; ++k) {
-                xs[k] = std::stof((*it)[3 + 6 * k + 4]);
-                ys[k] = std::stof((*it)[3 + 6 * k + 5]);
+            for (size_t k = 0; k < 4; ++k) {
+                xs[k] = std::stof(std::string(tokens[first + 3 + 7 * k + 4]));
+                ys[k] = std::stof(std::string(tokens[first + 3 + 7 * k + 5]));
             }
             const float x = (*std::min_element(xs, xs + 4) + *std::max_element(xs, xs + 4)) / 2.0f;
             const float y = (*std::min_element(ys, ys + 4) + *std::max_element(ys, ys + 4)) / 2.0f;
             const float radius = (*std::max_element(xs, xs + 4) - *std::min_element(xs, xs + 4)) / 2.0f;
             holes.push_back({page, x / PointsPerMm, pageHeight - y / PointsPerMm, radius / PointsPerMm});
+            first += Length - 1;
         }
         position = start + 1;
     }

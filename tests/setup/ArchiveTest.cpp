@@ -81,12 +81,12 @@ TEST(SetupArchive, PackerRefusesNamesThatAreNotPlainAscii) {
                      << name << "\t" << temp.file("data.txt") << "\n";
         }
         std::remove(temp.file("app.zip").c_str());
-        return TestSupport::RunTool({TestSupport::FindTool("python3"), QVK_APP_ARCHIVE_SCRIPT, "--out",
-                                     temp.file("app.zip"), "--manifest", temp.file("manifest.txt")});
+        return TestSupport::RunTool({TestSupport::Python3(), QVK_APP_ARCHIVE_SCRIPT, "--out", temp.file("app.zip"),
+                                     "--manifest", temp.file("manifest.txt")});
     };
     EXPECT_EQ(pack("docs/guide.txt"), 0);
-    std::ifstream packed(temp.file("app.zip"), std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(packed)), std::istreambuf_iterator<char>());
+    const std::string packed = TestSupport::ReadWholeFile(temp.file("app.zip"));
+    const std::vector<unsigned char> bytes(packed.begin(), packed.end());
     Setup::CArchive archive;
     ASSERT_TRUE(archive.Open(bytes.data(), bytes.size()));
     EXPECT_EQ(EntryBytes(archive, "files.list"), "readme.txt\r\ndocs/guide.txt\r\nfiles.list\r\n");

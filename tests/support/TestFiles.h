@@ -76,6 +76,13 @@ inline std::string FindTool(const std::string& name) {
     return "";
 }
 
+// The interpreter for the tests' Python helpers: Debian's, which scripts/install-deps installs, else the first
+// python3 on PATH ("" without one). A version manager's shim ahead on PATH runs a shell and several helper
+// programs before the interpreter on every start, seconds of CPU for each mock server or script.
+inline std::string Python3() {
+    return access("/usr/bin/python3", X_OK) == 0 ? std::string("/usr/bin/python3") : FindTool("python3");
+}
+
 // Pointers to the texts, ended by a null, for the exec family; valid while `texts` lives.
 inline std::vector<char*> CStringList(const std::vector<std::string>& texts) {
     std::vector<char*> list;

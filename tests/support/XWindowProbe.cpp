@@ -1,8 +1,12 @@
 #include "tests/support/XWindowProbe.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
 namespace TestSupport {
 
@@ -15,6 +19,153 @@ std::string XidOf(Orv::SAppWindow* window) {
     char text[32];
     std::snprintf(text, sizeof(text), "0x%lx", static_cast<unsigned long>(info.info.x11.window));
     return text;
+}
+
+bool HasKeyboardFocus(const std::string& xid) {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return focus != nullptr && SDL_GetWindowWMInfo(focus, &info) &&
+           info.info.x11.window == static_cast<Window>(std::strtoul(xid.c_str(), nullptr, 16));
+}
+
+void SyncApplicationConnection() {
+    SDL_Window* any = SDL_GetKeyboardFocus() != nullptr ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (any != nullptr && SDL_GetWindowWMInfo(any, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XSync(info.info.x11.display, False);
+    }
+}
+
+namespace {
+
+// The test's own connection to `server`, opened on first use and kept for the program's life (the server
+// outlives every test; a connection closed at exit would only meet a server already stopped). Null when the
+// server cannot be reached.
+Display* ConnectionTo(const XServer& server) {
+    static auto* connections = new std::map<std::string, Display*>();
+    Display*& display = (*connections)[server.display()];
+    if (display == nullptr && !server.display().empty()) {
+        display = XOpenDisplay(server.display().c_str());
+    }
+    return display;
+}
+
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Runs `query` with X errors ignored (a window can go away while it is asked about): the process's handler,
+// which would end the program, is put back after.
+template <typename Query> auto Quietly(Display* display, Query&& query) {
+    XSync(display, False);
+    XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    auto result = query();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return result;
+}
+
+Window WindowOf(const std::string& xid) {
+    return static_cast<Window>(std::strtoul(xid.c_str(), nullptr, 16));
+}
+
+std::string XidText(Window window) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "0x%lx", static_cast<unsigned long>(window));
+    return text;
+}
+
+bool Viewable(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// The window's title: _NET_WM_NAME as UTF-8, else WM_NAME's bytes; whether it has one.
+bool TitleOf(Display* display, Window window, std::string& title) {
+    const Atom utf8Name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (const auto& [property, type] :
+         {std::pair{utf8Name, utf8}, std::pair{Atom(XA_WM_NAME), Atom(AnyPropertyType)}}) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual, &format, &count, &left,
+                               &data) == Success &&
+            data != nullptr && actual != 0 && format == 8) {
+            title.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+            return true;
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+    }
+    return false;
+}
+
+void CollectTitled(Display* display, Window window, const std::string& title, std::vector<std::string>& found) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+        return;
+    }
+    const std::vector<Window> below(children, children + count);
+    if (children != nullptr) {
+        XFree(children);
+    }
+    for (Window child : below) {
+        std::string name;
+        if (TitleOf(display, child, name) && name == title && Viewable(display, child)) {
+            found.push_back(XidText(child));
+        }
+        CollectTitled(display, child, title, found);
+    }
+}
+
+} // namespace
+
+bool IsMapped(const XServer& server, const std::string& xid) {
+    Display* display = ConnectionTo(server);
+    return display != nullptr && Quietly(display, [&] { return Viewable(display, WindowOf(xid)); });
+}
+
+std::vector<std::string> MappedWindows(const XServer& server, const std::string& title) {
+    Display* display = ConnectionTo(server);
+    if (display == nullptr) {
+        return {};
+    }
+    return Quietly(display, [&] {
+        std::vector<std::string> found;
+        CollectTitled(display, DefaultRootWindow(display), title, found);
+        return found;
+    });
+}
+
+XWindowRect WindowRect(const XServer& server, const std::string& xid) {
+    Display* display = ConnectionTo(server);
+    if (display == nullptr) {
+        return {};
+    }
+    return Quietly(display, [&] {
+        XWindowRect rect;
+        const Window window = WindowOf(xid);
+        XWindowAttributes attributes{};
+        Window child = 0;
+        if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+            XTranslateCoordinates(display, window, attributes.root, -attributes.border_width, -attributes.border_width,
+                                  &rect.x, &rect.y, &child) == 0) {
+            return XWindowRect{};
+        }
+        rect.width = attributes.width;
+        rect.height = attributes.height;
+        return rect;
+    });
 }
 
 } // namespace TestSupport

@@ -23,29 +23,22 @@ namespace TestSupport {
 // Status) would clash with the toolkit's names in every file that includes this one.
 std::string XidOf(Orv::SAppWindow* window);
 
-inline bool IsMapped(const XServer& server, const std::string& xid) {
-    return server.run({"xwininfo", "-id", xid}).find("Map State: IsViewable") != std::string::npos;
-}
+// Whether SDL's keyboard focus (where the application sends key presses) is the window `xid`.
+bool HasKeyboardFocus(const std::string& xid);
 
-// The mapped windows titled `title`. (The tree is read because xdotool's name search misses titles that are set
-// as UTF-8 only.)
-inline std::vector<std::string> MappedWindows(const XServer& server, const std::string& title) {
-    std::stringstream tree(server.run({"xwininfo", "-root", "-tree"}));
-    const std::string named = "\"" + title + "\": (";
-    std::vector<std::string> found;
-    for (std::string line; std::getline(tree, line);) {
-        if (line.find(named) == std::string::npos) {
-            continue;
-        }
-        std::stringstream fields(line);
-        std::string id;
-        fields >> id;
-        if (IsMapped(server, id)) {
-            found.push_back(id);
-        }
-    }
-    return found;
-}
+// A round trip on SDL's own connection (through the window with the keyboard or the pointer): the events the
+// server made before, for input that a tool such as xdotool has sent and finished, are then in the
+// application's queue.
+void SyncApplicationConnection();
+
+// Whether the window is viewable (mapped, and its parents too). The queries below ask the server over this
+// process's own connection to it, with no tool started: tests poll them between frames.
+bool IsMapped(const XServer& server, const std::string& xid);
+
+// The mapped windows titled `title` (their UTF-8 title, else the plain one), in the order of a depth-first walk
+// of the window tree, bottom-most first at each level. (The tree is read because xdotool's name search misses
+// titles that are set as UTF-8 only.)
+std::vector<std::string> MappedWindows(const XServer& server, const std::string& title);
 
 // The first mapped window titled `title`, or "".
 inline std::string FindMappedWindow(const XServer& server, const std::string& title) {
@@ -77,10 +70,8 @@ inline XWindowRect ParseXwininfo(const std::string& info) {
     return rect;
 }
 
-// Where the X server has the window now.
-inline XWindowRect WindowRect(const XServer& server, const std::string& xid) {
-    return ParseXwininfo(server.run({"xwininfo", "-id", xid}));
-}
+// Where the X server has the window now (as xwininfo's absolute upper-left corner and size).
+XWindowRect WindowRect(const XServer& server, const std::string& xid);
 
 // Moves the pointer onto a window point with a step 2 pixels to the left before it, so that a window that
 // already has the pointer there still hears a move; `between` runs between the steps (pump the application).

@@ -1,5 +1,6 @@
 #include "orvapp/renderer/opengl/SGLBuffer.h"
 
+#include "orvapp/renderer/SRenderStatistics.h"
 #include "orvapp/renderer/opengl/CheckGLError.h"
 #include "orvapp/renderer/opengl/SGLRenderDevice.h"
 
@@ -39,6 +40,9 @@ void SGLBuffer::upload(const void* data, unsigned count) {
     m_uploaded_count = count;
     if (count > 0) {
         ORV_GL_CHECK(glBufferSubData(m_target, 0, static_cast<GLsizeiptr>(count * m_element_size), data));
+        SRenderStatistics& statistics = SRenderStatistics::Process();
+        ++statistics.bufferUploads;
+        statistics.uploadedBytes += count * m_element_size;
     }
     ORV_GL_CHECK(glBindBuffer(m_target, 0));
 }

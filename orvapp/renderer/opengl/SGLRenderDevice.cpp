@@ -100,6 +100,23 @@ vec4 blurTexel()
     return sum / weights;
 }
 
+#if VARIANT == 0
+// Untextured, unmasked, no effect: what the full path gives for a white texel, without sampling.
+void main()
+{
+    oColor = vec4(vColor.rgb * vColor.a, vColor.a);
+}
+#elif VARIANT == 1
+// Textured, unmasked, no clamp colour, no blur and no effect.
+void main()
+{
+    vec4 texel = texture(iTexture, vUV);
+    // Render targets hold premultiplied colour.
+    texel.rgb = (iIsRenderTargetDraw == 1 && texel.a > 0.0) ? texel.rgb / texel.a : texel.rgb;
+    vec4 c1 = vColor * texel;
+    oColor = vec4(c1.rgb * c1.a, c1.a);
+}
+#else
 void main()
 {
     // A sigma of 0 has no Gaussian: the plain sample.
@@ -123,6 +140,7 @@ void main()
     }
     oColor = vec4(c1.rgb * c1.a, c1.a);
 }
+#endif
 )";
 
 const char* const kUniformNames[SGLRenderDevice::UniformCount] = {
@@ -188,9 +206,11 @@ SGLRenderDevice::~SGLRenderDevice() {
         m_default_white_texture = nullptr;
     }
     if (m_loaded) {
-        glDeleteShader(m_swap_vertex_shader);
-        glDeleteShader(m_swap_fragment_shader);
-        glDeleteProgram(m_swap_shader_program);
+        glDeleteShader(m_vertex_shader);
+        for (int program = 0; program < ProgramCount; ++program) {
+            glDeleteShader(m_fragment_shaders[program]);
+            glDeleteProgram(m_programs[program]);
+        }
         const GLuint vertexArray = m_vertex_array;
         glDeleteVertexArrays(1, &vertexArray);
     }
@@ -253,39 +273,17 @@ bool SGLRenderDevice::initialize() {
     const bool core = (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     const char* const version = core ? "#version 330 core\n" : "#version 130\n";
 
-    m_swap_vertex_shader = glCreateShader(GL_VERTEX_SHADER);
+    m_vertex_shader = glCreateShader(GL_VERTEX_SHADER);
     CheckGLError(__FILE__, __LINE__, "glCreateShader(GL_VERTEX_SHADER)");
     const char* const vertexSources[] = {version, kVertexShader};
-    ORV_GL_CHECK(glShaderSource(m_swap_vertex_shader, 2, vertexSources, nullptr));
-    if (!CompileShader(m_swap_vertex_shader, "OpenGL Failed to compile m_swap_vertex_shader: \n")) {
+    ORV_GL_CHECK(glShaderSource(m_vertex_shader, 2, vertexSources, nullptr));
+    if (!CompileShader(m_vertex_shader, "OpenGL Failed to compile the vertex shader: \n")) {
         return false;
     }
-    m_swap_fragment_shader = glCreateShader(GL_FRAGMENT_SHADER);
-    CheckGLError(__FILE__, __LINE__, "glCreateShader(GL_FRAGMENT_SHADER)");
-    const char* const fragmentSources[] = {version, kFragmentShader};
-    ORV_GL_CHECK(glShaderSource(m_swap_fragment_shader, 2, fragmentSources, nullptr));
-    if (!CompileShader(m_swap_fragment_shader, "OpenGL Failed to compile m_swap_fragment_shader: \n")) {
-        return false;
-    }
-
-    m_swap_shader_program = glCreateProgram();
-    CheckGLError(__FILE__, __LINE__, "glCreateProgram()");
-    ORV_GL_CHECK(glAttachShader(m_swap_shader_program, m_swap_vertex_shader));
-    ORV_GL_CHECK(glAttachShader(m_swap_shader_program, m_swap_fragment_shader));
-    // Fixed attribute slots 0, 1, 2: the draw enables exactly these three arrays.
-    for (int attrib = 0; attrib < AttribCount; ++attrib) {
-        ORV_GL_CHECK(glBindAttribLocation(m_swap_shader_program, static_cast<GLuint>(attrib), kAttribNames[attrib]));
-    }
-    ORV_GL_CHECK(glBindFragDataLocation(m_swap_shader_program, 0, "oColor"));
-    ORV_GL_CHECK(glLinkProgram(m_swap_shader_program));
-
-    for (int attrib = 0; attrib < AttribCount; ++attrib) {
-        m_attribs[attrib] = glGetAttribLocation(m_swap_shader_program, kAttribNames[attrib]);
-    }
-    for (int uniform = 0; uniform < UniformCount; ++uniform) {
-        m_uniforms[uniform] = kUniformNames[uniform][0] != '\0'
-                                  ? glGetUniformLocation(m_swap_shader_program, kUniformNames[uniform])
-                                  : -1;
+    for (int program = 0; program < ProgramCount; ++program) {
+        if (!buildProgram(static_cast<EProgram>(program), version)) {
+            return false;
+        }
     }
 
     // Core profiles draw nothing without a vertex array object; one serves every draw.
@@ -301,6 +299,50 @@ bool SGLRenderDevice::initialize() {
         static_cast<SGLTexture*>(createTexture(1, 1, white.data(), STextureDesc{STextureDesc::RGBA}));
 
     RenderLog(ELogType::Info, "RenderInterface Initialization successful! Type: OpenGL");
+    return true;
+}
+
+bool SGLRenderDevice::buildProgram(EProgram program, const char* version) {
+    const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    CheckGLError(__FILE__, __LINE__, "glCreateShader(GL_FRAGMENT_SHADER)");
+    m_fragment_shaders[program] = fragment;
+    const std::string variant = "#define VARIANT " + std::to_string(static_cast<int>(program)) + "\n";
+    const char* const fragmentSources[] = {version, variant.c_str(), kFragmentShader};
+    ORV_GL_CHECK(glShaderSource(fragment, 3, fragmentSources, nullptr));
+    if (!CompileShader(fragment, "OpenGL Failed to compile the fragment shader: \n")) {
+        return false;
+    }
+    const GLuint linked = glCreateProgram();
+    CheckGLError(__FILE__, __LINE__, "glCreateProgram()");
+    m_programs[program] = linked;
+    ORV_GL_CHECK(glAttachShader(linked, m_vertex_shader));
+    ORV_GL_CHECK(glAttachShader(linked, fragment));
+    // Fixed attribute slots 0, 1, 2 in every program: the draw enables exactly these three arrays.
+    for (int attrib = 0; attrib < AttribCount; ++attrib) {
+        ORV_GL_CHECK(glBindAttribLocation(linked, static_cast<GLuint>(attrib), kAttribNames[attrib]));
+    }
+    ORV_GL_CHECK(glBindFragDataLocation(linked, 0, "oColor"));
+    ORV_GL_CHECK(glLinkProgram(linked));
+    GLint status = GL_FALSE;
+    ORV_GL_CHECK(glGetProgramiv(linked, GL_LINK_STATUS, &status));
+    if (status != GL_TRUE) {
+        RenderLog(ELogType::Error, "OpenGL Failed to link a shader program");
+        return false;
+    }
+    if (program == FullProgram) {
+        for (int attrib = 0; attrib < AttribCount; ++attrib) {
+            m_attribs[attrib] = glGetAttribLocation(linked, kAttribNames[attrib]);
+        }
+    }
+    for (int uniform = 0; uniform < UniformCount; ++uniform) {
+        m_uniforms[program][uniform] =
+            kUniformNames[uniform][0] != '\0' ? glGetUniformLocation(linked, kUniformNames[uniform]) : -1;
+    }
+    // The texture units never change: set once.
+    ORV_GL_CHECK(glUseProgram(linked));
+    ORV_GL_CHECK(glUniform1i(m_uniforms[program][Texture], 0));
+    ORV_GL_CHECK(glUniform1i(m_uniforms[program][MaskTexture], 1));
+    ORV_GL_CHECK(glUseProgram(0));
     return true;
 }
 

@@ -10,8 +10,8 @@ namespace Orv {
 
 class SGLTexture;
 
-// The render device on OpenGL (3.0 or later, through the glad loader). One context and one shader program
-// serve every window and render target; the native context layer (SNativeGL) makes and selects the contexts.
+// The render device on OpenGL (3.0 or later, through the glad loader). One context and one shader, in three
+// programs, serve every window and render target; the native context layer (SNativeGL) makes and selects the contexts.
 // Hides OpenGL's conventions from the layers above: they see a top-left origin with y down in windows and
 // render targets alike, render targets sampled top row first, and Direct3D's clip depth range 0 to w.
 // User-interface thread only.
@@ -42,6 +42,15 @@ public:
         UniformCount,
     };
     enum EAttrib { Position, Color, UV, AttribCount };
+    // The shader's programs, from cheapest to complete. A software rasteriser runs the whole fragment shader
+    // for every pixel, so draws that need no texture, mask, blur or effect take a program without them; each
+    // gives the same pixels as the complete one for the draws it is chosen for.
+    enum EProgram {
+        PlainProgram,    // vertex colour only
+        TexturedProgram, // vertex colour times the texture (render-target texels included)
+        FullProgram,     // everything: mask, blur, effect, clamp colour
+        ProgramCount,
+    };
 
     static SGLRenderDevice* Create();
     // Releases the white texture, the shaders, the program and both contexts.
@@ -64,9 +73,10 @@ public:
     // returns false.
     static bool CompileShader(uint32_t shader, const char* failure);
 
-    int32_t getUniform(EUniform uniform) const { return m_uniforms[uniform]; }
+    // -1 where the program does not use the uniform (setting it there does nothing).
+    int32_t getUniform(EProgram program, EUniform uniform) const { return m_uniforms[program][uniform]; }
     int32_t getAttrib(EAttrib attrib) const { return m_attribs[attrib]; }
-    uint32_t getProgram() const { return m_swap_shader_program; }
+    uint32_t getProgram(EProgram program) const { return m_programs[program]; }
     uint32_t getVertexArray() const { return m_vertex_array; }
     SGLTexture* getDefaultWhiteTexture() const { return m_default_white_texture; }
     SNativeGLContext* getContext() const { return m_context; }
@@ -75,11 +85,14 @@ public:
 private:
     SGLRenderDevice() = default;
 
-    int32_t m_uniforms[UniformCount] = {};
+    // Builds one program of the shared vertex shader and the fragment shader's variant; false (logged) on failure.
+    bool buildProgram(EProgram program, const char* version);
+
+    int32_t m_uniforms[ProgramCount][UniformCount] = {};
     int32_t m_attribs[AttribCount] = {};
-    uint32_t m_swap_vertex_shader = 0;
-    uint32_t m_swap_fragment_shader = 0;
-    uint32_t m_swap_shader_program = 0;
+    uint32_t m_vertex_shader = 0;
+    uint32_t m_fragment_shaders[ProgramCount] = {};
+    uint32_t m_programs[ProgramCount] = {};
     uint32_t m_vertex_array = 0; // the one vertex array object, bound for every execution
     SGLTexture* m_default_white_texture = nullptr;
     SNativeGLContext* m_context = nullptr;

@@ -4,6 +4,7 @@
 #include "orvapp/renderer/RenderLog.h"
 #include "orvapp/renderer/SRenderCommand.h"
 #include "orvapp/renderer/SRenderHost.h"
+#include "orvapp/renderer/SRenderStatistics.h"
 #include "orvapp/renderer/opengl/CheckGLError.h"
 #include "orvapp/renderer/opengl/SGLIndexBuffer.h"
 #include "orvapp/renderer/opengl/SGLRenderDevice.h"
@@ -12,6 +13,8 @@
 #include "orvapp/renderer/opengl/SGLVertexBuffer.h"
 
 #include <glad/gl.h>
+
+#include <cstring>
 
 namespace Orv {
 
@@ -42,7 +45,10 @@ GLenum Primitive(int32_t topology) {
     }
 }
 
-// One execution of a command list: the bound target and the device it draws with.
+// One execution of a command list: the bound target and the device it draws with. The shader's uniforms
+// are kept here and sent only when a draw needs them changed, to the program that draw takes (see
+// SGLRenderDevice::EProgram); bindings that would not change are skipped too. Each call into the driver can
+// make a software rasteriser validate its state again.
 class Execution {
 public:
     Execution(SGLRenderDevice* device, SAppWindow* window, SRenderTarget* contextTarget, SSize clientSize,
@@ -60,27 +66,34 @@ public:
         // near plane of the default pixel projection.
         ORV_GL_CHECK(glEnable(GL_DEPTH_CLAMP));
         ORV_GL_CHECK(glDisable(GL_CULL_FACE));
-        ORV_GL_CHECK(glUseProgram(m_device->getProgram()));
         ORV_GL_CHECK(glBindVertexArray(m_device->getVertexArray()));
-        ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::Texture), 0));
-        ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::MaskTexture), 1));
-        const GLuint white = m_device->getDefaultWhiteTexture()->getHandle();
+        for (GLuint attrib = 0; attrib < SGLRenderDevice::AttribCount; ++attrib) {
+            ORV_GL_CHECK(glEnableVertexAttribArray(attrib));
+        }
+        m_white = m_device->getDefaultWhiteTexture()->getHandle();
         ORV_GL_CHECK(glActiveTexture(GL_TEXTURE1));
-        ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, white));
+        ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, m_white));
         ORV_GL_CHECK(glActiveTexture(GL_TEXTURE0));
-        ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, white));
+        ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, m_white));
+        m_bound[0] = m_white;
+        m_bound[1] = m_white;
+        m_active_unit = 0;
 
         bindTarget(m_context_target);
         const SSize size = m_target_size;
         ORV_GL_CHECK(glScissor(0, 0, size.width, size.height));
         glViewport(0, 0, size.width, size.height);
 
-        ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::IsRenderTargetDraw), 0));
+        // Every uniform goes to each program before its first draw.
         const SMatrix4x4 identity = SMatrix4x4::Identity();
-        setMatrix(SGLRenderDevice::ModelMatrix, identity);
-        setMatrix(SGLRenderDevice::ViewMatrix, identity);
-        setMatrix(SGLRenderDevice::ProjectionMatrix, identity);
-        setEffect(SRenderCommand_SetEffect::Effect());
+        m_values.matrices[0] = identity;
+        m_values.matrices[1] = identity;
+        m_values.matrices[2] = identity;
+        m_values.renderTargetDraw = 0;
+        m_values.effect = SRenderCommand_SetEffect::Effect();
+        for (uint32_t& dirty : m_dirty) {
+            dirty = AllDirty;
+        }
     }
 
     void run(SRenderCommand* command) {
@@ -127,47 +140,151 @@ public:
     bool onWindow() const { return m_current_target == nullptr; }
 
 private:
-    GLint uniform(SGLRenderDevice::EUniform which) const { return m_device->getUniform(which); }
+    using Program = SGLRenderDevice::EProgram;
+
+    // Groups of uniforms, one dirty bit each per program.
+    enum Group : uint32_t {
+        ModelGroup = 1u << 0,
+        ViewGroup = 1u << 1,
+        ProjectionGroup = 1u << 2,
+        TargetGroup = 1u << 3, // flip and viewport size
+        RenderTargetDrawGroup = 1u << 4,
+        BlurGroup = 1u << 5,
+        EffectGroup = 1u << 6,
+        ClampGroup = 1u << 7,
+        AllDirty = (1u << 8) - 1,
+    };
+
+    struct Values {
+        SMatrix4x4 matrices[3]; // model, view, projection
+        int32_t flip = 0;
+        SSize viewportSize;
+        int32_t renderTargetDraw = 0;
+        STextureRenderParams::PostProcessing blur;
+        SRenderCommand_SetEffect::Effect effect;
+        int32_t clampX = 0;
+        int32_t clampY = 0;
+        SColorF clampColor;
+    };
+
+    GLint uniform(SGLRenderDevice::EUniform which) const { return m_device->getUniform(m_program, which); }
+
+    void changed(uint32_t group) {
+        for (uint32_t& dirty : m_dirty) {
+            dirty |= group;
+        }
+    }
+
+    // The cheapest program that gives the complete shader's pixels under the current state.
+    Program programForDraw() const {
+        const SRenderCommand_SetEffect::Effect& effect = m_values.effect;
+        const bool neutralEffect = effect.m_brightness == 0.0f && effect.m_contrast == 1.0f &&
+                                   effect.m_saturation == 1.0f && effect.m_gamma == 1.0f &&
+                                   effect.m_overlay_color == SColorF(1.0f, 1.0f, 1.0f, 1.0f);
+        // The clamp colour replaces even the white texel (untextured shapes have uv (0, 0)).
+        if (m_bound[1] != m_white || m_values.blur.m_blur_enable || !neutralEffect || m_values.clampX != 0 ||
+            m_values.clampY != 0) {
+            return SGLRenderDevice::FullProgram;
+        }
+        return m_bound[0] == m_white && m_values.renderTargetDraw == 0 ? SGLRenderDevice::PlainProgram
+                                                                       : SGLRenderDevice::TexturedProgram;
+    }
+
+    // Selects the draw's program and sends it the uniforms it has not seen yet.
+    void prepareProgram() {
+        const Program wanted = programForDraw();
+        if (!m_program_bound || wanted != m_program) {
+            m_program = wanted;
+            m_program_bound = true;
+            ORV_GL_CHECK(glUseProgram(m_device->getProgram(wanted)));
+            ++SRenderStatistics::Process().programSwitches;
+        }
+        uint32_t& dirty = m_dirty[m_program];
+        if (dirty == 0) {
+            return;
+        }
+        static constexpr SGLRenderDevice::EUniform kMatrices[3] = {
+            SGLRenderDevice::ModelMatrix, SGLRenderDevice::ViewMatrix, SGLRenderDevice::ProjectionMatrix};
+        for (int i = 0; i < 3; ++i) {
+            if ((dirty & (ModelGroup << i)) != 0) {
+                // Handed over as stored (row after row), untransposed: the shader multiplies a row vector.
+                ORV_GL_CHECK(glUniformMatrix4fv(uniform(kMatrices[i]), 1, GL_FALSE, &m_values.matrices[i][0][0]));
+            }
+        }
+        if ((dirty & TargetGroup) != 0) {
+            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::Flip), m_values.flip));
+            ORV_GL_CHECK(glUniform2f(uniform(SGLRenderDevice::ViewportSize),
+                                     static_cast<float>(m_values.viewportSize.width),
+                                     static_cast<float>(m_values.viewportSize.height)));
+        }
+        if ((dirty & RenderTargetDrawGroup) != 0) {
+            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::IsRenderTargetDraw), m_values.renderTargetDraw));
+        }
+        if ((dirty & BlurGroup) != 0) {
+            const STextureRenderParams::PostProcessing& post = m_values.blur;
+            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::TextureBlurEnable), post.m_blur_enable ? 1 : 0));
+            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::TextureBlurRadius), post.m_blur_radius));
+            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::TextureBlurDir), post.m_blur_dir));
+            ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::TextureBlurSigma), post.m_blur_sigma));
+        }
+        if ((dirty & EffectGroup) != 0) {
+            const SRenderCommand_SetEffect::Effect& effect = m_values.effect;
+            ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::EffectBrightness), effect.m_brightness));
+            ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::EffectContrast), effect.m_contrast));
+            ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::EffectSaturation), effect.m_saturation));
+            ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::EffectGamma), effect.m_gamma));
+            const SColorF& overlay = effect.m_overlay_color;
+            ORV_GL_CHECK(
+                glUniform4f(uniform(SGLRenderDevice::EffectOverlayColor), overlay.r, overlay.g, overlay.b, overlay.a));
+        }
+        if ((dirty & ClampGroup) != 0) {
+            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::ClampXColor), m_values.clampX));
+            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::ClampYColor), m_values.clampY));
+            const SColorF& color = m_values.clampColor;
+            ORV_GL_CHECK(glUniform4f(uniform(SGLRenderDevice::ClampColor), color.r, color.g, color.b, color.a));
+        }
+        dirty = 0;
+    }
 
     // Binds `target`, or the window's back buffer for null.
     void bindTarget(SRenderTarget* target) {
         auto* const glTarget = static_cast<SGLRenderTarget*>(target);
         m_current_target = glTarget;
+        ++SRenderStatistics::Process().targetBinds;
         if (glTarget != nullptr) {
             ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, glTarget->getFrameBuffer()));
-            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::Flip), 1));
             m_target_size =
                 SSize(static_cast<int32_t>(glTarget->getWidth()), static_cast<int32_t>(glTarget->getHeight()));
             SNativeGL::SetSwapInterval(false);
         } else {
             ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
-            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::Flip), 0));
             m_target_size = m_client_size;
             SNativeGL::SetSwapInterval(m_sync_interval);
         }
-        ORV_GL_CHECK(glUniform2f(uniform(SGLRenderDevice::ViewportSize), static_cast<float>(m_target_size.width),
-                                 static_cast<float>(m_target_size.height)));
-    }
-
-    void setMatrix(SGLRenderDevice::EUniform which, const SMatrix4x4& value) {
-        // Handed over as stored (row after row), untransposed: the shader multiplies a row vector.
-        ORV_GL_CHECK(glUniformMatrix4fv(uniform(which), 1, GL_FALSE, &value[0][0]));
+        const int32_t flip = glTarget != nullptr ? 1 : 0;
+        if (flip != m_values.flip || m_target_size != m_values.viewportSize) {
+            m_values.flip = flip;
+            m_values.viewportSize = m_target_size;
+            changed(TargetGroup);
+        }
     }
 
     void setEffect(const SRenderCommand_SetEffect::Effect& effect) {
-        ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::EffectBrightness), effect.m_brightness));
-        ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::EffectContrast), effect.m_contrast));
-        ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::EffectSaturation), effect.m_saturation));
-        ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::EffectGamma), effect.m_gamma));
-        const SColorF& overlay = effect.m_overlay_color;
-        ORV_GL_CHECK(
-            glUniform4f(uniform(SGLRenderDevice::EffectOverlayColor), overlay.r, overlay.g, overlay.b, overlay.a));
+        const SRenderCommand_SetEffect::Effect& now = m_values.effect;
+        if (effect.m_brightness == now.m_brightness && effect.m_contrast == now.m_contrast &&
+            effect.m_saturation == now.m_saturation && effect.m_gamma == now.m_gamma &&
+            effect.m_overlay_color == now.m_overlay_color) {
+            return;
+        }
+        m_values.effect = effect;
+        changed(EffectGroup);
     }
 
     void clear(const SColorF& color) {
         ORV_GL_CHECK(glClearColor(color.r, color.g, color.b, color.a));
-        // The scissor limits the clear.
-        ORV_GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+        // The scissor limits the clear. Nothing tests depth, so only colour is cleared.
+        ORV_GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
+        ++SRenderStatistics::Process().clears;
     }
 
     void viewport(const SRenderCommand_SetViewport& command) {
@@ -180,25 +297,29 @@ private:
     }
 
     void matrix(const SRenderCommand_SetMatrix& command) {
-        SGLRenderDevice::EUniform which = SGLRenderDevice::UniformCount;
+        int index = -1;
         switch (command.m_matrix_type) {
         case SRenderCommand_SetMatrix::Projection:
-            which = SGLRenderDevice::ProjectionMatrix;
+            index = 2;
             break;
         case SRenderCommand_SetMatrix::View:
-            which = SGLRenderDevice::ViewMatrix;
+            index = 1;
             break;
         case SRenderCommand_SetMatrix::Model:
-            which = SGLRenderDevice::ModelMatrix;
+            index = 0;
             break;
         default:
             break;
         }
-        if (which == SGLRenderDevice::UniformCount || uniform(which) == -1) {
+        if (index < 0) {
             RenderLog(ELogType::Error, "Unkonw matrix type");
             return;
         }
-        setMatrix(which, command.m_matrix);
+        SMatrix4x4& stored = m_values.matrices[index];
+        if (std::memcmp(&stored, &command.m_matrix, sizeof(SMatrix4x4)) != 0) {
+            stored = command.m_matrix;
+            changed(ModelGroup << index);
+        }
     }
 
     void draw(const SRenderCommand_DrawIndexed& command) {
@@ -213,34 +334,61 @@ private:
             RenderLog(ELogType::Error, "DrawIndexed past the end of the index buffer's GPU copy!");
             return;
         }
-        ORV_GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, vertices->getHandle()));
-        const GLsizei stride = sizeof(SVertexData);
-        const GLuint position = static_cast<GLuint>(m_device->getAttrib(SGLRenderDevice::Position));
-        const GLuint color = static_cast<GLuint>(m_device->getAttrib(SGLRenderDevice::Color));
-        const GLuint uv = static_cast<GLuint>(m_device->getAttrib(SGLRenderDevice::UV));
-        ORV_GL_CHECK(glEnableVertexAttribArray(0));
-        ORV_GL_CHECK(glEnableVertexAttribArray(1));
-        ORV_GL_CHECK(glEnableVertexAttribArray(2));
-        ORV_GL_CHECK(glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0)));
-        ORV_GL_CHECK(glVertexAttribPointer(color, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20)));
-        ORV_GL_CHECK(glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12)));
-        ORV_GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->getHandle()));
-        ORV_GL_CHECK(glDrawElements(Primitive(command.m_topology), static_cast<GLsizei>(command.m_count),
-                                    GL_UNSIGNED_INT,
+        prepareProgram();
+        if (vertices->getHandle() != m_vertex_buffer) {
+            m_vertex_buffer = vertices->getHandle();
+            ORV_GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer));
+            const GLsizei stride = sizeof(SVertexData);
+            const GLuint position = static_cast<GLuint>(m_device->getAttrib(SGLRenderDevice::Position));
+            const GLuint color = static_cast<GLuint>(m_device->getAttrib(SGLRenderDevice::Color));
+            const GLuint uv = static_cast<GLuint>(m_device->getAttrib(SGLRenderDevice::UV));
+            ORV_GL_CHECK(glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0)));
+            ORV_GL_CHECK(glVertexAttribPointer(color, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20)));
+            ORV_GL_CHECK(glVertexAttribPointer(uv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12)));
+        }
+        if (indices->getHandle() != m_index_buffer) {
+            m_index_buffer = indices->getHandle();
+            ORV_GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_index_buffer));
+        }
+        const GLenum primitive = Primitive(command.m_topology);
+        ORV_GL_CHECK(glDrawElements(primitive, static_cast<GLsizei>(command.m_count), GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(static_cast<uintptr_t>(command.m_offset) * 4)));
+        SRenderStatistics& statistics = SRenderStatistics::Process();
+        ++statistics.drawCalls;
+        statistics.primitives += primitive == GL_TRIANGLES ? command.m_count / 3
+                                 : primitive == GL_LINES   ? command.m_count / 2
+                                                           : (command.m_count > 0 ? command.m_count - 1 : 0);
+    }
+
+    void activate(int unit) {
+        if (unit != m_active_unit) {
+            ORV_GL_CHECK(glActiveTexture(unit == 0 ? GL_TEXTURE0 : GL_TEXTURE1));
+            m_active_unit = unit;
+        }
+    }
+
+    void bind(int unit, GLuint handle) {
+        if (m_bound[unit] != handle) {
+            ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, handle));
+            m_bound[unit] = handle;
+            ++SRenderStatistics::Process().textureBinds;
+        }
     }
 
     void texture(STexture* texture) {
-        ORV_GL_CHECK(glActiveTexture(GL_TEXTURE0));
+        activate(0);
+        int32_t renderTargetDraw = 0;
+        GLuint handle = m_white;
         if (auto* const target = dynamic_cast<SGLRenderTarget*>(texture)) {
-            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::IsRenderTargetDraw), 1));
-            ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, target->getTextureBuffer()));
+            renderTargetDraw = 1;
+            handle = target->getTextureBuffer();
         } else if (auto* const plain = dynamic_cast<SGLTexture*>(texture)) {
-            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::IsRenderTargetDraw), 0));
-            ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, plain->getHandle()));
-        } else {
-            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::IsRenderTargetDraw), 0));
-            ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, m_device->getDefaultWhiteTexture()->getHandle()));
+            handle = plain->getHandle();
+        }
+        bind(0, handle);
+        if (renderTargetDraw != m_values.renderTargetDraw) {
+            m_values.renderTargetDraw = renderTargetDraw;
+            changed(RenderTargetDrawGroup);
         }
     }
 
@@ -251,12 +399,14 @@ private:
         const GLint filter = sampler.m_filter == Sampler::Nearest ? GL_NEAREST : GL_LINEAR;
         ORV_GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter));
         ORV_GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter));
-        ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::ClampXColor),
-                                 sampler.m_x_address_mode == Sampler::ClampColor ? 1 : 0));
-        ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::ClampYColor),
-                                 sampler.m_y_address_mode == Sampler::ClampColor ? 1 : 0));
-        const SColorF& color = sampler.m_clamp_color;
-        ORV_GL_CHECK(glUniform4f(uniform(SGLRenderDevice::ClampColor), color.r, color.g, color.b, color.a));
+        const int32_t clampX = sampler.m_x_address_mode == Sampler::ClampColor ? 1 : 0;
+        const int32_t clampY = sampler.m_y_address_mode == Sampler::ClampColor ? 1 : 0;
+        if (clampX != m_values.clampX || clampY != m_values.clampY || !(sampler.m_clamp_color == m_values.clampColor)) {
+            m_values.clampX = clampX;
+            m_values.clampY = clampY;
+            m_values.clampColor = sampler.m_clamp_color;
+            changed(ClampGroup);
+        }
     }
 
     void renderTarget(SRenderTarget* target) {
@@ -274,22 +424,25 @@ private:
     }
 
     void postProcessing(const STextureRenderParams::PostProcessing& post) {
-        ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::TextureBlurEnable), post.m_blur_enable ? 1 : 0));
-        ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::TextureBlurRadius), post.m_blur_radius));
-        ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::TextureBlurDir), post.m_blur_dir));
-        ORV_GL_CHECK(glUniform1f(uniform(SGLRenderDevice::TextureBlurSigma), post.m_blur_sigma));
+        const STextureRenderParams::PostProcessing& now = m_values.blur;
+        if (post.m_blur_enable == now.m_blur_enable && post.m_blur_radius == now.m_blur_radius &&
+            post.m_blur_dir == now.m_blur_dir && post.m_blur_sigma == now.m_blur_sigma) {
+            return;
+        }
+        m_values.blur = post;
+        changed(BlurGroup);
     }
 
     // Leaves unit 1 selected, so a following sampler command changes the mask.
     void mask(STexture* texture) {
-        ORV_GL_CHECK(glActiveTexture(GL_TEXTURE1));
-        GLuint handle = m_device->getDefaultWhiteTexture()->getHandle();
+        activate(1);
+        GLuint handle = m_white;
         if (auto* const target = dynamic_cast<SGLRenderTarget*>(texture)) {
             handle = target->getTextureBuffer();
         } else if (auto* const plain = dynamic_cast<SGLTexture*>(texture)) {
             handle = plain->getHandle();
         }
-        ORV_GL_CHECK(glBindTexture(GL_TEXTURE_2D, handle));
+        bind(1, handle);
     }
 
     SGLRenderDevice* m_device;
@@ -299,6 +452,16 @@ private:
     bool m_sync_interval;
     SGLRenderTarget* m_current_target = nullptr;
     SSize m_target_size;
+
+    Values m_values;
+    uint32_t m_dirty[SGLRenderDevice::ProgramCount] = {};
+    Program m_program = SGLRenderDevice::FullProgram;
+    bool m_program_bound = false;
+    GLuint m_white = 0;
+    GLuint m_bound[2] = {}; // textures on units 0 and 1
+    int m_active_unit = 0;
+    GLuint m_vertex_buffer = 0; // bound with its attribute pointers
+    GLuint m_index_buffer = 0;
 };
 
 } // namespace
