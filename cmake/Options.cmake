@@ -14,6 +14,8 @@ option(QVK_BUILD_TESTS "Build the GoogleTest suites" ON)
 option(QVK_BUILD_BENCH "Build the benchmarks (they run by hand)" ON)
 option(QVK_TEST_UNITY "Build the test programs from batches of test files (a third less CPU)" ON)
 set(QVK_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch where QVK_TEST_UNITY is on")
+option(QVK_LIBRARY_UNITY "Build the libraries from batches of source files (less CPU)" ON)
+set(QVK_LIBRARY_UNITY_BATCH 8 CACHE STRING "Source files per batch where QVK_LIBRARY_UNITY is on")
 option(QVK_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 
 find_program(CCACHE_PROGRAM ccache)

@@ -2,6 +2,38 @@
 # class is adding its two files. Includes are rooted at the repository root.
 set(QVK_DELIVERABLES "")
 
+# Sources that compile alone where their library is built in batches: their file-local helpers share names
+# with a batch neighbour's. Paths are relative to the repository root.
+set(QVK_UNITY_ALONE
+    app/editor/UIVirtualKeyboardPanel.cpp # MakeIcon, Preferences
+    app/generator/UIDrawingGeneratorPanel.cpp # MakeIcon
+    orvapp/graphics/SGpuGraphics_Strokes.cpp # kRectIndicesAA
+)
+
+# Builds TARGET from batches of its SOURCES (one translation unit per batch), so that the headers every file
+# includes are parsed, and their inline code generated, once per batch. Helpers in the files' anonymous
+# namespaces and static functions share a batch, so their names must differ from file to file. A file that
+# includes Xlib (or SDL's window-manager header, or EGL, which brings Xlib in) compiles alone: Xlib's macros
+# (None, Bool, Status, ...) would break the files after it.
+function(qvk_unity_batches TARGET ENABLED BATCH)
+    if(NOT ENABLED)
+        return()
+    endif()
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BATCH})
+    foreach(source ${ARGN})
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        file(STRINGS ${source} x11_includes REGEX "#include [<\"](X11/|EGL/|SDL2/SDL_syswm\\.h|.*XdndTestSource\\.h)")
+        if(x11_includes OR relative IN_LIST QVK_UNITY_ALONE)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # A type in a file's anonymous namespace is no header type leaking out, as GCC takes it to be once
+        # the file is included into a batch.
+        target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 function(qvk_add_library NAME)
     cmake_parse_arguments(ARG "" "" "DEPENDS;PUBLIC_LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${NAME}/*.cpp ${CMAKE_SOURCE_DIR}/${NAME}/*.c)
@@ -9,6 +41,7 @@ function(qvk_add_library NAME)
         return()
     endif()
     add_library(${NAME} SHARED ${sources})
+    qvk_unity_batches(${NAME} "${QVK_LIBRARY_UNITY}" ${QVK_LIBRARY_UNITY_BATCH} ${sources})
     target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     foreach(dep ${ARG_DEPENDS})
         if(TARGET ${dep})
@@ -39,24 +72,7 @@ function(qvk_add_tests NAME)
     endif()
     add_executable(${NAME}_tests ${sources} ${support} ${QVK_TEST_DATA_SOURCE})
     target_link_libraries(${NAME}_tests PRIVATE ${NAME} GTest::gtest GTest::gmock)
-    if(QVK_TEST_UNITY)
-        # Batches of test files compile as one translation unit each: gtest and the toolkit's headers are
-        # parsed, and their inline code generated, once per batch instead of once per file. Helpers in the
-        # files' anonymous namespaces share a batch, so their names must differ from file to file.
-        set_target_properties(${NAME}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QVK_TEST_UNITY_BATCH})
-        # Xlib's macros (None, Bool, Status, ...) would break the files after one that includes it.
-        foreach(source ${sources} ${support})
-            file(STRINGS ${source} x11_includes REGEX "#include [<\"](X11/|SDL2/SDL_syswm\\.h|.*XdndTestSource\\.h)")
-            if(x11_includes)
-                set_source_files_properties(${source} TARGET_DIRECTORY ${NAME}_tests PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-            endif()
-        endforeach()
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            # A fixture in a file's anonymous namespace is no header type leaking out, as GCC takes it to be
-            # once the file is included into a batch.
-            target_compile_options(${NAME}_tests PRIVATE -Wno-subobject-linkage)
-        endif()
-    endif()
+    qvk_unity_batches(${NAME}_tests "${QVK_TEST_UNITY}" ${QVK_TEST_UNITY_BATCH} ${sources} ${support})
     # A test program at a fixed address: the dynamic loader then has no relocations of its own to apply, and
     # under the sanitizers those (type descriptors, globals' records) were most of a program's start-up.
     target_link_options(${NAME}_tests PRIVATE -no-pie)

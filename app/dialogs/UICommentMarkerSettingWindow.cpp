@@ -28,7 +28,7 @@ namespace {
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
-constexpr const char* ClassName = "UICommentMarkerSettingWindow";
+constexpr const char* MarkerWindowClassName = "UICommentMarkerSettingWindow";
 
 bool SameBytes(const Orv::U8String& a, const Orv::U8String& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
@@ -38,7 +38,7 @@ bool SameBytes(const Orv::U8String& a, const Orv::U8String& b) {
 
 void UICommentMarkerSettingWindow::ConstructArgs::construct() {
     UITimeMarkerSettingWindow::ConstructArgs::construct();
-    if (const WindowLook::Row* row = WindowLook::Find(ClassName); row != nullptr && row->title != nullptr) {
+    if (const WindowLook::Row* row = WindowLook::Find(MarkerWindowClassName); row != nullptr && row->title != nullptr) {
         title = Orv::U8String(row->title);
     }
 }

@@ -54,11 +54,11 @@ namespace {
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
-const Orv::U8String SelectedState("selected");
-const Orv::U8String NormalState("normal");
+const Orv::U8String SettingSelectedState("selected");
+const Orv::U8String SettingNormalState("normal");
 const Orv::SRectF RowMargin(4.0f, 2.0f, 4.0f, 2.0f);
 
-Project* OpenProject() {
+Project* EditedProject() {
     return GEditor != nullptr ? GEditor->getProject() : nullptr;
 }
 
@@ -70,14 +70,14 @@ bool SameText(const char* a, const char* b) {
     return (a == nullptr ? "" : a) == std::string_view(b == nullptr ? "" : b);
 }
 
-Orv::SLabel* MakeLabel(const char* text) {
+Orv::SLabel* MakeSettingLabel(const char* text) {
     Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
     args.Text(Orv::U8String(text));
     StyleOf<Orv::SLabel_Style>(args).VAlign(Orv::EVAlign::Center, false);
     return Make<Orv::SLabel>(args);
 }
 
-void SetShown(Orv::SWidget* widget, bool shown) {
+void SetSettingShown(Orv::SWidget* widget, bool shown) {
     widget->getStyle()->setVisibility(shown ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
     widget->invalidate(Orv::EInvalidFlag::Layout | Orv::EInvalidFlag::Paint);
 }
@@ -119,7 +119,7 @@ Orv::SAbstractConstructArgs* UIProjectSettingWindow::newConstructArgs() {
 
 void UIProjectSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    m_project = OpenProject();
+    m_project = EditedProject();
     buildFrame();
     if (m_project == nullptr) {
         return; // the opener shows no window without a project; this one stays empty
@@ -129,7 +129,7 @@ void UIProjectSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SButtonBox::ConstructArgs prototype = Orv::SButtonBox::MakeConstructArgs();
     StyleOf<Orv::SButtonBox_Style>(prototype).Width(80.0f, false).Height(30.0f, false);
-    if (auto* selected = dynamic_cast<Orv::SButtonBox_Style*>(prototype.getState(SelectedState))) {
+    if (auto* selected = dynamic_cast<Orv::SButtonBox_Style*>(prototype.getState(SettingSelectedState))) {
         selected->BackgroundColor(Orv::SColorF(0.29f, 0.55f, 0.92f), true);
     }
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(prototype.getState(Orv::U8String("hover")))) {
@@ -207,7 +207,7 @@ Orv::SWidget* UIProjectSettingWindow::buildInfoPage(const Project& project) {
         edit = Make<Orv::STextEdit>(editArgs);
         Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
         StyleOf<Orv::SStackBox_Style>(rowArgs).Margin(RowMargin, false);
-        rowArgs.PushChild(0)[MakeLabel(label)].PushChild(0)[edit];
+        rowArgs.PushChild(0)[MakeSettingLabel(label)].PushChild(0)[edit];
         return Make<Orv::SHorizontalBox>(rowArgs);
     };
 
@@ -227,7 +227,7 @@ Orv::SWidget* UIProjectSettingWindow::buildInstrumentPage(const Project& project
     fillInstrumentCombo(project);
 
     Orv::SStackBox::ConstructArgs comboRowArgs = Orv::SHorizontalBox::MakeConstructArgs();
-    comboRowArgs.PushChild(0)[MakeLabel("乐器：")].PushChild(0)[m_instrument_combo];
+    comboRowArgs.PushChild(0)[MakeSettingLabel("乐器：")].PushChild(0)[m_instrument_combo];
 
     UIAttributeObject::ConstructArgs editorArgs = UIAttributeObject::MakeConstructArgs();
     editorArgs.object = project.getInstrument();
@@ -280,11 +280,11 @@ void UIProjectSettingWindow::updatePresetState(const Project& project) {
     const bool preset = IsPreset(project);
     m_property_editor->getStyle()->setEnabled(!preset);
     m_property_editor->invalidate(Orv::EInvalidFlag::Paint);
-    SetShown(m_preset_notice, preset);
+    SetSettingShown(m_preset_notice, preset);
 }
 
 Project* UIProjectSettingWindow::getProject() const {
-    Project* project = OpenProject();
+    Project* project = EditedProject();
     return project != nullptr && project == m_project ? project : nullptr;
 }
 
@@ -379,7 +379,7 @@ void UIProjectSettingWindow::onInstrumentFieldChanged(Orv::SField* field) {
 
 void UIProjectSettingWindow::selectPage(const Page& page) {
     for (Orv::SWidget* tab : m_tab_column->getChildren()) {
-        tab->setState(tab == page.tabButton ? SelectedState : NormalState, true, false);
+        tab->setState(tab == page.tabButton ? SettingSelectedState : SettingNormalState, true, false);
     }
     m_page_area->clearChildren();
     if (page.content != nullptr) {

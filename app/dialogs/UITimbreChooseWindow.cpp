@@ -45,7 +45,7 @@ Orv::STextEditBox* MakeInfoBox(uint16_t fontSize = 0) {
     return Make<Orv::STextEditBox>(args);
 }
 
-Orv::SLabel* MakeLabel(const char* text) {
+Orv::SLabel* MakeTimbreLabel(const char* text) {
     Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
     args.Text(Orv::U8String(text));
     return Make<Orv::SLabel>(args);
@@ -54,7 +54,7 @@ Orv::SLabel* MakeLabel(const char* text) {
 // A labelled INFO row: "作者：" and its box side by side.
 Orv::SWidget* MakeInfoRow(const char* label, Orv::STextEditBox* box) {
     Orv::SStackBox::ConstructArgs args = Orv::SHorizontalBox::MakeConstructArgs();
-    args.PushChild(0)[MakeLabel(label)].PushChild(0)[box];
+    args.PushChild(0)[MakeTimbreLabel(label)].PushChild(0)[box];
     return Make<Orv::SHorizontalBox>(args);
 }
 
@@ -171,7 +171,7 @@ void UITimbreChooseWindow::buildLayout() {
     m_copyright_box = MakeInfoBox();
     m_comment_box = MakeInfoBox();
     Orv::SStackBox::ConstructArgs commentArgs = Orv::SVerticalBox::MakeConstructArgs();
-    commentArgs.PushChild(0)[MakeLabel("备注：")].PushChild(0)[m_comment_box];
+    commentArgs.PushChild(0)[MakeTimbreLabel("备注：")].PushChild(0)[m_comment_box];
     infoArgs.PushChild(0)[m_name_box]
         .PushChild(0)[MakeInfoRow("作者：", m_engineer_box)]
         .PushChild(0)[MakeInfoRow("厂商：", m_product_box)]

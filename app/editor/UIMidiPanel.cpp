@@ -56,25 +56,25 @@ const Orv::U8String Hover("hover");
 const Orv::U8String Press("press");
 const Orv::SColorF IssueColour("#f7931e");
 
-Editor* TheEditor() {
+Editor* PanelEditor() {
     return GEditor;
 }
 
-Player* ThePlayer() {
+Player* PanelPlayer() {
     return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
 }
 
-Project* OpenProject() {
+Project* PanelProject() {
     return GEditor != nullptr ? GEditor->getProject() : nullptr;
 }
 
-UserConfig* Preferences() {
+UserConfig* PanelPreferences() {
     Application* application = Application::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
-void SavePreferences() {
-    if (UserConfig* preferences = Preferences()) {
+void SavePanelPreferences() {
+    if (UserConfig* preferences = PanelPreferences()) {
         preferences->save();
     }
 }
@@ -190,7 +190,7 @@ Orv::SAbstractConstructArgs* UIMidiPanel::newConstructArgs() {
 }
 
 Track* UIMidiPanel::getEditTrack() const {
-    const Editor* editor = TheEditor();
+    const Editor* editor = PanelEditor();
     return editor != nullptr ? editor->getEditTrack() : nullptr;
 }
 
@@ -212,13 +212,13 @@ void UIMidiPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     addWidget(Orv::ControlParts::Make<Orv::SHorizontalBox>(rootArgs));
 
     m_scroll_bar->midiView = m_midi_view;
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = PanelPreferences();
     autoFollow = preferences != nullptr && preferences->autoFollow;
     updateToolButtons();
     updateAutoFollowButton();
     updateApnIndicator();
     updateApnButton();
-    if (Player* player = ThePlayer()) {
+    if (Player* player = PanelPlayer()) {
         player->setOutOfRangeNoteCanVocal(false);
     }
     const Orv::SApplication* application = Orv::SApplication::Get();
@@ -260,17 +260,17 @@ Orv::SWidget* UIMidiPanel::buildToolColumn() {
                        "虚拟MIDI键盘\n(可以使用电脑键盘充当虚拟MIDI键盘)\nTip: "
                        "启用后重叠的独立快捷键将会被覆盖！不过可以关闭键盘弹奏功能只做显示用途",
                        [](UIMidiPanel* panel, const Orv::SPointerEvent&) {
-                           const UserConfig* preferences = Preferences();
+                           const UserConfig* preferences = PanelPreferences();
                            if (panel->m_editor != nullptr) {
                                panel->m_editor->setVirtualKeyboardPanelVisible(preferences == nullptr ||
                                                                                !preferences->virtualKeyboardEnabled);
                            }
-                           SavePreferences();
+                           SavePanelPreferences();
                            panel->updateToolButtons();
                        });
     m_mixer_button =
         makeToolButton("resources/icon_edit_channels.svg", "混音器", [](UIMidiPanel* panel, const Orv::SPointerEvent&) {
-            const UserConfig* preferences = Preferences();
+            const UserConfig* preferences = PanelPreferences();
             if (panel->m_editor != nullptr) {
                 panel->m_editor->setChannelPanelVisible(preferences == nullptr || !preferences->channelPanelEnabled);
             }
@@ -337,7 +337,7 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
     followArgs.toolTip = Orv::U8String("自动跟随时间线");
     followArgs.MouseClick(Orv::SButtonBox::ClickDelegate(this, [](UIMidiPanel* panel, const Orv::SPointerEvent&) {
         panel->autoFollow = !panel->autoFollow;
-        if (UserConfig* preferences = Preferences()) {
+        if (UserConfig* preferences = PanelPreferences()) {
             preferences->autoFollow = panel->autoFollow;
             preferences->save();
         }
@@ -384,7 +384,7 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
     }
     apnArgs.toolTip = Orv::U8String("显示实际音高名称");
     apnArgs.MouseClick(Orv::SButtonBox::ClickDelegate(this, [](UIMidiPanel*, const Orv::SPointerEvent&) {
-        if (UserConfig* preferences = Preferences()) {
+        if (UserConfig* preferences = PanelPreferences()) {
             preferences->tonicNoteName = !preferences->tonicNoteName;
             preferences->save();
         }
@@ -591,7 +591,7 @@ void UIMidiPanel::laneMouseMove(const Orv::SPointerEvent& event) {
 }
 
 void UIMidiPanel::scrollOneBeat(int32_t direction) {
-    const Project* project = OpenProject();
+    const Project* project = PanelProject();
     if (m_midi_view == nullptr || project == nullptr) {
         return;
     }
@@ -601,7 +601,7 @@ void UIMidiPanel::scrollOneBeat(int32_t direction) {
 }
 
 void UIMidiPanel::updateToolButtons() {
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = PanelPreferences();
     const auto frame = [](Orv::SButtonBox* button, bool on) {
         if (button != nullptr) {
             static_cast<Orv::SBorder_Style*>(button->getStyle())->setBorder(Orv::SRectF(on ? 1.0f : 0.0f));
@@ -622,7 +622,7 @@ void UIMidiPanel::updateAutoFollowButton() {
 
 void UIMidiPanel::setShowAllKeys(bool on) {
     showAllKeys = on;
-    if (Player* player = ThePlayer()) {
+    if (Player* player = PanelPlayer()) {
         player->setOutOfRangeNoteCanVocal(on);
     }
     if (m_midi_view != nullptr) {
@@ -648,7 +648,7 @@ void UIMidiPanel::updateApnButton() {
 }
 
 void UIMidiPanel::updateApnIndicator() {
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = PanelPreferences();
     const bool on = preferences != nullptr && preferences->tonicNoteName;
     if (m_apn_label != nullptr) {
         m_apn_label->getStyle()->setColor(on ? Orv::SColorF::Aqua : Orv::SColorF::White);
@@ -660,7 +660,7 @@ void UIMidiPanel::updateIssueIndicator() {
     if (getRootWindow() == nullptr || m_issue_list == nullptr) {
         return;
     }
-    Project* project = OpenProject();
+    Project* project = PanelProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     std::vector<Instrument::Issue> counting;
     if (instrument != nullptr) {
@@ -696,12 +696,12 @@ void UIMidiPanel::updateIssueIndicator() {
         const Instrument::Issue copy = issue;
         args.MouseClick(Orv::SButtonBox::ClickDelegate(this, [copy](UIMidiPanel* panel, const Orv::SPointerEvent&) {
             if (copy.ignorable == 0) {
-                Player* player = ThePlayer();
+                Player* player = PanelPlayer();
                 Application* application = Application::Get();
                 UIMainWindow* window = application != nullptr ? application->getMainWindow() : nullptr;
                 if (player != nullptr && !player->isNonVocalizableCheckEnabled()) {
                     player->setNonVocalizableCheck(true);
-                    if (UserConfig* preferences = Preferences()) {
+                    if (UserConfig* preferences = PanelPreferences()) {
                         preferences->nonVocalizableCheck = true;
                         preferences->save();
                     }
@@ -711,8 +711,8 @@ void UIMidiPanel::updateIssueIndicator() {
                     }
                 }
                 // FIXME: the note editing view's selectNotes takes this over once it exists.
-                Editor* editor = TheEditor();
-                Project* open = OpenProject();
+                Editor* editor = PanelEditor();
+                Project* open = PanelProject();
                 if (editor != nullptr && open != nullptr) {
                     std::vector<Track::NoteEvent*> flagged;
                     for (Track* track : open->getTracks()) {
@@ -750,7 +750,7 @@ void UIMidiPanel::updateIssueIndicator() {
                                          if (result != 0) {
                                              return;
                                          }
-                                         if (Project* open = OpenProject()) {
+                                         if (Project* open = PanelProject()) {
                                              open->addIgnoreIssue(copy.id);
                                          }
                                          UIMidiPanel* still = alive.get();
@@ -800,7 +800,7 @@ void UIMidiPanel::onTick(float seconds) {
         m_shown_transposed = static_cast<uint8_t>(transposed);
         updateApnButton();
     }
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = PanelPreferences();
     const uint8_t apn = preferences != nullptr && preferences->tonicNoteName ? 1 : 0;
     if (apn != m_shown_apn) {
         m_shown_apn = apn;
@@ -816,7 +816,7 @@ void UIMidiPanel::onTick(float seconds) {
         m_scroll_hold_time = 0.0f;
     }
     // Issues.
-    const Project* project = OpenProject();
+    const Project* project = PanelProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     const int32_t hash = instrument != nullptr ? instrument->getIssuesHash() : 0;
     if (hash != m_shown_issues_hash) {
@@ -824,7 +824,7 @@ void UIMidiPanel::onTick(float seconds) {
         updateIssueIndicator();
     }
     // Follow mode.
-    const Player* player = ThePlayer();
+    const Player* player = PanelPlayer();
     const uint8_t following = player != nullptr && player->isPlaying() && autoFollow ? 1 : 0;
     if (following != m_shown_following) {
         m_shown_following = following;

@@ -32,7 +32,7 @@ namespace {
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
-UserConfig* Preferences() {
+UserConfig* ButtonPreferences() {
     Application* application = Application::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
@@ -199,7 +199,7 @@ void UIStatusBtns::onArrange(Orv::SArray<Orv::SWidget*>& children) {
 
 void UIStatusBtns::updateButtons() {
     const Player* player = SoundingKey::ThePlayer();
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = ButtonPreferences();
     SetOverlay(m_problem_check_button, player != nullptr && player->isNonVocalizableCheckEnabled());
     SetOverlay(m_quick_track_switching_button, preferences != nullptr && preferences->quickTrackSwitching);
     const bool transposing = player != nullptr && player->isGlobalTransposeEnabled();
@@ -219,7 +219,7 @@ void UIStatusBtns::toggleProblemCheck() {
     }
     const bool on = !player->isNonVocalizableCheckEnabled();
     player->setNonVocalizableCheck(on);
-    if (UserConfig* preferences = Preferences()) {
+    if (UserConfig* preferences = ButtonPreferences()) {
         preferences->nonVocalizableCheck = on;
         preferences->save();
     }
@@ -227,7 +227,7 @@ void UIStatusBtns::toggleProblemCheck() {
 }
 
 void UIStatusBtns::toggleQuickTrackSwitching() {
-    if (UserConfig* preferences = Preferences()) {
+    if (UserConfig* preferences = ButtonPreferences()) {
         preferences->quickTrackSwitching = !preferences->quickTrackSwitching;
         preferences->save();
     }

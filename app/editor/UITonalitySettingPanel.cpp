@@ -52,13 +52,13 @@ const char* const Note =
     "注意：此处的移调配置仅为临时预览、提示用途，不会被保存；存在的原因是用于解决部分乐器记谱音高与实际"
     "音高不同的问题。";
 
-UserConfig* Preferences() {
+UserConfig* TonalityPreferences() {
     Application* application = Application::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
-void SavePreferences() {
-    if (const UserConfig* preferences = Preferences()) {
+void SaveTonalityPreferences() {
+    if (const UserConfig* preferences = TonalityPreferences()) {
         preferences->save();
     }
 }
@@ -143,7 +143,7 @@ void UITonalitySettingPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 void UITonalitySettingPanel::build() {
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = TonalityPreferences();
     const int noteNameType = preferences != nullptr ? static_cast<int>(preferences->noteNameType) : 0;
 
     Orv::SComboBox::ConstructArgs comboArgs = Orv::SComboBox::MakeConstructArgs();
@@ -160,10 +160,10 @@ void UITonalitySettingPanel::build() {
             Orv::SComboBoxOption(Orv::U8String(NoteNameStyles[i]), Orv::U8String(), i == noteNameType));
     }
     comboArgs.m_selected = Orv::SComboBox::SelectedDelegate([](unsigned int index) {
-        if (UserConfig* preferences = Preferences(); preferences != nullptr && index < NoteNameStyleCount) {
+        if (UserConfig* preferences = TonalityPreferences(); preferences != nullptr && index < NoteNameStyleCount) {
             preferences->noteNameType = static_cast<ENoteNameType>(index);
         }
-        SavePreferences();
+        SaveTonalityPreferences();
     });
     m_note_name_type_combo_box = Make<Orv::SComboBox>(comboArgs);
 
@@ -174,13 +174,13 @@ void UITonalitySettingPanel::build() {
     styleRowArgs[m_note_name_type_combo_box];
 
     m_apn_check_box = MakeCheckBox("显示实际音高名称(APN)", Orv::SCheckBox::CheckedDelegate([](bool checked) {
-                                       if (UserConfig* preferences = Preferences()) {
+                                       if (UserConfig* preferences = TonalityPreferences()) {
                                            preferences->tonicNoteName = checked;
                                            preferences->save();
                                        }
                                    }));
     m_local_octave_check_box = MakeCheckBox("局部音组编号", Orv::SCheckBox::CheckedDelegate([](bool checked) {
-                                                if (UserConfig* preferences = Preferences()) {
+                                                if (UserConfig* preferences = TonalityPreferences()) {
                                                     preferences->localOctaveNumbering = checked;
                                                     preferences->save();
                                                 }
@@ -278,7 +278,7 @@ void UITonalitySettingPanel::refresh() {
     } else {
         m_note_name_label->setText(Orv::U8String("C4"));
     }
-    if (const UserConfig* preferences = Preferences()) {
+    if (const UserConfig* preferences = TonalityPreferences()) {
         const auto type = static_cast<int>(preferences->noteNameType);
         if (type >= 0 && type < NoteNameStyleCount) {
             m_note_name_type_combo_box->setSelectedId(static_cast<unsigned int>(type));

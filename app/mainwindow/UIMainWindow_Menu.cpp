@@ -25,7 +25,7 @@ using namespace MainWindowParts;
 
 namespace {
 
-const Orv::U8String NoProjectDisable(NoProjectDisableClass);
+const Orv::U8String MenuNoProjectDisable(NoProjectDisableClass);
 
 using Element = Orv::SMenuElement;
 using Handler = void (UIMainWindow::*)();
@@ -63,28 +63,28 @@ Orv::SMenu FileMenu(UIMainWindow* window) {
                     .Description(Orv::U8String("Ctrl+N"))
                     .Icon(LoadSvg("resources/icon_transpose.svg")));
     menu.Append(Item(window, "打开...", &UIMainWindow::openProjectByDialog).Description(Orv::U8String("Ctrl+O")));
-    menu.Append(Item(window, "关闭", &UIMainWindow::closeProject).Class(NoProjectDisable));
+    menu.Append(Item(window, "关闭", &UIMainWindow::closeProject).Class(MenuNoProjectDisable));
     menu.Append(Orv::SMenu::DividingLine());
     menu.Append(
         Orv::SMenu::Button(Orv::U8String("保存"))
             .Description(Orv::U8String("Ctrl+S"))
-            .Class(NoProjectDisable)
+            .Class(MenuNoProjectDisable)
             .Bind_Click(Element::ClickCallback(window, [](UIMainWindow* owner, Element*) { owner->save(false); })));
     menu.Append(
         Orv::SMenu::Button(Orv::U8String("另存为..."))
-            .Class(NoProjectDisable)
+            .Class(MenuNoProjectDisable)
             .Bind_Click(Element::ClickCallback(window, [](UIMainWindow* owner, Element*) { owner->save(true); })));
     menu.Append(Orv::SMenu::DividingLine());
-    menu.Append(Item(window, "生成...", &UIMainWindow::generate).Class(NoProjectDisable));
+    menu.Append(Item(window, "生成...", &UIMainWindow::generate).Class(MenuNoProjectDisable));
     menu.Append(Orv::SMenu::DividingLine());
     menu.Append(Orv::SMenu::Button(Orv::U8String("导入"))
-                    .Class(NoProjectDisable)
+                    .Class(MenuNoProjectDisable)
                     .Append(Orv::SMenu::Button(Orv::U8String("mid"))
                                 .Bind_Click(Element::ClickCallback(window, [](UIMainWindow* owner, Element*) {
                                     ImportMidiFile(owner, Orv::U8String());
                                 }))));
     menu.Append(Orv::SMenu::Button(Orv::U8String("导出..."))
-                    .Class(NoProjectDisable)
+                    .Class(MenuNoProjectDisable)
                     .Append(Item(window, "mid", &UIMainWindow::exportMidi))
                     .Append(Orv::SMenu::Button(Orv::U8String("mp3"))
                                 .Bind_Click(Element::ClickCallback(window,
@@ -104,7 +104,7 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
     const auto undoRedo = [window](const char* label, const char* keys, bool undo) {
         return Orv::SMenu::Button(Orv::U8String(label))
             .Description(Orv::U8String(keys))
-            .Class(NoProjectDisable)
+            .Class(MenuNoProjectDisable)
             .Bind_Click(Element::ClickCallback(window, [undo](UIMainWindow* owner, Element*) {
                 if (Editor* editor = TheEditor(); editor != nullptr && editor->getProject() != nullptr) {
                     // A gesture still holding notes ends first: the undo may remove them.
@@ -132,7 +132,7 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
             .ID(Orv::U8String(id));
     };
     menu.Append(Orv::SMenu::Button(Orv::U8String("选择"))
-                    .Class(NoProjectDisable)
+                    .Class(MenuNoProjectDisable)
                     .Append(select("全选", "selectall", 0, 0).Description(Orv::U8String("Ctrl+A")))
                     .Append(select("反选", "inverse_select", 1, 0))
                     .Append(Orv::SMenu::DividingLine())
@@ -185,7 +185,7 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
             application->showAppSettingWindow();
         }
     }));
-    menu.Append(Orv::SMenu::Button(Orv::U8String("工程设置")).Class(NoProjectDisable).Bind_Click([](Element*) {
+    menu.Append(Orv::SMenu::Button(Orv::U8String("工程设置")).Class(MenuNoProjectDisable).Bind_Click([](Element*) {
         if (Application* application = Application::Get()) {
             application->showProjectSettingWindow();
         }
@@ -259,7 +259,7 @@ Orv::SMenuBar* UIMainWindow::buildMenuBar() {
 
 void UIMainWindow::updateMenuEnabling() {
     const bool open = OpenProject() != nullptr;
-    for (Orv::SWidget* widget : getWidgetsByStyleClass(NoProjectDisable)) {
+    for (Orv::SWidget* widget : getWidgetsByStyleClass(MenuNoProjectDisable)) {
         if (widget->getStyle()->getEnabled() != open) {
             widget->getStyle()->setEnabled(open);
         }
@@ -268,7 +268,7 @@ void UIMainWindow::updateMenuEnabling() {
         return;
     }
     for (Orv::SMenu& menu : m_menu_bar->getMenus()) {
-        for (Orv::SMenuElement* element : menu.getElementsByClass(NoProjectDisable)) {
+        for (Orv::SMenuElement* element : menu.getElementsByClass(MenuNoProjectDisable)) {
             element->m_Disable = !open;
         }
     }

@@ -47,7 +47,7 @@ using namespace MainWindowParts;
 
 namespace {
 
-const Orv::U8String NoProjectDisable(NoProjectDisableClass);
+const Orv::U8String TransportNoProjectDisable(NoProjectDisableClass);
 
 // The project scale of each scale combo item: 0.5x, 1x, 1.5x, 2x.
 constexpr int32_t ScaleOfItem[] = {50000, 100000, 150000, 200000};
@@ -198,7 +198,7 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
     m_volume_slider->setToolTip(Orv::U8String("音量"));
 
     Orv::SStackBox::ConstructArgs barArgs = Orv::SHorizontalBox::MakeConstructArgs();
-    barArgs.className = NoProjectDisable;
+    barArgs.className = TransportNoProjectDisable;
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(barArgs).HAlign(Orv::EHAlign::Center, false).Enabled(false, false);
     barArgs[Orv::ControlParts::Make<Orv::SHorizontalBox>(groupArgs)];
     barArgs[buildDisplayPanel()];

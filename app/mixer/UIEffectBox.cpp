@@ -45,7 +45,7 @@ namespace {
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
-const Orv::U8String Hover("hover");
+const Orv::U8String EffectBoxHover("hover");
 const Orv::U8String Normal("normal");
 
 Orv::SColorF EnabledColour(bool enabled) {
@@ -130,7 +130,7 @@ void UIEffectBox::onConstruct(Orv::SAbstractConstructArgs* args) {
         .BackgroundColor(Orv::SColorF::Transparent, false)
         .VAlign(Orv::EVAlign::Center, false)
         .Margin(Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), false);
-    if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(switchArgs.getState(Hover))) {
+    if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(switchArgs.getState(EffectBoxHover))) {
         hover->BorderRadius(Orv::SRectCornerF(100.0f), true)
             .BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.3f), true);
     }
@@ -183,7 +183,7 @@ void UIEffectBox::onConstruct(Orv::SAbstractConstructArgs* args) {
         .BackgroundColor(Orv::SColorF(0.0f, 0.0f, 0.0f), false)
         .Padding(Orv::SRectF(2.0f), false)
         .Height(22.0f, false);
-    if (auto* hover = dynamic_cast<Orv::SBorder_Style*>(headerArgs.getState(Hover))) {
+    if (auto* hover = dynamic_cast<Orv::SBorder_Style*>(headerArgs.getState(EffectBoxHover))) {
         hover->BackgroundColor(Orv::SColorF(0.1f, 0.1f, 0.1f), true);
     }
     headerArgs[Make<Orv::SHorizontalBox>(rowArgs)];
@@ -233,7 +233,7 @@ Orv::SEventReply UIEffectBox::onMouseDown(const Orv::SPointerEvent& event) {
         m_pressed = true;
         m_grab_offset = event.m_position;
         m_press_position = event.m_client_position;
-        m_header->setState(Hover, false, false);
+        m_header->setState(EffectBoxHover, false, false);
         reply.m_capture = this;
         return reply;
     }

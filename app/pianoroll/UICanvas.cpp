@@ -30,7 +30,7 @@ namespace {
 
 const Orv::SRectF WholeSource(-1.0f, -1.0f, -1.0f, -1.0f);
 
-Orv::SEventReply Handled(Orv::SControlWidget* capture = nullptr) {
+Orv::SEventReply CanvasHandled(Orv::SControlWidget* capture = nullptr) {
     Orv::SEventReply reply;
     reply.m_handled = true;
     reply.m_capture = capture;
@@ -185,7 +185,7 @@ Orv::SEventReply UICanvas::onMouseDown(const Orv::SPointerEvent& event) {
         m_pan_anchor = offset - event.m_position;
         m_panning = true;
     }
-    return Handled(this);
+    return CanvasHandled(this);
 }
 
 Orv::SEventReply UICanvas::onMouseMove(const Orv::SPointerEvent& event) {
@@ -195,7 +195,7 @@ Orv::SEventReply UICanvas::onMouseMove(const Orv::SPointerEvent& event) {
         applyCursor(Orv::EWidgetCursor::SizeAll);
         setOffset(event.m_position + m_pan_anchor);
     }
-    return Handled();
+    return CanvasHandled();
 }
 
 Orv::SEventReply UICanvas::onMouseUp(const Orv::SPointerEvent& event) {
@@ -204,7 +204,7 @@ Orv::SEventReply UICanvas::onMouseUp(const Orv::SPointerEvent& event) {
         applyCursor(Orv::EWidgetCursor::Default);
         m_panning = false;
     }
-    Orv::SEventReply reply = Handled();
+    Orv::SEventReply reply = CanvasHandled();
     reply.m_release_capture = true;
     return reply;
 }
@@ -213,7 +213,7 @@ Orv::SEventReply UICanvas::onMouseWheel(const Orv::SPointerEvent& event) {
     Orv::SControlWidget::onMouseWheel(event);
     const float d = event.m_wheel.y / 10.0f;
     zoomAt(zoom + zoom * d, event.m_position);
-    return Handled();
+    return CanvasHandled();
 }
 
 void UICanvas::onLayoutUpdated() {

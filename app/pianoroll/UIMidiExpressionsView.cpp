@@ -30,7 +30,7 @@ ORV_REFLECT_FIELDS(UIMidiExpressionsView) {}
 
 namespace {
 
-Orv::SEventReply Handled(Orv::SControlWidget* capture = nullptr) {
+Orv::SEventReply HandledBy(Orv::SControlWidget* capture = nullptr) {
     Orv::SEventReply reply;
     reply.m_handled = true;
     reply.m_capture = capture;
@@ -271,12 +271,12 @@ bool UIMidiExpressionsView::IsLive(const Track::NoteEvent* note, const DragEdit&
 Orv::SEventReply UIMidiExpressionsView::onMouseDown(const Orv::SPointerEvent& event) {
     // No panning here: the lane follows the roll.
     if (event.m_button != Orv::EMouseButton::Left) {
-        return Handled();
+        return HandledBy();
     }
     dragging = true;
     dragEdits.clear();
     onMouseMove(event);
-    return Handled(this);
+    return HandledBy(this);
 }
 
 Orv::SEventReply UIMidiExpressionsView::onMouseMove(const Orv::SPointerEvent& event) {
@@ -284,7 +284,7 @@ Orv::SEventReply UIMidiExpressionsView::onMouseMove(const Orv::SPointerEvent& ev
     UIMidiView* view = midiView();
     Track* track = midiPanel != nullptr ? midiPanel->getEditTrack() : nullptr;
     if (!dragging || view == nullptr || track == nullptr) {
-        return Handled();
+        return HandledBy();
     }
     // The lane's columns are the roll's: the roll's mapping gives the tick under the pointer.
     const float tick = view->mapFromView(event.m_position).x;
@@ -306,11 +306,11 @@ Orv::SEventReply UIMidiExpressionsView::onMouseMove(const Orv::SPointerEvent& ev
         view->invalidate(Orv::EInvalidFlag::Paint, false);
     }
     invalidate(Orv::EInvalidFlag::Paint, false);
-    return Handled();
+    return HandledBy();
 }
 
 Orv::SEventReply UIMidiExpressionsView::onMouseUp(const Orv::SPointerEvent& /*event*/) {
-    Orv::SEventReply reply = Handled();
+    Orv::SEventReply reply = HandledBy();
     reply.m_release_capture = true;
     // Only the release that ends a drag commits it: a lone release of another button finds the entries of a
     // drag that was committed already.

@@ -46,12 +46,12 @@ constexpr float RowHeight = 17.0f;
 // get lines.
 constexpr uint32_t MaxBarsWalked = 200000;
 
-const UserConfig* Preferences() {
+const UserConfig* ViewPreferences() {
     Application* application = Application::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
-Editor* TheEditor() {
+Editor* ViewEditor() {
     return GEditor;
 }
 
@@ -312,7 +312,7 @@ void UIMidiView::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         midiPanel = own->midiPanel;
     }
-    const Editor* editor = TheEditor();
+    const Editor* editor = ViewEditor();
     const Project* project = editor != nullptr ? editor->getProject() : nullptr;
     const float ppq = project != nullptr && project->getPPQ() > 0 ? static_cast<float>(project->getPPQ()) : 96.0f;
     zoomAt(Orv::SVec2(96.0f / ppq, 1.0f), Orv::SVec2(0.0f, 0.0f));
@@ -322,7 +322,7 @@ Track* UIMidiView::getEditTrack() const {
     if (midiPanel != nullptr) {
         return midiPanel->getEditTrack();
     }
-    const Editor* editor = TheEditor();
+    const Editor* editor = ViewEditor();
     return editor != nullptr ? editor->getEditTrack() : nullptr;
 }
 
@@ -390,7 +390,7 @@ void UIMidiView::centerOnVisibleKeys() {
 }
 
 int UIMidiView::getDisplayTranspose() const {
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = ViewPreferences();
     const Player* player = GPlayer;
     if (preferences == nullptr || !preferences->tonicNoteName || player == nullptr ||
         !player->isGlobalTransposeEnabled()) {
@@ -409,7 +409,7 @@ bool UIMidiView::isTransposed() const {
     if (channel->getActualTranspose(false, 0) != 0) {
         return true;
     }
-    const Editor* editor = TheEditor();
+    const Editor* editor = ViewEditor();
     const Project* project = editor != nullptr ? editor->getProject() : nullptr;
     const auto* fixed = project != nullptr ? dynamic_cast<const FixedInstrument*>(project->getInstrument()) : nullptr;
     const Player* player = GPlayer;
@@ -417,7 +417,7 @@ bool UIMidiView::isTransposed() const {
 }
 
 void UIMidiView::scrollToPlayCursor(bool force, float anchorFraction) {
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = ViewPreferences();
     const Player* player = GPlayer;
     if (!force && preferences != nullptr && preferences->autoFollow && player != nullptr && player->isPlaying()) {
         return;
@@ -558,7 +558,7 @@ void UIMidiView::buildGrid(std::vector<Grid>& out) {
     out.clear();
     const Track* track = getEditTrack();
     const Channel* channel = getEditChannel();
-    const Editor* editor = TheEditor();
+    const Editor* editor = ViewEditor();
     const Project* project = editor != nullptr ? editor->getProject() : nullptr;
     if (track == nullptr || channel == nullptr || project == nullptr) {
         return;
@@ -569,7 +569,7 @@ void UIMidiView::buildGrid(std::vector<Grid>& out) {
     input.beatNoteType = static_cast<int32_t>(project->getStepsPerBar());
     const bool gridOn = midiPanel == nullptr || midiPanel->gridEnabled;
     input.stepNoteType = gridOn ? (midiPanel != nullptr ? midiPanel->gridNoteType : 8) : 4;
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = ViewPreferences();
     if (preferences != nullptr && preferences->classicMidiViewStyleForce8NoteGrid &&
         preferences->classicMidiViewStyle && !showsAllKeys() && QvkEditorUtil::IsPizzicatoChannel(channel)) {
         input.stepNoteType = 8;
@@ -692,7 +692,7 @@ void UIMidiView::onRender() {
     Orv::SGraphics* g = graphics();
     Track* editTrack = getEditTrack();
     Channel* channel = getEditChannel();
-    Editor* editor = TheEditor();
+    Editor* editor = ViewEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
     Player* player = GPlayer;
     m_last_note_shapes = 0;
@@ -1025,7 +1025,7 @@ void UIMidiView::drawKeyboard() {
     drawKeyboardBackground(tl, br - tl);
     const int transpose = getDisplayTranspose();
     const bool allKeys = showsAllKeys();
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = ViewPreferences();
     const bool local =
         !channel->isAllNoteVisible() && !allKeys && preferences != nullptr && preferences->localOctaveNumbering;
     const int base = channel->getFirstVisibleNote() / 12 - 1;
@@ -1045,7 +1045,7 @@ void UIMidiView::drawKeyboard() {
 }
 
 void UIMidiView::drawNoteNames(const std::vector<RenderNote>& notes) {
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = ViewPreferences();
     const ENoteNameType type = preferences != nullptr ? preferences->noteNameType : ENoteNameType::PitchAndGID;
     const float row = getRowHeight();
     if (row * zoom.y <= 8.0f || type == ENoteNameType::Hidden) {
@@ -1128,7 +1128,7 @@ void UIMidiView::onTick(float seconds) {
     playTick = player != nullptr ? static_cast<float>(player->getDisplayTick()) : 0.0f;
     const bool playing = player != nullptr && player->isPlaying();
     const bool following = midiPanel != nullptr && midiPanel->autoFollow;
-    const UserConfig* preferences = Preferences();
+    const UserConfig* preferences = ViewPreferences();
     const float width = getViewSize().x;
 
     // Page flips.

@@ -17,7 +17,7 @@ namespace Qvk {
 
 namespace {
 
-void Log(const Orv::U8String& text, Orv::ELogType type = Orv::ELogType::Log) {
+void LogService(const Orv::U8String& text, Orv::ELogType type = Orv::ELogType::Log) {
     Orv::SConsole::Get()->log(text, type);
 }
 
@@ -80,8 +80,8 @@ void Application::applyLaunchCheck(const LaunchCheckOutcome& outcome) {
         if (outcome.verified) {
             setObsoleted(reply.obsoletedText);
         } else {
-            Log(Orv::U8String("Launch check: \"obsoleted\" ignored, the reply did not come over verified https"),
-                Orv::ELogType::Warning);
+            LogService(Orv::U8String("Launch check: \"obsoleted\" ignored, the reply did not come over verified https"),
+                       Orv::ELogType::Warning);
         }
     }
     for (const NoticeInfo& notice : reply.notices) {
@@ -89,14 +89,14 @@ void Application::applyLaunchCheck(const LaunchCheckOutcome& outcome) {
     }
     m_help_url = reply.helpUrl;
     m_update_log_url = reply.updateLogUrl;
-    Log(Orv::U8String("LatestVersion: ") + m_latest_version.toString());
+    LogService(Orv::U8String("LatestVersion: ") + m_latest_version.toString());
 
     const Version running = ApplicationVersion::GetVersion();
     if (!(running < m_latest_version)) {
         openMainWindow();
         return;
     }
-    Log(Orv::U8String("UpdatePage: ") + reply.latestUpdateLogUrl);
+    LogService(Orv::U8String("UpdatePage: ") + reply.latestUpdateLogUrl);
     UINetworkInfo::ConstructArgs args = UINetworkInfo::MakeConstructArgs();
     args.mode = UINetworkInfo::UpdatePrompt;
     args.title = Orv::U8String("版本更新提示！当前版本：") + running.toString() + Orv::U8String("  最新版本：") +
@@ -147,7 +147,7 @@ void Application::showNotices() {
             window->show(Orv::EWindowShowMode::Normal);
         }
     } catch (const std::exception& error) {
-        Log(Orv::U8String::Format("get tip pages error: %s", error.what()), Orv::ELogType::Error);
+        LogService(Orv::U8String::Format("get tip pages error: %s", error.what()), Orv::ELogType::Error);
     }
 }
 
@@ -191,7 +191,7 @@ void Application::sendCloseReport() {
         m_web_service->sendCloseReport(ApplicationVersion::GetVersion(), m_usage_info.getClientId(),
                                        m_frame_rate.getAverage(), GetCpuName(), GetGpuNames());
     if (!error.empty()) {
-        Log(Orv::U8String::Format("report error: %s", error.data()), Orv::ELogType::Error);
+        LogService(Orv::U8String::Format("report error: %s", error.data()), Orv::ELogType::Error);
     }
 }
 

@@ -18,7 +18,7 @@ using namespace Json;
 
 namespace {
 
-constexpr const char* FileName = "Config.json";
+constexpr const char* ConfigFileName = "Config.json";
 
 void logCorrection(const char* key, const Orv::U8String& value, const Orv::U8String& used) {
     Orv::SConsole::Get()->log(
@@ -39,7 +39,7 @@ void holdNonNegative(const char* key, int32_t& member, int32_t fallback) {
 UserConfig::UserConfig() : virtualMidiKeys(MakeDefaultVirtualMidiKeys()) {}
 
 Orv::U8String UserConfig::getFilePath() const {
-    return UserDataFolder::Join(m_dataFolder, FileName);
+    return UserDataFolder::Join(m_dataFolder, ConfigFileName);
 }
 
 void UserConfig::load() {
@@ -184,7 +184,7 @@ bool UserConfig::save() const {
     const Orv::U8String written = toText();
     Orv::SException error;
     // The text without its terminating zero.
-    if (!UserDataFolder::WriteFile(m_dataFolder, FileName, written.data(), written.size() - 1, &error)) {
+    if (!UserDataFolder::WriteFile(m_dataFolder, ConfigFileName, written.data(), written.size() - 1, &error)) {
         Orv::SConsole::Get()->log(Orv::U8String("UserConfig::save() stream.open failed!"), Orv::ELogType::Error);
         Orv::SConsole::Get()->log(Orv::U8String(error.message()), Orv::ELogType::Error);
         if (m_saveFailed) {

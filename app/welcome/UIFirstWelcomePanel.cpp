@@ -79,7 +79,7 @@ void FadeInOnFirstPaint(Orv::SAbstractConstructArgs& args) {
     }
 }
 
-Orv::SImage* LoadImage(const char* name) {
+Orv::SImage* LoadPanelImage(const char* name) {
     Orv::SApplication* application = Orv::SApplication::Get();
     Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
     return resources != nullptr ? resources->loadImage(Orv::U8String(name)) : nullptr;
@@ -133,7 +133,7 @@ void UIFirstWelcomePanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     // The blue glow over the field.
     Orv::SBorder::ConstructArgs lightArgs;
     Orv::ControlParts::StyleOf<Orv::SBorder_Style>(lightArgs)
-        .BackgroundImage(LoadImage("resources/texture_init_bk_light.png"), false)
+        .BackgroundImage(LoadPanelImage("resources/texture_init_bk_light.png"), false)
         .BackgroundImageTint(true, false)
         .BackgroundColor(Orv::SColorF("#004dff"), false)
         .BackgroundSize(Orv::SBackgroundSize(Orv::SBackgroundSize::Fill), false)

@@ -25,7 +25,7 @@ constexpr ENoteType Units[] = {ENoteType::Whole, ENoteType::Half, ENoteType::Qua
                                ENoteType::Sixteenth};
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
-template <typename W> W* Make(Orv::SAbstractConstructArgs& args) {
+template <typename W> W* MakeWidget(Orv::SAbstractConstructArgs& args) {
     auto* widget = new W();
     widget->construct(&args);
     return widget;
@@ -95,7 +95,7 @@ void UITimeSignature::onConstruct(Orv::SAbstractConstructArgs* args) {
             Orv::SComboBoxOption(Orv::U8String::FromInt32(static_cast<int>(unit)), Orv::U8String(), false));
     }
     unitArgs.m_selected = Orv::SComboBox::SelectedDelegate([this](unsigned int item) { onUnitChosen(item); });
-    m_unit_list = Make<Orv::SComboBox>(unitArgs);
+    m_unit_list = MakeWidget<Orv::SComboBox>(unitArgs);
 
     Orv::SComboBox::ConstructArgs beatsArgs = ListArgs("每小节拍数");
     beatsArgs.m_popup_max_height = 100.0f;
@@ -103,7 +103,7 @@ void UITimeSignature::onConstruct(Orv::SAbstractConstructArgs* args) {
         beatsArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String::FromInt32(beats), Orv::U8String(), false));
     }
     beatsArgs.m_selected = Orv::SComboBox::SelectedDelegate([this](unsigned int item) { onBeatsChosen(item); });
-    m_beats_list = Make<Orv::SComboBox>(beatsArgs);
+    m_beats_list = MakeWidget<Orv::SComboBox>(beatsArgs);
 
     Orv::SLabel::ConstructArgs slashArgs = Orv::SLabel::MakeConstructArgs();
     slashArgs.m_text = Orv::U8String("/");
@@ -111,14 +111,14 @@ void UITimeSignature::onConstruct(Orv::SAbstractConstructArgs* args) {
         // Over the lists' margins, so the three sit close together.
         slash->Margin(Orv::SRectF(-4.0f, 0.0f, -4.0f, 0.0f), true).VAlign(Orv::EVAlign::Center, true).ZOrder(1, true);
     }
-    auto* slashLabel = Make<Orv::SLabel>(slashArgs);
+    auto* slashLabel = MakeWidget<Orv::SLabel>(slashArgs);
 
     Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
     if (auto* row = dynamic_cast<Orv::SStackBox_Style*>(rowArgs.style.get())) {
         row->HAlign(Orv::EHAlign::Center, true);
     }
     rowArgs.PushChild(0)[m_beats_list].PushChild(0)[slashLabel].PushChild(0)[m_unit_list];
-    addWidget(Make<Orv::SHorizontalBox>(rowArgs), INT_MAX);
+    addWidget(MakeWidget<Orv::SHorizontalBox>(rowArgs), INT_MAX);
 
     updateSelection();
 }

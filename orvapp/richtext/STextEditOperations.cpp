@@ -12,7 +12,7 @@ namespace Orv {
 
 namespace {
 
-constexpr uint32_t NotFound = ~uint32_t(0);
+constexpr uint32_t NoId = ~uint32_t(0);
 
 // Index (in characters) of the first line feed of the text; -1 when there is none.
 int32_t FindLineFeed(const U8String& text) {
@@ -61,8 +61,8 @@ SArray<STextEditBlock::RangeInfo> STextEditBlock::getRangeInfos(uint32_t begin, 
         }
         const int32_t offset = character.offsetInNode(static_cast<int32_t>(i));
         if (offset == -1) {
-            const uint32_t id = node->m_paragraph != nullptr ? node->m_paragraph->getId() : NotFound;
-            records.append({nullptr, 0, 0, id == NotFound ? -1 : static_cast<int32_t>(id)});
+            const uint32_t id = node->m_paragraph != nullptr ? node->m_paragraph->getId() : NoId;
+            records.append({nullptr, 0, 0, id == NoId ? -1 : static_cast<int32_t>(id)});
         } else if (offset < 0) {
             continue;
         } else if (IsSpan(node)) {
@@ -259,7 +259,7 @@ STextBlock::Span* STextEditBlock::splitSpan(Span* span, uint32_t at) {
     const uint32_t length = span->getTextRef().len();
     Paragraph* paragraph = span->m_paragraph;
     const uint32_t id = span->getId();
-    if (at == 0 || at >= length || paragraph == nullptr || id == NotFound) {
+    if (at == 0 || at >= length || paragraph == nullptr || id == NoId) {
         return span;
     }
     const U8String text = span->getText();

@@ -20,7 +20,7 @@ constexpr int FixShift = 10;
 constexpr int Fix = 1 << FixShift;
 constexpr int FixMask = Fix - 1;
 constexpr int CoverageWeight = 51; // 5 × 51 = 255 for a fully covered pixel
-constexpr float Pi = 3.14159265358979323846f;
+constexpr float RasterPi = 3.14159265358979323846f;
 
 // Bounds that keep a hostile document finite and the work finite. Coordinates beyond ±1e9 pixels are
 // nowhere near a target; no sane stroke needs more cap steps; the edge and dash budgets bound the memory
@@ -77,7 +77,7 @@ float Coordinate(float value) {
     return std::clamp(value, -MaxCoordinate, MaxCoordinate);
 }
 
-float Clamp01(float value) {
+float ClampUnit(float value) {
     return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; // NaN gives 0
 }
 
@@ -86,13 +86,13 @@ int Div255(int value) {
 }
 
 uint32_t ApplyOpacity(uint32_t color, float opacity) {
-    const int o = int(Clamp01(opacity) * 256.0f);
+    const int o = int(ClampUnit(opacity) * 256.0f);
     const uint32_t a = (((color >> 24) & 0xFF) * uint32_t(o)) >> 8;
     return (color & 0x00FFFFFFu) | (a << 24);
 }
 
 uint32_t Blend(uint32_t c0, uint32_t c1, float u) {
-    const uint32_t w = uint32_t(Clamp01(u) * 256.0f);
+    const uint32_t w = uint32_t(ClampUnit(u) * 256.0f);
     uint32_t result = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const uint32_t a = (c0 >> shift) & 0xFF;
@@ -363,13 +363,13 @@ struct SSvgRasterizer::Impl {
         const float a0 = std::atan2(-p0.dx, p0.dy);
         const float a1 = std::atan2(-p1.dx, p1.dy);
         float turn = a1 - a0;
-        if (turn < Pi) {
-            turn += Pi * 2.0f;
+        if (turn < RasterPi) {
+            turn += RasterPi * 2.0f;
         }
-        if (turn > Pi) {
-            turn -= Pi * 2.0f;
+        if (turn > RasterPi) {
+            turn -= RasterPi * 2.0f;
         }
-        const int n = std::clamp(int(std::ceil(std::fabs(turn) / Pi * float(capDivisions))), 2, capDivisions);
+        const int n = std::clamp(int(std::ceil(std::fabs(turn) / RasterPi * float(capDivisions))), 2, capDivisions);
         for (int i = 0; i < n; ++i) {
             const float a = a0 + float(i) / float(n - 1) * turn;
             const float ax = std::cos(a) * h;
@@ -393,7 +393,7 @@ struct SSvgRasterizer::Impl {
         if (kind == ESvgLineCap::Round) {
             Vec previous{};
             for (int i = 0; i < capDivisions; ++i) {
-                const float a = float(i) / float(capDivisions - 1) * Pi;
+                const float a = float(i) / float(capDivisions - 1) * RasterPi;
                 const float ax = std::cos(a) * h;
                 const float ay = std::sin(a) * h;
                 const Vec point{p.x - dlx * ax - dx * ay, p.y - dly * ax - dy * ay};
@@ -423,7 +423,7 @@ struct SSvgRasterizer::Impl {
 
     static int CapDivisions(float h, float tolerance) {
         const double da = std::acos(double(h) / (double(h) + double(tolerance))) * 2.0;
-        const double divisions = std::ceil(double(Pi) / da); // inf when h swamps the tolerance
+        const double divisions = std::ceil(double(RasterPi) / da); // inf when h swamps the tolerance
         return divisions >= MaxCapDivisions ? MaxCapDivisions : std::max(2, int(divisions));
     }
 
@@ -971,7 +971,7 @@ struct SSvgRasterizer::Impl {
         }
         const SSvgGradientStop* stops = gradient->m_stops;
         uint32_t ca = ApplyOpacity(stops[0].m_color, opacity);
-        int ia = int(Clamp01(stops[0].m_offset) * 255.0f);
+        int ia = int(ClampUnit(stops[0].m_offset) * 255.0f);
         for (int i = 0; i < ia; ++i) {
             cache.colors[i] = ca;
         }
@@ -980,8 +980,8 @@ struct SSvgRasterizer::Impl {
         for (int i = 0; i + 1 < stopCount; ++i) {
             ca = ApplyOpacity(stops[i].m_color, opacity);
             cb = ApplyOpacity(stops[i + 1].m_color, opacity);
-            ia = int(Clamp01(stops[i].m_offset) * 255.0f);
-            ib = int(Clamp01(stops[i + 1].m_offset) * 255.0f);
+            ia = int(ClampUnit(stops[i].m_offset) * 255.0f);
+            ib = int(ClampUnit(stops[i + 1].m_offset) * 255.0f);
             const int count = ib - ia;
             for (int k = 0; k < count; ++k) {
                 cache.colors[ia + k] = Blend(ca, cb, float(k) / float(count));

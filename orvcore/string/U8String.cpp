@@ -92,7 +92,7 @@ const char* matchEndingAt(const char* textFirst, const char* end, const char* se
 }
 
 // Capacity for a block that must hold `bytes`: trunc(bytes * 1.1 + 1), computed in double precision.
-uint32_t grownCapacity(uint64_t bytes) {
+uint32_t grownByteCapacity(uint64_t bytes) {
     const double capacity = static_cast<double>(bytes) * 1.1 + 1.0;
     if (capacity >= 4294967295.0) {
         throw std::length_error("U8String: text longer than 4 GiB");
@@ -125,7 +125,7 @@ const char* charPosition(const char* first, const char* last, uint32_t index) {
 }
 
 // C-locale number scanning, independent of whatever locale the program sets.
-locale_t cLocale() {
+locale_t cByteLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
@@ -276,7 +276,7 @@ U8String::U8String() : U8String(static_cast<const char*>(nullptr)) {}
 
 U8String::U8String(const char* text) {
     const uint32_t byteCount = text != nullptr ? checkedSize(std::strlen(text)) : 0;
-    m_capacity = grownCapacity(byteCount + 1);
+    m_capacity = grownByteCapacity(byteCount + 1);
     m_data = allocateBytes(m_capacity);
     if (byteCount != 0) {
         SMemory::Memcpy(m_data, text, byteCount);
@@ -287,7 +287,7 @@ U8String::U8String(const char* text) {
 }
 
 U8String::U8String(const char* bytes, uint32_t byteCount) {
-    m_capacity = grownCapacity(static_cast<uint64_t>(byteCount) + 1);
+    m_capacity = grownByteCapacity(static_cast<uint64_t>(byteCount) + 1);
     m_data = allocateBytes(m_capacity);
     if (byteCount != 0) {
         SMemory::Memcpy(m_data, bytes, byteCount);
@@ -301,7 +301,7 @@ U8String::U8String(const U8String& other) : U8String(other.m_data, other.m_size 
 
 U8String::U8String(const u8char_ptr& character) {
     if (character.ptr == nullptr || character.size == 0) {
-        m_capacity = grownCapacity(1);
+        m_capacity = grownByteCapacity(1);
         m_data = allocateBytes(m_capacity);
         m_data[0] = '\0';
         return;
@@ -316,7 +316,7 @@ U8String::U8String(const u8char_ptr& character) {
 
 U8String::U8String(char16_t unit) {
     if (unit == 0) {
-        m_capacity = grownCapacity(1);
+        m_capacity = grownByteCapacity(1);
         m_data = allocateBytes(m_capacity);
         m_data[0] = '\0';
         return;
@@ -346,7 +346,7 @@ void U8String::construction(const char* bytes, uint32_t byteCount) {
     const uint32_t needed = byteCount + 1;
     if (needed >= m_capacity) {
         // The bytes may lie in the old block: copy before freeing it.
-        const uint32_t capacity = grownCapacity(needed);
+        const uint32_t capacity = grownByteCapacity(needed);
         char* const block = allocateBytes(capacity);
         SMemory::Memcpy(block, bytes, byteCount);
         SMemory::Free(m_data);
@@ -362,7 +362,7 @@ void U8String::construction(const char* bytes, uint32_t byteCount) {
 
 void U8String::check_capacity(uint32_t bytes, bool discard) {
     if (bytes >= m_capacity) {
-        reallocate(grownCapacity(bytes), discard);
+        reallocate(grownByteCapacity(bytes), discard);
     }
 }
 
@@ -484,7 +484,7 @@ void U8String::clear() {
 
 void U8String::reserve(uint32_t bytes) {
     if (bytes >= m_capacity) {
-        reallocate(grownCapacity(bytes), false);
+        reallocate(grownByteCapacity(bytes), false);
     }
 }
 
@@ -746,13 +746,13 @@ uint64_t U8String::toUInt64() const {
 
 float U8String::toFloat() const {
     char* end = nullptr;
-    const float value = strtof_l(m_data, &end, cLocale());
+    const float value = strtof_l(m_data, &end, cByteLocale());
     return end == m_data ? 0.0f : value;
 }
 
 double U8String::toDouble() const {
     char* end = nullptr;
-    const double value = strtod_l(m_data, &end, cLocale());
+    const double value = strtod_l(m_data, &end, cByteLocale());
     return end == m_data ? 0.0 : value;
 }
 

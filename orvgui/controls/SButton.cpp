@@ -19,11 +19,11 @@ ORV_REFLECT_FIELDS(SButton) {
 
 namespace {
 
-const char* const kDefaultText = "Button";
+const char* const kDefaultButtonText = "Button";
 
 } // namespace
 
-SButton::ConstructArgs::ConstructArgs() : m_text(kDefaultText), m_text_color(ChartRef(&SColorChart::m_Text)) {
+SButton::ConstructArgs::ConstructArgs() : m_text(kDefaultButtonText), m_text_color(ChartRef(&SColorChart::m_Text)) {
     style = SStyleAdaper(new SButton_Style());
     if (auto* label = dynamic_cast<SLabel_Style*>(m_label_args.style.get())) {
         label->HAlign(EHAlign::Center, false).VAlign(EVAlign::Center, false);

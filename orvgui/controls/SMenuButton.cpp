@@ -40,7 +40,7 @@ SSvgImage* EmbeddedIcon(SSvgImage* SEmbeddedResources::*member) {
 }
 
 // The main style of construction arguments, as style class S.
-template <typename S = SWidget_Style> S& StyleOf(SAbstractConstructArgs& args) {
+template <typename S = SWidget_Style> S& MainStyleOf(SAbstractConstructArgs& args) {
     auto* style = dynamic_cast<S*>(args.style.get());
     assert(style != nullptr && "the arguments' main style is of the class asked for");
     return *style;
@@ -48,7 +48,7 @@ template <typename S = SWidget_Style> S& StyleOf(SAbstractConstructArgs& args) {
 
 SSvgIcon::ConstructArgs IconArgs(SSvgImage* image, const SColorF& color) {
     SSvgIcon::ConstructArgs args;
-    StyleOf<SSvgIcon_Style>(args).Svg(image, false).Color(color, false);
+    MainStyleOf<SSvgIcon_Style>(args).Svg(image, false).Color(color, false);
     return args;
 }
 
@@ -117,11 +117,11 @@ void SMenuButton::onConstruct(SAbstractConstructArgs* args) {
     const float height = m_menu_window != nullptr ? m_menu_window->getElementHeight() : 18.0f;
 
     SStackBox::ConstructArgs rowArgs = SHorizontalBox::MakeConstructArgs();
-    StyleOf(rowArgs).Height(height, false);
+    MainStyleOf(rowArgs).Height(height, false);
     auto* row = Make<SHorizontalBox>(rowArgs);
 
     SBox::ConstructArgs columnArgs = SBox::MakeConstructArgs();
-    StyleOf(columnArgs)
+    MainStyleOf(columnArgs)
         .Width(kIconColumnWidth, false)
         .Margin(SRectF(-6.0f, 0.0f, 3.0f, 0.0f), false)
         .Visibility(hasIcon ? EVisibility::Visible : EVisibility::Collapsed, true);
@@ -132,18 +132,18 @@ void SMenuButton::onConstruct(SAbstractConstructArgs* args) {
     row->addWidget(m_icon_column);
 
     SStackBox::ConstructArgs textsArgs = SHorizontalBox::MakeConstructArgs();
-    StyleOf(textsArgs).Fill(true, false);
+    MainStyleOf(textsArgs).Fill(true, false);
     auto* texts = Make<SHorizontalBox>(textsArgs);
 
     SBox::ConstructArgs nameBoxArgs = SBox::MakeConstructArgs();
     auto* nameBox = Make<SBox>(nameBoxArgs);
     SLabel::ConstructArgs nameArgs = SLabel::MakeConstructArgs();
     nameArgs.m_text = element->m_Name;
-    StyleOf(nameArgs).VAlign(EVAlign::Center, false);
+    MainStyleOf(nameArgs).VAlign(EVAlign::Center, false);
     m_name_label = Make<SLabel>(nameArgs);
     nameBox->addWidget(m_name_label);
     SSvgIcon::ConstructArgs badgeArgs = IconArgs(EmbeddedIcon(&SEmbeddedResources::m_BadgeIcon), SColorF::Red);
-    StyleOf(badgeArgs)
+    MainStyleOf(badgeArgs)
         .HAlign(EHAlign::Right, false)
         .VAlign(EVAlign::Top, false)
         .Margin(SRectF(0.0f, 1.0f, -4.0f, 0.0f), false)
@@ -153,14 +153,14 @@ void SMenuButton::onConstruct(SAbstractConstructArgs* args) {
     texts->addWidget(nameBox);
 
     SBox::ConstructArgs gapArgs = SBox::MakeConstructArgs();
-    StyleOf(gapArgs).Fill(true, false);
+    MainStyleOf(gapArgs).Fill(true, false);
     texts->addWidget(Make<SBox>(gapArgs));
 
     SLabel::ConstructArgs descriptionArgs = SLabel::MakeConstructArgs();
     descriptionArgs.className = U8String("menu-button-description-text");
     descriptionArgs.m_text = element->m_Description;
-    StyleOf(descriptionArgs).VAlign(EVAlign::Center, false);
-    StyleOf<SLabel_Style>(descriptionArgs)
+    MainStyleOf(descriptionArgs).VAlign(EVAlign::Center, false);
+    MainStyleOf<SLabel_Style>(descriptionArgs)
         .FontSize(static_cast<uint16_t>(DefaultFontSize() - 2), false)
         .Color(ChartRef(&SColorChart::m_SecondaryText), false);
     m_description_label = Make<SLabel>(descriptionArgs);
@@ -170,7 +170,7 @@ void SMenuButton::onConstruct(SAbstractConstructArgs* args) {
     // Hidden, not collapsed: the arrow keeps its place so that the descriptions line up.
     SSvgIcon::ConstructArgs arrowArgs =
         IconArgs(EmbeddedIcon(&SEmbeddedResources::m_SubmenuIcon), ChartRef(&SColorChart::m_Icon));
-    StyleOf(arrowArgs).Visibility(element->m_Children.empty() ? EVisibility::Hidden : EVisibility::Visible, true);
+    MainStyleOf(arrowArgs).Visibility(element->m_Children.empty() ? EVisibility::Hidden : EVisibility::Visible, true);
     m_submenu_arrow = Make<SSvgIcon>(arrowArgs);
     row->addWidget(m_submenu_arrow);
 

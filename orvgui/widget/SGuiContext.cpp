@@ -25,7 +25,7 @@ namespace Orv {
 
 namespace {
 
-constexpr EInvalidFlag kStructure = EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint;
+constexpr EInvalidFlag kStructureChanged = EInvalidFlag::Tree | EInvalidFlag::Layout | EInvalidFlag::Paint;
 // What leaving the window asks for: find the (absent) front control again and redraw.
 constexpr EInvalidFlag kLeave = EInvalidFlag::Hover | EInvalidFlag::Layout | EInvalidFlag::Paint;
 constexpr uint32_t kWarningBeep = 0x30;
@@ -278,7 +278,7 @@ void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
     // Laid out and painted inside the size message, so that the window never shows a stretched frame.
     m_dirty = EInvalidFlag::Layout | EInvalidFlag::Paint;
     onTick(0.1f);
-    m_dirty |= kStructure;
+    m_dirty |= kStructureChanged;
 }
 
 void SGuiContext::onMaximize(bool entering) {

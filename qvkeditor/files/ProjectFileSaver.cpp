@@ -24,7 +24,7 @@ namespace Qvk {
 
 namespace {
 
-bool fail(Orv::SException* exception, short code, const Orv::U8String& message) {
+bool failSave(Orv::SException* exception, short code, const Orv::U8String& message) {
     if (exception != nullptr) {
         *exception = Orv::SException(code, message.data());
     } else {
@@ -34,9 +34,9 @@ bool fail(Orv::SException* exception, short code, const Orv::U8String& message) 
 }
 
 bool failSystem(Orv::SException* exception, const char* step, const std::string& path, int error) {
-    return fail(exception, ProjectFileSaver::ErrorFileSystem,
-                Orv::U8String::Format("Cannot save \"%s\": %s failed (%s). The previous file is unchanged.",
-                                      path.c_str(), step, std::strerror(error)));
+    return failSave(exception, ProjectFileSaver::ErrorFileSystem,
+                    Orv::U8String::Format("Cannot save \"%s\": %s failed (%s). The previous file is unchanged.",
+                                          path.c_str(), step, std::strerror(error)));
 }
 
 // Writes everything, going on after partial writes and interrupted calls.
@@ -66,7 +66,7 @@ bool ProjectFileSaver::WriteFileReplacing(const Orv::U8String& path, const void*
                                           Orv::SException* exception) {
     const std::string given = Orv::Platform::NativePath(path.data());
     if (given.empty()) {
-        return fail(exception, ErrorFileSystem, "Cannot save: no file name was given.");
+        return failSave(exception, ErrorFileSystem, "Cannot save: no file name was given.");
     }
     const std::string target = ReplacedFile::ResolveLinks(given);
     if (Orv::Platform::IsDirectory(target)) {
@@ -77,9 +77,10 @@ bool ProjectFileSaver::WriteFileReplacing(const Orv::U8String& path, const void*
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
         ReplacedFile::IsMarkedReadOnly(existing)) {
-        return fail(exception, ErrorFileSystem,
-                    Orv::U8String::Format("Cannot save \"%s\": the file is read-only. The previous file is unchanged.",
-                                          target.c_str()));
+        return failSave(
+            exception, ErrorFileSystem,
+            Orv::U8String::Format("Cannot save \"%s\": the file is read-only. The previous file is unchanged.",
+                                  target.c_str()));
     }
 
     // A new file beside the target, so that the final rename stays inside one file system.

@@ -17,7 +17,7 @@ namespace Qvk {
 namespace {
 
 // Float to integer as the x86 truncating conversion does it: NaN and values out of range give INT32_MIN.
-int32_t truncateToInt32(float value) {
+int32_t truncateTickToInt32(float value) {
     if (!(value >= -2147483648.0f && value < 2147483648.0f)) {
         return INT32_MIN;
     }
@@ -74,7 +74,7 @@ void Project::loadFromVizaProjectFile(VizaProjectFile* file) {
         notes.clear();
         notes.reserve(static_cast<size_t>(record.notes.size()));
         for (const VizaProjectFile::Track::Note& saved : record.notes) {
-            const int32_t tick = truncateToInt32(saved.time * 0.125f * static_cast<float>(m_ppq));
+            const int32_t tick = truncateTickToInt32(saved.time * 0.125f * static_cast<float>(m_ppq));
             const uint32_t length = m_ppq < 0 ? 0u : static_cast<uint32_t>(m_ppq);
             auto* note = new Track::NoteEvent(static_cast<uint8_t>(saved.getMidiKey()), tick < 0 ? 0 : tick, length);
             note->setVelocity(0.8f);

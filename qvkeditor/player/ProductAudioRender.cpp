@@ -11,7 +11,7 @@ namespace Qvk {
 
 namespace {
 
-constexpr unsigned int BlockFrames = 64;
+constexpr unsigned int RenderBlockFrames = 64;
 
 } // namespace
 
@@ -57,8 +57,8 @@ void ProductAudioRender::render(float* out, unsigned int frames) {
     const uint32_t end = project->getEndTick(false);
     const double secondsPerSample = 1.0 / m_sampleRate;
     const short ppq = project->getPPQ();
-    for (unsigned int done = 0; done < frames; done += BlockFrames) {
-        const unsigned int block = std::min(BlockFrames, frames - done);
+    for (unsigned int done = 0; done < frames; done += RenderBlockFrames) {
+        const unsigned int block = std::min(RenderBlockFrames, frames - done);
         // One walk over the markers per block; within it the cursor only moves forward.
         m_tempoCursor.seek(project, m_renderTick);
         for (unsigned int frame = 0; frame < block; ++frame) {
