@@ -16,6 +16,7 @@
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkver/ApplicationVersion.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -78,30 +80,65 @@ protected:
             return nullptr;
         }
         xid = xidOf(window->getAppWindow());
-        EXPECT_TRUE(pumpUntil([&] { return mapped(xid); }));
-        pumpFor(0.3);
+        // Placed by the manager before it maps the card; then the card's first frames.
+        EXPECT_TRUE(pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(xid);
+            return mapped(xid) && rect.width == static_cast<int>(window->getGeometry().getSize().x) &&
+                   rect.height == static_cast<int>(window->getGeometry().getSize().y);
+        }));
+        pumpFrames(2);
         return window;
     }
     // Until the swing and the parts' entrances are over.
     void settle(UIAboutWindow* window) {
         EXPECT_TRUE(pumpUntil([&] {
-            return window->getStyle()->getOpacity() == 1.0f && !window->isTransitioning() &&
-                   window->getLogo()->getStyle()->getMargin().top == 40.0f;
+            if (window->getStyle()->getOpacity() != 1.0f || window->isTransitioning() ||
+                window->getLogo()->getStyle()->getMargin().top != 40.0f) {
+                return false;
+            }
+            for (const SGuiContext::WindgetInfo& part : window->getContext()->getWidgets()) {
+                if (part.widget->isTransitioning()) {
+                    return false;
+                }
+            }
+            return true;
         }));
-        pumpFor(1.2);
+        pumpFrames(2);
+    }
+    // Moves the pointer to (x, y) of the card until the card hears it there: a move made while the manager
+    // still holds the pointer after a drag goes to the manager, so it is made again.
+    bool pointerAt(UIAboutWindow* window, int x, int y) {
+        SGuiContext* context = window->getContext();
+        int nudge = 0;
+        return pumpUntil([&] {
+            if (context->getPointer() == SVec2(static_cast<float>(x), static_cast<float>(y))) {
+                return true;
+            }
+            nudge = 1 - nudge;
+            s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - nudge), std::to_string(y)});
+            return false;
+        });
     }
     // The mapped windows titled as the card ("Window", the toolkit's title), read from the window tree
     // (xdotool's name search misses titles set as UTF-8 only).
     int mappedAboutWindows() const { return static_cast<int>(TestSupport::MappedWindows(*s_server, "Window").size()); }
     void drag(int dx, int dy) {
+        const TestSupport::XWindowRect start = geometry(xid);
         s_server->xdotool({"mousedown", "1"});
-        pumpFor(0.2);
-        for (int step = 0; step < 2; ++step) {
+        // The manager takes the drag over once the program has handed it the press: a move before that is
+        // lost, so a one-pixel step is made until the window follows.
+        int nudge = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            nudge = 1 - nudge;
+            s_server->xdotool({"mousemove_relative", "--", nudge == 1 ? "1" : "-1", "0"});
+            return geometry(xid).x != start.x;
+        })) << "the manager never took the drag";
+        for (int step = 1; step <= 2; ++step) {
             s_server->xdotool({"mousemove_relative", "--", std::to_string(dx / 2), std::to_string(dy / 2)});
-            pumpFor(0.2);
+            EXPECT_TRUE(pumpUntil([&] { return std::abs(geometry(xid).x - (start.x + step * (dx / 2))) <= 1; }))
+                << step;
         }
         s_server->xdotool({"mouseup", "1"});
-        pumpFor(0.2);
     }
     ShellRecordingApplication& shell() { return static_cast<ShellRecordingApplication&>(*m_app); }
 
@@ -203,7 +240,7 @@ TEST_F(AboutWindowXServerTest, DraggingTheCardAnywhereOutsideItsButtonsMovesTheW
             spot.y = static_cast<int>((version.top + version.bottom) / 2.0f);
         }
         const TestSupport::XWindowRect before = geometry(xid);
-        pointAt(xid, spot.x, spot.y);
+        ASSERT_TRUE(pointerAt(window, spot.x, spot.y)) << spot.what;
         ASSERT_TRUE(pumpUntil([&] { return native->getHitArea() == SAppWindow::HitArea::Caption; }))
             << spot.what << ": hit area " << static_cast<int>(native->getHitArea());
         drag(30, 20);
@@ -218,8 +255,8 @@ TEST_F(AboutWindowXServerTest, DraggingTheCardAnywhereOutsideItsButtonsMovesTheW
                                                        {window->getLinkButton(), SColorF::Aqua}};
     for (const auto& [button, hover] : buttons) {
         const SRectF rect = button->getGeometry().getPixelRect();
-        pointAt(xid, static_cast<int>((rect.left + rect.right) / 2.0f),
-                static_cast<int>((rect.top + rect.bottom) / 2.0f));
+        ASSERT_TRUE(pointerAt(window, static_cast<int>((rect.left + rect.right) / 2.0f),
+                              static_cast<int>((rect.top + rect.bottom) / 2.0f)));
         EXPECT_TRUE(pumpUntil([&] { return native->getHitArea() == SAppWindow::HitArea::Client; }))
             << "hit area " << static_cast<int>(native->getHitArea());
         EXPECT_TRUE(

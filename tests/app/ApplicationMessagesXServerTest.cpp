@@ -69,7 +69,8 @@ TEST_F(ApplicationMessagesXServerTest, TheVolumeWarningShowsOnceAndClearsTheFlag
     EXPECT_EQ(message()->getIconKind(), 3);
     ASSERT_EQ(message()->getButtons().size(), 1);
     EXPECT_STREQ(message()->getButtons()[0]->getLabel()->getText().data(), "我知道了");
-    pumpFor(0.5);
+    // The player is looked at every frame: a few more must not bring the warning again.
+    tickFrames(4);
     EXPECT_EQ(m_app->getMessageQueue().size(), 1) << "shown more than once";
     key(id, "Return");
     EXPECT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().empty(); }));
@@ -97,8 +98,16 @@ TEST_F(ApplicationMessagesXServerTest, TheDialogLaunchersOpenTheirWindowsOverThe
     ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(
                   Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
               nullptr);
-    pumpFor(0.5);
-    const TestSupport::XWindowRect main = geometry(xidOf(m_app->getMainWindow()->getAppWindow()));
+    // Shown maximised: the window has taken the manager's size.
+    const std::string mainId = xidOf(m_app->getMainWindow()->getAppWindow());
+    ASSERT_TRUE(pumpUntil([&] {
+        const TestSupport::XWindowRect rect = geometry(mainId);
+        const Orv::SVec2 size = m_app->getMainWindow()->getGeometry().getSize();
+        return m_app->getMainWindow()->getAppWindow()->isMaximized() && rect.width == static_cast<int>(size.x) &&
+               rect.height == static_cast<int>(size.y);
+    }));
+    tickFrames(2);
+    const TestSupport::XWindowRect main = geometry(mainId);
 
     struct Case {
         const char* title;
@@ -119,7 +128,7 @@ TEST_F(ApplicationMessagesXServerTest, TheDialogLaunchersOpenTheirWindowsOverThe
         Orv::SWidget* monopolyBefore = m_app->getMonopolyWindow();
         (m_app.get()->*c.open)();
         ASSERT_TRUE(pumpUntil([&] { return mappedCount(c.title) == 1; }));
-        pumpFor(0.3);
+        tickFrames(2);
         const std::string id = TestSupport::FindMappedWindow(*s_server, c.title);
         const TestSupport::XWindowRect rect = geometry(id);
         EXPECT_EQ(rect.width, c.width);
@@ -139,7 +148,12 @@ TEST_F(ApplicationMessagesXServerTest, TheDialogLaunchersOpenTheirWindowsOverThe
     Orv::SAbstractWindow* first = m_app->getAppSettingWindow();
     ASSERT_NE(first, nullptr);
     m_app->showAppSettingWindow();
-    pumpFor(0.5);
+    EXPECT_TRUE(pumpUntil([&] {
+        // The window now open is on screen, and the one before has gone from it.
+        Orv::SAbstractWindow* shown = m_app->getAppSettingWindow();
+        return shown != nullptr && shown->getAppWindow() != nullptr && mapped(xidOf(shown->getAppWindow())) &&
+               mappedCount("首选项") == 1;
+    }));
     EXPECT_EQ(mappedCount("首选项"), 1);
     EXPECT_NE(m_app->getAppSettingWindow(), nullptr);
 

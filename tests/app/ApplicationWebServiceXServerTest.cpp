@@ -41,7 +41,12 @@ TEST_F(ApplicationWebServiceXServerTest, WithoutAnAddressTheMainWindowOpensAtOnc
     EXPECT_FALSE(m_app->getWebService().getSettings().isOnline()) << "the shipped config.ini has no address";
     ASSERT_TRUE(acknowledgeFirstUse());
     ASSERT_TRUE(pumpUntil([&] { return m_app->getMainWindow() != nullptr; }));
-    pumpFor(0.3);
+    // On screen, and a few frames on: no message came with it.
+    ASSERT_TRUE(pumpUntil([&] {
+        Orv::SAppWindow* native = m_app->getMainWindow()->getAppWindow();
+        return native != nullptr && mapped(xidOf(native));
+    }));
+    tickFrames(3);
     EXPECT_EQ(message(), nullptr);
 }
 

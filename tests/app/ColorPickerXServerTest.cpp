@@ -13,6 +13,7 @@
 #include "orvgui/style/SPopupWindow_Style.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -53,7 +54,18 @@ protected:
         m_window->getContent()->addWidget(m_swatch);
         m_xid = showMapped(m_window);
         s_server->xdotool({"windowactivate", "--sync", m_xid});
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }));
+    }
+    // Waits until the window's context has the pointer at (x, y) of the window, then runs the frames that
+    // hand the move on to the controls; whether it got there.
+    bool pointerSeen(SAbstractWindow* window, int x, int y) {
+        SGuiContext* context = window->getContext();
+        const bool seen = pumpUntil([&] {
+            const SVec2 at = context->getPointer();
+            return std::abs(at.x - static_cast<float>(x)) < 0.5f && std::abs(at.y - static_cast<float>(y)) < 0.5f;
+        });
+        pumpFrames(2);
+        return seen;
     }
 
     SWindow* m_window = nullptr;
@@ -71,8 +83,13 @@ TEST_F(ColorPickerXServerTest, TheSwatchOpensThePopupAndTheStripIsDraggedForReal
         popup = dynamic_cast<Qvk::UIColorPickerWindow*>(m_app->getPopupedWindow());
         return popup != nullptr && popup->getAppWindow() != nullptr && mapped(xidOf(popup->getAppWindow()));
     })) << "no pop-up";
-    pumpFor(0.3);
     const std::string popupXid = xidOf(popup->getAppWindow());
+    ASSERT_TRUE(pumpUntil([&] {
+        const TestSupport::XWindowRect rect = geometry(popupXid);
+        return rect.width == static_cast<int>(popup->getGeometry().getSize().x) &&
+               rect.height == static_cast<int>(popup->getGeometry().getSize().y);
+    }));
+    pumpFrames(2);
     const TestSupport::XWindowRect shown = geometry(popupXid);
     const TestSupport::XWindowRect owner = geometry(m_xid);
     EXPECT_EQ(shown.width, 240);
@@ -85,16 +102,18 @@ TEST_F(ColorPickerXServerTest, TheSwatchOpensThePopupAndTheStripIsDraggedForReal
     Qvk::UIColorPickerHue* strip = popup->getHueStrip();
     const SRectF rect = strip->getGeometry().getPixelRect();
     const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
-    TestSupport::MoveInTwoSteps(*s_server, popupXid, x, static_cast<int>(rect.top) + 2, [&] { pumpFor(0.1); });
-    pumpFor(0.1);
+    const int top = static_cast<int>(rect.top) + 2;
+    TestSupport::MoveInTwoSteps(*s_server, popupXid, x, top, [&] { pointerSeen(popup, x - 2, top); });
+    ASSERT_TRUE(pointerSeen(popup, x, top));
     s_server->xdotool({"mousedown", "1"});
-    pumpFor(0.2);
-    for (int y = static_cast<int>(rect.top) + 2; y < static_cast<int>(rect.bottom) + 40; y += 20) {
+    ASSERT_TRUE(pumpUntil([&] { return strip->isDragging(); }));
+    for (int y = top; y < static_cast<int>(rect.bottom) + 40; y += 20) {
         s_server->xdotool({"mousemove_relative", "--", "0", "20"});
-        pumpFor(0.1);
+        EXPECT_TRUE(pointerSeen(popup, x, y + 20)) << y + 20;
     }
     s_server->xdotool({"mouseup", "1"});
-    pumpFor(0.2);
+    ASSERT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::MouseLeft); }));
+    pumpFrames(2);
     EXPECT_FALSE(strip->isDragging());
     EXPECT_EQ(strip->getHue(), 360.0f) << "past the end is the end";
     ASSERT_GE(m_reports.size(), 5u) << "each step of the drag is reported";
@@ -121,7 +140,7 @@ TEST_F(ColorPickerXServerTest, TheSwatchOpensThePopupAndTheStripIsDraggedForReal
         EXPECT_EQ(picture.getWidth(), 240u) << "no screen shot at " << shot;
     }
     m_app->closePopupWindow();
-    pumpFor(0.2);
+    EXPECT_TRUE(pumpUntil([&] { return !mapped(popupXid); }));
 }
 
 } // namespace

@@ -115,7 +115,19 @@ protected:
             Qvk::UIMainWindow* main = window();
             return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
         }));
-        pumpFor(0.3);
+        ASSERT_TRUE(caughtUp(window()));
+    }
+    // Waits until the window is mapped and has taken the size the server holds for it, then lets it draw;
+    // whether it got there.
+    bool caughtUp(Orv::SAbstractWindow* shown) {
+        const std::string id = xidOf(shown->getAppWindow());
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(id);
+            const Orv::SVec2 size = shown->getGeometry().getSize();
+            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
+        });
+        tickFrames(2);
+        return done;
     }
 
     Qvk::UIMainWindow* window() const { return m_app->getMainWindow(); }
@@ -198,7 +210,9 @@ protected:
             return opened != nullptr && opened->getAppWindow() != nullptr && mapped(xidOf(opened->getAppWindow())) &&
                    opened->getPanel()->getGeometry().getSize().x > 0.0f;
         });
-        pumpFor(0.2);
+        if (opened != nullptr) {
+            EXPECT_TRUE(caughtUp(opened));
+        }
         return opened;
     }
     static Orv::SVec2 ClientSize(UIDrawingGeneratorWindow* generator) {
@@ -313,7 +327,7 @@ TEST_F(DrawingGeneratorXServerTest, GenerateOpensOneWindowRaisesItAndReopensItCe
     ASSERT_TRUE(pumpUntil([&] { return first->getAppWindow()->isMaximized(); }));
     EXPECT_EQ(openGenerator(), first);
     EXPECT_EQ(openWindows<UIDrawingGeneratorWindow>().size(), 1u);
-    pumpFor(0.3);
+    tickFrames(3);
     EXPECT_TRUE(first->getAppWindow()->isMaximized());
 
     // Closed, it opens anew at 1000 x 720, centred again.

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +97,20 @@ protected:
     // Waits until the dialog's window is mapped and laid out; its X id.
     std::string mappedDialog(SAbstractWindow* window) {
         const std::string id = xidOf(window->getAppWindow());
-        EXPECT_TRUE(pumpUntil([&] { return mapped(id); }));
-        pumpFor(0.3);
+        EXPECT_TRUE(caughtUp(window));
         return id;
+    }
+    // Waits until the window is mapped and has taken the size the server holds for it, then lets it draw;
+    // whether it got there.
+    bool caughtUp(SAbstractWindow* window) {
+        const std::string id = xidOf(window->getAppWindow());
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(id);
+            const SVec2 size = window->getGeometry().getSize();
+            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
+        });
+        pumpFrames(2);
+        return done;
     }
     // A real click on the middle of a control.
     void clickOn(const std::string& id, SWidget* widget) {
@@ -108,7 +120,7 @@ protected:
                 static_cast<int>((rect.top + rect.bottom) / 2.0f));
     }
     void picture(SAbstractWindow* window, const std::string& name) {
-        pumpFor(0.2);
+        pumpFrames(2);
         window->getContext()->onTick(0.016f);
         const TestSupport::Picture shot = TestSupport::ReadBack(window->getContext()->getMainTarget());
         EXPECT_FALSE(shot.writePng(name).empty());
@@ -215,7 +227,7 @@ TEST_F(EditDialogsXServerTest, ScaleWindowAppliesATypedFractionOnlyInFractionMod
     picture(window, "EditDialogs_ScaleMultiple");
     clickOn(id, window->getFractionModeBox()->getButton());
     ASSERT_TRUE(pumpUntil([&] { return window->getFractionModeBox()->isChecked(); }));
-    pumpFor(0.2);
+    pumpFrames(2);
     clickOn(id, window->getDenominatorBox()->getTextEdit());
     ASSERT_TRUE(s_server->xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(s_server->xdotool({"type", "3"}));
@@ -241,8 +253,7 @@ TEST_F(EditDialogsXServerTest, VelocityModeChosenInTheListIsRememberedAndEnterAp
         return list != nullptr && list->getAppWindow() != nullptr;
     }));
     const std::string listId = xidOf(list->getAppWindow());
-    ASSERT_TRUE(pumpUntil([&] { return mapped(listId); }));
-    pumpFor(0.2);
+    ASSERT_TRUE(caughtUp(list));
     clickOn(listId, list->getRows()->getChild(1));
     ASSERT_TRUE(pumpUntil([&] { return Qvk::UIVelocityWindow::GetRemembered().mode == 1; }));
     EXPECT_TRUE(window->getRangePanel()->getStyle()->getVisibility() == EVisibility::Visible);
@@ -269,7 +280,8 @@ TEST_F(EditDialogsXServerTest, VelocityModeChosenInTheListIsRememberedAndEnterAp
         << window->getUpperBoundBox()->getValue();
     window->getUpperBoundBox()->setValue(80);
     window->focus(false);
-    pumpFor(0.2);
+    // SDL sends keys to the window it has seen take the focus.
+    ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(id); }));
 
     const SWidgetRef<SAbstractWindow> second(window);
     ASSERT_TRUE(s_server->xdotool({"key", "--window", id, "Return"}));

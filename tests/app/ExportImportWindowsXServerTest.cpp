@@ -238,13 +238,14 @@ protected:
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
         pointAt(xid, static_cast<int>((rect.left + rect.right) / 2.0f), y);
         ASSERT_TRUE(s_server->xdotool({"mousedown", "1"}));
-        pumpFor(0.2);
+        ASSERT_TRUE(pumpUntil([&] { return m_app->isKeydown(Orv::SKey::MouseLeft); }));
         pointAt(xid, x, y);
         ASSERT_TRUE(s_server->xdotool({"mouseup", "1"}));
-        pumpFor(0.2);
+        ASSERT_TRUE(pumpUntil([&] { return !m_app->isKeydown(Orv::SKey::MouseLeft); }));
+        pumpFrames(2);
     }
     void picture(SAbstractWindow* window, const std::string& name) {
-        pumpFor(0.2);
+        pumpFrames(4);
         window->getContext()->onTick(0.016f);
         const TestSupport::Picture shot = TestSupport::ReadBack(window->getContext()->getMainTarget());
         EXPECT_FALSE(shot.writePng(name).empty());
@@ -322,7 +323,8 @@ TEST_F(ExportImportWindowsXServerTest, WavAt48kHzIsTheSongPlusThreeSecondsAndThe
     // a key played meanwhile (the live keyboard, a preview) goes through on this very thread.
     window->startExport();
     window->pressCloseButton();
-    pumpFor(0.05);
+    // A closed window goes at the end of a frame.
+    pumpFrames(3);
     EXPECT_FALSE(Gone(ref));
     Qvk::Channel* channel = program->project->getChannel(m_track->getChannelID());
     program->player().pressKey(channel, Qvk::MidiKey(60), 0.5f, false);
@@ -423,7 +425,7 @@ TEST_F(ExportImportWindowsXServerTest, MessageClosedByItsTitleBarLeavesTheWindow
     runExport(window);
     ASSERT_EQ(posted.size(), 1u);
     // No answer comes: the window waits, its controls stay off, and "开始" starts nothing again.
-    pumpFor(0.3);
+    pumpFrames(3);
     EXPECT_FALSE(Gone(ref));
     for (SWidget* control :
          {static_cast<SWidget*>(window->getStartButton()), static_cast<SWidget*>(window->getOutOfRangeBox()),
@@ -431,7 +433,8 @@ TEST_F(ExportImportWindowsXServerTest, MessageClosedByItsTitleBarLeavesTheWindow
         EXPECT_FALSE(Enabled(control));
     }
     window->startExport();
-    pumpFor(0.3);
+    EXPECT_EQ(window->getExporter()->getState(), Qvk::AudioExporter::Idle);
+    pumpFrames(3);
     EXPECT_EQ(posted.size(), 1u);
     window->pressCloseButton();
     EXPECT_TRUE(pumpUntil([&] { return Gone(ref); }));
@@ -450,7 +453,7 @@ TEST_F(ExportImportWindowsXServerTest, WindowDestroyedWhileRenderingWaitsForItsW
     window->destroyAll(false);
     // The window is deleted at the end of a frame; the worker must not outlive its exporter.
     EXPECT_TRUE(pumpUntil([&] { return ref.get() == nullptr; }, 300.0));
-    pumpFor(0.2);
+    pumpFrames(3);
     EXPECT_TRUE(posted.empty());
 }
 
@@ -524,7 +527,7 @@ TEST_F(ExportImportWindowsXServerTest, AnOpenSoundDeviceIsStoppedForTheExportAnd
     EXPECT_EQ(audio->getFreq(), 48000);
     EXPECT_EQ(audio->getBufferSize(), 256);
     posted[0].result(1);
-    pumpFor(0.2);
+    pumpFrames(3);
     // The editor's sound client goes while its server still runs.
     audio->close();
     program.reset();
@@ -675,7 +678,8 @@ TEST_F(MidiImportWindowTest, EnterImportsWithTheDefaultsAndOneUndoTakesItAllBack
     picture(window, "MidiImportWindow.png");
 
     s_server->xdotool({"windowactivate", "--sync", xid});
-    pumpFor(0.2);
+    // SDL sends keys to the window it has seen take the focus.
+    ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }));
     ASSERT_TRUE(s_server->xdotool({"key", "--window", xid, "Return"}));
     EXPECT_TRUE(pumpUntil([&] { return Gone(ref); }));
     EXPECT_TRUE(posted.empty()) << posted.front().title << " " << posted.front().text;

@@ -14,6 +14,7 @@
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/instrument/SoundRange.h"
@@ -79,7 +80,22 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return mapped(m_xid); }));
         s_server->xdotool({"windowactivate", "--sync", m_xid});
         ASSERT_TRUE(pumpUntil([&] { return m_window->getAppWindow()->isActive(); })) << "never active";
-        pumpFor(0.3);
+        // SDL sends keys to the window it has seen take the focus.
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }));
+        pumpFrames(2);
+    }
+    // Waits until no part of the window is in a transition, then lets it draw; whether it got there.
+    bool atRest(SAbstractWindow* window) {
+        const bool done = pumpUntil([&] {
+            for (const SGuiContext::WindgetInfo& part : window->getContext()->getWidgets()) {
+                if (part.widget->isTransitioning()) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        pumpFrames(2);
+        return done;
     }
     // Window coordinates (the plain Xvfb's scale is 1) of a point of the widget.
     void clickIn(SWidget* widget, SVec2 at) {
@@ -119,7 +135,7 @@ TEST_F(KeyboardWidgetsXServerTest, KeyboardSoundsAndMarksUnderRealInput) {
     clickIn(keyboard, SVec2(562.0f, 90.0f)); // D4
     const bool marked = pumpUntil([&] { return !marks.empty(); });
     s_server->xdotool({"keyup", "Control_L"});
-    pumpFor(0.2);
+    EXPECT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::LeftControl); }));
     ASSERT_TRUE(marked) << "Ctrl + click marked nothing";
     EXPECT_THAT(marks, testing::ElementsAre(std::pair<int, int>(62, 1)));
     EXPECT_EQ(keyboard->marks[62], 1);
@@ -161,7 +177,7 @@ TEST_F(KeyboardWidgetsXServerTest, CatcherTakesTheNextTypedKeyOnce) {
     pointIn(catcher, SVec2(20.0f, 25.0f));
     SButtonBox* close = catcher->getCloseButton();
     ASSERT_TRUE(pumpUntil([&] { return close->getStyle()->getVisibility() == EVisibility::Visible; }));
-    pumpFor(0.3);
+    EXPECT_TRUE(atRest(m_window));
     const SVec2 corner = catcher->getGeometry().getAbsolutePosition();
     EXPECT_EQ(close->getGeometry().getAbsolutePosition(), corner + SVec2(28.0f, 0.0f));
     const TestSupport::XWindowRect window = geometry(m_xid);
@@ -203,8 +219,13 @@ TEST_F(KeyboardWidgetsXServerTest, SoundRangePopupOnScreen) {
     m_app->popupWindow(popup, SVec2(float(window.x) + 10.0f, float(window.y) + 10.0f), SVec2(200.0f, 24.0f),
                        EWindowPopupDirection::BelowLeft);
     const std::string popupXid = xidOf(popup->getAppWindow());
-    ASSERT_TRUE(pumpUntil([&] { return mapped(popupXid); })) << "the pop-up never showed";
-    pumpFor(0.5);
+    ASSERT_TRUE(pumpUntil([&] {
+        const TestSupport::XWindowRect rect = geometry(popupXid);
+        return mapped(popupXid) && rect.width == static_cast<int>(popup->getGeometry().getSize().x) &&
+               rect.height == static_cast<int>(popup->getGeometry().getSize().y);
+    })) << "the pop-up never showed";
+    // Its first frame scrolls the keyboard to its start.
+    EXPECT_TRUE(atRest(popup));
     EXPECT_EQ(popup->getCountLabel()->getText(), U8String("5"));
     EXPECT_EQ(popup->getScrollBox()->getScrollPosition(), SVec2(400.0f, 0.0f));
     const TestSupport::XWindowRect shown = geometry(popupXid);
@@ -229,7 +250,8 @@ TEST_F(KeyboardWidgetsXServerTest, SoundRangePopupOnScreen) {
         EXPECT_EQ(rgb(38 * white + white / 2, below), 0xFFFFFF) << "F4";
     }
     m_app->closePopupWindow();
-    pumpFor(0.2);
+    // Deleted at the end of a frame.
+    pumpFrames(3);
     EXPECT_EQ(kept.get(), nullptr);
 }
 

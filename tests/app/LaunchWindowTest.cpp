@@ -160,7 +160,7 @@ TEST_F(LaunchWindowTest, ShowsItsPanelOnTopWithoutATaskbarEntry) {
     Orv::SWidget_Style* logo = m_window->getLogo()->getStyle();
     EXPECT_TRUE(pumpUntil([&] { return logo->getOpacity() == 1.0f && logo->getMargin().top == 40.0f; }))
         << "the logo never came down";
-    pumpFor(0.1);
+    pumpFrames(2);
     ASSERT_LT(m_window->getPhase(), 3) << "the fade-out started before the picture";
     const std::string path = (TestSupport::TestOutputDir() / "LaunchWindowTest_Panel.png").string();
     s_server->run({"import", "-window", "root", "-crop", "565x240+100+80", "png32:" + path});
@@ -235,8 +235,12 @@ TEST_F(LaunchWindowTest, ClicksReachTheWindowBelow) {
     m_window->held = true;
     m_window->show(Orv::EWindowShowMode::NoActivate);
     const std::string splashId = xidOf(m_window->getAppWindow());
-    ASSERT_TRUE(pumpUntil([&] { return mapped(splashId); }));
-    pumpFor(0.3);
+    ASSERT_TRUE(pumpUntil([&] {
+        const TestSupport::XWindowRect rect = geometry(splashId);
+        return mapped(splashId) && rect.width == static_cast<int>(m_window->getGeometry().getSize().x) &&
+               rect.height == static_cast<int>(m_window->getGeometry().getSize().y);
+    }));
+    pumpFrames(2);
     // The middle of the splash's panel, where it covers the window below.
     s_server->xdotool({"mousemove", "--window", belowId, "10", "10"});
     clickAt(belowId, 282, 150);
@@ -247,7 +251,7 @@ TEST_F(LaunchWindowTest, ClicksReachTheWindowBelow) {
 // On the application's own frame clock: the hand-over 1.5 s after the window came up (its first frame counts
 // from the frame before), the window gone 0.6 s after the hand-over returned.
 TEST_F(LaunchWindowTest, RunsOnTheFrameClock) {
-    pumpFor(0.2); // frames running, so the splash's first frame measures a frame, not the test's set-up
+    pumpFrames(4); // frames running, so the splash's first frame measures a frame, not the test's set-up
     using Clock = std::chrono::steady_clock;
     Clock::time_point handedOver{};
     Clock::time_point gone{};

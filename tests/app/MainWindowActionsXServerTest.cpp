@@ -96,8 +96,15 @@ protected:
             UIMainWindow* main = window();
             return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
         }));
-        pumpFor(0.3);
         m_xid = xidOf(window()->getAppWindow());
+        // Shown maximised: the window has taken the manager's size and drawn it.
+        ASSERT_TRUE(pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(m_xid);
+            const Orv::SVec2 size = window()->getGeometry().getSize();
+            return window()->getAppWindow()->isMaximized() && rect.width == static_cast<int>(size.x) &&
+                   rect.height == static_cast<int>(size.y);
+        }));
+        tickFrames(2);
     }
 
     UIMainWindow* window() const { return m_app->getMainWindow(); }
@@ -616,7 +623,7 @@ TEST_F(MainWindowActionsXServerTest, HelpOpensTheServicesPageOrSaysWhyNot) {
     EXPECT_EQ(server.record().request.rfind("GET /help-page HTTP/1.1", 0), 0u);
     EXPECT_TRUE(m_app->getUsageInfo().isMarkedAsRead(Orv::U8String(page.c_str())));
     EXPECT_FALSE(doc->m_Badge);
-    pumpFor(0.3);
+    ASSERT_TRUE(pumpUntil([&] { return help->getAppWindow() != nullptr && mapped(xidOf(help->getAppWindow())); }));
     // Again: the held address, no second request; the open window is replaced.
     server.expect({Reply("<p>帮助</p>")});
     window()->showHelp();
@@ -812,7 +819,7 @@ TEST_F(MainWindowActionsXServerTest, TransportControlsDriveThePlayerAndShowItsSt
                      std::to_string(i + 1).c_str());
     }
     EXPECT_EQ(window()->getCountInOverlay()->getStyle()->getVisibility(), Orv::EVisibility::HitTestInvisible);
-    pumpFor(0.3);
+    tickFrames(2);
     const std::string shot = (TestSupport::TestOutputDir() / "MainWindowActionsXServerTest_CountIn.png").string();
     s_server->run({"import", "-window", "root", "png32:" + shot});
 
@@ -1011,7 +1018,7 @@ TEST_F(MainWindowActionsXServerTest, TempoScaleAndVolume) {
         EXPECT_NEAR(window()->getVolumeLowIcon()->getStyle()->getOpacity(), v.low, 0.01);
         EXPECT_NEAR(window()->getVolumeHighIcon()->getStyle()->getOpacity(), v.high, 0.01);
     }
-    pumpFor(0.3);
+    tickFrames(2);
     const std::string shot = (TestSupport::TestOutputDir() / "MainWindowActionsXServerTest_Transport.png").string();
     s_server->run({"import", "-window", "root", "png32:" + shot});
 }

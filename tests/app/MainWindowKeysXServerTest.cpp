@@ -109,7 +109,8 @@ protected:
         s_server->run({"xset", "r", "off"});
         window()->focus(false);
         s_server->xdotool({"windowactivate", "--sync", m_xid});
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }));
+        tickFrames(2);
     }
 
     Qvk::UIMainWindow* window() const { return m_app->getMainWindow(); }
@@ -355,7 +356,7 @@ TEST_F(MainWindowKeysXServerTest, ToolCursorAndTrackKeys) {
 
     // Enter with nothing held: notes under the cursor on the selected tracks toggle; others stay.
     editor()->executeCommand(Qvk::CMD_NewTrack(), false);
-    pumpFor(0.2);
+    ASSERT_TRUE(pumpUntil([&] { return window()->getProjectEditor()->getTrackPanel()->getTrackItemCount() == 2; }));
     Qvk::Track* second = editor()->getProject()->getArrangedTracks()[1];
     Orv::SArray<Qvk::Track::RawNoteData> other;
     Qvk::Track::RawNoteData note;

@@ -28,7 +28,14 @@ TEST_F(MainWindowTest, CarriesTheProgramsConstructionArguments) {
     const std::string hints = s_server->run({"xprop", "-id", id, "WM_NORMAL_HINTS"});
     EXPECT_NE(hints.find("minimum size: 1000 by 500"), std::string::npos) << hints;
 
-    pumpFor(1.0);
+    // Maximised by the manager after the map: the window has taken the screen's size and drawn it.
+    ASSERT_TRUE(pumpUntil([&] {
+        const TestSupport::XWindowRect rect = geometry(id);
+        return window->getAppWindow()->isMaximized() &&
+               rect.width == static_cast<int>(window->getGeometry().getSize().x) &&
+               rect.height == static_cast<int>(window->getGeometry().getSize().y);
+    }));
+    pumpFrames(4);
     s_server->run({"import", "-window", "root",
                    "png32:" + (TestSupport::TestOutputDir() / "MainWindowTest_Maximised.png").string()});
     Qvk::RegisterProgramClasses();

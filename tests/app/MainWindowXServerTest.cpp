@@ -91,8 +91,20 @@ protected:
             UIMainWindow* window = m_app->getMainWindow();
             return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
         }));
-        pumpFor(0.5);
         m_xid = xidOf(window()->getAppWindow());
+        // Shown maximised: the manager's size reaches the window after the map.
+        ASSERT_TRUE(pumpUntil([&] { return window()->getAppWindow()->isMaximized(); }));
+        ASSERT_TRUE(caughtUp());
+    }
+    // Waits until the window has taken the size the server holds for it, then lets it draw; whether it did.
+    bool caughtUp() {
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(m_xid);
+            const Orv::SVec2 size = window()->getGeometry().getSize();
+            return rect.width == static_cast<int>(size.x) && rect.height == static_cast<int>(size.y);
+        });
+        tickFrames(2);
+        return done;
     }
 
     UIMainWindow* window() const { return m_app->getMainWindow(); }
@@ -107,9 +119,11 @@ protected:
     }
     // Answers the message on screen with its default button and waits until no message is queued.
     void answerMessage() {
-        UIMessageWindow* shown = message();
-        ASSERT_NE(shown, nullptr);
-        key(xidOf(shown->getAppWindow()), "Return");
+        ASSERT_TRUE(pumpUntil([&] {
+            return message() != nullptr && message()->getAppWindow() != nullptr &&
+                   mapped(xidOf(message()->getAppWindow()));
+        }));
+        key(xidOf(message()->getAppWindow()), "Return");
         ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().empty(); }));
     }
     // A left click at the middle of `widget` of a window shown on the server.
@@ -118,13 +132,15 @@ protected:
         const std::string x = std::to_string(static_cast<int>(at.x));
         const std::string y = std::to_string(static_cast<int>(at.y));
         s_server->xdotool({"windowactivate", "--sync", xid});
-        pumpFor(0.1);
+        pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
         s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + 1)});
-        pumpFor(0.1);
+        settleInput();
         s_server->xdotool({"mousemove", "--window", xid, x, y});
-        pumpFor(0.1);
+        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(widget);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return AppTest::FrontIsIn(context, widget); }));
         s_server->xdotool({"click", "1"});
-        pumpFor(0.2);
+        settleInput();
     }
     std::string property(const std::string& name) const { return s_server->run({"xprop", "-id", m_xid, name}); }
     std::string screenshot(const std::string& name) const {
@@ -158,8 +174,9 @@ protected:
             file.is_directory = folder ? 1 : 0;
             files.append(file);
         }
+        // Taken at once; the frames let a message or an editor come up.
         window()->onNativeWindowDropFiles(files);
-        pumpFor(0.2);
+        tickFrames(2);
     }
     // Opens `path` as a dropped project and waits for its editor.
     void openByDrop(const std::string& path) {
@@ -204,7 +221,7 @@ TEST_F(MainWindowXServerTest, OwnTitleBarButtonsMoveAndCloseQuestion) {
     })) << geometry(m_xid).width
         << " x " << geometry(m_xid).height;
     EXPECT_FALSE(window()->getAppWindow()->isMaximized());
-    pumpFor(0.3);
+    EXPECT_TRUE(caughtUp());
     screenshot("MainWindowXServerTest_Restored");
 
     // Dragging an empty stretch of the title bar moves the window.
@@ -213,13 +230,23 @@ TEST_F(MainWindowXServerTest, OwnTitleBarButtonsMoveAndCloseQuestion) {
     // The press must come after the window has taken the pointer's place as its caption.
     ASSERT_TRUE(
         pumpUntil([&] { return window()->getAppWindow()->getHitArea() == Orv::SAppWindow::HitArea::Caption; }, 10.0));
-    pumpFor(0.2);
+    settleInput();
     s_server->xdotool({"mousedown", "1"});
-    pumpFor(0.2);
-    for (int step = 1; step <= 5; ++step) {
-        s_server->xdotool(
-            {"mousemove", std::to_string(before.x + 300 + 10 * step), std::to_string(before.y + 12 + 8 * step)});
-        pumpFor(0.1);
+    // The manager takes the drag over once the program has handed it the press: a move before that is lost,
+    // so the first step is made again until the window follows.
+    const auto stepTo = [&](int step, int nudge) {
+        s_server->xdotool({"mousemove", std::to_string(before.x + 300 + 10 * step + nudge),
+                           std::to_string(before.y + 12 + 8 * step)});
+    };
+    int nudge = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        stepTo(1, nudge);
+        nudge = 1 - nudge;
+        return geometry(m_xid).y != before.y;
+    })) << "the manager never took the drag";
+    for (int step = 2; step <= 5; ++step) {
+        stepTo(step, 0);
+        EXPECT_TRUE(pumpUntil([&] { return std::abs(geometry(m_xid).y - (before.y + 8 * step)) <= 2; })) << step;
     }
     s_server->xdotool({"mouseup", "1"});
     EXPECT_TRUE(pumpUntil(
@@ -237,7 +264,10 @@ TEST_F(MainWindowXServerTest, OwnTitleBarButtonsMoveAndCloseQuestion) {
     EXPECT_TRUE(pumpUntil([&] { return property("WM_STATE").find("Iconic") != std::string::npos; }, 10.0))
         << property("WM_STATE");
     s_server->xdotool({"windowactivate", "--sync", m_xid});
-    pumpFor(0.5);
+    ASSERT_TRUE(pumpUntil([&] {
+        return mapped(m_xid) && TestSupport::HasKeyboardFocus(m_xid) && !window()->getAppWindow()->isMinimized();
+    }));
+    EXPECT_TRUE(caughtUp());
 
     // Closing with no project asks first, Cancel highlighted; Cancel keeps the program.
     click(window()->getCloseWindowButton(), m_xid);
@@ -248,7 +278,7 @@ TEST_F(MainWindowXServerTest, OwnTitleBarButtonsMoveAndCloseQuestion) {
     EXPECT_EQ(message()->getButtonSet(), 1);
     EXPECT_EQ(message()->getFramedButton(), message()->getButtons()[1]) << "Cancel is not the highlighted button";
     key(question, "Return");
-    pumpFor(0.3);
+    ASSERT_TRUE(pumpUntil([&] { return message() == nullptr; }));
     EXPECT_FALSE(m_app->shouldQuit());
     EXPECT_NE(window(), nullptr);
 
@@ -391,7 +421,8 @@ TEST_F(MainWindowXServerTest, EditorPanelsInfoPanelAndPreferences) {
     EXPECT_STREQ(info->getCommentsBox()->getText().data(), "三段");
     EXPECT_EQ(info->getInstrumentInfoBox()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     EXPECT_FALSE(info->getInstrumentInfoBox()->getText().empty()) << "the paper strip's summary line";
-    pumpFor(0.5);
+    ASSERT_TRUE(pumpUntil([&] { return !info->isTransitioning(); }));
+    tickFrames(2);
     screenshot("MainWindowXServerTest_InfoPanel");
 
     // Panels: MIDI panel on the left, the 180-unit track column on the right; the two optional panels
@@ -410,7 +441,7 @@ TEST_F(MainWindowXServerTest, EditorPanelsInfoPanelAndPreferences) {
     const std::string x = std::to_string(static_cast<int>(midi.getAbsolutePosition().x + 30.0f));
     const std::string y = std::to_string(static_cast<int>(midi.getAbsolutePosition().y + 30.0f));
     s_server->xdotool({"mousemove", "--window", m_xid, x, y});
-    pumpFor(0.2);
+    settleInput();
     s_server->xdotool({"click", "1"});
     EXPECT_TRUE(pumpUntil([&] { return info->getCurrentState() == "hidden"; }, 5.0));
     // Toggling shows it again, and a press while the pointer is on it keeps it.
@@ -507,7 +538,8 @@ TEST_F(MainWindowXServerTest, TipsStackAndLeaveOneSecondAfterTheirDuration) {
     };
     EXPECT_EQ(labelColour(first), Orv::SColorF("#ffffff"));
     EXPECT_EQ(labelColour(second), Orv::SColorF("#ff7e00"));
-    pumpFor(0.55);
+    // Both rise into place together; the first stays two seconds.
+    ASSERT_TRUE(pumpUntil([&] { return first->getCurrentState() == "normal" && !first->isTransitioning(); }));
     // The newest at the bottom.
     EXPECT_LT(first->getGeometry().getAbsolutePosition().y, second->getGeometry().getAbsolutePosition().y);
     screenshot("MainWindowXServerTest_Tips");
@@ -583,7 +615,7 @@ TEST_F(MainWindowXServerTest, AudioDeviceNoticeWithoutADeviceFromTheFirstFrame) 
     if (editor() == first) {
         EXPECT_EQ(editor()->getAudioExceptionPanel()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     }
-    pumpFor(0.5);
+    tickFrames(3);
     EXPECT_EQ(editor()->getAudioExceptionPanel()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     screenshot("MainWindowXServerTest_NoAudioDevice");
 }

@@ -17,6 +17,7 @@
 #include "orvgui/style/STextEditBox_Style.h"
 #include "orvgui/style/SWindow_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/support/TestPng.h"
 
@@ -93,10 +94,31 @@ protected:
                 return false;
             }
             id = xidOf(window->getAppWindow());
-            return mapped(id);
+            const TestSupport::XWindowRect rect = geometry(id);
+            return mapped(id) && rect.width == static_cast<int>(window->getGeometry().getSize().x) &&
+                   rect.height == static_cast<int>(window->getGeometry().getSize().y);
         });
-        pumpFor(0.2);
+        pumpFrames(2);
         return id;
+    }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then pumped empty, and a frame or two run.
+    void settleInput() {
+        TestSupport::SyncApplicationConnection();
+        for (int i = 0; i < 100 && m_app->pump(); ++i) {
+        }
+        pumpFrames(2);
+    }
+    // Waits until no part of the window is in a transition; whether it got there.
+    bool atRest(Orv::SAbstractWindow* window) {
+        return pumpUntil([&] {
+            for (const Orv::SGuiContext::WindgetInfo& part : window->getContext()->getWidgets()) {
+                if (part.widget->isTransitioning()) {
+                    return false;
+                }
+            }
+            return true;
+        });
     }
     // The mapped top-level windows whose titles are among `titles`.
     int mappedCount(const std::vector<std::string>& titles) const {
@@ -108,9 +130,10 @@ protected:
     }
     void key(const std::string& xid, const char* name) {
         s_server->xdotool({"windowactivate", "--sync", xid});
-        pumpFor(0.1);
+        // SDL sends keys to the window it has seen take the focus.
+        pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
         s_server->xdotool({"key", "--window", xid, name});
-        pumpFor(0.2);
+        settleInput();
     }
     // A click on the middle of a widget of the message window `xid`.
     void clickOn(const std::string& xid, Orv::SWidget* widget) {
@@ -225,7 +248,7 @@ TEST_F(MessageWindowXServerTest, SetSevenHasNoCloseButtonAndAltF4LeavesItOpen) {
     EXPECT_STREQ(window->getButtons()[0]->getLabel()->getText().data(), "我知道了");
     key(id, "alt+F4");
     window->requestClose();
-    pumpFor(0.3);
+    pumpFrames(3);
     EXPECT_TRUE(mapped(id)) << "closed by the system keys";
     EXPECT_EQ(m_queue->size(), 1);
     clickOn(id, window->getButtons()[0]);
@@ -272,7 +295,8 @@ TEST_F(MessageWindowXServerTest, OverTheMainWindowAMinimisedParentIsRestoredAndT
     auto* behind = new Orv::SButton();
     behind->construct(&buttonArgs);
     mainWindow->addWidget(behind);
-    pumpFor(0.3);
+    ASSERT_TRUE(pumpUntil([&] { return behind->getGeometry().getSize().x > 0.0f; }));
+    pumpFrames(2);
     clickOn(mainId, behind);
     ASSERT_EQ(clicks, 1) << "the main window's button does not take clicks at all";
 
@@ -282,7 +306,7 @@ TEST_F(MessageWindowXServerTest, OverTheMainWindowAMinimisedParentIsRestoredAndT
     const std::string id = waitFor("Over the main window");
     ASSERT_FALSE(id.empty());
     EXPECT_TRUE(pumpUntil([&] { return !mainWindow->getAppWindow()->isMinimized(); })) << "not restored";
-    pumpFor(0.3);
+    EXPECT_TRUE(pumpUntil([&] { return mapped(mainId); }));
     const TestSupport::XWindowRect over = geometry(id);
     const TestSupport::XWindowRect under = geometry(mainId);
     EXPECT_NEAR(over.x + over.width / 2.0, under.x + under.width / 2.0, 2.0);
@@ -292,6 +316,7 @@ TEST_F(MessageWindowXServerTest, OverTheMainWindowAMinimisedParentIsRestoredAndT
     const Orv::SGeometry& g = behind->getGeometry();
     clickAt(mainId, static_cast<int>(g.getAbsolutePosition().x + 4.0f),
             static_cast<int>(g.getAbsolutePosition().y + 4.0f));
+    settleInput();
     EXPECT_EQ(clicks, 1) << "the main window took a click while the message showed";
     EXPECT_TRUE(mapped(id));
 }
@@ -312,7 +337,7 @@ TEST_F(MessageWindowXServerTest, AMinimisedParentIsRestoredAndTheMessageCentredO
     const std::string id = waitFor("About the parent");
     ASSERT_FALSE(id.empty());
     EXPECT_TRUE(pumpUntil([&] { return !parent->getAppWindow()->isMinimized(); })) << "not restored";
-    pumpFor(0.3);
+    EXPECT_TRUE(pumpUntil([&] { return mapped(parentId); }));
     const TestSupport::XWindowRect over = geometry(id);
     const TestSupport::XWindowRect under = geometry(parentId);
     EXPECT_NEAR(over.x + over.width / 2.0, under.x + under.width / 2.0, 2.0);
@@ -337,7 +362,8 @@ TEST_F(MessageWindowXServerTest, AnAnswerToAWindowThatHasGoneIsDropped) {
     // The asking window goes while its message waits.
     asking->close();
     asking->destroyAll(false);
-    pumpFor(0.2);
+    // Deleted at the end of a frame.
+    pumpFrames(3);
     std::string id = waitFor("Blocking");
     ASSERT_FALSE(id.empty());
     key(id, "Return");
@@ -422,7 +448,8 @@ TEST_F(MessageWindowXServerTest, ASaveQuestionAsShown) {
     m_queue->push(message);
     const std::string id = waitFor("保存");
     ASSERT_FALSE(id.empty());
-    pumpFor(0.5);
+    EXPECT_TRUE(atRest(shown()));
+    pumpFrames(2);
     const TestSupport::XWindowRect rect = geometry(id);
     const std::string path = (TestSupport::TestOutputDir() / "MessageWindowXServerTest_Save.png").string();
     s_server->run({"import", "-window", "root", "-crop",

@@ -110,7 +110,7 @@ protected:
 
     // Runs the frame that deletes destroyed widgets.
     void settle() {
-        pumpFor(0.05);
+        pumpFrames(2);
         m_app->cleanDeprecatedWidgets();
     }
 

@@ -41,6 +41,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,19 @@ protected:
                       Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
                   nullptr);
         project()->clearModified();
-        pumpFor(0.3);
+        ASSERT_TRUE(caughtUp(m_app->getMainWindow()));
+    }
+    // Waits until the window is mapped and has taken the size the server holds for it, then lets it draw;
+    // whether it got there.
+    bool caughtUp(Orv::SAbstractWindow* window) {
+        const std::string id = xidOf(window->getAppWindow());
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(id);
+            const Orv::SVec2 size = window->getGeometry().getSize();
+            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
+        });
+        tickFrames(2);
+        return done;
     }
     // What the File menu's "新建" does; the window once it is mapped (null when none opened).
     UINewProjectWindow* openFromMenu() {
@@ -93,7 +106,9 @@ protected:
             shown = window();
             return shown != nullptr && shown->getAppWindow() != nullptr && mapped(xidOf(shown->getAppWindow()));
         });
-        pumpFor(0.3);
+        if (shown != nullptr) {
+            EXPECT_TRUE(caughtUp(shown));
+        }
         return shown;
     }
     UINewProjectWindow* window() const {
@@ -133,7 +148,7 @@ protected:
         return shown.getSidePanel()->getStyle()->getVisibility() == Orv::EVisibility::Visible;
     }
     void picture(UINewProjectWindow* shown, const std::string& name) {
-        pumpFor(0.3);
+        tickFrames(2);
         shown->getContext()->onTick(0.016f);
         const TestSupport::Picture shot = TestSupport::ReadBack(shown->getContext()->getMainTarget());
         EXPECT_FALSE(shot.writePng(name).empty());
@@ -157,7 +172,7 @@ protected:
         EXPECT_STREQ(shown->getButtons()[1]->getLabel()->getText().data(), "不保存");
         EXPECT_STREQ(shown->getButtons()[2]->getLabel()->getText().data(), "取消");
         ASSERT_TRUE(pressMessageButton(index));
-        pumpFor(0.2);
+        tickFrames(2);
     }
 };
 
@@ -382,7 +397,7 @@ TEST_F(NewProjectWindowXServerTest, AsksToSaveBeforeOpeningAndOnlyAgainForLaterC
     // Every way in asks: "取消" opens nothing and keeps the project.
     m_app->showNewProjectWindow();
     ASSERT_NO_FATAL_FAILURE(answerSavePrompt(2));
-    pumpFor(0.3);
+    tickFrames(2);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(project(), first);
 

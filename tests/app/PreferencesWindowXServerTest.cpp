@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -76,7 +77,19 @@ protected:
     // Starts the application and waits for its main window (the first-use notice answered).
     void startProgram() {
         ASSERT_TRUE(startToMainWindow());
-        pumpFor(0.3);
+        ASSERT_TRUE(caughtUp(m_app->getMainWindow()));
+    }
+    // Waits until `window` is mapped and has taken the size the server holds for it, then lets it draw;
+    // whether it got there.
+    bool caughtUp(Orv::SAbstractWindow* window) {
+        const std::string id = xidOf(window->getAppWindow());
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(id);
+            const Orv::SVec2 size = window->getGeometry().getSize();
+            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
+        });
+        tickFrames(2);
+        return done;
     }
     // A JACK server with its dummy driver that the application's sound output finds; false (skipped) when
     // there is none.
@@ -101,7 +114,7 @@ protected:
         }
         m_xid = xidOf(window->getAppWindow());
         EXPECT_TRUE(pumpUntil([&] { return mapped(m_xid); }));
-        pumpFor(0.3);
+        EXPECT_TRUE(caughtUp(window));
         return window;
     }
     UIAppSettingWindow* window() const { return dynamic_cast<UIAppSettingWindow*>(m_app->getAppSettingWindow()); }
@@ -116,15 +129,15 @@ protected:
         const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
         if (activate) {
             s_server->xdotool({"windowactivate", "--sync", id});
-            pumpFor(0.1);
+            pumpUntil([&] { return TestSupport::HasKeyboardFocus(id); }, 10.0);
         }
         s_server->xdotool({"mousemove", "--window", id, std::to_string(x - 2), std::to_string(y)});
-        pumpFor(0.1);
+        settleInput();
         s_server->xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y)});
         // A busy machine may take a while to see the pointer arrive; a press before that finds no control.
         pumpUntil([&] { return Hovered(widget); }, 10.0);
         s_server->xdotool({"click", "1"});
-        pumpFor(0.2);
+        settleInput();
     }
     // Whether the front control under the pointer is the widget or lies inside it.
     static bool Hovered(SWidget* widget) {
@@ -140,7 +153,7 @@ protected:
                     const UIAppSettingWindow::Page* shown = window()->getSelectedPage();
                     return shown != nullptr && shown->name == U8String(name);
                 }));
-                pumpFor(0.2);
+                tickFrames(2);
                 return;
             }
         }
@@ -153,7 +166,7 @@ protected:
         const float height = box->getGeometry().getSize().y;
         if (top < 0.0f || top + widget->getGeometry().getSize().y > height) {
             box->setScrollPosition(box->getScrollPosition() + Orv::SVec2(0.0f, top - height / 2.0f), false);
-            pumpFor(0.3);
+            tickFrames(2);
         }
     }
     // Opens the combo box's list and clicks the option at `index`.
@@ -165,11 +178,11 @@ protected:
             list = dynamic_cast<Orv::SComboMenuWindow*>(m_app->getPopupedWindow());
             return list != nullptr && list->getAppWindow() != nullptr && mapped(xidOf(list->getAppWindow()));
         }));
-        pumpFor(0.3);
+        ASSERT_TRUE(caughtUp(list));
         ASSERT_LT(static_cast<int>(index), list->getRows()->getChildren().size());
         click(list->getRows()->getChild(index), xidOf(list->getAppWindow()), false);
         ASSERT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }));
-        pumpFor(0.1);
+        tickFrames(2);
     }
     // Types a value into a spin box's field and confirms it with Return.
     void type(SWidget* field, const std::string& text) {
@@ -179,14 +192,14 @@ protected:
         // "--": a text starting with "-" is not an option.
         s_server->xdotool({"type", "--", text});
         s_server->xdotool({"key", "Return"});
-        pumpFor(0.3);
+        settleInput();
     }
     void clickMessageButton(int index) {
         Qvk::UIMessageWindow* shown = message();
         ASSERT_NE(shown, nullptr);
         click(shown->getButtons()[static_cast<unsigned>(index)], xidOf(shown->getAppWindow()));
         ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().empty(); }));
-        pumpFor(0.1);
+        tickFrames(2);
     }
     std::string configFile() const { return dataFolder() + "/Config.json"; }
     // A value of Config.json as jq prints it ("1.5", "true", "\"Pitch\"").
@@ -258,7 +271,7 @@ TEST_F(PreferencesWindowXServerTest, OpensOnceOnTheAudioPageAndWritesEveryChange
     click(undo->getTextEdit());
     s_server->xdotool({"key", "ctrl+a"});
     s_server->xdotool({"type", "321"});
-    pumpFor(0.2);
+    settleInput();
     ASSERT_NO_FATAL_FAILURE(showPage("MIDI"));
     EXPECT_EQ(config(".editor.max_undo_levels"), "321");
     EXPECT_EQ(prefs->getTransposeBox()->getValue(), -255);
@@ -285,7 +298,7 @@ TEST_F(PreferencesWindowXServerTest, OpensOnceOnTheAudioPageAndWritesEveryChange
     ASSERT_NE(message()->getCloseButton(), nullptr);
     click(message()->getCloseButton(), asking);
     ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().empty(); }));
-    pumpFor(0.1);
+    tickFrames(2);
     EXPECT_FALSE(unlock->isChecked()) << "a closed confirmation counts as 取消";
     EXPECT_EQ(config(".editor.advanced_mixing_features_unlocked"), "false");
 
@@ -411,7 +424,7 @@ TEST_F(PreferencesWindowXServerTest, HabitPresetsAndTheResetWriteTheirRowsAndNoO
             menu = dynamic_cast<Orv::SMenuWindow*>(m_app->getPopupedWindow());
             return menu != nullptr && menu->getAppWindow() != nullptr && mapped(xidOf(menu->getAppWindow()));
         }));
-        pumpFor(0.3);
+        ASSERT_TRUE(caughtUp(menu));
         ASSERT_EQ(menu->getRowList()->getChildren().size(), 3);
         // The menu opens right under the button, their right edges together (a few pixels of panel margin
         // apart).
@@ -423,7 +436,7 @@ TEST_F(PreferencesWindowXServerTest, HabitPresetsAndTheResetWriteTheirRowsAndNoO
         SWidget* row = menu->getRowList()->getChild(c.item);
         click(row, xidOf(menu->getAppWindow()), false);
         ASSERT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }));
-        pumpFor(0.1);
+        tickFrames(2);
 
         for (size_t i = 0; i < std::size(HabitRows); ++i) {
             SCOPED_TRACE(HabitKeys[i]);

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,13 +48,25 @@ class ProjectSettingWindowXServerTest : public AppTest::ApplicationXServerFixtur
 protected:
     void startProgram() {
         ASSERT_TRUE(startToMainWindow());
-        pumpFor(0.3);
+        ASSERT_TRUE(caughtUp(m_app->getMainWindow()));
+    }
+    // Waits until `window` is mapped and has taken the size the server holds for it, then lets it draw;
+    // whether it got there.
+    bool caughtUp(Orv::SAbstractWindow* window) {
+        const std::string id = xidOf(window->getAppWindow());
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(id);
+            const Orv::SVec2 size = window->getGeometry().getSize();
+            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
+        });
+        tickFrames(2);
+        return done;
     }
     // A new project of `instrumentClass` in place of the open one, without changes to save.
     void newProject(Orv::SClass* instrumentClass) {
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(instrumentClass), nullptr);
         project()->clearModified();
-        pumpFor(0.2);
+        tickFrames(2);
     }
     UIProjectSettingWindow* open() {
         m_app->showProjectSettingWindow();
@@ -62,7 +75,9 @@ protected:
             shown = window();
             return shown != nullptr && shown->getAppWindow() != nullptr && mapped(xidOf(shown->getAppWindow()));
         });
-        pumpFor(0.3);
+        if (shown != nullptr) {
+            EXPECT_TRUE(caughtUp(shown));
+        }
         return shown;
     }
     UIProjectSettingWindow* window() const {
@@ -75,11 +90,12 @@ protected:
     void keys(UIProjectSettingWindow* shown, const std::vector<std::string>& names) {
         const std::string xid = xidOf(shown->getAppWindow());
         s_server->xdotool({"windowactivate", "--sync", xid});
+        // SDL sends keys to the window it has seen take the focus.
+        pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
         for (const std::string& name : names) {
             s_server->xdotool({"key", "--window", xid, name});
-            pumpFor(0.05);
+            settleInput();
         }
-        pumpFor(0.2);
     }
     void typed(UIProjectSettingWindow* shown, const char* text) {
         const std::string xid = xidOf(shown->getAppWindow());
@@ -113,7 +129,7 @@ protected:
         return shown.getPropertyEditor()->getStyle()->getEnabled();
     }
     void picture(UIProjectSettingWindow* shown, const std::string& name) {
-        pumpFor(0.3);
+        tickFrames(2);
         shown->getContext()->onTick(0.016f);
         const TestSupport::Picture shot = TestSupport::ReadBack(shown->getContext()->getMainTarget());
         EXPECT_FALSE(shot.writePng(name).empty());
@@ -212,7 +228,7 @@ TEST_F(ProjectSettingWindowXServerTest, InstrumentPageSwitchesAmongItsKindAndGua
         list = dynamic_cast<Orv::SComboMenuWindow*>(m_app->getPopupedWindow());
         return list != nullptr && list->getAppWindow() != nullptr;
     }));
-    pumpFor(0.3);
+    ASSERT_TRUE(caughtUp(list));
     ASSERT_NO_FATAL_FAILURE(click(list->getRows()->getChild(1)));
     ASSERT_TRUE(pumpUntil([&] {
         return project()->getInstrument()->getClass() ==
@@ -289,10 +305,10 @@ TEST_F(ProjectSettingWindowXServerTest, LivesOnlyWithItsProject) {
 
     // No project: nothing opens.
     m_app->closeProject();
-    pumpFor(0.2);
+    tickFrames(2);
     ASSERT_EQ(project(), nullptr);
     m_app->showProjectSettingWindow();
-    pumpFor(0.5);
+    tickFrames(2);
     EXPECT_EQ(m_app->getProjectSettingWindow(), nullptr);
     EXPECT_EQ(mappedCount("工程设置"), 0);
 
@@ -322,7 +338,11 @@ TEST_F(ProjectSettingWindowXServerTest, LivesOnlyWithItsProject) {
     UIProjectSettingWindow* third = open();
     ASSERT_NE(third, nullptr);
     ASSERT_NO_FATAL_FAILURE(click(page(third, "乐器配置").tabButton));
-    pumpFor(0.3);
+    ASSERT_TRUE(pumpUntil([&] {
+        return third->getSelectedPage() != nullptr &&
+               std::strcmp(third->getSelectedPage()->name.data(), "乐器配置") == 0;
+    }));
+    tickFrames(2);
     m_app->closeProject();
     ASSERT_TRUE(pumpUntil([&] { return mappedCount("工程设置") == 0; }));
     EXPECT_EQ(window(), nullptr);

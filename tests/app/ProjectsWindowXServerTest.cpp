@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -68,8 +69,23 @@ protected:
     void launch() {
         start();
         ASSERT_TRUE(acknowledgeFirstUse());
-        ASSERT_TRUE(pumpUntil([&] { return m_app->getMainWindow() != nullptr && m_app->getEditor() != nullptr; }));
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] {
+            return m_app->getMainWindow() != nullptr && m_app->getEditor() != nullptr &&
+                   m_app->getMainWindow()->getAppWindow() != nullptr;
+        }));
+        ASSERT_TRUE(caughtUp(m_app->getMainWindow()));
+    }
+    // Waits until the window is mapped and has taken the size the server holds for it, then lets it draw;
+    // whether it got there.
+    bool caughtUp(Orv::SAbstractWindow* window) {
+        const std::string id = xidOf(window->getAppWindow());
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(id);
+            const Orv::SVec2 size = window->getGeometry().getSize();
+            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
+        });
+        tickFrames(2);
+        return done;
     }
     // Opens the window through the application's opener; the window once it is mapped, or null.
     UIProjectsWindow* openWindow(void (Qvk::Application::*opener)(), const char* title) {
@@ -77,9 +93,12 @@ protected:
         if (!pumpUntil([&] { return mappedCount(title) == 1; })) {
             return nullptr;
         }
-        pumpFor(0.3);
         auto* window = dynamic_cast<UIProjectsWindow*>(m_app->getMonopolyWindow());
-        return window != nullptr && window->getTitle() == Orv::U8String(title) ? window : nullptr;
+        if (window == nullptr || window->getTitle() != Orv::U8String(title)) {
+            return nullptr;
+        }
+        EXPECT_TRUE(caughtUp(window));
+        return window;
     }
     // Answers every queued message in turn; their titles and texts.
     std::vector<std::pair<std::string, std::string>> drainMessages() {
@@ -148,9 +167,20 @@ TEST_F(ProjectsWindowXServerTest, AnAutoSaveOpensByItsButtonWithTheRecoveryNotic
     Orv::SBorder* button = items[0]->getOpenButton();
     const Orv::SRectF rect = button->getGeometry().getPixelRect();
     s_server->xdotool({"windowactivate", "--sync", xid});
-    TestSupport::MoveInTwoSteps(*s_server, xid, static_cast<int>((rect.left + rect.right) / 2.0f),
-                                static_cast<int>((rect.top + rect.bottom) / 2.0f), [&] { pumpFor(0.1); });
-    pumpFor(0.2);
+    pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
+    // Until the button is under the pointer: a move the window has not heard is made again, a pixel off.
+    const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
+    const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
+    Orv::SGuiContext* context = window->getContext();
+    int nudge = 1;
+    ASSERT_TRUE(pumpUntil([&] {
+        if (AppTest::FrontIsIn(context, button)) {
+            return true;
+        }
+        nudge = 1 - nudge;
+        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - nudge), std::to_string(y)});
+        return false;
+    })) << "the pointer never reached the button";
     s_server->xdotool({"click", "1"});
     ASSERT_TRUE(pumpUntil([&] { return kept.get() == nullptr || kept->isDestroyed(); })) << "the window stayed";
     EXPECT_EQ(m_app->getCurrentProjectPath(), Orv::U8String(newest.c_str()));
@@ -229,7 +259,8 @@ TEST_F(ProjectsWindowXServerTest, AnExampleOpensAsAnExampleWithoutTheRecoveryNot
     const Orv::U8String name = items[0]->getExampleName();
     items[0]->open();
     EXPECT_TRUE(kept.get() == nullptr || kept->isDestroyed());
-    pumpFor(0.3);
+    pumpUntil([&] { return m_app->getEditor()->getProject() != nullptr; });
+    tickFrames(2);
     Qvk::Project* project = m_app->getEditor()->getProject();
     ASSERT_NE(project, nullptr);
     EXPECT_TRUE(project->isExampleProject());

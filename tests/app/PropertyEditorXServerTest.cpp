@@ -140,7 +140,8 @@ protected:
         m_xid = xidOf(m_window->getAppWindow());
         ASSERT_TRUE(pumpUntil([&] { return mapped(m_xid); }));
         s_server->xdotool({"windowactivate", "--sync", m_xid});
-        pumpFor(0.4);
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }));
+        pumpFrames(2);
     }
     void TearDown() override {
         if (m_app != nullptr) {
@@ -184,8 +185,15 @@ protected:
             shown = dynamic_cast<W*>(m_app->getPopupedWindow());
             return shown != nullptr && shown->getAppWindow() != nullptr && mapped(xidOf(shown->getAppWindow()));
         });
-        pumpFor(0.3);
+        pumpFrames(2);
         return shown;
+    }
+    // Closes the pop-up and waits until the server has taken it off the screen, where it would catch the
+    // next click.
+    void closePopup(SAbstractWindow* popup) {
+        const std::string id = xidOf(popup->getAppWindow());
+        m_app->closePopupWindow();
+        EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr && !mapped(id); }));
     }
     // The screen point of the bottom-left corner of a control of the editor's window.
     SVec2 bottomLeft(SWidget* widget) {
@@ -236,8 +244,7 @@ TEST_F(PropertyEditorXServerTest, RowsOpenTheirWindowsWhereTheyBelong) {
     EXPECT_NEAR(panelOf(list).y, bottomLeft(paper->getComboBox()).y, 3.0f);
     EXPECT_NEAR(panelOf(list).x, bottomLeft(paper->getComboBox()).x, 3.0f);
     picture(list, "PropertyEditorPaperList");
-    m_app->closePopupWindow();
-    pumpFor(0.2);
+    closePopup(list);
 
     // The colour picker opens under the swatch.
     clickOn(colour->getSwatch());
@@ -245,8 +252,7 @@ TEST_F(PropertyEditorXServerTest, RowsOpenTheirWindowsWhereTheyBelong) {
     ASSERT_NE(picker, nullptr) << "the colour picker did not open";
     EXPECT_NEAR(panelOf(picker).y, bottomLeft(colour->getSwatch()).y, 3.0f);
     EXPECT_NEAR(panelOf(picker).x, bottomLeft(colour->getSwatch()).x, 3.0f);
-    m_app->closePopupWindow();
-    pumpFor(0.2);
+    closePopup(picker);
 
     // The keyboard pops up under the range's text, centred on it, and marks keys of the instrument in place.
     clickOn(range->getEditButton());
@@ -274,14 +280,13 @@ TEST_F(PropertyEditorXServerTest, RowsOpenTheirWindowsWhereTheyBelong) {
     s_server->xdotool({"click", "1"});
     const bool marked = pumpUntil([&] { return instrument->getRange().get(key) != before; });
     s_server->xdotool({"keyup", "Control_L"});
-    pumpFor(0.2);
+    EXPECT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::LeftControl); }));
     ASSERT_TRUE(marked) << "Ctrl + click marked nothing";
     EXPECT_EQ(instrument->getRange().get(key), before + 1);
     EXPECT_EQ(edit->getText(), instrument->getRange().toString());
     EXPECT_EQ(m_changed, std::vector<std::string>{"range"});
     EXPECT_TRUE(m_project->isModified());
-    m_app->closePopupWindow();
-    pumpFor(0.2);
+    closePopup(keys);
 
     // The timbre chooser opens over the editor's window.
     clickOn(timbre->getButton());
@@ -307,7 +312,7 @@ TEST_F(PropertyEditorXServerTest, ReplacingTheProjectWithThePopupAndTheChooserOp
     UITimbreChooseWindow* chooser = timbre->getChooser();
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return mapped(xidOf(chooser->getAppWindow())); }));
-    pumpFor(0.3);
+    pumpFrames(2);
     EXPECT_EQ(m_app->getPopupedWindow(), static_cast<SAbstractPopup*>(keys)) << "both are open";
     const std::string keysId = xidOf(keys->getAppWindow());
     const std::string chooserId = xidOf(chooser->getAppWindow());
@@ -322,7 +327,8 @@ TEST_F(PropertyEditorXServerTest, ReplacingTheProjectWithThePopupAndTheChooserOp
         chooser->selectSoundFont(row);
     }
     EXPECT_TRUE(pumpUntil([&] { return !mapped(keysId) && !mapped(chooserId); }));
-    pumpFor(0.5);
+    // The destroyed chooser is deleted at the end of a frame.
+    pumpFrames(3);
     EXPECT_TRUE(m_changed.empty());
 }
 

@@ -106,8 +106,33 @@ protected:
             Qvk::UIMainWindow* window = m_app->getMainWindow();
             return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
         }));
-        pumpFor(0.5);
+        ASSERT_TRUE(caughtUp(window()));
         m_xid = xidOf(window()->getAppWindow());
+    }
+    // Waits until `window` is mapped and has taken the size the server holds for it, then lets it draw;
+    // whether it got there.
+    bool caughtUp(Orv::SAbstractWindow* window) {
+        const std::string id = xidOf(window->getAppWindow());
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(id);
+            const Orv::SVec2 size = window->getGeometry().getSize();
+            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
+        });
+        tickFrames(2);
+        return done;
+    }
+    // Waits until no part of the window is in a transition, then lets it draw; whether it got there.
+    bool atRest(Orv::SAbstractWindow* window) {
+        const bool done = pumpUntil([&] {
+            for (const Orv::SGuiContext::WindgetInfo& part : window->getContext()->getWidgets()) {
+                if (part.widget->isTransitioning()) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        tickFrames(2);
+        return done;
     }
     void restart() {
         m_app.reset();
@@ -162,20 +187,28 @@ protected:
     }
     std::string home() const { return m_home->path().string(); }
 
-    // Moves the pointer onto the middle of `widget` of the window `xid` in two steps.
+    // Moves the pointer onto the middle of `widget` of the window `xid` until the widget is under it there: a
+    // move the window has not heard (it came before the window took the pointer) is made again, a pixel off.
     void pointAt(Orv::SWidget* widget, const std::string& xid) {
         const Orv::SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
         const std::string x = std::to_string(static_cast<int>(at.x));
-        const std::string y = std::to_string(static_cast<int>(at.y));
-        s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + 1)});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", xid, x, y});
-        pumpFor(0.1);
+        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(widget);
+        ASSERT_NE(context, nullptr);
+        int nudge = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            if (AppTest::FrontIsIn(context, widget)) {
+                return true;
+            }
+            nudge = 1 - nudge;
+            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + nudge)});
+            return false;
+        })) << "the pointer never reached "
+            << widget->getIDName().data();
     }
     void click(Orv::SWidget* widget, const std::string& xid) {
         pointAt(widget, xid);
         s_server->xdotool({"click", "1"});
-        pumpFor(0.2);
+        settleInput();
     }
     // `count` clicks `delayMs` apart where the pointer is, while the application keeps running frames.
     void clickRepeated(int count, int delayMs) {
@@ -184,7 +217,7 @@ protected:
         ASSERT_GT(pid, 0);
         int status = 0;
         ASSERT_TRUE(pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
-        pumpFor(0.3);
+        settleInput();
     }
     std::string screenshot(const std::string& name) const {
         const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();
@@ -199,7 +232,9 @@ protected:
             menu = openMenu();
             return menu != nullptr && menu->getAppWindow() != nullptr && mapped(xidOf(menu->getAppWindow()));
         }));
-        pumpFor(0.3);
+        if (menu != nullptr) {
+            EXPECT_TRUE(caughtUp(menu));
+        }
         return menu;
     }
 
@@ -209,7 +244,8 @@ protected:
             window->destroyAll(false);
         }
         m_app->setMonopolyWindow(nullptr);
-        pumpFor(0.3);
+        // Destroyed windows are deleted at the end of a frame.
+        tickFrames(2);
     }
 
     std::string m_xid;
@@ -233,7 +269,7 @@ TEST_F(StartPanelXServerTest, ShowsTheTilesTheRecentProjectsAndTheVersions) {
     EXPECT_TRUE(IsVisible(shown->getOpenBadge()));
 
     // The tiles stand out light on the dark work area.
-    pumpFor(0.5);
+    EXPECT_TRUE(atRest(window()));
     const std::string path = screenshot("StartPanel_Tiles");
     Orv::SBitmap picture;
     ASSERT_TRUE(picture.loadFromFile(Orv::U8String(path.c_str()))) << path;
@@ -459,7 +495,7 @@ TEST_F(StartPanelXServerTest, TilesAndLinks) {
     EXPECT_EQ(std::string(m_app->getNewProjectWindow()->getTitle().data()), "新建工程");
     m_app->getNewProjectWindow()->destroyAll(false);
     m_app->setMonopolyWindow(nullptr);
-    pumpFor(0.3);
+    tickFrames(2);
 
     click(panel()->getOpenTileButton(), m_xid);
     EXPECT_TRUE(pumpUntil([&] { return m_app->getCurrentProjectPath() == waltz.c_str(); }));

@@ -16,6 +16,7 @@
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "tests/support/TestPng.h"
 
@@ -76,9 +77,28 @@ protected:
             return nullptr;
         }
         xid = xidOf(window->getAppWindow());
-        EXPECT_TRUE(pumpUntil([&] { return mapped(xid); }));
-        pumpFor(0.3);
+        // Placed by the manager before it maps the window; then its first frames.
+        EXPECT_TRUE(pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(xid);
+            return mapped(xid) && rect.width == static_cast<int>(window->getGeometry().getSize().x) &&
+                   rect.height == static_cast<int>(window->getGeometry().getSize().y);
+        }));
+        pumpFrames(2);
         return window;
+    }
+    // Moves the pointer to (x, y) of the crank's window until the window hears it there: a move made while
+    // the manager still holds the pointer after a drag goes to the manager, so it is made again.
+    bool pointerAt(int x, int y) {
+        SGuiContext* context = crank->getContext();
+        int nudge = 0;
+        return pumpUntil([&] {
+            if (context->getPointer() == SVec2(static_cast<float>(x), static_cast<float>(y))) {
+                return true;
+            }
+            nudge = 1 - nudge;
+            s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - nudge), std::to_string(y)});
+            return false;
+        });
     }
 
     // Pumps for `seconds` while rendering the sound device's buffers as a device would (10 ms a poll).
@@ -201,10 +221,17 @@ TEST_F(VirtualCrankXServerTest, APressOnThePlateMovesTheWindow) {
         << static_cast<int>(crank->getAppWindow()->getHitArea());
     EXPECT_FALSE(crank->isHovering());
     s_server->xdotool({"mousedown", "1"});
-    pumpFor(0.2);
-    for (int step = 0; step < 2; ++step) {
+    // The manager takes the drag over once the program has handed it the press: a move before that is lost,
+    // so a one-pixel step is made until the window follows.
+    int nudge = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        nudge = 1 - nudge;
+        s_server->xdotool({"mousemove_relative", "--", nudge == 1 ? "1" : "-1", "0"});
+        return geometry(xid).x != before.x;
+    })) << "the manager never took the drag";
+    for (int step = 1; step <= 2; ++step) {
         s_server->xdotool({"mousemove_relative", "--", "40", "30"});
-        pumpFor(0.2);
+        EXPECT_TRUE(pumpUntil([&] { return std::abs(geometry(xid).x - (before.x + 40 * step)) <= 1; })) << step;
     }
     s_server->xdotool({"mouseup", "1"});
     EXPECT_TRUE(pumpUntil([&] { return geometry(xid).x > before.x + 40; })) << "the window did not move";
@@ -213,7 +240,7 @@ TEST_F(VirtualCrankXServerTest, APressOnThePlateMovesTheWindow) {
     EXPECT_FALSE(program->player().isPlaying());
 
     // Over the knob the window takes the press itself, and the close button lets the pointer through.
-    pointAt(xid, static_cast<int>(OnCircle(45.0f).x), static_cast<int>(OnCircle(45.0f).y));
+    ASSERT_TRUE(pointerAt(static_cast<int>(OnCircle(45.0f).x), static_cast<int>(OnCircle(45.0f).y)));
     EXPECT_TRUE(pumpUntil([&] { return crank->getAppWindow()->getHitArea() == SAppWindow::HitArea::Client; }));
     EXPECT_TRUE(crank->isHovering());
     EXPECT_EQ(crank->getCloseButton()->getStyle()->getVisibility(), EVisibility::HitTestInvisible);
@@ -264,7 +291,7 @@ TEST_F(VirtualCrankXServerTest, ACounterClockwiseCircleNeverPlays) {
     EXPECT_FALSE(program->player().isPlaying());
     EXPECT_FALSE(crank->isPlayingByCrank());
     s_server->xdotool({"mouseup", "1"});
-    pumpFor(0.1);
+    EXPECT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::MouseLeft); }));
 }
 
 TEST_F(VirtualCrankXServerTest, WithoutAProjectTheCrankTurnsAndNothingPlays) {
@@ -279,7 +306,7 @@ TEST_F(VirtualCrankXServerTest, WithoutAProjectTheCrankTurnsAndNothingPlays) {
     EXPECT_FALSE(program->player().getCrankMode());
     EXPECT_FALSE(crank->isPlayingByCrank());
     s_server->xdotool({"mouseup", "1"});
-    pumpFor(0.1);
+    EXPECT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::MouseLeft); }));
 }
 
 TEST_F(VirtualCrankXServerTest, ClosingTheWindowMidTurnStopsThePlaybackItStarted) {
@@ -292,8 +319,12 @@ TEST_F(VirtualCrankXServerTest, ClosingTheWindowMidTurnStopsThePlaybackItStarted
     crank = nullptr;
     EXPECT_FALSE(program->player().isPlaying());
     EXPECT_FALSE(program->player().getCrankMode());
+    // The release finds the window gone: a round trip on the application's connection shows it handled.
     s_server->xdotool({"mouseup", "1"});
-    pumpFor(0.1);
+    TestSupport::SyncApplicationConnection();
+    for (int i = 0; i < 100 && m_app->pump(); ++i) {
+    }
+    pumpFrames(2);
 
     // Playback that the user started elsewhere is not the window's to stop.
     crank = open();

@@ -118,7 +118,9 @@ protected:
         s_server->run({"xset", "r", "off"});
         window()->focus(false);
         s_server->xdotool({"windowactivate", "--sync", m_xid});
-        pumpFor(0.3);
+        // SDL sends keys to the window it has seen take the focus.
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }));
+        tickFrames(2);
         m_ports = outputPorts();
         ASSERT_FALSE(m_ports.empty()) << "the program has no JACK output port";
     }

@@ -98,8 +98,15 @@ protected:
             return panel() != nullptr && keyboard()->getGeometry().getSize().x > 0.0f &&
                    panel()->getKeyboardScroll()->getView()->getGeometry().getSize().x > 0.0f;
         }));
-        pumpFor(0.3);
         m_xid = xidOf(m_app->getMainWindow()->getAppWindow());
+        // Shown maximised: the window has taken the manager's size and drawn it.
+        ASSERT_TRUE(pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(m_xid);
+            const SVec2 size = m_app->getMainWindow()->getGeometry().getSize();
+            return m_app->getMainWindow()->getAppWindow()->isMaximized() && rect.width == static_cast<int>(size.x) &&
+                   rect.height == static_cast<int>(size.y);
+        }));
+        tickFrames(2);
     }
 
     Qvk::UIVirtualKeyboardPanel* panel() const {
@@ -195,7 +202,7 @@ protected:
     // "r,g,b" (0..255).
     std::string screenshot(const std::string& name) {
         frames(3);
-        pumpFor(0.2);
+        tickFrames(2);
         const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();
         s_server->run({"import", "-window", m_xid, "png32:" + path});
         return path;
@@ -266,7 +273,6 @@ TEST_F(VirtualKeyboardXServerTest, MouseKeysSoundTheTransposedNoteWithTheHeightA
         EXPECT_EQ(Notes(player()->getPressedNotes()), c.note >= 0 ? std::vector<int>{c.note} : std::vector<int>{});
         if (c.transpose == 5) {
             // Held with a transpose, the key is marked green (no sound device here: no level lights a key).
-            pumpFor(0.2);
             const std::string png = screenshot("VirtualKeyboardXServerTest_HeldTransposed");
             const Rgb marked = colourAt(png, keyPoint(60, 0.75f, 0.5f, false));
             EXPECT_TRUE(marked.g > 240 && marked.r < 215 && marked.b < 180) << png << " " << marked.text;

@@ -99,11 +99,20 @@ protected:
         const std::string x = std::to_string(static_cast<int>(at.x));
         const std::string y = std::to_string(static_cast<int>(at.y));
         s_server->xdotool({"windowactivate", "--sync", m_xid});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", m_xid, x, std::to_string(static_cast<int>(at.y) + 1)});
-        pumpFor(0.1);
-        s_server->xdotool({"mousemove", "--window", m_xid, x, y});
-        pumpFor(0.1);
+        pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }, 10.0);
+        // Until the widget is under the pointer: a move the window has not heard is made again, a pixel off.
+        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(widget);
+        ASSERT_NE(context, nullptr);
+        int nudge = 1;
+        ASSERT_TRUE(pumpUntil([&] {
+            if (AppTest::FrontIsIn(context, widget)) {
+                return true;
+            }
+            nudge = 1 - nudge;
+            s_server->xdotool(
+                {"mousemove", "--window", m_xid, x, nudge == 0 ? y : std::to_string(static_cast<int>(at.y) + 1)});
+            return false;
+        }));
         s_server->xdotool({"click", "1"});
     }
     // The main window as PNG in the test-output folder.
@@ -219,7 +228,8 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
     EXPECT_NE(window->getProjectEditor(), nullptr);
 
     // The panel's sky over grass and lights, and the start button.
-    pumpFor(1.0); // the button has faded in
+    EXPECT_TRUE(pumpUntil([&] { return !panel->getStartButton()->isTransitioning(); })) << "the button fades in";
+    tickFrames(2);
     const std::string field = screenshot("WelcomePanelXServerTest_Field");
     unsigned width = 0;
     unsigned height = 0;
@@ -327,7 +337,7 @@ TEST_F(WelcomePanelXServerTest, TheFirstStartWelcomesOverTheMainWindowAndLeadsIn
     start();
     EXPECT_FALSE(m_app->getUsageInfo().isFirstWelcome());
     ASSERT_NO_FATAL_FAILURE(waitForMainWindow());
-    pumpFor(0.5);
+    tickFrames(3);
     EXPECT_EQ(FindPanel(m_app->getMainWindow()), nullptr);
 }
 
@@ -422,7 +432,7 @@ TEST_F(WelcomePanelXServerTest, EveryStageSwitchesAtItsTimeAndTheVolumeFollows) 
     }
     EXPECT_FLOAT_EQ(player()->getVolume(), 1.0f);
     EXPECT_TRUE(player()->isPlaying()) << "the song plays on";
-    pumpFor(0.2); // the application deletes the destroyed panel
+    tickFrames(2); // the application deletes the destroyed panel at the end of a frame
     EXPECT_EQ(m_panel.get(), nullptr);
 }
 
@@ -468,7 +478,7 @@ TEST_F(WelcomePanelXServerTest, WithoutTheSongTheLinesAndTheButtonStillShowAndNo
         panel->tick(1.0f / 16.0f);
         EXPECT_FLOAT_EQ(player()->getVolume(), 0.8f - 0.5f / 16.0f) << c.what;
         panel->destroyAll(false);
-        pumpFor(0.2);
+        tickFrames(2);
         EXPECT_EQ(m_panel.get(), nullptr) << c.what;
     }
 }
