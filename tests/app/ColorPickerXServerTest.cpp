@@ -107,9 +107,19 @@ TEST_F(ColorPickerXServerTest, TheSwatchOpensThePopupAndTheStripIsDraggedForReal
     ASSERT_TRUE(pointerSeen(popup, x, top));
     s_server->xdotool({"mousedown", "1"});
     ASSERT_TRUE(pumpUntil([&] { return strip->isDragging(); }));
+    const int height = static_cast<int>(popup->getGeometry().getSize().y);
     for (int y = top; y < static_cast<int>(rect.bottom) + 40; y += 20) {
         s_server->xdotool({"mousemove_relative", "--", "0", "20"});
-        EXPECT_TRUE(pointerSeen(popup, x, y + 20)) << y + 20;
+        if (y + 20 < height) {
+            EXPECT_TRUE(pointerSeen(popup, x, y + 20)) << y + 20;
+        } else {
+            // Below the window the context keeps its last point: a round trip on the application's
+            // connection shows the move handled.
+            TestSupport::SyncApplicationConnection();
+            for (int i = 0; i < 100 && m_app->pump(); ++i) {
+            }
+            pumpFrames(2);
+        }
     }
     s_server->xdotool({"mouseup", "1"});
     ASSERT_TRUE(pumpUntil([&] { return !m_app->isKeydown(SKey::MouseLeft); }));

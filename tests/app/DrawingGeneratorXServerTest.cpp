@@ -116,6 +116,8 @@ protected:
             return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
         }));
         ASSERT_TRUE(caughtUp(window()));
+        // The splash fades out over the window once it has handed on.
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
     }
     // Waits until the window is mapped and has taken the size the server holds for it, then lets it draw;
     // whether it got there.

@@ -86,6 +86,8 @@ protected:
     }
     // Waits until no part of the window is in a transition, then lets it draw; whether it got there.
     bool atRest(SAbstractWindow* window) {
+        // A transition starts at the tick after its state changed.
+        pumpFrames(4);
         const bool done = pumpUntil([&] {
             for (const SGuiContext::WindgetInfo& part : window->getContext()->getWidgets()) {
                 if (part.widget->isTransitioning()) {

@@ -95,6 +95,8 @@ protected:
         // Shown maximised: the manager's size reaches the window after the map.
         ASSERT_TRUE(pumpUntil([&] { return window()->getAppWindow()->isMaximized(); }));
         ASSERT_TRUE(caughtUp());
+        // The splash fades out over the window once it has handed on.
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
     }
     // Waits until the window has taken the size the server holds for it, then lets it draw; whether it did.
     bool caughtUp() {
@@ -538,8 +540,9 @@ TEST_F(MainWindowXServerTest, TipsStackAndLeaveOneSecondAfterTheirDuration) {
     };
     EXPECT_EQ(labelColour(first), Orv::SColorF("#ffffff"));
     EXPECT_EQ(labelColour(second), Orv::SColorF("#ff7e00"));
-    // Both rise into place together; the first stays two seconds.
-    ASSERT_TRUE(pumpUntil([&] { return first->getCurrentState() == "normal" && !first->isTransitioning(); }));
+    // Both rise into place together over half a second of their frame time; the second leaves after 0.6.
+    ASSERT_TRUE(pumpUntil([&] { return first->getElapsed() >= 0.5f && !first->isTransitioning(); }));
+    tickFrames(1);
     // The newest at the bottom.
     EXPECT_LT(first->getGeometry().getAbsolutePosition().y, second->getGeometry().getAbsolutePosition().y);
     screenshot("MainWindowXServerTest_Tips");

@@ -111,6 +111,8 @@ protected:
     }
     // Waits until no part of the window is in a transition; whether it got there.
     bool atRest(Orv::SAbstractWindow* window) {
+        // A transition starts at the tick after its state changed.
+        pumpFrames(4);
         return pumpUntil([&] {
             for (const Orv::SGuiContext::WindgetInfo& part : window->getContext()->getWidgets()) {
                 if (part.widget->isTransitioning()) {

@@ -82,6 +82,8 @@ protected:
                   nullptr);
         project()->clearModified();
         ASSERT_TRUE(caughtUp(m_app->getMainWindow()));
+        // The splash fades out over the window once it has handed on.
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
     }
     // Waits until the window is mapped and has taken the size the server holds for it, then lets it draw;
     // whether it got there.

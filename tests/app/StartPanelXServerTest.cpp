@@ -107,6 +107,8 @@ protected:
             return window != nullptr && window->getAppWindow() != nullptr && mapped(xidOf(window->getAppWindow()));
         }));
         ASSERT_TRUE(caughtUp(window()));
+        // The splash fades out over the window once it has handed on.
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
         m_xid = xidOf(window()->getAppWindow());
     }
     // Waits until `window` is mapped and has taken the size the server holds for it, then lets it draw;
@@ -123,6 +125,8 @@ protected:
     }
     // Waits until no part of the window is in a transition, then lets it draw; whether it got there.
     bool atRest(Orv::SAbstractWindow* window) {
+        // A transition starts at the tick after its state changed.
+        tickFrames(2);
         const bool done = pumpUntil([&] {
             for (const Orv::SGuiContext::WindgetInfo& part : window->getContext()->getWidgets()) {
                 if (part.widget->isTransitioning()) {

@@ -106,6 +106,8 @@ protected:
             return m_app->getMainWindow()->getAppWindow()->isMaximized() && rect.width == static_cast<int>(size.x) &&
                    rect.height == static_cast<int>(size.y);
         }));
+        // The splash fades out over the window once it has handed on.
+        ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
         tickFrames(2);
     }
 
