@@ -252,8 +252,8 @@ TEST_F(KeyboardWidgetsXServerTest, SoundRangePopupOnScreen) {
         EXPECT_EQ(rgb(38 * white + white / 2, below), 0xFFFFFF) << "F4";
     }
     m_app->closePopupWindow();
-    // Deleted at the end of a frame.
-    pumpFrames(3);
+    // Deleted once its native window has gone.
+    EXPECT_TRUE(pumpUntil([&] { return kept.get() == nullptr; }));
     EXPECT_EQ(kept.get(), nullptr);
 }
 
