@@ -540,9 +540,9 @@ TEST_F(MainWindowXServerTest, TipsStackAndLeaveOneSecondAfterTheirDuration) {
     };
     EXPECT_EQ(labelColour(first), Orv::SColorF("#ffffff"));
     EXPECT_EQ(labelColour(second), Orv::SColorF("#ff7e00"));
-    // Both rise into place together over half a second of their frame time; the second leaves after 0.6.
-    ASSERT_TRUE(pumpUntil([&] { return first->getElapsed() >= 0.5f && !first->isTransitioning(); }));
-    tickFrames(1);
+    // Both rise into place over half a second of their own frame time, which a frame steps by at most 0.5 s:
+    // the frame that ends the rise has drawn both, and the second, gone after 1.6 s, is still there.
+    ASSERT_TRUE(pumpUntil([&] { return first->getElapsed() >= 0.5f; }));
     // The newest at the bottom.
     EXPECT_LT(first->getGeometry().getAbsolutePosition().y, second->getGeometry().getAbsolutePosition().y);
     screenshot("MainWindowXServerTest_Tips");
