@@ -363,14 +363,12 @@ void SGpuGraphics::beginMesh(bool triangles, STexture* texture, STextureRenderPa
     auto* current = m_current_draw_call != nullptr && m_current_draw_call->m_kind == MeshRender
                         ? static_cast<DrawCall_MeshRender*>(m_current_draw_call)
                         : nullptr;
-    // Dashed and plain untextured triangles share a record: the dash program draws plain ones unchanged.
+    // Dashed triangles keep records of their own: the dash program could draw plain ones too, but on a software
+    // rasteriser its work on every pixel of them costs more than the extra draws.
     const bool reuse = current != nullptr && current->m_model == m_model_matrix && current->m_view == m_view_matrix &&
                        current->m_projection == m_projection_matrix && (current->m_triangles != 0) == triangles &&
-                       current->m_texture == texture && current->m_params == params &&
-                       (current->m_dashed == dashed || (triangles && texture == nullptr));
-    if (reuse) {
-        current->m_dashed = current->m_dashed || dashed;
-    } else {
+                       current->m_texture == texture && current->m_params == params && current->m_dashed == dashed;
+    if (!reuse) {
         auto* record = makeDrawCall<DrawCall_MeshRender>(MeshRender);
         record->m_model = m_model_matrix;
         record->m_view = m_view_matrix;

@@ -52,8 +52,7 @@ public:
         // A pointer, not a 32-bit handle: textures live anywhere in a 64-bit address space.
         STexture* m_texture = nullptr;
         STextureRenderParams m_params;
-        // Untextured triangles whose texture coordinates may hold dash patterns (SRenderCommand_SetLineDash);
-        // plain shapes join such a record, as their coordinates (0, 0) are solid.
+        // Untextured triangles whose texture coordinates hold dash patterns (SRenderCommand_SetLineDash).
         bool m_dashed = false;
     };
     struct DrawCall_ClearCommand : DrawCall {

@@ -137,7 +137,7 @@ public:
 
 // Whether the draws that follow read their texture coordinate as a dash pattern instead of a texel: u is the
 // place along the line in pattern periods (a dash begins at every whole number), v the gap's share of a period.
-// A vertex with v = 0 is solid, so plain untextured geometry draws the same either way.
+// A vertex with v = 0 is solid.
 class SRenderCommand_SetLineDash : public SRenderCommand {
 public:
     explicit SRenderCommand_SetLineDash(bool dashed) : SRenderCommand(SetLineDash), m_dashed(dashed) {}

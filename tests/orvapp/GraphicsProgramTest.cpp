@@ -180,9 +180,9 @@ TEST_F(GraphicsProgramTest, CheapProgramsDrawTheCompleteProgramsPixels) {
     }
 }
 
-TEST_F(GraphicsProgramTest, PlainShapesBatchedWithDashesKeepTheirPixels) {
-    // Solid lines and fills between dashed lines join the dashed draw: the dash program draws them as the plain
-    // one does. The dashed line lies apart from them, in the bottom rows.
+TEST_F(GraphicsProgramTest, PlainShapesBetweenDashedLinesKeepTheirDrawAndPixels) {
+    // Shapes between dashed lines get a draw of their own with the plain program, and the dashed lines after them
+    // one with the dash program again. The dashed lines lie apart from them, in the bottom rows.
     const auto shapes = [](SGpuGraphics& g) {
         g.fillRoundRect(SBrush(SColorF(0.8f, 0.2f, 0.3f, 0.7f)), SRectF(3.3f, 4.6f, 60.2f, 40.9f), SRectCornerF(7.0f));
         g.drawLine(SPen(SColorF(0.0f, 0.0f, 0.0f, 0.9f), 2.7f), SVec3(2.0f, 50.0f, 0.0f), SVec3(94.0f, 3.5f, 0.0f));
@@ -199,7 +199,7 @@ TEST_F(GraphicsProgramTest, PlainShapesBatchedWithDashesKeepTheirPixels) {
         },
         false);
     const SRenderStatistics batchedSent = m_graphics->getFrameStatistics();
-    batched.writePng("GraphicsProgramTest_PlainShapesBatchedWithDashes");
+    batched.writePng("GraphicsProgramTest_PlainShapesBetweenDashedLines");
     size_t differing = 0;
     for (unsigned y = 0; y < 56; ++y) {
         for (unsigned x = 0; x < kProgramTestWidth; ++x) {
@@ -207,10 +207,10 @@ TEST_F(GraphicsProgramTest, PlainShapesBatchedWithDashesKeepTheirPixels) {
         }
     }
     EXPECT_EQ(differing, 0u);
-    // One draw either way, with one program each.
+    // Dashed, plain, dashed: three draws, each switching the program.
     EXPECT_EQ(plainSent.drawCalls, 1u);
-    EXPECT_EQ(batchedSent.drawCalls, 1u);
-    EXPECT_EQ(batchedSent.programSwitches, 1u);
+    EXPECT_EQ(batchedSent.drawCalls, 3u);
+    EXPECT_EQ(batchedSent.programSwitches, 3u);
     EXPECT_EQ(batchedSent.primitives, plainSent.primitives + 2u * 14u);
     // And the dashes are there: lit in a dash, dark in a gap.
     EXPECT_EQ(batched.at(4, 60), (Rgba{255, 255, 255, 255}));

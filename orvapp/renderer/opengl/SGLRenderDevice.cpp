@@ -142,7 +142,7 @@ void main()
     oColor = vec4(c1.rgb * c1.a, c1.a);
 }
 #elif VARIANT == 2
-// Untextured dashed lines (and plain shapes batched with them), unmasked, no effect.
+// Untextured dashed lines, unmasked, no effect.
 void main()
 {
     vec4 c1 = vColor;
