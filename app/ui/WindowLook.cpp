@@ -40,7 +40,7 @@ constexpr Row WithOpening(Row row, Opening opening) {
     return row;
 }
 
-constexpr Row WithSize(Row row, Orv::SVec2 size) {
+Row WithSize(Row row, Orv::SVec2 size) {
     row.size = size;
     return row;
 }

@@ -34,7 +34,8 @@ class Wave;
 // threads touch them.
 class Player : public Sequencer, public AudioSource {
 public:
-    struct LoopArea {
+    // Aligned as a whole word so that its atomic is lock-free on every compiler.
+    struct alignas(8) LoopArea {
         uint32_t start = 0; // ticks
         uint32_t end = 0;   // ticks; start == end means no area
     };

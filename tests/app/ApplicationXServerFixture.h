@@ -69,6 +69,13 @@ protected:
     void pumpFor(double seconds) {
         pumpUntil([] { return false; }, seconds);
     }
+    // Runs `count` turns of the message loop (each takes one queued event, or steps a frame when none is
+    // queued): for what the program settles within a few turns, where no state tells when it is done.
+    void pumpFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            m_app->pump();
+        }
+    }
     UIMessageWindow* message() const { return dynamic_cast<UIMessageWindow*>(m_app->getMonopolyWindow()); }
     // Waits until the message titled `title` is mapped; its X id, or "".
     std::string waitForMessage(const char* title) {

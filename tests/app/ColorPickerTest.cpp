@@ -22,6 +22,7 @@
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "tests/orvgui/WindowFixture.h"
+#include "tests/support/TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -114,14 +115,7 @@ protected:
         }
         Qvk::RegisterProgramClasses();
         // The labels and numbers in the picture need a face.
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        static const bool fontAdded = [] {
-            if (std::filesystem::exists(font)) {
-                SFontCollection::AddFontFile(U8String(font));
-            }
-            return true;
-        }();
-        (void)fontAdded;
+        TestSupport::AddCjkFont();
         SWindow::ConstructArgs ownerArgs = SWindow::MakeConstructArgs();
         ownerArgs.position = SVec2(40.0f, 40.0f);
         ownerArgs.size = SVec2(400.0f, 400.0f);

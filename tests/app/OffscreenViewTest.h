@@ -11,6 +11,7 @@
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/text/SFontCollection.h"
+#include "tests/support/TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,7 @@ protected:
         if (!gl->ok()) {
             QVK_SKIP_OR_FAIL(gl->log());
         }
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (std::filesystem::exists(font)) {
-            static const bool added = [] {
-                Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-                return true;
-            }();
-            (void)added;
-        }
+        TestSupport::AddCjkFont();
         if (m_program_chart) {
             chart = std::make_unique<Qvk::QvkColorChart>();
             Orv::SColorChart::SetInUse(chart.get());

@@ -64,6 +64,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFonts.h"
 #include "tests/support/TestPng.h"
 
 #include <cstdint>
@@ -433,14 +434,7 @@ TEST_F(PropertyEditorTest, RowsSitUnderTheirGroupsInFieldOrder) {
 
 // As it shows: the groups' headings, the rows' controls, the colour swatch.
 TEST_F(PropertyEditorTest, PaintsHeadingsRowsAndTheSwatch) {
-    static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-    if (std::filesystem::exists(font)) {
-        static const bool added = [] {
-            Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-            return true;
-        }();
-        (void)added;
-    }
+    TestSupport::AddCjkFont();
     probe.m_color = Orv::SColorF(1.0f, 0.0f, 0.0f, 1.0f);
     probe.m_page = Qvk::PaperSize(210, 297);
     probe.m_text = Orv::U8String("文字");

@@ -18,6 +18,7 @@
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SLabel.h"
+#include "tests/support/TestFonts.h"
 #include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,6 @@ using Qvk::ENoteType;
 
 namespace {
 
-const char* const kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
 class TimeSignature : public GuiTest::WindowFixture {
 protected:
     void SetUp() override {
@@ -41,15 +40,10 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        if (!std::filesystem::exists(kFont)) {
+        if (!TestSupport::AddCjkFont()) {
             TestSupport::SkipOrFail("fonts-wqy-microhei is needed to draw the numbers");
             return;
         }
-        static const bool added = [] {
-            SFontCollection::AddFontFile(U8String(kFont));
-            return true;
-        }();
-        (void)added;
     }
     void TearDown() override {
         if (!IsSkipped()) {

@@ -25,6 +25,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/VirtualKeyPoint.h"
 #include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestFiles.h"
 
@@ -234,21 +235,7 @@ protected:
     // The point at `across` of key `key`'s width and `depth` of the keyboard's height, in window units;
     // `scroll` first scrolls the keyboard so that the key shows in the middle.
     SVec2 keyPoint(int key, float across, float depth, bool scroll) {
-        Orv::SArray<Qvk::UIVirtualKeyboard::Key> keys;
-        const SVec2 size = keyboard()->getGeometry().getSize();
-        const float octave = size.x / static_cast<float>(keyboard()->getOctaveCount());
-        Qvk::UIVirtualKeyboard::buildOctaveKeys(keys, octave, size.y);
-        const Qvk::UIVirtualKeyboard::Key& shape = keys[static_cast<unsigned>(key % 12)];
-        const float x = static_cast<float>(key / 12) * octave + shape.position.x + shape.size.x * across;
-        if (scroll) {
-            Orv::SScrollBox* box = panel()->getKeyboardScroll();
-            const float view = box->getView()->getGeometry().getSize().x;
-            box->setScrollPosition(SVec2(std::max(0.0f, x - view / 2.0f), 0.0f), false);
-            for (int i = 0; i < 3; ++i) {
-                m_app->pump();
-            }
-        }
-        return keyboard()->getGeometry().getAbsolutePosition() + SVec2(x, depth * size.y);
+        return AppTest::VirtualKeyPoint(panel(), key, across, depth, scroll, [this] { pumpFrames(3); });
     }
     std::string screenshot(const std::string& name) {
         for (int i = 0; i < 3; ++i) {

@@ -30,6 +30,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/VirtualKeyPoint.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPng.h"
 
@@ -119,19 +120,7 @@ protected:
     // The point of key `key` at `depth` (0 top, 1 bottom) of the keyboard's height and `across` of its
     // width, in window units; `scroll` first scrolls the keyboard so that the key shows in the middle.
     SVec2 keyPoint(int key, float depth, float across = 0.3f, bool scroll = true) {
-        Orv::SArray<Qvk::UIVirtualKeyboard::Key> keys;
-        const SVec2 size = keyboard()->getGeometry().getSize();
-        const float octave = size.x / 11.0f;
-        Qvk::UIVirtualKeyboard::buildOctaveKeys(keys, octave, size.y);
-        const Qvk::UIVirtualKeyboard::Key& shape = keys[static_cast<unsigned>(key % 12)];
-        const float x = static_cast<float>(key / 12) * octave + shape.position.x + shape.size.x * across;
-        if (scroll) {
-            Orv::SScrollBox* box = panel()->getKeyboardScroll();
-            const float view = box->getView()->getGeometry().getSize().x;
-            box->setScrollPosition(SVec2(std::max(0.0f, x - view / 2.0f), 0.0f), false);
-            frames(3);
-        }
-        return keyboard()->getGeometry().getAbsolutePosition() + SVec2(x, depth * size.y);
+        return AppTest::VirtualKeyPoint(panel(), key, across, depth, scroll, [this] { frames(3); });
     }
     void pointAt(SVec2 point) {
         context()->onMouseEnter(point - SVec2(0.0f, 1.0f));

@@ -19,6 +19,7 @@
 #include "orvgui/widget/SPointerEvent.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFonts.h"
 #include "tests/support/TestPng.h"
 
 #include <filesystem>
@@ -35,8 +36,6 @@ constexpr float kLeft = 20.0f;
 constexpr float kTop = 30.0f;
 constexpr float kWidth = 120.0f;
 constexpr float kHeight = 24.0f;
-const char* const kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
 class ComboBoxPopup : public GuiTest::WindowFixture {
 protected:
     void SetUp() override {
@@ -125,16 +124,11 @@ protected:
     // The font for the texts and the embedded arrow, for tests that look at pictures; false (the test
     // skipped, or failed under CI) without the font.
     bool drawable() {
-        if (!std::filesystem::exists(kFont)) {
+        // Before any label: a span takes the collection's default face when it is made.
+        if (!TestSupport::AddCjkFont()) {
             TestSupport::SkipOrFail("fonts-wqy-microhei is needed to draw text");
             return false;
         }
-        // Before any label: a span takes the collection's default face when it is made.
-        static const bool added = [] {
-            SFontCollection::AddFontFile(U8String(kFont));
-            return true;
-        }();
-        (void)added;
         resources = std::make_unique<SEmbeddedResources>();
         return true;
     }

@@ -13,6 +13,7 @@
 #include "orvgui/style/SComboBox_Style.h"
 #include "orvgui/style/SComboMenuWindow_Style.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ using namespace Orv;
 
 namespace {
 
-const char* const kFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
 class ComboBoxXServerTest : public GuiXServerFixture {
 protected:
     ComboBoxXServerTest() : GuiXServerFixture(GuiStart::Plain) {}
@@ -37,15 +36,8 @@ TEST_F(ComboBoxXServerTest, AClickOpensTheListBelowAndARowReachesTheDelegate) {
     windowArgs.title = U8String("Quavertonwick combo box");
     windowArgs.position = SVec2(100.0f, 100.0f);
     windowArgs.size = SVec2(400.0f, 300.0f);
-    if (std::filesystem::exists(kFont)) {
-        // Before any label: a span takes the collection's default face when it is made.
-        static const bool added = [] {
-            SFontCollection::AddFontFile(U8String(kFont));
-            return true;
-        }();
-        (void)added;
-    }
-    embedResources(); // the arrow
+    TestSupport::AddCjkFont(); // before any label
+    embedResources();          // the arrow
     SWindow* window = make<SWindow>(windowArgs);
 
     SComboBox::ConstructArgs args = SComboBox::MakeConstructArgs();

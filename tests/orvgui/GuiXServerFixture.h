@@ -137,6 +137,13 @@ protected:
     void pumpFor(double seconds) {
         pumpUntil([] { return false; }, seconds);
     }
+    // Runs `count` turns of the message loop (each takes one queued event, or steps a frame when none is
+    // queued): for what the program settles within a few turns, where no state tells when it is done.
+    void pumpFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            m_app->pump();
+        }
+    }
 
     // Moves the pointer onto a window point in two steps, so that the controls there hear a move, pumping
     // for m_settle seconds after each.

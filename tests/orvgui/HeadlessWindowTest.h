@@ -14,6 +14,7 @@
 #include "orvgui/style/SWidget_Style.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFonts.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,16 +65,10 @@ protected:
     // Makes the CJK system font the default face, once per process; false (the test skipped, or failed under
     // CI) without it. Call before any text is made: a span takes the default face when it is made.
     bool useTextFont(const std::string& purpose = "to draw text") {
-        static const char* const font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (!std::filesystem::exists(font)) {
+        if (!TestSupport::AddCjkFont()) {
             TestSupport::SkipOrFail("fonts-wqy-microhei is needed " + purpose);
             return false;
         }
-        static const bool added = [] {
-            Orv::SFontCollection::AddFontFile(Orv::U8String(font));
-            return true;
-        }();
-        (void)added;
         return true;
     }
 

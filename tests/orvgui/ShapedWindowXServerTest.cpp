@@ -351,7 +351,9 @@ TEST_F(ShapedWindowXServerTest, WithoutACompositorOnlyWhatLiesBelowShowsOutsideE
 TEST_F(ShapedWindowXServerTest, WhenACompositorComesTheMarginShowsTheShadowAndWhenItGoesTheWindowsAreCut) {
     SWindow* owner = openOwner();
     SMenu menu;
-    const auto [top, sub] = openMenu(owner, menu);
+    const std::pair<SMenuWindow*, SMenuWindow*> menus = openMenu(owner, menu);
+    SMenuWindow* const top = menus.first;
+    SMenuWindow* const sub = menus.second;
     ASSERT_NE(top, nullptr);
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(boundingShaped(top->getAppWindow()));

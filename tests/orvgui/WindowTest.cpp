@@ -26,6 +26,7 @@
 #include "orvgui/xml/AccessWidgetFieldPath.h"
 #include "orvgui/xml/SWidgetBuilder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFonts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -342,8 +343,6 @@ TEST_F(WindowFixture, ActivationPinsTheFrameStates) {
 
 namespace {
 
-const char* const kTitleFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
 bool HasClass(SWidget* widget, const char* name) {
     for (const U8String& entry : widget->getStyleClasses()) {
         if (entry == U8String(name)) {
@@ -536,13 +535,7 @@ TEST_F(WindowFixture, TheDpiScalesTheWholeFrame) {
 
 // The title bar as a user sees it: icon, title, and the three glyphs, the close button red under the pointer.
 TEST_F(WindowFixture, PaintsTheTitleBarWithItsGlyphsAndTheHoveredCloseButton) {
-    if (std::filesystem::exists(kTitleFont)) {
-        static const bool added = [] {
-            SFontCollection::AddFontFile(U8String(kTitleFont));
-            return true;
-        }();
-        (void)added;
-    }
+    TestSupport::AddCjkFont();
     SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
     args.title = U8String("Quavertonwick");
     args.size = SVec2(300.0f, 120.0f);

@@ -239,7 +239,9 @@ TEST_F(JackPlayerTest, TickAdvancesAtTheTempoRateOfDeliveredFrames) {
         edit([&] { project->setBpm(bpm); });
         player->setTick(0);
         player->play();
-        const auto [startTick, startFrames] = snapshot();
+        const std::pair<double, size_t> start = snapshot();
+        const double startTick = start.first;
+        const size_t startFrames = start.second;
         const size_t measured = Rate / 4;
         ASSERT_TRUE(WaitUntil([&] { return m_capture.frames() >= startFrames + measured; }, 10));
         const auto [endTick, endFrames] = snapshot();
