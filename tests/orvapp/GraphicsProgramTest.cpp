@@ -8,6 +8,7 @@
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STexture.h"
+#include "orvapp/renderer/SVertexData.h"
 #include "tests/orvapp/GraphicsSupport.h"
 #include "tests/support/HeadlessGL.h"
 
