@@ -104,16 +104,14 @@ void UIDrawingView::turnWheel(float notches, Orv::SVec2 at, bool zoomModifier) {
 }
 
 void UIDrawingView::drawDashedLine(const GeneratorGraph::Shape_Line& line, float width) {
-    Orv::SVec2 direction = line.to - line.from;
-    const float length = direction.length();
+    const float length = (line.to - line.from).length();
     if (!(length > 0.0f)) {
         return;
     }
-    direction = direction.normalize(1e-8f);
     const float period = line.dashLength + line.gapLength;
     // Gaps narrower than a pixel on screen do not show: the line is drawn whole, as it looks.
-    const float pixelsPerUnit = std::max(zoom.x, zoom.y);
-    if (line.gapLength * pixelsPerUnit < 1.0f || length / period > static_cast<float>(MaxDashesPerLine)) {
+    const float finest = std::max(zoom.x, zoom.y);
+    if (line.gapLength * finest < 1.0f || length / period > static_cast<float>(MaxDashesPerLine)) {
         drawLine(line.color, width, Orv::SVec3(line.from.x, line.from.y, 0.0f), Orv::SVec3(line.to.x, line.to.y, 0.0f));
         return;
     }
@@ -141,15 +139,17 @@ void UIDrawingView::drawDashedLine(const GeneratorGraph::Shape_Line& line, float
     if (!clip(a.x, b.x - a.x, -margin, view.x + margin) || !clip(a.y, b.y - a.y, -margin, view.y + margin)) {
         return;
     }
-    // The first dash that reaches the visible stretch, by whole periods from the start.
-    float s = std::floor(enter * length / period) * period;
-    const float end = leave * length;
-    do {
-        const Orv::SVec2 from = line.from + direction * s;
-        const Orv::SVec2 to = line.from + direction * std::min(s + line.dashLength, length);
-        drawLine(line.color, width, Orv::SVec3(from.x, from.y, 0.0f), Orv::SVec3(to.x, to.y, 0.0f));
-        s += period;
-    } while (length > s && end >= s);
+    // From the first dash that reaches the visible stretch, by whole periods from the start, so that the pattern
+    // stands still while the view scrolls; to where the line leaves the widened view.
+    const float first = std::floor(enter * length / period) * period;
+    const float last = std::min(length, std::max(leave * length, first));
+    // Content units along this line to view pixels (the zoom may differ per axis).
+    const float pixelsPerUnit = (b - a).length() / length;
+    const Orv::SVec2 from = a + (b - a) * (first / length);
+    const Orv::SVec2 to = a + (b - a) * (last / length);
+    graphics()->drawDashedLine(Orv::SPen(line.color, width, Orv::EStrokeAlign::Center, Orv::ECapStyle::Flat),
+                               Orv::SVec3(from.x, from.y, 0.0f), Orv::SVec3(to.x, to.y, 0.0f),
+                               line.dashLength * pixelsPerUnit, line.gapLength * pixelsPerUnit, 0.0f);
 }
 
 void UIDrawingView::fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 position, Orv::SVec2 size) {

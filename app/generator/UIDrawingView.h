@@ -56,8 +56,9 @@ protected:
     void fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 position, Orv::SVec2 size);
 
 private:
-    // Dashes of `dashLength` after gaps of `gapLength` from the line's start; a pattern too fine for the
-    // screen (gaps under a pixel, or more than MaxDashesPerLine dashes) as one solid line.
+    // Dashes of `dashLength` after gaps of `gapLength` from the line's start, the stretch across the view in one
+    // call of the graphics layer; a pattern too fine for the screen (gaps under a pixel, or more than
+    // MaxDashesPerLine dashes) as one solid line.
     void drawDashedLine(const GeneratorGraph::Shape_Line& line, float width);
 
     UIDrawingGeneratorPanel* m_owner_panel = nullptr; // not owned

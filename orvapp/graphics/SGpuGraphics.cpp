@@ -239,6 +239,7 @@ void SGpuGraphics::end() {
     // What was last emitted: matrices and blur are only pushed when they change.
     SMatrix4x4 model, view, projection;
     STextureRenderParams::PostProcessing post;
+    bool dashed = false;
     SVertexBuffer* vertices = m_batch_mesh->getVertexBuffer();
     SIndexBuffer* indices = m_batch_mesh->getIndexBuffer();
     for (DrawCall* call : m_draw_calls) {
@@ -263,6 +264,10 @@ void SGpuGraphics::end() {
             if (!(mesh->m_projection == projection)) {
                 m_render_context->pushProjectionMatrix(mesh->m_projection);
                 projection = mesh->m_projection;
+            }
+            if (mesh->m_dashed != dashed) {
+                m_render_context->pushLineDash(mesh->m_dashed);
+                dashed = mesh->m_dashed;
             }
             m_render_context->pushTexture(mesh->m_texture);
             m_render_context->pushSamplerState(mesh->m_params.m_sampler);
@@ -291,6 +296,10 @@ void SGpuGraphics::end() {
         }
         case SvgIconsRender: {
             const auto* record = static_cast<const DrawCall_SvgIconsRender*>(call);
+            if (dashed) {
+                m_render_context->pushLineDash(false);
+                dashed = false;
+            }
             m_render_context->pushModelMatrix(record->m_model);
             m_render_context->pushViewMatrix(record->m_view);
             m_render_context->pushProjectionMatrix(record->m_projection);
@@ -350,13 +359,15 @@ void SGpuGraphics::setRenderTarget(SRenderTarget* target) {
 
 // ---- mesh building ----
 
-void SGpuGraphics::beginMesh(bool triangles, STexture* texture, STextureRenderParams params) {
+void SGpuGraphics::beginMesh(bool triangles, STexture* texture, STextureRenderParams params, bool dashed) {
     auto* current = m_current_draw_call != nullptr && m_current_draw_call->m_kind == MeshRender
                         ? static_cast<DrawCall_MeshRender*>(m_current_draw_call)
                         : nullptr;
+    // Dashed triangles keep records of their own: the dash program could draw plain ones too, but on a software
+    // rasteriser its work on every pixel of them costs more than the extra draws.
     const bool reuse = current != nullptr && current->m_model == m_model_matrix && current->m_view == m_view_matrix &&
                        current->m_projection == m_projection_matrix && (current->m_triangles != 0) == triangles &&
-                       current->m_texture == texture && current->m_params == params;
+                       current->m_texture == texture && current->m_params == params && current->m_dashed == dashed;
     if (!reuse) {
         auto* record = makeDrawCall<DrawCall_MeshRender>(MeshRender);
         record->m_model = m_model_matrix;
@@ -368,6 +379,7 @@ void SGpuGraphics::beginMesh(bool triangles, STexture* texture, STextureRenderPa
         record->m_triangles = triangles ? 1 : 0;
         record->m_texture = texture;
         record->m_params = params;
+        record->m_dashed = dashed;
         appendDrawCall(record);
     }
     m_vertex_base = m_batch_mesh->getVertexBuffer()->size();

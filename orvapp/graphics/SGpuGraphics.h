@@ -52,6 +52,8 @@ public:
         // A pointer, not a 32-bit handle: textures live anywhere in a 64-bit address space.
         STexture* m_texture = nullptr;
         STextureRenderParams m_params;
+        // Untextured triangles whose texture coordinates hold dash patterns (SRenderCommand_SetLineDash).
+        bool m_dashed = false;
     };
     struct DrawCall_ClearCommand : DrawCall {
         explicit DrawCall_ClearCommand(const SColorF& color) : DrawCall(ClearCommand), m_color(color) {}
@@ -112,6 +114,10 @@ public:
     void reserved(void*, void*, void*, void*) override {}
     void drawTextBlock(STextBlock* block, const SVec3& position, bool showSelection) override;
     void drawSvgIcon(SSvgImage* image, const SRectF& rect, const SColorF& tint) override;
+    // One strip of triangles for the whole line, as drawLine would stroke it, with the pattern worked out per
+    // pixel from the place along the line. Round caps and drawing without anti-aliasing take the dash-by-dash way.
+    void drawDashedLine(const SPen& pen, const SVec3& from, const SVec3& to, float dashLength, float gapLength,
+                        float phase) override;
 
     void setEffect(const SEffect& effect) override;
     void setScissor(const SRect& rect) override;
@@ -132,8 +138,9 @@ public:
     using SGraphics::fillRect;
     using SGraphics::fillRoundRect;
 
-    // Mesh building for the shapes. Local vertex numbers count from the vertex base.
-    void beginMesh(bool triangles, STexture* texture, STextureRenderParams params);
+    // Mesh building for the shapes. Local vertex numbers count from the vertex base. `dashed`: the triangles'
+    // texture coordinates are dash patterns (untextured triangles only).
+    void beginMesh(bool triangles, STexture* texture, STextureRenderParams params, bool dashed = false);
     unsigned push_vertex(const SVec3& position, const SVec2& uv);
     void push_vertices(const SVec3* positions, unsigned count);
     void push_vertex_data(const SVertexData* vertices, unsigned count);
@@ -166,6 +173,10 @@ protected:
     void initMeshes();
 
 private:
+    // A dash pattern along a line in pixels; defined with the strokes.
+    struct LinePattern;
+    // drawLine's stroke, with the pattern's texture coordinates when one is given (flat caps, anti-aliased).
+    void strokeLine(const SPen& pen, const SVec3& from, const SVec3& to, const LinePattern* pattern);
     // Whether initMeshes got both meshes with their buffers.
     bool meshesReady() const;
     void appendDrawCall(DrawCall* call);

@@ -75,6 +75,21 @@ InnerPair MeetInner(float innerLow, float innerHigh, float outerLow, float outer
 
 // ---- lines ----
 
+// Texture coordinates of a dashed line's vertices: (start + distance along the line from `origin`) / period, and
+// the gap's share of a period; pixels throughout.
+struct SGpuGraphics::LinePattern {
+    SVec3 origin;
+    SVec3 direction; // unit, in the x-y plane
+    float start;     // where in the pattern the origin lies, 0 to period
+    float period;
+    float gapShare;
+
+    SVec2 at(const SVec3& p) const {
+        const float along = (p.x - origin.x) * direction.x + (p.y - origin.y) * direction.y;
+        return SVec2((start + along) / period, gapShare);
+    }
+};
+
 void SGpuGraphics::drawHairline(const SVec3& from, const SVec3& to, const SColorF& color) {
     // Through pixel centres: scaled first, then snapped, then shifted half a pixel.
     auto place = [this](const SVec3& p) {
@@ -95,6 +110,43 @@ void SGpuGraphics::drawHairline(const SVec3& from, const SVec3& to, const SColor
 }
 
 void SGpuGraphics::drawLine(const SPen& pen, const SVec3& from, const SVec3& to) {
+    strokeLine(pen, from, to, nullptr);
+}
+
+void SGpuGraphics::drawDashedLine(const SPen& pen, const SVec3& from, const SVec3& to, float dashLength,
+                                  float gapLength, float phase) {
+    if (!(dashLength > 0.0f)) {
+        return;
+    }
+    if (!(gapLength > 0.0f)) {
+        drawLine(pen, from, to);
+        return;
+    }
+    const float period = dashLength + gapLength;
+    const SVec3 along = to - from;
+    const float length = std::sqrt(along.x * along.x + along.y * along.y);
+    // The pattern place is interpolated in single precision: past some tens of thousands of periods it would
+    // no longer hold a dash edge to a pixel.
+    const bool fits = std::isfinite(period) && std::isfinite(phase) && length / period <= MaxDashesPerCall;
+    if (!m_anti_aliasing || pen.getCapStyle() != ECapStyle::Flat || !fits) {
+        SGraphics::drawDashedLine(pen, from, to, dashLength, gapLength, phase);
+        return;
+    }
+    if (!(length > 0.0f)) {
+        return;
+    }
+    float into = std::fmod(phase, period);
+    if (into < 0.0f) {
+        into += period;
+    }
+    const float s = m_dpi;
+    // In pixels; strokeLine sets where and which way the line runs once it has placed the ends.
+    const LinePattern pattern{SVec3(0.0f, 0.0f, 0.0f), SVec3(0.0f, 0.0f, 0.0f), into * s, period * s,
+                              gapLength / period};
+    strokeLine(pen, from, to, &pattern);
+}
+
+void SGpuGraphics::strokeLine(const SPen& pen, const SVec3& from, const SVec3& to, const LinePattern* pattern) {
     const float s = m_dpi;
     float h = pen.getThickness() * 0.5f;
     if (s != 1.0f) {
@@ -129,9 +181,30 @@ void SGpuGraphics::drawLine(const SPen& pen, const SVec3& from, const SVec3& to)
     default:
         break;
     }
-    beginMesh(true, nullptr, kPlainParams);
+    beginMesh(true, nullptr, kPlainParams, pattern != nullptr);
     const SColorF color = pen.getColor();
     const bool aa = m_anti_aliasing;
+    // The pattern counts from the placed start; without one every vertex gets (0, 0).
+    LinePattern placed{};
+    // An end fades over the pixel beyond it, unless the pattern lies in a gap for that whole pixel: then the
+    // pattern's own box-filtered dash edge is the end, and a fade on top would dim it twice.
+    bool fadeStart = true, fadeEnd = true;
+    if (pattern != nullptr) {
+        placed = *pattern;
+        placed.origin = a;
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float pixels = std::sqrt(dx * dx + dy * dy);
+        placed.direction = pixels > 0.0f ? SVec3(dx / pixels, dy / pixels, 0.0f) : SVec3(0.0f, 0.0f, 0.0f);
+        const float period = placed.period, dash = period * (1.0f - placed.gapShare);
+        const float before = placed.start, after = std::fmod(placed.start + pixels, period);
+        fadeStart = !((before == 0.0f && period - dash >= 1.0f) || before - 1.0f >= dash);
+        fadeEnd = !(after >= dash && after + 1.0f <= period);
+    }
+    const auto put = [&](const SVec3* points, unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            push_vertex(points[i], pattern != nullptr ? placed.at(points[i]) : kNoUv);
+        }
+    };
 
     if (pen.getCapStyle() == ECapStyle::Flat) {
         if (!aa) {
@@ -151,22 +224,33 @@ void SGpuGraphics::drawLine(const SPen& pen, const SVec3& from, const SVec3& to)
             const float core = h - 0.5f, fringe = h + 0.5f;
             setColor(color, false);
             const SVec3 solid[4] = {a + n * core, a + m * core, b + n * core, b + m * core};
-            push_vertices(solid, 4);
+            put(solid, 4);
             setColor(color, true);
-            const SVec3 faded[8] = {a + n * fringe, a + m * fringe, b + n * fringe, b + m * fringe,
-                                    solid[0] + d,   solid[1] + d,   solid[2] - d,   solid[3] - d};
-            push_vertices(faded, 8);
+            const SVec3 sides[4] = {a + n * fringe, a + m * fringe, b + n * fringe, b + m * fringe};
+            put(sides, 4);
+            setColor(color, fadeStart);
+            const SVec3 beforeStart[2] = {solid[0] + d, solid[1] + d};
+            put(beforeStart, 2);
+            setColor(color, fadeEnd);
+            const SVec3 afterEnd[2] = {solid[2] - d, solid[3] - d};
+            put(afterEnd, 2);
             push_indices(kLineWideIndices, 42, 0);
             return;
         }
         // Thin: coverage falls linearly from the spine to the full thickness on either side.
         const float w = 2.0f * h;
         setColor(color, false);
-        push_vertex(a, kNoUv);
-        push_vertex(b, kNoUv);
+        const SVec3 spine[2] = {a, b};
+        put(spine, 2);
         setColor(color, true);
-        const SVec3 faded[6] = {a + n * w, a + m * w, b + n * w, b + m * w, a + d, b - d};
-        push_vertices(faded, 6);
+        const SVec3 sides[4] = {a + n * w, a + m * w, b + n * w, b + m * w};
+        put(sides, 4);
+        setColor(color, fadeStart);
+        const SVec3 beforeStart = a + d;
+        put(&beforeStart, 1);
+        setColor(color, fadeEnd);
+        const SVec3 afterEnd = b - d;
+        put(&afterEnd, 1);
         push_indices(kLineThinIndices, 24, 0);
         return;
     }

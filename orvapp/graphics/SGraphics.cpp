@@ -1,11 +1,15 @@
 #include "orvapp/graphics/SGraphics.h"
 
 #include "orvapp/graphics/SGpuGraphics.h"
+#include "orvapp/graphics/SPen.h"
 #include "orvapp/renderer/RenderLog.h"
 #include "orvapp/renderer/SRenderContext.h"
 #include "orvapp/renderer/SRenderHost.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Orv {
 
@@ -82,6 +86,44 @@ void SGraphics::setDpi(float dpi) {
 
 const SVec3& SGraphics::getPositionOffset() {
     return m_position_offset;
+}
+
+void SGraphics::drawDashedLine(const SPen& pen, const SVec3& from, const SVec3& to, float dashLength, float gapLength,
+                               float phase) {
+    if (!(dashLength > 0.0f)) {
+        return;
+    }
+    if (!(gapLength > 0.0f)) {
+        drawLine(pen, from, to);
+        return;
+    }
+    const SVec3 along = to - from;
+    const float length = along.length();
+    if (!(length > 0.0f)) {
+        return;
+    }
+    const float period = dashLength + gapLength;
+    // How far into the pattern the line starts, within one period.
+    float into = std::isfinite(phase) ? std::fmod(phase, period) : 0.0f;
+    if (into < 0.0f) {
+        into += period;
+    }
+    // Counted, so that a pattern far too fine cannot stall the frame (NaN counts as too many).
+    const float dashes = (length + into) / period;
+    if (!(dashes <= MaxDashesPerCall)) {
+        drawLine(pen, from, to);
+        return;
+    }
+    const auto count = static_cast<int>(std::ceil(dashes));
+    for (int k = 0; k < count; ++k) {
+        // Each start from the index, not by adding periods up: no drift along a long line.
+        const float start = static_cast<float>(k) * period - into;
+        const float begin = std::max(start, 0.0f);
+        const float end = std::min(start + dashLength, length);
+        if (begin < end) {
+            drawLine(pen, from + along * (begin / length), from + along * (end / length));
+        }
+    }
 }
 
 void SGraphics::fillRect(const SBrush& brush, const SVec3& position, const SVec2& size) {

@@ -78,6 +78,12 @@ public:
     virtual void setAutoPixelAlignment(bool on);
     virtual void setDpi(float dpi);
     virtual const SVec3& getPositionOffset();
+    // A dashed line from `from` to `to`: dashes `dashLength` long after gaps `gapLength` long (logical units),
+    // the pattern `phase` units in at `from` (0: a whole dash first), dashes cut at both ends. Without a dash
+    // nothing is drawn; without a gap the line is solid. This one draws each dash with drawLine, and a pattern of
+    // more than MaxDashesPerCall dashes solid; a back end may draw the line in one piece.
+    virtual void drawDashedLine(const SPen& pen, const SVec3& from, const SVec3& to, float dashLength, float gapLength,
+                                float phase);
 
     // Position-and-size forms: the rectangle (x, y, x + width, y + height); the position's z is not used.
     void fillRect(const SBrush& brush, const SVec3& position, const SVec2& size);
@@ -92,6 +98,8 @@ public:
     void drawTexture9Slice(STexture* texture, const SVec3& position, const SVec2& size, const SColorF& tint,
                            const SRectF& borders, const SRectF& source);
     void drawSvgIcon(SSvgImage* image, const SVec3& position, const SVec2& size, const SColorF& tint);
+
+    static constexpr float MaxDashesPerCall = 65536.0f;
 
     bool getAntiAliasing() const { return m_anti_aliasing; }
     bool isAutoPixelAlignment() const { return m_auto_pixel_alignment; }

@@ -30,6 +30,7 @@ public:
         SetScissor = 8,
         SetTexturePostProcessing = 9,
         SetMaskTexture = 10,
+        SetLineDash = 11,
     };
 
     explicit SRenderCommand(int32_t type) : m_type(type) {}
@@ -132,6 +133,15 @@ class SRenderCommand_SetMaskTexture : public SRenderCommand {
 public:
     explicit SRenderCommand_SetMaskTexture(STexture* texture) : SRenderCommand(SetMaskTexture), m_texture(texture) {}
     STexture* m_texture; // null: no mask
+};
+
+// Whether the draws that follow read their texture coordinate as a dash pattern instead of a texel: u is the
+// place along the line in pattern periods (a dash begins at every whole number), v the gap's share of a period.
+// A vertex with v = 0 is solid.
+class SRenderCommand_SetLineDash : public SRenderCommand {
+public:
+    explicit SRenderCommand_SetLineDash(bool dashed) : SRenderCommand(SetLineDash), m_dashed(dashed) {}
+    bool m_dashed;
 };
 
 } // namespace Orv

@@ -150,6 +150,10 @@ void SRenderContext::pushMaskTexture(STexture* texture) {
     queueCommand<SRenderCommand_SetMaskTexture>(SRenderCommand::SetMaskTexture, texture);
 }
 
+void SRenderContext::pushLineDash(bool dashed) {
+    queueCommand<SRenderCommand_SetLineDash>(SRenderCommand::SetLineDash, dashed);
+}
+
 void SRenderContext::clearCommands() {
     for (SRenderCommand* command : m_commands) {
         retireCommand(command);

@@ -57,6 +57,8 @@ public:
     void pushPostProcessing(const STextureRenderParams::PostProcessing& postProcessing);
     // Null: no mask.
     void pushMaskTexture(STexture* texture);
+    // See SRenderCommand_SetLineDash; off at the start of every execution.
+    void pushLineDash(bool dashed);
 
     // Deletes every queued command.
     void clearCommands();
@@ -100,7 +102,7 @@ private:
     // Queues a command of the kind made from the arguments: a retired one assigned afresh, else a new one.
     template <typename Command, typename... Args> void queueCommand(int32_t type, Args&&... args);
 
-    static constexpr int32_t CommandTypeCount = SRenderCommand::SetMaskTexture + 1;
+    static constexpr int32_t CommandTypeCount = SRenderCommand::SetLineDash + 1;
     SArray<SRenderCommand*> m_spare_commands[CommandTypeCount]; // retired commands by type; owned
 };
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -330,27 +332,82 @@ TEST_F(StripPreview, DashedLinesShortOrFinePatternsAndTheDashCap) {
     struct Case {
         const char* name;
         Line line;
-        float covered; // pixels lit along the line: the length drawn, plus a pixel of edge fringe a segment
+        // Pixels lit along the line. A dash covers its length, its edges box-filtered (the edge pixels half lit);
+        // where the line's end cuts a dash, the end lies half a pixel further out, as a solid line's ends do.
+        float covered;
     };
     const Case cases[] = {
-        // Shorter than one dash: one segment of the whole length.
-        {"Short", lineOf(30.0f, 50.0f, 10.0f), 30.0f + 1.0f},
-        // 100 long in dashes of 10 and gaps of 10: five dashes.
-        {"Dashed", lineOf(100.0f, 10.0f, 10.0f), 50.0f + 5.0f},
+        // Shorter than one dash: one segment of the whole length, the end cutting the dash.
+        {"Short", lineOf(30.0f, 50.0f, 10.0f), 30.0f + 0.5f},
+        // 100 long in dashes of 10 and gaps of 10: five dashes, and the half pixel of a sixth at the end.
+        {"Dashed", lineOf(100.0f, 10.0f, 10.0f), 50.0f + 0.5f},
         // A gap alone does not dash.
         {"NoDash", lineOf(100.0f, 0.0f, 10.0f), 100.0f + 1.0f},
         // A pattern far finer than a pixel would take millions of dashes: one solid line instead.
         {"Fine", lineOf(300.0f, 1e-6f, 1e-6f), 300.0f + 1.0f},
         // Gaps under a pixel on screen do not show: one line.
         {"NarrowGaps", lineOf(300.0f, 4.0f, 0.9f), 300.0f + 1.0f},
-        // Far past the view's right edge: every visible dash is there (10..20, 30..40, ... 390..400, the last
-        // one's fringe cut off by the edge).
-        {"PastTheEdge", lineOf(1000.0f, 10.0f, 10.0f), 200.0f + 19.5f},
+        // Far past the view's right edge: every visible dash is there (10..20, 30..40, ... 390..400).
+        {"PastTheEdge", lineOf(1000.0f, 10.0f, 10.0f), 200.0f},
     };
     for (const Case& c : cases) {
         view->shapes = {{&c.line, true}};
         const Picture picture = paint(view, std::string("StripPreview_Dash") + c.name);
         EXPECT_NEAR(RowCoverage(picture, 50, 0, 400), c.covered, 0.75f) << c.name;
+    }
+}
+
+TEST_F(StripPreview, DashedLinesKeepTheirPatternAtEveryZoomAndScroll) {
+    // A grid line's pattern (dashes 4, gaps 1) stays anchored at the line's start wherever the view shows it: the
+    // middles of its dashes are lit and those of its gaps dark. At zoom 0.5 the gaps are under a pixel: solid.
+    using Line = Qvk::GeneratorGraph::Shape_Line;
+    Line line;
+    line.color = Orv::SColorF::White;
+    line.width = 1.0f;
+    line.from = SVec2(0.0f, 10.0f);
+    line.to = SVec2(2000.0f, 10.0f);
+    line.dashLength = 4.0f;
+    line.gapLength = 1.0f;
+    struct Case {
+        const char* name;
+        float zoom;
+        float left; // content x at the view's left edge
+    };
+    const Case cases[] = {
+        {"Zoom3", 3.0f, 0.0f},   {"Zoom3Scrolled", 3.0f, 777.3f},
+        {"Zoom15", 15.0f, 0.0f}, {"Zoom15Scrolled", 15.0f, 1234.56f},
+        {"Zoom05", 0.5f, 0.0f},
+    };
+    constexpr unsigned ViewWidth = 400;
+    for (const Case& c : cases) {
+        auto* view = make<ShapeView>(SVec2(static_cast<float>(ViewWidth), 200.0f));
+        view->zoom = SVec2(c.zoom, c.zoom);
+        view->offset = SVec2(-c.left * c.zoom, 0.0f);
+        view->shapes = {{&line, false}};
+        const Picture picture = paint(view, std::string("StripPreview_DashZoom") + c.name);
+        const auto row = static_cast<unsigned>(10.0f * c.zoom);
+        if (c.zoom < 1.0f) {
+            int lowest = 255, highest = 0;
+            for (unsigned x = 2; x + 2 < ViewWidth; ++x) {
+                lowest = std::min(lowest, static_cast<int>(picture.at(x, row).r));
+                highest = std::max(highest, static_cast<int>(picture.at(x, row).r));
+            }
+            EXPECT_EQ(lowest, highest) << c.name << ": one solid line";
+            EXPECT_GT(lowest, 100) << c.name;
+            continue;
+        }
+        // The pixel at content x on the line: content x maps to view x, and the pixel's centre is view x.
+        const auto pixel = [&](float x) {
+            return picture.at(static_cast<unsigned>(std::lround((x - c.left) * c.zoom)), row);
+        };
+        int dashes = 0;
+        for (float k = std::ceil(c.left / 5.0f); (k * 5.0f - c.left) * c.zoom < static_cast<float>(ViewWidth) - 8.0f;
+             k += 1.0f) {
+            EXPECT_GT(pixel(k * 5.0f + 2.0f).r, 240) << c.name << " dash " << k;
+            EXPECT_LT(pixel(k * 5.0f + 4.5f).r, 10) << c.name << " gap " << k;
+            ++dashes;
+        }
+        EXPECT_GT(dashes, 3) << c.name;
     }
 }
 

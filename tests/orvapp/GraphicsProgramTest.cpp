@@ -8,6 +8,7 @@
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STexture.h"
+#include "orvapp/renderer/SVertexData.h"
 #include "tests/orvapp/GraphicsSupport.h"
 #include "tests/support/HeadlessGL.h"
 
@@ -148,6 +149,17 @@ TEST_F(GraphicsProgramTest, CheapProgramsDrawTheCompleteProgramsPixels) {
              g.drawTexture(texture, SRectF(8.0f, 8.0f, 88.0f, 56.0f), kOpaqueWhite, kWhole, clampColour);
              g.fillRect(SBrush(SColorF(0.0f, 0.4f, 0.0f, 0.5f)), SRectF(20.0f, 20.0f, 50.0f, 44.0f));
          }},
+        {"Dashes",
+         [texture](SGpuGraphics& g) {
+             const SPen wide(SColorF(0.9f, 0.8f, 0.1f, 0.85f), 3.3f);
+             const SPen thin(SColorF(0.2f, 0.1f, 0.7f, 0.6f), 0.8f);
+             g.drawDashedLine(wide, SVec3(3.0f, 5.5f, 0.0f), SVec3(92.0f, 58.0f, 0.0f), 7.0f, 3.5f, 1.25f);
+             g.fillEllipse(SBrush(SColorF(0.1f, 0.6f, 0.9f, 0.45f)), SRectF(30.5f, 10.2f, 90.1f, 60.7f), 0);
+             g.drawDashedLine(thin, SVec3(90.0f, 4.0f, 0.0f), SVec3(5.0f, 40.0f, 0.0f), 2.5f, 1.5f, 0.0f);
+             // Textured after dashed: the texture is read again.
+             g.drawTexture(texture, SRectF(60.0f, 40.0f, 90.0f, 62.0f), kOpaqueWhite, kWhole, STextureRenderParams());
+             g.drawDashedLine(wide, SVec3(10.0f, 62.0f, 0.0f), SVec3(10.0f, 2.0f, 0.0f), 5.0f, 5.0f, 0.0f);
+         }},
         {"Mixed",
          [texture, picture](SGpuGraphics& g) {
              for (int i = 0; i < 4; ++i) {
@@ -167,6 +179,43 @@ TEST_F(GraphicsProgramTest, CheapProgramsDrawTheCompleteProgramsPixels) {
         // Something was drawn over the background.
         EXPECT_NE(cheap.at(40, 30), cheap.at(0, kProgramTestHeight - 1)) << c.name;
     }
+}
+
+TEST_F(GraphicsProgramTest, PlainShapesBetweenDashedLinesKeepTheirDrawAndPixels) {
+    // Shapes between dashed lines get a draw of their own with the plain program, and the dashed lines after them
+    // one with the dash program again. The dashed lines lie apart from them, in the bottom rows.
+    const auto shapes = [](SGpuGraphics& g) {
+        g.fillRoundRect(SBrush(SColorF(0.8f, 0.2f, 0.3f, 0.7f)), SRectF(3.3f, 4.6f, 60.2f, 40.9f), SRectCornerF(7.0f));
+        g.drawLine(SPen(SColorF(0.0f, 0.0f, 0.0f, 0.9f), 2.7f), SVec3(2.0f, 50.0f, 0.0f), SVec3(94.0f, 3.5f, 0.0f));
+        g.fillEllipse(SBrush(SColorF(0.1f, 0.6f, 0.9f, 0.45f)), SRectF(30.5f, 10.2f, 90.1f, 50.7f), 0);
+    };
+    const Picture plain = frame(shapes, false);
+    const SRenderStatistics plainSent = m_graphics->getFrameStatistics();
+    const Picture batched = frame(
+        [&shapes](SGpuGraphics& g) {
+            const SPen pen(SColorF(1.0f, 1.0f, 1.0f, 1.0f), 2.0f);
+            g.drawDashedLine(pen, SVec3(2.0f, 60.0f, 0.0f), SVec3(94.0f, 60.0f, 0.0f), 4.0f, 2.0f, 0.0f);
+            shapes(g);
+            g.drawDashedLine(pen, SVec3(94.0f, 63.0f, 0.0f), SVec3(2.0f, 63.0f, 0.0f), 4.0f, 2.0f, 0.0f);
+        },
+        false);
+    const SRenderStatistics batchedSent = m_graphics->getFrameStatistics();
+    batched.writePng("GraphicsProgramTest_PlainShapesBetweenDashedLines");
+    size_t differing = 0;
+    for (unsigned y = 0; y < 56; ++y) {
+        for (unsigned x = 0; x < kProgramTestWidth; ++x) {
+            differing += plain.at(x, y) == batched.at(x, y) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    // Dashed, plain, dashed: three draws, each switching the program.
+    EXPECT_EQ(plainSent.drawCalls, 1u);
+    EXPECT_EQ(batchedSent.drawCalls, 3u);
+    EXPECT_EQ(batchedSent.programSwitches, 3u);
+    EXPECT_EQ(batchedSent.primitives, plainSent.primitives + 2u * 14u);
+    // And the dashes are there: lit in a dash, dark in a gap.
+    EXPECT_EQ(batched.at(4, 60), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(batched.at(7, 60), plain.at(7, 60));
 }
 
 TEST_F(GraphicsProgramTest, UniformsFollowEachProgramAcrossSwitches) {

@@ -73,6 +73,7 @@ uniform vec4 iEffect_OverlayColor;
 uniform int iClampXColor;
 uniform int iClampYColor;
 uniform vec4 iClampColor;
+uniform int iDashPattern;
 
 vec4 sampleTexel(vec2 uv)
 {
@@ -100,6 +101,30 @@ vec4 blurTexel()
     return sum / weights;
 }
 
+// The share of the pixel that a dashed line's pattern covers. `pattern` is the place along the line in pattern
+// periods (a dash begins at every whole number) and the gap's share of a period; a gap of 0 is solid. The pixel
+// spans fwidth periods along the line, and the dashed length inside that span comes from the running total of
+// dash length, floor(x) * dash + min(fract(x), dash): every dash edge is box-filtered over one pixel, and a
+// pattern finer than a pixel averages out.
+float dashCoverage(vec2 pattern)
+{
+    // Derivatives before any branch: they need the whole 2x2 block of pixels.
+    float span = fwidth(pattern.x);
+    float gap = pattern.y;
+    if (gap <= 0.0) {
+        return 1.0;
+    }
+    float dash = 1.0 - gap;
+    float place = fract(pattern.x);
+    if (span <= 0.0) {
+        return place < dash ? 1.0 : 0.0;
+    }
+    float low = place - 0.5 * span;
+    float high = place + 0.5 * span;
+    float covered = (floor(high) - floor(low)) * dash + min(fract(high), dash) - min(fract(low), dash);
+    return clamp(covered / span, 0.0, 1.0);
+}
+
 #if VARIANT == 0
 // Untextured, unmasked, no effect: what the full path gives for a white texel, without sampling.
 void main()
@@ -116,11 +141,21 @@ void main()
     vec4 c1 = vColor * texel;
     oColor = vec4(c1.rgb * c1.a, c1.a);
 }
+#elif VARIANT == 2
+// Untextured dashed lines, unmasked, no effect.
+void main()
+{
+    vec4 c1 = vColor;
+    c1.a *= dashCoverage(vUV);
+    oColor = vec4(c1.rgb * c1.a, c1.a);
+}
 #else
 void main()
 {
-    // A sigma of 0 has no Gaussian: the plain sample.
-    vec4 texel = (iTextureBlurEnable == 1 && iTextureBlurSigma > 0.0) ? blurTexel() : sampleTexel(vUV);
+    // A sigma of 0 has no Gaussian: the plain sample. A dash pattern holds no texture coordinate.
+    vec4 texel = iDashPattern == 1                                      ? vec4(1.0)
+                 : (iTextureBlurEnable == 1 && iTextureBlurSigma > 0.0) ? blurTexel()
+                                                                        : sampleTexel(vUV);
     // Render targets hold premultiplied colour.
     if (iIsRenderTargetDraw == 1 && texel.a > 0.0) {
         texel.rgb /= texel.a;
@@ -130,6 +165,9 @@ void main()
     float maskY = gl_FragCoord.y / iViewportSize.y;
     vec2 maskUV = vec2(gl_FragCoord.x / iViewportSize.x, iFlip == 1 ? maskY : 1.0 - maskY);
     c1.a *= texture(iMaskTexture, maskUV).r;
+    if (iDashPattern == 1) {
+        c1.a *= dashCoverage(vUV);
+    }
 
     float luminance = dot(c1.rgb, vec3(0.3086, 0.6094, 0.0820));
     c1.rgb = (1.0 - iEffect_Saturation) * vec3(luminance) + iEffect_Saturation * c1.rgb;
@@ -165,6 +203,7 @@ const char* const kUniformNames[SGLRenderDevice::UniformCount] = {
     "iClampXColor",
     "iClampYColor",
     "iClampColor",
+    "iDashPattern",
 };
 
 const char* const kAttribNames[SGLRenderDevice::AttribCount] = {"iPosition", "iColor", "iUV"};

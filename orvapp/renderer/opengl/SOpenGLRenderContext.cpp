@@ -91,6 +91,7 @@ public:
         m_values.matrices[2] = identity;
         m_values.renderTargetDraw = 0;
         m_values.effect = SRenderCommand_SetEffect::Effect();
+        m_values.dashed = 0;
         for (uint32_t& dirty : m_dirty) {
             dirty = AllDirty;
         }
@@ -131,6 +132,9 @@ public:
         case SRenderCommand::SetMaskTexture:
             mask(static_cast<SRenderCommand_SetMaskTexture*>(command)->m_texture);
             break;
+        case SRenderCommand::SetLineDash:
+            lineDash(static_cast<SRenderCommand_SetLineDash*>(command)->m_dashed);
+            break;
         default:
             break;
         }
@@ -152,7 +156,8 @@ private:
         BlurGroup = 1u << 5,
         EffectGroup = 1u << 6,
         ClampGroup = 1u << 7,
-        AllDirty = (1u << 8) - 1,
+        DashGroup = 1u << 8,
+        AllDirty = (1u << 9) - 1,
     };
 
     struct Values {
@@ -165,6 +170,7 @@ private:
         int32_t clampX = 0;
         int32_t clampY = 0;
         SColorF clampColor;
+        int32_t dashed = 0;
     };
 
     GLint uniform(SGLRenderDevice::EUniform which) const { return m_device->getUniform(m_program, which); }
@@ -185,6 +191,10 @@ private:
         if (m_bound[1] != m_white || m_values.blur.m_blur_enable || !neutralEffect || m_values.clampX != 0 ||
             m_values.clampY != 0) {
             return SGLRenderDevice::FullProgram;
+        }
+        // A dashed draw samples no texture.
+        if (m_values.dashed != 0) {
+            return SGLRenderDevice::DashProgram;
         }
         return m_bound[0] == m_white && m_values.renderTargetDraw == 0 ? SGLRenderDevice::PlainProgram
                                                                        : SGLRenderDevice::TexturedProgram;
@@ -242,6 +252,9 @@ private:
             ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::ClampYColor), m_values.clampY));
             const SColorF& color = m_values.clampColor;
             ORV_GL_CHECK(glUniform4f(uniform(SGLRenderDevice::ClampColor), color.r, color.g, color.b, color.a));
+        }
+        if ((dirty & DashGroup) != 0) {
+            ORV_GL_CHECK(glUniform1i(uniform(SGLRenderDevice::DashPattern), m_values.dashed));
         }
         dirty = 0;
     }
@@ -432,6 +445,14 @@ private:
         }
         m_values.blur = post;
         changed(BlurGroup);
+    }
+
+    void lineDash(bool dashed) {
+        const int32_t value = dashed ? 1 : 0;
+        if (value != m_values.dashed) {
+            m_values.dashed = value;
+            changed(DashGroup);
+        }
     }
 
     // Leaves unit 1 selected, so a following sampler command changes the mask.
