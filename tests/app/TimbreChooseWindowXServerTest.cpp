@@ -219,7 +219,8 @@ protected:
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's
     // connection brings it into the queue, which is then taken whole, and a frame ends.
     void takeInput() {
-        TestSupport::SyncApplicationConnection();
+        AppTest::SyncConnectionOf(
+            m_opened.empty() || m_opened.back().get() == nullptr ? nullptr : m_opened.back()->getAppWindow());
         nextFrames(1);
     }
     // Pumps until `count` more frames have ended.
