@@ -48,6 +48,7 @@
 #include "qvkeditor/synth/Synthesizer.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/ProjectReadBack.h"
+#include "tests/app/QuietContext.h"
 #include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,7 @@ protected:
     // master channel and shows the channel panel.
     void open(Orv::SClass* instrument, int channels) {
         ASSERT_TRUE(startToMainWindow());
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         m_xid = xidOf(window()->getAppWindow());
         m_path = m_home->path().string() + "/Mixer.qvp";
         {
@@ -110,7 +112,23 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && project() != nullptr; }));
         ASSERT_EQ(static_cast<int>(project()->getChannelsCount()), channels);
         editor()->setChannelPanelVisible(true);
-        pumpFor(0.5);
+        ASSERT_TRUE(pumpUntil([&] { return strip(0)->getGeometry().getSize().x > 0.0f; }));
+        settle();
+    }
+    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
+    void settle() {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(window()->getContext()); }))
+            << "the window settles";
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
+    }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        AppTest::SyncConnectionOf(window()->getAppWindow());
+        nextFrames(1);
     }
 
     Qvk::UIMainWindow* window() const { return m_app->getMainWindow(); }
@@ -151,7 +169,7 @@ protected:
         for (Qvk::UITipBox* tip : tips()) {
             tip->destroyAll(false);
         }
-        pumpFor(0.05);
+        settle();
     }
 
     // The middle of a widget of the main window, window units.
@@ -161,14 +179,14 @@ protected:
     void pointerTo(Orv::SVec2 at) {
         s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(std::lround(at.x))),
                            std::to_string(static_cast<int>(std::lround(at.y)))});
-        pumpFor(0.1);
+        takeInput();
     }
     void clickAt(Orv::SVec2 at, const char* button = "1") {
         s_server->xdotool({"windowactivate", "--sync", m_xid});
         pointerTo(at + Orv::SVec2(0.0f, 1.0f));
         pointerTo(at);
         s_server->xdotool({"click", button});
-        pumpFor(0.2);
+        takeInput();
     }
     void click(const Orv::SWidget* widget, const char* button = "1") { clickAt(Centre(widget), button); }
     // Presses at `from`, moves to `to` in `steps` steps (checking `during` at the last one) and releases.
@@ -177,47 +195,49 @@ protected:
         pointerTo(from + Orv::SVec2(0.0f, 1.0f));
         pointerTo(from);
         s_server->xdotool({"mousedown", "1"});
-        pumpFor(0.15);
+        takeInput();
         for (int i = 1; i <= steps; ++i) {
             pointerTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
         }
-        pumpFor(0.1);
         if (during) {
             during();
         }
         s_server->xdotool({"mouseup", "1"});
-        pumpFor(0.2);
+        takeInput();
     }
     // Answers the message on screen with the button at `index` and waits until it has left the queue. The
     // press and release go to the message window's GUI context in-process: the message window has its own
     // tests on the server, and a loaded server may deliver a click before the window has taken the pointer.
     void answer(int index) {
+        ASSERT_TRUE(pumpUntil([&] { return message() != nullptr; })) << "a message is shown";
         const int queued = m_app->getMessageQueue().size();
         UIMessageWindow* shown = message();
-        ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(pumpUntil([&] { return mapped(xidOf(shown->getAppWindow())); }));
-        pumpFor(0.2);
         Orv::SWidget* button = shown->getButtons()[static_cast<unsigned int>(index)];
+        ASSERT_TRUE(pumpUntil([&] { return button->getGeometry().getSize().x > 0.0f; }));
         Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(button);
         ASSERT_NE(context, nullptr);
         const Orv::SVec2 at = Centre(button);
         context->onMouseEnter(at);
         context->onMouseMove(at - Orv::SVec2(0.0f, 1.0f));
-        pumpFor(0.05);
-        context->onMouseMove(at);
-        pumpFor(0.05);
+        nextFrames(1);
+        ASSERT_TRUE(pumpUntil([&] {
+            context->onMouseEnter(at);
+            context->onMouseMove(at);
+            return AppTest::FrontIsIn(context, button);
+        }));
         context->onMouseDown(Orv::EMouseButton::Left, at);
-        pumpFor(0.05);
+        nextFrames(1);
         context->onMouseUp(Orv::EMouseButton::Left, at);
         ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().size() < queued; }));
-        pumpFor(0.1);
+        settle();
     }
     // The add-effect menu's item `label`, as its click runs.
     void chooseEffect(const char* label) {
         for (Orv::SMenuElement& element : panel()->getAddEffectMenu().m_Children) {
             if (element.m_Name == Orv::U8String(label)) {
                 Orv::FireDelegate(element.m_OnClick, &element);
-                pumpFor(0.05);
+                settle();
                 return;
             }
         }
@@ -247,6 +267,7 @@ protected:
 
     std::string m_xid;
     std::string m_path;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(ChannelPanelXServerTest, StripsFollowTheChannelsAndDeleteByPosition) {
@@ -279,7 +300,7 @@ TEST_F(ChannelPanelXServerTest, StripsFollowTheChannelsAndDeleteByPosition) {
     click(strip(2)->getNameLabel(), "3");
     EXPECT_NE(m_app->getPopupedWindow(), nullptr);
     m_app->closePopupWindow();
-    pumpFor(0.1);
+    settle();
 
     // A press on a strip chooses its channel; moving on to the next strip with the button held chooses that one.
     drag(Centre(strip(1)->getNameLabel()), Centre(strip(2)->getNameLabel()));
@@ -298,7 +319,7 @@ TEST_F(ChannelPanelXServerTest, StripsFollowTheChannelsAndDeleteByPosition) {
     EXPECT_STREQ(strip(4)->getNameLabel()->getText().data(), "通道4");
     EXPECT_EQ(savedProject()->getProject()->getChannelsCount(), 4u);
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.1);
+    settle();
     ASSERT_EQ(project()->getChannelsCount(), 3u);
 
     // The settings window's title carries the channel's id, not its place.
@@ -311,10 +332,10 @@ TEST_F(ChannelPanelXServerTest, StripsFollowTheChannelsAndDeleteByPosition) {
 
     // Deleting the first two: the last strip reads "通道1" and keeps its id.
     ASSERT_NO_FATAL_FAILURE(DeleteFromMenu(strip(1)));
-    pumpFor(0.1);
+    settle();
     EXPECT_EQ(panel()->getChannelSettingsWindow(), nullptr) << "the rebuild closes the settings window";
     ASSERT_NO_FATAL_FAILURE(DeleteFromMenu(strip(1)));
-    pumpFor(0.1);
+    settle();
     ASSERT_EQ(panel()->getStrips().size(), 2);
     EXPECT_STREQ(strip(1)->getNameLabel()->getText().data(), "通道1");
     EXPECT_EQ(strip(1)->getChannel()->getId(), thirdId);
@@ -353,7 +374,7 @@ TEST_F(ChannelPanelXServerTest, PresetProjectsAskBeforeAddingOrDeleting) {
     // Deleting asks as well; cancelled, nothing changes.
     const uint32_t firstId = channel(0)->getId();
     ASSERT_NO_FATAL_FAILURE(DeleteFromMenu(strip(1)));
-    pumpFor(0.1);
+    ASSERT_TRUE(pumpUntil([&] { return message() != nullptr; }));
     ASSERT_NE(message(), nullptr);
     EXPECT_STREQ(message()->getTitle().data(), "警告");
     EXPECT_STREQ(message()->getText().data(), Rules::DeleteChannelQuestion);
@@ -364,9 +385,9 @@ TEST_F(ChannelPanelXServerTest, PresetProjectsAskBeforeAddingOrDeleting) {
     // Confirmed after the strips were rebuilt (an undo removed the added channel meanwhile): the channel
     // that was asked about goes, found again by its id.
     ASSERT_NO_FATAL_FAILURE(DeleteFromMenu(strip(1)));
-    pumpFor(0.1);
+    ASSERT_TRUE(pumpUntil([&] { return message() != nullptr; }));
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.1);
+    settle();
     ASSERT_EQ(project()->getChannelsCount(), 2u);
     ASSERT_NO_FATAL_FAILURE(answer(0));
     ASSERT_EQ(project()->getChannelsCount(), 1u);
@@ -375,15 +396,15 @@ TEST_F(ChannelPanelXServerTest, PresetProjectsAskBeforeAddingOrDeleting) {
     // Confirmed after the channel itself has gone: nothing is deleted.
     const uint32_t lastId = channel(0)->getId();
     ASSERT_NO_FATAL_FAILURE(DeleteFromMenu(strip(1)));
-    pumpFor(0.1);
+    ASSERT_TRUE(pumpUntil([&] { return message() != nullptr; }));
     ASSERT_TRUE(engine()->undo()); // the deletion of the first channel comes back
     ASSERT_TRUE(engine()->redo()); // and goes again: the strips are rebuilt twice
-    pumpFor(0.1);
+    settle();
     ASSERT_NE(project()->getChannel(lastId), nullptr);
     ASSERT_NO_FATAL_FAILURE(DeleteFromMenu(strip(1))); // a second question, queued behind the first
-    pumpFor(0.1);
+    settle();
     ASSERT_NO_FATAL_FAILURE(answer(0)); // the first deletes the channel
-    pumpFor(0.1);
+    settle();
     EXPECT_EQ(project()->getChannel(lastId), nullptr);
     const int after = undoSteps();
     ASSERT_NO_FATAL_FAILURE(answer(0)); // the second finds it gone
@@ -492,7 +513,7 @@ TEST_F(ChannelPanelXServerTest, EffectChainAddsRemovesAndReorders) {
     ASSERT_NO_FATAL_FAILURE(chooseEffect("均衡器 (Equalizer)"));
     EXPECT_EQ(ChainOf(master()), (Chain{Equalizer, Reverb, Limiter}));
     EXPECT_TRUE(tips().empty());
-    pumpFor(0.3);
+    settle();
     ASSERT_EQ(boxes().size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(boxes()[static_cast<unsigned>(i)]->getEffect(), master()->getEffects()[static_cast<unsigned>(i)]);
@@ -510,7 +531,7 @@ TEST_F(ChannelPanelXServerTest, EffectChainAddsRemovesAndReorders) {
     EXPECT_TRUE(placeholderSeen) << "the box leaves the row for the drag layer while it is dragged";
     EXPECT_EQ(ChainOf(master()), (Chain{Reverb, Equalizer, Limiter}));
     EXPECT_EQ(panel()->getDropPlaceholder(), nullptr);
-    pumpFor(0.3);
+    settle();
 
     // A press and release on the header without moving changes nothing.
     from = headerOf(0);
@@ -527,7 +548,7 @@ TEST_F(ChannelPanelXServerTest, EffectChainAddsRemovesAndReorders) {
     ASSERT_NE(lastTip(), nullptr);
     EXPECT_STREQ(lastTip()->getText().data(), Rules::LimiterMovedTip);
     EXPECT_FLOAT_EQ(lastTip()->getDuration(), 4.0f);
-    pumpFor(0.3);
+    settle();
 
     // The enable switch and the mix knob reach the effect.
     Qvk::Effect* equalizer = master()->getEffects()[1];
@@ -543,7 +564,7 @@ TEST_F(ChannelPanelXServerTest, EffectChainAddsRemovesAndReorders) {
 
     // "删除" takes the reverb out.
     ASSERT_NO_FATAL_FAILURE(RemoveFromMenu(boxes()[0]));
-    pumpFor(0.1);
+    settle();
     EXPECT_EQ(ChainOf(master()), (Chain{Equalizer, Limiter}));
     EXPECT_EQ(boxes().size(), 2u);
 
@@ -649,7 +670,7 @@ TEST_F(ChannelPanelXServerTest, SafetyRules) {
 
         // The menu's compressor item says whether it is limited each time the menu opens.
         panel()->showAddEffectMenu();
-        pumpFor(0.1);
+        pumpUntil([&] { return m_app->getPopupedWindow() != nullptr; });
         EXPECT_NE(m_app->getPopupedWindow(), nullptr);
         const Orv::SMenuElement* item = panel()->getAddEffectMenu().getElementById(Orv::U8String("compressor"));
         ASSERT_NE(item, nullptr);
@@ -701,7 +722,7 @@ TEST_F(ChannelPanelXServerTest, WindowsAndDragsNeverOutliveARebuild) {
     click(strip(2)->getTimbreButton());
     ASSERT_NE(panel()->getTimbreChooser(), nullptr);
     EXPECT_NE(panel()->getTimbreChooser(), firstChooser.get());
-    pumpFor(0.1);
+    pumpUntil([&] { return firstChooser.get() == nullptr; });
     EXPECT_EQ(firstChooser.get(), nullptr);
 
     // A chosen timbre reaches the channel of the strip that opened the chooser.
@@ -723,33 +744,34 @@ TEST_F(ChannelPanelXServerTest, WindowsAndDragsNeverOutliveARebuild) {
     ASSERT_NE(settings.get(), nullptr);
     ASSERT_NE(timbres.get(), nullptr);
     window()->onProjectChanged(); // a new editor, a new panel: the old one leaves its parent
-    pumpFor(0.2);
+    pumpUntil([&] { return settings.get() == nullptr && timbres.get() == nullptr; });
     EXPECT_EQ(settings.get(), nullptr);
     EXPECT_EQ(timbres.get(), nullptr);
     editor()->setChannelPanelVisible(true);
-    pumpFor(0.3);
+    ASSERT_TRUE(pumpUntil([&] { return strip(0)->getGeometry().getSize().x > 0.0f; }));
+    settle();
 
     // The current channel is kept by id: when an undo takes it away, the master chain shows.
     engine()->executeCommand(Qvk::CMD_NewChannel(), true);
-    pumpFor(0.1);
+    settle();
     Qvk::Channel* added = channel(2);
     added->addEffect(new Qvk::Effect_Reverb());
     click(strip(3)->getNameLabel());
     EXPECT_EQ(panel()->getCurrentChannel(), added);
     ASSERT_EQ(boxes().size(), 1u);
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.1);
+    settle();
     EXPECT_EQ(panel()->getCurrentChannel(), master());
     EXPECT_EQ(boxes().size(), master()->getEffects().size());
     ASSERT_TRUE(engine()->redo());
-    pumpFor(0.1);
+    settle();
 
     // A rebuild while a box is dragged ends the drag: the box goes, and its release moves nothing.
     setUnlocked(true);
     panel()->setSelectedChannel(nullptr);
     panel()->updateSelection();
     ASSERT_NO_FATAL_FAILURE(chooseEffect("混响 (Reverb)"));
-    pumpFor(0.3);
+    settle();
     const Chain before = ChainOf(master());
     ASSERT_EQ(boxes().size(), 2u);
     Orv::SVec2 from = Centre(boxes()[0]->getHeader());

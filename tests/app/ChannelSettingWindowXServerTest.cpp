@@ -47,6 +47,7 @@
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/LeftControlKey.h"
 #include "tests/app/ProjectReadBack.h"
+#include "tests/app/QuietContext.h"
 #include "tests/support/TestPng.h"
 
 #include <SDL2/SDL.h>
@@ -78,6 +79,7 @@ protected:
     // channel's settings window from its strip.
     void open(Orv::SClass* instrument) {
         ASSERT_TRUE(startToMainWindow());
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         ASSERT_NO_FATAL_FAILURE(openProject(instrument));
     }
     void openProject(Orv::SClass* instrument) {
@@ -95,14 +97,29 @@ protected:
         m_app->openProject(Orv::U8String(m_path.c_str()), false);
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && project() != nullptr; }));
         editor()->setChannelPanelVisible(true);
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] { return panel()->getStrips().size() >= 2; }));
+        settle();
         ASSERT_GE(panel()->getStrips().size(), 2);
         panel()->getStrips()[1]->openChannelSettings();
         m_window = panel()->getChannelSettingsWindow();
         ASSERT_NE(m_window, nullptr);
         ASSERT_TRUE(pumpUntil([&] { return mapped(xidOf(m_window->getAppWindow())); }));
         ASSERT_TRUE(pumpUntil([&] { return m_window->isKeyboardCentred(); }));
-        pumpFor(0.3);
+        settle();
+    }
+    // Pumps until every window has laid out and painted what was asked of it and no transition runs.
+    void settle() {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::AllQuiet(*m_app); })) << "the windows settle";
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
+    }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        AppTest::SyncConnectionOf(m_app->getMainWindow()->getAppWindow());
+        nextFrames(1);
     }
 
     Qvk::UIProjectEditor* editor() const {
@@ -123,14 +140,14 @@ protected:
     }
     void pointTo(Orv::SGuiContext* context, SVec2 at) {
         context->onMouseMove(at);
-        pumpFor(0.03);
+        nextFrames(1);
     }
     // Moves in and presses, once the context has `target` (when given) under its pointer.
     void pressAt(Orv::SGuiContext* context, SVec2 at, const Orv::SWidget* target = nullptr,
                  Orv::EMouseButton button = Orv::EMouseButton::Left) {
         // The real pointer leaves the windows' way first, so that no motion of its own comes in between.
         s_server->xdotool({"mousemove", "0", "0"});
-        pumpFor(0.2);
+        takeInput();
         context->onMouseEnter(at - SVec2(0.0f, 1.0f));
         pointTo(context, at - SVec2(0.0f, 1.0f));
         pointTo(context, at);
@@ -142,11 +159,11 @@ protected:
             }));
         }
         context->onMouseDown(button, at);
-        pumpFor(0.03);
+        nextFrames(1);
     }
     void releaseAt(Orv::SGuiContext* context, SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         context->onMouseUp(button, at);
-        pumpFor(0.05);
+        nextFrames(1);
     }
     // A click on the middle of `widget`, taken by `front` (the widget itself unless something lies over it).
     void click(const Orv::SWidget* widget, const Orv::SWidget* front = nullptr) {
@@ -154,7 +171,7 @@ protected:
         ASSERT_NE(context, nullptr);
         pressAt(context, Centre(widget), front != nullptr ? front : widget);
         releaseAt(context, Centre(widget));
-        pumpFor(0.1);
+        settle();
     }
     // Drags from the middle of `widget` by `by`, in `steps` steps; `during` runs before the release.
     void drag(const Orv::SWidget* widget, SVec2 by, int steps, const std::function<void()>& during = {}) {
@@ -188,7 +205,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(click(shown->getCloseButton()));
             ASSERT_TRUE(pumpUntil([&] { return message() != shown; }));
         }
-        pumpFor(0.1);
+        settle();
     }
 
     // The middle of a key's lower part (white keys) or of a black key, in the window's units.
@@ -210,7 +227,7 @@ protected:
     static Qvk::Channel* FirstChannel(const Qvk::Editor& editor) { return editor.getProject()->getChannels()[0]; }
 
     void picture(const std::string& name) {
-        pumpFor(0.2);
+        settle();
         window()->getContext()->onTick(0.016f);
         const TestSupport::Picture shot = TestSupport::ReadBack(window()->getContext()->getMainTarget());
         EXPECT_FALSE(shot.writePng(name).empty());
@@ -229,6 +246,7 @@ protected:
 
     std::string m_path;
     UIChannelSettingWindow* m_window = nullptr;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(ChannelSettingWindowXServerTest, KnobsFollowTheChannelAndSetItsVolumeAndPan) {
@@ -242,7 +260,7 @@ TEST_F(ChannelSettingWindowXServerTest, KnobsFollowTheChannelAndSetItsVolumeAndP
     // The channel's volume 1.0 after the first frame; pan 0 is the knob's far left, 0.5 straight up.
     EXPECT_FLOAT_EQ(volume->getNormalizedValue(), 1.0f / KnobTop);
     channel()->setPan(0.0f);
-    pumpFor(0.1);
+    pumpUntil([&] { return pan->getNormalizedValue() == 0.0f; });
     EXPECT_FLOAT_EQ(pan->getNormalizedValue(), 0.0f);
     EXPECT_FLOAT_EQ(turn(pan), -150.0f);
     channel()->setPan(0.5f);
@@ -278,7 +296,7 @@ TEST_F(ChannelSettingWindowXServerTest, KnobsFollowTheChannelAndSetItsVolumeAndP
         ASSERT_STREQ(reset.m_Name.data(), "重置");
         Orv::FireDelegate(reset.m_OnClick, &reset);
     }
-    pumpFor(0.1);
+    settle();
     EXPECT_FLOAT_EQ(channel()->getVolume(), 1.0f);
     EXPECT_FLOAT_EQ(channel()->getPan(), 0.5f);
     EXPECT_FLOAT_EQ(volume->getNormalizedValue(), 1.0f / KnobTop);
@@ -346,7 +364,7 @@ TEST_F(ChannelSettingWindowXServerTest, RangeInheritanceIsConfirmedInPresetProje
     ASSERT_GE(first, 0);
     const float octave = keyboard->getGeometry().getSize().x / static_cast<float>(keyboard->getOctaveCount());
     window()->getKeyboardView()->setScrollPosition(SVec2(octave * static_cast<float>(first / 12) - 20.0f, 0.0f), false);
-    pumpFor(0.2);
+    settle();
     project()->clearModified();
     AppTest::SetLeftControl(true);
     Orv::SGuiContext* context = ContextOf(keyboard);
@@ -441,7 +459,7 @@ TEST_F(ChannelSettingWindowXServerTest, TransposeTimbreTriggerModeAndGenerationR
         list = dynamic_cast<Orv::SComboMenuWindow*>(m_app->getPopupedWindow());
         return list != nullptr && list->getAppWindow() != nullptr;
     }));
-    pumpFor(0.3);
+    settle();
     ASSERT_NO_FATAL_FAILURE(click(list->getRows()->getChild(2)));
     ASSERT_TRUE(pumpUntil([&] { return channel()->getNoteTriggerMode() == Qvk::ENoteTriggerMode::Sustain; }));
     const bool generating = channel()->isParticipateGenerate();
@@ -465,7 +483,7 @@ TEST_F(ChannelSettingWindowXServerTest, OtherInstrumentsAskNothingAndTheWindowGo
     EXPECT_FALSE(Shown(window()->getTransposeGuard()));
     EXPECT_TRUE(Shown(window()->getInheritBox()));
     ASSERT_NO_FATAL_FAILURE(click(window()->getInheritBox()->getButton()));
-    pumpFor(0.2);
+    settle();
     EXPECT_EQ(message(), nullptr);
     EXPECT_FALSE(channel()->isInheritRange());
     EXPECT_EQ(window()->getKeyboard()->markMode, 1);

@@ -43,6 +43,7 @@
 #include "qvkeditor/synth/Synthesizer.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/ProjectReadBack.h"
+#include "tests/app/QuietContext.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ protected:
     // Starts the application and opens a project of one channel with the channel panel shown.
     void open() {
         ASSERT_TRUE(startToMainWindow());
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         m_path = m_home->path().string() + "/Effects.qvp";
         {
             Qvk::Editor writer;
@@ -79,7 +81,17 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && project() != nullptr; }));
         ASSERT_GE(project()->getChannelsCount(), 1u);
         editor()->setChannelPanelVisible(true);
-        pumpFor(0.5);
+        ASSERT_TRUE(pumpUntil([&] { return panel()->getGeometry().getSize().x > 0.0f; }));
+        settle();
+    }
+    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
+    void settle() {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(context()); }))
+            << "the window settles";
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
     }
     // The master chain made of these effects (each new, with its defaults), shown in the effect row.
     void masterChain(std::vector<Qvk::Effect*> effects) {
@@ -95,7 +107,7 @@ protected:
         }
         panel()->setSelectedChannel(nullptr);
         panel()->updateSelection();
-        pumpFor(0.5);
+        settle();
     }
 
     Qvk::UIMainWindow* window() const { return m_app->getMainWindow(); }
@@ -133,7 +145,7 @@ protected:
         for (Qvk::UITipBox* tip : tips()) {
             tip->destroyAll(false);
         }
-        pumpFor(0.05);
+        settle();
     }
 
     static Orv::SVec2 Centre(const Orv::SWidget* widget) {
@@ -141,26 +153,26 @@ protected:
     }
     void moveTo(Orv::SVec2 at) {
         context()->onMouseMove(at);
-        pumpFor(0.03);
+        nextFrames(1);
     }
     void press(Orv::SVec2 at) {
         moveTo(at - Orv::SVec2(0.0f, 1.0f));
         moveTo(at);
         context()->onMouseDown(Orv::EMouseButton::Left, at);
-        pumpFor(0.03);
+        nextFrames(1);
     }
     void release(Orv::SVec2 at) {
         context()->onMouseUp(Orv::EMouseButton::Left, at);
-        pumpFor(0.05);
+        nextFrames(1);
     }
     // Sets the box's text as the user leaves it and confirms it with Enter.
     void type(Orv::SAbstractSpinBox* box, const char* text) {
         box->getTextEdit()->setText(Orv::U8String(text));
         box->getTextEdit()->focus(true);
-        pumpFor(0.03);
+        nextFrames(1);
         context()->onKeyDown(Orv::SKey::Enter);
         context()->onKeyUp(Orv::SKey::Enter);
-        pumpFor(0.05);
+        nextFrames(1);
     }
     static void Reset(Qvk::UIKnob* knob) {
         Orv::SMenuElement& item = knob->getContextMenu().m_Children[0];
@@ -179,6 +191,7 @@ protected:
     }
 
     std::string m_path;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(EffectPanelsXServerTest, EachBoxShowsItsPanelAndTheValuesAreSaved) {
@@ -297,7 +310,7 @@ TEST_F(EffectPanelsXServerTest, EveryNumberBoxShowsItsWidestValuesWhole) {
         for (const Box& b : boxes) {
             setEnd(b.box, top);
         }
-        pumpFor(0.2);
+        settle();
         screenshot(top ? "EffectPanelsXServerTest_TopValues" : "EffectPanelsXServerTest_BottomValues");
         for (const Box& b : boxes) {
             SCOPED_TRACE(std::string(b.name) + (top ? " at its top: " : " at its bottom: ") + Text(b.box));
@@ -464,7 +477,7 @@ TEST_F(EffectPanelsXServerTest, MetersFollowALoudNoteAndTheRoomTurnsOnlyWhilePla
         EXPECT_EQ(meter->getShownLeftLevel(), 0.0f);
         EXPECT_EQ(meter->getShownRightLevel(), 0.0f);
     }
-    pumpFor(0.2);
+    settle();
     screenshot("EffectPanelsXServerTest_MetersDown");
 
     // The room box: 75 * 2 wide at room size 0.75, still while stopped, 5 degrees per second while playing.

@@ -40,6 +40,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/QuietContext.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
@@ -79,7 +80,10 @@ protected:
     }
 
     // The application with its main window mapped and no project yet.
-    void startApplication() { ASSERT_TRUE(startToMainWindow()); }
+    void startApplication() {
+        ASSERT_TRUE(startToMainWindow());
+        m_frames = std::make_unique<AppTest::FrameCounter>();
+    }
     // A new project of `instrument` (the editor takes it), with its MIDI panel laid out.
     void openProject(Qvk::Instrument* instrument) {
         const Qvk::UIMidiPanel* before = panelOrNull();
@@ -88,7 +92,7 @@ protected:
             const Qvk::UIMidiPanel* now = panelOrNull();
             return now != nullptr && now != before && now->getGeometry().getSize().x > 0.0f;
         }));
-        pumpFor(0.3);
+        settle();
     }
     // The 30-note box, transposed by `transpose` semitones.
     void openMusicBox(int transpose) {
@@ -110,11 +114,18 @@ protected:
     Qvk::Player* player() const { return m_app->getEditor()->getPlayer(); }
     Qvk::UserConfig& preferences() const { return m_app->getUserConfig(); }
 
-    void frames(int count = 3) {
-        for (int i = 0; i < count; ++i) {
-            m_app->pump();
-        }
-        pumpFor(0.05);
+    void frames(int count = 3) { nextFrames(count); }
+    // Pumps until the window that shows `in` (the main window by default) has laid out and painted what was
+    // asked of it and no transition runs there.
+    void settle(Orv::SWidget* in = nullptr) {
+        Orv::SGuiContext* context =
+            in != nullptr ? Orv::SGuiApplication::ContextOf(in) : m_app->getMainWindow()->getContext();
+        ASSERT_NE(context, nullptr);
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(context); })) << "the window settles";
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
     }
     // Moves onto the middle of `widget` (or `at`, in its window's units) and clicks there with the left button,
     // through the GUI context of the window that shows it.
@@ -122,17 +133,28 @@ protected:
         ASSERT_NE(widget, nullptr);
         Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(widget);
         ASSERT_NE(context, nullptr);
-        const SVec2 point =
-            at != nullptr ? *at : widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
+        const auto centre = [&] {
+            return at != nullptr ? *at
+                                 : widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
+        };
+        SVec2 point = centre();
         context->onMouseEnter(point - SVec2(0.0f, 1.0f));
         context->onMouseMove(point - SVec2(0.0f, 1.0f));
-        frames(2);
-        context->onMouseMove(point);
-        frames(2);
+        frames(1);
+        // A list still scrolling moves its rows from frame to frame: press once the widget held still for a
+        // frame with the pointer on it (a disabled one never becomes the front widget, so that is not asked).
+        ASSERT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] {
+            const SVec2 now = centre();
+            const bool still = now.equals(point, 0.01f);
+            point = now;
+            context->onMouseEnter(point);
+            context->onMouseMove(point);
+            return still;
+        })) << "the widget holds still";
         context->onMouseDown(Orv::EMouseButton::Left, point);
         frames(1);
         context->onMouseUp(Orv::EMouseButton::Left, point);
-        frames(2);
+        frames(1);
     }
     void wheel(Orv::SWidget* widget, float step) {
         Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(widget);
@@ -142,7 +164,7 @@ protected:
         context->onMouseMove(point);
         frames(1);
         context->onMouseWheel(step, point);
-        frames(2);
+        frames(1);
     }
     // Opens `combo`'s list with a click and clicks its row `index`; the list closes.
     void chooseInList(Orv::SComboBox* combo, unsigned int index) {
@@ -154,7 +176,7 @@ protected:
                    list->getRows()->getChildren().size() == combo->getOptions().size() &&
                    list->getRows()->getChild(index)->getGeometry().getSize().y > 0.0f;
         })) << "the list opens";
-        pumpFor(0.4); // its opening slide has ended
+        settle(list); // its opening slide has ended
         // A row below the list's height limit is scrolled into view with the wheel.
         Orv::SWidget* row = list->getRows()->getChild(index);
         const auto shown = [&] {
@@ -163,7 +185,7 @@ protected:
         };
         for (int notch = 0; notch < 20 && !shown(); ++notch) {
             wheel(list, row->getGeometry().getAbsolutePosition().y > 0.0f ? -1.0f : 1.0f);
-            pumpFor(0.1);
+            settle(list);
         }
         ASSERT_TRUE(pumpUntil(shown, 5.0)) << "row " << index << " scrolled into view";
         click(row);
@@ -188,6 +210,7 @@ protected:
     }
     static Orv::SColorF iconColour(const Orv::SSvgIcon* icon) { return icon->getStyle()->getColor(); }
     static Orv::SColorF overlay(const Orv::SWidget* widget) { return widget->getStyle()->getOverlayColor(); }
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 // Pixels that differ between two pictures of one size inside a rectangle of pixels.
@@ -290,7 +313,7 @@ TEST_F(MidiPanelControlsXServerTest, GridComboWheelKeysAndPopup) {
     const SVec2 anchor = panel()->getRootWindow()->getPosition() + SVec2(100.0f, 100.0f);
     m_app->popupWindow(popup, anchor, SVec2(10.0f, 10.0f), Orv::EWindowPopupDirection::BelowLeft);
     ASSERT_TRUE(pumpUntil([&] { return popup->getItems()->getChild(5)->getGeometry().getSize().y > 0.0f; }));
-    pumpFor(0.3);
+    settle(popup);
     click(popup->getItems()->getChild(5)); // "1/16"
     EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; })) << "a choice closes the list";
     EXPECT_TRUE(panel()->gridEnabled);
@@ -348,7 +371,7 @@ TEST_F(MidiPanelControlsXServerTest, StatusButtonsTogglesAndTranspositionPair) {
     overlapping.noteFlag = 1;
     issues.append(overlapping);
     panel()->updateIssueIndicator();
-    pumpFor(0.3);
+    settle();
     ASSERT_EQ(panel()->getIssueList()->getChildren().size(), 2) << "检测到： and the one issue";
     click(panel()->getIssueList()->getChild(1));
     EXPECT_TRUE(player()->isNonVocalizableCheckEnabled());
@@ -390,7 +413,7 @@ TEST_F(MidiPanelControlsXServerTest, StatusButtonsTogglesAndTranspositionPair) {
     // An instrument that is not fixed: the pair with empty labels.
     ASSERT_NO_FATAL_FAILURE(openProject(new Qvk::FreeInstrument()));
     EXPECT_TRUE(visible(status()->getTransposePair()));
-    pumpFor(0.2);
+    settle();
     EXPECT_EQ(labels(), "|");
 }
 
@@ -415,7 +438,7 @@ TEST_F(MidiPanelControlsXServerTest, NoteNamePanelStylesTranspositionAndWindow) 
                                        true);
     click(status()->getTransposeSettingsButton());
     ASSERT_TRUE(visible(settings()));
-    pumpFor(0.3);
+    settle();
 
     // Each style stores its number (the file keeps its name) and the roll's names change at once.
     const char* const names[] = {"PitchAndGID", "Pitch", "SolfegeAndGID", "Solfege", "Number", "Hidden"};
@@ -432,7 +455,7 @@ TEST_F(MidiPanelControlsXServerTest, NoteNamePanelStylesTranspositionAndWindow) 
         ASSERT_NO_FATAL_FAILURE(chooseInList(settings()->getNoteNameTypeComboBox(), style));
         EXPECT_EQ(static_cast<unsigned int>(preferences().noteNameType), style);
         EXPECT_EQ(config(".editor.notename_type"), std::string("\"") + names[style] + "\"");
-        frames(2);
+        settle();
         const TestSupport::Picture after = mainPicture();
         EXPECT_GT(roll(before, after), 20) << "the note names change with style " << style;
         if (style == 5) {
@@ -481,7 +504,7 @@ TEST_F(MidiPanelControlsXServerTest, NoteNamePanelStylesTranspositionAndWindow) 
     // With the switch off: "C4", the column at half opacity and deaf to clicks.
     player()->setGlobalTransposeEnabled(false);
     settings()->refresh();
-    frames(2);
+    settle();
     EXPECT_EQ(text(settings()->getNoteNameLabel()), "C4");
     EXPECT_FLOAT_EQ(settings()->getTransposeColumn()->getStyle()->getOpacity(), 0.5f);
     EXPECT_FLOAT_EQ(settings()->getApnCheckBox()->getStyle()->getOpacity(), 0.5f);
@@ -507,14 +530,14 @@ TEST_F(MidiPanelControlsXServerTest, TransposeWindowPicksTheSoundingKey) {
     // The pair is hidden for this instrument; the panel itself is there to open.
     settings()->refresh();
     settings()->getStyle()->setVisibility(Orv::EVisibility::Visible);
-    pumpFor(0.3);
+    settle();
     click(settings()->getNoteButton());
     Qvk::UITransposeSettingWindow* window = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         window = dynamic_cast<Qvk::UITransposeSettingWindow*>(m_app->getPopupedWindow());
         return window != nullptr && window->getKeyboard()->getGeometry().getSize().x > 0.0f;
     }));
-    pumpFor(0.3);
+    settle(window);
     Qvk::UIMidiKeyboard* keyboard = window->getKeyboard();
     EXPECT_EQ(keyboard->marks[60], 1) << "the instrument's own C4";
     int marked = 0;
@@ -545,7 +568,7 @@ TEST_F(MidiPanelControlsXServerTest, TransposeWindowPicksTheSoundingKey) {
     // The note button again closes it and opens none.
     click(settings()->getNoteButton());
     EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }));
-    pumpFor(0.3);
+    settle();
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
     EXPECT_TRUE(openWindows<Qvk::UITransposeSettingWindow>().empty());
 }

@@ -23,12 +23,14 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/QuietContext.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ protected:
     // The application with a new project of the 30-note box, its MIDI panel laid out.
     void open() {
         ASSERT_TRUE(startToMainWindow());
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(
                       Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
                   nullptr);
@@ -51,10 +54,26 @@ protected:
         Qvk::Project* project = m_app->getEditor()->getProject();
         project->getArrangedTracks()[0]->addEvent(new Qvk::Track::NoteEvent(72, 0, 96 * 4 * 400));
         project->reorder();
-        pumpFor(0.5);
+        settle();
         m_xid = xidOf(m_app->getMainWindow()->getAppWindow());
         s_server->xdotool({"windowactivate", "--sync", m_xid});
-        pumpFor(0.2);
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); })) << "the keys reach the window";
+    }
+    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
+    void settle() {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] {
+            return AppTest::IsQuiet(m_app->getMainWindow()->getContext());
+        })) << "the window settles";
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
+    }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        AppTest::SyncConnectionOf(m_app->getMainWindow()->getAppWindow());
+        nextFrames(1);
     }
 
     Qvk::UIProjectEditor* editor() const { return m_app->getMainWindow()->getProjectEditor(); }
@@ -68,11 +87,11 @@ protected:
     void moveTo(SVec2 at) {
         s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(at.x)),
                            std::to_string(static_cast<int>(at.y))});
-        pumpFor(0.15);
+        takeInput();
     }
     void button(const char* action, const char* which) {
         s_server->xdotool({action, which});
-        pumpFor(0.15);
+        takeInput();
     }
     // Presses `which` at `from`, moves to `to` in steps, releases there.
     void drag(SVec2 from, SVec2 to, const char* which, int steps = 6) {
@@ -86,10 +105,10 @@ protected:
     void wheelWith(const char* modifier, SVec2 at) {
         moveTo(at);
         s_server->xdotool({"keydown", modifier});
-        pumpFor(0.15);
+        takeInput();
         button("click", "4"); // one notch up
         s_server->xdotool({"keyup", modifier});
-        pumpFor(0.15);
+        takeInput();
     }
     void screenshot(const std::string& name) const {
         const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();
@@ -97,6 +116,7 @@ protected:
     }
 
     std::string m_xid;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
@@ -139,23 +159,24 @@ TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
     button("mouseup", "1");
     const float held = view()->offset.x;
     EXPECT_EQ(panel()->getScrollHoldDirection(), 0);
-    pumpFor(0.3);
+    nextFrames(3); // a hold still running would scroll at every frame's step
+
     EXPECT_EQ(view()->offset.x, held) << "nothing more after the release";
 
     // The lane handle: up makes the lane taller, up to 200; down, no lower than 10.
     const SVec2 handle = pointOf(panel()->getLaneHandle());
     drag(handle, handle - SVec2(0.0f, 400.0f), "1");
     EXPECT_FLOAT_EQ(panel()->getExpressionsBox()->getStyle()->getHeight(), 200.0f);
-    pumpFor(0.3);
+    settle();
     const SVec2 handleNow = pointOf(panel()->getLaneHandle());
     drag(handleNow, handleNow + SVec2(0.0f, 400.0f), "1");
     EXPECT_FLOAT_EQ(panel()->getExpressionsBox()->getStyle()->getHeight(), 10.0f);
-    pumpFor(0.3);
+    settle();
 
     // The scroll bar: a thumb of at least 10 pixels; a press beside it centres it under the pointer.
     Qvk::UIMidiViewScrollBar* bar = panel()->getScrollBar();
     view()->setOffset(SVec2(0.0f, view()->offset.y));
-    pumpFor(0.2);
+    settle();
     float start = 0.0f;
     float length = 0.0f;
     bar->getThumb(start, length);
@@ -178,7 +199,10 @@ TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
     const bool playing = player->isPlaying();
     moveTo(beside - SVec2(40.0f, 0.0f));
     const float dragged = view()->offset.x;
-    pumpFor(0.5);
+    // Auto-follow would take the offset at its next frame once the playback has moved on.
+    const float playTick = view()->getPlayTick();
+    pumpUntil([&] { return !player->isPlaying() || view()->getPlayTick() > playTick; }, 5.0);
+    nextFrames(2);
     EXPECT_EQ(view()->offset.x, dragged) << "auto-follow holds still during the drag";
     bar->getThumb(start, length);
     EXPECT_NEAR(barX + start + length * 0.5f, beside.x - 40.0f, 1.5f) << "the thumb keeps its grab point";
@@ -193,7 +217,7 @@ TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
     }
     player->stop();
     panel()->autoFollow = false;
-    pumpFor(0.2);
+    settle();
 }
 
 TEST_F(MidiPanelXServerTest, IssueRowAndFollowCard) {
@@ -216,7 +240,7 @@ TEST_F(MidiPanelXServerTest, IssueRowAndFollowCard) {
         issues.append(issue);
     }
     panel()->updateIssueIndicator();
-    pumpFor(0.3);
+    settle();
     EXPECT_EQ(panel()->getIssueRow()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     std::vector<std::string> texts;
     for (Orv::SWidget* child : panel()->getIssueList()->getChildren()) {
@@ -253,7 +277,10 @@ TEST_F(MidiPanelXServerTest, IssueRowAndFollowCard) {
     if (!player->isPlaying()) {
         GTEST_SKIP() << "the player does not play without a sound device here";
     }
-    pumpFor(0.2);
+    pumpUntil([&] {
+        return panel()->getFollowCard()->getCurrentState() == Orv::U8String("visible") &&
+               panel()->getBottomStrip()->getStyle()->getVisibility() == Orv::EVisibility::Collapsed;
+    });
     EXPECT_EQ(panel()->getStatusBtns()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
     EXPECT_EQ(panel()->getBottomStrip()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
     EXPECT_STREQ(panel()->getFollowCard()->getCurrentState().data(), "visible");
@@ -267,7 +294,8 @@ TEST_F(MidiPanelXServerTest, IssueRowAndFollowCard) {
         << panel()->getFollowCard()->getState(Orv::U8String("visible"))->getOpacity();
     screenshot("MidiPanelXServerTest_FollowCard");
     player->stop();
-    pumpFor(0.3);
+    pumpUntil([&] { return panel()->getFollowCard()->getCurrentState() == Orv::U8String("normal"); });
+    settle();
     EXPECT_EQ(panel()->getStatusBtns()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     EXPECT_EQ(panel()->getBottomStrip()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     EXPECT_STREQ(panel()->getFollowCard()->getCurrentState().data(), "normal");
@@ -275,7 +303,7 @@ TEST_F(MidiPanelXServerTest, IssueRowAndFollowCard) {
     // Without auto-follow nothing changes.
     panel()->autoFollow = false;
     player->play();
-    pumpFor(0.3);
+    nextFrames(3); // the panel looks at the player once a frame
     EXPECT_EQ(panel()->getBottomStrip()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     player->stop();
 }

@@ -20,6 +20,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/QuietContext.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ protected:
         ASSERT_TRUE(startToMainWindow());
         ASSERT_NE(editor()->newProjectFromInstrumnetClass(Qvk::FreeInstrument::StaticClass()), nullptr);
         ASSERT_TRUE(pumpUntil([&] { return view() != nullptr; }));
-        pumpFor(0.2);
+        ASSERT_TRUE(pumpUntil([&] { return AppTest::IsQuiet(m_app->getMainWindow()->getContext()); }))
+            << "the window settles";
         ASSERT_NE(editor()->getEditTrack(), nullptr);
         ASSERT_TRUE(Orv::PlatformClipboard::Get().usesX11());
     }

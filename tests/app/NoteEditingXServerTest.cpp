@@ -27,12 +27,16 @@
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/ProjectReadBack.h"
+#include "tests/app/QuietContext.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,6 +53,7 @@ protected:
     // The application with a new General MIDI project whose first track shows keys 48 to 72.
     void open() {
         ASSERT_TRUE(startToMainWindow());
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(Qvk::GeneralInstrument::StaticClass()), nullptr);
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && editor()->getMidiPanel() != nullptr; }));
         ASSERT_NE(engine()->getEditTrack(), nullptr);
@@ -60,13 +65,30 @@ protected:
         channel->setInheritRange(false);
         channel->setRange(range);
         m_path = m_home->file("edited.qvp");
-        pumpFor(0.5);
+        settle();
         view()->centerOnVisibleKeys();
         m_xid = xidOf(m_app->getMainWindow()->getAppWindow());
         s_server->xdotool({"windowactivate", "--sync", m_xid});
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); })) << "the keys reach the window";
+        settle();
     }
 
+    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
+    void settle() {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] {
+            return AppTest::IsQuiet(m_app->getMainWindow()->getContext());
+        })) << "the window settles";
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
+    }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        AppTest::SyncConnectionOf(m_app->getMainWindow()->getAppWindow());
+        nextFrames(1);
+    }
     Qvk::UIProjectEditor* editor() const { return m_app->getMainWindow()->getProjectEditor(); }
     Qvk::UIMidiPanel* panel() const { return editor()->getMidiPanel(); }
     Qvk::UIEditMidiView* view() const { return panel()->getEditView(); }
@@ -85,21 +107,44 @@ protected:
         return view()->getGeometry().getAbsolutePosition() + SVec2(view()->mapToView(SVec2(tick, 0.0f)).x, y);
     }
     void moveTo(SVec2 point) {
+        m_pointer = point;
         s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(point.x + 0.5f)),
                            std::to_string(static_cast<int>(point.y + 0.5f))});
-        pumpFor(0.12);
+        takeInput();
     }
     void button(const char* action, const char* which = "1") {
+        const bool press = std::string(which) == "1" && std::string(action) != "mouseup";
+        if (press) {
+            separateFromLastPress();
+        }
         s_server->xdotool({action, which});
-        pumpFor(0.12);
+        takeInput();
+        if (press) {
+            pressed();
+        }
+    }
+    // The view pairs two left presses on one spot less than 0.2 s apart (by its clock as it takes them) into
+    // a double click. A press meant as a gesture of its own on the spot of the last one waits until that
+    // one can no longer pair.
+    void separateFromLastPress() {
+        if (m_last_press_at.has_value() && std::abs(m_pointer.x - m_last_press_at->x) <= 2.0f &&
+            std::abs(m_pointer.y - m_last_press_at->y) <= 2.0f) {
+            pumpUntil(
+                [&] { return std::chrono::steady_clock::now() - m_last_press_time > std::chrono::milliseconds(250); });
+        }
+    }
+    // Notes a left press that the application has taken.
+    void pressed() {
+        m_last_press_at = m_pointer;
+        m_last_press_time = std::chrono::steady_clock::now();
     }
     void keyDown(const char* name) {
         s_server->xdotool({"keydown", name});
-        pumpFor(0.1);
+        takeInput();
     }
     void keyUp(const char* name) {
         s_server->xdotool({"keyup", name});
-        pumpFor(0.1);
+        takeInput();
     }
     void drag(SVec2 from, SVec2 to, int steps = 5) {
         moveTo(from);
@@ -108,6 +153,15 @@ protected:
             moveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
         }
         button("mouseup");
+    }
+    // Two left clicks 1 ms apart. The view tells a double click by the time between the presses as it takes
+    // them: both are in the queue before the first is taken (the tool has finished and a round trip brought
+    // its events in), so a slow frame cannot come between them.
+    void doubleClick() {
+        separateFromLastPress();
+        s_server->xdotool({"click", "--repeat", "2", "--delay", "1", "1"});
+        takeInput();
+        pressed();
     }
     void click(SVec2 point, const char* which = "1") {
         moveTo(point);
@@ -119,7 +173,7 @@ protected:
             data.append(note);
         }
         engine()->executeCommand(Qvk::CMD_NewNote(track(), data), true);
-        pumpFor(0.1);
+        settle();
     }
     static Raw Note(uint32_t tick, uint32_t length, uint8_t key) {
         Raw data{};
@@ -138,7 +192,7 @@ protected:
         engine()->executeCommand(Qvk::CMD_NoteSelectOperation(notes.data(), static_cast<int>(notes.size()),
                                                               Qvk::CMD_NoteSelectOperation::Select),
                                  true);
-        pumpFor(0.1);
+        settle();
     }
     // The edit track's notes as (tick, length, key), read back from the saved file.
     std::vector<std::tuple<uint32_t, uint32_t, int>> saved() {
@@ -168,6 +222,10 @@ protected:
 
     std::string m_xid;
     std::string m_path;
+    SVec2 m_pointer;
+    std::optional<SVec2> m_last_press_at;
+    std::chrono::steady_clock::time_point m_last_press_time;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(NoteEditingXServerTest, DrawMoveCopyAndResize) {
@@ -186,7 +244,7 @@ TEST_F(NoteEditingXServerTest, DrawMoveCopyAndResize) {
     EXPECT_EQ(saved(), (Notes{{quarter, quarter, 60}}));
     EXPECT_EQ(undoSteps(), before + 1) << "the note, the unselection and its selection are one step";
     EXPECT_TRUE(engine()->undo());
-    pumpFor(0.1);
+    settle();
     EXPECT_EQ(saved(), Notes{});
     // A right click with the pen goes back to the select tool.
     click(at(static_cast<float>(quarter) * 6.0f, 62), "3");
@@ -270,7 +328,7 @@ TEST_F(NoteEditingXServerTest, GroupLimitsBoxesLoopsAndDoubleClicks) {
     // erases them.
     addNotes({Note(quarter * 8, quarter, 55), Note(quarter * 12, quarter, 56)});
     engine()->getPlayer()->setLoopArea(quarter * 7, quarter * 10);
-    pumpFor(0.1);
+    settle();
     drag(at(static_cast<float>(quarter * 6), 58), at(static_cast<float>(quarter * 14), 53));
     ASSERT_EQ(engine()->getSelectedNotes().size(), 1);
     EXPECT_EQ(engine()->getSelectedNotes()[0]->getTick(), quarter * 8);
@@ -300,14 +358,12 @@ TEST_F(NoteEditingXServerTest, GroupLimitsBoxesLoopsAndDoubleClicks) {
     // A double click deletes a note.
     addNotes({Note(quarter * 5, quarter, 57)});
     moveTo(at(static_cast<float>(quarter * 5 + quarter / 2), 57));
-    s_server->xdotool({"click", "--repeat", "2", "--delay", "1", "1"});
-    pumpFor(0.3);
+    doubleClick();
     EXPECT_EQ(saved(), (Notes{{quarter, quarter, 62}, {quarter * 3, quarter, 72}, {quarter * 12, quarter, 56}}));
     // Unless the preference says so.
     m_app->getUserConfig().disableDoubleClickDeleteNote = true;
     moveTo(at(static_cast<float>(quarter + quarter / 2), 62));
-    s_server->xdotool({"click", "--repeat", "2", "--delay", "1", "1"});
-    pumpFor(0.3);
+    doubleClick();
     EXPECT_EQ(saved().size(), 3u);
     m_app->getUserConfig().disableDoubleClickDeleteNote = false;
     screenshot("NoteEditingXServerTest_Limits");

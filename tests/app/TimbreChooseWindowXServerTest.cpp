@@ -23,6 +23,7 @@
 #include "qvkeditor/synth/SoundFontManager.h"
 #include "tests/app/FrontWidget.h"
 #include "tests/app/ProgramFolder.h"
+#include "tests/app/QuietContext.h"
 #include "tests/qvkeditor/SF2TestBank.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPng.h"
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +132,7 @@ protected:
         if (!started()) {
             return;
         }
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         Qvk::RegisterProgramClasses();
         m_previous_chart = SColorChart::GetInUse();
         SColorChart::SetInUse(&m_chart);
@@ -204,11 +208,37 @@ protected:
         EXPECT_NE(window, nullptr);
         window->construct(&args);
         m_opened.push_back(window);
-        xid = showMapped(window);
+        window->show(EWindowShowMode::Normal);
+        xid = xidOf(window->getAppWindow());
+        EXPECT_TRUE(pumpUntil([&] { return mapped(xid); })) << s_server->run({"xwininfo", "-id", xid});
         // Past the swing: the window's pose decides what lies under a point.
-        pumpFor(0.6);
-        pumpUntil([&] { return !window->isTransitioning(); }, 3.0);
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(window->getContext()); }))
+            << "the window settles";
         return window;
+    }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        AppTest::SyncConnectionOf(
+            m_opened.empty() || m_opened.back().get() == nullptr ? nullptr : m_opened.back()->getAppWindow());
+        nextFrames(1);
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
+    }
+    // Moves the pointer onto a window point in two steps until `arrived` holds; whether it did. The move
+    // is made again while it does not: the window manager may still hold the pointer from a window move it
+    // is ending, and the steps it takes never reach the window.
+    bool pointUntil(int x, int y, const std::function<bool()>& arrived) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            TestSupport::MoveInTwoSteps(*s_server, xid, x, y, [&] { takeInput(); });
+            takeInput();
+            if (pumpUntil(arrived, 1.0)) {
+                return true;
+            }
+        }
+        return false;
     }
     void closeWindows() {
         for (const SWidgetRef<UITimbreChooseWindow>& window : m_opened) {
@@ -224,21 +254,21 @@ protected:
     void pressOn(UITimbreChooseWindow* window, SWidget* widget) {
         // The real pointer leaves the window first, so that no motion of its own comes in between.
         s_server->xdotool({"mousemove", "2", "2"});
-        pumpFor(0.2);
+        takeInput();
         SGuiContext* context = window->getContext();
         const SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
         context->onMouseEnter(at - SVec2(0.0f, 1.0f));
         context->onMouseMove(at - SVec2(0.0f, 1.0f));
-        pumpFor(0.05);
+        nextFrames(1);
         ASSERT_TRUE(pumpUntil([&] {
             context->onMouseEnter(at);
             context->onMouseMove(at);
             return AppTest::FrontIsIn(context, widget);
         }));
         context->onMouseDown(EMouseButton::Left, at);
-        pumpFor(0.05);
+        nextFrames(1);
         context->onMouseUp(EMouseButton::Left, at);
-        pumpFor(0.1);
+        nextFrames(1);
     }
     static UISoundFontItem* Row(UITimbreChooseWindow* window, const char* name) {
         for (UISoundFontItem* item : window->getSoundFontItems()) {
@@ -261,7 +291,8 @@ protected:
     }
     static std::string Text(const STextEditBox* box) { return box->getText().data(); }
     void picture(UITimbreChooseWindow* window, const std::string& name) {
-        pumpFor(0.2);
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(window->getContext()); }))
+            << "the window settles";
         window->getContext()->onTick(0.016f);
         const TestSupport::Picture shot = TestSupport::ReadBack(window->getContext()->getMainTarget());
         EXPECT_FALSE(shot.writePng(name).empty());
@@ -276,6 +307,7 @@ protected:
     std::vector<SWidgetRef<UITimbreChooseWindow>> m_opened;
     Reports reports;
     std::string xid;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(TimbreChooseWindowXServerTest, ListsTheFontsWithTheirPresetsAndInfoTexts) {
@@ -343,7 +375,8 @@ TEST_F(TimbreChooseWindowXServerTest, TheAskedPositionIsClampedScrolledIntoTheMi
 
         // After the first layout the selected row sits in the middle of the list's view.
         ASSERT_TRUE(pumpUntil([&] { return !window->isScrollPending(); }));
-        pumpFor(0.1);
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(window->getContext()); }))
+            << "the window settles";
         const UIPresetItem* item = window->getPresetItems()[static_cast<unsigned>(expected)];
         const SScrollBox* list = window->getPresetList();
         const float viewTop = list->getView()->getGeometry().getAbsolutePosition().y;
@@ -368,7 +401,7 @@ TEST_F(TimbreChooseWindowXServerTest, TheAskedPositionIsClampedScrolledIntoTheMi
         EXPECT_EQ(reports, (Reports{{TenBank, 9}, {TinyBank, expected}}));
         EXPECT_EQ(SelectedPresets(window), std::vector<int>{expected});
         window->destroyAll(false);
-        pumpFor(0.1);
+        nextFrames(1); // the widgets go at the end of a frame
     }
 
     // A preset clicked becomes the current index, which the next font keeps.
@@ -456,26 +489,31 @@ TEST_F(TimbreChooseWindowXServerTest, EveryFreeAreaMovesTheWindowAndTheCloseButt
     for (const auto& spot : spots) {
         SCOPED_TRACE(spot.what);
         const TestSupport::XWindowRect before = geometry(xid);
-        ASSERT_TRUE(pointAt(xid, spot.x, spot.y, [&] { return native->getHitArea() == SAppWindow::HitArea::Caption; }))
+        ASSERT_TRUE(pointUntil(spot.x, spot.y, [&] { return native->getHitArea() == SAppWindow::HitArea::Caption; }))
             << "hit area " << static_cast<int>(native->getHitArea());
         s_server->xdotool({"mousedown", "1"});
-        pumpFor(0.2);
-        for (int step = 0; step < 2; ++step) {
+        takeInput();
+        // The manager takes the move over once it has heard of the press; a step before that moves only the
+        // pointer, so steps go on until the window has come along far enough.
+        const auto moved = [&] {
+            const TestSupport::XWindowRect now = geometry(xid);
+            return now.x >= before.x + 20 && now.y >= before.y + 10;
+        };
+        for (int step = 0; step < 8 && (step < 2 || !moved()); ++step) {
             s_server->xdotool({"mousemove_relative", "--", "15", "10"});
-            pumpFor(0.2);
+            takeInput();
         }
         s_server->xdotool({"mouseup", "1"});
         EXPECT_TRUE(pumpUntil([&] { return geometry(xid).x >= before.x + 20; })) << "the window did not move";
         EXPECT_GE(geometry(xid).y, before.y + 10);
-        pumpFor(0.3);
     }
 
     // A row is a control: pressing it selects, it does not drag.
     UISoundFontItem* row = Row(window, TenBank);
     const SRectF rect = row->getGeometry().getPixelRect();
-    EXPECT_TRUE(pointAt(xid, static_cast<int>((rect.left + rect.right) / 2.0f),
-                        static_cast<int>((rect.top + rect.bottom) / 2.0f),
-                        [&] { return native->getHitArea() == SAppWindow::HitArea::Client; }))
+    EXPECT_TRUE(pointUntil(static_cast<int>((rect.left + rect.right) / 2.0f),
+                           static_cast<int>((rect.top + rect.bottom) / 2.0f),
+                           [&] { return native->getHitArea() == SAppWindow::HitArea::Client; }))
         << "hit area " << static_cast<int>(native->getHitArea());
     s_server->xdotool({"click", "1"});
     EXPECT_TRUE(pumpUntil([&] { return Selected(row); }));
@@ -485,8 +523,11 @@ TEST_F(TimbreChooseWindowXServerTest, EveryFreeAreaMovesTheWindowAndTheCloseButt
     const size_t told = reports.size();
     const SWidgetRef<UITimbreChooseWindow> closing(window);
     const SRectF close = window->getCloseButton()->getGeometry().getPixelRect();
-    clickAt(xid, static_cast<int>((close.left + close.right) / 2.0f),
-            static_cast<int>((close.top + close.bottom) / 2.0f));
+    EXPECT_TRUE(pointUntil(static_cast<int>((close.left + close.right) / 2.0f),
+                           static_cast<int>((close.top + close.bottom) / 2.0f),
+                           [&] { return AppTest::FrontIsIn(window->getContext(), window->getCloseButton()); }));
+    s_server->xdotool({"click", "1"});
+    takeInput();
     EXPECT_TRUE(pumpUntil([&] { return closing.get() == nullptr || closing->isDestroyed(); }));
     EXPECT_EQ(reports.size(), told);
 }

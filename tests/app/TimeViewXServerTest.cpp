@@ -2,7 +2,9 @@
 // large as its text, shows the left-right resize cursor, and a real drag of 300 units over a 40 s project
 // moves the play position 20 s; a drag past the end stops at the end tick and resumes playback on release.
 
+#include "tests/app/FrontWidget.h"
 #include "tests/app/ProgramEditor.h"
+#include "tests/app/QuietContext.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 
 #include "app/widgets/UITimeView.h"
@@ -11,6 +13,7 @@
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "tests/support/TestPng.h"
+#include "tests/support/XWindowProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,7 @@ protected:
         if (!started()) {
             return;
         }
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         program = std::make_unique<AppTest::ProgramEditor>();
         program->project->setPPQ(480); // 120 BPM: 960 ticks a second
         program->endAt(EndTick);
@@ -50,21 +54,38 @@ protected:
         view = new Qvk::UITimeView();
         view->construct(&args);
         window->addWidget(view);
-        xid = showMapped(window);
+        window->show(EWindowShowMode::Normal);
+        xid = xidOf(window->getAppWindow());
+        ASSERT_TRUE(pumpUntil([&] { return mapped(xid); })) << s_server->run({"xwininfo", "-id", xid});
+        s_server->xdotool({"windowactivate", "--sync", xid});
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); })) << "the window has the keyboard";
+        ASSERT_TRUE(pumpUntil([&] { return AppTest::IsQuiet(window->getContext()); })) << "the window settles";
     }
 
-    // The view's middle in the window's client pixels.
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        AppTest::SyncConnectionOf(window->getAppWindow());
+        nextFrames(1);
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
+    }
+    // Moves onto the view's middle (the window's client pixels) in two steps, so that it hears a move.
     void pointAtView() {
         const SRectF rect = view->getGeometry().getPixelRect();
-        pointAt(xid, static_cast<int>((rect.left + rect.right) / 2.0f),
-                static_cast<int>((rect.top + rect.bottom) / 2.0f));
+        TestSupport::MoveInTwoSteps(*s_server, xid, static_cast<int>((rect.left + rect.right) / 2.0f),
+                                    static_cast<int>((rect.top + rect.bottom) / 2.0f), [&] { takeInput(); });
+        takeInput();
+        EXPECT_TRUE(pumpUntil([&] { return AppTest::FrontIsIn(window->getContext(), view); })) << "over the view";
     }
     void dragBy(int dx, int steps) {
         ASSERT_TRUE(s_server->xdotool({"mousedown", "1"}));
         ASSERT_TRUE(pumpUntil([&] { return view->isDragging(); })) << "the press did not start a drag";
         for (int i = 0; i < steps; ++i) {
             ASSERT_TRUE(s_server->xdotool({"mousemove_relative", "--", std::to_string(dx / steps), "0"}));
-            pumpFor(0.1);
+            takeInput();
         }
     }
     void release() {
@@ -78,12 +99,13 @@ protected:
     SWindow* window = nullptr;
     Qvk::UITimeView* view = nullptr;
     std::string xid;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(TimeViewXServerTest, IsAsLargeAsItsTextAndShowsTheLeftRightCursor) {
     program->player().setTick(960 * 65 + 96); // 65.1 s
     ASSERT_TRUE(pumpUntil([&] { return std::string(view->getShownText().minutesSeconds.data()) == "1:05"; }));
-    pumpFor(0.2);
+    ASSERT_TRUE(pumpUntil([&] { return AppTest::IsQuiet(window->getContext()); })) << "laid out and painted";
     // The same two spans laid out on their own.
     STextBlock block;
     STextBlock::Paragraph* paragraph = STextBlock::Paragraph::Create();

@@ -35,6 +35,7 @@
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/ProjectReadBack.h"
+#include "tests/app/QuietContext.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -79,6 +80,7 @@ protected:
     // and one track per name (in that order, each on the first channel), the first track selected.
     void open(int channels, std::initializer_list<const char*> names) {
         ASSERT_TRUE(startToMainWindow());
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         m_path = m_home->path().string() + "/Tracks.qvp";
         {
             Qvk::Editor writer;
@@ -115,7 +117,22 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && project() != nullptr; }));
         ASSERT_EQ(project()->getTracksCount(), names.size());
         ASSERT_TRUE(pumpUntil([&] { return row(0) != nullptr && row(0)->getGeometry().getSize().y > 0.0f; }));
-        pumpFor(0.2);
+        settle();
+    }
+    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
+    void settle() {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(context()); }))
+            << "the window settles";
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
+    }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        AppTest::SyncConnectionOf(window()->getAppWindow());
+        nextFrames(1);
     }
 
     Qvk::UIMainWindow* window() const { return m_app->getMainWindow(); }
@@ -165,7 +182,7 @@ protected:
     void click(Orv::SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         press(at, button);
         release(at, button);
-        pumpFor(0.05);
+        settle();
     }
     // A press on the row's right half, away from its name and buttons.
     static Orv::SVec2 RowSpot(const UITrack* track) {
@@ -178,7 +195,7 @@ protected:
         for (Orv::SMenuElement& element : panel()->getContextMenu().m_Children) {
             if (element.m_Name == Orv::U8String(label)) {
                 Orv::FireDelegate(element.m_OnClick, &element);
-                pumpFor(0.05);
+                settle();
                 return;
             }
         }
@@ -212,6 +229,7 @@ protected:
     }
 
     std::string m_path;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 using Names = std::vector<std::string>;
@@ -234,7 +252,7 @@ TEST_F(TrackPanelXServerTest, AddRenameReorderDeleteAndMergeAreEachOneUndoStep) 
         EXPECT_EQ(added->getChannelID(), project()->getFirstChannel()->getId());
     }
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(project()->getTracksCount(), 3u);
     EXPECT_EQ(panel()->getTrackItemCount(), 3);
 
@@ -254,12 +272,12 @@ TEST_F(TrackPanelXServerTest, AddRenameReorderDeleteAndMergeAreEachOneUndoStep) 
     edit->focus(true);
     edit->setText(Orv::U8String("Tenor"));
     context()->onKeyDown(Orv::SKey::Enter);
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_EQ(savedNames(), (Names{"Alto", "Tenor", ""}));
     ASSERT_TRUE(engine()->undo());
     window()->focus(false);
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(undoSteps(), steps) << "losing the focus with the name unchanged runs no command";
     EXPECT_STREQ(row(1)->getNameEdit()->getText().data(), "Bass");
 
@@ -286,13 +304,13 @@ TEST_F(TrackPanelXServerTest, AddRenameReorderDeleteAndMergeAreEachOneUndoStep) 
     EXPECT_EQ(panel()->getDragPlaceholder()->getIndexFromParent(), 2) << "the gap holds its new place";
     screenshot("TrackPanelXServerTest_Dragging");
     release(spot + Orv::SVec2(0.0f, pitch * 2.2f));
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_EQ(panel()->getDragPlaceholder(), nullptr);
     EXPECT_EQ(rowNames(), (Names{"Bass", "轨道", "Alto"}));
     EXPECT_EQ(savedNames(), (Names{"Bass", "", "Alto"}));
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(rowNames(), (Names{"Alto", "Bass", "轨道"}));
     EXPECT_EQ(savedNames(), (Names{"Alto", "Bass", ""}));
 
@@ -309,7 +327,7 @@ TEST_F(TrackPanelXServerTest, AddRenameReorderDeleteAndMergeAreEachOneUndoStep) 
     ASSERT_EQ(selected().size(), 1u);
     EXPECT_EQ(selected()[0], project()->getTracks()[0]) << "the first track is selected afterwards";
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(savedNames(), (Names{"Alto", "Bass", ""}));
     EXPECT_EQ(selected(), (std::vector<Track*>{arranged(1)}));
 
@@ -326,7 +344,7 @@ TEST_F(TrackPanelXServerTest, AddRenameReorderDeleteAndMergeAreEachOneUndoStep) 
     }
     EXPECT_EQ(selected(), (std::vector<Track*>{project()->getTracks()[0]}));
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(savedNames(), (Names{"Alto", "Bass", ""}));
     EXPECT_EQ(selected(), (std::vector<Track*>{arranged(0), arranged(2), arranged(1)})) << "the selection as it was";
 
@@ -396,7 +414,7 @@ TEST_F(TrackPanelXServerTest, SelectionByClickModifiersAndTab) {
 
     // The edit track carries the marker.
     selectOnly({t[0], t[2]});
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(row(2)->getEditTrackMarker()->getStyle()->getVisibility(), Orv::EVisibility::HitTestInvisible);
     EXPECT_EQ(row(0)->getEditTrackMarker()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
 
@@ -481,7 +499,7 @@ TEST_F(TrackPanelXServerTest, ColourWindowAndChannelLink) {
     Track* track = arranged(0);
     // The colour button shows while the pointer is over the row.
     moveTo(RowSpot(row(0)));
-    pumpFor(0.05);
+    pumpUntil([&] { return row(0)->getColorButton()->getStyle()->getVisibility() == Orv::EVisibility::Visible; });
     ASSERT_EQ(row(0)->getColorButton()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     click(Centre(row(0)->getColorButton()));
     Qvk::UIColorSelectWindow* colours = row(0)->getColorWindow();
@@ -504,7 +522,7 @@ TEST_F(TrackPanelXServerTest, ColourWindowAndChannelLink) {
         ASSERT_NE(window, nullptr);
         const int steps = undoSteps();
         window->pick(k);
-        pumpFor(0.05);
+        settle();
         EXPECT_EQ(track->getColorId(), k);
         EXPECT_EQ(undoSteps(), steps + 1);
         EXPECT_EQ(row(0)->getColorWindow(), nullptr) << "a pick closes the window";
@@ -524,9 +542,9 @@ TEST_F(TrackPanelXServerTest, ColourWindowAndChannelLink) {
         << "kept while the window is open";
     m_app->closePopupWindow();
     // The server's own crossing events for the closed pop-up may come in between: point at the other row.
-    pumpFor(0.05);
+    takeInput();
     moveTo(RowSpot(row(1)));
-    pumpFor(0.05);
+    pumpUntil([&] { return row(0)->getColorButton()->getStyle()->getVisibility() == Orv::EVisibility::Hidden; });
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(track->getColorId(), 15);
     EXPECT_EQ(row(0)->getColorButton()->getStyle()->getVisibility(), Orv::EVisibility::Hidden);
@@ -549,7 +567,7 @@ TEST_F(TrackPanelXServerTest, ColourWindowAndChannelLink) {
         // What the combo's list does on a choice: select the option, then the delegate.
         row(0)->getChannelSelectBox()->setSelectedId(pick.option);
         row(0)->chooseChannel(pick.option);
-        pumpFor(0.05);
+        settle();
         EXPECT_EQ(static_cast<int32_t>(track->getChannelID()), pick.channel);
         EXPECT_EQ(undoSteps(), before + 1) << "also re-choosing the current channel";
         EXPECT_EQ(static_cast<int32_t>(saved()->getProject()->getArrangedTracks()[0]->getChannelID()), pick.channel);
@@ -559,7 +577,7 @@ TEST_F(TrackPanelXServerTest, ColourWindowAndChannelLink) {
     Qvk::UITrackChannelSelectBox* other = row(1)->getChannelSelectBox();
     EXPECT_EQ(other->getSelectedId(), 1u);
     engine()->executeCommand(Qvk::CMD_RemoveChannel(project()->getFirstChannel()), true);
-    pumpFor(0.05);
+    settle();
     other = row(1)->getChannelSelectBox();
     EXPECT_EQ(other->getOptions().size(), 2);
     EXPECT_EQ(other->getSelectedOption(), nullptr);
@@ -567,7 +585,7 @@ TEST_F(TrackPanelXServerTest, ColourWindowAndChannelLink) {
     click(Centre(other));
     EXPECT_EQ(other->getSelectedOption(), nullptr) << "a press refills and still shows none";
     m_app->closePopupWindow();
-    pumpFor(0.05);
+    settle();
 }
 
 TEST_F(TrackPanelXServerTest, ARebuildEndsADragAndClosesTheColourWindow) {
@@ -587,7 +605,7 @@ TEST_F(TrackPanelXServerTest, ARebuildEndsADragAndClosesTheColourWindow) {
     EXPECT_TRUE(panel()->getDragLayer()->getChildren().empty());
     moveTo(spot + Orv::SVec2(0.0f, pitch * 2.0f));
     release(spot + Orv::SVec2(0.0f, pitch * 2.0f));
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(undoSteps(), steps) << "the cancelled drag arranges nothing";
     EXPECT_EQ(rowNames(), (Names{"A", "B", "C"}));
 
@@ -596,7 +614,7 @@ TEST_F(TrackPanelXServerTest, ARebuildEndsADragAndClosesTheColourWindow) {
     ASSERT_NE(m_app->getPopupedWindow(), nullptr);
     project()->notifyTracksChanged();
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
-    pumpFor(0.05);
+    settle();
 
     // The colour window of a row that a rebuild destroys closes; a later pick reaches nothing.
     row(2)->openColorWindow();
@@ -606,13 +624,13 @@ TEST_F(TrackPanelXServerTest, ARebuildEndsADragAndClosesTheColourWindow) {
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu("删除选中的轨道"));
     EXPECT_TRUE(window.get() == nullptr || window->isDestroyed());
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
-    pumpFor(0.1);
+    settle();
 
     // The removed track, held by the history, gave up the destroyed row's callbacks: a change reaches nothing.
     removed->setColorId(5);
     removed->setMute(true);
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.05);
+    settle();
     EXPECT_EQ(rowNames(), (Names{"A", "B", "C"}));
     EXPECT_EQ(row(2)->getColorStripe()->getStyle()->getBackgroundColor().toColor(), Qvk::GetTrackColor(5).toColor());
 }

@@ -27,6 +27,7 @@
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/ProjectReadBack.h"
+#include "tests/app/QuietContext.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
@@ -51,6 +52,7 @@ protected:
     // The application with a new project of `instrument` whose first track shows keys 48 to 72.
     void open(Orv::SClass* instrument = Qvk::Instrument::StaticClass()) {
         ASSERT_TRUE(startToMainWindow());
+        m_frames = std::make_unique<AppTest::FrameCounter>();
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(instrument), nullptr);
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && editor()->getMidiPanel() != nullptr; }));
         ASSERT_NE(track(), nullptr);
@@ -63,14 +65,31 @@ protected:
         channel->setInheritRange(false);
         channel->setRange(range);
         m_path = m_home->file("lane.qvp");
-        pumpFor(0.5);
+        settle();
         view()->centerOnVisibleKeys();
         m_xid = xidOf(m_app->getMainWindow()->getAppWindow());
         s_server->xdotool({"windowactivate", "--sync", m_xid});
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); })) << "the keys reach the window";
+        settle();
         m_quarter = static_cast<uint32_t>(project()->getNoteTicks(Qvk::ENoteType::Quarter));
     }
 
+    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
+    void settle() {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] {
+            return AppTest::IsQuiet(m_app->getMainWindow()->getContext());
+        })) << "the window settles";
+    }
+    // Pumps until `count` more frames have ended.
+    void nextFrames(int count) {
+        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
+    }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        AppTest::SyncConnectionOf(m_app->getMainWindow()->getAppWindow());
+        nextFrames(1);
+    }
     Qvk::UIProjectEditor* editor() const { return m_app->getMainWindow()->getProjectEditor(); }
     Qvk::UIMidiPanel* panel() const { return editor()->getMidiPanel(); }
     Qvk::UIEditMidiView* view() const { return panel()->getEditView(); }
@@ -95,11 +114,11 @@ protected:
     void moveTo(SVec2 point) {
         s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(point.x + 0.5f)),
                            std::to_string(static_cast<int>(point.y + 0.5f))});
-        pumpFor(0.12);
+        takeInput();
     }
     void button(const char* action, const char* which = "1") {
         s_server->xdotool({action, which});
-        pumpFor(0.12);
+        takeInput();
     }
     void click(SVec2 point, const char* which = "1") {
         moveTo(point);
@@ -120,7 +139,7 @@ protected:
         }
         const std::vector<Qvk::Track::Event*> before = events();
         engine()->executeCommand(Qvk::CMD_NewNote(track(), data), true);
-        pumpFor(0.1);
+        settle();
         std::vector<Qvk::Track::NoteEvent*> added;
         for (Qvk::Track::Event* event : events()) {
             if (std::find(before.begin(), before.end(), event) == before.end()) {
@@ -151,7 +170,7 @@ protected:
         engine()->executeCommand(Qvk::CMD_NoteSelectOperation(list.data(), static_cast<int>(list.size()),
                                                               Qvk::CMD_NoteSelectOperation::Select),
                                  true);
-        pumpFor(0.1);
+        settle();
     }
     // The file keeps a velocity in 8 bits.
     static constexpr float FileStep = 1.0f / 255.0f;
@@ -172,7 +191,7 @@ protected:
         return notes;
     }
     TestSupport::Picture picture(const std::string& name) {
-        pumpFor(0.2);
+        settle();
         TestSupport::Picture shot = TestSupport::ReadBack(m_app->getMainWindow()->getContext()->getMainTarget());
         shot.writePng(name);
         return shot;
@@ -187,6 +206,7 @@ protected:
     std::string m_xid;
     std::string m_path;
     uint32_t m_quarter = 96;
+    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(VelocityLaneXServerTest, PressesClampAndADragIsOneMove) {
@@ -275,13 +295,13 @@ TEST_F(VelocityLaneXServerTest, PressesClampAndADragIsOneMove) {
 
     // Undo brings back the values from before the drag, in the file too; redo the drag's.
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.1);
+    settle();
     written = saved();
     EXPECT_NEAR(written[std::make_pair(ta, 60)], before, FileStep);
     EXPECT_NEAR(written[std::make_pair(tb, 62)], 0.5f, FileStep);
     EXPECT_NEAR(written[std::make_pair(tb, 67)], 0.5f, FileStep);
     ASSERT_TRUE(engine()->redo());
-    pumpFor(0.1);
+    settle();
     EXPECT_NEAR(saved()[std::make_pair(tb, 67)], vc, FileStep);
 }
 
@@ -332,7 +352,7 @@ TEST_F(VelocityLaneXServerTest, PressesThatRunNoCommand) {
     button("mousedown");
     EXPECT_FLOAT_EQ(a[0]->getVelocity(), 0.0f) << "live";
     s_server->xdotool({"key", "Delete"});
-    pumpFor(0.12);
+    takeInput();
     EXPECT_FALSE(lane()->isDragging());
     EXPECT_FLOAT_EQ(a[0]->getVelocity(), 0.5f);
     moveTo(overChord(q * 4, 0.0f));
@@ -349,7 +369,7 @@ TEST_F(VelocityLaneXServerTest, PressesThatRunNoCommand) {
     EXPECT_FLOAT_EQ(c[0]->getVelocity(), 1.0f) << "live";
     view()->cancelGesture();
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.1);
+    settle();
     EXPECT_EQ(track()->getEventsCount(), 4u);
     moveTo(overChord(q * 6, 10.0f));
     button("mouseup");
@@ -363,7 +383,7 @@ TEST_F(VelocityLaneXServerTest, PressesThatRunNoCommand) {
     moveTo(overChord(q * 6, 0.0f));
     button("mousedown");
     ASSERT_TRUE(engine()->undo());
-    pumpFor(0.1);
+    settle();
     moveTo(overChord(q * 4, h - 1.0f));
     button("mouseup");
     ASSERT_EQ(undoSteps(), steps) << "the undone step, then one note move";
