@@ -358,7 +358,11 @@ TEST_F(NoteEditingXServerTest, GroupLimitsBoxesLoopsAndDoubleClicks) {
     // A double click deletes a note.
     addNotes({Note(quarter * 5, quarter, 57)});
     moveTo(at(static_cast<float>(quarter * 5 + quarter / 2), 57));
-    doubleClick();
+    // The view pairs the presses by its own clock as it takes them: a machine too loaded to take both within
+    // 0.2 s gets another try (two single clicks leave the note where it is).
+    for (int attempt = 0; attempt < 3 && saved().size() != 3u; ++attempt) {
+        doubleClick();
+    }
     EXPECT_EQ(saved(), (Notes{{quarter, quarter, 62}, {quarter * 3, quarter, 72}, {quarter * 12, quarter, 56}}));
     // Unless the preference says so.
     m_app->getUserConfig().disableDoubleClickDeleteNote = true;

@@ -263,11 +263,18 @@ TEST_F(VelocityLaneXServerTest, PressesClampAndADragIsOneMove) {
     const float before = a[0]->getVelocity();
     moveTo(overChord(ta, 30.0f));
     button("mousedown");
+    // Each step waits until the lane has taken it: it reads the pointer once a frame, so steps that come
+    // within one frame would skip the chords between them.
+    const auto reaches = [&](Qvk::Track::NoteEvent* note, float value) {
+        return pumpUntil([&] { return std::abs(note->getVelocity() - value) <= 1e-4f; });
+    };
     moveTo(overChord(ta, ya));
-    EXPECT_NEAR(a[0]->getVelocity(), ValueAt(ya, h), 1e-4f) << "live";
+    EXPECT_TRUE(reaches(a[0], ValueAt(ya, h))) << "live";
     EXPECT_EQ(undoSteps(), steps) << "no command before the release";
     moveTo(overChord(tb, yb));
+    EXPECT_TRUE(reaches(b[0], ValueAt(yb, h)));
     moveTo(overChord(tb, yc));
+    EXPECT_TRUE(reaches(b[0], ValueAt(yc, h)));
     picture("VelocityLaneXServerTest_Dragging");
     button("mouseup");
     ASSERT_EQ(undoSteps(), steps + 1);
