@@ -176,8 +176,8 @@ protected:
     void press() { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app)); }
 
     std::unique_ptr<Orv::SGuiApplication> m_app;
-    double m_settle =
-        0.1; // no longer read (the pointer steps wait for the application); kept for the suites that set it
+    // No longer read (the pointer steps wait for the application to handle them); kept for the suites that set it.
+    double m_settle = 0.1;
 
 private:
     GuiStart m_start;
