@@ -162,7 +162,7 @@ void UIVirtualKeyboard::hitTest(Orv::SVec2 position) {
         const float left = static_cast<float>(octave) * octaveWidth;
         // Black keys lie over the white ones: they are asked first.
         for (const int black : {1, 0}) {
-            for (unsigned semitone = 0; semitone < keys.size(); ++semitone) {
+            for (unsigned semitone = 0; semitone < static_cast<unsigned>(keys.size()); ++semitone) {
                 const Key& key = keys[semitone];
                 if (key.isBlack != black) {
                     continue;
@@ -296,7 +296,7 @@ void UIVirtualKeyboard::onPaint(Orv::SGraphics* graphics) {
     for (int octave = 0; octave < octaveCount; ++octave) {
         const float x0 = static_cast<float>(octave) * octaveWidth;
         for (const int black : {0, 1}) {
-            for (unsigned semitone = 0; semitone < keys.size(); ++semitone) {
+            for (unsigned semitone = 0; semitone < static_cast<unsigned>(keys.size()); ++semitone) {
                 if (keys[semitone].isBlack == black) {
                     paintKey(graphics, keys[semitone], x0, octave * 12 + static_cast<int>(semitone), channel,
                              displayTranspose, transpose);

@@ -91,7 +91,7 @@ std::string HostName() {
 std::string CpuBrand() {
 #if defined(__x86_64__) || defined(__i386__)
     unsigned int registers[12] = {};
-    if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000004u) {
+    if (static_cast<unsigned int>(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000004u) {
         return std::string();
     }
     for (unsigned int leaf = 0; leaf < 3; ++leaf) {

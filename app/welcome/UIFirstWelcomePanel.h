@@ -61,7 +61,7 @@ public:
     void onStartButtonClick();
     // The close button's click: the main window's usual closing path, through its native window (nothing
     // while the panel's window has none).
-    void onCloseButtonClick();
+    void onCloseButtonClick() override;
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 

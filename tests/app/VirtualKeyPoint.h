@@ -11,9 +11,11 @@
 namespace AppTest {
 
 // The point at `across` of key `key`'s width and `depth` (0 top, 1 bottom) of the keyboard's height, in window
-// units. With `scroll` the keyboard is first scrolled so that the key shows in the middle; the caller pumps
-// frames before pointing there.
-inline Orv::SVec2 VirtualKeyPoint(Qvk::UIVirtualKeyboardPanel* panel, int key, float across, float depth, bool scroll) {
+// units. With `scroll` the keyboard is first scrolled so that the key shows in the middle, and `settle()` runs
+// the frames that move it there before the point is taken.
+template <typename Settle>
+Orv::SVec2 VirtualKeyPoint(Qvk::UIVirtualKeyboardPanel* panel, int key, float across, float depth, bool scroll,
+                           Settle settle) {
     Qvk::UIVirtualKeyboard* keyboard = panel->getKeyboard();
     Orv::SArray<Qvk::UIVirtualKeyboard::Key> keys;
     const Orv::SVec2 size = keyboard->getGeometry().getSize();
@@ -25,6 +27,7 @@ inline Orv::SVec2 VirtualKeyPoint(Qvk::UIVirtualKeyboardPanel* panel, int key, f
         Orv::SScrollBox* box = panel->getKeyboardScroll();
         const float view = box->getView()->getGeometry().getSize().x;
         box->setScrollPosition(Orv::SVec2(std::max(0.0f, x - view / 2.0f), 0.0f), false);
+        settle();
     }
     return keyboard->getGeometry().getAbsolutePosition() + Orv::SVec2(x, depth * size.y);
 }

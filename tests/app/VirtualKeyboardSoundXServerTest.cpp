@@ -235,13 +235,7 @@ protected:
     // The point at `across` of key `key`'s width and `depth` of the keyboard's height, in window units;
     // `scroll` first scrolls the keyboard so that the key shows in the middle.
     SVec2 keyPoint(int key, float across, float depth, bool scroll) {
-        const SVec2 point = AppTest::VirtualKeyPoint(panel(), key, across, depth, scroll);
-        if (scroll) {
-            for (int i = 0; i < 3; ++i) {
-                m_app->pump();
-            }
-        }
-        return point;
+        return AppTest::VirtualKeyPoint(panel(), key, across, depth, scroll, [this] { pumpFrames(3); });
     }
     std::string screenshot(const std::string& name) {
         for (int i = 0; i < 3; ++i) {

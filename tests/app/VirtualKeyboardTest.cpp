@@ -140,8 +140,7 @@ TEST(VirtualKeyboardBindingFile, RefusesMalformedTextWholeAndKeepsTheTable) {
         "+90,60",
         "4294967386,60",
         "90,60;83",
-        "\xef\xbb\xbf"
-        "90,60",
+        "\357\273\27790,60", // a byte-order mark before the first row
     };
     for (const char* text : cases) {
         Orv::SArray<Binding> table;

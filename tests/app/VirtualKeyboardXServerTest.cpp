@@ -120,11 +120,7 @@ protected:
     // The point of key `key` at `depth` (0 top, 1 bottom) of the keyboard's height and `across` of its
     // width, in window units; `scroll` first scrolls the keyboard so that the key shows in the middle.
     SVec2 keyPoint(int key, float depth, float across = 0.3f, bool scroll = true) {
-        const SVec2 point = AppTest::VirtualKeyPoint(panel(), key, across, depth, scroll);
-        if (scroll) {
-            frames(3);
-        }
-        return point;
+        return AppTest::VirtualKeyPoint(panel(), key, across, depth, scroll, [this] { frames(3); });
     }
     void pointAt(SVec2 point) {
         context()->onMouseEnter(point - SVec2(0.0f, 1.0f));

@@ -59,7 +59,8 @@ TEST(SImage, AssignmentTakesPixelsOnlyFromAnImageThatHasThem) {
     EXPECT_EQ(target.data()[5], 7);
     EXPECT_EQ(target.getTexture(), nullptr);
 
-    target = target;
+    const Orv::SImage& same = target;
+    target = same;
     EXPECT_EQ(target.getWidth(), 2u);
 }
 

@@ -433,8 +433,8 @@ TEST(SvgGradients, ReferenceCyclesEndWithoutStops) {
     const char* cases[] = {
         "<linearGradient id=\"a\" xlink:href=\"#a\"/>",
         "<linearGradient id=\"a\" xlink:href=\"#b\"/><linearGradient id=\"b\" xlink:href=\"#a\"/>",
-        "<linearGradient id=\"a\" xlink:href=\"#b\"/><linearGradient id=\"b\" xlink:href=\"#c\"/>"
-        "<radialGradient id=\"c\" xlink:href=\"#b\"/>",
+        ("<linearGradient id=\"a\" xlink:href=\"#b\"/><linearGradient id=\"b\" xlink:href=\"#c\"/>"
+         "<radialGradient id=\"c\" xlink:href=\"#b\"/>"),
         "<linearGradient id=\"a\" xlink:href=\"#\"/><linearGradient><stop/></linearGradient>", // empty ids match
                                                                                                // nothing
         "<linearGradient id=\"a\" xlink:href=\"#nowhere\"/>",

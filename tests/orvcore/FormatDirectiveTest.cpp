@@ -54,8 +54,11 @@ TEST(FormatDirective, UnitsAndBytesFormatNumbersAlike) {
     EXPECT_EQ(
         std::u16string(Orv::U16String::Format(u"%-6d|%+05i|%#x|%.3u|%lld", 42, 7, 255u, 5u, -9000000000LL).data()),
         widened(Orv::U8String::Format("%-6d|%+05i|%#x|%.3u|%lld", 42, 7, 255u, 5u, -9000000000LL).data()));
-    EXPECT_EQ(std::u16string(Orv::U16String::Format(u"%*.*f|%8.2e|%%|%b", -9, 2, 2.675, 1.5, 5u).data()),
-              widened(Orv::U8String::Format("%*.*f|%8.2e|%%|%b", -9, 2, 2.675, 1.5, 5u).data()));
+    // %b is no printf directive: both widths must treat it alike.
+    const char* withUnknown = "%*.*f|%8.2e|%%|%b"; // not const: the compilers would check it as a literal
+    const char16_t* withUnknown16 = u"%*.*f|%8.2e|%%|%b";
+    EXPECT_EQ(std::u16string(Orv::U16String::Format(withUnknown16, -9, 2, 2.675, 1.5, 5u).data()),
+              widened(Orv::U8String::Format(withUnknown, -9, 2, 2.675, 1.5, 5u).data()));
 }
 
 } // namespace

@@ -358,7 +358,7 @@ TEST(PlayerTest, ConfirmRecordingCallbackMayTakeThePlayerLockWhileKeysArePressed
 
     std::promise<void> done;
     std::future<void> finished = done.get_future();
-    std::thread([scene, player, promise = std::move(done)]() mutable {
+    std::thread([player, promise = std::move(done)]() mutable {
         for (int i = 0; i < 50; ++i) {
             player->play();
             player->pause(); // finishes the recording: the callback runs

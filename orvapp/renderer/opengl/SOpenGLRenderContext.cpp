@@ -316,7 +316,8 @@ private:
             return;
         }
         SMatrix4x4& stored = m_values.matrices[index];
-        if (std::memcmp(&stored, &command.m_matrix, sizeof(SMatrix4x4)) != 0) {
+        if (std::memcmp(static_cast<const void*>(&stored), static_cast<const void*>(&command.m_matrix),
+                        sizeof(SMatrix4x4)) != 0) {
             stored = command.m_matrix;
             changed(ModelGroup << index);
         }
