@@ -66,6 +66,7 @@ protected:
     bool pumpUntil(const std::function<bool()>& done, double seconds = 30.0) {
         return TestSupport::PumpUntil(*m_app, done, seconds);
     }
+    // Pumps for a fixed time. Wait for a state with pumpUntil or settleInput instead.
     void pumpFor(double seconds) {
         pumpUntil([] { return false; }, seconds);
     }
@@ -126,21 +127,15 @@ protected:
         s_server->xdotool({"key", "--window", xid, name});
         settleInput();
     }
-    // Returns once the input that the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, then the queue is pumped empty and two frames are ticked.
+    // Returns once the input that the X tools have sent so far is handled: round trips through the window
+    // manager (which holds a press on a managed window until it has focused it) and on the application's
+    // connection bring it into the queue, then the queue is pumped empty, two frames tick, and what they drew
+    // is on the X server.
     void settleInput() {
-        TestSupport::SyncApplicationConnection();
-        for (int i = 0; i < 100 && m_app->pump(); ++i) {
-        }
-        tickFrames(2);
+        EXPECT_TRUE(TestSupport::SettleInput(*s_server, *m_app, 2)) << "the window manager or the frames stopped";
     }
-    // Pumps until at least `count` frames have ticked: a pump without events either ticks a frame or sleeps
-    // until the next one is due.
-    void tickFrames(int count) {
-        for (int i = 0; i < 2 * count; ++i) {
-            m_app->pump();
-        }
-    }
+    // Pumps messages and frames until `count` frames have ticked.
+    void tickFrames(int count) { EXPECT_TRUE(TestSupport::PumpTicks(*m_app, count)) << "the frames stopped"; }
     // Acknowledges the first-use notice of the fresh data folder; whether it came.
     bool acknowledgeFirstUse() {
         const std::string id = waitForMessage("警告：初次使用-开启前详阅");

@@ -329,10 +329,10 @@ TEST_F(AppXServerTest, SizeStatesLimitsAndACaptionDragUnderTheWindowManager) {
     s_server->xdotool({"mousemove", "--window", dragId, "200", "10"});
     s_server->xdotool({"mousedown", "1"});
     EXPECT_TRUE(heard("dragged: ncMouseDown 0")) << testing::PrintToString(m_log);
+    // SDL has asked the manager to move the window: once the manager has handled that, it holds the pointer.
+    ASSERT_TRUE(TestSupport::WindowManagerRoundTrip(*s_server)) << "the window manager never answered";
     s_server->xdotool({"mousemove_relative", "--", "40", "30"});
-    pumpUntil([] { return false; }, 0.2);
     s_server->xdotool({"mousemove_relative", "--", "40", "30"});
-    pumpUntil([] { return false; }, 0.2);
     s_server->xdotool({"mouseup", "1"});
     EXPECT_TRUE(pumpUntil([&] { return panel->getPosition(true).x > before.x + 40.0f; }))
         << before.x << " -> " << panel->getPosition(true).x;

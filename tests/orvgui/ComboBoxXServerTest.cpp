@@ -91,7 +91,7 @@ TEST_F(ComboBoxXServerTest, AClickOpensTheListBelowAndARowReachesTheDelegate) {
 
     // What the screen shows once the list has faded in, for the eye.
     EXPECT_TRUE(pumpUntil([&] { return list->getStyle()->getOpacity() == 1.0f; })) << "the list never faded in";
-    pumpFor(0.2);
+    settleInput();
     if (!TestSupport::FindTool("import").empty()) {
         const std::string path = (TestSupport::TestOutputDir() / "ComboBoxXServerTest_OpenList.png").string();
         s_server->run({"import", "-window", "root", "-crop",

@@ -121,12 +121,13 @@ protected:
         return window;
     }
 
-    // Shows the window and waits until the manager has mapped it, then a little longer; its X id.
+    // Shows the window and waits until the manager has mapped it (and done with it: placed, focused) and the
+    // application has drawn it; its X id.
     std::string showMapped(Orv::SAbstractWindow* window, Orv::EWindowShowMode mode = Orv::EWindowShowMode::Normal) {
         window->show(mode);
         const std::string id = xidOf(window->getAppWindow());
         EXPECT_TRUE(pumpUntil([&] { return mapped(id); })) << s_server->run({"xwininfo", "-id", id});
-        pumpFor(0.3);
+        settleInput();
         return id;
     }
 
@@ -134,6 +135,7 @@ protected:
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
         return TestSupport::PumpUntil(*m_app, done, seconds);
     }
+    // Pumps for a fixed time. Wait for a state with pumpUntil or settleInput instead.
     void pumpFor(double seconds) {
         pumpUntil([] { return false; }, seconds);
     }
@@ -144,28 +146,38 @@ protected:
             m_app->pump();
         }
     }
+    // Pumps until `count` frames have ticked.
+    void tickFrames(int count) { EXPECT_TRUE(TestSupport::PumpTicks(*m_app, count)) << "the frames stopped"; }
+    // Returns once the input the X tools have sent so far and what the window manager did with the windows (map,
+    // place, focus, raise, restore) are handled, `frames` frames have run on them (the pointer pass, hover,
+    // layout, paint) and their pictures are on the X server.
+    void settleInput(int frames = 2) {
+        EXPECT_TRUE(TestSupport::SettleInput(*s_server, *m_app, frames)) << "the window manager or the frames stopped";
+    }
 
-    // Moves the pointer onto a window point in two steps, so that the controls there hear a move, pumping
-    // for m_settle seconds after each.
+    // Moves the pointer onto a window point in two steps, so that the controls there hear a move, and returns
+    // once the application has handled each step.
     void pointAt(const std::string& xid, int x, int y) {
-        TestSupport::MoveInTwoSteps(*s_server, xid, x, y, [&] { pumpFor(m_settle); });
-        pumpFor(m_settle);
+        TestSupport::MoveInTwoSteps(*s_server, xid, x, y, [&] { settleInput(); });
+        settleInput();
     }
     // The same, then waits until `arrived` holds; whether it did.
     bool pointAt(const std::string& xid, int x, int y, const std::function<bool()>& arrived) {
-        TestSupport::MoveInTwoSteps(*s_server, xid, x, y, [&] { pumpFor(m_settle); });
+        TestSupport::MoveInTwoSteps(*s_server, xid, x, y, [&] { settleInput(); });
         return pumpUntil(arrived);
     }
+    // A left click at a window point, returning once the application has handled it.
     void clickAt(const std::string& xid, int x, int y) {
         pointAt(xid, x, y);
         s_server->xdotool({"click", "1"});
-        pumpFor(0.2);
+        settleInput();
     }
     // A left press held over a few frames, as a hand makes it, where the pointer is.
     void press() { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app)); }
 
     std::unique_ptr<Orv::SGuiApplication> m_app;
-    double m_settle = 0.1; // seconds pumped after each pointer step
+    // No longer read (the pointer steps wait for the application to handle them); kept for the suites that set it.
+    double m_settle = 0.1;
 
 private:
     GuiStart m_start;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,7 @@ protected:
         m_window->open("Quavertonwick widgets", SPoint2F(100.0f, 100.0f), SSizeF(300.0f, 200.0f), nullptr);
         m_xid = xidOf(m_window->native);
         ASSERT_TRUE(pumpUntil([&] { return mapped(m_xid); })) << "the window was never mapped";
+        settleInput(); // placed, focused and drawn
     }
     void TearDown() override {
         closeWindows();
@@ -146,7 +148,10 @@ TEST_F(GuiXServerTest, AToolTipComesUpBelowTheRestingPointerFadesInAndGoesWithTh
     SBorder* button = border(SRectF(20.0f, 20.0f, 120.0f, 40.0f), SColorF(0.3f, 0.5f, 0.9f, 1.0f), "Tool tip text");
     button->getStyle()->Cursor(EWidgetCursor::Hand, true);
     auto* native = static_cast<PlatformWindow*>(m_window->native);
-    pumpFor(0.2);
+    // The pointer finds its control among those the last frame drew.
+    const SArray<SWidget*>& drawn = m_window->context().getPaintList();
+    ASSERT_TRUE(pumpUntil([&] { return std::find(drawn.begin(), drawn.end(), button) != drawn.end(); }))
+        << "the control was never drawn";
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", m_xid, "40", "40"}));
     ASSERT_TRUE(pumpUntil([&] { return button->isMouseEnter(); })) << "the pointer never reached the control";
     EXPECT_TRUE(m_window->isMouseEnter());
@@ -161,7 +166,7 @@ TEST_F(GuiXServerTest, AToolTipComesUpBelowTheRestingPointerFadesInAndGoesWithTh
     EXPECT_FLOAT_EQ(tip->getStyle()->getMargin().left, 40.0f);
     EXPECT_FLOAT_EQ(tip->getStyle()->getMargin().top, 53.0f) << "13 units below the pointer";
     EXPECT_TRUE(pumpUntil([&] { return tip->getStyle()->getOpacity() >= 1.0f; }, 3.0)) << "it never faded in";
-    pumpFor(0.1);
+    settleInput(); // the last step of the fade drawn
 
     TestSupport::Picture picture = TestSupport::ReadBack(m_window->context().getMainTarget());
     EXPECT_FALSE(picture.writePng("GuiXServer_ToolTip").empty());
@@ -177,7 +182,6 @@ TEST_F(GuiXServerTest, AToolTipComesUpBelowTheRestingPointerFadesInAndGoesWithTh
 }
 
 TEST_F(GuiXServerTest, APopupClosesOnTheNextPressOutsideButNotOnThePressThatOpenedItOrOneInside) {
-    pumpFor(0.2);
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", m_xid, "150", "60"}));
     ASSERT_TRUE(s_server->xdotool({"mousedown", "1"}));
     ASSERT_TRUE(pumpUntil([&] { return m_app->isKeydown(SKey::MouseLeft); }));
@@ -193,7 +197,8 @@ TEST_F(GuiXServerTest, APopupClosesOnTheNextPressOutsideButNotOnThePressThatOpen
     const TestSupport::XWindowRect rect = TestSupport::ParseXwininfo(info);
     EXPECT_EQ(rect.x, static_cast<int>(origin.x) + 150) << info;
     EXPECT_EQ(rect.y, static_cast<int>(origin.y) + 80) << "below the anchor box: " << info;
-    pumpFor(0.3);
+    // Frames with the opening press held, after the pop-up's own events (its mapping, the pointer's place).
+    settleInput(3);
     EXPECT_EQ(m_closed, 0) << "the press that opened it is still held";
     ASSERT_TRUE(s_server->xdotool({"mouseup", "1"}));
     // The pointer's arrival in the pop-up comes after the release: once it is in, so is the release.
@@ -205,7 +210,7 @@ TEST_F(GuiXServerTest, APopupClosesOnTheNextPressOutsideButNotOnThePressThatOpen
     EXPECT_EQ(m_app->getPopupedWindow(), popup);
 
     ASSERT_TRUE(s_server->xdotool({"mousemove", "--window", m_xid, "20", "180"}));
-    pumpFor(0.2);
+    ASSERT_TRUE(pumpUntil([&] { return !popup->isMouseEnter(); })) << "the pointer never left the pop-up";
     press();
     EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; })) << "the outside press left it open";
     EXPECT_EQ(m_closed, 1);

@@ -102,7 +102,7 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     m_window->show();
     const std::string windowXid = Xid(m_window);
     ASSERT_TRUE(pumpUntil([&] { return mapped(windowXid); })) << "the window was never mapped";
-    pumpFor(0.3);
+    settleInput();
     std::vector<SMenuBarButton*> titles;
     for (SWidget* child : bar->getCBox()->getChildren()) {
         titles.push_back(dynamic_cast<SMenuBarButton*>(child));
@@ -128,7 +128,7 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     ASSERT_TRUE(pumpUntil([&] { return !file->isTransitioning(); }, 5.0)) << "the menu never faded in";
     // Nothing in the owner changes now: what it shows after the pop-ups opened comes from its repaint on
     // exposure (X keeps no copy of covered pixels).
-    pumpFor(0.3);
+    settleInput();
     const int left = windowCorner.x - 10;
     const int top = windowCorner.y - 10;
     const std::string shot = (TestSupport::TestOutputDir() / "MenuBarXServer_OpenMenu.png").string();

@@ -48,7 +48,8 @@ protected:
         m_owner_xid = xidOf(m_owner->getAppWindow());
         ASSERT_TRUE(pumpUntil([&] { return mapped(m_owner_xid); })) << "the owner window was never mapped";
         s_server->xdotool({"windowactivate", "--sync", m_owner_xid});
-        pumpFor(0.3);
+        ASSERT_TRUE(pumpUntil([&] { return m_owner->getAppWindow()->isActive(); })) << "the owner never got the focus";
+        settleInput();
     }
 
     // The middle of a row, in its window's client coordinates.
@@ -119,7 +120,7 @@ TEST_F(MenuXServerTest, AMenuOpensWhereAskedItsSubmenuBesideTheRowAndALeafClickR
 
     // Both faded in: the windows' frames, then the screen.
     ASSERT_TRUE(pumpUntil([&] { return !top->isTransitioning() && !sub->isTransitioning(); }, 3.0));
-    pumpFor(0.3);
+    settleInput();
     TestSupport::Picture picture = TestSupport::ReadBack(top->getContext()->getMainTarget());
     EXPECT_FALSE(picture.writePng("MenuXServer_Menu").empty());
     TestSupport::Picture subPicture = TestSupport::ReadBack(sub->getContext()->getMainTarget());

@@ -210,7 +210,8 @@ protected:
         }
         const std::string xid = showMapped(window);
         s_server->xdotool({"windowactivate", "--sync", xid});
-        pumpFor(0.2);
+        EXPECT_TRUE(pumpUntil([&] { return window->getAppWindow()->isActive(); })) << "the owner never got the focus";
+        settleInput();
         return window;
     }
 
@@ -245,7 +246,7 @@ protected:
         const std::string subXid = xidOf(sub->getAppWindow());
         EXPECT_TRUE(pumpUntil([&] { return mapped(subXid); })) << "the submenu never showed";
         EXPECT_TRUE(pumpUntil([&] { return !top->isTransitioning() && !sub->isTransitioning(); }, 3.0));
-        pumpFor(0.3);
+        settleInput(); // the faded-in frames on the screen
         return {top, sub};
     }
 
@@ -316,9 +317,12 @@ TEST_F(ShapedWindowXServerTest, WithoutACompositorOnlyWhatLiesBelowShowsOutsideE
         expectOnlyBelowAround(picture, topPanel, kOwner, 4, {subPanel});
         expectOnlyBelowAround(picture, subPanel, kOwner, 4, {topPanel});
     }
+    const std::string topXid = xidOf(top->getAppWindow());
+    const std::string subXid = xidOf(sub->getAppWindow());
     m_app->closePopupWindow();
     ASSERT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }));
-    pumpFor(0.3);
+    ASSERT_TRUE(pumpUntil([&] { return !mapped(topXid) && !mapped(subXid); })) << "a menu stayed on screen";
+    settleInput(); // the owner drawn again where the menus were
 
     // The combo list: no margin, corners of radius 2.
     const std::string ownerXid = xidOf(owner->getAppWindow());
@@ -334,7 +338,7 @@ TEST_F(ShapedWindowXServerTest, WithoutACompositorOnlyWhatLiesBelowShowsOutsideE
     const std::string listXid = xidOf(list->getAppWindow());
     ASSERT_TRUE(pumpUntil([&] { return mapped(listXid); }));
     ASSERT_TRUE(pumpUntil([&] { return list->getStyle()->getOpacity() == 1.0f; })) << "the list never faded in";
-    pumpFor(0.3);
+    settleInput();
     EXPECT_TRUE(boundingShaped(list->getAppWindow()));
     const Panel listPanel = panelOf(list, "combo list");
     const TestSupport::Picture picture =
@@ -368,14 +372,26 @@ TEST_F(ShapedWindowXServerTest, WhenACompositorComesTheMarginShowsTheShadowAndWh
         return !boundingShaped(top->getAppWindow()) && !boundingShaped(sub->getAppWindow()) &&
                !boundingShaped(owner->getAppWindow());
     })) << "the open windows stayed cut under the compositor";
-    pumpFor(0.5);
 
-    // The margin beside the panel: the owner darkened by the shadow, nowhere black.
+    // The margin beside the panel: the owner darkened by the shadow, nowhere black. The compositor draws the
+    // screen in its own time: look until the shadows show (bounded).
     const Panel topPanel = panelOf(top, "menu");
     const Panel subPanel = panelOf(sub, "submenu");
     {
-        const TestSupport::Picture picture = grab("ShapedWindowXServer_MenuComposited", topPanel.left - 10,
-                                                  topPanel.top - 10, subPanel.right - topPanel.left + 20, 260);
+        const auto grabComposited = [&] {
+            return grab("ShapedWindowXServer_MenuComposited", topPanel.left - 10, topPanel.top - 10,
+                        subPanel.right - topPanel.left + 20, 260);
+        };
+        TestSupport::Picture picture;
+        pumpUntil([&] {
+            picture = grabComposited();
+            for (const Panel& p : {topPanel, subPanel}) {
+                if (screen(picture, (p.left + p.right) / 2, p.bottom + 1).g >= kOwner.g - 8) {
+                    return false;
+                }
+            }
+            return true;
+        });
         for (const Panel& p : {topPanel, subPanel}) {
             const int midX = (p.left + p.right) / 2;
             const Rgba shadow = screen(picture, midX, p.bottom + 1);
@@ -393,7 +409,7 @@ TEST_F(ShapedWindowXServerTest, WhenACompositorComesTheMarginShowsTheShadowAndWh
     EXPECT_TRUE(pumpUntil([&] { return boundingShaped(top->getAppWindow()) && boundingShaped(sub->getAppWindow()); }))
         << "the open menus were not cut when the compositor went";
     EXPECT_TRUE(boundingShaped(owner->getAppWindow()));
-    pumpFor(0.5);
+    settleInput(); // the windows drawn again on their own
     const TestSupport::Picture picture = grab("ShapedWindowXServer_MenuAfterCompositor", topPanel.left - 10,
                                               topPanel.top - 10, subPanel.right - topPanel.left + 20, 260);
     expectOnlyBelowAround(picture, topPanel, kOwner, 4, {subPanel});

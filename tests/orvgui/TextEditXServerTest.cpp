@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return mapped(m_xid); }));
         s_server->xdotool({"windowactivate", "--sync", m_xid});
         ASSERT_TRUE(pumpUntil([&] { return m_window->getAppWindow()->isActive(); })) << "never active";
-        pumpFor(0.3);
+        settleInput();
     }
     // A framed text edit placed at `rect` (left, top, width, height) in the window's content.
     template <typename W = STextEdit> W* place(typename W::ConstructArgs& args, const SRectF& rect) {
@@ -115,7 +115,7 @@ protected:
         const int y = static_cast<int>(rect.top + at.y);
         pointAt(m_xid, x, y);
         s_server->xdotool({"click", button});
-        pumpFor(0.2);
+        settleInput();
     }
     // Types through the X server: xdotool's key events are real key presses that SDL turns into text.
     bool typeUntil(const std::string& text, const std::function<bool()>& done) {
@@ -123,6 +123,14 @@ protected:
     }
     bool keysUntil(const std::string& keys, const std::function<bool()>& done) {
         return s_server->xdotool({"key", "--delay", "40", keys}) && pumpUntil(done);
+    }
+    // Closes the open pop-up and waits until its window has left the screen.
+    void closeMenu() {
+        SAbstractWindow* open = dynamic_cast<SAbstractWindow*>(m_app->getPopupedWindow());
+        const std::string xid = open != nullptr && open->getAppWindow() != nullptr ? xidOf(open->getAppWindow()) : "";
+        m_app->closePopupWindow();
+        EXPECT_TRUE(xid.empty() || pumpUntil([&] { return !mapped(xid); })) << "the pop-up stayed on screen";
+        settleInput(); // what it uncovered drawn again
     }
     static std::string xclipOut() { return s_server->run({"xclip", "-o", "-selection", "clipboard"}); }
     void xclipIn(const std::string& bytes) {
@@ -134,7 +142,7 @@ protected:
         EXPECT_TRUE(TestSupport::WaitUntil([&] { return xclipOut() == bytes; })) << "xclip never served";
     }
     TestSupport::Picture picture(const std::string& name) {
-        pumpFor(0.1);
+        settleInput(); // what the last input changed, drawn
         TestSupport::Picture shot = TestSupport::ReadBack(m_window->getContext()->getMainTarget());
         EXPECT_FALSE(shot.writePng(name).empty());
         return shot;
@@ -221,7 +229,7 @@ TEST_F(TextEditXServerTest, TypedLatinAndChineseTextArrivesEnterConfirmsOnceAndF
     EXPECT_EQ(name->getCurrentState(), U8String("active"));
     ASSERT_TRUE(typeUntil("Hello", [&] { return name->getText() == U8String("Hello"); })) << name->getText().data();
     ASSERT_TRUE(MapCharacters(s_server->display(), {0x4E2D, 0x6587}));
-    pumpFor(0.2);
+    settleInput(); // SDL has read the new key map
     ASSERT_TRUE(typeUntil("中文", [&] { return name->getText() == U8String("Hello中文"); })) << name->getText().data();
     picture("TextEditXServer_Typed");
 
@@ -330,7 +338,7 @@ TEST_F(TextEditXServerTest, TheCaretBlinksAtItsPeriodThenStaysOnAndTheInputMetho
         return SVec2(rect.left + 4.0f + caret.m_bottom.x, rect.top + 2.0f + caret.m_bottom.y); // padding 4/2
     };
     ASSERT_TRUE(pumpUntil([&] { return field->isCaretShown(); }));
-    pumpFor(0.1);
+    tickFrames(2); // the caret painted, which places the input method's window
     SPoint2 first = native->getImeCaretPos();
     EXPECT_NEAR(first.x, caretFoot().x, 1.0);
     EXPECT_NEAR(first.y, caretFoot().y, 1.0);
@@ -491,8 +499,7 @@ TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatAppl
     show();
 
     const auto openMenu = [&](STextEdit* target) -> SMenuWindow* {
-        m_app->closePopupWindow();
-        pumpFor(0.2);
+        closeMenu();
         clickIn(target, SVec2(60, 13), "3");
         if (!pumpUntil([&] { return dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow()) != nullptr; }, 5.0)) {
             return nullptr;
@@ -500,7 +507,8 @@ TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatAppl
         auto* menu = dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow());
         const std::string xid = xidOf(menu->getAppWindow());
         EXPECT_TRUE(pumpUntil([&] { return mapped(xid); }));
-        pumpFor(0.3);
+        EXPECT_TRUE(pumpUntil([&] { return !menu->isTransitioning(); })) << "the menu never faded in";
+        settleInput();
         return menu;
     };
 
@@ -551,8 +559,7 @@ TEST_F(TextEditXServerTest, ARightClickShowsTheContextMenuWithTheEntriesThatAppl
     menu = openMenu(masked);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Rows(menu), "复制- 剪切- 粘贴+ | 全选+ ") << "a masked text is never copied";
-    m_app->closePopupWindow();
-    pumpFor(0.2);
+    closeMenu();
 
     // The edit holds the pointer from the press to the release, and a menu would come up on the release.
     const SRectF noMenuRect = rectOf(noMenu);

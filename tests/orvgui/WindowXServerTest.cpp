@@ -38,15 +38,18 @@ protected:
         embedResources();
     }
 
+    // A left drag by (dx, dy) from where the pointer is, on a caption or edge: the press goes to the window,
+    // whose hit test hands the move or resize to the window manager, and the steps are made once the
+    // manager holds the pointer.
     void drag(int dx, int dy) {
         s_server->xdotool({"mousedown", "1"});
-        pumpFor(0.2);
+        settleInput(); // the press has reached the window, whose hit test asked the manager to take over
+        ASSERT_TRUE(TestSupport::WindowManagerRoundTrip(*s_server)) << "the window manager never answered";
         for (int step = 0; step < 2; ++step) {
             s_server->xdotool({"mousemove_relative", "--", std::to_string(dx / 2), std::to_string(dy / 2)});
-            pumpFor(0.2);
         }
         s_server->xdotool({"mouseup", "1"});
-        pumpFor(0.2);
+        settleInput();
     }
 
     // How often the pop-up closed: a member, as the fixture may close a pop-up still open after the test.
@@ -131,12 +134,12 @@ TEST_F(WindowXServerTest, TitleButtonsMaximizeRestoreMinimizeAndClose) {
     EXPECT_EQ(background->getBorderRadius(), SRectCornerF(5.0f));
     EXPECT_EQ(window->getResizeLayer()->getStyle()->getVisibility(), EVisibility::Visible);
 
-    pumpFor(0.3);
+    settleInput(); // the restored frame laid out where the pointer goes next
     clickAt(xid, kMinimize, kTitleY);
     ASSERT_TRUE(pumpUntil([&] { return native->isMinimized(); })) << "the minimize button did not minimize";
     native->restore();
     ASSERT_TRUE(pumpUntil([&] { return !native->isMinimized() && mapped(xid); }));
-    pumpFor(0.3);
+    settleInput();
 
     clickAt(xid, kClose, kTitleY);
     EXPECT_TRUE(pumpUntil([&] { return window->getAppWindow() == nullptr; })) << "the close button did not close";
@@ -184,7 +187,7 @@ TEST_F(WindowXServerTest, TheCloseButtonTurnsRedUnderThePointerAndReachesTheClos
 
     s_server->xdotool({"click", "1"});
     EXPECT_TRUE(pumpUntil([&] { return window->closeRequests == 1; })) << "the click never reached the handler";
-    pumpFor(0.2);
+    settleInput(); // the whole click handled, with frames after it
     EXPECT_EQ(window->closeRequests, 1);
     EXPECT_NE(window->getAppWindow(), nullptr) << "an override that does not close keeps the window";
     EXPECT_TRUE(mapped(xid));

@@ -1,9 +1,13 @@
 #include "tests/support/XWindowProbe.h"
 
+#include "orvapp/application/SApplication.h"
+
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,8 +33,30 @@ bool HasKeyboardFocus(const std::string& xid) {
            info.info.x11.window == static_cast<Window>(std::strtoul(xid.c_str(), nullptr, 16));
 }
 
+namespace {
+
+// A window of SDL's: the one with the keyboard or the pointer, else the application's first, else null.
+SDL_Window* AnySdlWindow() {
+    if (SDL_Window* focus = SDL_GetKeyboardFocus() != nullptr ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus()) {
+        return focus;
+    }
+    Orv::SApplication* app = Orv::SApplication::Get();
+    if (app == nullptr) {
+        return nullptr;
+    }
+    Orv::SList<Orv::SAppWindow*>& windows = app->getWindows();
+    for (auto* node = windows.begin().node(); node != windows.tail(); node = node->next) {
+        if (node->value != nullptr && node->value->getNativeHandle() != nullptr) {
+            return static_cast<SDL_Window*>(node->value->getNativeHandle());
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void SyncApplicationConnection() {
-    SDL_Window* any = SDL_GetKeyboardFocus() != nullptr ? SDL_GetKeyboardFocus() : SDL_GetMouseFocus();
+    SDL_Window* any = AnySdlWindow();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (any != nullptr && SDL_GetWindowWMInfo(any, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -129,6 +155,47 @@ void CollectTitled(Display* display, Window window, const std::string& title, st
 }
 
 } // namespace
+
+bool WindowManagerRoundTrip(const XServer& server, double seconds) {
+    Display* display = ConnectionTo(server);
+    if (display == nullptr) {
+        return false;
+    }
+    // One unmapped window per connection asks: the manager answers by setting its _NET_FRAME_EXTENTS.
+    static auto* askers = new std::map<Display*, Window>();
+    Window& asker = (*askers)[display];
+    if (asker == 0) {
+        asker = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(display, asker, PropertyChangeMask);
+    }
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XDeleteProperty(display, asker, extents);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = asker;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event{};
+            XNextEvent(display, &event);
+            if (event.type == PropertyNotify && event.xproperty.window == asker && event.xproperty.atom == extents &&
+                event.xproperty.state == PropertyNewValue) {
+                return true;
+            }
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+}
 
 bool IsMapped(const XServer& server, const std::string& xid) {
     Display* display = ConnectionTo(server);

@@ -4,11 +4,13 @@
 // xprop, whether they are mapped, where they are, and pumping an application until something holds.
 
 #include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "orvcore/input/SKey.h"
 #include "tests/support/XServer.h"
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -26,10 +28,16 @@ std::string XidOf(Orv::SAppWindow* window);
 // Whether SDL's keyboard focus (where the application sends key presses) is the window `xid`.
 bool HasKeyboardFocus(const std::string& xid);
 
-// A round trip on SDL's own connection (through the window with the keyboard or the pointer): the events the
-// server made before, for input that a tool such as xdotool has sent and finished, are then in the
-// application's queue.
+// A round trip on SDL's own connection (through the window with the keyboard or the pointer, else any window of
+// the application): the events the server made before, for input that a tool such as xdotool has sent and
+// finished, are then in the application's queue, and what the application drew is on the server.
 void SyncApplicationConnection();
+
+// A round trip through the window manager: returns once it has handled every request and event the server
+// passed it before (a window mapped, activated, moved or restored; a move or resize begun through SDL's hit
+// test, whose pointer grab it then holds). It asks the manager for a window's frame extents and waits for the
+// answer; whether the answer came within `seconds`.
+bool WindowManagerRoundTrip(const XServer& server, double seconds = 10.0);
 
 // Whether the window is viewable (mapped, and its parents too). The queries below ask the server over this
 // process's own connection to it, with no tool started: tests poll them between frames.
@@ -82,33 +90,67 @@ inline void MoveInTwoSteps(const XServer& server, const std::string& xid, int x,
     server.xdotool({"mousemove", "--window", xid, std::to_string(x), std::to_string(y)});
 }
 
-// Pumps the application's messages and frames until `done` holds; whether it did within `seconds`.
+// Pumps the application's messages and frames until `done` holds; whether it did within `seconds`. The frame
+// step paces the loop: a pump without messages ticks a frame or sleeps until the next one is due.
 template <typename App> bool PumpUntil(App& app, const std::function<bool()>& done, double seconds = 10.0) {
-    return WaitUntil(
-        [&] {
-            for (int i = 0; i < 50 && app.pump(); ++i) {
-            }
-            return done();
-        },
-        seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        for (int i = 0; i < 50 && app.pump(); ++i) {
+        }
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+    }
+}
+
+// Counts the frames the running application ticks while it lives.
+class FrameCounter : public Orv::SGlobalTickObject {
+public:
+    int frames() const { return m_frames; }
+    void onEndTick() override { ++m_frames; }
+
+private:
+    int m_frames = 0;
+};
+
+// Pumps messages and frames until `count` frames have ticked: for what the program settles within a frame or
+// two, where no state tells when it is done. Whether they did (bounded).
+template <typename App> bool PumpTicks(App& app, int count) {
+    FrameCounter counter;
+    return PumpUntil(app, [&] { return counter.frames() >= count; });
+}
+
+// Returns once the input the X tools have sent so far is handled and `frames` frames have run after it. The window
+// manager holds a press on a managed window until it has focused and raised it, then passes it on: a round trip
+// through the manager, then one on the application's connection, bring every event into the application's
+// queue; the queue is pumped empty, the frames tick (the pointer pass, hover, layout and paint), and a last round
+// trip leaves their pictures on the server. False when the manager or the frames stopped.
+template <typename App> bool SettleInput(const XServer& server, App& app, int frames = 2) {
+    const bool answered = WindowManagerRoundTrip(server);
+    SyncApplicationConnection();
+    for (int i = 0; i < 1000 && app.pump(); ++i) {
+    }
+    const bool ticked = PumpTicks(app, frames);
+    SyncApplicationConnection();
+    return answered && ticked;
 }
 
 // A left press held over a few frames, as a hand makes it (the application reads the buttons' live state),
 // then released; false when the application never saw the button go down or up.
 template <typename App> bool HoldLeftPress(XServer& server, App& app) {
-    const auto settle = [&] {
-        PumpUntil(
-            app, [] { return false; }, 0.1);
-    };
     if (!server.xdotool({"mousedown", "1"}) || !PumpUntil(app, [&] { return app.isKeydown(Orv::SKey::MouseLeft); })) {
         return false;
     }
-    settle();
+    if (!SettleInput(server, app)) {
+        return false;
+    }
     if (!server.xdotool({"mouseup", "1"}) || !PumpUntil(app, [&] { return !app.isKeydown(Orv::SKey::MouseLeft); })) {
         return false;
     }
-    settle();
-    return true;
+    return SettleInput(server, app);
 }
 
 } // namespace TestSupport
