@@ -46,7 +46,7 @@ public:
 
 class AboutWindowXServerTest : public GuiXServerFixture {
 protected:
-    AboutWindowXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"import"}) { m_settle = 0.1; }
+    AboutWindowXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"import"}) {}
 
     std::unique_ptr<SGuiApplication> makeApplication() override {
         return std::make_unique<ShellRecordingApplication>();

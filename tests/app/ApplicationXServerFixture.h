@@ -66,10 +66,6 @@ protected:
     bool pumpUntil(const std::function<bool()>& done, double seconds = 30.0) {
         return TestSupport::PumpUntil(*m_app, done, seconds);
     }
-    // Pumps for a fixed time. Wait for a state with pumpUntil or settleInput instead.
-    void pumpFor(double seconds) {
-        pumpUntil([] { return false; }, seconds);
-    }
     // Runs `count` turns of the message loop (each takes one queued event, or steps a frame when none is
     // queued): for what the program settles within a few turns, where no state tells when it is done.
     void pumpFrames(int count) {

@@ -49,7 +49,7 @@ namespace {
 
 class EditDialogsXServerTest : public GuiXServerFixture {
 protected:
-    EditDialogsXServerTest() : GuiXServerFixture(GuiStart::Initialised) { m_settle = 0.15; }
+    EditDialogsXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
 
     void SetUp() override {
         GuiXServerFixture::SetUp();

@@ -171,7 +171,7 @@ bool Collapsed(SWidget* widget) {
 
 class ExportImportWindowsXServerTest : public GuiXServerFixture {
 protected:
-    ExportImportWindowsXServerTest() : GuiXServerFixture(GuiStart::Initialised) { m_settle = 0.15; }
+    ExportImportWindowsXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
 
     void SetUp() override {
         GuiXServerFixture::SetUp();

@@ -105,7 +105,7 @@ UIAttributeWidget* RowOf(UIAttributeObject* editor, const char* field) {
 
 class PropertyEditorXServerTest : public GuiXServerFixture {
 protected:
-    PropertyEditorXServerTest() : GuiXServerFixture(GuiStart::Initialised) { m_settle = 0.15; }
+    PropertyEditorXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
 
     void SetUp() override {
         std::error_code error;

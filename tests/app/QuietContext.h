@@ -46,31 +46,6 @@ inline bool AllQuiet(Orv::SApplication& app) {
     return true;
 }
 
-// A round trip on the program's X connection, the one SDL shares among all its windows, through `window`:
-// the events the server made before (for input an X tool has sent and finished) are then in the program's
-// queue. Unlike a round trip through the window with the focus, it needs no window to have it. Out of line
-// (ConnectionSync.cpp): the window-manager header brings in Xlib's macros.
-void SyncConnectionOf(Orv::SAppWindow* window);
-
-// Counts the frames the running application steps from its making on (make it once the application exists;
-// it may outlive the application). A frame is a tick of every window and, where something asked for it, a
-// layout and paint: the unit a test waits in when the program needs a turn, not a stretch of time.
-class FrameCounter : public Orv::SGlobalTickObject {
-public:
-    int count() const { return m_count; }
-    void onEndTick() override { ++m_count; }
-
-    // Pumps `app` until at least `frames` more frames have ended and `done` holds; whether they did within
-    // `seconds`.
-    template <typename App>
-    bool pumpUntil(App& app, int frames, const std::function<bool()>& done, double seconds = 30.0) const {
-        const int target = m_count + frames;
-        return TestSupport::PumpUntil(
-            app, [&] { return m_count >= target && done(); }, seconds);
-    }
-
-private:
-    int m_count = 0;
-};
+using TestSupport::FrameCounter;
 
 } // namespace AppTest

@@ -125,7 +125,7 @@ using Reports = std::vector<Report>;
 
 class TimbreChooseWindowXServerTest : public GuiXServerFixture {
 protected:
-    TimbreChooseWindowXServerTest() : GuiXServerFixture(GuiStart::Initialised) { m_settle = 0.1; }
+    TimbreChooseWindowXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
 
     void SetUp() override {
         GuiXServerFixture::SetUp();
@@ -219,8 +219,7 @@ protected:
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's
     // connection brings it into the queue, which is then taken whole, and a frame ends.
     void takeInput() {
-        AppTest::SyncConnectionOf(
-            m_opened.empty() || m_opened.back().get() == nullptr ? nullptr : m_opened.back()->getAppWindow());
+        TestSupport::SyncApplicationConnection();
         nextFrames(1);
     }
     // Pumps until `count` more frames have ended.

@@ -65,7 +65,7 @@ protected:
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's
     // connection brings it into the queue, which is then taken whole, and a frame ends.
     void takeInput() {
-        AppTest::SyncConnectionOf(window->getAppWindow());
+        TestSupport::SyncApplicationConnection();
         nextFrames(1);
     }
     // Pumps until `count` more frames have ended.

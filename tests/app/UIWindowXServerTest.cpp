@@ -24,7 +24,7 @@ namespace {
 
 class UIWindowXServerTest : public GuiXServerFixture {
 protected:
-    UIWindowXServerTest() : GuiXServerFixture(GuiStart::Initialised) { m_settle = 0.15; }
+    UIWindowXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
 
     void TearDown() override {
         for (SWidgetRef<SAbstractWindow>* ref : {&m_first, &m_second}) {

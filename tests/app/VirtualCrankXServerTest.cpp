@@ -36,7 +36,7 @@ constexpr uint32_t EndTick = 480u * 2000u; // far beyond what a test plays
 
 class VirtualCrankXServerTest : public GuiXServerFixture {
 protected:
-    VirtualCrankXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"import"}) { m_settle = 0.05; }
+    VirtualCrankXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"import"}) {}
 
     void SetUp() override {
         GuiXServerFixture::SetUp();

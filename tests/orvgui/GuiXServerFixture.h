@@ -135,10 +135,6 @@ protected:
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
         return TestSupport::PumpUntil(*m_app, done, seconds);
     }
-    // Pumps for a fixed time. Wait for a state with pumpUntil or settleInput instead.
-    void pumpFor(double seconds) {
-        pumpUntil([] { return false; }, seconds);
-    }
     // Runs `count` turns of the message loop (each takes one queued event, or steps a frame when none is
     // queued): for what the program settles within a few turns, where no state tells when it is done.
     void pumpFrames(int count) {
@@ -176,8 +172,6 @@ protected:
     void press() { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app)); }
 
     std::unique_ptr<Orv::SGuiApplication> m_app;
-    // No longer read (the pointer steps wait for the application to handle them); kept for the suites that set it.
-    double m_settle = 0.1;
 
 private:
     GuiStart m_start;

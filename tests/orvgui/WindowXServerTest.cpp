@@ -27,7 +27,7 @@ namespace {
 
 class WindowXServerTest : public GuiXServerFixture {
 protected:
-    WindowXServerTest() : GuiXServerFixture(GuiStart::Plain) { m_settle = 0.15; }
+    WindowXServerTest() : GuiXServerFixture(GuiStart::Plain) {}
 
     void SetUp() override {
         GuiXServerFixture::SetUp();

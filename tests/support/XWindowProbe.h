@@ -106,11 +106,22 @@ template <typename App> bool PumpUntil(App& app, const std::function<bool()>& do
     }
 }
 
-// Counts the frames the running application ticks while it lives.
+// Counts the frames the running application ticks while it lives (make it once the application exists; it may
+// outlive the application). A frame is the unit a test waits in when the program needs a turn, not a stretch of
+// time.
 class FrameCounter : public Orv::SGlobalTickObject {
 public:
     int frames() const { return m_frames; }
     void onEndTick() override { ++m_frames; }
+
+    // Pumps `app` until at least `frames` more frames have ended and `done` holds; whether they did within
+    // `seconds`.
+    template <typename App>
+    bool pumpUntil(App& app, int frames, const std::function<bool()>& done, double seconds = 30.0) const {
+        const int target = m_frames + frames;
+        return PumpUntil(
+            app, [&] { return m_frames >= target && done(); }, seconds);
+    }
 
 private:
     int m_frames = 0;
