@@ -12,10 +12,12 @@
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SButton.h"
 #include "tests/app/FrontWidget.h"
+#include "tests/app/QuietContext.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServerTest.h"
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -132,6 +134,30 @@ protected:
     }
     // Pumps messages and frames until `count` frames have ticked.
     void tickFrames(int count) { EXPECT_TRUE(TestSupport::PumpTicks(*m_app, count)) << "the frames stopped"; }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        TestSupport::SyncApplicationConnection();
+        tickFrames(1);
+    }
+    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
+    void settle() {
+        TestSupport::FrameCounter frames;
+        EXPECT_TRUE(frames.pumpUntil(*m_app, 1, [&] { return IsQuiet(m_app->getMainWindow()->getContext()); }))
+            << "the window settles";
+    }
+    // Waits until `window` is mapped and has taken the size the server holds for it, then lets it draw;
+    // whether it got there.
+    bool caughtUp(Orv::SAbstractWindow* window) {
+        const std::string id = xidOf(window->getAppWindow());
+        const bool done = pumpUntil([&] {
+            const TestSupport::XWindowRect rect = geometry(id);
+            const Orv::SVec2 size = window->getGeometry().getSize();
+            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
+        });
+        tickFrames(2);
+        return done;
+    }
     // Acknowledges the first-use notice of the fresh data folder; whether it came.
     bool acknowledgeFirstUse() {
         const std::string id = waitForMessage("警告：初次使用-开启前详阅");

@@ -120,16 +120,6 @@ protected:
         EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(window()->getContext()); }))
             << "the window settles";
     }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
-    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, which is then taken whole, and a frame ends.
-    void takeInput() {
-        TestSupport::SyncApplicationConnection();
-        nextFrames(1);
-    }
 
     Qvk::UIMainWindow* window() const { return m_app->getMainWindow(); }
     Qvk::UIProjectEditor* editor() const { return window() != nullptr ? window()->getProjectEditor() : nullptr; }
@@ -220,14 +210,14 @@ protected:
         const Orv::SVec2 at = Centre(button);
         context->onMouseEnter(at);
         context->onMouseMove(at - Orv::SVec2(0.0f, 1.0f));
-        nextFrames(1);
+        tickFrames(1);
         ASSERT_TRUE(pumpUntil([&] {
             context->onMouseEnter(at);
             context->onMouseMove(at);
             return AppTest::FrontIsIn(context, button);
         }));
         context->onMouseDown(Orv::EMouseButton::Left, at);
-        nextFrames(1);
+        tickFrames(1);
         context->onMouseUp(Orv::EMouseButton::Left, at);
         ASSERT_TRUE(pumpUntil([&] { return m_app->getMessageQueue().size() < queued; }));
         settle();

@@ -111,16 +111,6 @@ protected:
     void settle() {
         EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::AllQuiet(*m_app); })) << "the windows settle";
     }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
-    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, which is then taken whole, and a frame ends.
-    void takeInput() {
-        TestSupport::SyncApplicationConnection();
-        nextFrames(1);
-    }
 
     Qvk::UIProjectEditor* editor() const {
         return m_app->getMainWindow() != nullptr ? m_app->getMainWindow()->getProjectEditor() : nullptr;
@@ -140,7 +130,7 @@ protected:
     }
     void pointTo(Orv::SGuiContext* context, SVec2 at) {
         context->onMouseMove(at);
-        nextFrames(1);
+        tickFrames(1);
     }
     // Moves in and presses, once the context has `target` (when given) under its pointer.
     void pressAt(Orv::SGuiContext* context, SVec2 at, const Orv::SWidget* target = nullptr,
@@ -159,11 +149,11 @@ protected:
             }));
         }
         context->onMouseDown(button, at);
-        nextFrames(1);
+        tickFrames(1);
     }
     void releaseAt(Orv::SGuiContext* context, SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         context->onMouseUp(button, at);
-        nextFrames(1);
+        tickFrames(1);
     }
     // A click on the middle of `widget`, taken by `front` (the widget itself unless something lies over it).
     void click(const Orv::SWidget* widget, const Orv::SWidget* front = nullptr) {

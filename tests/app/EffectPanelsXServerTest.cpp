@@ -89,10 +89,6 @@ protected:
         EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(context()); }))
             << "the window settles";
     }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
     // The master chain made of these effects (each new, with its defaults), shown in the effect row.
     void masterChain(std::vector<Qvk::Effect*> effects) {
         Qvk::Channel* main = project()->getMainChannel();
@@ -153,26 +149,26 @@ protected:
     }
     void moveTo(Orv::SVec2 at) {
         context()->onMouseMove(at);
-        nextFrames(1);
+        tickFrames(1);
     }
     void press(Orv::SVec2 at) {
         moveTo(at - Orv::SVec2(0.0f, 1.0f));
         moveTo(at);
         context()->onMouseDown(Orv::EMouseButton::Left, at);
-        nextFrames(1);
+        tickFrames(1);
     }
     void release(Orv::SVec2 at) {
         context()->onMouseUp(Orv::EMouseButton::Left, at);
-        nextFrames(1);
+        tickFrames(1);
     }
     // Sets the box's text as the user leaves it and confirms it with Enter.
     void type(Orv::SAbstractSpinBox* box, const char* text) {
         box->getTextEdit()->setText(Orv::U8String(text));
         box->getTextEdit()->focus(true);
-        nextFrames(1);
+        tickFrames(1);
         context()->onKeyDown(Orv::SKey::Enter);
         context()->onKeyUp(Orv::SKey::Enter);
-        nextFrames(1);
+        tickFrames(1);
     }
     static void Reset(Qvk::UIKnob* knob) {
         Orv::SMenuElement& item = knob->getContextMenu().m_Children[0];

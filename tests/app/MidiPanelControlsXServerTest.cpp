@@ -114,7 +114,7 @@ protected:
     Qvk::Player* player() const { return m_app->getEditor()->getPlayer(); }
     Qvk::UserConfig& preferences() const { return m_app->getUserConfig(); }
 
-    void frames(int count = 3) { nextFrames(count); }
+    void frames(int count = 3) { tickFrames(count); }
     // Pumps until the window that shows `in` (the main window by default) has laid out and painted what was
     // asked of it and no transition runs there.
     void settle(Orv::SWidget* in = nullptr) {
@@ -122,10 +122,6 @@ protected:
             in != nullptr ? Orv::SGuiApplication::ContextOf(in) : m_app->getMainWindow()->getContext();
         ASSERT_NE(context, nullptr);
         EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(context); })) << "the window settles";
-    }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
     }
     // Moves onto the middle of `widget` (or `at`, in its window's units) and clicks there with the left button,
     // through the GUI context of the window that shows it.

@@ -45,7 +45,6 @@ protected:
     // The application with a new project of the 30-note box, its MIDI panel laid out.
     void open() {
         ASSERT_TRUE(startToMainWindow());
-        m_frames = std::make_unique<AppTest::FrameCounter>();
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(
                       Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
                   nullptr);
@@ -58,22 +57,6 @@ protected:
         m_xid = xidOf(m_app->getMainWindow()->getAppWindow());
         s_server->xdotool({"windowactivate", "--sync", m_xid});
         ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); })) << "the keys reach the window";
-    }
-    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
-    void settle() {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] {
-            return AppTest::IsQuiet(m_app->getMainWindow()->getContext());
-        })) << "the window settles";
-    }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
-    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, which is then taken whole, and a frame ends.
-    void takeInput() {
-        TestSupport::SyncApplicationConnection();
-        nextFrames(1);
     }
 
     Qvk::UIProjectEditor* editor() const { return m_app->getMainWindow()->getProjectEditor(); }
@@ -116,7 +99,6 @@ protected:
     }
 
     std::string m_xid;
-    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
@@ -159,7 +141,7 @@ TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
     button("mouseup", "1");
     const float held = view()->offset.x;
     EXPECT_EQ(panel()->getScrollHoldDirection(), 0);
-    nextFrames(3); // a hold still running would scroll at every frame's step
+    tickFrames(3); // a hold still running would scroll at every frame's step
 
     EXPECT_EQ(view()->offset.x, held) << "nothing more after the release";
 
@@ -202,7 +184,7 @@ TEST_F(MidiPanelXServerTest, WheelZoomPanArrowsLaneAndScrollBar) {
     // Auto-follow would take the offset at its next frame once the playback has moved on.
     const float playTick = view()->getPlayTick();
     pumpUntil([&] { return !player->isPlaying() || view()->getPlayTick() > playTick; }, 5.0);
-    nextFrames(2);
+    tickFrames(2);
     EXPECT_EQ(view()->offset.x, dragged) << "auto-follow holds still during the drag";
     bar->getThumb(start, length);
     EXPECT_NEAR(barX + start + length * 0.5f, beside.x - 40.0f, 1.5f) << "the thumb keeps its grab point";
@@ -303,7 +285,7 @@ TEST_F(MidiPanelXServerTest, IssueRowAndFollowCard) {
     // Without auto-follow nothing changes.
     panel()->autoFollow = false;
     player->play();
-    nextFrames(3); // the panel looks at the player once a frame
+    tickFrames(3); // the panel looks at the player once a frame
     EXPECT_EQ(panel()->getBottomStrip()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
     player->stop();
 }

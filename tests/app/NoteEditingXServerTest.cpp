@@ -53,7 +53,6 @@ protected:
     // The application with a new General MIDI project whose first track shows keys 48 to 72.
     void open() {
         ASSERT_TRUE(startToMainWindow());
-        m_frames = std::make_unique<AppTest::FrameCounter>();
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(Qvk::GeneralInstrument::StaticClass()), nullptr);
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && editor()->getMidiPanel() != nullptr; }));
         ASSERT_NE(engine()->getEditTrack(), nullptr);
@@ -73,22 +72,6 @@ protected:
         settle();
     }
 
-    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
-    void settle() {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] {
-            return AppTest::IsQuiet(m_app->getMainWindow()->getContext());
-        })) << "the window settles";
-    }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
-    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, which is then taken whole, and a frame ends.
-    void takeInput() {
-        TestSupport::SyncApplicationConnection();
-        nextFrames(1);
-    }
     Qvk::UIProjectEditor* editor() const { return m_app->getMainWindow()->getProjectEditor(); }
     Qvk::UIMidiPanel* panel() const { return editor()->getMidiPanel(); }
     Qvk::UIEditMidiView* view() const { return panel()->getEditView(); }
@@ -225,7 +208,6 @@ protected:
     SVec2 m_pointer;
     std::optional<SVec2> m_last_press_at;
     std::chrono::steady_clock::time_point m_last_press_time;
-    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(NoteEditingXServerTest, DrawMoveCopyAndResize) {

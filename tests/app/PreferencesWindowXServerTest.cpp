@@ -81,18 +81,6 @@ protected:
         // The splash fades out over the window once it has handed on.
         ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
     }
-    // Waits until `window` is mapped and has taken the size the server holds for it, then lets it draw;
-    // whether it got there.
-    bool caughtUp(Orv::SAbstractWindow* window) {
-        const std::string id = xidOf(window->getAppWindow());
-        const bool done = pumpUntil([&] {
-            const TestSupport::XWindowRect rect = geometry(id);
-            const Orv::SVec2 size = window->getGeometry().getSize();
-            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
-        });
-        tickFrames(2);
-        return done;
-    }
     // A JACK server with its dummy driver that the application's sound output finds; false (skipped) when
     // there is none.
     bool startJack(int rate, int period) {

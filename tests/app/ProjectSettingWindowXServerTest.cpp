@@ -52,18 +52,6 @@ protected:
         // The splash fades out over the window once it has handed on.
         ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
     }
-    // Waits until `window` is mapped and has taken the size the server holds for it, then lets it draw;
-    // whether it got there.
-    bool caughtUp(Orv::SAbstractWindow* window) {
-        const std::string id = xidOf(window->getAppWindow());
-        const bool done = pumpUntil([&] {
-            const TestSupport::XWindowRect rect = geometry(id);
-            const Orv::SVec2 size = window->getGeometry().getSize();
-            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
-        });
-        tickFrames(2);
-        return done;
-    }
     // A new project of `instrumentClass` in place of the open one, without changes to save.
     void newProject(Orv::SClass* instrumentClass) {
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(instrumentClass), nullptr);

@@ -75,18 +75,6 @@ protected:
         }));
         ASSERT_TRUE(caughtUp(m_app->getMainWindow()));
     }
-    // Waits until the window is mapped and has taken the size the server holds for it, then lets it draw;
-    // whether it got there.
-    bool caughtUp(Orv::SAbstractWindow* window) {
-        const std::string id = xidOf(window->getAppWindow());
-        const bool done = pumpUntil([&] {
-            const TestSupport::XWindowRect rect = geometry(id);
-            const Orv::SVec2 size = window->getGeometry().getSize();
-            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
-        });
-        tickFrames(2);
-        return done;
-    }
     // Opens the window through the application's opener; the window once it is mapped, or null.
     UIProjectsWindow* openWindow(void (Qvk::Application::*opener)(), const char* title) {
         (m_app.get()->*opener)();

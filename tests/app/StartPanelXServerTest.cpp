@@ -111,18 +111,6 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
         m_xid = xidOf(window()->getAppWindow());
     }
-    // Waits until `window` is mapped and has taken the size the server holds for it, then lets it draw;
-    // whether it got there.
-    bool caughtUp(Orv::SAbstractWindow* window) {
-        const std::string id = xidOf(window->getAppWindow());
-        const bool done = pumpUntil([&] {
-            const TestSupport::XWindowRect rect = geometry(id);
-            const Orv::SVec2 size = window->getGeometry().getSize();
-            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
-        });
-        tickFrames(2);
-        return done;
-    }
     // Waits until no part of the window is in a transition, then lets it draw; whether it got there.
     bool atRest(Orv::SAbstractWindow* window) {
         // A transition starts at the tick after its state changed.

@@ -216,16 +216,6 @@ protected:
             << "the window settles";
         return window;
     }
-    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, which is then taken whole, and a frame ends.
-    void takeInput() {
-        TestSupport::SyncApplicationConnection();
-        nextFrames(1);
-    }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
     // Moves the pointer onto a window point in two steps until `arrived` holds; whether it did. The move
     // is made again while it does not: the window manager may still hold the pointer from a window move it
     // is ending, and the steps it takes never reach the window.
@@ -258,16 +248,16 @@ protected:
         const SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
         context->onMouseEnter(at - SVec2(0.0f, 1.0f));
         context->onMouseMove(at - SVec2(0.0f, 1.0f));
-        nextFrames(1);
+        tickFrames(1);
         ASSERT_TRUE(pumpUntil([&] {
             context->onMouseEnter(at);
             context->onMouseMove(at);
             return AppTest::FrontIsIn(context, widget);
         }));
         context->onMouseDown(EMouseButton::Left, at);
-        nextFrames(1);
+        tickFrames(1);
         context->onMouseUp(EMouseButton::Left, at);
-        nextFrames(1);
+        tickFrames(1);
     }
     static UISoundFontItem* Row(UITimbreChooseWindow* window, const char* name) {
         for (UISoundFontItem* item : window->getSoundFontItems()) {
@@ -400,7 +390,7 @@ TEST_F(TimbreChooseWindowXServerTest, TheAskedPositionIsClampedScrolledIntoTheMi
         EXPECT_EQ(reports, (Reports{{TenBank, 9}, {TinyBank, expected}}));
         EXPECT_EQ(SelectedPresets(window), std::vector<int>{expected});
         window->destroyAll(false);
-        nextFrames(1); // the widgets go at the end of a frame
+        tickFrames(1); // the widgets go at the end of a frame
     }
 
     // A preset clicked becomes the current index, which the next font keeps.

@@ -34,7 +34,6 @@ protected:
         if (!started()) {
             return;
         }
-        m_frames = std::make_unique<AppTest::FrameCounter>();
         program = std::make_unique<AppTest::ProgramEditor>();
         program->project->setPPQ(480); // 120 BPM: 960 ticks a second
         program->endAt(EndTick);
@@ -62,16 +61,6 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return AppTest::IsQuiet(window->getContext()); })) << "the window settles";
     }
 
-    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, which is then taken whole, and a frame ends.
-    void takeInput() {
-        TestSupport::SyncApplicationConnection();
-        nextFrames(1);
-    }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
     // Moves onto the view's middle (the window's client pixels) in two steps, so that it hears a move.
     void pointAtView() {
         const SRectF rect = view->getGeometry().getPixelRect();
@@ -99,7 +88,6 @@ protected:
     SWindow* window = nullptr;
     Qvk::UITimeView* view = nullptr;
     std::string xid;
-    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(TimeViewXServerTest, IsAsLargeAsItsTextAndShowsTheLeftRightCursor) {

@@ -124,16 +124,6 @@ protected:
         EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] { return AppTest::IsQuiet(context()); }))
             << "the window settles";
     }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
-    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, which is then taken whole, and a frame ends.
-    void takeInput() {
-        TestSupport::SyncApplicationConnection();
-        nextFrames(1);
-    }
 
     Qvk::UIMainWindow* window() const { return m_app->getMainWindow(); }
     Qvk::UIProjectEditor* editor() const { return window() != nullptr ? window()->getProjectEditor() : nullptr; }

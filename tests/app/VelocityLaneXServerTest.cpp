@@ -52,7 +52,6 @@ protected:
     // The application with a new project of `instrument` whose first track shows keys 48 to 72.
     void open(Orv::SClass* instrument = Qvk::Instrument::StaticClass()) {
         ASSERT_TRUE(startToMainWindow());
-        m_frames = std::make_unique<AppTest::FrameCounter>();
         ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(instrument), nullptr);
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && editor()->getMidiPanel() != nullptr; }));
         ASSERT_NE(track(), nullptr);
@@ -74,22 +73,6 @@ protected:
         m_quarter = static_cast<uint32_t>(project()->getNoteTicks(Qvk::ENoteType::Quarter));
     }
 
-    // Pumps until the main window has laid out and painted what was asked of it and no transition runs.
-    void settle() {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, 1, [&] {
-            return AppTest::IsQuiet(m_app->getMainWindow()->getContext());
-        })) << "the window settles";
-    }
-    // Pumps until `count` more frames have ended.
-    void nextFrames(int count) {
-        EXPECT_TRUE(m_frames->pumpUntil(*m_app, count, [] { return true; }));
-    }
-    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
-    // connection brings it into the queue, which is then taken whole, and a frame ends.
-    void takeInput() {
-        TestSupport::SyncApplicationConnection();
-        nextFrames(1);
-    }
     Qvk::UIProjectEditor* editor() const { return m_app->getMainWindow()->getProjectEditor(); }
     Qvk::UIMidiPanel* panel() const { return editor()->getMidiPanel(); }
     Qvk::UIEditMidiView* view() const { return panel()->getEditView(); }
@@ -206,7 +189,6 @@ protected:
     std::string m_xid;
     std::string m_path;
     uint32_t m_quarter = 96;
-    std::unique_ptr<AppTest::FrameCounter> m_frames;
 };
 
 TEST_F(VelocityLaneXServerTest, PressesClampAndADragIsOneMove) {

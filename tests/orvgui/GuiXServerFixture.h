@@ -144,6 +144,12 @@ protected:
     }
     // Pumps until `count` frames have ticked.
     void tickFrames(int count) { EXPECT_TRUE(TestSupport::PumpTicks(*m_app, count)) << "the frames stopped"; }
+    // Returns once the input the X tools have sent so far is handled: a round trip on the application's
+    // connection brings it into the queue, which is then taken whole, and a frame ends.
+    void takeInput() {
+        TestSupport::SyncApplicationConnection();
+        tickFrames(1);
+    }
     // Returns once the input the X tools have sent so far and what the window manager did with the windows (map,
     // place, focus, raise, restore) are handled, `frames` frames have run on them (the pointer pass, hover,
     // layout, paint) and their pictures are on the X server.
