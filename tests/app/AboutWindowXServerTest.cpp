@@ -105,20 +105,8 @@ protected:
         }));
         pumpFrames(2);
     }
-    // Moves the pointer to (x, y) of the card until the card hears it there: a move made while the manager
-    // still holds the pointer after a drag goes to the manager, so it is made again.
-    bool pointerAt(UIAboutWindow* window, int x, int y) {
-        SGuiContext* context = window->getContext();
-        int nudge = 0;
-        return pumpUntil([&] {
-            if (context->getPointer() == SVec2(static_cast<float>(x), static_cast<float>(y))) {
-                return true;
-            }
-            nudge = 1 - nudge;
-            s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - nudge), std::to_string(y)});
-            return false;
-        });
-    }
+    // Moves the pointer to (x, y) of the card until the card hears it there.
+    bool pointerAt(UIAboutWindow* window, int x, int y) { return pointUntilHeard(window->getContext(), xid, x, y); }
     // The mapped windows titled as the card ("Window", the toolkit's title), read from the window tree
     // (xdotool's name search misses titles set as UTF-8 only).
     int mappedAboutWindows() const { return static_cast<int>(TestSupport::MappedWindows(*s_server, "Window").size()); }

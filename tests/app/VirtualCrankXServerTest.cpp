@@ -86,20 +86,8 @@ protected:
         pumpFrames(2);
         return window;
     }
-    // Moves the pointer to (x, y) of the crank's window until the window hears it there: a move made while
-    // the manager still holds the pointer after a drag goes to the manager, so it is made again.
-    bool pointerAt(int x, int y) {
-        SGuiContext* context = crank->getContext();
-        int nudge = 0;
-        return pumpUntil([&] {
-            if (context->getPointer() == SVec2(static_cast<float>(x), static_cast<float>(y))) {
-                return true;
-            }
-            nudge = 1 - nudge;
-            s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - nudge), std::to_string(y)});
-            return false;
-        });
-    }
+    // Moves the pointer to (x, y) of the crank's window until the window hears it there.
+    bool pointerAt(int x, int y) { return pointUntilHeard(crank->getContext(), xid, x, y); }
 
     // Pumps for `seconds` while rendering the sound device's buffers as a device would (10 ms a poll).
     void play(double seconds) {

@@ -144,6 +144,20 @@ protected:
     }
     // Pumps until `count` frames have ticked.
     void tickFrames(int count) { EXPECT_TRUE(TestSupport::PumpTicks(*m_app, count)) << "the frames stopped"; }
+    // Moves the pointer to (x, y) of window `xid` until `context` (that window's) hears it there: a move made
+    // while the manager still holds the pointer after a drag goes to the manager, so it is made again.
+    // (A template, so that this header needs no GUI context header, which meets Xlib's macros badly.)
+    template <typename Context> bool pointUntilHeard(Context* context, const std::string& xid, int x, int y) {
+        int nudge = 0;
+        return pumpUntil([&] {
+            if (context->getPointer() == Orv::SVec2(static_cast<float>(x), static_cast<float>(y))) {
+                return true;
+            }
+            nudge = 1 - nudge;
+            s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - nudge), std::to_string(y)});
+            return false;
+        });
+    }
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's
     // connection brings it into the queue, which is then taken whole, and a frame ends.
     void takeInput() {
