@@ -301,9 +301,9 @@ TEST_F(DrawingGeneratorXServerTest, GenerateOpensOneWindowRaisesItAndReopensItCe
         context.onMouseMove(inView);
     });
     first->getContext()->onMouseWheel(-1.0f, inView);
-    pumpFrames(1);
     ASSERT_EQ(view->offset.y, -100.0f);
-    ASSERT_TRUE(view->isTargetStale());
+    // A turn of the loop may take a queued event instead of drawing: wait for the frame that draws direct.
+    ASSERT_TRUE(pumpUntil([&] { return view->isTargetStale(); }));
     const TestSupport::Picture direct = ShownView(first, view);
     EXPECT_FALSE(direct.writePng("DrawingGeneratorXServerTest_PreviewScrolled").empty());
     view->invalidate(Orv::EInvalidFlag::Paint, false);
