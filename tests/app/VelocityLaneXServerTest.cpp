@@ -94,6 +94,12 @@ protected:
     float bottomRow() const { return laneHeight() - 1.0f; }
     static float ValueAt(float y, float height) { return Qvk::UIMidiExpressionsView::YToVelocity(y, height); }
 
+    // Pumps until `note` holds `value` (within 1e-4); whether it did. The lane reads the pointer once a frame,
+    // so a step of a drag is waited for before the next: steps that came within one frame would skip the
+    // chords between them.
+    bool reaches(Qvk::Track::NoteEvent* note, float value) {
+        return pumpUntil([&] { return std::abs(note->getVelocity() - value) <= 1e-4f; });
+    }
     void moveTo(SVec2 point) {
         s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(point.x + 0.5f)),
                            std::to_string(static_cast<int>(point.y + 0.5f))});
@@ -245,11 +251,7 @@ TEST_F(VelocityLaneXServerTest, PressesClampAndADragIsOneMove) {
     const float before = a[0]->getVelocity();
     moveTo(overChord(ta, 30.0f));
     button("mousedown");
-    // Each step waits until the lane has taken it: it reads the pointer once a frame, so steps that come
-    // within one frame would skip the chords between them.
-    const auto reaches = [&](Qvk::Track::NoteEvent* note, float value) {
-        return pumpUntil([&] { return std::abs(note->getVelocity() - value) <= 1e-4f; });
-    };
+    // Each step waits until the lane has taken it (see reaches()).
     moveTo(overChord(ta, ya));
     EXPECT_TRUE(reaches(a[0], ValueAt(ya, h))) << "live";
     EXPECT_EQ(undoSteps(), steps) << "no command before the release";
@@ -339,7 +341,7 @@ TEST_F(VelocityLaneXServerTest, PressesThatRunNoCommand) {
     steps = undoSteps();
     moveTo(overChord(q * 2, h - 1.0f));
     button("mousedown");
-    EXPECT_FLOAT_EQ(a[0]->getVelocity(), 0.0f) << "live";
+    EXPECT_TRUE(reaches(a[0], 0.0f)) << "live";
     s_server->xdotool({"key", "Delete"});
     takeInput();
     EXPECT_FALSE(lane()->isDragging());
@@ -355,7 +357,7 @@ TEST_F(VelocityLaneXServerTest, PressesThatRunNoCommand) {
     steps = undoSteps();
     moveTo(overChord(q * 6, 0.0f));
     button("mousedown");
-    EXPECT_FLOAT_EQ(c[0]->getVelocity(), 1.0f) << "live";
+    EXPECT_TRUE(reaches(c[0], 1.0f)) << "live";
     view()->cancelGesture();
     ASSERT_TRUE(engine()->undo());
     settle();
