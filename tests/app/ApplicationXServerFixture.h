@@ -10,6 +10,7 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvcore/input/SKey.h"
 #include "orvgui/controls/SButton.h"
 #include "tests/app/FrontWidget.h"
 #include "tests/app/QuietContext.h"
@@ -134,6 +135,18 @@ protected:
     }
     // Pumps messages and frames until `count` frames have ticked.
     void tickFrames(int count) { EXPECT_TRUE(TestSupport::PumpTicks(*m_app, count)) << "the frames stopped"; }
+    // After an xdotool "mousedown" or "mouseup" of button `which` ("1" left, "2" middle, "3" right): pumps until
+    // the application holds the button's new state, so that the next step starts after the program took it.
+    void waitForButton(const char* action, const char* which) {
+        const std::string button(which);
+        const Orv::SKey key = button == "3"   ? Orv::SKey::MouseRight
+                              : button == "2" ? Orv::SKey::MouseMiddle
+                                              : Orv::SKey::MouseLeft;
+        const bool down = std::string(action) == "mousedown";
+        if (down || std::string(action) == "mouseup") {
+            EXPECT_TRUE(pumpUntil([&] { return m_app->isKeydown(key) == down; })) << action << " reached the program";
+        }
+    }
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's
     // connection brings it into the queue, which is then taken whole, and a frame ends.
     void takeInput() {

@@ -74,6 +74,7 @@ protected:
     }
     void button(const char* action, const char* which) {
         s_server->xdotool({action, which});
+        waitForButton(action, which);
         takeInput();
     }
     // Presses `which` at `from`, moves to `to` in steps, releases there.

@@ -101,6 +101,7 @@ protected:
             separateFromLastPress();
         }
         s_server->xdotool({action, which});
+        waitForButton(action, which);
         takeInput();
         if (press) {
             pressed();

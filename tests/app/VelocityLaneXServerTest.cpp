@@ -107,6 +107,7 @@ protected:
     }
     void button(const char* action, const char* which = "1") {
         s_server->xdotool({action, which});
+        waitForButton(action, which);
         takeInput();
     }
     void click(SVec2 point, const char* which = "1") {
