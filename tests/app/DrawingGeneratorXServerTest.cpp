@@ -119,18 +119,6 @@ protected:
         // The splash fades out over the window once it has handed on.
         ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
     }
-    // Waits until the window is mapped and has taken the size the server holds for it, then lets it draw;
-    // whether it got there.
-    bool caughtUp(Orv::SAbstractWindow* shown) {
-        const std::string id = xidOf(shown->getAppWindow());
-        const bool done = pumpUntil([&] {
-            const TestSupport::XWindowRect rect = geometry(id);
-            const Orv::SVec2 size = shown->getGeometry().getSize();
-            return mapped(id) && std::abs(rect.width - size.x) <= 1.0f && std::abs(rect.height - size.y) <= 1.0f;
-        });
-        tickFrames(2);
-        return done;
-    }
 
     Qvk::UIMainWindow* window() const { return m_app->getMainWindow(); }
     Qvk::Editor* editor() const { return m_app->getEditor(); }
