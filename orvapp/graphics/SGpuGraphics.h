@@ -177,6 +177,10 @@ private:
     struct LinePattern;
     // drawLine's stroke, with the pattern's texture coordinates when one is given (flat caps, anti-aliased).
     void strokeLine(const SPen& pen, const SVec3& from, const SVec3& to, const LinePattern* pattern);
+    // A thin anti-aliased stroke (half thickness h, at most half a pixel) along a pixel row or column between the
+    // placed ends a and b, drawn as the pixels it covers; false, and nothing drawn, for any other line.
+    bool strokePixelLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart, bool fadeEnd,
+                         const LinePattern* pattern);
     // Whether initMeshes got both meshes with their buffers.
     bool meshesReady() const;
     void appendDrawCall(DrawCall* call);

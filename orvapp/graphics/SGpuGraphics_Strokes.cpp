@@ -90,6 +90,78 @@ struct SGpuGraphics::LinePattern {
     }
 };
 
+bool SGpuGraphics::strokePixelLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart,
+                                   bool fadeEnd, const LinePattern* pattern) {
+    // A thin stroke along a pixel row or column lights at most two pixel columns across it, where its coverage
+    // at the pixel centres is linear: 1 - |distance from the spine| / thickness. So the rows between the ends
+    // are one strip over those columns with that alpha at every pixel centre, and the one row past each end is
+    // drawn pixel by pixel as the end's fade (or, where the end does not fade, the end triangles) would light
+    // it. That is two long triangles where the outline takes four; a software rasteriser pays for each long
+    // thin triangle along its whole length.
+    const bool vertical = a.x == b.x;
+    if (!(vertical || a.y == b.y) || (a.x == b.x && a.y == b.y) || !(h > 0.0f && h <= 0.5f) ||
+        !(std::fabs(a.x) < 1e7f && std::fabs(a.y) < 1e7f && std::fabs(b.x) < 1e7f && std::fabs(b.y) < 1e7f)) {
+        return false;
+    }
+    // u across the line, v along it; the start is where v is lowest.
+    const float spine = vertical ? a.x : a.y;
+    const bool forward = vertical ? a.y < b.y : a.x < b.x;
+    const float low = forward ? (vertical ? a.y : a.x) : (vertical ? b.y : b.x);
+    const float high = forward ? (vertical ? b.y : b.x) : (vertical ? a.y : a.x);
+    const bool fadeLow = forward ? fadeStart : fadeEnd;
+    const bool fadeHigh = forward ? fadeEnd : fadeStart;
+    const float thickness = 2.0f * h;
+    // The pixel centres on either side of the spine (or on it) and the coverage there.
+    const float before = std::floor(spine - 0.5f) + 0.5f;
+    const float columns[2] = {before, before + 1.0f};
+    const float cover[2] = {1.0f - (spine - before) / thickness, 1.0f - (before + 1.0f - spine) / thickness};
+    const bool lit[2] = {cover[0] > 0.0f, cover[1] > 0.0f};
+    if (!lit[0] && !lit[1]) {
+        return true; // between two pixel centres and too thin to reach either: nothing shows
+    }
+    const float alpha = color.a;
+    setColor(color, false);
+    // A rectangle of pixels [u0, u1] x [v0, v1] whose alpha at (u, v) is `coverage(u)`, linear in u.
+    const auto quad = [&](float u0, float u1, float v0, float v1, const auto& coverage) {
+        const float us[4] = {u0, u1, u1, u0};
+        const float vs[4] = {v0, v0, v1, v1};
+        unsigned placed[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            m_current_color.a = alpha * coverage(us[i]);
+            const SVec3 p = vertical ? SVec3(us[i], vs[i], a.z) : SVec3(vs[i], us[i], a.z);
+            placed[i] = push_vertex(p, pattern != nullptr ? pattern->at(p) : kNoUv);
+        }
+        const unsigned indices[6] = {placed[0], placed[1], placed[2], placed[2], placed[3], placed[0]};
+        push_indices(indices, 6, 0);
+    };
+    // Rows by their centres: the first at or after the start, the last at or before the end.
+    const float first = std::ceil(low - 0.5f);
+    const float last = std::floor(high - 0.5f);
+    if (first <= last) {
+        const float u0 = lit[0] ? before - 0.5f : before + 0.5f;
+        const float u1 = lit[1] ? before + 1.5f : before + 0.5f;
+        quad(u0, u1, first, last + 1.0f, [&](float u) {
+            return lit[0] && lit[1] ? cover[0] + (cover[1] - cover[0]) * (u - before) : (lit[0] ? cover[0] : cover[1]);
+        });
+    }
+    // The row past an end, `beyond` pixels from it: a fading end takes the distance off the coverage; an end
+    // that does not fade lights the pixels its end triangles reach (coverage at least the distance) in full.
+    const auto endRow = [&](float row, float beyond, bool fade) {
+        for (int k = 0; k < 2; ++k) {
+            if (!lit[k] || !(beyond < 1.0f)) {
+                continue;
+            }
+            const float value = fade ? cover[k] - beyond : (cover[k] >= beyond ? cover[k] : 0.0f);
+            if (value > 0.0f) {
+                quad(columns[k] - 0.5f, columns[k] + 0.5f, row, row + 1.0f, [value](float) { return value; });
+            }
+        }
+    };
+    endRow(first - 1.0f, low - (first - 0.5f), fadeLow);
+    endRow(last + 1.0f, (last + 1.5f) - high, fadeHigh);
+    return true;
+}
+
 void SGpuGraphics::drawHairline(const SVec3& from, const SVec3& to, const SColorF& color) {
     // Through pixel centres: scaled first, then snapped, then shifted half a pixel.
     auto place = [this](const SVec3& p) {
@@ -238,6 +310,9 @@ void SGpuGraphics::strokeLine(const SPen& pen, const SVec3& from, const SVec3& t
             return;
         }
         // Thin: coverage falls linearly from the spine to the full thickness on either side.
+        if (strokePixelLine(color, a, b, h, fadeStart, fadeEnd, pattern != nullptr ? &placed : nullptr)) {
+            return;
+        }
         const float w = 2.0f * h;
         setColor(color, false);
         const SVec3 spine[2] = {a, b};

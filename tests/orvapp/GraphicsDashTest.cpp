@@ -108,7 +108,7 @@ TEST_F(GraphicsDashTest, AxisAlignedPatternsMatchTheBoxFilteredReference) {
         // A phase beyond a period, and a negative one, are taken modulo the period.
         {"LongPhase", false, 8.0f, 120.0f, 3.0f, 10.0f, 6.0f, 5.0f + 3.0f * 16.0f},
         {"NegativePhase", false, 8.0f, 120.0f, 3.0f, 10.0f, 6.0f, 5.0f - 16.0f},
-        // Thin lines take the spine-and-fringe strip.
+        // A thin line, drawn as the pixels it covers.
         {"Thin", false, 8.5f, 108.0f, 1.0f, 5.0f, 3.0f, 1.5f},
         {"Vertical", true, 4.0f, 90.0f, 4.0f, 9.0f, 5.5f, 2.0f},
         // Shorter than one dash: one piece of the whole length.
@@ -124,8 +124,8 @@ TEST_F(GraphicsDashTest, AxisAlignedPatternsMatchTheBoxFilteredReference) {
             g.drawDashedLine(SPen(kDashWhite, c.width), from, to, c.dash, c.gap, c.phase);
             g.setAutoPixelAlignment(true);
         });
-        // One strip of triangles, however many dashes.
-        EXPECT_EQ(vertexCount(), c.width > 1.0f ? 12u : 8u) << c.name;
+        // One strip of triangles, however many dashes (a thin line along a pixel row: its pixels' strip).
+        EXPECT_LE(vertexCount(), 12u) << c.name;
         float worst = 0.0f;
         unsigned worstAt = 0;
         const unsigned extent = c.vertical ? kDashHeight : kDashWidth;

@@ -233,16 +233,16 @@ TEST_F(GraphicsStrokeTest, FlatLineGeometries) {
     EXPECT_EQ(alpha(11), 0.0f);
 
     // Thickness 1 takes the thin geometry (h = 0.5): spine A, B, sides one thickness out, ends one pixel out.
+    // (Along a pixel row or column a thin line is drawn as its pixels instead: a slanted one here.)
+    const SVec3 slanted(6.0f, 8.0f, 0.0f);
     m_graphics->begin();
-    m_graphics->drawLine(SPen(kHalfRed, 1.0f), from, to);
-    EXPECT_EQ(positions(), (std::vector<StrokePoint>{{0.5f, 0.5f},
-                                                     {10.5f, 0.5f},
-                                                     {0.5f, -0.5f},
-                                                     {0.5f, 1.5f},
-                                                     {10.5f, -0.5f},
-                                                     {10.5f, 1.5f},
-                                                     {-0.5f, 0.5f},
-                                                     {11.5f, 0.5f}}));
+    m_graphics->drawLine(SPen(kHalfRed, 1.0f), from, slanted);
+    const std::vector<StrokePoint> thin{{0.5f, 0.5f}, {6.5f, 8.5f}, {1.3f, -0.1f},  {-0.3f, 1.1f},
+                                        {7.3f, 7.9f}, {5.7f, 9.1f}, {-0.1f, -0.3f}, {7.1f, 9.3f}};
+    ASSERT_EQ(vertexCount(), thin.size());
+    for (unsigned i = 0; i < thin.size(); ++i) {
+        EXPECT_LT(Distance(at(i), thin[i]), 1e-5f) << "vertex " << i << " at " << at(i);
+    }
     EXPECT_EQ(indices(),
               (std::vector<unsigned>{0, 2, 4, 4, 1, 0, 3, 0, 1, 1, 5, 3, 0, 6, 2, 0, 3, 6, 1, 4, 7, 7, 5, 1}));
     m_graphics->begin();
@@ -282,6 +282,79 @@ TEST_F(GraphicsStrokeTest, FlatLineGeometries) {
     m_graphics->begin();
     m_graphics->drawLine(SPen(kHalfRed, 3.0f, EStrokeAlign::Center, static_cast<ECapStyle>(7)), from, to);
     EXPECT_EQ(vertexCount(), 0u);
+}
+
+// A thin line along a pixel row or column is drawn as the pixels it covers: the same picture as its outline
+// geometry gives (the reference: the same line a thousandth of a pixel off the axis), with two long triangles
+// instead of four. Solid and dashed, both directions, on and between pixel centres, ends fading or (where a
+// dash gap lies over them) not.
+TEST_F(GraphicsStrokeTest, ThinLinesAlongPixelRowsAndColumnsAreTheirPixels) {
+    makeTarget(48, 48);
+    m_graphics->setAutoPixelAlignment(false);
+    struct Case {
+        const char* name;
+        SVec3 from, to;
+        float thickness;
+        float alpha;
+        float dash, gap, phase; // no dashes for dash 0
+    };
+    const Case cases[] = {
+        {"ColumnOnCentres", {10.0f, 4.0f, 0.0f}, {10.0f, 40.0f, 0.0f}, 1.0f, 1.0f, 0, 0, 0},
+        {"ColumnBetweenCentres", {10.3f, 4.2f, 0.0f}, {10.3f, 40.7f, 0.0f}, 0.45f, 1.0f, 0, 0, 0},
+        {"ColumnUpwardsHalfAlpha", {20.8f, 40.4f, 0.0f}, {20.8f, 3.9f, 0.0f}, 0.8f, 0.5f, 0, 0, 0},
+        {"RowBetweenCentres", {3.6f, 12.7f, 0.0f}, {41.2f, 12.7f, 0.0f}, 0.6f, 1.0f, 0, 0, 0},
+        {"RowLeftwards", {41.2f, 30.1f, 0.0f}, {2.4f, 30.1f, 0.0f}, 0.3f, 1.0f, 0, 0, 0},
+        {"ShortInsideOneRow", {5.2f, 20.1f, 0.0f}, {5.2f, 20.3f, 0.0f}, 0.9f, 1.0f, 0, 0, 0},
+        {"TooThinToReachACentre", {10.5f, 4.0f, 0.0f}, {10.5f, 40.0f, 0.0f}, 0.2f, 1.0f, 0, 0, 0},
+        {"DashedRowFadingEnds", {3.3f, 20.6f, 0.0f}, {42.1f, 20.6f, 0.0f}, 0.45f, 1.0f, 3.0f, 2.0f, 1.2f},
+        {"DashedColumnGapsOverBothEnds", {30.2f, 2.3f, 0.0f}, {30.2f, 39.3f, 0.0f}, 0.6f, 1.0f, 4.0f, 3.0f, 0.0f},
+        {"DashedRowLeftwards", {40.7f, 8.4f, 0.0f}, {4.1f, 8.4f, 0.0f}, 0.9f, 0.5f, 2.5f, 1.5f, 3.3f},
+    };
+    const auto draw = [](SGpuGraphics& g, const Case& c, const SVec3& to) {
+        const SPen pen(SColorF(1.0f, 1.0f, 1.0f, c.alpha), c.thickness);
+        if (c.dash > 0.0f) {
+            g.drawDashedLine(pen, c.from, to, c.dash, c.gap, c.phase);
+        } else {
+            g.drawLine(pen, c.from, to);
+        }
+    };
+    // Triangles with an edge longer than two pixels.
+    const auto longTriangles = [&] {
+        const std::vector<unsigned> list = indices();
+        int count = 0;
+        for (size_t i = 0; i + 2 < list.size(); i += 3) {
+            const StrokePoint p[3] = {at(list[i]), at(list[i + 1]), at(list[i + 2])};
+            if (Distance(p[0], p[1]) > 2.0f || Distance(p[1], p[2]) > 2.0f || Distance(p[2], p[0]) > 2.0f) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool vertical = c.from.x == c.to.x;
+        const SVec3 off = c.to + (vertical ? SVec3(0.001f, 0.0f, 0.0f) : SVec3(0.0f, 0.001f, 0.0f));
+        const std::string name = std::string("GraphicsStrokeTest_PixelLine_") + c.name;
+        const TestSupport::Picture pixels = paint(name, [&](SGpuGraphics& g) { draw(g, c, c.to); });
+        m_graphics->begin();
+        draw(*m_graphics, c, c.to);
+        EXPECT_LE(longTriangles(), 2);
+        const TestSupport::Picture outline = paint(name + "_Reference", [&](SGpuGraphics& g) { draw(g, c, off); });
+        m_graphics->begin();
+        draw(*m_graphics, c, off);
+        if (Distance({c.from.x, c.from.y}, {c.to.x, c.to.y}) > 4.0f) {
+            EXPECT_GE(longTriangles(), c.dash > 0.0f ? 2 : 4) << "the reference is drawn as an outline";
+        }
+        int lit = 0;
+        for (unsigned y = 0; y < pixels.height; ++y) {
+            for (unsigned x = 0; x < pixels.width; ++x) {
+                lit += pixels.at(x, y).a > 0 ? 1 : 0;
+                ASSERT_TRUE(TestSupport::Near(pixels.at(x, y), outline.at(x, y), 1))
+                    << "pixel (" << x << ", " << y << "): " << pixels.at(x, y) << " against " << outline.at(x, y);
+            }
+        }
+        EXPECT_EQ(lit > 0, std::string(c.name) != "TooThinToReachACentre") << lit << " pixels lit";
+    }
 }
 
 TEST_F(GraphicsStrokeTest, RoundCapPointsAndDot) {
