@@ -325,7 +325,7 @@ void UICanvas::onPaint(Orv::SGraphics* painter) {
     painter->drawTexture(
         m_render_target, Orv::SVec3(std::roundf(at.x * scale), std::roundf(at.y * scale), 0.0f),
         Orv::SVec2(static_cast<float>(m_render_target->getWidth()), static_cast<float>(m_render_target->getHeight())),
-        Orv::SColorF::White, WholeSource, Orv::STextureRenderParams());
+        Orv::SColorF::White, WholeSource, Orv::STextureRenderParams::PixelCopy());
     painter->setAutoPixelAlignment(true);
     painter->setDpi(savedDpi);
     painter->setPositionOffset(savedOffset);

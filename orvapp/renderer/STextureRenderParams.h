@@ -48,6 +48,14 @@ struct STextureRenderParams {
     Sampler m_sampler;
     SVec2 m_uv_offset; // added to the quad's texture coordinates by the drawing interface
 
+    // For a texture copied texel for pixel: nearest sampling gives the same pixels as filtering there, at a
+    // fraction of a software rasteriser's cost.
+    static STextureRenderParams PixelCopy() {
+        STextureRenderParams params;
+        params.m_sampler.m_filter = Sampler::Nearest;
+        return params;
+    }
+
     // Post-processing and sampler as above; not m_uv_offset.
     bool operator==(const STextureRenderParams& other) const;
     bool operator!=(const STextureRenderParams& other) const { return !(*this == other); }

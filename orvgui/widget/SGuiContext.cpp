@@ -166,7 +166,7 @@ void SGuiContext::paintWindow() {
     graphics->setMaskTexture(nullptr);
     graphics->clear(SColorChart::DeRef(m_window->getClearColor()));
     graphics->drawTexture(m_main_target, SRectF(0.0f, 0.0f, pixels.x, pixels.y), SColorF::White,
-                          SRectF(-1.0f, -1.0f, -1.0f, -1.0f), STextureRenderParams());
+                          SRectF(-1.0f, -1.0f, -1.0f, -1.0f), STextureRenderParams::PixelCopy());
     graphics->end();
     graphics->present();
     m_painting = false;
