@@ -11,6 +11,7 @@
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/image/SBitmap.h"
+#include "orvcore/time/STime.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SSvgIcon.h"
@@ -353,9 +354,13 @@ TEST_F(StartPanelXServerTest, ADoubleClickOnARecentEntryOpensItsProjectOnTheNext
     ASSERT_NE(panel(), nullptr);
     ASSERT_EQ(recentIds().size(), 3u);
 
-    // Two clicks 0.4 s apart are two single clicks.
+    // Two clicks further apart than a double click are two single clicks. The program times a click when it
+    // takes it, so the second is sent only once its own clock is well past the pair's fifth of a second.
     pointAt(panel()->getRecentList()->getChildren()[1], m_xid);
-    clickRepeated(2, 400);
+    clickRepeated(1, 0);
+    const int64_t tookFirst = Orv::STime::Now().asMicroseconds();
+    ASSERT_TRUE(pumpUntil([&] { return Orv::STime::Now().asMicroseconds() - tookFirst > 400000; }));
+    clickRepeated(1, 0);
     EXPECT_EQ(m_app->getEditor()->getProject(), nullptr);
     ASSERT_NE(panel(), nullptr);
 

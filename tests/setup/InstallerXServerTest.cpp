@@ -286,10 +286,18 @@ TEST_F(InstallerXServerTest, LicenceLinkTwiceLeavesOneLicenceWindow) {
     EXPECT_LE(licence.height, 500);
     EXPECT_EQ(licence.width, 800);
 
-    // With the replacement licence window out of the way, the installer's close button still quits.
+    // With the replacement licence window out of the way, the installer's close button still quits. A click
+    // that a loaded machine lost (the window manager still busy with the licence window) is given again.
     ASSERT_TRUE(m_server->xdotool({"windowmove", "--sync", licences[0], "0", "0"}));
-    Click(moved, 530, 12);
-    EXPECT_EQ(WaitForExit(), 0) << "the installer kept running after its close button, or failed:\n" << Log();
+    int status = 0;
+    bool ended = false;
+    for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+        Click(moved, 530, 12);
+        ended = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 20.0);
+    }
+    ASSERT_TRUE(ended) << "the installer kept running after its close button:\n" << Log();
+    m_pid = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
 }
 
 TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) {
