@@ -1,6 +1,7 @@
 #include "setup/framework/CApplication.h"
 
 #include "setup/framework/CWindow.h"
+#include "setup/framework/XErrors.h"
 
 #include <SDL.h>
 
@@ -26,6 +27,10 @@ bool CApplication::EnsureVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
+    }
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) {
+        KeepGoingOnGoneWindows();
     }
     SDL_StopTextInput();
     m_videoStarted = true;
