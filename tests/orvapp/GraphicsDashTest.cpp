@@ -4,11 +4,6 @@
 
 #include "orvapp/graphics/SGpuGraphics.h"
 #include "orvapp/graphics/SPen.h"
-#include "orvapp/renderer/SIndexBuffer.h"
-#include "orvapp/renderer/SMesh.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
-#include "orvapp/renderer/SVertexBuffer.h"
 #include "tests/orvapp/GraphicsSupport.h"
 #include "tests/support/HeadlessGL.h"
 
@@ -16,14 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace Orv;
-using GraphicsTest::Owned;
 using TestSupport::Picture;
 
 constexpr unsigned kDashWidth = 160;
@@ -58,37 +51,9 @@ float ReferenceCoverage(float along, float length, float dash, float gap, float 
     return DashedLengthIn(low + phase, high + phase, dash, dash + gap);
 }
 
-class GraphicsDashTest : public ::testing::Test {
+class GraphicsDashTest : public GraphicsTest::OffscreenGraphicsTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_gl.ok()) << m_gl.log();
-        m_target.reset(SRenderer::CreateRenderTarget(kDashWidth, kDashHeight));
-        ASSERT_NE(m_target, nullptr);
-        m_graphics.reset(static_cast<SGpuGraphics*>(SRenderer::CreateGraphics(m_target.get())));
-        ASSERT_NE(m_graphics, nullptr);
-    }
-    void TearDown() override {
-        m_graphics.reset();
-        m_target.reset();
-    }
-
-    Picture paint(const std::string& name, const std::function<void(SGpuGraphics&)>& draw) {
-        m_graphics->begin();
-        m_graphics->clear(SColorF(0.0f, 0.0f, 0.0f, 0.0f));
-        draw(*m_graphics);
-        m_graphics->end();
-        m_graphics->present();
-        Picture picture = TestSupport::ReadBack(m_target.get());
-        EXPECT_FALSE(picture.writePng(name).empty());
-        return picture;
-    }
-
-    unsigned vertexCount() const { return m_graphics->getBatchMesh()->getVertexBuffer()->size(); }
-    const SVertexData& vertex(unsigned i) const { return m_graphics->getBatchMesh()->getVertexBuffer()->data()[i]; }
-
-    TestSupport::HeadlessGL m_gl;
-    Owned<SRenderTarget> m_target;
-    Owned<SGpuGraphics> m_graphics;
+    GraphicsDashTest() : OffscreenGraphicsTest(kDashWidth, kDashHeight) {}
 };
 
 TEST_F(GraphicsDashTest, AxisAlignedPatternsMatchTheBoxFilteredReference) {

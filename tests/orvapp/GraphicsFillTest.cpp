@@ -1,8 +1,6 @@
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGpuGraphics.h"
-#include "orvapp/renderer/SIndexBuffer.h"
 #include "orvapp/renderer/SMesh.h"
-#include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/SVertexBuffer.h"
 #include "tests/orvapp/GraphicsSupport.h"
@@ -27,19 +25,9 @@ std::ostream& operator<<(std::ostream& out, const Point& p) {
     return out << '(' << p.x << ", " << p.y << ')';
 }
 
-class GraphicsFillTest : public ::testing::Test {
+class GraphicsFillTest : public GraphicsTest::OffscreenGraphicsTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_gl.ok()) << m_gl.log();
-        m_target.reset(SRenderer::CreateRenderTarget(32, 32));
-        ASSERT_NE(m_target, nullptr);
-        m_graphics.reset(static_cast<SGpuGraphics*>(SRenderer::CreateGraphics(m_target.get())));
-        ASSERT_NE(m_graphics, nullptr);
-    }
-    void TearDown() override {
-        m_graphics.reset();
-        m_target.reset();
-    }
+    GraphicsFillTest() : OffscreenGraphicsTest(32, 32) {}
 
     std::vector<Point> positions() const {
         std::vector<Point> result;
@@ -49,16 +37,7 @@ protected:
         }
         return result;
     }
-    std::vector<unsigned> indices() const {
-        SIndexBuffer* buffer = m_graphics->getBatchMesh()->getIndexBuffer();
-        return std::vector<unsigned>(buffer->data(), buffer->data() + buffer->size());
-    }
-    float alpha(unsigned vertex) const { return m_graphics->getBatchMesh()->getVertexBuffer()->data()[vertex].color.a; }
-    unsigned vertexCount() const { return m_graphics->getBatchMesh()->getVertexBuffer()->size(); }
 
-    TestSupport::HeadlessGL m_gl;
-    Owned<SRenderTarget> m_target;
-    Owned<SGpuGraphics> m_graphics;
     const SBrush m_red = SBrush(SColorF(1.0f, 0.0f, 0.0f, 1.0f));
 };
 

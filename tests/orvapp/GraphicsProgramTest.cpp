@@ -30,14 +30,15 @@ constexpr unsigned kProgramTestHeight = 64;
 const SColorF kOpaqueWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const SRectF kWhole(-1.0f, -1.0f, -1.0f, -1.0f);
 
-class GraphicsProgramTest : public ::testing::Test {
+class GraphicsProgramTest : public GraphicsTest::OffscreenGraphicsTest {
 protected:
+    GraphicsProgramTest() : OffscreenGraphicsTest(kProgramTestWidth, kProgramTestHeight) {}
+
     void SetUp() override {
-        ASSERT_TRUE(m_gl.ok()) << m_gl.log();
-        m_target.reset(SRenderer::CreateRenderTarget(kProgramTestWidth, kProgramTestHeight));
-        ASSERT_NE(m_target, nullptr);
-        m_graphics.reset(static_cast<SGpuGraphics*>(SRenderer::CreateGraphics(m_target.get())));
-        ASSERT_NE(m_graphics, nullptr);
+        OffscreenGraphicsTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         // Not the device's own white texture: as a mask it changes nothing, but the draws need the complete
         // program for it.
         m_white_mask = makeTexture(4, 4, std::vector<uint32_t>(16, 0xffffffffu));
@@ -66,7 +67,7 @@ protected:
         m_graphics.reset();
         m_picture.reset();
         m_textures.clear();
-        m_target.reset();
+        OffscreenGraphicsTest::TearDown();
     }
 
     STexture* makeTexture(unsigned width, unsigned height, std::vector<uint32_t> pixels) {
@@ -88,11 +89,8 @@ protected:
         return TestSupport::ReadBack(m_target.get());
     }
 
-    TestSupport::HeadlessGL m_gl;
-    Owned<SRenderTarget> m_target;
     Owned<SRenderTarget> m_picture;
     std::vector<Owned<STexture>> m_textures;
-    Owned<SGpuGraphics> m_graphics;
     STexture* m_white_mask = nullptr;
     STexture* m_texture = nullptr;
 };

@@ -4,8 +4,6 @@
 #include "orvapp/graphics/SPolygonPoint.h"
 #include "orvapp/renderer/SIndexBuffer.h"
 #include "orvapp/renderer/SMesh.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/SVertexBuffer.h"
 #include "tests/orvapp/GraphicsSupport.h"
 #include "tests/support/HeadlessGL.h"
@@ -21,7 +19,6 @@
 namespace {
 
 using namespace Orv;
-using GraphicsTest::Owned;
 using TestSupport::Rgba;
 
 struct StrokePoint {
@@ -41,23 +38,9 @@ const SColorF kHalfRed(1.0f, 0.0f, 0.0f, 0.5f);
 const Rgba kSingle{128, 0, 0, 128};
 const Rgba kClear{0, 0, 0, 0};
 
-class GraphicsStrokeTest : public ::testing::Test {
+class GraphicsStrokeTest : public GraphicsTest::OffscreenGraphicsTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_gl.ok()) << m_gl.log();
-        makeTarget(64, 64);
-    }
-    void TearDown() override {
-        m_graphics.reset();
-        m_target.reset();
-    }
-    void makeTarget(unsigned width, unsigned height) {
-        m_graphics.reset();
-        m_target.reset(SRenderer::CreateRenderTarget(width, height));
-        ASSERT_NE(m_target, nullptr);
-        m_graphics.reset(static_cast<SGpuGraphics*>(SRenderer::CreateGraphics(m_target.get())));
-        ASSERT_NE(m_graphics, nullptr);
-    }
+    GraphicsStrokeTest() : OffscreenGraphicsTest(64, 64) {}
 
     std::vector<StrokePoint> positions() const {
         std::vector<StrokePoint> result;
@@ -71,13 +54,6 @@ protected:
         const SVertexData& data = m_graphics->getBatchMesh()->getVertexBuffer()->data()[vertex];
         return {data.position.x, data.position.y};
     }
-    const SVertexData& vertex(unsigned i) const { return m_graphics->getBatchMesh()->getVertexBuffer()->data()[i]; }
-    std::vector<unsigned> indices() const {
-        SIndexBuffer* buffer = m_graphics->getBatchMesh()->getIndexBuffer();
-        return std::vector<unsigned>(buffer->data(), buffer->data() + buffer->size());
-    }
-    float alpha(unsigned i) const { return vertex(i).color.a; }
-    unsigned vertexCount() const { return m_graphics->getBatchMesh()->getVertexBuffer()->size(); }
     unsigned indexCount() const { return m_graphics->getBatchMesh()->getIndexBuffer()->size(); }
     void expectIndicesInRange() const {
         for (unsigned index : indices()) {
@@ -92,22 +68,6 @@ protected:
         return call->m_kind == SGpuGraphics::MeshRender ? static_cast<SGpuGraphics::DrawCall_MeshRender*>(call)
                                                         : nullptr;
     }
-
-    // Draws with `paint` on a cleared target and reads the picture back; also writes it as PNG.
-    TestSupport::Picture paint(const std::string& name, const std::function<void(SGpuGraphics&)>& paint) {
-        m_graphics->begin();
-        m_graphics->clear(SColorF(0.0f, 0.0f, 0.0f, 0.0f));
-        paint(*m_graphics);
-        m_graphics->end();
-        m_graphics->present();
-        TestSupport::Picture picture = TestSupport::ReadBack(m_target.get());
-        EXPECT_FALSE(picture.writePng(name).empty());
-        return picture;
-    }
-
-    TestSupport::HeadlessGL m_gl;
-    Owned<SRenderTarget> m_target;
-    Owned<SGpuGraphics> m_graphics;
 };
 
 // ---- pictures: helpers ----

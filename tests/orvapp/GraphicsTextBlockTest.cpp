@@ -4,8 +4,6 @@
 #include "orvapp/image/SImage.h"
 #include "orvapp/renderer/SIndexBuffer.h"
 #include "orvapp/renderer/SMesh.h"
-#include "orvapp/renderer/SRenderTarget.h"
-#include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/SVertexBuffer.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvapp/richtext/STextEditBlock.h"
@@ -25,21 +23,21 @@
 namespace {
 
 using namespace Orv;
-using GraphicsTest::Owned;
 using TestSupport::Rgba;
 
-class GraphicsTextBlockTest : public ::testing::Test {
+class GraphicsTextBlockTest : public GraphicsTest::OffscreenGraphicsTest {
 protected:
+    GraphicsTextBlockTest() : OffscreenGraphicsTest(400, 80) {}
+
     void SetUp() override {
         if (!GlyphTest::HaveTestFonts()) {
             GTEST_SKIP() << "fonts-wqy-microhei and fonts-dejavu-core are needed";
         }
-        ASSERT_TRUE(m_gl.ok()) << m_gl.log();
+        OffscreenGraphicsTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_family = SFontManager::Get()->getFont(GlyphTest::EnsureTestFonts().wqy)->familyName;
-        m_target.reset(SRenderer::CreateRenderTarget(400, 80));
-        ASSERT_NE(m_target, nullptr);
-        m_graphics.reset(static_cast<SGpuGraphics*>(SRenderer::CreateGraphics(m_target.get())));
-        ASSERT_NE(m_graphics, nullptr);
         std::vector<uint8_t> green(12 * 12 * 4, 0);
         for (size_t i = 0; i < 12 * 12; ++i) {
             green[i * 4 + 1] = 200;
@@ -52,8 +50,7 @@ protected:
     void TearDown() override {
         m_block.clear();
         m_image.reset();
-        m_graphics.reset();
-        m_target.reset();
+        OffscreenGraphicsTest::TearDown();
     }
 
     STextBlock::Span& span(STextBlock::Paragraph& paragraph, const char* text, uint16_t size = 18) {
@@ -105,10 +102,7 @@ protected:
         return count;
     }
 
-    TestSupport::HeadlessGL m_gl;
     U8String m_family;
-    Owned<SRenderTarget> m_target;
-    Owned<SGpuGraphics> m_graphics;
     std::unique_ptr<SImage> m_image;
     STextBlock m_block;
 };

@@ -1,10 +1,6 @@
 #include "orvapp/graphics/SGpuGraphics.h"
-#include "orvapp/renderer/SIndexBuffer.h"
-#include "orvapp/renderer/SMesh.h"
-#include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STexture.h"
-#include "orvapp/renderer/SVertexBuffer.h"
 #include "tests/orvapp/GraphicsSupport.h"
 #include "tests/support/HeadlessGL.h"
 
@@ -23,19 +19,14 @@ const SColorF kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const SRectF kWholeTexture(-1.0f, -1.0f, -1.0f, -1.0f);
 const SRectF kWholeSlice(0.0f, 0.0f, 0.0f, 0.0f);
 
-class GraphicsTextureTest : public ::testing::Test {
+class GraphicsTextureTest : public GraphicsTest::OffscreenGraphicsTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_gl.ok()) << m_gl.log();
-        m_target.reset(SRenderer::CreateRenderTarget(128, 96));
-        ASSERT_NE(m_target, nullptr);
-        m_graphics.reset(static_cast<SGpuGraphics*>(SRenderer::CreateGraphics(m_target.get())));
-        ASSERT_NE(m_graphics, nullptr);
-    }
+    GraphicsTextureTest() : OffscreenGraphicsTest(128, 96) {}
+
     void TearDown() override {
         m_graphics.reset();
         m_textures.clear();
-        m_target.reset();
+        OffscreenGraphicsTest::TearDown();
     }
 
     STexture* makeTexture(unsigned width, unsigned height, std::vector<uint32_t> pixels = {}) {
@@ -45,17 +36,8 @@ protected:
         m_textures.emplace_back(SRenderer::CreateTexture(width, height, pixels.data(), STextureDesc()));
         return m_textures.back().get();
     }
-    const SVertexData& vertex(unsigned i) const { return m_graphics->getBatchMesh()->getVertexBuffer()->data()[i]; }
-    unsigned vertexCount() const { return m_graphics->getBatchMesh()->getVertexBuffer()->size(); }
-    std::vector<unsigned> indices() const {
-        SIndexBuffer* buffer = m_graphics->getBatchMesh()->getIndexBuffer();
-        return std::vector<unsigned>(buffer->data(), buffer->data() + buffer->size());
-    }
 
-    TestSupport::HeadlessGL m_gl;
-    Owned<SRenderTarget> m_target;
     std::vector<Owned<STexture>> m_textures;
-    Owned<SGpuGraphics> m_graphics;
 };
 
 TEST_F(GraphicsTextureTest, TextureQuadInsetsSourceByHalfAPixel) {
