@@ -310,7 +310,9 @@ void SGpuGraphics::strokeLine(const SPen& pen, const SVec3& from, const SVec3& t
             return;
         }
         // Thin: coverage falls linearly from the spine to the full thickness on either side.
-        if (strokePixelLine(color, a, b, h, fadeStart, fadeEnd, pattern != nullptr ? &placed : nullptr)) {
+        // In pixels only where no model transform moves the line off them.
+        if (m_model_matrix == SMatrix4x4::Identity() &&
+            strokePixelLine(color, a, b, h, fadeStart, fadeEnd, pattern != nullptr ? &placed : nullptr)) {
             return;
         }
         const float w = 2.0f * h;

@@ -257,6 +257,7 @@ TEST_F(GraphicsStrokeTest, ThinLinesAlongPixelRowsAndColumnsAreTheirPixels) {
         float thickness;
         float alpha;
         float dash, gap, phase; // no dashes for dash 0
+        SMatrix4x4 model = SMatrix4x4::Identity();
     };
     const Case cases[] = {
         {"ColumnOnCentres", {10.0f, 4.0f, 0.0f}, {10.0f, 40.0f, 0.0f}, 1.0f, 1.0f, 0, 0, 0},
@@ -269,8 +270,20 @@ TEST_F(GraphicsStrokeTest, ThinLinesAlongPixelRowsAndColumnsAreTheirPixels) {
         {"DashedRowFadingEnds", {3.3f, 20.6f, 0.0f}, {42.1f, 20.6f, 0.0f}, 0.45f, 1.0f, 3.0f, 2.0f, 1.2f},
         {"DashedColumnGapsOverBothEnds", {30.2f, 2.3f, 0.0f}, {30.2f, 39.3f, 0.0f}, 0.6f, 1.0f, 4.0f, 3.0f, 0.0f},
         {"DashedRowLeftwards", {40.7f, 8.4f, 0.0f}, {4.1f, 8.4f, 0.0f}, 0.9f, 0.5f, 2.5f, 1.5f, 3.3f},
+        // Under a model transform the line is no longer where its pixels would be: drawn as an outline.
+        {"ScaledColumn",
+         {10.0f, 4.0f, 0.0f},
+         {10.0f, 26.0f, 0.0f},
+         0.8f,
+         1.0f,
+         0,
+         0,
+         0,
+         SMatrix4x4::Scale3D(SVec3(1.5f, 1.5f, 1.0f))},
+        {"TurnedRow", {4.0f, 20.0f, 0.0f}, {30.0f, 20.0f, 0.0f}, 0.8f, 1.0f, 0, 0, 0, SMatrix4x4::RotationZ(-20.0f)},
     };
     const auto draw = [](SGpuGraphics& g, const Case& c, const SVec3& to) {
+        g.setModelMatrix(c.model);
         const SPen pen(SColorF(1.0f, 1.0f, 1.0f, c.alpha), c.thickness);
         if (c.dash > 0.0f) {
             g.drawDashedLine(pen, c.from, to, c.dash, c.gap, c.phase);
@@ -298,7 +311,9 @@ TEST_F(GraphicsStrokeTest, ThinLinesAlongPixelRowsAndColumnsAreTheirPixels) {
         const TestSupport::Picture pixels = paint(name, [&](SGpuGraphics& g) { draw(g, c, c.to); });
         m_graphics->begin();
         draw(*m_graphics, c, c.to);
-        EXPECT_LE(longTriangles(), 2);
+        if (c.model == SMatrix4x4::Identity()) {
+            EXPECT_LE(longTriangles(), 2);
+        }
         const TestSupport::Picture outline = paint(name + "_Reference", [&](SGpuGraphics& g) { draw(g, c, off); });
         m_graphics->begin();
         draw(*m_graphics, c, off);
