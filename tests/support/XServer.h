@@ -100,6 +100,19 @@ public:
             m_problem = "Xvfb did not start on any display from :90 to :189";
             return;
         }
+        // The socket can be there before the server takes connections; openbox started then gives up at once, and
+        // on a loaded machine three starts in a row could all come too early.
+        const bool answering = WaitUntil(
+            [&] {
+                int status = -1;
+                run({"xprop", "-root", "QVK_NOTHING"}, &status);
+                return status == 0;
+            },
+            40.0);
+        if (!answering) {
+            m_problem = "Xvfb on " + m_display + " did not take connections";
+            return;
+        }
         // Through env, so that this display wins over a DISPLAY the test process already has. openbox is up once
         // it has announced itself on the root window; on a loaded machine it can take a while, or give up early
         // (it is then started again).
@@ -192,8 +205,10 @@ public:
 
 private:
     bool tryStart(int number, int dpi) {
+        // -noreset: by default the server resets whenever its last client leaves, and a probe that comes and goes
+        // before openbox has connected would reset it under openbox's feet.
         std::vector<std::string> arguments = {
-            "Xvfb", ":" + std::to_string(number), "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+            "Xvfb", ":" + std::to_string(number), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"};
         if (dpi > 0) {
             arguments.push_back("-dpi");
             arguments.push_back(std::to_string(dpi));
