@@ -112,15 +112,7 @@ protected:
     int mappedAboutWindows() const { return static_cast<int>(TestSupport::MappedWindows(*s_server, "Window").size()); }
     void drag(int dx, int dy) {
         const TestSupport::XWindowRect start = geometry(xid);
-        s_server->xdotool({"mousedown", "1"});
-        // The manager takes the drag over once the program has handed it the press: a move before that is
-        // lost, so a one-pixel step is made until the window follows.
-        int nudge = 0;
-        ASSERT_TRUE(pumpUntil([&] {
-            nudge = 1 - nudge;
-            s_server->xdotool({"mousemove_relative", "--", nudge == 1 ? "1" : "-1", "0"});
-            return geometry(xid).x != start.x;
-        })) << "the manager never took the drag";
+        pressToDragWindow(xid);
         for (int step = 1; step <= 2; ++step) {
             s_server->xdotool({"mousemove_relative", "--", std::to_string(dx / 2), std::to_string(dy / 2)});
             EXPECT_TRUE(pumpUntil([&] { return std::abs(geometry(xid).x - (start.x + step * (dx / 2))) <= 1; }))

@@ -189,6 +189,24 @@ protected:
                    return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
                });
     }
+    // Moves the X pointer onto the middle of `widget` of the window `xid` until the widget is under it there:
+    // a move the window has not heard (it came before the window took the pointer) is made again, a pixel off.
+    void pointAt(Orv::SWidget* widget, const std::string& xid) {
+        const Orv::SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
+        const std::string x = std::to_string(static_cast<int>(at.x));
+        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(widget);
+        ASSERT_NE(context, nullptr);
+        int nudge = 1;
+        ASSERT_TRUE(pumpUntil([&] {
+            if (FrontIsIn(context, widget)) {
+                return true;
+            }
+            nudge = 1 - nudge;
+            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + nudge)});
+            return false;
+        })) << "the pointer never reached "
+            << widget->getIDName().data();
+    }
     // A left click on the middle of `widget`, through its window's GUI context once the widget is under the
     // pointer there.
     void click(const Orv::SWidget* widget) {

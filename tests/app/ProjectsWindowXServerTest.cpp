@@ -153,22 +153,9 @@ TEST_F(ProjectsWindowXServerTest, AnAutoSaveOpensByItsButtonWithTheRecoveryNotic
 
     // A real click on the first item's "打开".
     Orv::SBorder* button = items[0]->getOpenButton();
-    const Orv::SRectF rect = button->getGeometry().getPixelRect();
     s_server->xdotool({"windowactivate", "--sync", xid});
     pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
-    // Until the button is under the pointer: a move the window has not heard is made again, a pixel off.
-    const int x = static_cast<int>((rect.left + rect.right) / 2.0f);
-    const int y = static_cast<int>((rect.top + rect.bottom) / 2.0f);
-    Orv::SGuiContext* context = window->getContext();
-    int nudge = 1;
-    ASSERT_TRUE(pumpUntil([&] {
-        if (AppTest::FrontIsIn(context, button)) {
-            return true;
-        }
-        nudge = 1 - nudge;
-        s_server->xdotool({"mousemove", "--window", xid, std::to_string(x - nudge), std::to_string(y)});
-        return false;
-    })) << "the pointer never reached the button";
+    pointAt(button, xid);
     s_server->xdotool({"click", "1"});
     ASSERT_TRUE(pumpUntil([&] { return kept.get() == nullptr || kept->isDestroyed(); })) << "the window stayed";
     EXPECT_EQ(m_app->getCurrentProjectPath(), Orv::U8String(newest.c_str()));

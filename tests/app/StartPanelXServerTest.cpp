@@ -180,24 +180,6 @@ protected:
     }
     std::string home() const { return m_home->path().string(); }
 
-    // Moves the pointer onto the middle of `widget` of the window `xid` until the widget is under it there: a
-    // move the window has not heard (it came before the window took the pointer) is made again, a pixel off.
-    void pointAt(Orv::SWidget* widget, const std::string& xid) {
-        const Orv::SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
-        const std::string x = std::to_string(static_cast<int>(at.x));
-        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(widget);
-        ASSERT_NE(context, nullptr);
-        int nudge = 0;
-        ASSERT_TRUE(pumpUntil([&] {
-            if (AppTest::FrontIsIn(context, widget)) {
-                return true;
-            }
-            nudge = 1 - nudge;
-            s_server->xdotool({"mousemove", "--window", xid, x, std::to_string(static_cast<int>(at.y) + nudge)});
-            return false;
-        })) << "the pointer never reached "
-            << widget->getIDName().data();
-    }
     void click(Orv::SWidget* widget, const std::string& xid) {
         pointAt(widget, xid);
         s_server->xdotool({"click", "1"});

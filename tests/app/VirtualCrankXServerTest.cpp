@@ -208,15 +208,7 @@ TEST_F(VirtualCrankXServerTest, APressOnThePlateMovesTheWindow) {
     ASSERT_TRUE(pumpUntil([&] { return crank->getAppWindow()->getHitArea() == SAppWindow::HitArea::Caption; }))
         << static_cast<int>(crank->getAppWindow()->getHitArea());
     EXPECT_FALSE(crank->isHovering());
-    s_server->xdotool({"mousedown", "1"});
-    // The manager takes the drag over once the program has handed it the press: a move before that is lost,
-    // so a one-pixel step is made until the window follows.
-    int nudge = 0;
-    ASSERT_TRUE(pumpUntil([&] {
-        nudge = 1 - nudge;
-        s_server->xdotool({"mousemove_relative", "--", nudge == 1 ? "1" : "-1", "0"});
-        return geometry(xid).x != before.x;
-    })) << "the manager never took the drag";
+    pressToDragWindow(xid);
     for (int step = 1; step <= 2; ++step) {
         s_server->xdotool({"mousemove_relative", "--", "40", "30"});
         EXPECT_TRUE(pumpUntil([&] { return std::abs(geometry(xid).x - (before.x + 40 * step)) <= 1; })) << step;

@@ -95,24 +95,9 @@ protected:
     }
     // A left click at the middle of `widget` of the main window.
     void click(Orv::SWidget* widget) {
-        const Orv::SVec2 at = widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
-        const std::string x = std::to_string(static_cast<int>(at.x));
-        const std::string y = std::to_string(static_cast<int>(at.y));
         s_server->xdotool({"windowactivate", "--sync", m_xid});
         pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }, 10.0);
-        // Until the widget is under the pointer: a move the window has not heard is made again, a pixel off.
-        Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(widget);
-        ASSERT_NE(context, nullptr);
-        int nudge = 1;
-        ASSERT_TRUE(pumpUntil([&] {
-            if (AppTest::FrontIsIn(context, widget)) {
-                return true;
-            }
-            nudge = 1 - nudge;
-            s_server->xdotool(
-                {"mousemove", "--window", m_xid, x, nudge == 0 ? y : std::to_string(static_cast<int>(at.y) + 1)});
-            return false;
-        }));
+        pointAt(widget, m_xid);
         s_server->xdotool({"click", "1"});
     }
     // The main window as PNG in the test-output folder.

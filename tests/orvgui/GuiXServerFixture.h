@@ -158,6 +158,19 @@ protected:
             return false;
         });
     }
+    // Presses the left button where the pointer is, over a part of window `xid` that moves the window, and
+    // returns once the window manager has taken the drag over: it does so once the program has handed it the
+    // press, and a move before that is lost, so a one-pixel step is made until the window follows.
+    void pressToDragWindow(const std::string& xid) {
+        const int before = geometry(xid).x;
+        s_server->xdotool({"mousedown", "1"});
+        int nudge = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            nudge = 1 - nudge;
+            s_server->xdotool({"mousemove_relative", "--", nudge == 1 ? "1" : "-1", "0"});
+            return geometry(xid).x != before;
+        })) << "the manager never took the drag";
+    }
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's
     // connection brings it into the queue, which is then taken whole, and a frame ends.
     void takeInput() {
