@@ -74,6 +74,17 @@ public:
             m_app->pump();
         }
     }
+    // Pumps until `done` holds, at most `frames` times: on an X server a new window size arrives with the
+    // window manager's answer, some frames later. Returns whether it held.
+    bool pumpUntil(const std::function<bool()>& done, int frames = 2000) const {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) {
+                return true;
+            }
+            m_app->pump();
+        }
+        return done();
+    }
 
 private:
     std::string m_folder;

@@ -10,6 +10,7 @@
 // BM_MidiFileReadWarm reads again and again in one process: the heap then already holds the memory, so it
 // measures the warm case only.
 // The file stays in the temporary folder as MidiReadBench.mid.
+#include "orvcore/platform/PlatformConsole.h"
 #include "orvcore/string/U8String.h"
 #include "qvkcore/midi/MessageReader.h"
 #include "qvkcore/midi/MetaMessage.h"
@@ -298,6 +299,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--read-once") == 0) {
         return readOnce(argv[2]);
     }
+    // Log lines on standard error: standard output holds only the report.
+    Orv::Platform::SetConsoleStream(Orv::Platform::ConsoleStream::StandardError);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

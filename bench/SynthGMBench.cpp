@@ -2,10 +2,12 @@
 // 16 channels (15 instruments and drums), three-note chords on every beat held past the next one, so that
 // release tails overlap, for 30 seconds at 44.1 kHz in the player's 64-frame blocks.
 //
-// The "rtf" counter is seconds of audio rendered per second of wall time. With QVK_GM_MIDI=<path> in the
-// environment the piece is also written there as a Standard MIDI File, so that bench/compare-fluidsynth.sh
-// can render the same notes with fluidsynth.
+// The "rtf" counter is seconds of audio rendered per second of the process's processor time (the thread's, as
+// the benchmark times it), "peak_voices" the most voices sounding at once, counted in an untimed pass. With
+// QVK_GM_MIDI=<path> in the environment the piece is also written there as a Standard MIDI File, so that
+// bench/compare-fluidsynth.sh can render the same notes with fluidsynth at that polyphony.
 #include "qvkeditor/synth/sf2/SF2Synth.h"
+#include "qvkeditor/synth/sf2/SF2Voice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,7 +145,8 @@ void BM_GeneralMidiPiece(benchmark::State& state) {
     std::vector<float> buffer(2 * Block);
     double peak = 0.0;
     int nonFinite = 0;
-    for (auto _ : state) {
+    // One rendering of the piece; afterBlock runs after each block.
+    const auto render = [&](auto&& afterBlock) {
         SF2Synth engine;
         engine.setOutput(0, Rate, GainDB);
         engine.linkBank(bank.get());
@@ -169,19 +172,34 @@ void BM_GeneralMidiPiece(benchmark::State& state) {
                 }
             }
             engine.renderFloat(buffer.data(), Block, 0);
+            afterBlock(engine);
+        }
+    };
+    // The polyphony the piece needs, untimed: fluidsynth is compared at this many voices or more.
+    int peakVoices = 0;
+    render([&](const SF2Synth& engine) {
+        int sounding = 0;
+        for (int32_t v = 0; v < engine.voiceCount; ++v) {
+            sounding += engine.voices[v].playingPreset >= 0 ? 1 : 0;
+        }
+        peakVoices = std::max(peakVoices, sounding);
+    });
+    for (auto _ : state) {
+        render([&](const SF2Synth&) {
             for (const float v : buffer) {
                 nonFinite += std::isfinite(v) ? 0 : 1;
                 peak = std::max(peak, static_cast<double>(std::fabs(v)));
             }
-        }
+        });
         benchmark::DoNotOptimize(buffer.data());
     }
     state.counters["rtf"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * Seconds, benchmark::Counter::kIsRate);
     state.counters["peak"] = peak;
+    state.counters["peak_voices"] = peakVoices;
     state.counters["nonfinite"] = nonFinite;
 }
 
 } // namespace
 
-BENCHMARK(BM_GeneralMidiPiece)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GeneralMidiPiece)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,9 @@
 // execution. Processor time per frame. The lane finds the notes in view through the note index, so the cost
 // follows the notes in view, not the song: BM_VelocityLaneStart and BM_VelocityLaneEnd (the initial zoom at the
 // song's start and at its end) must cost alike; BM_VelocityLaneWholeSong has every note of the edit track in
-// view. Counters: the stems drawn and the edit track's notes. Run it on an X server (xvfb-run
-// build/rel/bin/bench_VelocityLaneBench); without DISPLAY it uses SDL's offscreen driver.
+// view. Counters: the stems drawn and the edit track's notes. Run it on an X server whose screen holds the
+// window (xvfb-run -s '-screen 0 1920x1080x24' build/rel/bin/bench_VelocityLaneBench); without DISPLAY it uses
+// SDL's offscreen driver.
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -59,6 +60,12 @@ void RunFrames(benchmark::State& state, Place place) {
     Qvk::UIMidiView* view = panel != nullptr ? panel->getMidiView() : nullptr;
     if (lane == nullptr || view == nullptr) {
         state.SkipWithError("no MIDI panel");
+        return;
+    }
+    // A lane of no width measures nothing: wait until the window manager's size has been laid out.
+    if (!program.pumpUntil([&] { return lane->getViewSize().x >= 1000.0f && view->getViewSize().x >= 1000.0f; })) {
+        state.SkipWithError(
+            "the lane was not laid out at the window's size (is the X screen smaller than 1920 x 1080?)");
         return;
     }
     const auto endTick = static_cast<float>(editor.getProject()->getMaxTick());

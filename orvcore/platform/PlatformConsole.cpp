@@ -1,5 +1,6 @@
 #include "orvcore/platform/PlatformConsole.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -17,10 +18,17 @@ std::string ansiColour(int attribute) {
     return "\x1b[" + std::to_string(code) + "m";
 }
 
+std::atomic<bool> consoleToStandardError{false};
+
 } // namespace
 
+void SetConsoleStream(ConsoleStream stream) {
+    consoleToStandardError.store(stream == ConsoleStream::StandardError, std::memory_order_relaxed);
+}
+
 void WriteConsoleLine(const char* utf8, size_t size, int attribute) {
-    const bool colour = attribute >= 0 && attribute <= 15 && isatty(fileno(stdout)) != 0;
+    std::FILE* out = consoleToStandardError.load(std::memory_order_relaxed) ? stderr : stdout;
+    const bool colour = attribute >= 0 && attribute <= 15 && isatty(fileno(out)) != 0;
     std::string line;
     line.reserve(size + 16);
     if (colour) {
@@ -31,9 +39,9 @@ void WriteConsoleLine(const char* utf8, size_t size, int attribute) {
         line += "\x1b[0m";
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    // Lines must survive a crash even when standard output is a file or a pipe.
-    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), out);
+    // Lines must survive a crash even when the stream is a file or a pipe.
+    std::fflush(out);
 }
 
 size_t FormatLocalTime(const char* format, char* out, size_t capacity) {

@@ -11,9 +11,14 @@ inline constexpr int ConsoleRed = 4;
 inline constexpr int ConsoleBright = 8;
 inline constexpr int ConsoleUnchanged = -1;
 
-// Writes one line (UTF-8 bytes without line feed) and a line feed to standard output as one write, so
+// Where console lines go. Standard output by default; a program whose standard output is data (a benchmark's
+// JSON report) sends its log lines to standard error instead.
+enum class ConsoleStream { StandardOutput, StandardError };
+void SetConsoleStream(ConsoleStream stream);
+
+// Writes one line (UTF-8 bytes without line feed) and a line feed to the console stream as one write, so
 // lines from several threads do not mix, and flushes it. `attribute` (0-15, or ConsoleUnchanged) colours the line with
-// ANSI escapes only when standard output is a terminal; the colour is reset before the line feed so the
+// ANSI escapes only when that stream is a terminal; the colour is reset before the line feed so the
 // shell is not left coloured.
 void WriteConsoleLine(const char* utf8, size_t size, int attribute);
 
