@@ -434,8 +434,18 @@ void CMainWindow::FinishInstall() {
         FailInstall("程序完整性校验失败");
         return;
     }
-    if (!WriteRegistryAndShortcuts(m_installDirectory, m_ownVersion, DesktopPathsFromEnvironment(), m_createdFolders)) {
-        ShowMessageBox(this, "注册表或lnk写入失败或不完整，请尝试重新安装！", "安装失败", CMessageIcon::Error);
+    bool recordWritten = false;
+    if (!WriteRegistryAndShortcuts(m_installDirectory, m_ownVersion, DesktopPathsFromEnvironment(), m_createdFolders,
+                                   &recordWritten)) {
+        // Without a record the uninstaller could not find the files: the run takes them back itself.
+        if (!recordWritten) {
+            FailInstall("注册表或lnk写入失败或不完整");
+            return;
+        }
+        ShowMessageBox(this,
+                       "注册表或lnk写入失败或不完整，请尝试重新安装！\n"
+                       "安装记录已写入，也可用“Quavertonwick-拆卸”删除已安装的程序。",
+                       "安装失败", CMessageIcon::Error);
         application.Quit();
         return;
     }

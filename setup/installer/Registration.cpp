@@ -248,7 +248,10 @@ std::string ProjectMimeXml() {
 }
 
 bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& version, const CDesktopPaths& paths,
-                               std::vector<std::string> createdFolders) {
+                               std::vector<std::string> createdFolders, bool* recordWritten) {
+    if (recordWritten != nullptr) {
+        *recordWritten = false;
+    }
     if (paths.dataHome.empty()) {
         std::fprintf(stderr, "no data folder (HOME and XDG_DATA_HOME are not set)\n");
         return false;
@@ -297,14 +300,16 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
         desktopFiles.push_back(paths.desktopDir + "/" + kReadmeLink);
     }
     const std::string mimeApps = paths.configHome.empty() ? "" : paths.configHome + "/mimeapps.list";
+    std::vector<std::string> madeNow;
     for (const std::string& made : {recordFolder, mimePackages, iconFolder, applications, paths.configHome}) {
         if (!made.empty()) {
-            CreateDirectoryChain(made, &createdFolders);
+            CreateDirectoryChain(made, &madeNow);
         }
     }
     for (const auto& [source, installed] : appIcons) {
-        CreateDirectoryChain(installed.substr(0, installed.rfind('/')), &createdFolders);
+        CreateDirectoryChain(installed.substr(0, installed.rfind('/')), &madeNow);
     }
+    createdFolders.insert(createdFolders.end(), madeNow.begin(), madeNow.end());
     if (!mimeApps.empty() && !Exists(mimeApps) &&
         std::find(createdFiles.begin(), createdFiles.end(), mimeApps) == createdFiles.end()) {
         createdFiles.push_back(mimeApps);
@@ -330,7 +335,12 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
         "\n}\n";
     if (!WriteFileAtomically(recordPath, record)) {
         std::fprintf(stderr, "cannot write the install record %s\n", recordPath.c_str());
+        // Without a record nothing could remove these again.
+        RemoveCreatedFolders(madeNow);
         return false;
+    }
+    if (recordWritten != nullptr) {
+        *recordWritten = true;
     }
 
     // The .qvp association: the MIME type, its icon and the program as its default application. As with

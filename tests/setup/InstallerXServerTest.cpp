@@ -1027,15 +1027,38 @@ TEST_F(InstallerWindowTest, ARepairThatFillsTheDiskKeepsTheRecordForTheUninstall
               (std::vector<std::string>{"Quavertonwick", "readme.txt", "resources/qvp.png", "files.list"}));
 }
 
-TEST_F(InstallerWindowTest, ARecordThatCannotBeWrittenIsARegistrationFailure) {
+TEST_F(InstallerWindowTest, ARegistrationFailureSaysWhetherTheUninstallerCanRemoveTheRest) {
     const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
-    // A file where the record's folder belongs.
-    WriteFile(DataHome() / "Quavertonwick", "in the way");
-    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
-    PressInstall(window);
-    EXPECT_TRUE(PumpToFinish(window));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 注册表或lnk写入失败或不完整，请尝试重新安装！"});
-    EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+    const std::string target = m_home.string() + "/.local/opt/Quavertonwick";
+    {
+        SCOPED_TRACE("the record cannot be written");
+        // A file where the record's folder belongs: without a record the run takes its files back.
+        WriteFile(DataHome() / "Quavertonwick", "in the way");
+        const auto before = Listing(m_home);
+        Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+        PressInstall(window);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 注册表或lnk写入失败或不完整\n"
+                                                       "本次安装新建的文件和文件夹已删除，请检查磁盘空间后重新安装。"});
+        EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+        EXPECT_EQ(Listing(m_home), before);
+        fs::remove(DataHome() / "Quavertonwick");
+    }
+    {
+        SCOPED_TRACE("a desktop link cannot be written");
+        fs::create_directories(m_home / "Desktop/Quavertonwick-使用说明.desktop/in-the-way");
+        Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+        PressInstall(window);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 注册表或lnk写入失败或不完整，请尝试重新安装！\n"
+                                                       "安装记录已写入，也可用“Quavertonwick-拆卸”删除已安装的程序。"});
+        EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+        // The files stay, and the record that names them.
+        const auto record = Setup::DetectInstalledVersion(InstallRecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->location, target);
+        EXPECT_TRUE(fs::exists(target + "/Quavertonwick"));
+    }
 }
 
 TEST_F(InstallerWindowTest, CloseIsRefusedWhileUnpacking) {
