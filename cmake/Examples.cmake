@@ -40,5 +40,8 @@ function(qvk_add_examples)
                        COMMENT "Packing resources/examples.pkg"
                        VERBATIM)
     add_custom_target(qvk_examples ALL DEPENDS ${package})
+    # Beside the program, so in the installer's archive too (see qvk_copy_resources).
+    set_property(GLOBAL APPEND PROPERTY QVK_RUNTIME_FILES resources/examples.pkg)
+    set_property(GLOBAL APPEND PROPERTY QVK_RUNTIME_TARGETS qvk_examples)
     add_dependencies(Quavertonwick qvk_examples)
 endfunction()

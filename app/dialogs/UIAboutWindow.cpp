@@ -254,7 +254,10 @@ void UIAboutWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         .PushChild(0)[Orv::ControlParts::Make<Orv::SAppWindowHitArea>(dragArgs)]
         .PushChild(0)[Orv::ControlParts::Make<Orv::SHorizontalBox>(rowArgs)]
         .PushChild(0)[m_close_button];
-    addWidget(Orv::ControlParts::Make<Orv::SBorder>(cardArgs));
+    auto* card = Orv::ControlParts::Make<Orv::SBorder>(cardArgs);
+    addWidget(card);
+    // Without a compositor the see-through margin would show black: the window is cut to the card.
+    setOpaquePanel(card);
 }
 
 } // namespace Qvk

@@ -209,6 +209,18 @@ void UIVirtualCrankWindow::onDestruct() {
 }
 
 void UIVirtualCrankWindow::onPaint(Orv::SGraphics* graphics) {
+    // Without a compositor the see-through window shows black where it paints nothing: it is cut to the disc
+    // the crank sweeps (the knob reaches past the backdrop's square when the arm points to a side), which
+    // also holds the backdrop's rounded square.
+    if (Orv::SAppWindow* native = getAppWindow()) {
+        const Orv::SRectF pixels = getGeometry().getPixelRect();
+        const float diameter = std::min(pixels.right - pixels.left, pixels.bottom - pixels.top);
+        Orv::SOpaqueArea area;
+        area.rect = Orv::SRect(0, 0, static_cast<int32_t>(std::lround(pixels.right - pixels.left)),
+                               static_cast<int32_t>(std::lround(pixels.bottom - pixels.top)));
+        area.top_left = area.top_right = area.bottom_left = area.bottom_right = diameter / 2.0f;
+        native->setOpaqueArea(area);
+    }
     Orv::SAbstractWindow::onPaint(graphics);
     const Orv::SVec2 size = getGeometry().getSize();
     const Orv::SVec2 centre = size / 2.0f;

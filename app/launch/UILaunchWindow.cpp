@@ -143,7 +143,10 @@ void UILaunchWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         .Margin(Orv::SRectF(20.0f, 70.0f, 20.0f, 20.0f), false);
     panelArgs[Orv::ControlParts::Make<Orv::SBorder>(textureArgs)];
     panelArgs[Orv::ControlParts::Make<Orv::SHorizontalBox>(rowArgs)];
-    addWidget(Orv::ControlParts::Make<Orv::SBorder>(panelArgs));
+    auto* panel = Orv::ControlParts::Make<Orv::SBorder>(panelArgs);
+    addWidget(panel);
+    // Without a compositor the see-through margin would show black: the window is cut to the panel.
+    setOpaquePanel(panel);
 }
 
 void UILaunchWindow::onTick(float seconds) {

@@ -6,10 +6,13 @@
 #include "orvcore/string/SEncoding.h"
 #include "orvcore/string/U16String.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
+#include "orvgui/style/SBorder_Style.h"
+#include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SGuiContext.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace Orv {
 
@@ -247,6 +250,26 @@ SWidget* SAbstractWindow::getParentWindowWidget() {
 SColorF SAbstractWindow::getClearColor() {
     const SAbstractWindow_Style* style = getStyle();
     return style != nullptr ? style->getBackgroundColor() : SColorF::Transparent;
+}
+
+void SAbstractWindow::onPaint(SGraphics* graphics) {
+    if (m_opaque_panel != nullptr && m_app_window != nullptr) {
+        // The panel's rounded rectangle in client pixels; the native window ignores an unchanged one.
+        const SGeometry& geometry = m_opaque_panel->getGeometry();
+        const SRectF rect = geometry.getPixelRect();
+        const float scale = geometry.getLayoutScale();
+        const SRectCornerF radius = m_opaque_panel->getStyle()->getBorderRadius();
+        SOpaqueArea area;
+        area.rect =
+            SRect(static_cast<int32_t>(std::lround(rect.left)), static_cast<int32_t>(std::lround(rect.top)),
+                  static_cast<int32_t>(std::lround(rect.right)), static_cast<int32_t>(std::lround(rect.bottom)));
+        area.top_left = radius.top_left * scale;
+        area.top_right = radius.top_right * scale;
+        area.bottom_left = radius.bottom_left * scale;
+        area.bottom_right = radius.bottom_right * scale;
+        m_app_window->setOpaqueArea(area);
+    }
+    SControlWidget::onPaint(graphics);
 }
 
 void SAbstractWindow::onNativeWindowMaximize(bool) {}

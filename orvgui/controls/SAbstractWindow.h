@@ -11,6 +11,7 @@ namespace Orv {
 
 class SAbstractWindow_Style;
 class SAppWindow;
+class SBorder;
 class SGuiContext;
 
 // How show presents the native window.
@@ -73,6 +74,11 @@ public:
     // The native window's style fields that, when changed, are passed on to a window already shown.
     static bool NativeStyleChanged(const SWindowStyle& current, const SWindowStyle& wanted);
 
+    // The rounded panel a window with a see-through background draws itself on (null: none). Its rounded
+    // rectangle is reported to the native window at every paint, which cuts the window to it where no
+    // compositor blends the see-through margin (as SWindow does with its frame).
+    void setOpaquePanel(SBorder* panel) { m_opaque_panel = panel; }
+
 protected:
     void onConstruct(SAbstractConstructArgs* args) override;
     void onStyleUpdate() override;
@@ -81,6 +87,7 @@ protected:
     SGuiContext* getOwnContext() const override { return m_context; }
     SWidget* getParentWindowWidget() override;
     SColorF getClearColor() override;
+    void onPaint(SGraphics* graphics) override;
     void onNativeWindowMaximize(bool maximized) override;
     void onNativeWindowMinimize(bool minimized) override;
     void onNativeWindowFocus() override;
@@ -101,7 +108,8 @@ private:
     SAppWindow* m_app_window = nullptr;
     SAbstractWindow* m_parent_window = nullptr; // not owned
     SVec2 m_position;
-    bool m_dropping_native = false; // inside destroyNativeWindow
+    bool m_dropping_native = false;    // inside destroyNativeWindow
+    SBorder* m_opaque_panel = nullptr; // owned by the widget tree
 };
 
 class SAbstractWindow::ConstructArgs : public SControlWidget::ConstructArgs {

@@ -18,11 +18,14 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace Setup::Installer {
@@ -57,7 +60,7 @@ SDL_Rect ScreenBounds() {
 
 } // namespace
 
-CMainWindow::CMainWindow(const CSetupResources& resources) : freeSpaceProbe(FreeBytesAt), m_resources(resources) {
+CMainWindow::CMainWindow(const CSetupResources& resources) : freeSpaceProbe(FreeSpaceAt), m_resources(resources) {
     m_installed = DetectInstalledVersion();
     m_mode =
         ChooseInstallMode(m_installed.has_value(), m_installed ? m_installed->version : std::nullopt, m_ownVersion);
@@ -269,6 +272,15 @@ void CMainWindow::OnTick() {
     if (m_unpackState != CUnpackState::Unpacking) {
         return;
     }
+    if (m_workerDone.load() && m_failedEntry.load() >= 0) {
+        m_unpackState = CUnpackState::Finished;
+        if (m_worker.joinable()) {
+            m_worker.join();
+        }
+        FailInstall("无法写入文件：" + Printable(m_archive.Entries()[static_cast<size_t>(m_failedEntry.load())].name) +
+                    "（磁盘空间不足或没有写入权限）");
+        return;
+    }
     // The bar eases toward the real fraction by 5 % of the gap a frame.
     const int total = m_entryTotal.load();
     const int done = m_extractedEntries.load();
@@ -300,16 +312,24 @@ void CMainWindow::Install() {
         ShowMessageBox(this, "路径无效", "Error", CMessageIcon::Error);
         return;
     }
-    const std::optional<std::uint64_t> freeBytes = freeSpaceProbe ? freeSpaceProbe(target) : std::nullopt;
-    if (!freeBytes) {
+    // Desktops find a menu entry's program by its Exec path before they expand "%%" in it, so a program
+    // below a folder whose name holds "%" could be installed but never started from the menu.
+    if (target.find('%') != std::string::npos) {
+        ShowMessageBox(this, "安装位置的路径中不能含有“%”，请选择其他位置", "Error", CMessageIcon::Error);
+        return;
+    }
+    const std::optional<CFreeSpace> space = freeSpaceProbe ? freeSpaceProbe(target) : std::nullopt;
+    if (!space) {
         ShowMessageBox(this, "路径无效，或检查磁盘剩余空间失败", "Error", CMessageIcon::Error);
         return;
     }
-    // Megabytes as single-precision values, compared as such.
-    const float freeMegabytes = static_cast<float>(*freeBytes) * (1.0f / 1048576.0f);
-    const float neededMegabytes = static_cast<float>(m_archive.TotalUncompressedSize()) * (1.0f / 1048576.0f);
+    // Files take whole blocks of the target's file system: the archive's byte count alone passed a disk
+    // that then filled part way.
+    const std::uint64_t neededBytes = BytesNeededOnDisk(m_archive, space->blockSize);
+    const float freeMegabytes = static_cast<float>(space->freeBytes) * (1.0f / 1048576.0f);
+    const float neededMegabytes = static_cast<float>(neededBytes) * (1.0f / 1048576.0f);
     std::printf("free space: %f mb, needed: %f mb\n", freeMegabytes, neededMegabytes);
-    if (!(freeMegabytes > neededMegabytes)) {
+    if (space->freeBytes <= neededBytes) {
         char numbers[160];
         std::snprintf(numbers, sizeof numbers, "\n可用空间：%f mb\n需要空间：%f mb", freeMegabytes, neededMegabytes);
         ShowMessageBox(this, std::string("目标位置剩余空间不足") + numbers, "Error", CMessageIcon::Error);
@@ -350,9 +370,15 @@ bool CMainWindow::PrepareUnpack() {
     const std::vector<CArchive::Entry>& entries = m_archive.Entries();
     m_entryTotal.store(static_cast<int>(entries.size()));
     m_extractedEntries.store(0);
+    m_workerDone.store(false);
+    m_failedEntry.store(-1);
     std::vector<std::string> targets;
-    for (const CArchive::Entry& entry : entries) {
-        targets.push_back(m_installDirectory + "/" + entry.name);
+    m_existedBefore.assign(entries.size(), 0);
+    m_written.assign(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        targets.push_back(m_installDirectory + "/" + entries[i].name);
+        struct stat info {};
+        m_existedBefore[i] = lstat(targets.back().c_str(), &info) == 0 ? 1 : 0;
     }
     // Every file to be replaced is checked before the first byte is written.
     if (const std::optional<std::size_t> busy = FirstFileInUse(targets)) {
@@ -386,12 +412,17 @@ bool CMainWindow::PrepareUnpack() {
 void CMainWindow::UnpackWorker() {
     const std::vector<CArchive::Entry>& entries = m_archive.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        // A file that cannot be written is counted all the same: the integrity check finds it.
+        // A file that cannot be written (a full disk, a folder in the way) ends the run: the rest would
+        // only fill the disk further before the clean-up.
         if (!InstallEntry(m_archive, i, m_installDirectory + "/" + entries[i].name)) {
-            std::fprintf(stderr, "cannot write %s\n", entries[i].name.c_str());
+            std::fprintf(stderr, "cannot write %s: %s\n", entries[i].name.c_str(), std::strerror(errno));
+            m_failedEntry.store(static_cast<int>(i));
+            break;
         }
+        m_written[i] = 1;
         m_extractedEntries.fetch_add(1);
     }
+    m_workerDone.store(true);
 }
 
 void CMainWindow::FinishInstall() {
@@ -400,12 +431,21 @@ void CMainWindow::FinishInstall() {
     }
     CApplication& application = CApplication::Instance();
     if (!VerifyInstalledFiles(m_archive, m_installDirectory)) {
-        ShowMessageBox(this, "程序完整性校验失败，请尝试重新安装！", "安装失败", CMessageIcon::Error);
-        application.Quit();
+        FailInstall("程序完整性校验失败");
         return;
     }
-    if (!WriteRegistryAndShortcuts(m_installDirectory, m_ownVersion, DesktopPathsFromEnvironment(), m_createdFolders)) {
-        ShowMessageBox(this, "注册表或lnk写入失败或不完整，请尝试重新安装！", "安装失败", CMessageIcon::Error);
+    bool recordWritten = false;
+    if (!WriteRegistryAndShortcuts(m_installDirectory, m_ownVersion, DesktopPathsFromEnvironment(), m_createdFolders,
+                                   &recordWritten)) {
+        // Without a record the uninstaller could not find the files: the run takes them back itself.
+        if (!recordWritten) {
+            FailInstall("注册表或lnk写入失败或不完整");
+            return;
+        }
+        ShowMessageBox(this,
+                       "注册表或lnk写入失败或不完整，请尝试重新安装！\n"
+                       "安装记录已写入，也可用“Quavertonwick-拆卸”删除已安装的程序。",
+                       "安装失败", CMessageIcon::Error);
         application.Quit();
         return;
     }
@@ -427,6 +467,27 @@ void CMainWindow::FinishInstall() {
     if (m_mode != CInstallMode::Repair) {
         OpenWithDesktop(m_installDirectory + "/readme.txt");
     }
+}
+
+void CMainWindow::FailInstall(const std::string& cause) {
+    // Only what this run made goes: a file that was there before (an earlier install's, the user's) keeps
+    // its place, and folders go only when empty.
+    const std::vector<CArchive::Entry>& entries = m_archive.Entries();
+    for (size_t i = 0; i < entries.size() && i < m_written.size(); ++i) {
+        if (m_written[i] != 0 && m_existedBefore[i] == 0) {
+            const std::string path = m_installDirectory + "/" + entries[i].name;
+            if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+                std::fprintf(stderr, "cannot delete %s: %s\n", path.c_str(), std::strerror(errno));
+            }
+        }
+    }
+    RemoveCreatedFolders(m_createdFolders);
+    m_createdFolders.clear();
+    const std::string whatIsLeft =
+        m_installed ? "本次新建的文件已删除；原有的安装记录仍在，可再次修复，或用“Quavertonwick-拆卸”删除已安装的程序。"
+                    : "本次安装新建的文件和文件夹已删除，请检查磁盘空间后重新安装。";
+    ShowMessageBox(this, cause + "\n" + whatIsLeft, "安装失败", CMessageIcon::Error);
+    CApplication::Instance().Quit();
 }
 
 void CMainWindow::OpenLicence() {

@@ -3,6 +3,7 @@
 #include "setup/framework/CWindow.h"
 #include "setup/installer/CArchive.h"
 #include "setup/installer/CFolderPicker.h"
+#include "setup/installer/InstallFiles.h"
 #include "setup/installer/InstalledRecord.h"
 #include "setup/installer/SetupResources.h"
 #include "setup/installer/Version.h"
@@ -63,8 +64,9 @@ public:
     CUnpackState UnpackState() const { return m_unpackState; }
     const std::string& InstallDirectory() const { return m_installDirectory; }
 
-    // Free bytes for a target folder (statvfs of it or its nearest existing parent); tests replace it.
-    std::function<std::optional<std::uint64_t>(const std::string&)> freeSpaceProbe;
+    // The room on a target folder's file system (statvfs of it or its nearest existing parent); tests
+    // replace it.
+    std::function<std::optional<CFreeSpace>(const std::string&)> freeSpaceProbe;
 
     // The page's pieces, for the install run and the tests.
     CLabel* PageTitle() const { return m_pageTitle; }
@@ -86,6 +88,9 @@ private:
     bool PrepareUnpack();
     void UnpackWorker();
     void FinishInstall();
+    // A run that failed part way: removes the files it made where none was before and the folders it made,
+    // then says so (for a repair or update, also that the earlier record still serves the uninstaller).
+    void FailInstall(const std::string& cause);
     CButton* MakeButton(CPanel* panel, const std::string& text, int x, int y, int width, int height);
 
     const CSetupResources m_resources;
@@ -99,6 +104,13 @@ private:
     CUnpackState m_unpackState = CUnpackState::Idle;
     std::atomic<int> m_extractedEntries{0};
     std::atomic<int> m_entryTotal{0};
+    // Set by the worker once it has stopped; m_failedEntry is the entry it could not write (-1: none).
+    std::atomic<bool> m_workerDone{false};
+    std::atomic<int> m_failedEntry{-1};
+    // Per entry: whether its target existed before this run, and whether this run put its file in place
+    // (written by the worker, read after it was joined).
+    std::vector<char> m_existedBefore;
+    std::vector<char> m_written;
     int m_framesAtComplete = 0;
     // Folders this run made (the install folder's chain, the entries' folders): the install record lists
     // them, so that the uninstaller removes them and only them.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -112,7 +113,7 @@ void RemoveCreatedFolders(const std::vector<std::string>& created) {
     }
 }
 
-std::optional<std::uint64_t> FreeBytesAt(const std::string& path) {
+std::optional<CFreeSpace> FreeSpaceAt(const std::string& path) {
     std::string folder = path;
     for (;;) {
         struct stat info {};
@@ -128,7 +129,26 @@ std::optional<std::uint64_t> FreeBytesAt(const std::string& path) {
     if (statvfs(folder.c_str(), &space) != 0) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+    const std::uint64_t unit = space.f_frsize != 0 ? space.f_frsize : space.f_bsize;
+    return CFreeSpace{static_cast<std::uint64_t>(space.f_bavail) * unit, unit};
+}
+
+std::uint64_t BytesNeededOnDisk(const CArchive& archive, std::uint64_t blockSize) {
+    const std::uint64_t block = blockSize != 0 ? blockSize : 4096;
+    auto whole = [block](std::uint64_t bytes) { return (bytes + block - 1) / block * block; };
+    constexpr std::uint64_t kRegistrationMargin = 1 << 20;
+    std::uint64_t total = kRegistrationMargin;
+    std::uint64_t largest = 0;
+    std::set<std::string> folders;
+    for (const CArchive::Entry& entry : archive.Entries()) {
+        total += whole(entry.uncompressedSize);
+        largest = std::max(largest, whole(entry.uncompressedSize));
+        for (size_t slash = entry.name.find('/'); slash != std::string::npos; slash = entry.name.find('/', slash + 1)) {
+            folders.insert(entry.name.substr(0, slash));
+        }
+    }
+    // The install folder itself is one more.
+    return total + largest + (folders.size() + 1) * block;
 }
 
 std::optional<std::uint32_t> FileCrc32(std::FILE* file) {

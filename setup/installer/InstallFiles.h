@@ -21,8 +21,17 @@ void CreateDirectoryChain(const std::string& path, std::vector<std::string>* cre
 // Removes the folders of `created` that are empty, innermost first.
 void RemoveCreatedFolders(const std::vector<std::string>& created);
 
-// Bytes free for this user on the file system of `path`, or of its nearest existing parent folder.
-std::optional<std::uint64_t> FreeBytesAt(const std::string& path);
+// The room for this user on the file system of `path`, or of its nearest existing parent folder.
+struct CFreeSpace {
+    std::uint64_t freeBytes = 0;
+    std::uint64_t blockSize = 0; // the unit files are given space in
+};
+std::optional<CFreeSpace> FreeSpaceAt(const std::string& path);
+
+// The bytes an install of `archive` takes on a file system giving space in `blockSize` units: every entry
+// in whole blocks, a block for each folder, and a margin for the largest entry (a file being replaced is
+// there twice until its new copy is renamed over it) and the registration's small files.
+std::uint64_t BytesNeededOnDisk(const CArchive& archive, std::uint64_t blockSize);
 
 // The CRC-32 of ZIP (IEEE 802.3) of the file from its current position to its end; empty on a read error.
 std::optional<std::uint32_t> FileCrc32(std::FILE* file);

@@ -1,6 +1,8 @@
 #include "setup/installer/InstallPaths.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace Setup {
 
@@ -27,10 +29,35 @@ std::string TargetForChosenFolder(std::string_view chosen) {
 }
 
 std::string NormalizeTypedPath(std::string_view typed) {
-    std::string path(typed);
-    if (!path.empty() && path.back() == '/') {
-        path.pop_back();
+    // A relative path is left for the install's check to refuse.
+    if (typed.empty() || typed.front() != '/') {
+        std::string path(typed);
+        if (!path.empty() && path.back() == '/') {
+            path.pop_back();
+        }
+        return path;
     }
+    // The folders the install makes are recorded by this name, and the uninstaller removes only clean
+    // absolute ones: "." and ".." are resolved here, as a shell's cd does, before anything is written.
+    std::vector<std::string_view> parts;
+    for (size_t start = 1; start <= typed.size();) {
+        const size_t end = std::min(typed.find('/', start), typed.size());
+        const std::string_view part = typed.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string path;
+    for (const std::string_view part : parts) {
+        path += '/';
+        path += part;
+    }
+    // The root itself, as before, is no target.
     return path;
 }
 

@@ -21,6 +21,11 @@ constexpr const char* kUninstallEntry = "quavertonwick-uninstall.desktop";
 constexpr const char* kReadmeLink = "Quavertonwick-使用说明.desktop";
 constexpr const char* kMimeXml = "quavertonwick.xml";
 constexpr const char* kIconSize = "48x48";
+// The program's icon: its name in the hicolor theme, the sizes the archive carries it in
+// (resources/icons/quavertonwick-<size>.png) and its drawing (for the theme's "scalable" folder).
+constexpr const char* kAppIcon = "quavertonwick";
+constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr const char* kAppIconDrawing = "resources/icon_window_logo_1.svg";
 
 std::string AbsoluteVariable(const char* name) {
     const char* value = std::getenv(name);
@@ -186,6 +191,9 @@ std::string ProgramDesktopEntry(const std::string& folder) {
            "Path=" +
            EscapeDesktopValue(folder) +
            "\n"
+           "Icon=" +
+           std::string(kAppIcon) +
+           "\n"
            "Terminal=false\n"
            "MimeType=" +
            std::string(kProjectMimeType) +
@@ -208,6 +216,9 @@ std::string UninstallDesktopEntry(const std::string& folder) {
            "\n"
            "Path=" +
            EscapeDesktopValue(folder) +
+           "\n"
+           "Icon=" +
+           std::string(kAppIcon) +
            "\n"
            "Terminal=false\n"
            "Categories=AudioVideo;Audio;\n";
@@ -237,7 +248,10 @@ std::string ProjectMimeXml() {
 }
 
 bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& version, const CDesktopPaths& paths,
-                               std::vector<std::string> createdFolders) {
+                               std::vector<std::string> createdFolders, bool* recordWritten) {
+    if (recordWritten != nullptr) {
+        *recordWritten = false;
+    }
     if (paths.dataHome.empty()) {
         std::fprintf(stderr, "no data folder (HOME and XDG_DATA_HOME are not set)\n");
         return false;
@@ -266,6 +280,19 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
     const std::string mimeXml = mimePackages + "/" + kMimeXml;
     const std::string iconFolder = paths.dataHome + "/icons/hicolor/" + kIconSize + "/mimetypes";
     const std::string icon = iconFolder + "/application-x-quavertonwick-project.png";
+    // The program's icon, each size in its folder of the hicolor theme: (archive file, installed file).
+    const std::string hicolor = paths.dataHome + "/icons/hicolor";
+    std::vector<std::pair<std::string, std::string>> appIcons;
+    for (const int size : kAppIconSizes) {
+        const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
+        appIcons.emplace_back("resources/icons/" + std::string(kAppIcon) + "-" + std::to_string(size) + ".png",
+                              hicolor + "/" + sizeName + "/apps/" + kAppIcon + ".png");
+    }
+    appIcons.emplace_back(kAppIconDrawing, hicolor + "/scalable/apps/" + std::string(kAppIcon) + ".svg");
+    std::vector<std::string> icons = {icon};
+    for (const auto& [source, installed] : appIcons) {
+        icons.push_back(installed);
+    }
     const std::string applications = paths.dataHome + "/applications";
     std::vector<std::string> desktopFiles = {applications + "/" + kProgramEntry, applications + "/" + kUninstallEntry};
     if (!paths.desktopDir.empty()) {
@@ -273,11 +300,16 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
         desktopFiles.push_back(paths.desktopDir + "/" + kReadmeLink);
     }
     const std::string mimeApps = paths.configHome.empty() ? "" : paths.configHome + "/mimeapps.list";
+    std::vector<std::string> madeNow;
     for (const std::string& made : {recordFolder, mimePackages, iconFolder, applications, paths.configHome}) {
         if (!made.empty()) {
-            CreateDirectoryChain(made, &createdFolders);
+            CreateDirectoryChain(made, &madeNow);
         }
     }
+    for (const auto& [source, installed] : appIcons) {
+        CreateDirectoryChain(installed.substr(0, installed.rfind('/')), &madeNow);
+    }
+    createdFolders.insert(createdFolders.end(), madeNow.begin(), madeNow.end());
     if (!mimeApps.empty() && !Exists(mimeApps) &&
         std::find(createdFiles.begin(), createdFiles.end(), mimeApps) == createdFiles.end()) {
         createdFiles.push_back(mimeApps);
@@ -298,12 +330,17 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
         ",\n" + "  \"InstallLocation\": " + JsonQuote(folder) + ",\n" +
         "  \"UninstallString\": " + JsonQuote(folder + "/Uninstall") + ",\n" +
         "  \"DesktopFiles\": " + JsonArray(desktopFiles) + ",\n" + "  \"MimeFiles\": " + JsonArray({mimeXml}) + ",\n" +
-        "  \"Icons\": " + JsonArray({icon}) + ",\n" + "  \"MimeAppsList\": " + JsonQuote(mimeApps) + ",\n" +
+        "  \"Icons\": " + JsonArray(icons) + ",\n" + "  \"MimeAppsList\": " + JsonQuote(mimeApps) + ",\n" +
         "  \"CreatedFiles\": " + JsonArray(createdFiles) + ",\n" + "  \"CreatedFolders\": " + JsonArray(folders) +
         "\n}\n";
     if (!WriteFileAtomically(recordPath, record)) {
         std::fprintf(stderr, "cannot write the install record %s\n", recordPath.c_str());
+        // Without a record nothing could remove these again.
+        RemoveCreatedFolders(madeNow);
         return false;
+    }
+    if (recordWritten != nullptr) {
+        *recordWritten = true;
     }
 
     // The .qvp association: the MIME type, its icon and the program as its default application. As with
@@ -317,6 +354,18 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
         bytes << in.rdbuf();
         if (!in || !WriteFileAtomically(icon, bytes.str())) {
             std::fprintf(stderr, "cannot write %s\n", icon.c_str());
+        }
+    }
+    // The program's icon, which the menu entries name; like the type's icon, a failure is only logged.
+    for (const auto& [source, installed] : appIcons) {
+        std::ifstream in(folder + "/" + source, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "no %s in the installation: the icon %s is left out\n", source.c_str(),
+                         installed.c_str());
+        } else if (!WriteFileAtomically(installed, bytes.str())) {
+            std::fprintf(stderr, "cannot write %s\n", installed.c_str());
         }
     }
     // The menu entries, the program as the type's default (which names its entry), and the desktop links

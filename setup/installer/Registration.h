@@ -35,10 +35,12 @@ std::string ProjectMimeXml();
 
 // Registers the installation in `folder`: the install record ($XDG_DATA_HOME/Quavertonwick/install.json,
 // written first and atomically, listing everything below and `createdFolders` together with the folders
-// an earlier record listed), the .qvp association (MIME XML, icon, default application), the menu entries
+// an earlier record listed), the .qvp association (MIME XML, icons, default application), the menu entries
 // and, where a desktop folder exists, the desktop links; then the desktop's caches are refreshed. False
-// when the record, a menu entry or a desktop link could not be written; what was written stays.
+// when the record, a menu entry or a desktop link could not be written; what was written stays, except the
+// folders this call made when the record itself failed. `recordWritten` (when given) tells whether the
+// record is in place, so that the uninstaller can remove the rest.
 bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& version, const CDesktopPaths& paths,
-                               std::vector<std::string> createdFolders);
+                               std::vector<std::string> createdFolders, bool* recordWritten = nullptr);
 
 } // namespace Setup

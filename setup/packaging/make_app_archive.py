@@ -4,7 +4,9 @@
     make_app_archive.py --out app.zip --manifest MANIFEST
 
 MANIFEST has one entry a line, "NAME<TAB>PATH": the entry's name in the archive ("/" between folders) and the
-file it is read from. A line "NAME<TAB>@qvp-icon" stands for the project-file icon, drawn here. files.list is
+file it is read from. A line "NAME<TAB>@qvp-icon" stands for the project-file icon, and "NAME<TAB>@app-icon:SIZE"
+for the program's icon at SIZE x SIZE pixels (the window icon's drawing, resources/icon_window_logo_1.svg), both
+drawn here. files.list is
 added last: every entry's name, itself included, one a line, ASCII, CR LF. A name that is not printable ASCII,
 is absolute, or holds "..", a backslash or an empty part fails the build, as does a name given twice.
 
@@ -68,6 +70,46 @@ def qvp_icon():
     return png(size, size, bytes(out))
 
 
+def app_icon(size):
+    """The window icon's drawing (a 16-unit square): a cyan rounded square, three dark lines with a white dot
+    on each, sampled 4 x 4 times a pixel."""
+    unit = size / 16.0
+    samples = [(i + 0.5) / 4.0 for i in range(4)]
+    cyan, dark, white = (0x00, 0xCC, 0xFF), (0x1D, 0x24, 0x2D), (0xFF, 0xFF, 0xFF)
+    dots = [(5.5, 8.0), (10.0, 11.0), (8.0, 5.0)]
+
+    def colour_at(u, v):
+        # Outside the rounded square (0.5 .. 15.5, corners of 3.5): nothing.
+        cx = min(max(u, 4.0), 12.0)
+        cy = min(max(v, 4.0), 12.0)
+        if not (0.5 <= u <= 15.5 and 0.5 <= v <= 15.5) or (u - cx) ** 2 + (v - cy) ** 2 > 3.5 ** 2:
+            return None
+        for dx, dy in dots:
+            if (u - dx) ** 2 + (v - dy) ** 2 <= 1.6 ** 2:
+                return white
+        if 3.0 <= u <= 13.0 and any(top <= v <= top + 1.0 for top in (4.5, 7.5, 10.5)):
+            return dark
+        return cyan
+
+    out = bytearray()
+    for y in range(size):
+        for x in range(size):
+            total = [0, 0, 0]
+            covered = 0
+            for sy in samples:
+                for sx in samples:
+                    colour = colour_at((x + sx) / unit, (y + sy) / unit)
+                    if colour is not None:
+                        covered += 1
+                        for i in range(3):
+                            total[i] += colour[i]
+            if covered == 0:
+                out += bytes((0, 0, 0, 0))
+            else:
+                out += bytes([total[i] // covered for i in range(3)] + [covered * 255 // 16])
+    return png(size, size, bytes(out))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
@@ -96,6 +138,8 @@ def main():
         for name, path in entries:
             if path == "@qvp-icon":
                 data, mode = qvp_icon(), 0o644
+            elif path.startswith("@app-icon:"):
+                data, mode = app_icon(int(path[len("@app-icon:"):])), 0o644
             else:
                 with open(path, "rb") as source:
                     data = source.read()

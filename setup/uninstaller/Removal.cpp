@@ -288,7 +288,8 @@ void RemoveRegistration(const CInstallRecordLists& record) {
         mimeFolders.insert(Parent(Parent(file)));
     }
     for (const std::string& file : record.icons) {
-        if (!IsRecordedFile(file, {"application-x-quavertonwick-project.png"})) {
+        if (!IsRecordedFile(file,
+                            {"application-x-quavertonwick-project.png", "quavertonwick.png", "quavertonwick.svg"})) {
             std::fprintf(stderr, "install record: skipped the icon \"%s\"\n", Printable(file).c_str());
             continue;
         }

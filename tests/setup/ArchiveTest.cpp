@@ -2,12 +2,15 @@
 #include "setup/installer/SetupResources.h"
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,13 +64,70 @@ TEST(SetupArchive, EmbeddedArchiveIsTheReleaseLayout) {
     EXPECT_EQ(EntryBytes(archive, "files.list"), expected);
     for (const char* name :
          {"Quavertonwick", "libapp.so", "liborvcore.so", "liborvgui.so", "libqvkeditor.so", "config.ini",
-          "soundfonts/MusicBox.sf2", "readme.txt", "licence.txt", "resources/qvp.png"}) {
+          "soundfonts/MusicBox.sf2", "readme.txt", "licence.txt", "resources/qvp.png", "resources/examples.pkg",
+          "resources/icon_window_logo_1.svg", "resources/icons/quavertonwick-48.png"}) {
         EXPECT_EQ(names.count(name), 1u) << name;
     }
     for (const auto& entry : archive.Entries()) {
         EXPECT_EQ(entry.executable, entry.name == "Quavertonwick" || entry.name == "Uninstall" ||
                                         entry.name.rfind(".so") == entry.name.size() - 3)
             << entry.name;
+    }
+}
+
+// The names of the regular files below `folder`, relative to `base`.
+void AddFilesBelow(const std::filesystem::path& base, const std::filesystem::path& folder,
+                   std::set<std::string>& names) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(folder, error)) {
+        names.insert(std::filesystem::relative(folder, base).string());
+        return;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file()) {
+            names.insert(std::filesystem::relative(entry.path(), base).string());
+        }
+    }
+}
+
+TEST(SetupArchive, EveryRunTimeFileBesideTheBuiltProgramIsPacked) {
+    // The tests are built into the program's own folder.
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    ASSERT_TRUE(std::filesystem::exists(bin / "Quavertonwick")) << bin;
+    std::set<std::string> besideProgram = {"Quavertonwick", "Uninstall"};
+    for (const char* data : {"config.ini", "presets", "resources", "soundfonts"}) {
+        AddFilesBelow(bin, bin / data, besideProgram);
+    }
+    // The libraries the program loads from its own folder.
+    const std::string libraries = TestSupport::ToolOutput({"ldd", (bin / "Quavertonwick").string()});
+    std::istringstream lines(libraries);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.find(" => " + bin.string() + "/");
+        if (arrow != std::string::npos) {
+            besideProgram.insert(line.substr(line.find_first_not_of(" \t"), arrow - line.find_first_not_of(" \t")));
+        }
+    }
+    EXPECT_NE(besideProgram.count("libapp.so"), 0u) << libraries;
+    EXPECT_NE(besideProgram.count("resources/examples.pkg"), 0u) << "the build laid out no examples";
+
+    const Setup::CSetupResources resources = Setup::EmbeddedSetupResources();
+    Setup::CArchive archive;
+    ASSERT_TRUE(archive.Open(resources.appZip.data, resources.appZip.size));
+    std::set<std::string> packed;
+    for (const auto& entry : archive.Entries()) {
+        packed.insert(entry.name);
+    }
+    for (const std::string& name : besideProgram) {
+        EXPECT_EQ(packed.count(name), 1u) << name << " lies beside the built program but is not in the archive";
+    }
+    // The other way round, only the installer's own files are not beside the program.
+    std::set<std::string> installerOwn = {"files.list", "readme.txt", "licence.txt", "resources/qvp.png"};
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        installerOwn.insert("resources/icons/quavertonwick-" + std::to_string(size) + ".png");
+    }
+    for (const std::string& name : packed) {
+        EXPECT_TRUE(besideProgram.count(name) != 0 || installerOwn.count(name) != 0)
+            << name << " is packed but the build lays out no such file beside the program";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/setup/SetupTestSupport.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Wait.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,36 @@ TEST(SetupDesktopEntries, ExecGivesTheProgramAndTheFileAsTwoArguments) {
                   (std::vector<std::string>{folder + "/Uninstall"}));
     }
     EXPECT_EQ(Setup::FileUrl("/home/a b/说明/readme.txt"), "file:///home/a%20b/%E8%AF%B4%E6%98%8E/readme.txt");
+}
+
+TEST(SetupDesktopEntries, TheMenuEntryStartsTheProgramWithTheFile) {
+    const std::string gio = TestSupport::FindTool("gio");
+    if (gio.empty()) {
+        QVK_SKIP_OR_FAIL("gio is not installed (package libglib2.0-bin)");
+    }
+    TestSupport::TempDir temp;
+    // gio stands for the desktops: it refuses an entry whose program it cannot find by the Exec line.
+    for (const std::string name : {"Quavertonwick", "My Music", "q\"uote $HOME `x` back\\slash 'one'"}) {
+        SCOPED_TRACE(name);
+        const fs::path folder = temp.path() / name / "Quavertonwick";
+        fs::create_directories(folder);
+        const std::string marker = temp.file("started.txt");
+        fs::remove(marker);
+        {
+            std::ofstream program(folder / "Quavertonwick");
+            program << "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" << marker << ".part'\nmv '" << marker
+                    << ".part' '" << marker << "'\n";
+        }
+        fs::permissions(folder / "Quavertonwick", fs::perms(0755));
+        const std::string entry = temp.file("quavertonwick.desktop");
+        std::ofstream(entry) << Setup::ProgramDesktopEntry(folder.string());
+        const std::string project = (temp.path() / "a song.qvp").string();
+        int status = -1;
+        const std::string output = TestSupport::ToolOutput({gio, "launch", entry, project}, &status);
+        ASSERT_EQ(status, 0) << output;
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return fs::exists(marker); }, 120.0));
+        EXPECT_EQ(TestSupport::ReadLines(marker), (std::vector<std::string>{folder.string(), project}));
+    }
 }
 
 TEST(SetupInstallFiles, ChecksumOfAFileAndAReadError) {
@@ -93,7 +124,30 @@ TEST(SetupInstallFiles, FolderChainRecordsOnlyWhatItMade) {
     EXPECT_TRUE(fs::exists(temp.path() / "a"));
     EXPECT_FALSE(fs::exists(temp.path() / "a/b"));
     // The free space of a folder still to be made is its nearest existing parent's.
-    EXPECT_TRUE(Setup::FreeBytesAt((temp.path() / "x/y/z").string()).has_value());
+    const auto space = Setup::FreeSpaceAt((temp.path() / "x/y/z").string());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(space->blockSize, 0u);
+}
+
+TEST(SetupInstallFiles, SpaceNeededCountsWholeBlocksFoldersAndAMargin) {
+    TestSupport::TempDir temp;
+    const std::vector<unsigned char> bytes =
+        TestSupport::MakeArchive(temp.file("app.zip"), {{"Quavertonwick", std::string(4097, 'x'), true},
+                                                        {"a/one.txt", "1"},
+                                                        {"a/b/two.txt", ""},
+                                                        {"c/three.txt", std::string(4096, 't')}});
+    Setup::CArchive archive;
+    ASSERT_TRUE(archive.Open(bytes.data(), bytes.size()));
+    const std::uint64_t listBytes = archive.Entries().back().uncompressedSize; // files.list
+    ASSERT_LT(listBytes, 4096u);
+    constexpr std::uint64_t kMargin = 1 << 20;
+    // 4 KiB blocks: 2 + 1 + 0 + 1 + 1 (files.list) blocks of files, the largest file's 2 again, and the
+    // folders a, a/b, c and the install folder.
+    EXPECT_EQ(Setup::BytesNeededOnDisk(archive, 4096), kMargin + (5 + 2 + 4) * 4096);
+    // 64 KiB blocks: every non-empty file takes one.
+    EXPECT_EQ(Setup::BytesNeededOnDisk(archive, 65536), kMargin + (4 + 1 + 4) * 65536);
+    // A file system that names no block size is taken as 4 KiB.
+    EXPECT_EQ(Setup::BytesNeededOnDisk(archive, 0), Setup::BytesNeededOnDisk(archive, 4096));
 }
 
 TEST(SetupFilesInUse, RunningProgramsAndMappedLibrariesAreInUse) {
@@ -135,6 +189,9 @@ TEST(SetupRegistration, RecordListsWhatWasMadeAndKeepsWhatAFirstInstallMade) {
     const std::string folder = (temp.path() / "opt/Quavertonwick").string();
     fs::create_directories(folder + "/resources");
     std::ofstream(folder + "/resources/qvp.png") << "png";
+    fs::create_directories(folder + "/resources/icons");
+    std::ofstream(folder + "/resources/icons/quavertonwick-256.png") << "big icon";
+    std::ofstream(folder + "/resources/icon_window_logo_1.svg") << "<svg/>";
     ASSERT_TRUE(Setup::WriteRegistryAndShortcuts(folder, {1, 2, 3}, paths, {folder}));
     const std::string recordPath = paths.dataHome + "/Quavertonwick/install.json";
     auto read = [&] {
@@ -156,6 +213,17 @@ TEST(SetupRegistration, RecordListsWhatWasMadeAndKeepsWhatAFirstInstallMade) {
         EXPECT_TRUE(fs::exists(file)) << file;
     }
     EXPECT_TRUE(fs::exists(paths.dataHome + "/icons/hicolor/48x48/mimetypes/application-x-quavertonwick-project.png"));
+    // The program's icon where the menu entries' Icon= finds it; the record lists each size's file.
+    EXPECT_EQ(TestSupport::ReadWholeFile(paths.dataHome + "/icons/hicolor/256x256/apps/quavertonwick.png"), "big icon");
+    EXPECT_EQ(TestSupport::ReadWholeFile(paths.dataHome + "/icons/hicolor/scalable/apps/quavertonwick.svg"), "<svg/>");
+    const std::vector<std::string> icons = record->stringArrays["Icons"];
+    for (const std::string& size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+        const std::string icon = paths.dataHome + "/icons/hicolor/" + size + "/apps/quavertonwick.png";
+        EXPECT_NE(std::find(icons.begin(), icons.end(), icon), icons.end()) << icon;
+    }
+    for (const std::string& entry : {Setup::ProgramDesktopEntry(folder), Setup::UninstallDesktopEntry(folder)}) {
+        EXPECT_NE(entry.find("\nIcon=quavertonwick\n"), std::string::npos) << entry;
+    }
     EXPECT_NE(TestSupport::ReadLines(paths.configHome + "/mimeapps.list"), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(temp.path() / "home"));
 

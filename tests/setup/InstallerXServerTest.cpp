@@ -13,19 +13,24 @@
 #include "setup/installer/Version.h"
 
 #include "tests/setup/SetupTestSupport.h"
+#include "tests/setup/SetupXWaits.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -154,7 +159,7 @@ protected:
         return ids;
     }
 
-    std::string WaitForWindow(const std::string& pattern, double seconds = 60.0) {
+    std::string WaitForWindow(const std::string& pattern, double seconds = TestSupport::kSetupWindowWait) {
         std::string id;
         WaitUntil(
             [&] {
@@ -172,10 +177,11 @@ protected:
         return id;
     }
 
-    // Exit status of the installer once it has ended, -1 when it is still running after 30 s.
+    // Exit status of the installer once it has ended, -1 when it is still running after the bound.
     int WaitForExit() {
         int status = 0;
-        const bool ended = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 30.0);
+        const bool ended =
+            WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, TestSupport::kSetupWindowWait);
         if (!ended) {
             return -1;
         }
@@ -247,7 +253,7 @@ TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsAndCloses) {
             const Geometry now = GeometryOf(id);
             return now.x == start.x + 60 && now.y == start.y + 40;
         },
-        20.0))
+        TestSupport::kSetupWindowWait))
         << "the window did not follow the drag";
     ASSERT_TRUE(m_server->xdotool({"mouseup", "1"}));
     const Geometry moved = GeometryOf(id);
@@ -278,7 +284,7 @@ TEST_F(InstallerXServerTest, LicenceLinkTwiceLeavesOneLicenceWindow) {
             const auto ids = Windows("^EULA$");
             return ids.size() == 1 && ids[0] != first;
         },
-        30.0))
+        TestSupport::kSetupWindowWait))
         << "expected one new licence window";
     const auto licences = Windows("^EULA$");
     ASSERT_EQ(licences.size(), 1u);
@@ -293,7 +299,7 @@ TEST_F(InstallerXServerTest, LicenceLinkTwiceLeavesOneLicenceWindow) {
     bool ended = false;
     for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
         Click(moved, 530, 12);
-        ended = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 20.0);
+        ended = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 60.0);
     }
     ASSERT_TRUE(ended) << "the installer kept running after its close button:\n" << Log();
     m_pid = -1;
@@ -312,7 +318,7 @@ TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) 
     int status = -1;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            m_server->xdotool({"windowactivate", "--sync", id, "key", "Return"});
+            TestSupport::PressKeyIn(*m_server, id, "Return");
             int raw = 0;
             if (waitpid(m_pid, &raw, WNOHANG) != m_pid) {
                 return false;
@@ -321,7 +327,7 @@ TEST_F(InstallerXServerTest, NewerInstalledVersionIsRefusedAndNothingIsWritten) 
             status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
             return true;
         },
-        30.0));
+        TestSupport::kSetupWindowWait));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Listing(m_home), before);
     std::ifstream log(m_temp.file("installer.log"));
@@ -337,10 +343,10 @@ void AnswerMessage(TestSupport::XServer& server, const std::function<std::vector
             if (ids.empty()) {
                 return true;
             }
-            server.xdotool({"windowactivate", "--sync", ids.front(), "key", "Return"});
+            TestSupport::PressKeyIn(server, ids.front(), "Return");
             return false;
         },
-        30.0));
+        TestSupport::kSetupWindowWait));
 }
 
 TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
@@ -365,11 +371,11 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
             full = PixelAt(id, 493, 260) == barColor;
             return full || !Windows("^提示$").empty();
         },
-        180.0));
+        TestSupport::kSetupRunWait));
     EXPECT_TRUE(full) << "the full bar was not seen";
     Screenshot(id, "InstallerXServerTest_Progress");
     // "安装完成!" follows, over the finish panel with "立刻体验".
-    const std::string message = WaitForWindow("^提示$", 240.0);
+    const std::string message = WaitForWindow("^提示$", TestSupport::kSetupRunWait);
     ASSERT_FALSE(message.empty()) << Log();
     Screenshot(id, "InstallerXServerTest_Finish");
     Screenshot(message, "InstallerXServerTest_InstallDone");
@@ -378,7 +384,7 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
     EXPECT_NE(PixelAt(id, 493, 260), barColor) << "the progress panel is still shown";
     AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
     // Once the window has painted again where the message was (the paper strip of the logo shows there).
-    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 209, 100) == "srgb(228,220,196)"; }, 30.0));
+    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 209, 100) == "srgb(228,220,196)"; }, TestSupport::kSetupWindowWait));
     Screenshot(id, "InstallerXServerTest_FinishPanel");
 
     // Every entry is in place with the CRC-32 that unzip lists.
@@ -402,7 +408,7 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
     }
     EXPECT_GT(entries, 10);
     EXPECT_EQ(TestSupport::ReadLines(target + "/files.list").size(), static_cast<size_t>(entries));
-    EXPECT_TRUE(WaitUntil([&] { return !TestSupport::ReadLines(opened).empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !TestSupport::ReadLines(opened).empty(); }, TestSupport::kSetupWindowWait));
     EXPECT_EQ(TestSupport::ReadLines(opened), std::vector<std::string>{target + "/readme.txt"});
     // The program finds its libraries beside itself, not in the build.
     const std::string libraries = TestSupport::ToolOutput({"ldd", target + "/Quavertonwick"});
@@ -450,7 +456,7 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
     Screenshot(id, "InstallerXServerTest_RepairPage");
     Click(window, 156, 285);
     Click(window, 480, 259); // "修复"
-    ASSERT_FALSE(WaitForWindow("^提示$", 240.0).empty()) << Log();
+    ASSERT_FALSE(WaitForWindow("^提示$", TestSupport::kSetupRunWait).empty()) << Log();
     EXPECT_NE(Log().find("提示: 修复完成！"), std::string::npos) << Log();
     AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
     window = GeometryOf(id);
@@ -500,7 +506,8 @@ protected:
     std::string OpenedLog() const { return m_temp.file("opened.txt"); }
     // Whether the fake opener has been given the readme `times` times (it runs on after the install returns).
     bool ReadmeOpened(size_t times) const {
-        return WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() >= times; }) &&
+        return WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() >= times; },
+                         TestSupport::kSetupWindowWait) &&
                TestSupport::ReadLines(OpenedLog()).size() == times;
     }
 
@@ -526,7 +533,7 @@ protected:
                 Setup::CApplication::Instance().RunOnce(0);
                 return done();
             },
-            30.0);
+            TestSupport::kSetupRunWait);
     }
 
     // Ticks the licence box, sets the target (when nothing is installed) and presses the action button.
@@ -664,10 +671,19 @@ TEST_F(InstallerWindowTest, BrowseRunsTheFolderPickerWithoutAShell) {
                 }
                 return !message.empty();
             },
-            30.0);
-        if (!message.empty()) {
-            m_server->xdotool({"windowactivate", "--sync", message, "key", "Return"});
-        }
+            TestSupport::kSetupWindowWait);
+        // Until the box has gone: a key sent before the window manager gave it the focus is lost, and the
+        // modal loop would wait for ever.
+        WaitUntil(
+            [&] {
+                const auto ids = Windows("^提示$", "setup_tests");
+                if (ids.empty()) {
+                    return true;
+                }
+                TestSupport::PressKeyIn(*m_server, ids.front(), "Return");
+                return false;
+            },
+            TestSupport::kSetupWindowWait);
     });
     window.Browse();
     answer.join();
@@ -698,7 +714,6 @@ TEST_F(InstallerWindowTest, ChecksRefuseWithTheirMessageAndWriteNothing) {
     const Setup::CSetupResources resources = TestSupport::WithArchive(archive);
     WriteFile(m_temp.path() / "a-file", "not a folder");
     const auto before = Listing(m_temp.path());
-    std::uint64_t need = 0;
     struct Case {
         const char* what;
         bool licence;
@@ -707,9 +722,13 @@ TEST_F(InstallerWindowTest, ChecksRefuseWithTheirMessageAndWriteNothing) {
         std::string message;
     };
     const std::string home = m_home.string() + "/.local/opt/Quavertonwick";
+    constexpr std::uint64_t kBlock = 4096;
+    std::uint64_t need = 0;
     {
         Setup::Installer::CMainWindow& window = Open(resources);
-        need = window.Archive().TotalUncompressedSize();
+        need = Setup::BytesNeededOnDisk(window.Archive(), kBlock);
+        // Each of the four files takes a whole block, beyond the bytes the archive lists.
+        EXPECT_GE(need, window.Archive().TotalUncompressedSize() + 4 * kBlock);
     }
     char numbers[160];
     std::snprintf(numbers, sizeof numbers, "\n可用空间：%f mb\n需要空间：%f mb", need / 1048576.0, need / 1048576.0);
@@ -717,7 +736,10 @@ TEST_F(InstallerWindowTest, ChecksRefuseWithTheirMessageAndWriteNothing) {
         {"licence unticked", false, home, std::uint64_t{1} << 40, "提示: 请阅读并同意用户许可协议"},
         {"empty path", true, "", std::uint64_t{1} << 40, "Error: 路径无效"},
         {"only a slash", true, "/", std::uint64_t{1} << 40, "Error: 路径无效"},
+        {"up from the root", true, "/music/../..", std::uint64_t{1} << 40, "Error: 路径无效"},
         {"relative path", true, "music/Quavertonwick", std::uint64_t{1} << 40, "Error: 路径无效"},
+        {"a percent sign", true, m_home.string() + "/100% Music/Quavertonwick", std::uint64_t{1} << 40,
+         "Error: 安装位置的路径中不能含有“%”，请选择其他位置"},
         {"free space query fails", true, home, std::nullopt, "Error: 路径无效，或检查磁盘剩余空间失败"},
         {"free space equal to the need", true, home, need, std::string("Error: 目标位置剩余空间不足") + numbers},
         {"under a file", true, (m_temp.path() / "a-file/Quavertonwick").string(), std::uint64_t{1} << 40,
@@ -726,7 +748,12 @@ TEST_F(InstallerWindowTest, ChecksRefuseWithTheirMessageAndWriteNothing) {
     for (const Case& check : cases) {
         SCOPED_TRACE(check.what);
         Setup::Installer::CMainWindow& window = Open(resources);
-        window.freeSpaceProbe = [&](const std::string&) { return check.freeBytes; };
+        window.freeSpaceProbe = [&](const std::string&) -> std::optional<Setup::CFreeSpace> {
+            if (!check.freeBytes) {
+                return std::nullopt;
+            }
+            return Setup::CFreeSpace{*check.freeBytes, kBlock};
+        };
         window.LicenceBox()->checked = check.licence;
         // An empty text would keep the default: the edit is set directly.
         window.PathEdit()->SetText(check.target);
@@ -736,9 +763,9 @@ TEST_F(InstallerWindowTest, ChecksRefuseWithTheirMessageAndWriteNothing) {
         EXPECT_EQ(window.ProgressPanel()->window, nullptr);
         EXPECT_EQ(Listing(m_temp.path()), before);
     }
-    // One megabyte more than the need passes.
+    // One byte more than the need passes.
     Setup::Installer::CMainWindow& window = Open(resources);
-    window.freeSpaceProbe = [&](const std::string&) { return need + 1048576; };
+    window.freeSpaceProbe = [&](const std::string&) { return Setup::CFreeSpace{need + 1, kBlock}; };
     PressInstall(window, home);
     EXPECT_EQ(m_messages, std::vector<std::string>{});
     EXPECT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Unpacking);
@@ -761,7 +788,8 @@ TEST_F(InstallerWindowTest, InstallRepairAndUpdateEndWithTheirMessagesAndTheRead
         EXPECT_EQ(window.FinishPanel()->window, &window);
         EXPECT_TRUE(window.CloseButton()->visible);
         EXPECT_EQ(m_messages, std::vector<std::string>{"提示: 安装完成!"});
-        EXPECT_TRUE(WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() == 1; }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() == 1; }, TestSupport::kSetupWindowWait));
         EXPECT_EQ(TestSupport::ReadLines(OpenedLog()), std::vector<std::string>{target + "/readme.txt"});
         EXPECT_TRUE(fs::exists(m_home / "Desktop/quavertonwick.desktop"));
         EXPECT_TRUE(fs::exists(m_home / "Desktop/Quavertonwick-使用说明.desktop"));
@@ -798,7 +826,8 @@ TEST_F(InstallerWindowTest, InstallRepairAndUpdateEndWithTheirMessagesAndTheRead
         EXPECT_TRUE(PumpToFinish(window));
         EXPECT_EQ(m_messages, std::vector<std::string>{"提示: 更新完成！"});
         // The repair's opener, had there been one, was started before this one.
-        EXPECT_TRUE(WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() >= 2; }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return TestSupport::ReadLines(OpenedLog()).size() >= 2; }, TestSupport::kSetupWindowWait));
         EXPECT_EQ(TestSupport::ReadLines(OpenedLog()).size(), 2u);
         // The update wrote the own version again.
         const auto record = Setup::DetectInstalledVersion(InstallRecordFile());
@@ -844,10 +873,12 @@ TEST_F(InstallerWindowTest, RepairWhileTheProgramRunsIsRefusedAndChangesNothing)
     }
     const pid_t running = TestSupport::Spawn({target + "/Quavertonwick", "300"}, {});
     ASSERT_GT(running, 0);
-    ASSERT_TRUE(WaitUntil([&] {
-        std::error_code error;
-        return fs::read_symlink("/proc/" + std::to_string(running) + "/exe", error) == target + "/Quavertonwick";
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::error_code error;
+            return fs::read_symlink("/proc/" + std::to_string(running) + "/exe", error) == target + "/Quavertonwick";
+        },
+        TestSupport::kSetupWindowWait));
     const auto before = Snapshot(m_home);
     Setup::Installer::CMainWindow& window = Open(resources);
     ASSERT_EQ(window.Mode(), CInstallMode::Repair);
@@ -860,29 +891,174 @@ TEST_F(InstallerWindowTest, RepairWhileTheProgramRunsIsRefusedAndChangesNothing)
     TestSupport::WaitExit(running);
 }
 
-TEST_F(InstallerWindowTest, AnEntryThatCannotBeWrittenFailsTheIntegrityCheck) {
+TEST_F(InstallerWindowTest, AnEntryThatCannotBeWrittenEndsTheRunAndRemovesWhatItMade) {
     const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
     const std::string target = m_home.string() + "/.local/opt/Quavertonwick";
-    // A folder where the readme goes cannot be replaced by a file, and reading it fails.
+    // A folder where the readme goes cannot be replaced by a file.
     fs::create_directories(target + "/readme.txt/inside");
+    const auto before = Listing(m_home);
     Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
     PressInstall(window);
     EXPECT_TRUE(PumpToFinish(window));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 程序完整性校验失败，请尝试重新安装！"});
+    EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 无法写入文件：readme.txt（磁盘空间不足或没有写入权限）\n"
+                                                   "本次安装新建的文件和文件夹已删除，请检查磁盘空间后重新安装。"});
     EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+    // The program written before it is gone again; the folders that were there stay.
+    EXPECT_EQ(Listing(m_home), before);
     EXPECT_FALSE(fs::exists(InstallRecordFile()));
     EXPECT_EQ(TestSupport::ReadLines(OpenedLog()), std::vector<std::string>{});
 }
 
-TEST_F(InstallerWindowTest, ARecordThatCannotBeWrittenIsARegistrationFailure) {
-    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
-    // A file where the record's folder belongs.
-    WriteFile(DataHome() / "Quavertonwick", "in the way");
+// A tmpfs of `size` mounted on a fresh folder for the test's life (the tests run as root where they may
+// mount).
+class ScopedTmpfs {
+public:
+    ScopedTmpfs(const fs::path& folder, const std::string& size) : m_folder(folder) {
+        fs::create_directories(folder);
+        const std::string options = "size=" + size + ",mode=0755";
+        if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+            m_mounted = true;
+        } else {
+            m_error = std::strerror(errno);
+        }
+    }
+    ~ScopedTmpfs() {
+        if (m_mounted) {
+            umount2(m_folder.c_str(), MNT_DETACH);
+        }
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    const std::string& Error() const { return m_error; }
+    std::uint64_t FreeBlocks() const {
+        struct statvfs space {};
+        return statvfs(m_folder.c_str(), &space) == 0 ? space.f_bavail : 0;
+    }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+    std::string m_error;
+};
+
+// The small application with two data files of 200 KiB each: more than a 256 KiB disk holds.
+std::vector<TestSupport::ArchiveEntry> ApplicationTooLargeFor256K() {
+    auto entries = SmallApplication();
+    entries.push_back({"data/first.bin", std::string(200 * 1024, 'a')});
+    entries.push_back({"data/second.bin", std::string(200 * 1024, 'b')});
+    return entries;
+}
+
+TEST_F(InstallerWindowTest, ADiskThatFillsPartWayKeepsNothingOfTheRun) {
+    const fs::path disk = m_temp.path() / "disk";
+    ScopedTmpfs tmpfs(disk, "256k");
+    if (!tmpfs.Mounted()) {
+        QVK_SKIP_OR_FAIL("cannot mount a tmpfs here (" + tmpfs.Error() + "); the test runs as root");
+    }
+    WriteFile(disk / "music/keep.txt", "the user's own file");
+    const std::uint64_t freeBefore = tmpfs.FreeBlocks();
+    const auto before = Listing(disk);
+    const std::vector<unsigned char> archive =
+        TestSupport::MakeArchive(m_temp.file("app.zip"), ApplicationTooLargeFor256K());
+    const std::string target = (disk / "music/Box/Quavertonwick").string();
+
+    // The real check counts the disk's blocks: refused before anything is written.
+    {
+        Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+        PressInstall(window, target);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].rfind("Error: 目标位置剩余空间不足", 0), 0u) << m_messages[0];
+        EXPECT_EQ(Listing(disk), before);
+    }
+    // A disk that fills while the files are written (another program took the room after the check).
     Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+    window.freeSpaceProbe = [](const std::string&) { return Setup::CFreeSpace{std::uint64_t{1} << 40, 4096}; };
+    PressInstall(window, target);
+    ASSERT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Unpacking);
+    EXPECT_TRUE(PumpToFinish(window));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "安装失败: 无法写入文件：data/second.bin（磁盘空间不足或没有写入权限）\n"
+                             "本次安装新建的文件和文件夹已删除，请检查磁盘空间后重新安装。");
+    // Every file and folder of the run is gone, the user's file stays, and the disk has its room back.
+    EXPECT_EQ(Listing(disk), before);
+    EXPECT_EQ(tmpfs.FreeBlocks(), freeBefore);
+    EXPECT_FALSE(fs::exists(InstallRecordFile()));
+    EXPECT_EQ(TestSupport::ReadLines(OpenedLog()), std::vector<std::string>{});
+}
+
+TEST_F(InstallerWindowTest, ARepairThatFillsTheDiskKeepsTheRecordForTheUninstaller) {
+    const fs::path disk = m_temp.path() / "disk";
+    ScopedTmpfs tmpfs(disk, "256k");
+    if (!tmpfs.Mounted()) {
+        QVK_SKIP_OR_FAIL("cannot mount a tmpfs here (" + tmpfs.Error() + "); the test runs as root");
+    }
+    const std::string target = (disk / "Quavertonwick").string();
+    {
+        const std::vector<unsigned char> small = TestSupport::MakeArchive(m_temp.file("small.zip"), SmallApplication());
+        Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(small));
+        // Four small files fit, though not beside the margin the check asks for.
+        window.freeSpaceProbe = [](const std::string&) { return Setup::CFreeSpace{std::uint64_t{1} << 40, 4096}; };
+        PressInstall(window, target);
+        ASSERT_EQ(window.UnpackState(), Setup::Installer::CMainWindow::CUnpackState::Unpacking)
+            << testing::PrintToString(m_messages);
+        ASSERT_TRUE(PumpToFinish(window));
+        ASSERT_EQ(m_messages, std::vector<std::string>{"提示: 安装完成!"});
+        EXPECT_TRUE(ReadmeOpened(1));
+    }
+    const auto installed = Listing(disk);
+    const std::string record = TestSupport::ReadWholeFile(InstallRecordFile());
+    const std::vector<unsigned char> large =
+        TestSupport::MakeArchive(m_temp.file("large.zip"), ApplicationTooLargeFor256K());
+    Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(large));
+    ASSERT_EQ(window.Mode(), CInstallMode::Repair);
+    window.freeSpaceProbe = [](const std::string&) { return Setup::CFreeSpace{std::uint64_t{1} << 40, 4096}; };
     PressInstall(window);
     EXPECT_TRUE(PumpToFinish(window));
-    EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 注册表或lnk写入失败或不完整，请尝试重新安装！"});
-    EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{
+                  "安装失败: 无法写入文件：data/second.bin（磁盘空间不足或没有写入权限）\n"
+                  "本次新建的文件已删除；原有的安装记录仍在，可再次修复，或用“Quavertonwick-拆卸”删除已安装的程序。"});
+    // What the first install put there is still there, listed by the record it wrote.
+    EXPECT_EQ(Listing(disk), installed);
+    EXPECT_EQ(TestSupport::ReadWholeFile(InstallRecordFile()), record);
+    EXPECT_EQ(TestSupport::ReadLines(target + "/files.list"),
+              (std::vector<std::string>{"Quavertonwick", "readme.txt", "resources/qvp.png", "files.list"}));
+}
+
+TEST_F(InstallerWindowTest, ARegistrationFailureSaysWhetherTheUninstallerCanRemoveTheRest) {
+    const std::vector<unsigned char> archive = TestSupport::MakeArchive(m_temp.file("app.zip"), SmallApplication());
+    const std::string target = m_home.string() + "/.local/opt/Quavertonwick";
+    {
+        SCOPED_TRACE("the record cannot be written");
+        // A file where the record's folder belongs: without a record the run takes its files back.
+        WriteFile(DataHome() / "Quavertonwick", "in the way");
+        const auto before = Listing(m_home);
+        Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+        PressInstall(window);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 注册表或lnk写入失败或不完整\n"
+                                                       "本次安装新建的文件和文件夹已删除，请检查磁盘空间后重新安装。"});
+        EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+        EXPECT_EQ(Listing(m_home), before);
+        fs::remove(DataHome() / "Quavertonwick");
+    }
+    {
+        SCOPED_TRACE("a desktop link cannot be written");
+        fs::create_directories(m_home / "Desktop/Quavertonwick-使用说明.desktop/in-the-way");
+        Setup::Installer::CMainWindow& window = Open(TestSupport::WithArchive(archive));
+        PressInstall(window);
+        EXPECT_TRUE(PumpToFinish(window));
+        EXPECT_EQ(m_messages, std::vector<std::string>{"安装失败: 注册表或lnk写入失败或不完整，请尝试重新安装！\n"
+                                                       "安装记录已写入，也可用“Quavertonwick-拆卸”删除已安装的程序。"});
+        EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
+        // The files stay, and the record that names them.
+        const auto record = Setup::DetectInstalledVersion(InstallRecordFile());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->location, target);
+        EXPECT_TRUE(fs::exists(target + "/Quavertonwick"));
+    }
 }
 
 TEST_F(InstallerWindowTest, CloseIsRefusedWhileUnpacking) {
@@ -924,7 +1100,7 @@ TEST_F(InstallerWindowTest, LaunchStartsTheInstalledProgramInItsFolderAndQuits) 
     window.Launch();
     EXPECT_TRUE(Setup::CApplication::Instance().QuitRequested());
     // Started without a shell: the folder's name reaches the program as it is, with no arguments.
-    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }));
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }, TestSupport::kSetupWindowWait));
     EXPECT_EQ(TestSupport::ReadLines(marker), (std::vector<std::string>{target, "0"}));
 }
 

@@ -9,6 +9,7 @@
 #include "setup/uninstaller/CMainWindow.h"
 
 #include "tests/setup/SetupTestSupport.h"
+#include "tests/setup/SetupXWaits.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
 
@@ -127,11 +128,11 @@ protected:
                 Setup::CApplication::Instance().RunOnce(0);
                 return done();
             },
-            60.0);
+            TestSupport::kSetupRunWait);
     }
 
-    // Installs a small application with the installer's window.
-    void Install() {
+    // Installs a small application with the installer's window, into `target` when one is given.
+    void Install(const std::string& target = "") {
         const std::vector<TestSupport::ArchiveEntry> entries = {
             {"Quavertonwick", m_program.empty() ? "#!/bin/sh\nexit 0\n" : m_program, true},
             {"Uninstall", "#!/bin/sh\nexit 0\n", true},
@@ -139,13 +140,18 @@ protected:
             {"readme.txt", "Quavertonwick\r\n"},
             {"presets/Music Box 20.json", "{}"},
             {"resources/qvp.png", std::string(300, 'p')},
-            {"resources/icons/logo.png", std::string(200, 'i')}};
+            {"resources/icons/logo.png", std::string(200, 'i')},
+            {"resources/icons/quavertonwick-48.png", std::string(100, 'q')},
+            {"resources/icon_window_logo_1.svg", "<svg/>"}};
         m_archive = TestSupport::MakeArchive(m_temp.file("app.zip"), entries);
         Setup::CApplication::Instance().ResetQuit();
         Setup::Installer::CMainWindow installer(TestSupport::WithArchive(m_archive));
         ASSERT_TRUE(installer.Create(nullptr, "installer under test", 100, 100, 550, 300));
         installer.Show();
         installer.LicenceBox()->checked = true;
+        if (!target.empty()) {
+            installer.PathEdit()->SetText(target);
+        }
         installer.Install();
         ASSERT_TRUE(Pump([&] {
             return installer.UnpackState() == Setup::Installer::CMainWindow::CUnpackState::Finished ||
@@ -224,7 +230,7 @@ TEST_F(UninstallerWindowTest, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
 
     UninstallWindow& window = Open();
     ASSERT_TRUE(window.CanRun()) << testing::PrintToString(m_messages);
-    EXPECT_EQ(window.FileList().size(), 8u);
+    EXPECT_EQ(window.FileList().size(), 10u);
     ConfirmAndFinish(window);
     EXPECT_EQ(m_messages, std::vector<std::string>{kDoneMessage});
 
@@ -236,6 +242,29 @@ TEST_F(UninstallerWindowTest, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
         EXPECT_EQ(ReadSetupFile(m_home / file), "mine") << file;
     }
     EXPECT_EQ(ReadSetupFile(m_home / ".config/mimeapps.list"), mimeApps);
+}
+
+TEST_F(UninstallerWindowTest, APathTypedWithDotsIsStoredCleanAndEveryFolderGoes) {
+    const auto before = SetupListing(m_home);
+    Install(m_home.string() + "/music/old/../new/./Quavertonwick/");
+    const fs::path target = m_home / "music/new/Quavertonwick";
+    ASSERT_TRUE(fs::exists(target / "Quavertonwick"));
+    EXPECT_FALSE(fs::exists(m_home / "music/old")) << "a folder named only on the way up was made";
+    const std::string record = ReadSetupFile(DataHome() / "Quavertonwick/install.json");
+    EXPECT_NE(record.find("\"InstallLocation\": \"" + target.string() + "\""), std::string::npos) << record;
+    EXPECT_EQ(record.find(".."), std::string::npos) << record;
+    // The program's icon, in the sizes the archive has, where the menu entry's Icon= finds it.
+    EXPECT_EQ(ReadSetupFile(DataHome() / "icons/hicolor/48x48/apps/quavertonwick.png"), std::string(100, 'q'));
+    EXPECT_EQ(ReadSetupFile(DataHome() / "icons/hicolor/scalable/apps/quavertonwick.svg"), "<svg/>");
+    EXPECT_NE(ReadSetupFile(DataHome() / "applications/quavertonwick.desktop").find("\nIcon=quavertonwick\n"),
+              std::string::npos);
+
+    UninstallWindow& window = Open();
+    ASSERT_TRUE(window.CanRun()) << testing::PrintToString(m_messages);
+    ConfirmAndFinish(window);
+    EXPECT_EQ(m_messages, std::vector<std::string>{kDoneMessage});
+    // Every folder the install made is gone with it: the home is as it was.
+    EXPECT_EQ(SetupListing(m_home), before);
 }
 
 TEST_F(UninstallerWindowTest, CancelOrTheCloseBoxChangesNothing) {
@@ -274,10 +303,12 @@ TEST_F(UninstallerWindowTest, RefusalsChangeNothing) {
     Install();
     const pid_t running = TestSupport::Spawn({(Target() / "Quavertonwick").string(), "300"}, {});
     ASSERT_GT(running, 0);
-    ASSERT_TRUE(WaitUntil([&] {
-        std::error_code error;
-        return fs::read_symlink("/proc/" + std::to_string(running) + "/exe", error) == Target() / "Quavertonwick";
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::error_code error;
+            return fs::read_symlink("/proc/" + std::to_string(running) + "/exe", error) == Target() / "Quavertonwick";
+        },
+        TestSupport::kSetupWindowWait));
     {
         const auto before = Contents(m_home);
         EXPECT_FALSE(Open().CanRun());
@@ -385,7 +416,8 @@ protected:
         return ids;
     }
 
-    std::string WaitForWindow(const std::string& pattern, const std::string& program, double seconds = 60.0) {
+    std::string WaitForWindow(const std::string& pattern, const std::string& program,
+                              double seconds = TestSupport::kSetupWindowWait) {
         std::string id;
         WaitUntil(
             [&] {
@@ -405,15 +437,15 @@ protected:
                 if (ids.empty()) {
                     return true;
                 }
-                m_server->xdotool({"windowactivate", "--sync", ids.front(), "key", "Return"});
+                TestSupport::PressKeyIn(*m_server, ids.front(), "Return");
                 return false;
             },
-            30.0));
+            TestSupport::kSetupWindowWait));
     }
 
     int WaitForExit() {
         int status = 0;
-        if (!WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 60.0)) {
+        if (!WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, TestSupport::kSetupWindowWait)) {
             return -1;
         }
         m_pid = -1;
@@ -508,12 +540,12 @@ TEST_F(UninstallRoundTripTest, InstallThenUninstallLeavesOnlyTheUsersFiles) {
     Screenshot(id, "UninstallRoundTripTest_Confirm");
 
     Click(id, 130, 77); // "确定"
-    const std::string done = WaitForWindow("^拆卸完成$", "Uninstall", 120.0);
+    const std::string done = WaitForWindow("^拆卸完成$", "Uninstall", TestSupport::kSetupRunWait);
     ASSERT_FALSE(done.empty()) << Log();
     // Under the final message (moved aside): the progress page with the bar full to its right end.
     Screenshot(done, "UninstallRoundTripTest_Done");
     ASSERT_TRUE(m_server->xdotool({"windowmove", "--sync", done, "0", "0"}));
-    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 340, 55) == "srgb(119,190,255)"; }, 30.0));
+    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 340, 55) == "srgb(119,190,255)"; }, TestSupport::kSetupWindowWait));
     Screenshot(id, "UninstallRoundTripTest_Progress");
     Answer("^拆卸完成$", "Uninstall");
     EXPECT_EQ(WaitForExit(), 0) << Log();

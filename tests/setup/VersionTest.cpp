@@ -69,9 +69,22 @@ TEST(SetupVersion, ChosenFolderAndTypedPathRules) {
     for (const auto& [folder, target] : chosen) {
         EXPECT_EQ(Setup::TargetForChosenFolder(folder), target) << folder;
     }
-    EXPECT_EQ(Setup::NormalizeTypedPath("/music/box/"), "/music/box");
-    EXPECT_EQ(Setup::NormalizeTypedPath("/music/box"), "/music/box");
-    EXPECT_EQ(Setup::NormalizeTypedPath(""), "");
+    const std::pair<const char*, const char*> typed[] = {
+        {"/music/box/", "/music/box"},
+        {"/music/box", "/music/box"},
+        {"", ""},
+        {"/", ""},
+        {"/..", ""},
+        {"/home/a/../b/./Quavertonwick", "/home/b/Quavertonwick"},
+        {"//home///a//Quavertonwick//", "/home/a/Quavertonwick"},
+        {"/../../opt/x/..", "/opt"},
+        {"/opt/..hidden/...", "/opt/..hidden/..."},
+        {"music/Quavertonwick/", "music/Quavertonwick"},
+        {"music/../x", "music/../x"},
+    };
+    for (const auto& [text, path] : typed) {
+        EXPECT_EQ(Setup::NormalizeTypedPath(text), path) << text;
+    }
 }
 
 TEST(SetupVersion, DefaultTargetIsPerUser) {
