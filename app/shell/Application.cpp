@@ -143,8 +143,9 @@ Application::Application() : Orv::SGuiApplication(0, nullptr) {
     if (m_usage_info.isFirstLaunch()) {
         m_user_config.midiDeviceId = -1;
         m_user_config.audioDeviceId = Audio::GetDefaultDevice();
-        m_user_config.save();
-        Log(Orv::U8String("First use detected, default configuration saved"));
+        // A failed save has logged its own line.
+        Log(Orv::U8String(m_user_config.save() ? "First use detected, default configuration saved"
+                                               : "First use detected"));
     }
 
     // The program's own font file where it ships one; the fonts the GUI application found stand in.
@@ -249,6 +250,9 @@ Application::RenderSettings Application::ReadRenderSettings(const Config& config
 }
 
 void Application::showFirstUseNotice() {
+    if (!m_user_config.getLoadProblem().empty()) {
+        showMessage(Orv::U8String("警告"), m_user_config.getLoadProblem(), 1, 0);
+    }
     if (!m_usage_info.isFirstLaunch()) {
         requestLaunchCheck();
         return;
