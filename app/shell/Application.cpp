@@ -250,9 +250,6 @@ Application::RenderSettings Application::ReadRenderSettings(const Config& config
 }
 
 void Application::showFirstUseNotice() {
-    if (!m_user_config.getLoadProblem().empty()) {
-        showMessage(Orv::U8String("警告"), m_user_config.getLoadProblem(), 1, 0);
-    }
     if (!m_usage_info.isFirstLaunch()) {
         requestLaunchCheck();
         return;
@@ -342,6 +339,10 @@ void Application::openMainWindow() {
     m_main_window = window;
     m_messages.setMainWindow(window);
     window->show(Orv::EWindowShowMode::Maximized);
+    // Over the main window: the preferences file that could not be read and is left alone.
+    if (!m_user_config.getLoadProblem().empty()) {
+        showMessage(Orv::U8String("警告"), m_user_config.getLoadProblem(), 1, 0);
+    }
 
     if (m_usage_info.isFirstWelcome()) {
         return; // FIXME: the first welcome panel shows in the main window
