@@ -319,9 +319,7 @@ void UIInitPanel::fillRecentList() {
         Orv::SButtonBox::ConstructArgs entryArgs = entryTemplate;
         entryArgs.idName = path;
         // However long the path, the entry keeps to the row: the end gives way to an ellipsis.
-        Orv::SLabel* label = MakeLabel(path, Orv::SRectF(2.0f));
-        label->getStyle()->setTextOverflow(Orv::ETextOverflow::Ellipsis);
-        entryArgs[label];
+        entryArgs[MakeRowLabel(path, Orv::SRectF(2.0f))];
         entryArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
             this, [](UIInitPanel* panel, const Orv::SPointerEvent& event) { panel->onRecentEntryClick(event); }));
         m_recent_list->addWidget(Orv::ControlParts::Make<Orv::SButtonBox>(entryArgs));

@@ -1,5 +1,6 @@
 // A recent-list entry far longer than the start panel is wide keeps to its row: its text ends in an
-// ellipsis and nothing of the recent section reaches past the main window's edge.
+// ellipsis, nothing of the recent section reaches past the main window's edge, and a path of 100,000
+// bytes still opens the panel (the overflow rule shortens a text by one character per layout pass).
 
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
@@ -57,8 +58,8 @@ protected:
 };
 
 TEST_F(StartPanelLongEntryXServerTest, ALongRecentEntryEndsInAnEllipsisInsideTheWindow) {
-    // 3,000 bytes of path, then two short entries.
-    const std::string longPath = "/music/" + std::string(2990, 'x') + ".qvp";
+    // 100,000 bytes of path (a list edited by hand or merged by a sync tool), then two short entries.
+    const std::string longPath = "/music/" + std::string(100000, 'x') + ".qvp";
     std::filesystem::create_directories(dataFolder());
     {
         std::ofstream out(dataFolder() + "/RecentProjects.list");
