@@ -21,14 +21,20 @@ inline void Check(bool condition) {
 // Writes the input to one scratch file per process (reused for every input, removed at exit) for readers
 // that take a path, and returns that path. `stem` names the file; only the first call's stem counts.
 inline const std::string& WriteScratchFile(const char* stem, const uint8_t* data, size_t size) {
-    static const std::string path = [stem] {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-        const int fd = mkstemp(pattern.data());
-        Check(fd >= 0);
-        close(fd);
-        std::atexit([] { std::remove(path.c_str()); });
-        return pattern;
-    }();
+    // Removed as the process ends, by the holder's destructor: a handler registered with atexit while the
+    // path is made would run after the path is destroyed.
+    struct Scratch {
+        explicit Scratch(const char* name) {
+            path = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+            const int fd = mkstemp(path.data());
+            Check(fd >= 0);
+            close(fd);
+        }
+        ~Scratch() { std::remove(path.c_str()); }
+        std::string path;
+    };
+    static const Scratch scratch(stem);
+    const std::string& path = scratch.path;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     Check(file != nullptr);
     const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;

@@ -143,8 +143,9 @@ Application::Application() : Orv::SGuiApplication(0, nullptr) {
     if (m_usage_info.isFirstLaunch()) {
         m_user_config.midiDeviceId = -1;
         m_user_config.audioDeviceId = Audio::GetDefaultDevice();
-        m_user_config.save();
-        Log(Orv::U8String("First use detected, default configuration saved"));
+        // A failed save has logged its own line.
+        Log(Orv::U8String(m_user_config.save() ? "First use detected, default configuration saved"
+                                               : "First use detected"));
     }
 
     // The program's own font file where it ships one; the fonts the GUI application found stand in.
@@ -338,6 +339,10 @@ void Application::openMainWindow() {
     m_main_window = window;
     m_messages.setMainWindow(window);
     window->show(Orv::EWindowShowMode::Maximized);
+    // Over the main window: the preferences file that could not be read and is left alone.
+    if (!m_user_config.getLoadProblem().empty()) {
+        showMessage(Orv::U8String("警告"), m_user_config.getLoadProblem(), 1, 0);
+    }
 
     if (m_usage_info.isFirstWelcome()) {
         return; // FIXME: the first welcome panel shows in the main window

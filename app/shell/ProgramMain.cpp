@@ -1,11 +1,12 @@
 #include "app/shell/ProgramMain.h"
 
 #include "app/platform/PlatformSystem.h"
+#include "app/platform/PlatformUser.h"
 #include "app/shell/Application.h"
-#include "app/shell/UserDataFolder.h"
 #include "orvcore/log/SConsole.h"
 
 #include <clocale>
+#include <csignal>
 
 namespace Qvk {
 
@@ -15,12 +16,30 @@ const char* const LaunchFailed = "Launch Failed";
 const char* const NoFreeSpaceText =
     "C盘空间至少大于10mb才能正常启动! \nThe C drive space must be at least larger than 10mb to start normally!";
 
+// The signal that asked the program to end (SIGTERM from a desktop logging out, SIGINT from a terminal), or 0.
+volatile std::sig_atomic_t TerminationSignal = 0;
+
+void OnTerminationSignal(int signal) {
+    TerminationSignal = signal;
+}
+
 void RunApplication(const Orv::U8String& file) {
     Application application;
     if (file.size() > 1) {
         application.setStartupFile(file);
     }
+    bool ending = false;
     while (!application.shouldQuit()) {
+        if (TerminationSignal != 0 && !ending) {
+            // The normal shut-down, without asking: a modified project is copied to the auto-save folder,
+            // and the close report goes out as the application ends.
+            ending = true;
+            Orv::SConsole::Get()->log(
+                Orv::U8String::Format("%s received, closing", TerminationSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+            application.autoSave(AutoSaver::Force::Yes);
+            application.exit();
+            break;
+        }
         application.pump();
     }
 }
@@ -31,10 +50,9 @@ ProgramSeams DefaultProgramSeams() {
     ProgramSeams seams;
     seams.freeBytes = [](uint64_t* bytes) {
         // Without a data folder the program still starts (with persistence off): measure where it runs from.
-        std::string folder = UserDataFolder::Locate().data();
-        if (folder.empty()) {
-            folder = PlatformSystem::ExecutableFolder();
-        }
+        // Asked without a log line: the application reports a missing folder once, when it looks for it.
+        const std::string base = Platform::LocalDataFolder();
+        const std::string folder = base.empty() ? PlatformSystem::ExecutableFolder() : base + "/Quavertonwick";
         return PlatformSystem::FreeBytes(folder, bytes);
     };
     seams.errorBox = [](const Orv::U8String& caption, const Orv::U8String& text) {
@@ -79,9 +97,20 @@ bool ProgramMain(const Orv::U8String& file, const ProgramSeams& seams) {
     return true;
 }
 
+void InstallTerminationHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // A second signal while the program closes ends it at once, as before.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 int ProgramEntry(int argc, char** argv) {
     // Typed and composed text reach the edits only under the user's (UTF-8) locale.
     std::setlocale(LC_CTYPE, "");
+    InstallTerminationHandlers();
     ProgramMain(argc >= 2 ? Orv::U8String(argv[1]) : Orv::U8String());
     return 0;
 }

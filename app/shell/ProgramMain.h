@@ -29,6 +29,10 @@ bool HasEnoughFreeSpace(uint64_t bytes);
 // program's folder the working directory when there is one, and runs the program. Whether it ran.
 bool ProgramMain(const Orv::U8String& file, const ProgramSeams& seams = DefaultProgramSeams());
 
+// SIGTERM and SIGINT end the program through its normal shut-down (a modified project copied to the
+// auto-save folder, the close report sent) rather than at once; a second one ends it at once.
+void InstallTerminationHandlers();
+
 // The entry point: the first argument after the program's name is the file to open. Returns 0.
 int ProgramEntry(int argc, char** argv);
 

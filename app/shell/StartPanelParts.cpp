@@ -35,6 +35,14 @@ Orv::SLabel* MakeLabel(const Orv::U8String& text, const Orv::SRectF& margin, uin
     return Orv::ControlParts::Make<Orv::SLabel>(args);
 }
 
+Orv::SLabel* MakeRowLabel(const Orv::U8String& text, const Orv::SRectF& margin) {
+    // The overflow rule drops one character per layout pass: a very long text would take it seconds.
+    Orv::SLabel* label = MakeLabel(
+        text.len() > MaxRowCharacters ? text.substring(0, MaxRowCharacters) + Orv::U8String("..") : text, margin);
+    label->getStyle()->setTextOverflow(Orv::ETextOverflow::Ellipsis);
+    return label;
+}
+
 bool IsRead(const char* key) {
     Application* application = Application::Get();
     return application != nullptr && application->getUsageInfo().isMarkedAsRead(Orv::U8String(key));

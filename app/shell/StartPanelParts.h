@@ -22,6 +22,14 @@ Orv::SButtonBox::ConstructArgs ButtonTemplate(float radius, const Orv::SColorF& 
 // A label; a font size of 0 keeps the style's.
 Orv::SLabel* MakeLabel(const Orv::U8String& text, const Orv::SRectF& margin = Orv::SRectF(0.0f), uint16_t fontSize = 0);
 
+// The most characters a list row's label is given: more than the widest screen shows in a row, and few
+// enough that shortening the text to the row with an ellipsis stays quick.
+inline constexpr uint32_t MaxRowCharacters = 800;
+
+// A label for one row of a list: a text longer than the row ends in an ellipsis; a text beyond
+// MaxRowCharacters is cut there first (with the ellipsis) before it is laid out.
+Orv::SLabel* MakeRowLabel(const Orv::U8String& text, const Orv::SRectF& margin = Orv::SRectF(0.0f));
+
 // The badge over the right edge of a label: "resources/icon_badge.svg", right and top, overhanging by 6.
 // Collapsed once the usage record has `key` (or both keys, when `otherKey` is given) marked as read.
 Orv::SSvgIcon* MakeBadge(const char* key, const char* otherKey = nullptr);

@@ -318,7 +318,8 @@ void UIInitPanel::fillRecentList() {
     for (const Orv::U8String& path : application->getRecentProjects()) {
         Orv::SButtonBox::ConstructArgs entryArgs = entryTemplate;
         entryArgs.idName = path;
-        entryArgs[MakeLabel(path, Orv::SRectF(2.0f))];
+        // However long the path, the entry keeps to the row: the end gives way to an ellipsis.
+        entryArgs[MakeRowLabel(path, Orv::SRectF(2.0f))];
         entryArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
             this, [](UIInitPanel* panel, const Orv::SPointerEvent& event) { panel->onRecentEntryClick(event); }));
         m_recent_list->addWidget(Orv::ControlParts::Make<Orv::SButtonBox>(entryArgs));

@@ -9,6 +9,8 @@
 #include "orvcore/io/SFile.h"
 #include "orvcore/log/SConsole.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -105,9 +107,21 @@ void UsageInfo::load() {
 
 void UsageInfo::loadSeeded(uint32_t seed) {
     std::vector<uint8_t> content;
-    const bool opened =
-        !m_dataFolder.empty() && Orv::SFile::ReadAll(getFilePath().data(), content) == Orv::SFile::ReadResult::Ok;
-    if (!opened) {
+    const UserDataFolder::ReadResult read = UserDataFolder::ReadFile(m_dataFolder, FileName, MaxFileBytes, content);
+    if (read == UserDataFolder::ReadResult::NotRegularFile || read == UserDataFolder::ReadResult::TooLarge) {
+        // Something else holds the name: a record for this run only, and nothing written over it. Not a first
+        // launch either, which would write the default preferences over the user's.
+        logError(Orv::U8String::Format(
+            "UsageInfo: \"%s\" is %s: it is not read and will not be written", getFilePath().data(),
+            read == UserDataFolder::ReadResult::TooLarge ? "too large" : "not a regular file"));
+        startNewRecord(seed);
+        m_firstLaunch = false;
+        m_firstWelcome = false;
+        m_launchCount = 1;
+        m_leaveFileAlone = true;
+        return;
+    }
+    if (read != UserDataFolder::ReadResult::Ok) {
         startNewRecord(seed);
         save();
         return;
@@ -116,7 +130,17 @@ void UsageInfo::loadSeeded(uint32_t seed) {
     m_launchCount = 0;
     m_firstLaunchTime = 0;
     m_clientId = Orv::U8String();
-    if (readFrom(content.data(), content.size()) == ReadResult::Damaged) {
+    bool damaged = readFrom(content.data(), content.size()) == ReadResult::Damaged;
+    // Fields read whole may still hold what no program wrote: such a field is damage too.
+    if (!m_clientId.empty() && !IsClientId(m_clientId)) {
+        m_clientId = Orv::U8String();
+        damaged = true;
+    }
+    if (m_launchCount > MaxLaunchCount(m_firstLaunchTime, nowSeconds())) {
+        m_launchCount = 0;
+        damaged = true;
+    }
+    if (damaged) {
         // What was read whole stays; the record is written whole again below.
         Orv::SConsole::Get()->log(
             Orv::U8String::Format("UsageInfo: \"%s\" is damaged, keeping what was readable", getFilePath().data()),
@@ -130,6 +154,25 @@ void UsageInfo::loadSeeded(uint32_t seed) {
     }
     ++m_launchCount;
     save();
+}
+
+bool UsageInfo::IsClientId(const Orv::U8String& text) {
+    if (text.size() != 33) {
+        return false;
+    }
+    for (const char* p = text.data(); *p != 0; ++p) {
+        if (!std::isxdigit(static_cast<unsigned char>(*p))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint64_t UsageInfo::MaxLaunchCount(int64_t firstSeconds, int64_t nowSeconds) {
+    // A launch takes longer than a second: a day holds fewer than 86400 of them. A first launch in the
+    // future (a clock set back) still allows the first day's.
+    const int64_t days = std::max<int64_t>(DaysBetween(firstSeconds, nowSeconds), 0);
+    return static_cast<uint64_t>(days + 1) * 86400u;
 }
 
 void UsageInfo::startNewRecord(uint32_t seed) {
@@ -241,7 +284,7 @@ bool UsageInfo::writeTo(std::vector<uint8_t>& out) const {
 }
 
 bool UsageInfo::save() const {
-    if (m_dataFolder.empty()) {
+    if (m_dataFolder.empty() || m_leaveFileAlone) {
         return false;
     }
     std::vector<uint8_t> image;
@@ -251,8 +294,7 @@ bool UsageInfo::save() const {
     } else if (UserDataFolder::WriteFile(m_dataFolder, FileName, image.data(), image.size(), &error)) {
         return true;
     }
-    logError(Orv::U8String("UsageInfo::save() stream.open failed!"));
-    logError(Orv::U8String(error.message()));
+    logError(Orv::U8String::Format("UsageInfo::save() stream.open failed! %s", error.message()));
     return false;
 }
 

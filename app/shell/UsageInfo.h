@@ -36,8 +36,14 @@ public:
     const Orv::U8String& getDataFolder() const { return m_dataFolder; }
     Orv::U8String getFilePath() const; // empty when there is no data folder
 
+    // The largest UsageData.dat that is read (a real one holds a few kilobytes).
+    static constexpr uint64_t MaxFileBytes = 16u << 20;
+
     // Reads the record and counts this launch, or starts a new record when there is no file (first launch,
-    // with a new client id from a random seed); then saves it.
+    // with a new client id from a random seed); then saves it. A client id that is not 32 hexadecimal digits
+    // or a launch count beyond what the days since the first launch allow is damage: the other fields stay
+    // and the id is made anew (the count starts again). A folder, pipe or oversized file in the record's
+    // place is neither read nor written over: the run keeps a record of its own (not a first launch).
     void load();
     // As load, with the client id's random number drawn from an MT19937 seeded with `seed`.
     void loadSeeded(uint32_t seed);
@@ -82,6 +88,10 @@ public:
     // The client id: MD5 of the number in decimal, the host name, the CPU brand and one zero byte, as 32
     // lowercase hexadecimal digits.
     static Orv::U8String MakeClientId(uint32_t number, const Orv::U8String& hostName, const Orv::U8String& cpuName);
+    // 32 hexadecimal digits.
+    static bool IsClientId(const Orv::U8String& text);
+    // The most launches the time from `firstSeconds` to `nowSeconds` allows.
+    static uint64_t MaxLaunchCount(int64_t firstSeconds, int64_t nowSeconds);
 
 private:
     void startNewRecord(uint32_t seed);
@@ -94,6 +104,7 @@ private:
     Orv::SArray<Orv::U8String> m_readKeys;
     Orv::U8String m_clientId;
     Orv::U8String m_dataFolder;
+    bool m_leaveFileAlone = false; // load found something other than a record file in its place
 };
 
 } // namespace Qvk

@@ -5,10 +5,13 @@
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SFile.h"
 #include "orvcore/json/SJsonObject.h"
+#include "orvcore/json/SJsonParser.h"
 #include "orvcore/json/SJsonValue.h"
 #include "orvcore/log/SConsole.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,17 @@ void holdNonNegative(const char* key, int32_t& member, int32_t fallback) {
     }
 }
 
+// A value the preferences window does not offer: the default takes its place.
+template <size_t N> void holdToList(const char* key, int32_t& member, const int32_t (&offered)[N], int32_t fallback) {
+    for (const int32_t value : offered) {
+        if (member == value) {
+            return;
+        }
+    }
+    logCorrection(key, Orv::U8String::FromInt32(member), Orv::U8String::FromInt32(fallback));
+    member = fallback;
+}
+
 } // namespace
 
 UserConfig::UserConfig() : virtualMidiKeys(MakeDefaultVirtualMidiKeys()) {}
@@ -47,18 +61,65 @@ void UserConfig::load() {
         return;
     }
     std::vector<uint8_t> content;
-    if (Orv::SFile::ReadAll(getFilePath().data(), content) != Orv::SFile::ReadResult::Ok) {
+    switch (UserDataFolder::ReadFile(m_dataFolder, ConfigFileName, MaxFileBytes, content)) {
+    case UserDataFolder::ReadResult::Missing:
         return;
+    case UserDataFolder::ReadResult::NotRegularFile:
+        leaveFileAlone("it is not a regular file", "不是普通文件");
+        return;
+    case UserDataFolder::ReadResult::TooLarge:
+        leaveFileAlone("it is larger than 1 MiB", "大于 1 MiB");
+        return;
+    case UserDataFolder::ReadResult::Failed:
+        leaveFileAlone(std::strerror(errno), "无法打开");
+        return;
+    case UserDataFolder::ReadResult::Ok:
+        break;
     }
-    // The text ends at a zero byte, as every zero-terminated reading of the file would.
+    // The text ends at a zero byte, as every zero-terminated reading of the file would; bytes after one are
+    // damage too.
     const std::string bytes(content.begin(), content.end());
-    loadFromText(Orv::U8String(bytes.c_str()));
+    const bool whole = loadFromText(Orv::U8String(bytes.c_str())) && std::strlen(bytes.c_str()) == bytes.size();
+    if (!whole) {
+        Orv::SConsole::Get()->log(
+            Orv::U8String::Format("Config.json: \"%s\" is damaged, the keys before the damage apply",
+                                  getFilePath().data()),
+            Orv::ELogType::Warning);
+        if (!keepDamagedCopy(content)) {
+            // Without a copy the file is the only record of the user's settings.
+            leaveFileAlone("it is damaged and no copy of it could be kept", "文件已损坏，且无法保留其副本");
+        }
+    }
 }
 
-void UserConfig::loadFromText(const Orv::U8String& json) {
-    // A syntax fault is not reported: the keys read before it still count.
+bool UserConfig::keepDamagedCopy(const std::vector<uint8_t>& content) const {
     Orv::SException error;
-    Orv::SJson* root = Orv::SJson::CreateFromString(json, &error);
+    if (!UserDataFolder::WriteFile(m_dataFolder, DamagedCopyName, content.data(), content.size(), &error)) {
+        Orv::SConsole::Get()->log(Orv::U8String::Format("Config.json: the damaged file could not be kept as %s: %s",
+                                                        DamagedCopyName, error.message()),
+                                  Orv::ELogType::Error);
+        return false;
+    }
+    Orv::SConsole::Get()->log(Orv::U8String::Format("Config.json: the damaged file is kept as \"%s\"",
+                                                    UserDataFolder::Join(m_dataFolder, DamagedCopyName).data()),
+                              Orv::ELogType::Warning);
+    return true;
+}
+
+void UserConfig::leaveFileAlone(const char* why, const char* userWhy) {
+    m_leaveFileAlone = true;
+    Orv::SConsole::Get()->log(
+        Orv::U8String::Format("Config.json: \"%s\" is not read and will not be written: %s", getFilePath().data(), why),
+        Orv::ELogType::Error);
+    m_loadProblem = Orv::U8String::Format("设置文件 \"%s\" 无法读取（%s），本次使用默认设置，且不会覆盖该文件。",
+                                          getFilePath().data(), userWhy);
+}
+
+bool UserConfig::loadFromText(const Orv::U8String& json) {
+    // A fault is not reported here: the keys read before it still count.
+    Orv::SException error;
+    Orv::SJson* root = Orv::SJsonObject::Create(Orv::U8String("root"));
+    const bool whole = Orv::SJsonParser::ParseKeepingPrefix(&root, json, &error);
 
     read(root, "log_file", logFile);
 
@@ -110,12 +171,15 @@ void UserConfig::loadFromText(const Orv::U8String& json) {
 
     root->destroyTree();
     holdSafeValues();
+    return whole;
 }
 
 void UserConfig::holdSafeValues() {
-    if (!std::isfinite(dpiScale) || dpiScale <= 0.0f) {
+    const UserConfig defaults;
+    // The window offers 0.5 to 2: a larger scale makes the main window too large to create.
+    if (!std::isfinite(dpiScale) || dpiScale < MinDpiScale || dpiScale > MaxDpiScale) {
         logCorrection("dpi_scale", Orv::U8String::FromFloat(dpiScale, 0), Orv::U8String("1"));
-        dpiScale = 1.0f;
+        dpiScale = defaults.dpiScale;
     }
     if (std::isnan(mainVolume)) {
         logCorrection("main_volume", Orv::U8String("nan"), Orv::U8String("1"));
@@ -125,9 +189,8 @@ void UserConfig::holdSafeValues() {
         logCorrection("main_volume", Orv::U8String::FromFloat(mainVolume, 0), Orv::U8String::FromFloat(held, 0));
         mainVolume = held;
     }
-    const UserConfig defaults;
-    holdNonNegative("freq", sampleRate, defaults.sampleRate);
-    holdNonNegative("buffer_size", bufferSize, defaults.bufferSize);
+    holdToList("freq", sampleRate, SampleRates, defaults.sampleRate);
+    holdToList("buffer_size", bufferSize, BufferSizes, defaults.bufferSize);
     holdNonNegative("max_undo_levels", maxUndoLevels, defaults.maxUndoLevels);
 }
 
@@ -181,12 +244,17 @@ bool UserConfig::save() const {
     if (m_dataFolder.empty()) {
         return false;
     }
+    if (m_leaveFileAlone) {
+        Orv::SConsole::Get()->log(Orv::U8String("UserConfig::save(): Config.json was not read, it is left as it is"),
+                                  Orv::ELogType::Warning);
+        return false;
+    }
     const Orv::U8String written = toText();
     Orv::SException error;
     // The text without its terminating zero.
     if (!UserDataFolder::WriteFile(m_dataFolder, ConfigFileName, written.data(), written.size() - 1, &error)) {
-        Orv::SConsole::Get()->log(Orv::U8String("UserConfig::save() stream.open failed!"), Orv::ELogType::Error);
-        Orv::SConsole::Get()->log(Orv::U8String(error.message()), Orv::ELogType::Error);
+        Orv::SConsole::Get()->log(Orv::U8String::Format("UserConfig::save() stream.open failed! %s", error.message()),
+                                  Orv::ELogType::Error);
         if (m_saveFailed) {
             m_saveFailed(Orv::U8String(error.message()));
         }

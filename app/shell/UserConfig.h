@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace Qvk {
 
@@ -32,14 +33,27 @@ public:
     // The file's path, empty when there is no data folder.
     Orv::U8String getFilePath() const;
 
-    // Reads Config.json. A missing file leaves every field as it is; damaged JSON applies the keys before
-    // the damage. Values that would break the program are held to safe ones, with a log line.
+    // The largest Config.json that is read (1 MiB): a real one holds a few kilobytes.
+    static constexpr uint64_t MaxFileBytes = 1u << 20;
+    // The copy a damaged Config.json is kept as, beside it, before anything is written over it.
+    static constexpr const char* DamagedCopyName = "Config.json.bad";
+
+    // Reads Config.json. A missing file leaves every field as it is. Damage of any kind (a cut, a syntax
+    // fault, bytes that are not text) applies the keys before it, and the file is first copied to
+    // Config.json.bad (one copy, replaced by the next damaged file). A file larger than MaxFileBytes or one
+    // that is not a regular file (a folder, a pipe) is not read: the fields stay, getLoadProblem() says why,
+    // and save() never writes over it. Values that would break the program are held to safe ones, with a log
+    // line.
     void load();
-    // Applies the keys of a JSON text, as load does with the file's content.
-    void loadFromText(const Orv::U8String& text);
+    // Applies the keys of a JSON text, as load does with the file's content; false when the text was damaged
+    // (the keys before the damage still apply).
+    bool loadFromText(const Orv::U8String& text);
     // Writes every field to Config.json, replacing the file whole; a failure is logged, the old file stays
-    // and the failure handler hears why. True when the file was written.
+    // and the failure handler hears why. True when the file was written. Writes nothing after load() left the
+    // file alone.
     bool save() const;
+    // The user's message when load() could not read the file and leaves it alone; empty otherwise.
+    const Orv::U8String& getLoadProblem() const { return m_loadProblem; }
     // Called after a failed write with the fault's text (may be empty: nothing is called).
     using SaveFailedHandler = std::function<void(const Orv::U8String& fault)>;
     void setSaveFailedHandler(SaveFailedHandler handler) { m_saveFailed = std::move(handler); }
@@ -97,12 +111,24 @@ public:
     // root
     Orv::U8String logFile; // a file name inside the data folder; empty for none
 
+    // The display scales and audio values the preferences window offers.
+    static constexpr float MinDpiScale = 0.5f;
+    static constexpr float MaxDpiScale = 2.0f;
+    static constexpr int32_t SampleRates[] = {22050, 44100, 48000, 88200, 96000};
+    static constexpr int32_t BufferSizes[] = {64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 4096};
+
 private:
     // Holds values that would break the program to safe ones, with a log line each.
     void holdSafeValues();
+    // Copies a damaged file's bytes to Config.json.bad; false (logged) when that failed.
+    bool keepDamagedCopy(const std::vector<uint8_t>& content) const;
+    // Leaves the file alone for this run: loads nothing from it and never writes over it.
+    void leaveFileAlone(const char* why, const char* userWhy);
 
     Orv::U8String m_dataFolder;
     SaveFailedHandler m_saveFailed;
+    Orv::U8String m_loadProblem;
+    bool m_leaveFileAlone = false;
 };
 
 } // namespace Qvk

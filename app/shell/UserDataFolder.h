@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace Orv {
 class SException;
@@ -28,6 +30,18 @@ public:
     // folder when needed. False with the reason in `error` on failure, and for an empty folder.
     static bool WriteFile(const Orv::U8String& folder, const char* name, const void* data, size_t size,
                           Orv::SException* error);
+
+    enum class ReadResult {
+        Ok,
+        Missing,        // nothing at the path (or no folder)
+        NotRegularFile, // a folder, pipe, device...: never opened for reading, so a pipe cannot hang the start
+        TooLarge,       // more than the caller's bound: not read
+        Failed,         // not allowed, or a read error; errno tells why
+    };
+    // Reads the whole file `name` in `folder` into `content` (replaced; empty unless Ok) when it is a regular
+    // file of at most `maxBytes` bytes.
+    static ReadResult ReadFile(const Orv::U8String& folder, const char* name, uint64_t maxBytes,
+                               std::vector<uint8_t>& content);
 };
 
 } // namespace Qvk

@@ -17,8 +17,9 @@
 
 // stb_image and stb_image_write are compiled here, once, with internal linkage so that no other library's
 // copy can clash with these symbols. Decoding reads from memory only; files go through the toolkit's
-// streams. Only the formats an interface shows are compiled in: the PNM, PSD, PIC and HDR readers add
-// attack surface (the PNM header reader overflows a signed int on long numbers) and nothing uses them.
+// streams. Images come only as PNG (the program ships and reads nothing else), so only the PNG reader is
+// compiled in: every other reader is attack surface for bytes from outside, and stb_image's JPEG reader
+// writes past its Huffman tables when their counts add up past 256.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -31,10 +32,6 @@
 #define STBI_NO_STDIO
 #define STBI_NO_FAILURE_STRINGS
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_GIF
-#define STBI_ONLY_TGA
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -59,24 +56,48 @@ uint32_t ByteSizeFor(uint64_t width, uint64_t height) {
     return bytes <= SBitmap::MaxByteSize ? static_cast<uint32_t>(bytes) : 0;
 }
 
-// True unless `data` is a PNG file with a chunk longer than the bytes that follow it. stb_image would
-// allocate the declared length before noticing the data is missing (2 GiB for a 60-byte file).
-bool PngChunksFit(const unsigned char* data, size_t length) {
+bool IsPng(const unsigned char* data, size_t length) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (length < 8 || std::memcmp(data, signature, 8) != 0)
-        return true; // not a PNG: nothing to check here
+    return length >= 8 && std::memcmp(data, signature, 8) == 0;
+}
+
+uint64_t ChunkLength(const unsigned char* chunk) {
+    return (uint64_t{chunk[0]} << 24) | (uint64_t{chunk[1]} << 16) | (uint64_t{chunk[2]} << 8) | uint64_t{chunk[3]};
+}
+
+// True when every chunk of the PNG `data` fits the bytes that follow it. stb_image would allocate the
+// declared length before noticing the data is missing (2 GiB for a 60-byte file). Sets `emptyData` when an
+// IDAT chunk holds no bytes.
+bool PngChunksFit(const unsigned char* data, size_t length, bool& emptyData) {
+    emptyData = false;
     size_t offset = 8;
     while (length - offset >= 8) {
-        const uint64_t chunkLength = (uint64_t{data[offset]} << 24) | (uint64_t{data[offset + 1]} << 16) |
-                                     (uint64_t{data[offset + 2]} << 8) | uint64_t{data[offset + 3]};
+        const uint64_t chunkLength = ChunkLength(data + offset);
         const bool isEnd = std::memcmp(data + offset + 4, "IEND", 4) == 0;
         if (chunkLength + 12 > length - offset)
             return isEnd; // a chunk cut short (an IEND without its CRC is harmless)
         if (isEnd)
             return true;
+        emptyData = emptyData || (chunkLength == 0 && std::memcmp(data + offset + 4, "IDAT", 4) == 0);
         offset += static_cast<size_t>(chunkLength) + 12;
     }
     return true;
+}
+
+// The PNG without its empty IDAT chunks, which carry nothing: stb_image hands a null buffer to memcpy for
+// an empty first one. Call only after PngChunksFit.
+std::vector<unsigned char> WithoutEmptyData(const unsigned char* data, size_t length) {
+    std::vector<unsigned char> kept(data, data + 8);
+    size_t offset = 8;
+    while (length - offset >= 8) {
+        const size_t chunkLength = static_cast<size_t>(ChunkLength(data + offset));
+        const size_t whole = std::min(chunkLength + 12, length - offset);
+        if (chunkLength != 0 || std::memcmp(data + offset + 4, "IDAT", 4) != 0)
+            kept.insert(kept.end(), data + offset, data + offset + whole);
+        offset += whole;
+    }
+    kept.insert(kept.end(), data + offset, data + length);
+    return kept;
 }
 
 void LogLoadFailure() {
@@ -223,13 +244,30 @@ bool SBitmap::loadFromMemory(const unsigned char* data, unsigned int length) {
         LogLoadFailure();
         return false;
     }
+    // Only PNG is decoded; anything else is refused before the decoder sees it.
+    bool emptyData = false;
+    if (!IsPng(data, length) || !PngChunksFit(data, length, emptyData)) {
+        LogLoadFailure();
+        return false;
+    }
+    std::vector<unsigned char> cleaned;
+    if (emptyData) {
+        try {
+            cleaned = WithoutEmptyData(data, length);
+        } catch (const std::bad_alloc&) {
+            LogLoadFailure();
+            return false;
+        }
+        data = cleaned.data();
+        length = static_cast<unsigned int>(cleaned.size());
+    }
     const int byteCount = static_cast<int>(length);
     int width = 0;
     int height = 0;
     int channels = 0;
-    // Refuse oversized images and chunks from their headers before the decoder allocates for them.
-    if (!PngChunksFit(data, length) || stbi_info_from_memory(data, byteCount, &width, &height, &channels) == 0 ||
-        width <= 0 || height <= 0 || ByteSizeFor(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) == 0 ||
+    // Refuse oversized images from their headers before the decoder allocates for them.
+    if (stbi_info_from_memory(data, byteCount, &width, &height, &channels) == 0 || width <= 0 || height <= 0 ||
+        ByteSizeFor(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) == 0 ||
         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > uint64_t{length} * MaxPixelsPerByte) {
         LogLoadFailure();
         return false;

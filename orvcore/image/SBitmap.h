@@ -53,7 +53,7 @@ public:
     void setPixel(unsigned x, unsigned y, const SColor& color);
     void fillColor(const SColor& color);
 
-    // Decodes an image file held in memory (PNG, JPEG, BMP, GIF or TGA) into RGBA.
+    // Decodes a PNG file held in memory into RGBA; other formats are refused.
     // On failure logs "bitmap load failed!", keeps the previous pixels and returns false.
     bool loadFromMemory(const unsigned char* data, unsigned int length);
     // False without a message when the file cannot be opened; otherwise as loadFromMemory.

@@ -169,7 +169,9 @@ void FileChangeDirection(std::FILE* file) {
 
 ReadWholeResult ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& content) {
     content.clear();
-    const int descriptor = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever; the type check below then
+    // refuses it. Reads of a regular file never block either way.
+    const int descriptor = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         return ReadWholeResult::CannotOpen;
     }

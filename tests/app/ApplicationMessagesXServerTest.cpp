@@ -77,8 +77,10 @@ TEST_F(ApplicationMessagesXServerTest, TheVolumeWarningShowsOnceAndClearsTheFlag
 }
 
 TEST_F(ApplicationMessagesXServerTest, AFailedPreferenceWriteIsShownOncePerRun) {
-    // A folder where Config.json should be: the first launch's write of the preferences fails.
-    std::filesystem::create_directories(dataFolder() + "/Config.json/inside");
+    // A file where the data folder should be: the first launch's write of the preferences fails. (A folder
+    // in Config.json's place is left alone without a write.)
+    std::filesystem::create_directories(std::filesystem::path(dataFolder()).parent_path());
+    std::ofstream(dataFolder()) << "not a folder";
     start();
     ASSERT_FALSE(m_app->getMessageQueue().empty());
     EXPECT_STREQ(m_app->getMessageQueue().front()->title.data(), "警告");

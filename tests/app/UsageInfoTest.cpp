@@ -7,8 +7,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -272,6 +274,82 @@ TEST_F(UsageInfoTest, DamagedFilesKeepWhatWasWhole) {
     EXPECT_GE(shortest.getFirstLaunchTime(), before);
     EXPECT_EQ(shortest.getLaunchCount(), 10u);
     EXPECT_EQ(shortest.getClientId().size(), 33u);
+}
+
+// Fields read whole that no program wrote are damage too: the rest stays, the id is made anew and saved.
+TEST_F(UsageInfoTest, FieldsThatCannotBeAreDamage) {
+    const int64_t now = std::time(nullptr);
+    const int64_t tenDaysAgo = now - 10 * 86400 - 5;
+    // 401 bytes of noise shaped as a record: what a random file in the record's place reads as.
+    std::string noise;
+    std::mt19937 random(5);
+    for (int i = 0; i < 401; ++i) {
+        noise += static_cast<char>(random() % 255 + 1);
+    }
+    const struct {
+        const char* name;
+        std::string clientId;
+        uint32_t launchCount;
+        bool clientIdKept;
+        uint32_t countAfter; // after this launch is counted
+    } cases[] = {
+        {"a client id with a line break", "not-hex\r\nid", 4, false, 5},
+        {"a client id of 31 digits", ClientId.substr(1), 4, false, 5},
+        {"a client id of binary noise", noise, 4, false, 5},
+        {"a launch count beyond the days", ClientId, 2948660961u, true, 1},
+        {"both", "zz", 11 * 86400 + 1, false, 1},
+        {"an uppercase id and the most launches the days allow", "0123456789ABCDEF0123456789ABCDEF", 11 * 86400, true,
+         11 * 86400 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        image.header(1, c.launchCount, tenDaysAgo, c.clientId).u16(1).text("t1").u32(3).u8(1).u16(0);
+        image.u16(1).text("r1");
+        WriteBytes(file(), image.data());
+        UsageInfo record;
+        record.setDataFolder(folderPath());
+        const std::string log = TestSupport::CapturedLog([&] { record.loadSeeded(3); });
+        const bool damaged = !(c.clientIdKept && c.countAfter != 1);
+        EXPECT_EQ(log.find("damaged") != std::string::npos, damaged) << log;
+        EXPECT_EQ(record.getClientId() == Orv::U8String(c.clientId.c_str()), c.clientIdKept);
+        EXPECT_TRUE(UsageInfo::IsClientId(record.getClientId()));
+        EXPECT_EQ(record.getLaunchCount(), c.countAfter);
+        EXPECT_EQ(record.getFirstLaunchTime(), tenDaysAgo);
+        EXPECT_FALSE(record.isFirstLaunch());
+        ASSERT_EQ(record.getTips().size(), 1);
+        EXPECT_TRUE(record.getTips()[0].disabled);
+        EXPECT_TRUE(record.isMarkedAsRead(Orv::U8String("r1")));
+        // The mended record is what the file holds now.
+        const UsageInfo back = readBack();
+        EXPECT_EQ(back.getClientId(), record.getClientId());
+        EXPECT_EQ(back.getLaunchCount(), c.countAfter);
+    }
+}
+
+// A pipe or a folder in the record's place is not opened (a pipe would hang the start) nor written over;
+// the run keeps a record of its own and is no first launch.
+TEST_F(UsageInfoTest, PipesAndFoldersAreLeftAlone) {
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+        std::filesystem::remove_all(file());
+        if (pipe) {
+            ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(file());
+        }
+        UsageInfo record;
+        record.setDataFolder(folderPath());
+        const std::string log = TestSupport::CapturedLog([&] { record.loadSeeded(3); });
+        EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+        EXPECT_FALSE(record.isFirstLaunch());
+        EXPECT_FALSE(record.isFirstWelcome());
+        EXPECT_TRUE(UsageInfo::IsClientId(record.getClientId()));
+        EXPECT_FALSE(record.save());
+        record.markAsRead(Orv::U8String("badge"));
+        EXPECT_EQ(std::filesystem::is_fifo(file()), pipe);
+        EXPECT_EQ(std::filesystem::is_directory(file()), !pipe);
+    }
 }
 
 TEST(UsageInfoDaysTest, DaysAreCountedIn64Bits) {

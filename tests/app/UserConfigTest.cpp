@@ -1,11 +1,14 @@
 #include "app/shell/UserConfig.h"
 
+#include "app/dialogs/UIAppSettingWindowAudioPanel.h"
 #include "tests/app/UserFilesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -268,6 +271,19 @@ TEST(UserConfigTest, ValuesThatBreakTheProgramAreHeldSafeWithALogLine) {
          [](const UserConfig& c) { EXPECT_EQ(c.bufferSize, 1024); }},
         {R"({"editor": {"max_undo_levels": -9}})", "max_undo_levels",
          [](const UserConfig& c) { EXPECT_EQ(c.maxUndoLevels, 500); }},
+        // Held to what the preferences window offers: a scale of 50 makes a window too large to create.
+        {R"({"ui": {"dpi_scale": 50}})", "dpi_scale", [](const UserConfig& c) { EXPECT_EQ(c.dpiScale, 1.0f); }},
+        {R"({"ui": {"dpi_scale": 0.4}})", "dpi_scale", [](const UserConfig& c) { EXPECT_EQ(c.dpiScale, 1.0f); }},
+        {R"({"ui": {"dpi_scale": 2.01}})", "dpi_scale", [](const UserConfig& c) { EXPECT_EQ(c.dpiScale, 1.0f); }},
+        {R"({"audio": {"freq": 0}})", "freq", [](const UserConfig& c) { EXPECT_EQ(c.sampleRate, 44100); }},
+        {R"({"audio": {"freq": 2147483647}})", "freq", [](const UserConfig& c) { EXPECT_EQ(c.sampleRate, 44100); }},
+        {R"({"audio": {"freq": "fast"}})", "freq", [](const UserConfig& c) { EXPECT_EQ(c.sampleRate, 44100); }},
+        {R"({"audio": {"freq": 32000}})", "freq", [](const UserConfig& c) { EXPECT_EQ(c.sampleRate, 44100); }},
+        {R"({"audio": {"buffer_size": 0}})", "buffer_size", [](const UserConfig& c) { EXPECT_EQ(c.bufferSize, 1024); }},
+        {R"({"audio": {"buffer_size": 1000}})", "buffer_size",
+         [](const UserConfig& c) { EXPECT_EQ(c.bufferSize, 1024); }},
+        {R"({"audio": {"buffer_size": 65536}})", "buffer_size",
+         [](const UserConfig& c) { EXPECT_EQ(c.bufferSize, 1024); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -277,13 +293,162 @@ TEST(UserConfigTest, ValuesThatBreakTheProgramAreHeldSafeWithALogLine) {
         EXPECT_NE(log.find(c.key), std::string::npos) << log;
     }
 
-    // Values in range pass without a line.
+    // Values in range pass without a line: the ends of the scale and every rate and size the window offers.
+    for (const char* json : {R"({"ui": {"dpi_scale": 0.5}, "editor": {"main_volume": 0}})",
+                             R"({"ui": {"dpi_scale": 2}, "audio": {"freq": 22050, "buffer_size": 64}})",
+                             R"({"audio": {"freq": 96000, "buffer_size": 4096}})"}) {
+        UserConfig config;
+        const std::string log = TestSupport::CapturedLog([&] { config.loadFromText(Orv::U8String(json)); });
+        EXPECT_EQ(log, "") << json;
+    }
     UserConfig config;
-    const std::string log = TestSupport::CapturedLog(
-        [&] { config.loadFromText(Orv::U8String(R"({"ui": {"dpi_scale": 1.5}, "editor": {"main_volume": 0}})")); });
+    config.loadFromText(Orv::U8String(R"({"ui": {"dpi_scale": 1.5}, "audio": {"freq": 48000, "buffer_size": 256}})"));
     EXPECT_EQ(config.dpiScale, 1.5f);
-    EXPECT_EQ(config.mainVolume, 0.0f);
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(config.sampleRate, 48000);
+    EXPECT_EQ(config.bufferSize, 256);
+}
+
+// The values read are held to the lists the preferences window shows, so the two must agree.
+TEST(UserConfigTest, HeldValuesAreThoseThePreferencesWindowOffers) {
+    const auto rates = Qvk::UIAppSettingWindow::AudioPanel::SampleRates();
+    ASSERT_EQ(rates.size(), std::size(UserConfig::SampleRates));
+    for (size_t i = 0; i < rates.size(); ++i) {
+        EXPECT_EQ(std::stoi(rates[i]), UserConfig::SampleRates[i]);
+    }
+    const auto sizes = Qvk::UIAppSettingWindow::AudioPanel::BufferSizes();
+    ASSERT_EQ(sizes.size(), std::size(UserConfig::BufferSizes));
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(std::stoi(sizes[i]), UserConfig::BufferSizes[i]);
+    }
+}
+
+// A file damaged anywhere keeps the keys before the damage, and its bytes are kept as Config.json.bad
+// before anything writes over it.
+TEST(UserConfigTest, DamagedFilesKeepTheKeysBeforeTheDamageAndACopy) {
+    const std::string head = R"({"audio": {"freq": 48000, "buffer_size": 256}, "midi": {"transpose": 3, )";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut before the closing braces", head + R"("virtual_midi_keys": "90,60")"},
+        {"cut before the last closing brace", head + R"("virtual_midi_keys": "90,60"})"},
+        {"cut after a key's colon", head + R"("device_id":)"},
+        {"cut inside a number", head + R"("device_id": 12)"},
+        {"cut inside a text", head + R"("virtual_midi_keys": "90,6)"},
+        {"cut inside a key", head + R"("virtual_mi)"},
+        {"a missing comma", head + R"("device_id": 2 "virtual_midi_keys": "90,60"}})"},
+        {"binary garbage after the keys", head + std::string("\x01\xff\xfe\x80garbage\x7f", 13)},
+        {"a zero byte and more after the keys", head + std::string("\0\"device_id\": 5}}", 17)},
+        {"an empty file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir folder;
+        const std::string file = folder.file("Config.json");
+        WriteText(file, c.bytes);
+        WriteText(folder.file("Config.json.bad"), "an older damaged copy");
+        UserConfig config;
+        config.setDataFolder(Orv::U8String(folder.path().c_str()));
+        const std::string log = TestSupport::CapturedLog([&] { config.load(); });
+        EXPECT_NE(log.find("damaged"), std::string::npos) << log;
+        EXPECT_EQ(ReadText(folder.file("Config.json.bad")), c.bytes) << "one copy, the newest";
+        EXPECT_EQ(ReadText(file), c.bytes) << "loading writes nothing";
+        EXPECT_TRUE(config.getLoadProblem().empty());
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(config.sampleRate, 48000);
+            EXPECT_EQ(config.bufferSize, 256);
+            EXPECT_EQ(config.transpose, 3);
+        }
+        // The save that follows replaces the file; the copy stays.
+        ASSERT_TRUE(config.save());
+        EXPECT_NE(ReadText(file), c.bytes);
+        EXPECT_EQ(ReadText(folder.file("Config.json.bad")), c.bytes);
+        UserConfig again;
+        again.setDataFolder(Orv::U8String(folder.path().c_str()));
+        const std::string quiet = TestSupport::CapturedLog([&] { again.load(); });
+        EXPECT_EQ(quiet.find("damaged"), std::string::npos) << quiet;
+    }
+
+    // A whole file makes no copy.
+    TestSupport::TempDir folder;
+    WriteText(folder.file("Config.json"), R"({"audio": {"freq": 48000}})");
+    UserConfig config;
+    config.setDataFolder(Orv::U8String(folder.path().c_str()));
+    config.load();
+    EXPECT_EQ(config.sampleRate, 48000);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Config.json.bad")));
+}
+
+// What is no regular file, or too large to be a real Config.json, is not read (a pipe would hang the start)
+// and never written over; the defaults apply and the user is told.
+TEST(UserConfigTest, PipesFoldersAndHugeFilesAreLeftAlone) {
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* log;
+    } cases[] = {
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "not a regular file"},
+        {"10 MB",
+         [](const std::string& path) {
+             WriteText(path, R"({"audio": {"freq": 48000}, "log_file": ")" + std::string(10 << 20, 'x') + "\"}");
+         },
+         "larger than 1 MiB"},
+        {"one byte over 1 MiB",
+         [](const std::string& path) {
+             const std::string json = R"({"audio": {"freq": 48000}})";
+             WriteText(path, json + std::string((1 << 20) + 1 - json.size(), ' '));
+         },
+         "larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir folder;
+        const std::string file = folder.file("Config.json");
+        c.make(file);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        UserConfig config;
+        config.setDataFolder(Orv::U8String(folder.path().c_str()));
+        const std::string log = TestSupport::CapturedLog([&] { config.load(); });
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        ExpectSameFields(config, UserConfig());
+        EXPECT_FALSE(config.getLoadProblem().empty());
+        EXPECT_NE(std::string(config.getLoadProblem().data()).find("Config.json"), std::string::npos);
+
+        config.sampleRate = 96000;
+        EXPECT_FALSE(config.save());
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_FALSE(std::filesystem::exists(folder.file("Config.json.bad")));
+    }
+
+    // Exactly 1 MiB is still read.
+    TestSupport::TempDir folder;
+    const std::string json = R"({"audio": {"freq": 48000}})";
+    WriteText(folder.file("Config.json"), json + std::string((1 << 20) - json.size(), ' '));
+    UserConfig config;
+    config.setDataFolder(Orv::U8String(folder.path().c_str()));
+    config.load();
+    EXPECT_EQ(config.sampleRate, 48000);
+    EXPECT_TRUE(config.getLoadProblem().empty());
+}
+
+// A failed write is one log line that says why.
+TEST(UserConfigTest, AFailedSaveIsOneLogLine) {
+    TestSupport::TempDir folder;
+    const std::string blocked = folder.file("blocked");
+    WriteText(blocked, "a file where the folder should be");
+    UserConfig config;
+    config.setDataFolder(Orv::U8String((blocked + "/Quavertonwick").c_str()));
+    std::string log;
+    EXPECT_FALSE(config.save() || (log = TestSupport::CapturedLog([&] { config.save(); })).empty());
+    EXPECT_NE(log.find("UserConfig::save() stream.open failed!"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 TEST(UserConfigTest, MissingFileOrFolderChangesNothing) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,11 +94,11 @@ TEST(BitmapTest, DecodesEveryPngColourTypeToRgba) {
 
 TEST(BitmapTest, MalformedFilesFailAndKeepThePixels) {
     const char* const files[] = {
-        "bad_truncated_header.png",    "bad_truncated_idat.png",  "bad_signature_only.png", "bad_zero_width.png",
-        "bad_huge_dimensions.png",     "bad_color_type.png",      "bad_bit_depth.png",      "bad_zlib.png",
-        "bad_short_idat.png",          "bad_palette_missing.png", "bad_chunk_length.png",   "bad_text.png",
-        "bad_jpeg_header_only.jpg",    "bad_gif_header_only.gif", "bad_bmp_header.bmp",     "bad_pnm_overflow.pgm",
-        "bad_tga_claims_too_much.tga",
+        "bad_truncated_header.png",    "bad_truncated_idat.png",      "bad_signature_only.png", "bad_zero_width.png",
+        "bad_huge_dimensions.png",     "bad_color_type.png",          "bad_bit_depth.png",      "bad_zlib.png",
+        "bad_short_idat.png",          "bad_palette_missing.png",     "bad_chunk_length.png",   "bad_text.png",
+        "bad_jpeg_header_only.jpg",    "bad_gif_header_only.gif",     "bad_bmp_header.bmp",     "bad_pnm_overflow.pgm",
+        "bad_tga_claims_too_much.tga", "bad_jpeg_huffman_counts.jpg",
     };
     for (const char* file : files) {
         SBitmap bitmap = Sample();
@@ -109,6 +110,36 @@ TEST(BitmapTest, MalformedFilesFailAndKeepThePixels) {
         EXPECT_EQ(bitmap.getWidth(), 3u);
         EXPECT_EQ(std::memcmp(bitmap.data(), before.data(), before.size()), 0) << file;
     }
+}
+
+// Two inputs that broke the decoder: a JPEG whose Huffman counts overrun its tables (only PNG is decoded,
+// so it never reaches a JPEG reader) and a PNG with an empty first IDAT chunk (a null buffer handed to
+// memcpy). Both must run clean under ASan and UBSan; the PNG decodes as the same image without the chunk.
+TEST(BitmapTest, DecoderReproducersRunClean) {
+    SBitmap refused = Sample();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(refused.loadFromFile(U8String((ImageDir + "bad_jpeg_huffman_counts.jpg").c_str())));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("bitmap load failed!"));
+    EXPECT_EQ(refused.getWidth(), 3u);
+
+    SBitmap emptyFirst{U8String((ImageDir + "empty_first_idat_2x2.png").c_str())};
+    const SBitmap plain{U8String((ImageDir + "rgb_2x2.png").c_str())};
+    ASSERT_EQ(emptyFirst.getWidth(), 2u);
+    ASSERT_EQ(emptyFirst.size(), plain.size());
+    EXPECT_EQ(std::memcmp(emptyFirst.data(), plain.data(), plain.size()), 0);
+}
+
+// Formats other than PNG are not decoded, even when whole and valid.
+TEST(BitmapTest, OnlyPngIsDecoded) {
+    // A whole 1x1 24-bit BMP.
+    const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0, 0,   0, 1, 0,
+                                 0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,  0, 0,   0, 0, 0,
+                                 0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0,  0, 255, 0};
+    SBitmap bitmap;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(bitmap.loadFromMemory(bmp, sizeof(bmp)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bitmap.size(), 0u);
 }
 
 TEST(BitmapTest, EveryTruncationOfAValidPngFails) {

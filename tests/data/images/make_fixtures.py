@@ -56,3 +56,8 @@ write("bad_pnm_overflow.pgm", b"P5\n2 253333333333333332\n\x002 2[254\n\x00F55~\
 # A 25-byte run-length TGA whose header claims 2817 x 8202 pixels (found by fuzzing).
 write("bad_tga_claims_too_much.tga", bytes.fromhex("99000200000000000000020201" "0b0a200800" "00ffff00ff0083"))
 write("bad_bmp_header.bmp", b"BM" + b"\x00" * 12 + struct.pack("<IiiHH", 40, -5, 0x7FFFFFFF, 1, 99))
+# A 23-byte JPEG whose Huffman table counts add up to 4080 (more than the 256 codes a table holds; found
+# by fuzzing): only PNG is decoded, so it is refused before any decoder reads it.
+write("bad_jpeg_huffman_counts.jpg", b"\xff\xd8\xff\xc4\x00\x13\x00" + b"\xff" * 16)
+# A valid PNG whose first IDAT chunk is empty (found by fuzzing): it decodes as rgb_2x2.png does.
+write("empty_first_idat_2x2.png", good[:33] + chunk(b"IDAT", b"") + good[33:])
