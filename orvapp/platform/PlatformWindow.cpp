@@ -557,10 +557,34 @@ SRectF PlatformWindow::getBelongMonitorRect() {
                   static_cast<float>(bounds.x + bounds.w) / d, static_cast<float>(bounds.y + bounds.h) / d);
 }
 
+std::optional<SAppWindow::HitArea> PlatformWindow::PanelBorderHitTest(const SOpaqueArea& panel,
+                                                                      const SWindowStyle& style, HitArea marked,
+                                                                      bool maximized, float x, float y) {
+    const int32_t value = static_cast<int32_t>(marked);
+    const SRect& r = panel.rect;
+    if (!style.resizable || style.type == 1 || style.has_frame() || maximized || (value >= 0 && value <= 7) ||
+        r.right <= r.left || r.bottom <= r.top) {
+        return std::nullopt;
+    }
+    const SRectF rect(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
+                      static_cast<float>(r.bottom));
+    const float b = WindowProcRules::ResizeBorder;
+    if (x > rect.left + b && x < rect.right - b && y > rect.top + b && y < rect.bottom - b) {
+        return std::nullopt;
+    }
+    return WindowProcRules::BorderHitTest(x, y, rect);
+}
+
 std::optional<SAppWindow::HitArea> PlatformWindow::hitTest(int x, int y) {
     int w = 0, h = 0;
     if (m_window != nullptr) {
         SDL_GetWindowSize(m_window, &w, &h);
+    }
+    // The GUI's own resize edges lie mostly in the margin around its panel, which takes no pointer where no
+    // compositor runs (the window is cut to the panel): the border is measured from the panel instead.
+    if (const auto edge = PanelBorderHitTest(m_opaque_area, m_style, m_hit_area, isMaximized(), static_cast<float>(x),
+                                             static_cast<float>(y))) {
+        return edge;
     }
     return WindowProcRules::HitTest(m_hit_area, m_style, static_cast<float>(x), static_cast<float>(y),
                                     SRectF(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));
