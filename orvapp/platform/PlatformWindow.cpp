@@ -566,13 +566,39 @@ std::optional<SAppWindow::HitArea> PlatformWindow::PanelBorderHitTest(const SOpa
         r.right <= r.left || r.bottom <= r.top) {
         return std::nullopt;
     }
-    const SRectF rect(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
-                      static_cast<float>(r.bottom));
+    const float left = static_cast<float>(r.left);
+    const float top = static_cast<float>(r.top);
+    const float right = static_cast<float>(r.right);
+    const float bottom = static_cast<float>(r.bottom);
+    // Along the top only half as deep: the caption below it moves the window.
     const float b = WindowProcRules::ResizeBorder;
-    if (x > rect.left + b && x < rect.right - b && y > rect.top + b && y < rect.bottom - b) {
-        return std::nullopt;
+    const float t = WindowProcRules::ResizeBorder / 2.0f;
+    // Corners compare strictly, edges inclusively, as the window's own border rule does.
+    if (x < left + b && y < top + t) {
+        return HitArea::TopLeft;
     }
-    return WindowProcRules::BorderHitTest(x, y, rect);
+    if (x > right - b && y < top + t) {
+        return HitArea::TopRight;
+    }
+    if (x < left + b && y > bottom - b) {
+        return HitArea::BottomLeft;
+    }
+    if (x > right - b && y > bottom - b) {
+        return HitArea::BottomRight;
+    }
+    if (x <= left + b) {
+        return HitArea::Left;
+    }
+    if (x >= right - b) {
+        return HitArea::Right;
+    }
+    if (y <= top + t) {
+        return HitArea::Top;
+    }
+    if (y >= bottom - b) {
+        return HitArea::Bottom;
+    }
+    return std::nullopt;
 }
 
 std::optional<SAppWindow::HitArea> PlatformWindow::hitTest(int x, int y) {

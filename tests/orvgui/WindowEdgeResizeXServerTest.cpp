@@ -1,7 +1,8 @@
 // A window's edges and corners resize it through real pointer drags under openbox, also when the window did
 // not have the keyboard focus before the press (another window of the program had it), with and without a
-// compositor: each edge and one corner are pressed a few pixels inside the panel and dragged outward, then
-// inward, and the size the window manager reports (xwininfo) follows within the window's limits.
+// compositor: each edge and one corner are pressed 3 pixels inside the panel and dragged outward, then
+// inward, and the size the window manager reports (xwininfo) follows within the window's limits. The rule
+// behind it (the margin and the panel's outer 8 pixels, 4 along the top) is checked case by case.
 
 #include "tests/orvgui/GuiXServerFixture.h"
 
@@ -191,7 +192,7 @@ TEST_F(WindowEdgeResizeXServerTest, TheLimitsHoldWhenAnEdgeIsDraggedPastThem) {
 }
 
 // The rule behind the drags: a 400 x 300 window with its panel 4 pixels inside.
-TEST(PanelBorderHitTest, TheMarginAndThePanelsOuterEightPixelsResizeAFramelessResizableWindow) {
+TEST(PanelBorderHitTest, TheMarginAndThePanelsOuterPixelsResizeAFramelessResizableWindow) {
     using H = SAppWindow::HitArea;
     SOpaqueArea panel;
     panel.rect = SRect(4, 4, 396, 296);
@@ -214,7 +215,9 @@ TEST(PanelBorderHitTest, TheMarginAndThePanelsOuterEightPixelsResizeAFramelessRe
         {"margin, left", &frameless, H::Client, false, 1.0f, 150.0f, H::Left},
         {"panel, 8 in from the right", &frameless, H::Client, false, 388.0f, 150.0f, H::Right},
         {"panel, 9 in from the right", &frameless, H::Client, false, 387.0f, 150.0f, std::nullopt},
-        {"top over the caption", &frameless, H::Caption, false, 200.0f, 10.0f, H::Top},
+        {"top over the caption", &frameless, H::Caption, false, 200.0f, 8.0f, H::Top},
+        {"the caption below the top's 4 pixels", &frameless, H::Caption, false, 200.0f, 9.0f, std::nullopt},
+        {"top-right corner", &frameless, H::Client, false, 389.0f, 7.0f, H::TopRight},
         {"bottom", &frameless, H::Auto, false, 200.0f, 290.0f, H::Bottom},
         {"bottom-right corner", &frameless, H::Client, false, 392.0f, 292.0f, H::BottomRight},
         {"top-left corner in the margin", &frameless, H::Client, false, 2.0f, 2.0f, H::TopLeft},
