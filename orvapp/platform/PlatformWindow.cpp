@@ -149,6 +149,12 @@ PlatformWindow::PlatformWindow(const U8String& title, const SPoint2F& position, 
         SDL_SetWindowData(m_window, WindowDataKey, this);
         m_id = SDL_GetWindowID(m_window);
         SDL_SetWindowHitTest(m_window, HitTestCallback, this);
+        // An owned window stays above its owner, as owned windows do elsewhere: a click on the owner must not
+        // bury it. (A pop-up is never managed: the manager does not stack it.)
+        if (parent != nullptr && !popup && PlatformApplication::Get() != nullptr) {
+            PlatformApplication::Get()->x11().setTransientFor(m_window,
+                                                              static_cast<SDL_Window*>(parent->getNativeHandle()));
+        }
     }
     if (m_message_handler != nullptr) {
         m_message_handler->onCreate();
@@ -229,6 +235,11 @@ void PlatformWindow::applyStyle() {
     SDL_SetWindowOpacity(m_window, static_cast<float>(m_style.alpha) / 255.0f);
     applySizeLimits();
     PlatformApplication* const app = PlatformApplication::Get();
+    if (app != nullptr && !popup) {
+        // The minimize and maximize boxes the style turns off are not offered by the window manager either.
+        app->x11().setAllowedFunctions(m_window, m_style.resizable, m_style.allow_minimize, m_style.allow_maximize,
+                                       m_style.allow_close, m_style.has_frame());
+    }
     if (app != nullptr) {
         if (!m_style.activatable) {
             app->x11().refuseFocus(m_window);
