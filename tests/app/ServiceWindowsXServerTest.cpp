@@ -29,12 +29,12 @@ namespace {
 using HttpTest::MockServer;
 using Qvk::UINetworkInfo;
 
-std::string PageReply(const std::string& body) {
+std::string ServicePageReply(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // The window ids after `property` in xprop's output ("... window id # 0x1, 0x2"), as numbers.
-std::vector<unsigned long> WindowIds(const std::string& xprop) {
+std::vector<unsigned long> XpropWindowIds(const std::string& xprop) {
     std::vector<unsigned long> ids;
     size_t at = xprop.find('#');
     std::istringstream in(at == std::string::npos ? "" : xprop.substr(at + 1));
@@ -45,7 +45,7 @@ std::vector<unsigned long> WindowIds(const std::string& xprop) {
     return ids;
 }
 
-unsigned long IdOf(const std::string& xid) {
+unsigned long ServiceWindowIdOf(const std::string& xid) {
     return std::strtoul(xid.c_str(), nullptr, 16);
 }
 
@@ -84,9 +84,9 @@ protected:
     // Where `xid` stands in the manager's stacking order, bottom first; -1 when it is not listed.
     int stackingIndex(const std::string& xid) const {
         const std::vector<unsigned long> order =
-            WindowIds(s_server->run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}));
+            XpropWindowIds(s_server->run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}));
         for (size_t i = 0; i < order.size(); ++i) {
-            if (order[i] == IdOf(xid)) {
+            if (order[i] == ServiceWindowIdOf(xid)) {
                 return static_cast<int>(i);
             }
         }
@@ -103,9 +103,9 @@ TEST_F(ServiceWindowsXServerTest, ANoticeAndTheUpdateLogStayAboveTheMaximisedMai
     MockServer server;
     start();
     serveAt(server.address());
-    server.expect({PageReply(R"({"code":0,"data":{"update_log_url":"log/all","notices":[)"
-                             R"({"title":"N1","hash":"h1","content_url":"n/1","width":360,"height":240}]}})")});
-    server.expect({PageReply("<document><p><span>notice</span></p></document>")});
+    server.expect({ServicePageReply(R"({"code":0,"data":{"update_log_url":"log/all","notices":[)"
+                                    R"({"title":"N1","hash":"h1","content_url":"n/1","width":360,"height":240}]}})")});
+    server.expect({ServicePageReply("<document><p><span>notice</span></p></document>")});
     ASSERT_TRUE(acknowledgeFirstUse());
     ASSERT_TRUE(pumpUntil([&] { return m_app->getMainWindow() != nullptr && page("N1") != nullptr; }));
     Qvk::UIMainWindow* main = m_app->getMainWindow();
@@ -116,7 +116,7 @@ TEST_F(ServiceWindowsXServerTest, ANoticeAndTheUpdateLogStayAboveTheMaximisedMai
     const std::string noticeId = mappedXid(page("N1"));
 
     // The update log through the 帮助 menu, as a user opens it.
-    server.expect({PageReply("<document><p><span>log</span></p></document>")});
+    server.expect({ServicePageReply("<document><p><span>log</span></p></document>")});
     clickOn(main->getMenuBar()->getCBox()->getChild(2), mainId);
     Orv::SMenuWindow* help = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
@@ -133,9 +133,9 @@ TEST_F(ServiceWindowsXServerTest, ANoticeAndTheUpdateLogStayAboveTheMaximisedMai
         const std::string id = xidOf(window->getAppWindow());
         SCOPED_TRACE(window->getTitle().data());
         const std::string owner = s_server->run({"xprop", "-id", id, "WM_TRANSIENT_FOR"});
-        const std::vector<unsigned long> owners = WindowIds(owner);
+        const std::vector<unsigned long> owners = XpropWindowIds(owner);
         ASSERT_EQ(owners.size(), 1u) << owner;
-        EXPECT_EQ(owners[0], IdOf(mainId)) << owner;
+        EXPECT_EQ(owners[0], ServiceWindowIdOf(mainId)) << owner;
         // The title bar's boxes: minimising off (its box shown disabled beside the maximize box), and the
         // window manager is not offered it either (Motif functions: resize 0x2, move 0x4, maximize 0x10 and
         // close 0x20; minimize 0x8 left out; decorations 0).

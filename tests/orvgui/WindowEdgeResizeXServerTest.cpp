@@ -24,13 +24,13 @@ namespace {
 
 // The resized window: 760 x 420 at (260, 200), between 560 x 300 and 1000 x 640; its panel lies 4 pixels
 // inside (the background margin), so a press 3 pixels inside the panel is 7 inside the window.
-constexpr int kLeft = 260;
-constexpr int kTop = 200;
-constexpr int kWidth = 760;
-constexpr int kHeight = 420;
-constexpr int kInset = 7;
+constexpr int kResizedLeft = 260;
+constexpr int kResizedTop = 200;
+constexpr int kResizedWidth = 760;
+constexpr int kResizedHeight = 420;
+constexpr int kPanelInset = 7;
 
-struct EdgeDrag {
+struct ResizeEdgeDrag {
     const char* name;
     int x, y;   // press point in the window (negative: from the right or bottom)
     int dx, dy; // outward step
@@ -56,8 +56,8 @@ protected:
 
         SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
         args.title = U8String("Quavertonwick resized window");
-        args.position = SVec2(static_cast<float>(kLeft), static_cast<float>(kTop));
-        args.size = SVec2(static_cast<float>(kWidth), static_cast<float>(kHeight));
+        args.position = SVec2(static_cast<float>(kResizedLeft), static_cast<float>(kResizedTop));
+        args.size = SVec2(static_cast<float>(kResizedWidth), static_cast<float>(kResizedHeight));
         auto* style = new SWindow_Style();
         style->MinWindowSize(SVec2(560.0f, 300.0f), true).MaxWindowSize(SVec2(1000.0f, 640.0f), true);
         args.style = SStyleAdaper(style);
@@ -82,11 +82,11 @@ protected:
     // Puts the window back where and as large as it started, and waits until the manager has done so.
     void resetGeometry() {
         SAppWindow* native = m_window->getAppWindow();
-        native->setSize(SSizeF(static_cast<float>(kWidth), static_cast<float>(kHeight)), true);
-        native->setPosition(SPoint2F(static_cast<float>(kLeft), static_cast<float>(kTop)), true);
+        native->setSize(SSizeF(static_cast<float>(kResizedWidth), static_cast<float>(kResizedHeight)), true);
+        native->setPosition(SPoint2F(static_cast<float>(kResizedLeft), static_cast<float>(kResizedTop)), true);
         ASSERT_TRUE(pumpUntil([&] {
             const TestSupport::XWindowRect r = geometry(m_xid);
-            return r.width == kWidth && r.height == kHeight && r.x == kLeft && r.y == kTop;
+            return r.width == kResizedWidth && r.height == kResizedHeight && r.x == kResizedLeft && r.y == kResizedTop;
         })) << s_server->run({"xwininfo", "-id", m_xid});
         settleInput();
     }
@@ -104,7 +104,7 @@ protected:
     }
 
     // Presses at the case's point (given the window's current size) and drags by `times` outward steps.
-    void dragEdge(const EdgeDrag& edge, int times) {
+    void dragEdge(const ResizeEdgeDrag& edge, int times) {
         const TestSupport::XWindowRect r = geometry(m_xid);
         const int x = edge.x < 0 ? r.width + edge.x : edge.x;
         const int y = edge.y < 0 ? r.height + edge.y : edge.y;
@@ -141,21 +141,24 @@ protected:
 
     // Each edge and one corner: dragged 120 pixels outward, then 120 inward, pressed without the focus.
     void dragEveryEdgeOutAndIn() {
-        static constexpr EdgeDrag kEdges[] = {
-            {"right", -kInset, kHeight / 2, 40, 0, 1, 0},     {"left", kInset, kHeight / 2, -40, 0, 1, 0},
-            {"bottom", kWidth / 2, -kInset, 0, 40, 0, 1},     {"top", kWidth / 2, kInset, 0, -40, 0, 1},
-            {"bottom-right", -kInset, -kInset, 40, 40, 1, 1},
+        static constexpr ResizeEdgeDrag kEdges[] = {
+            {"right", -kPanelInset, kResizedHeight / 2, 40, 0, 1, 0},
+            {"left", kPanelInset, kResizedHeight / 2, -40, 0, 1, 0},
+            {"bottom", kResizedWidth / 2, -kPanelInset, 0, 40, 0, 1},
+            {"top", kResizedWidth / 2, kPanelInset, 0, -40, 0, 1},
+            {"bottom-right", -kPanelInset, -kPanelInset, 40, 40, 1, 1},
         };
-        for (const EdgeDrag& edge : kEdges) {
+        for (const ResizeEdgeDrag& edge : kEdges) {
             SCOPED_TRACE(edge.name);
             resetGeometry();
             focusTheOtherWindow();
             dragEdge(edge, 3);
-            EXPECT_TRUE(sizeBecomes(kWidth + 120 * edge.growW, kHeight + 120 * edge.growH))
+            EXPECT_TRUE(sizeBecomes(kResizedWidth + 120 * edge.growW, kResizedHeight + 120 * edge.growH))
                 << "outward: " << s_server->run({"xwininfo", "-id", m_xid});
             focusTheOtherWindow();
             dragEdge(edge, -3);
-            EXPECT_TRUE(sizeBecomes(kWidth, kHeight)) << "inward: " << s_server->run({"xwininfo", "-id", m_xid});
+            EXPECT_TRUE(sizeBecomes(kResizedWidth, kResizedHeight))
+                << "inward: " << s_server->run({"xwininfo", "-id", m_xid});
         }
     }
 
@@ -180,13 +183,13 @@ TEST_F(WindowEdgeResizeXServerTest, EveryEdgeAndACornerResizeUnderACompositor) {
 }
 
 TEST_F(WindowEdgeResizeXServerTest, TheLimitsHoldWhenAnEdgeIsDraggedPastThem) {
-    const EdgeDrag right{"right", -kInset, kHeight / 2, 40, 0, 1, 0};
+    const ResizeEdgeDrag right{"right", -kPanelInset, kResizedHeight / 2, 40, 0, 1, 0};
     focusTheOtherWindow();
     dragEdge(right, 9); // 360 outward: past the maximum of 1000
-    EXPECT_TRUE(sizeBecomes(1000, kHeight)) << s_server->run({"xwininfo", "-id", m_xid});
+    EXPECT_TRUE(sizeBecomes(1000, kResizedHeight)) << s_server->run({"xwininfo", "-id", m_xid});
     focusTheOtherWindow();
     dragEdge(right, -15); // 600 inward: past the minimum of 560
-    EXPECT_TRUE(sizeBecomes(560, kHeight)) << s_server->run({"xwininfo", "-id", m_xid});
+    EXPECT_TRUE(sizeBecomes(560, kResizedHeight)) << s_server->run({"xwininfo", "-id", m_xid});
     EXPECT_TRUE(pumpUntil([&] { return m_window->getGeometry().getSize().x == 560.0f; }))
         << "the widget follows the native size: " << m_window->getGeometry().getSize().x;
 }
