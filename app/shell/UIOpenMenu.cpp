@@ -16,6 +16,8 @@
 #include "orvgui/style/SPopupWindow_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/style/SWidget_Style.h"
+#include "orvgui/widget/SAbstractPopup.h"
+#include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SLabel.h"
 
 namespace Qvk {
@@ -70,11 +72,8 @@ void UIOpenMenu::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SLabel* myProjectsLabel = MakeLabel(Orv::U8String("我的工程"), Orv::SRectF(4.0f));
     myProjectsLabel->getStyle()->setHAlign(Orv::EHAlign::Center);
     myProjectsArgs[myProjectsLabel];
-    myProjectsArgs.MouseClick([](const Orv::SPointerEvent&) {
-        if (Application* application = Application::Get()) {
-            OpenProjectByDialog(application->getMainWindow());
-        }
-    });
+    myProjectsArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
+        this, [](UIOpenMenu* menu, const Orv::SPointerEvent&) { menu->openMyProjects(); }));
     m_my_projects_button = Orv::ControlParts::Make<Orv::SButtonBox>(myProjectsArgs);
 
     UIDividingLine::ConstructArgs lineArgs = UIDividingLine::MakeConstructArgs();
@@ -116,6 +115,24 @@ void UIOpenMenu::markUsed(const char* key, Orv::SSvgIcon* badge) {
     }
 }
 
+void UIOpenMenu::closeMenu() {
+    Orv::SGuiApplication* application = Orv::SGuiApplication::Get();
+    if (application != nullptr && application->getPopupedWindow() == static_cast<Orv::SAbstractPopup*>(this)) {
+        application->closePopupWindow();
+    }
+}
+
+void UIOpenMenu::openMyProjects() {
+    // Holds the menu while the dialog runs (other windows may close the open pop-up meanwhile).
+    const Orv::SWidgetRef<UIOpenMenu> self(this);
+    if (Application* application = Application::Get()) {
+        OpenProjectByDialog(application->getMainWindow());
+    }
+    if (self.get() != nullptr) {
+        closeMenu();
+    }
+}
+
 void UIOpenMenu::openExamples() {
     // Holds the menu while the projects window opens (it may close the open pop-up).
     const Orv::SWidgetRef<UIOpenMenu> self(this);
@@ -124,6 +141,7 @@ void UIOpenMenu::openExamples() {
     }
     if (self.get() != nullptr) {
         markUsed(ExamplesKey, m_examples_badge);
+        closeMenu();
     }
 }
 
@@ -134,6 +152,7 @@ void UIOpenMenu::openAutoSaved() {
     }
     if (self.get() != nullptr) {
         markUsed(AutoSaveKey, m_auto_saved_badge);
+        closeMenu();
     }
 }
 

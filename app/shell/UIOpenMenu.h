@@ -14,7 +14,8 @@ class UIInitPanel;
 
 // The start panel's drop-down "open" menu: the file dialog ("我的工程"), the example projects ("示例工程") and
 // the auto-saved projects ("自动备份"). The last two carry a badge until the user has used them once, which
-// the usage record keeps. Made anew for each pop-up; it closes by the pop-up rules. GUI thread only.
+// the usage record keeps. Made anew for each pop-up; it closes by the pop-up rules and once an entry has done
+// its work. GUI thread only.
 class UIOpenMenu : public Orv::SPopupWindow {
     ORV_REFLECT_BODY(UIOpenMenu);
 
@@ -31,9 +32,11 @@ public:
     static ConstructArgs MakeConstructArgs();
 
     // The entries' click handlers: open the projects window in its mode, mark the entry's key as read,
-    // collapse the entry's badge and let the owner panel refresh its own.
+    // collapse the entry's badge and let the owner panel refresh its own; then the menu closes.
     void openExamples();
     void openAutoSaved();
+    // "我的工程": the open-project dialog for the main window, then the menu closes.
+    void openMyProjects();
 
     Orv::SSvgIcon* getExamplesBadge() const { return m_examples_badge; }
     Orv::SSvgIcon* getAutoSavedBadge() const { return m_auto_saved_badge; }
@@ -49,6 +52,8 @@ protected:
 private:
     // What both badge entries do after opening their window.
     void markUsed(const char* key, Orv::SSvgIcon* badge);
+    // Closes the menu when it is still the open pop-up: the window an entry opened must not lie under it.
+    void closeMenu();
 
     // The panel that popped the menu up; a project opened meanwhile takes it away.
     Orv::SWidgetRef<UIInitPanel> m_owner_panel;

@@ -70,6 +70,12 @@ bool PlatformApplication::pump() {
         if (taken && (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT)) {
             SDL_free(event.drop.file);
         }
+        if (!taken && m_dispatched_buttons != 0) {
+            uint32_t live = 0;
+            if (m_x11.queryPointer(nullptr, nullptr, &live)) {
+                m_dispatched_buttons &= live;
+            }
+        }
         frameStep();
         return false;
     }
@@ -98,6 +104,10 @@ void PlatformApplication::dispatch(SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && SDL_GetKeyboardFocus() == nullptr) {
             m_keys.clear(); // key releases elsewhere are not seen
         }
+        if (event.window.event == SDL_WINDOWEVENT_HIT_TEST) {
+            // A left press SDL handed to the window manager (a caption or an edge): its release goes there.
+            m_dispatched_buttons |= SDL_BUTTON_LMASK;
+        }
         windowId = event.window.windowID;
         break;
     case SDL_MOUSEMOTION:
@@ -112,8 +122,10 @@ void PlatformApplication::dispatch(SDL_Event& event) {
                 m_pressed_window = windowId;
             }
             m_held_buttons |= mask;
+            m_dispatched_buttons |= mask;
         } else {
             m_held_buttons &= ~mask;
+            m_dispatched_buttons &= ~mask;
             if (m_held_buttons == 0) {
                 m_pressed_window = 0;
             }
@@ -167,7 +179,9 @@ bool PlatformApplication::isKeydown(const SKey& key) {
     if (mouse && m_video && !m_x11.queryPointer(nullptr, nullptr, &buttons)) {
         buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
     }
-    return IsDown(m_keys, buttons, key);
+    // A button counts as held from its press event to its release event, as the events are handled, even
+    // when both are already over on the server: the pop-up rule sees a quick click outside.
+    return IsDown(m_keys, mouse ? buttons | m_dispatched_buttons : buttons, key);
 }
 
 SPoint2F PlatformApplication::getMousePosition() {

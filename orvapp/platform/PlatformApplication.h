@@ -56,6 +56,10 @@ private:
     // capture it (a pop-up), still belong to it.
     uint32_t m_pressed_window = 0;
     uint32_t m_held_buttons = 0; // SDL button mask of the buttons held
+    // The buttons pressed by the events handed out so far and not yet released by one (SDL mask): a quick
+    // click is over on the X server before its events are handled, so the live state alone misses it. Bits
+    // the server reports up are dropped once the queue is empty (a release that never came).
+    uint32_t m_dispatched_buttons = 0;
     std::array<SDL_Cursor*, 9> m_cursors{};
 };
 

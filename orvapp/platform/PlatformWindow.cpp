@@ -149,6 +149,12 @@ PlatformWindow::PlatformWindow(const U8String& title, const SPoint2F& position, 
         SDL_SetWindowData(m_window, WindowDataKey, this);
         m_id = SDL_GetWindowID(m_window);
         SDL_SetWindowHitTest(m_window, HitTestCallback, this);
+        // An owned window stays above its owner, as owned windows do elsewhere: a click on the owner must not
+        // bury it. (A pop-up is never managed: the manager does not stack it.)
+        if (parent != nullptr && !popup && PlatformApplication::Get() != nullptr) {
+            PlatformApplication::Get()->x11().setTransientFor(m_window,
+                                                              static_cast<SDL_Window*>(parent->getNativeHandle()));
+        }
     }
     if (m_message_handler != nullptr) {
         m_message_handler->onCreate();
@@ -229,6 +235,11 @@ void PlatformWindow::applyStyle() {
     SDL_SetWindowOpacity(m_window, static_cast<float>(m_style.alpha) / 255.0f);
     applySizeLimits();
     PlatformApplication* const app = PlatformApplication::Get();
+    if (app != nullptr && !popup) {
+        // The minimize and maximize boxes the style turns off are not offered by the window manager either.
+        app->x11().setAllowedFunctions(m_window, m_style.resizable, m_style.allow_minimize, m_style.allow_maximize,
+                                       m_style.allow_close, m_style.has_frame());
+    }
     if (app != nullptr) {
         if (!m_style.activatable) {
             app->x11().refuseFocus(m_window);
@@ -557,10 +568,60 @@ SRectF PlatformWindow::getBelongMonitorRect() {
                   static_cast<float>(bounds.x + bounds.w) / d, static_cast<float>(bounds.y + bounds.h) / d);
 }
 
+std::optional<SAppWindow::HitArea> PlatformWindow::PanelBorderHitTest(const SOpaqueArea& panel,
+                                                                      const SWindowStyle& style, HitArea marked,
+                                                                      bool maximized, float x, float y) {
+    const int32_t value = static_cast<int32_t>(marked);
+    const SRect& r = panel.rect;
+    if (!style.resizable || style.type == 1 || style.has_frame() || maximized || (value >= 0 && value <= 7) ||
+        r.right <= r.left || r.bottom <= r.top) {
+        return std::nullopt;
+    }
+    const float left = static_cast<float>(r.left);
+    const float top = static_cast<float>(r.top);
+    const float right = static_cast<float>(r.right);
+    const float bottom = static_cast<float>(r.bottom);
+    // Along the top only half as deep: the caption below it moves the window.
+    const float b = WindowProcRules::ResizeBorder;
+    const float t = WindowProcRules::ResizeBorder / 2.0f;
+    // Corners compare strictly, edges inclusively, as the window's own border rule does.
+    if (x < left + b && y < top + t) {
+        return HitArea::TopLeft;
+    }
+    if (x > right - b && y < top + t) {
+        return HitArea::TopRight;
+    }
+    if (x < left + b && y > bottom - b) {
+        return HitArea::BottomLeft;
+    }
+    if (x > right - b && y > bottom - b) {
+        return HitArea::BottomRight;
+    }
+    if (x <= left + b) {
+        return HitArea::Left;
+    }
+    if (x >= right - b) {
+        return HitArea::Right;
+    }
+    if (y <= top + t) {
+        return HitArea::Top;
+    }
+    if (y >= bottom - b) {
+        return HitArea::Bottom;
+    }
+    return std::nullopt;
+}
+
 std::optional<SAppWindow::HitArea> PlatformWindow::hitTest(int x, int y) {
     int w = 0, h = 0;
     if (m_window != nullptr) {
         SDL_GetWindowSize(m_window, &w, &h);
+    }
+    // The GUI's own resize edges lie mostly in the margin around its panel, which takes no pointer where no
+    // compositor runs (the window is cut to the panel): the border is measured from the panel instead.
+    if (const auto edge = PanelBorderHitTest(m_opaque_area, m_style, m_hit_area, isMaximized(), static_cast<float>(x),
+                                             static_cast<float>(y))) {
+        return edge;
     }
     return WindowProcRules::HitTest(m_hit_area, m_style, static_cast<float>(x), static_cast<float>(y),
                                     SRectF(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)));

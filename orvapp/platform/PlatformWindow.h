@@ -67,6 +67,12 @@ public:
 
     // The hit area SDL's hit test is answered with at client pixel (x, y); no value for "normal".
     std::optional<HitArea> hitTest(int x, int y);
+    // The resize edge or corner at client pixel (x, y) of a frameless resizable window drawn as the panel
+    // `panel` inside a see-through margin: the margin and the panel's outer 8 pixels (4 along the top, over
+    // the caption) resize it, whatever the GUI marked there (only an edge it marked itself is kept). No value
+    // where this rule does not decide: other windows, a maximized one, no panel, or a point further inside.
+    static std::optional<HitArea> PanelBorderHitTest(const SOpaqueArea& panel, const SWindowStyle& style,
+                                                     HitArea marked, bool maximized, float x, float y);
 
 protected:
     ~PlatformWindow() override;

@@ -213,6 +213,55 @@ void PlatformX11::setUserTimeZero(SDL_Window* window) {
     XSync(display, False);
 }
 
+void PlatformX11::setTransientFor(SDL_Window* window, SDL_Window* owner) {
+    const Window xwindow = XWindowOf(window);
+    if (m_display == nullptr || xwindow == 0) {
+        return;
+    }
+    Display* const display = AsDisplay(m_display);
+    const Window ownerWindow = XWindowOf(owner);
+    if (ownerWindow != 0) {
+        XSetTransientForHint(display, xwindow, ownerWindow);
+    } else {
+        XDeleteProperty(display, xwindow, XA_WM_TRANSIENT_FOR);
+    }
+    XSync(display, False);
+}
+
+void PlatformX11::setAllowedFunctions(SDL_Window* window, bool resize, bool minimize, bool maximize, bool close,
+                                      bool decorated) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (m_display == nullptr || window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    // SDL writes the decorations part of the same property on its own connection: that goes first.
+    XSync(info.info.x11.display, False);
+    // The Motif window-manager hints, as window managers read them: flags, functions, decorations, input mode,
+    // status.
+    constexpr long FlagFunctions = 1L << 0;
+    constexpr long FlagDecorations = 1L << 1;
+    constexpr long FuncResize = 1L << 1;
+    constexpr long FuncMove = 1L << 2;
+    constexpr long FuncMinimize = 1L << 3;
+    constexpr long FuncMaximize = 1L << 4;
+    constexpr long FuncClose = 1L << 5;
+    const long hints[5] = {
+        FlagFunctions | FlagDecorations,
+        FuncMove | (resize ? FuncResize : 0) | (minimize ? FuncMinimize : 0) | (maximize ? FuncMaximize : 0) |
+            (close ? FuncClose : 0),
+        decorated ? 1L : 0L,
+        0,
+        0,
+    };
+    Display* const display = AsDisplay(m_display);
+    const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, info.info.x11.window, atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+    XSync(display, False);
+}
+
 void PlatformX11::setDropTarget(SDL_Window* window, bool accept) {
     const Window xwindow = XWindowOf(window);
     if (m_display == nullptr || xwindow == 0) {

@@ -44,6 +44,12 @@ public:
     void setDropTarget(SDL_Window* window, bool accept);
     // Adds or removes a _NET_WM_STATE atom of a mapped window through the window manager.
     void setNetWmState(SDL_Window* window, const char* state, bool on);
+    // The window belongs to `owner` (WM_TRANSIENT_FOR): the window manager keeps it above its owner and
+    // takes it along when the owner is minimised. Set before the window is mapped.
+    void setTransientFor(SDL_Window* window, SDL_Window* owner);
+    // The actions the window manager offers for the window (_MOTIF_WM_HINTS functions; moving always), with
+    // its decorations on or off as SDL last set them.
+    void setAllowedFunctions(SDL_Window* window, bool resize, bool minimize, bool maximize, bool close, bool decorated);
 
     // Sets the window's shape to one span per pixel row (row y covers [insets[y], width - insets[y]) of a
     // window `width` pixels wide; rows past the list are whole), or removes the shape for an empty list.

@@ -406,25 +406,22 @@ TEST_F(StartPanelXServerTest, TheOpenMenuSitsUnderItsButtonAndItsBadgesGoOnceUse
     EXPECT_NE(shape.find("+4+0\n"), std::string::npos) << shape;
     screenshot("StartPanel_OpenMenu");
 
-    // The examples entry opens the examples window and loses its badge at once; the tile's stays.
+    // The examples entry opens the examples window, closes the menu and loses its badge; the tile's stays.
     click(menu->getExamplesButton(), menuId);
     EXPECT_TRUE(pumpUntil([&] { return mappedCount("示例工程") == 1; }));
-    EXPECT_FALSE(IsVisible(menu->getExamplesBadge()));
-    EXPECT_TRUE(IsVisible(menu->getAutoSavedBadge()));
+    EXPECT_TRUE(pumpUntil([&] { return openMenu() == nullptr; }));
     EXPECT_TRUE(IsVisible(panel()->getOpenBadge()));
     EXPECT_NE(readFile(dataFolder() + "/UsageData.dat").find("init-panel-open-examples"), std::string::npos);
 
     // The auto-save entry as well (once the examples window, which takes all input, is closed): now the
     // tile's badge goes too.
     closeProjectsWindows();
-    if (openMenu() != menu) {
-        menu = popUpOpenMenu();
-        ASSERT_NE(menu, nullptr);
-        EXPECT_FALSE(IsVisible(menu->getExamplesBadge()));
-    }
+    menu = popUpOpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(IsVisible(menu->getExamplesBadge()));
+    EXPECT_TRUE(IsVisible(menu->getAutoSavedBadge()));
     click(menu->getAutoSavedButton(), xidOf(menu->getAppWindow()));
     EXPECT_TRUE(pumpUntil([&] { return mappedCount("自动备份") == 1; }));
-    EXPECT_FALSE(IsVisible(menu->getAutoSavedBadge()));
     EXPECT_FALSE(IsVisible(panel()->getOpenBadge()));
     EXPECT_NE(readFile(dataFolder() + "/UsageData.dat").find("init-panel-open-autosave"), std::string::npos);
 
