@@ -175,6 +175,7 @@ void SGuiContext::paintWindow() {
 // ---- frame --------------------------------------------------------------------------------------------
 
 void SGuiContext::onTick(float delta) {
+    const SApplication::DispatchScope dispatch;
     m_last_delta = delta;
     processPointer();
     if (HasFlags(m_dirty, EInvalidFlag::Tree)) {
@@ -251,6 +252,7 @@ void SGuiContext::onCreate() {}
 void SGuiContext::onHide() {}
 
 void SGuiContext::onShow() {
+    const SApplication::DispatchScope dispatch;
     if (nativeWindow() == nullptr) {
         return;
     }
@@ -264,6 +266,7 @@ void SGuiContext::onExpose() {
 }
 
 void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         const float dpi = GetDpi();
         m_window->m_geometry.m_size =
@@ -282,36 +285,42 @@ void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
 }
 
 void SGuiContext::onMaximize(bool entering) {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowMaximize(entering);
     }
 }
 
 void SGuiContext::onMinimize(bool entering) {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowMinimize(entering);
     }
 }
 
 void SGuiContext::onFocus() {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowFocus();
     }
 }
 
 void SGuiContext::onLostFocus() {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowLostFocus();
     }
 }
 
 void SGuiContext::onDropFiles(const SArray<DrapFile>& files) {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowDropFiles(files);
     }
 }
 
 bool SGuiContext::onClose() {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onCloseButtonClick();
     }
@@ -319,6 +328,7 @@ bool SGuiContext::onClose() {
 }
 
 void SGuiContext::onDestroy() {
+    const SApplication::DispatchScope dispatch;
     // The native window deletes itself after this call; nothing may reach it afterwards.
     m_native_destroyed = true;
     if (m_window != nullptr) {
@@ -342,6 +352,7 @@ void SGuiContext::onMouseMove(const SVec2& position) {
 }
 
 void SGuiContext::onMouseDown(EMouseButton button, const SVec2& position) {
+    const SApplication::DispatchScope dispatch;
     m_pointer = position;
     updateFrontWidget();
     processPointer();
@@ -349,6 +360,7 @@ void SGuiContext::onMouseDown(EMouseButton button, const SVec2& position) {
 }
 
 void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
+    const SApplication::DispatchScope dispatch;
     for (int i = 0; i < m_hover_chain.size(); ++i) {
         SWidget* control = m_hover_chain[static_cast<unsigned>(i)];
         SPointerEvent event = makePointerEvent(control, position, i);
@@ -369,6 +381,7 @@ void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
 }
 
 void SGuiContext::onMouseWheel(float step, const SVec2& position) {
+    const SApplication::DispatchScope dispatch;
     if (m_captured != nullptr) {
         SPointerEvent event = makePointerEvent(m_captured, position, 0);
         event.m_wheel = SVec2(0.0f, step);
@@ -399,6 +412,7 @@ void SGuiContext::onNcMouseMove(const SVec2& position) {
 }
 
 void SGuiContext::onNcMouseDown(EMouseButton button, const SVec2& position) {
+    const SApplication::DispatchScope dispatch;
     dispatchMouseDown(button, position);
 }
 
@@ -584,6 +598,7 @@ void SGuiContext::onKeyChar(char16_t character, bool) {
 }
 
 void SGuiContext::dispatchKey(KeyKind kind, const SKey& key, char16_t character) {
+    const SApplication::DispatchScope dispatch;
     const SGuiApplication* application = SGuiApplication::Get();
     if (application == nullptr) {
         return;
