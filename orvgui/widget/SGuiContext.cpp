@@ -300,8 +300,18 @@ void SGuiContext::onMinimize(bool entering) {
 
 void SGuiContext::onFocus() {
     const SApplication::DispatchScope dispatch;
-    if (m_window != nullptr) {
-        m_window->onNativeWindowFocus();
+    if (m_window == nullptr) {
+        return;
+    }
+    m_window->onNativeWindowFocus();
+    // The keys of the active window go to the focused widget wherever it is: a focus left in a closed
+    // window, or in another one, goes to this window's default target.
+    SGuiApplication* application = SGuiApplication::Get();
+    SWidget* focused = application != nullptr ? application->getFocusedWidget() : nullptr;
+    if (focused == nullptr || focused->rootWidget() != m_window) {
+        if (SWidget* target = m_window->getDefaultFocusTarget(); target != nullptr && !target->isDestroyed()) {
+            target->focus(false);
+        }
     }
 }
 

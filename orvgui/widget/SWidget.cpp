@@ -197,6 +197,7 @@ void SWidget::addWidget(SWidget* child, int index, short zHint) {
 
 void SWidget::clearChildren() {
     for (SWidget* child : m_children) {
+        child->handOverFocus();
         child->onRemoveFromParent();
         child->m_parent = nullptr;
         child->m_root_window = nullptr;
@@ -350,6 +351,11 @@ bool SWidget::isFocusable() {
 }
 
 void SWidget::focus(bool) {}
+
+SWidget* SWidget::getDefaultFocusTarget() {
+    return nullptr;
+}
+
 void SWidget::notifyMouseEnter(int) {}
 void SWidget::notifyMouseLeave(int) {}
 void SWidget::notifyMouseFrontEnter() {}
@@ -394,6 +400,7 @@ void SWidget::removeFromParent() {
     if (m_parent == nullptr) {
         return;
     }
+    handOverFocus();
     SArray<SWidget*>& siblings = m_parent->m_children;
     for (int i = 0; i < siblings.size(); ++i) {
         if (siblings[static_cast<unsigned>(i)] == this) {
@@ -418,6 +425,35 @@ int SWidget::getIndexFromParent() const {
         }
     }
     return 0;
+}
+
+bool SWidget::contains(const SWidget* widget) const {
+    for (; widget != nullptr; widget = widget->m_parent) {
+        if (widget == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SWidget::handOverFocus() {
+    SGuiApplication* application = SGuiApplication::Get();
+    const SWidget* focused = application != nullptr ? application->getFocusedWidget() : nullptr;
+    if (focused == nullptr || !contains(focused)) {
+        return;
+    }
+    // Keys go along the focus chain: a focus that left the tree with this widget would take every key of the
+    // window with it until the next click.
+    SWidget* root = rootWidget();
+    if (SWidget* target = root->getDefaultFocusTarget()) {
+        for (SWidget* candidate : {target, root}) {
+            if (!contains(candidate) && !candidate->isDestroyed()) {
+                candidate->focus(false);
+                return;
+            }
+        }
+    }
+    application->setFocus(nullptr, false);
 }
 
 SWidget* SWidget::rootWidget() {

@@ -187,6 +187,13 @@ protected:
     // Asks the GUI application for the keyboard focus. force: even when not focusable.
     virtual void focus(bool force);
 
+public:
+    // Asked of a tree's root: the widget that takes the keyboard focus when the focused widget leaves the
+    // tree (removed, rebuilt, destroyed; the root itself when the target goes with it), and when the native
+    // window is activated while the focus is outside the tree. Null here: the focus is given up (also when
+    // only a container of the focused control leaves).
+    virtual SWidget* getDefaultFocusTarget();
+
 private:
     virtual void notifyMouseEnter(int order);
     virtual void notifyMouseLeave(int order);
@@ -313,6 +320,11 @@ private:
     static void RebuildMasks(SGraphics* graphics, SGuiContext* context, const SArray<SWidget*>& masks);
 
     bool invalidationAllowed() const;
+    // Whether `widget` is this widget or lies below it.
+    bool contains(const SWidget* widget) const;
+    // Before this widget leaves its parent: a keyboard focus inside it goes to the root's default target, or
+    // is given up.
+    void handOverFocus();
     SWidget* rootWidget();
     SGuiContext* rootContext();
 

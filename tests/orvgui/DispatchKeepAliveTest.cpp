@@ -1,8 +1,13 @@
-// Widgets destroyed from inside an event's handler stay alive until that event has been handled, also when
-// the handler runs frames of its own (as a file dialog's wait does): a menu entry whose delegate closes the
-// menu and runs frames, a button that closes its own window so, and key and wheel handlers that do the
-// same. Under ASan a widget released too early is a use after free; the release-up of the menu entry comes
-// through the platform's pump as an SDL event, the others through the window's GUI context.
+// What handlers may do to the tree they are called from. Widgets destroyed from inside an event's handler
+// stay alive until that event has been handled, also when the handler runs frames of its own (as a file
+// dialog's wait does): a menu entry whose delegate closes the menu and runs frames, a button that closes its
+// own window so, and key and wheel handlers that do the same. Under ASan a widget released too early is a use
+// after free; the release of the menu entry comes through the platform's pump as an SDL event, the others
+// through the window's GUI context.
+// And the keyboard focus when the focused control leaves its window's tree: every way of leaving (removed with
+// a container, destroyed, its parent cleared, the whole subtree destroyed) hands it to the window's default
+// target, or to the window when the target leaves too; a window without a target gives it up. A
+// window activated while the focus is elsewhere gives it to its target.
 
 #include "tests/orvgui/WindowFixture.h"
 
@@ -16,6 +21,7 @@
 #include "orvgui/controls/SWindow.h"
 #include "orvgui/style/SMenuBar_Style.h"
 #include "orvgui/widget/SAbstractPopup.h"
+#include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SKeyboardEvent.h"
@@ -267,6 +273,128 @@ TEST_F(DispatchKeepAlive, KeyAndWheelHandlersMayGoOnAfterClosingTheirWindow) {
         EXPECT_EQ(kept.get(), nullptr);
         windows.clear();
     }
+}
+
+class TargetWindow : public SWindow {
+public:
+    SWidget* target = nullptr;
+
+protected:
+    SWidget* getDefaultFocusTarget() override { return target; }
+};
+
+SControlWidget* FocusableControl() {
+    auto* control = new SControlWidget();
+    SControlWidget::ConstructArgs args = SControlWidget::MakeConstructArgs();
+    args.focusable = true;
+    control->construct(&args);
+    return control;
+}
+
+SBox* PlainBox() {
+    auto* box = new SBox();
+    SBox::ConstructArgs args = SBox::MakeConstructArgs();
+    box->construct(&args);
+    return box;
+}
+
+class FocusHandOver : public GuiTest::WindowFixture {
+protected:
+    // window > box > focused, window > editor (the default target unless a case says otherwise).
+    void build(bool withTarget) {
+        SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
+        args.position = SVec2(40.0f, 40.0f);
+        args.size = SVec2(200.0f, 120.0f);
+        window = make<TargetWindow>(args);
+        box = PlainBox();
+        focused = FocusableControl();
+        editor = FocusableControl();
+        box->addWidget(focused);
+        window->addWidget(box);
+        window->addWidget(editor);
+        window->target = withTarget ? editor : nullptr;
+        window->show();
+        pump();
+        focused->focus(false);
+        ASSERT_TRUE(focused->hasFocused());
+    }
+
+    TargetWindow* window = nullptr;
+    SBox* box = nullptr;
+    SControlWidget* focused = nullptr;
+    SControlWidget* editor = nullptr;
+};
+
+TEST_F(FocusHandOver, EveryWayOfLeavingTheTreeHandsTheFocusToTheWindowsTarget) {
+    const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+        {"its container removed", [this] { box->removeFromParent(); }},
+        {"its container destroyed", [this] { box->destroyAll(false); }},
+        {"destroyed itself", [this] { focused->destroy(); }},
+        {"its parent cleared", [this] { box->clearChildren(); }},
+        {"the window's children cleared", [this] { window->clearChildren(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(build(true));
+        const bool editorStays = name != "the window's children cleared";
+        leave();
+        if (editorStays) {
+            EXPECT_TRUE(editor->hasFocused());
+            EXPECT_TRUE(application().hasFocusedDescendants(window)) << "the keys reach the window again";
+        } else {
+            // The target went with the rest: the window itself.
+            EXPECT_EQ(application().getFocusedWidget(), window);
+        }
+        application().setFocus(nullptr, false);
+        // What left the tree alive goes too.
+        for (SWidget* part :
+             {static_cast<SWidget*>(box), static_cast<SWidget*>(focused), static_cast<SWidget*>(editor)}) {
+            SWidget* top = part;
+            while (top->getParent() != nullptr) {
+                top = top->getParent();
+            }
+            if (!part->isDestroyed() && top != window) {
+                part->destroyAll(false);
+            }
+        }
+        window->close();
+        window->destroyAll(false);
+        application().cleanDeprecatedWidgets();
+        windows.clear();
+    }
+}
+
+TEST_F(FocusHandOver, AWindowWithoutATargetGivesTheFocusUpAlsoWhenOnlyAContainerLeaves) {
+    ASSERT_NO_FATAL_FAILURE(build(false));
+    box->removeFromParent();
+    EXPECT_EQ(application().getFocusedWidget(), nullptr);
+    EXPECT_TRUE(application().getFocusedDescendantWidgets().empty());
+    box->destroyAll(false);
+}
+
+TEST_F(FocusHandOver, AWindowActivatedWithTheFocusElsewhereGivesItToItsTarget) {
+    ASSERT_NO_FATAL_FAILURE(build(true));
+    // The focus in another window (a dialog that then closed, say), or nowhere.
+    SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
+    args.size = SVec2(120.0f, 80.0f);
+    SWindow* other = make<SWindow>(args);
+    SControlWidget* inOther = FocusableControl();
+    other->addWidget(inOther);
+    other->show();
+    pump();
+    inOther->focus(false);
+    ASSERT_TRUE(inOther->hasFocused());
+    window->getContext()->onFocus();
+    EXPECT_TRUE(editor->hasFocused());
+
+    application().setFocus(nullptr, false);
+    window->getContext()->onFocus();
+    EXPECT_TRUE(editor->hasFocused());
+
+    // A focus already inside the window stays where it is.
+    focused->focus(false);
+    window->getContext()->onFocus();
+    EXPECT_TRUE(focused->hasFocused());
 }
 
 } // namespace
