@@ -613,6 +613,13 @@ void SGuiContext::dispatchKey(KeyKind kind, const SKey& key, char16_t character)
     if (application == nullptr) {
         return;
     }
+    // A key for a window while no widget has the focus (it went with a closed window, or a press on a window
+    // that takes none gave it up) goes to the window's default target, as if it had kept the focus.
+    if (application->getFocusedWidget() == nullptr && m_window != nullptr) {
+        if (SWidget* target = m_window->getDefaultFocusTarget(); target != nullptr && !target->isDestroyed()) {
+            target->focus(false);
+        }
+    }
     // A copy, since a handler may move the focus; a member, so that forgetWidget purges destroyed entries.
     m_scratch_keys = application->getFocusedDescendantWidgets();
     int index = 0;

@@ -189,9 +189,9 @@ protected:
 
 public:
     // Asked of a tree's root: the widget that takes the keyboard focus when the focused widget leaves the
-    // tree (removed, rebuilt, destroyed; the root itself when the target goes with it), and when the native
-    // window is activated while the focus is outside the tree. Null here: the focus is given up (also when
-    // only a container of the focused control leaves).
+    // tree (removed, rebuilt, destroyed; the root itself when the target goes with it), when the native
+    // window is activated while the focus is outside the tree, and when a key comes while nothing has it. Null here:
+    // the focus is given up (also when only a container of the focused control leaves).
     virtual SWidget* getDefaultFocusTarget();
 
 private:

@@ -1,9 +1,10 @@
 // The main window's menus and the start panel's open menu in the running application on the private X
 // server, each command chosen once with the X pointer on the real menus (xdotool), the file dialogs answered
 // or cancelled by a stand-in zenity first on PATH; the program keeps running and what the file commands
-// write is read back. And the keyboard shortcuts after an undo rebuilt the focused track row, typed with
-// xdotool.
+// write is read back. And the keyboard shortcuts after an undo rebuilt the focused track row and after a
+// window closed, typed with xdotool.
 
+#include "app/dialogs/UIAppSettingWindow.h"
 #include "app/dialogs/UIAudioExportWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/dialogs/UIMidiExportWindow.h"
@@ -28,6 +29,7 @@
 #include "orvgui/controls/SMenuWindow.h"
 #include "orvgui/controls/STextEditBox.h"
 #include "orvgui/controls/SVerticalBox.h"
+#include "orvgui/controls/SWindow.h"
 #include "orvgui/menu/SMenu.h"
 #include "qvkeditor/editor/CommandHistory.h"
 #include "qvkeditor/editor/Editor.h"
@@ -579,7 +581,32 @@ TEST_F(MainMenuXServerTest, ShortcutsStillWorkAfterAnUndoRebuiltTheFocusedTrackR
 
     type("space");
     EXPECT_TRUE(pumpUntil([&] { return engine()->getPlayer()->isPlaying(); }, 10.0)) << "Space did not play";
-    engine()->getPlayer()->stop();
+    type("space");
+    EXPECT_TRUE(pumpUntil([&] { return !engine()->getPlayer()->isPlaying(); }, 10.0)) << "Space did not stop";
+
+    // A window that took the focus, closed with its own button: the keys come back too.
+    ASSERT_NO_FATAL_FAILURE(choose({"编辑", "首选项"}));
+    auto* preferences = dynamic_cast<Qvk::UIAppSettingWindow*>(m_app->getAppSettingWindow());
+    ASSERT_NE(preferences, nullptr);
+    ASSERT_TRUE(shown(preferences));
+    // The first page's entry in the page list: the page that shows already.
+    ASSERT_FALSE(preferences->getPageList()->getChildren().empty());
+    clickOn(preferences->getPageList()->getChildren()[0], xidOf(preferences->getAppWindow()));
+    const auto focusIn = [](const Orv::SWidget* focused, const Orv::SWidget* root) {
+        for (; focused != nullptr; focused = focused->getParent()) {
+            if (focused == root) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(focusIn(m_app->getFocusedWidget(), preferences)) << "the preferences took no focus";
+    clickOn(preferences->getCloseButton(), xidOf(preferences->getAppWindow()));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return m_app->getAppSettingWindow() == nullptr || m_app->getAppSettingWindow()->isDestroyed(); }));
+    ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }));
+    type("ctrl+y");
+    EXPECT_TRUE(pumpUntil([&] { return project()->getTracksCount() == 3; }, 10.0)) << "Ctrl+Y after the close";
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 // And the keyboard focus when the focused control leaves its window's tree: every way of leaving (removed with
 // a container, destroyed, its parent cleared, the whole subtree destroyed) hands it to the window's default
 // target, or to the window when the target leaves too; a window without a target gives it up. A
-// window activated while the focus is elsewhere gives it to its target.
+// window activated while the focus is elsewhere, or a key for a window while nothing has the focus, gives it to
+// its target.
 
 #include "tests/orvgui/WindowFixture.h"
 
@@ -275,6 +276,19 @@ TEST_F(DispatchKeepAlive, KeyAndWheelHandlersMayGoOnAfterClosingTheirWindow) {
     }
 }
 
+class KeyRecordingControl : public SControlWidget {
+public:
+    int keys = 0;
+
+protected:
+    SEventReply onKeyDown(const SKeyboardEvent&) override {
+        ++keys;
+        SEventReply reply;
+        reply.m_handled = true;
+        return reply;
+    }
+};
+
 class TargetWindow : public SWindow {
 public:
     SWidget* target = nullptr;
@@ -395,6 +409,27 @@ TEST_F(FocusHandOver, AWindowActivatedWithTheFocusElsewhereGivesItToItsTarget) {
     focused->focus(false);
     window->getContext()->onFocus();
     EXPECT_TRUE(focused->hasFocused());
+}
+
+TEST_F(FocusHandOver, AKeyWhileNothingHasTheFocusGoesToTheWindowsTarget) {
+    ASSERT_NO_FATAL_FAILURE(build(true));
+    auto* keys = new KeyRecordingControl();
+    SControlWidget::ConstructArgs args = SControlWidget::MakeConstructArgs();
+    args.focusable = true;
+    keys->construct(&args);
+    window->addWidget(keys);
+    window->target = keys;
+    // A press on a window that takes no focus (a pop-up) gives the focus up.
+    application().setFocus(nullptr, false);
+    window->getContext()->onKeyDown(SKey::Z);
+    EXPECT_TRUE(keys->hasFocused());
+    EXPECT_EQ(keys->keys, 1);
+
+    // A focus that is somewhere keeps the key.
+    focused->focus(false);
+    window->getContext()->onKeyDown(SKey::Z);
+    EXPECT_TRUE(focused->hasFocused());
+    EXPECT_EQ(keys->keys, 1);
 }
 
 } // namespace
