@@ -219,6 +219,8 @@ void SWidget::destroyAll(bool immediate) {
     SGuiContext* context = rootContext();
     SGuiApplication* application = SGuiApplication::Get();
     assert((immediate || application != nullptr) && "widgets are destroyed while the GUI application exists");
+    // A handler further up the stack may still use what it destroys: during a dispatch, deletion waits too.
+    const bool now = immediate && (application == nullptr || !application->isDispatching());
 
     SArray<SWidget*> stack;
     stack.setGrowth(500);
@@ -238,7 +240,7 @@ void SWidget::destroyAll(bool immediate) {
             // earlier in this call: a widget deleted below must not be reached by the next pass.
             captureReleased = context->forgetWidget(widget) || captureReleased;
         }
-        if (immediate) {
+        if (now) {
             // The children are destroyed next; they must not reach back into their deleted parent.
             for (SWidget* child : widget->m_children) {
                 child->m_parent = nullptr;

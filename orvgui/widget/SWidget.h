@@ -120,7 +120,8 @@ public:
     virtual void clearChildren();
     virtual bool isAfterMeasure();
     // Destroys the whole subtree: this widget, then its last child's subtree, then the earlier ones.
-    // immediate: delete each widget at once instead of at the end of the frame.
+    // immediate: delete each widget at once instead of at the end of the frame (while an event is being
+    // dispatched, still after it).
     virtual void destroyAll(bool immediate);
     virtual bool isTopNeedMeasure();
     // The style's default desired size.

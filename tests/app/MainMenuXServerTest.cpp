@@ -556,7 +556,7 @@ TEST_F(MainMenuXServerTest, ShortcutsStillWorkAfterAnUndoRebuiltTheFocusedTrackR
     ASSERT_TRUE(pumpUntil([&] { return row->getMuteButton()->getGeometry().getSize().x > 0.0f; }));
     clickOn(row->getMuteButton(), m_xid);
     ASSERT_TRUE(pumpUntil([&] { return project()->getArrangedTracks()[1]->isMute(); })) << "the mute click was lost";
-    ASSERT_TRUE(TestSupport::HasKeyboardFocus(m_xid));
+    ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(m_xid); }, 10.0));
 
     // The keys go to whatever X window has the focus: the main window, which the clicks left active.
     const auto type = [&](const char* keys) {

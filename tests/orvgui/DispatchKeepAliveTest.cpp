@@ -238,9 +238,17 @@ TEST_F(DispatchKeepAlive, AButtonThatClosesItsOwnWindowAndRunsFramesGoesOnWithIt
 }
 
 TEST_F(DispatchKeepAlive, KeyAndWheelHandlersMayGoOnAfterClosingTheirWindow) {
-    for (const ClosingControl::Trigger trigger : {ClosingControl::Trigger::Key, ClosingControl::Trigger::Wheel}) {
+    struct Case {
+        const char* name;
+        ClosingControl::Trigger trigger;
+        bool immediate; // the tree destroyed for deletion at once, which waits for the dispatch as well
+    };
+    for (const Case& item :
+         {Case{"key", ClosingControl::Trigger::Key, false}, Case{"wheel", ClosingControl::Trigger::Wheel, false},
+          Case{"key, deleted at once", ClosingControl::Trigger::Key, true}}) {
+        const ClosingControl::Trigger trigger = item.trigger;
         const bool key = trigger == ClosingControl::Trigger::Key;
-        SCOPED_TRACE(key ? "key" : "wheel");
+        SCOPED_TRACE(item.name);
         SWindow* window = makeWindow(SVec2(100.0f, 70.0f));
         auto* control = new ClosingControl();
         SControlWidget::ConstructArgs args = SControlWidget::MakeConstructArgs();
@@ -249,7 +257,7 @@ TEST_F(DispatchKeepAlive, KeyAndWheelHandlersMayGoOnAfterClosingTheirWindow) {
         control->trigger = trigger;
         control->closeAndRunFrames = [&]() {
             window->close();
-            window->destroyAll(false);
+            window->destroyAll(item.immediate);
             runFramesAsADialogWaits();
         };
         window->addWidget(control);
