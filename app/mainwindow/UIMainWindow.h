@@ -211,6 +211,9 @@ protected:
     Orv::SEventReply onKeyDown(const Orv::SKeyboardEvent& event) override;
     Orv::SEventReply onKeyUp(const Orv::SKeyboardEvent& event) override;
     void onNativeWindowLostFocus() override;
+    // The note editing view, else the window: the shortcuts keep working when the focused control is rebuilt
+    // or removed (undo, track and channel changes) or the window that held the focus closes.
+    Orv::SWidget* getDefaultFocusTarget() override;
 
 private:
     Orv::SStyle* newStyle(Orv::SStyle* source) override;

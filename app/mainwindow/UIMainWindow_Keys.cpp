@@ -193,6 +193,13 @@ void UIMainWindow::onNativeWindowLostFocus() {
     }
 }
 
+Orv::SWidget* UIMainWindow::getDefaultFocusTarget() {
+    if (UIEditMidiView* view = editingView()) {
+        return view;
+    }
+    return this;
+}
+
 void UIMainWindow::ctrlKey(SKey key, UIMidiPanel* panel, UIEditMidiView* view) {
     Editor* engine = GEditor;
     if (key == SKey::N) {

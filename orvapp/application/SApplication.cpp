@@ -39,7 +39,28 @@ void SApplication::shellExecute(const U8String& path) {
     m_impl->shellExecute(path);
 }
 
+SApplication::DispatchScope::DispatchScope() : m_application(LastInstanceRef) {
+    if (m_application != nullptr) {
+        ++m_application->m_dispatch_depth;
+    }
+}
+
+SApplication::DispatchScope::~DispatchScope() {
+    if (m_application != nullptr) {
+        --m_application->m_dispatch_depth;
+    }
+}
+
 bool SApplication::pump() {
+    struct Depth {
+        explicit Depth(int& depth) : value(depth) { ++value; }
+        ~Depth() { --value; }
+        int& value;
+    } depth(m_pump_depth);
+    if (m_pump_depth > 1) {
+        const DispatchScope nested;
+        return m_impl->pump();
+    }
     return m_impl->pump();
 }
 

@@ -45,8 +45,27 @@ public:
     void exit() { m_should_quit = true; }
     bool shouldQuit() const { return m_should_quit; }
 
-    // One pending window message dispatched (true), or one paced frame step (false).
+    // One pending window message dispatched (true), or one paced frame step (false). A pump inside a pump
+    // (a modal loop, a file dialog's wait) runs from inside something the outer one dispatched, so all of it
+    // counts as that dispatch.
     bool pump();
+
+    // Marks the code that hands an event to the program's objects (window messages, frames): while any
+    // scope is open, objects destroyed meanwhile are kept, so the handler that destroyed them may go on with
+    // them; they are deleted once the outermost dispatch has returned. Scopes nest; without an application
+    // a scope does nothing.
+    class DispatchScope {
+    public:
+        DispatchScope();
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        SApplication* m_application;
+    };
+    // Whether an event is being dispatched (a DispatchScope is open).
+    bool isDispatching() const { return m_dispatch_depth > 0; }
 
     // Frames per second; 0 ticks on every pump that finds no message. The schedule is not reset.
     void setMaximumFrameRate(short fps);
@@ -82,6 +101,8 @@ protected:
 
 private:
     bool m_should_quit = false;
+    int m_dispatch_depth = 0;                               // open DispatchScopes
+    int m_pump_depth = 0;                                   // pump calls on the stack
     SApplication_Impl* m_impl = nullptr;                    // owned
     SResourceManager* m_resource_manager = nullptr;         // not owned
     SResourceManager* m_default_resource_manager = nullptr; // owned

@@ -75,7 +75,7 @@ SGuiApplication::~SGuiApplication() {
     m_style_property_manager = nullptr;
     delete m_style_sheet;
     m_style_sheet = nullptr;
-    cleanDeprecatedWidgets();
+    releaseDeprecatedWidgets();
     // Only what init started: an application that never ran it leaves the renderer to whoever started it.
     if (m_renderer_started) {
         SRenderer::Close();
@@ -273,6 +273,14 @@ void SGuiApplication::pushDeprecatedWidget(SWidget* widget) {
 }
 
 void SGuiApplication::cleanDeprecatedWidgets() {
+    // A handler further up the stack may still use what it destroyed (its own widget, the window whose
+    // context is dispatching to it).
+    if (!isDispatching()) {
+        releaseDeprecatedWidgets();
+    }
+}
+
+void SGuiApplication::releaseDeprecatedWidgets() {
     if (m_deprecated_widgets.empty()) {
         return;
     }

@@ -49,7 +49,9 @@ enum class EWindowPopupOrigin : int32_t { TopLeft = 0, TopRight = 1, BottomLeft 
 // default value objects and the fonts. The application keeps the keyboard focus and its chain, the one open
 // pop-up (closed by a later press outside it), the monopoly window, the application style sheet and a few
 // switches, and deletes destroyed widgets at the end of each frame (cleanDeprecatedWidgets), so that a
-// widget may destroy itself or its ancestors from inside its own handlers.
+// widget may destroy itself or its ancestors from inside its own handlers. A frame run from inside a handler
+// (a file dialog waiting, a modal loop) deletes nothing: a widget, and the window with its GUI context, stay
+// alive until the event that reached them has been handled (SApplication::DispatchScope).
 // One instance; GUI thread only.
 class SGuiApplication : public SApplication {
 public:
@@ -81,7 +83,8 @@ public:
     SStylePropertyManager* getStylePropertyManager() const { return m_style_property_manager; }
     SEmbeddedResources* getEmbeddedResuouces() const { return m_embedded_resources; }
 
-    // Releases every waiting widget through its own class, in the order they were destroyed.
+    // Releases every waiting widget through its own class, in the order they were destroyed; nothing while
+    // an event is being dispatched (the widgets wait for the first call after it).
     void cleanDeprecatedWidgets();
     int getDeprecatedWidgetCount() const { return m_deprecated_widgets.size(); }
 
@@ -177,6 +180,8 @@ private:
 
     // Queues a destroyed widget; a widget already queued is ignored, so none is released twice.
     void pushDeprecatedWidget(SWidget* widget);
+    // cleanDeprecatedWidgets without the dispatch check, for the application's end.
+    void releaseDeprecatedWidgets();
     // Closes an auto-closing pop-up on the first press outside it, its subwindows and its ignored controls
     // once the buttons held when it opened are released.
     void popupWndCloseTrace();

@@ -175,6 +175,7 @@ void SGuiContext::paintWindow() {
 // ---- frame --------------------------------------------------------------------------------------------
 
 void SGuiContext::onTick(float delta) {
+    const SApplication::DispatchScope dispatch;
     m_last_delta = delta;
     processPointer();
     if (HasFlags(m_dirty, EInvalidFlag::Tree)) {
@@ -251,6 +252,7 @@ void SGuiContext::onCreate() {}
 void SGuiContext::onHide() {}
 
 void SGuiContext::onShow() {
+    const SApplication::DispatchScope dispatch;
     if (nativeWindow() == nullptr) {
         return;
     }
@@ -264,6 +266,7 @@ void SGuiContext::onExpose() {
 }
 
 void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         const float dpi = GetDpi();
         m_window->m_geometry.m_size =
@@ -282,36 +285,52 @@ void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
 }
 
 void SGuiContext::onMaximize(bool entering) {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowMaximize(entering);
     }
 }
 
 void SGuiContext::onMinimize(bool entering) {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowMinimize(entering);
     }
 }
 
 void SGuiContext::onFocus() {
-    if (m_window != nullptr) {
-        m_window->onNativeWindowFocus();
+    const SApplication::DispatchScope dispatch;
+    if (m_window == nullptr) {
+        return;
+    }
+    m_window->onNativeWindowFocus();
+    // The keys of the active window go to the focused widget wherever it is: a focus left in a closed
+    // window, or in another one, goes to this window's default target.
+    SGuiApplication* application = SGuiApplication::Get();
+    SWidget* focused = application != nullptr ? application->getFocusedWidget() : nullptr;
+    if (focused == nullptr || focused->rootWidget() != m_window) {
+        if (SWidget* target = m_window->getDefaultFocusTarget(); target != nullptr && !target->isDestroyed()) {
+            target->focus(false);
+        }
     }
 }
 
 void SGuiContext::onLostFocus() {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowLostFocus();
     }
 }
 
 void SGuiContext::onDropFiles(const SArray<DrapFile>& files) {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onNativeWindowDropFiles(files);
     }
 }
 
 bool SGuiContext::onClose() {
+    const SApplication::DispatchScope dispatch;
     if (m_window != nullptr) {
         m_window->onCloseButtonClick();
     }
@@ -319,6 +338,7 @@ bool SGuiContext::onClose() {
 }
 
 void SGuiContext::onDestroy() {
+    const SApplication::DispatchScope dispatch;
     // The native window deletes itself after this call; nothing may reach it afterwards.
     m_native_destroyed = true;
     if (m_window != nullptr) {
@@ -342,6 +362,7 @@ void SGuiContext::onMouseMove(const SVec2& position) {
 }
 
 void SGuiContext::onMouseDown(EMouseButton button, const SVec2& position) {
+    const SApplication::DispatchScope dispatch;
     m_pointer = position;
     updateFrontWidget();
     processPointer();
@@ -349,6 +370,7 @@ void SGuiContext::onMouseDown(EMouseButton button, const SVec2& position) {
 }
 
 void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
+    const SApplication::DispatchScope dispatch;
     for (int i = 0; i < m_hover_chain.size(); ++i) {
         SWidget* control = m_hover_chain[static_cast<unsigned>(i)];
         SPointerEvent event = makePointerEvent(control, position, i);
@@ -369,6 +391,7 @@ void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
 }
 
 void SGuiContext::onMouseWheel(float step, const SVec2& position) {
+    const SApplication::DispatchScope dispatch;
     if (m_captured != nullptr) {
         SPointerEvent event = makePointerEvent(m_captured, position, 0);
         event.m_wheel = SVec2(0.0f, step);
@@ -399,6 +422,7 @@ void SGuiContext::onNcMouseMove(const SVec2& position) {
 }
 
 void SGuiContext::onNcMouseDown(EMouseButton button, const SVec2& position) {
+    const SApplication::DispatchScope dispatch;
     dispatchMouseDown(button, position);
 }
 
@@ -584,9 +608,17 @@ void SGuiContext::onKeyChar(char16_t character, bool) {
 }
 
 void SGuiContext::dispatchKey(KeyKind kind, const SKey& key, char16_t character) {
+    const SApplication::DispatchScope dispatch;
     const SGuiApplication* application = SGuiApplication::Get();
     if (application == nullptr) {
         return;
+    }
+    // A key for a window while no widget has the focus (it went with a closed window, or a press on a window
+    // that takes none gave it up) goes to the window's default target, as if it had kept the focus.
+    if (application->getFocusedWidget() == nullptr && m_window != nullptr) {
+        if (SWidget* target = m_window->getDefaultFocusTarget(); target != nullptr && !target->isDestroyed()) {
+            target->focus(false);
+        }
     }
     // A copy, since a handler may move the focus; a member, so that forgetWidget purges destroyed entries.
     m_scratch_keys = application->getFocusedDescendantWidgets();

@@ -21,7 +21,9 @@ struct SPointerEvent;
 // window's dirty bits and turns them into work once per frame (widget list, layout, front-widget search,
 // paint), ticks every widget, finds the control under the pointer and sends it and its control ancestors
 // the pointer notifications, routes keys to the focus chain and forwards window-level events to the window
-// widget at the root of the tree.
+// widget at the root of the tree. Every message that reaches widgets is a dispatch
+// (SApplication::DispatchScope): widgets a handler destroys, the window and this context among them, are
+// deleted only after the message has been handled.
 //
 // The window is the root widget of the tree (a window widget, or any widget that answers the window hooks
 // of SWidget and returns this context from getOwnContext). The context owns its graphics, its main render

@@ -197,6 +197,7 @@ void SWidget::addWidget(SWidget* child, int index, short zHint) {
 
 void SWidget::clearChildren() {
     for (SWidget* child : m_children) {
+        child->handOverFocus();
         child->onRemoveFromParent();
         child->m_parent = nullptr;
         child->m_root_window = nullptr;
@@ -218,6 +219,8 @@ void SWidget::destroyAll(bool immediate) {
     SGuiContext* context = rootContext();
     SGuiApplication* application = SGuiApplication::Get();
     assert((immediate || application != nullptr) && "widgets are destroyed while the GUI application exists");
+    // A handler further up the stack may still use what it destroys: during a dispatch, deletion waits too.
+    const bool now = immediate && (application == nullptr || !application->isDispatching());
 
     SArray<SWidget*> stack;
     stack.setGrowth(500);
@@ -237,7 +240,7 @@ void SWidget::destroyAll(bool immediate) {
             // earlier in this call: a widget deleted below must not be reached by the next pass.
             captureReleased = context->forgetWidget(widget) || captureReleased;
         }
-        if (immediate) {
+        if (now) {
             // The children are destroyed next; they must not reach back into their deleted parent.
             for (SWidget* child : widget->m_children) {
                 child->m_parent = nullptr;
@@ -350,6 +353,11 @@ bool SWidget::isFocusable() {
 }
 
 void SWidget::focus(bool) {}
+
+SWidget* SWidget::getDefaultFocusTarget() {
+    return nullptr;
+}
+
 void SWidget::notifyMouseEnter(int) {}
 void SWidget::notifyMouseLeave(int) {}
 void SWidget::notifyMouseFrontEnter() {}
@@ -394,6 +402,7 @@ void SWidget::removeFromParent() {
     if (m_parent == nullptr) {
         return;
     }
+    handOverFocus();
     SArray<SWidget*>& siblings = m_parent->m_children;
     for (int i = 0; i < siblings.size(); ++i) {
         if (siblings[static_cast<unsigned>(i)] == this) {
@@ -418,6 +427,35 @@ int SWidget::getIndexFromParent() const {
         }
     }
     return 0;
+}
+
+bool SWidget::contains(const SWidget* widget) const {
+    for (; widget != nullptr; widget = widget->m_parent) {
+        if (widget == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SWidget::handOverFocus() {
+    SGuiApplication* application = SGuiApplication::Get();
+    const SWidget* focused = application != nullptr ? application->getFocusedWidget() : nullptr;
+    if (focused == nullptr || !contains(focused)) {
+        return;
+    }
+    // Keys go along the focus chain: a focus that left the tree with this widget would take every key of the
+    // window with it until the next click.
+    SWidget* root = rootWidget();
+    if (SWidget* target = root->getDefaultFocusTarget()) {
+        for (SWidget* candidate : {target, root}) {
+            if (!contains(candidate) && !candidate->isDestroyed()) {
+                candidate->focus(false);
+                return;
+            }
+        }
+    }
+    application->setFocus(nullptr, false);
 }
 
 SWidget* SWidget::rootWidget() {

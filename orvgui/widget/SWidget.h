@@ -120,7 +120,8 @@ public:
     virtual void clearChildren();
     virtual bool isAfterMeasure();
     // Destroys the whole subtree: this widget, then its last child's subtree, then the earlier ones.
-    // immediate: delete each widget at once instead of at the end of the frame.
+    // immediate: delete each widget at once instead of at the end of the frame (while an event is being
+    // dispatched, still after it).
     virtual void destroyAll(bool immediate);
     virtual bool isTopNeedMeasure();
     // The style's default desired size.
@@ -186,6 +187,13 @@ protected:
     virtual bool isFocusable();
     // Asks the GUI application for the keyboard focus. force: even when not focusable.
     virtual void focus(bool force);
+
+public:
+    // Asked of a tree's root: the widget that takes the keyboard focus when the focused widget leaves the
+    // tree (removed, rebuilt, destroyed; the root itself when the target goes with it), when the native
+    // window is activated while the focus is outside the tree, and when a key comes while nothing has it. Null here:
+    // the focus is given up (also when only a container of the focused control leaves).
+    virtual SWidget* getDefaultFocusTarget();
 
 private:
     virtual void notifyMouseEnter(int order);
@@ -313,6 +321,11 @@ private:
     static void RebuildMasks(SGraphics* graphics, SGuiContext* context, const SArray<SWidget*>& masks);
 
     bool invalidationAllowed() const;
+    // Whether `widget` is this widget or lies below it.
+    bool contains(const SWidget* widget) const;
+    // Before this widget leaves its parent: a keyboard focus inside it goes to the root's default target, or
+    // is given up.
+    void handOverFocus();
     SWidget* rootWidget();
     SGuiContext* rootContext();
 
