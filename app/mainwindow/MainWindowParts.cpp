@@ -8,8 +8,12 @@
 #include "orvgui/style/SButtonBox_Style.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SSvgIcon_Style.h"
+#include "orvgui/style/SWidget_Style.h"
 #include "orvgui/style/StyleDefaults.h"
+#include "orvgui/widget/SWidget.h"
 #include "qvkeditor/editor/Editor.h"
+
+#include <cmath>
 
 namespace Qvk::MainWindowParts {
 
@@ -73,6 +77,30 @@ void SetVisible(Orv::SWidget* widget, bool visible) {
     const Orv::EVisibility wanted = visible ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed;
     if (widget->getStyle()->getVisibility() != wanted) {
         widget->getStyle()->setVisibility(wanted);
+    }
+}
+
+void FitFileName(Orv::SWidget* nameBox, const Orv::SWidget* transport) {
+    Orv::SWidget* const row = nameBox != nullptr ? nameBox->getParent() : nullptr;
+    if (row == nullptr || transport == nullptr) {
+        return;
+    }
+    constexpr float Gap = 8.0f;       // layout units between the name and the transport
+    constexpr float Smallest = 40.0f; // narrower than this, no name is better than a cut one
+    const float room =
+        transport->getGeometry().getAbsolutePosition().x - row->getGeometry().getAbsolutePosition().x - Gap;
+    Orv::SWidget_Style* const style = row->getStyle();
+    if (style->getClip() != Orv::EClipType::ClipToBounds) {
+        style->setClip(Orv::EClipType::ClipToBounds);
+    }
+    const bool fits = room >= Smallest;
+    const Orv::EVisibility wanted = fits ? Orv::EVisibility::Visible : Orv::EVisibility::Hidden;
+    if (style->getVisibility() != wanted) {
+        style->setVisibility(wanted);
+    }
+    const float width = fits ? std::floor(room) : Smallest;
+    if (std::fabs(style->getWidth() - width) >= 1.0f) {
+        style->setWidth(width);
     }
 }
 

@@ -40,6 +40,11 @@ Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin = Orv::SRect
 Orv::SButtonBox::ConstructArgs TransportButtonTemplate();
 // Visible or collapsed; a widget already so is left alone.
 void SetVisible(Orv::SWidget* widget, bool visible);
+// Keeps the title bar's file name (`nameBox`, in its row) clear of the transport controls, which are centred
+// over the whole bar: the row gets the room from its left edge to the transport less a gap and cuts off what
+// does not fit (the whole path is the name's tip); with no room for a few characters the row goes. For every
+// frame, after layout: a change shows at the next layout.
+void FitFileName(Orv::SWidget* nameBox, const Orv::SWidget* transport);
 
 } // namespace MainWindowParts
 

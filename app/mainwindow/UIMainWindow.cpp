@@ -442,6 +442,7 @@ void UIMainWindow::onTick(float seconds) {
         m_shown_modified = project->isModified();
         refreshFileName();
     }
+    FitFileName(m_file_name_box, m_transport_bar);
 
     if (player != nullptr) {
         const bool playing = player->isPlaying();
