@@ -52,13 +52,14 @@ public:
         box.m_entry_held = 0;
         box.m_value =
             SSpinBoxNumber::Step(box.m_value, box.m_single_step, direction, box.m_minimum_value, box.m_maximum_value);
-        Notify(box);
+        // The text first: the delegate reads what the box shows, and may take the box away.
         box.updateText();
+        Notify(box);
     }
 
-    // Stores the number the field's text holds, clamped, and unless `silent` reports it (also when it did not
-    // change); whether the clamp raised or lowered it is kept for the delegate to ask. An empty or unreadable
-    // entry stores nothing; the text shows the value in every case.
+    // Stores the number the field's text holds, clamped, shows it, and unless `silent` then reports it (also when
+    // it did not change); whether the clamp raised or lowered it is kept for the delegate to ask. An empty or
+    // unreadable entry stores nothing; the text shows the value in every case.
     static void Confirm(Box& box, bool silent) {
         if (box.m_text_edit == nullptr) {
             return;
@@ -74,9 +75,11 @@ public:
                        static_cast<double>(*read) != static_cast<double>(*read)) {
                 box.m_entry_held = -1;
             }
+            box.updateText();
             if (!silent) {
                 Notify(box);
             }
+            return;
         }
         box.updateText();
     }

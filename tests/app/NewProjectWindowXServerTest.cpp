@@ -20,12 +20,14 @@
 #include "orvcore/reflect/SField.h"
 #include "orvgui/controls/SButton.h"
 #include "orvgui/controls/SButtonBox.h"
+#include "orvgui/controls/SDoubleSpinBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/controls/STextEdit.h"
 #include "orvgui/controls/SWarpBox.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/widget/SGuiContext.h"
@@ -512,6 +514,57 @@ TEST_F(NewProjectWindowXServerTest, EditingTheNewInstrumentsRangeLeavesTheOpenPr
     ASSERT_NE(project(), nullptr);
     EXPECT_EQ(project()->getInstrument(), custom);
     EXPECT_EQ(custom->getRange().toString(), edited);
+}
+
+TEST_F(NewProjectWindowXServerTest, AValueHeldToItsRangeShowsWhatItBecame) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    UINewProjectWindow* shown = openFromMenu();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(shown->getPages()[1]->tabButton));
+    ASSERT_NO_FATAL_FAILURE(click(TileOf(*shown->getPages()[1], Qvk::Instrument_PaperStripMusicBox::StaticClass())));
+    auto* custom = dynamic_cast<Qvk::Instrument_PaperStripMusicBox*>(shown->getCustomInstrument());
+    ASSERT_NE(custom, nullptr);
+    Orv::SDoubleSpinBox* spacing = nullptr;
+    std::vector<Orv::SWidget*> stack{shown->getPropertyEditor()};
+    while (!stack.empty() && spacing == nullptr) {
+        Orv::SWidget* widget = stack.back();
+        stack.pop_back();
+        if (auto* row = dynamic_cast<Qvk::UIAttributeWidget*>(widget);
+            row != nullptr && std::string(row->getField()->getName()) == "ratchet_spacing") {
+            std::vector<Orv::SWidget*> inside{row->getValueBox()};
+            while (!inside.empty() && spacing == nullptr) {
+                Orv::SWidget* part = inside.back();
+                inside.pop_back();
+                spacing = dynamic_cast<Orv::SDoubleSpinBox*>(part);
+                for (Orv::SWidget* child : part->getChildren()) {
+                    inside.push_back(child);
+                }
+            }
+        }
+        for (Orv::SWidget* child : widget->getChildren()) {
+            stack.push_back(child);
+        }
+    }
+    ASSERT_NE(spacing, nullptr) << "no spin box in the ratchet spacing row";
+    EXPECT_EQ(shown->getHeldLabel()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
+
+    // Typed with an exponent beyond what the row takes: read as typed, lowered, and said so.
+    Orv::STextEditBox* edit = spacing->getTextEdit();
+    ASSERT_NO_FATAL_FAILURE(click(edit));
+    ASSERT_TRUE(pumpUntil([&] { return edit->hasFocused(); }));
+    const std::string xid = xidOf(shown->getAppWindow());
+    s_server->xdotool({"windowactivate", "--sync", xid});
+    s_server->xdotool({"key", "--window", xid, "ctrl+a"});
+    s_server->xdotool({"type", "--window", xid, "--delay", "30", "1e9"});
+    ASSERT_TRUE(pumpUntil([&] { return std::string(edit->getText().data()) == "1e9"; })) << edit->getText().data();
+    key(xid, "Return");
+    ASSERT_TRUE(pumpUntil([&] { return custom->getRatchetSpacing() != 2.0f; }));
+    EXPECT_EQ(custom->getRatchetSpacing(), static_cast<float>(spacing->getMaximumValue()));
+    EXPECT_EQ(shown->getHeldLabel()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
+    EXPECT_EQ(std::string(shown->getHeldLabel()->getText().data()),
+              std::string("拨轮间距已降低到") + edit->getText().data());
+    picture(shown, "NewProjectWindow_Held");
+    EXPECT_EQ(project()->isModified(), false) << "the open project is not the one edited";
 }
 
 } // namespace
