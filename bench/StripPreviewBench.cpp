@@ -2,14 +2,14 @@
 //
 // BM_StripPreviewWindowNotch is what a user's wheel notch costs: the program with its main window and the
 // generator window ("生成", 1000 x 720) on the display, over a generated three-minute piece on the 30-note strip
-// (eighth notes at 120 BPM climbing through its keys), a notch given to the window's GUI context over the preview,
+// (eighth notes at 120 BPM climbing through its keys), a notch handed to the preview's wheel handler,
 // then the program's own frames (the application's pump: every window's tick, layout, paint and presentation)
-// until the preview has caught up (the frame that paints the scrolled pages straight into the window and the one
-// that brings the view's own target up to date). Processor time of the whole process (all threads, the software
-// rasteriser's included) per notch at zoom 3 and at zoom 0.5 (the argument is the zoom times 10). Run it as the
-// program runs, on the X display: `xvfb-run -s "-screen 0 1280x800x24" build/rel/bin/bench_StripPreviewBench`
-// (without DISPLAY SDL's offscreen driver presents nothing). Counters: median_ms (the median notch), frames (the
-// program's frames of the median notch), view_w and view_h (the preview's size in pixels).
+// until the frame that paints the scrolled pages straight into the window has been presented. Processor time of the
+// whole process (all threads, the software rasteriser's included) per notch at zoom 3 and at zoom 1 (the argument is
+// the zoom times 10; at 0.5 the whole strip fits the view and a notch scrolls nothing). Run it as the program runs, on
+// the X display: `xvfb-run -s "-screen 0 1280x800x24" build/rel/bin/bench_StripPreviewBench` (without DISPLAY SDL's
+// offscreen driver presents nothing). Counters: median_ms (the median notch), frames (the program's frames of the
+// median notch), view_w and view_h (the preview's size in pixels).
 //
 // BM_StripPreviewScroll is the preview's own paint on the headless OpenGL device (EGL, llvmpipe) at the window's
 // size, 1000 x 720: one frame is one wheel notch down through the whole strip, wrapping at the end: the offset,
@@ -37,7 +37,6 @@
 #include "orvcore/reflect/SReflectSystem.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/widget/SGuiApplication.h"
-#include "orvgui/widget/SGuiContext.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/generator/DrawingGenerator.h"
 #include "qvkeditor/generator/Generator_PDFProgram.h"
@@ -148,35 +147,31 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     }
     view->zoom = Orv::SVec2(zoom, zoom);
     view->setOffset(Orv::SVec2(0.0f, 0.0f));
-    program.pump(6);
-    Orv::SGuiContext* context = window->getContext();
-    const Orv::SVec2 over = view->getGeometry().getAbsolutePosition() + view->getGeometry().getSize() * 0.5f;
-    context->onMouseEnter(over);
-    context->onMouseMove(over);
-    program.pump(4);
+    program.pump(10);
     const float range = std::max(0.0f, view->getScrollRange().y);
 
     FrameCount count;
     std::vector<double> times;
     std::vector<double> frames;
-    // One notch: the wheel, then the program's frames until the preview shows the scrolled pages from its own
-    // target again.
+    // One notch: the wheel, then the program's frame that shows it.
     const auto notch = [&] {
         if (view->offset.y - 100.0f < -range - 99.0f) {
             view->setOffset(Orv::SVec2(view->offset.x, 0.0f));
             program.pump(4);
         }
         const int before = count.frames();
+        const float from = view->offset.y;
         const double start = BenchSupport::CpuSeconds();
-        context->onMouseWheel(-1.0f, over);
-        const bool direct = PumpUntil(
-            app, [&] { return view->isTargetStale(); }, 10.0);
-        const bool caught = direct && PumpUntil(
-                                          app, [&] { return !view->isTargetStale(); }, 10.0);
-        app.pump(); // the frame that shows the view's own target
+        // What the view's wheel handler does with a notch (the window's own pointer state is the display's, which
+        // a benchmark does not steer).
+        view->turnWheel(-1.0f, view->getGeometry().getSize() * 0.5f, false);
+        // The frame that paints the scrolled pages straight into the window and presents it; the view's own
+        // target is brought up to date only by a later paint that something else asks for.
+        const bool caught = PumpUntil(
+            app, [&] { return count.frames() >= before + 1 && view->isTargetStale(); }, 10.0);
         times.push_back(BenchSupport::CpuSeconds() - start);
         frames.push_back(static_cast<double>(count.frames() - before));
-        return caught;
+        return caught && view->offset.y != from;
     };
     if (!notch()) {
         state.SkipWithError("the preview did not scroll");
@@ -321,7 +316,7 @@ void BM_StripPreviewScroll(benchmark::State& state) {
 
 BENCHMARK(BM_StripPreviewWindowNotch)
     ->Arg(30)
-    ->Arg(5)
+    ->Arg(10)
     ->Iterations(20)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
