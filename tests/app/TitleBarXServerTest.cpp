@@ -37,7 +37,7 @@ protected:
     static Orv::SRectF Span(const Orv::SWidget* widget) { return widget->getGeometry().getPixelRect(); }
 };
 
-TEST_F(TitleBarXServerTest, TheFileNameNeverRunsUnderTheTransportAtAnyScale) {
+TEST_F(TitleBarXServerTest, NoControlLiesOverAnotherAtAnyScale) {
     ASSERT_TRUE(startToMainWindow());
     ASSERT_TRUE(pumpUntil([&] { return m_app->getLaunchWindow() == nullptr; }));
     ASSERT_NE(m_app->getEditor()->newProjectFromInstrumnetClass(
@@ -51,7 +51,7 @@ TEST_F(TitleBarXServerTest, TheFileNameNeverRunsUnderTheTransportAtAnyScale) {
     ASSERT_NE(window, nullptr);
     const std::string xid = xidOf(window->getAppWindow());
 
-    for (const float scale : {1.0f, 1.5f, 2.0f}) {
+    for (const float scale : {1.0f, 1.5f, 2.0f, 1.0f}) { // and back
         SCOPED_TRACE(scale);
         // As the preferences' 界面缩放 sets it.
         m_app->setDpiMultiplier(scale);
@@ -77,6 +77,11 @@ TEST_F(TitleBarXServerTest, TheFileNameNeverRunsUnderTheTransportAtAnyScale) {
         } else {
             EXPECT_LT(transport.left - menus.right, 60.0f * scale) << "hidden although there was room";
         }
+        // Nothing lies over another: the transport between the menu titles and the generate button.
+        const Orv::SRectF generate = Span(window->getGenerateButton());
+        EXPECT_LE(menus.right, transport.left + 0.5f) << "the transport lies over the menu titles";
+        EXPECT_LE(transport.right, generate.left + 0.5f) << "the transport lies over the generate button";
+        EXPECT_LE(generate.right, Span(window->getMinimizeWindowButton()).left + 0.5f);
         if (scale == 1.0f) {
             EXPECT_EQ(row->getStyle()->getVisibility(), Orv::EVisibility::Visible);
             EXPECT_GT(shown.right - shown.left, 100.0f) << "most of the name shows";
