@@ -8,6 +8,7 @@
 #include "orvcore/reflect/EFieldType.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SField.h"
+#include "orvcore/reflect/SReflectSystem.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_15Note.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "tests/support/TestFiles.h"
@@ -414,6 +415,7 @@ struct Strip15 : StripProject {
 };
 
 TEST(PaperStripNotice, EveryNumberOfTheStyleDrawsPrintablePagesOrSaysWhyNot) {
+    Orv::SReflectSystem::Init(false); // the fields are listed before any project is made
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const float floats[] = {-5.0f, 0.0f, 1e-3f, 1e4f, 1e30f, inf, nan, -inf};
