@@ -1,16 +1,31 @@
-// Scrolling the strip page preview at 1000 x 720 on the headless OpenGL device (EGL, llvmpipe), over a
-// generated three-minute piece on the 30-note strip (eighth notes at 120 BPM climbing through its keys). One
-// frame is one wheel notch down through the whole strip, wrapping at the end: the offset, the view's tick
-// and the paint of the window's target, finished (glFinish). Processor time per
-// frame at zoom 3 and at zoom 0.5 (the argument is the zoom times 10). Goal: median under 8 ms at zoom 3, under 16 ms
-// at 0.5.
+// Scrolling the strip page preview, two ways.
+//
+// BM_StripPreviewWindowNotch is what a user's wheel notch costs: the program with its main window and the
+// generator window ("生成", 1000 x 720) on the display, over a generated three-minute piece on the 30-note strip
+// (eighth notes at 120 BPM climbing through its keys), a notch handed to the preview's wheel handler,
+// then the program's own frames (the application's pump: every window's tick, layout, paint and presentation)
+// until the frame that paints the scrolled pages straight into the window has been presented. Processor time of the
+// whole process (all threads, the software rasteriser's included) per notch at zoom 3 and at zoom 1 (the argument is
+// the zoom times 10; at 0.5 the whole strip fits the view and a notch scrolls nothing). Run it as the program runs, on
+// the X display: `xvfb-run -s "-screen 0 1280x800x24" build/rel/bin/bench_StripPreviewBench` (without DISPLAY SDL's
+// offscreen driver presents nothing). Counters: median_ms (the median notch), frames (the program's frames of the
+// median notch), view_w and view_h (the preview's size in pixels).
+//
+// BM_StripPreviewScroll is the preview's own paint on the headless OpenGL device (EGL, llvmpipe) at the window's
+// size, 1000 x 720: one frame is one wheel notch down through the whole strip, wrapping at the end: the offset,
+// the view's tick and the paint of a target of that size, finished (glFinish); no window, no presentation.
+// Processor time per frame at zoom 3 and at zoom 0.5. Goal: median under 8 ms at zoom 3, under 16 ms at 0.5.
 //
 // Counters: median_ms (processor time of the median frame), repaint_ms (a frame in which nothing changed, after the
 // scrolling), vertices and triangles (what the median frame handed to the rasteriser through the window's graphics: a
 // frame shown from the view's own target counts only the copy there), frames (notches through the strip), pages, and
 // frame_per_pdf: the median frame over the time of writing the same pages to a PDF file in the same run.
 
+#include "app/dialogs/UIDrawingGeneratorWindow.h"
+#include "app/editor/UIProjectEditor.h"
+#include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIPDFDrawingView.h"
+#include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/GlobalEditor.h"
 #include "orvapp/graphics/SGpuGraphics.h"
 #include "orvapp/renderer/SIndexBuffer.h"
@@ -18,6 +33,7 @@
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/SVertexBuffer.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "orvcore/reflect/SReflectSystem.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -31,14 +47,17 @@
 #include "tests/support/HeadlessGL.h"
 
 #include "bench/CpuTime.h"
+#include "bench/MainWindowBench.h"
 
 #include <benchmark/benchmark.h>
 #include <glad/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -72,6 +91,109 @@ void FillPiece(Qvk::Project& project) {
         track->addEvent(new Qvk::Track::NoteEvent(keys[static_cast<size_t>(i) % keys.size()], i * eighth, 0));
     }
     project.reorder();
+}
+
+// Counts the program's frames: one a turn of every window's tick, layout and paint.
+class FrameCount : public Orv::SGlobalTickObject {
+public:
+    int frames() const { return m_frames; }
+    void onEndTick() override { ++m_frames; }
+
+private:
+    int m_frames = 0;
+};
+
+// Pumps the program until `done` holds, at most `seconds` of wall time; whether it did.
+bool PumpUntil(Qvk::Application& app, const std::function<bool()>& done, double seconds = 30.0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        app.pump();
+    }
+    return true;
+}
+
+void BM_StripPreviewWindowNotch(benchmark::State& state) {
+    const float zoom = static_cast<float>(state.range(0)) / 10.0f;
+    MainWindowBench::Program program;
+    if (!program.started()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Qvk::Application& app = program.app();
+    Qvk::Project* project =
+        app.getEditor()->newProjectFromInstrumnetClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
+    Qvk::UIMainWindow* main = app.getMainWindow();
+    if (project == nullptr || main == nullptr) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    FillPiece(*project);
+    program.pump(4);
+    main->generate();
+    Qvk::UIDrawingGeneratorWindow* window = nullptr;
+    Qvk::UIPDFDrawingView* view = nullptr;
+    const bool shown = PumpUntil(app, [&] {
+        Qvk::UIProjectEditor* editor = main->getProjectEditor();
+        window = editor != nullptr ? editor->getDrawingGeneratorWindow() : nullptr;
+        view = window != nullptr ? window->getPanel()->getPreviewView() : nullptr;
+        return view != nullptr && view->getGeometry().getSize().x > 100.0f && view->getRenderTarget() != nullptr;
+    });
+    if (!shown) {
+        state.SkipWithError("the generator window did not open");
+        return;
+    }
+    view->zoom = Orv::SVec2(zoom, zoom);
+    view->setOffset(Orv::SVec2(0.0f, 0.0f));
+    program.pump(10);
+    const float range = std::max(0.0f, view->getScrollRange().y);
+
+    FrameCount count;
+    std::vector<double> times;
+    std::vector<double> frames;
+    // One notch: the wheel, then the program's frame that shows it.
+    const auto notch = [&] {
+        if (view->offset.y - 100.0f < -range - 99.0f) {
+            view->setOffset(Orv::SVec2(view->offset.x, 0.0f));
+            program.pump(4);
+        }
+        const int before = count.frames();
+        const float from = view->offset.y;
+        const double start = BenchSupport::CpuSeconds();
+        // What the view's wheel handler does with a notch (the window's own pointer state is the display's, which
+        // a benchmark does not steer).
+        view->turnWheel(-1.0f, view->getGeometry().getSize() * 0.5f, false);
+        // The frame that paints the scrolled pages straight into the window and presents it; the view's own
+        // target is brought up to date only by a later paint that something else asks for.
+        const bool caught = PumpUntil(
+            app, [&] { return count.frames() >= before + 1 && view->isTargetStale(); }, 10.0);
+        times.push_back(BenchSupport::CpuSeconds() - start);
+        frames.push_back(static_cast<double>(count.frames() - before));
+        return caught && view->offset.y != from;
+    };
+    if (!notch()) {
+        state.SkipWithError("the preview did not scroll");
+        return;
+    }
+    times.clear();
+    frames.clear();
+    for (auto _ : state) {
+        if (!notch()) {
+            state.SkipWithError("the preview did not scroll");
+            return;
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["median_ms"] = median(times) * 1e3;
+    state.counters["frames"] = median(frames);
+    const float scale = view->getGeometry().getLayoutScale();
+    state.counters["view_w"] = view->getGeometry().getSize().x * scale;
+    state.counters["view_h"] = view->getGeometry().getSize().y * scale;
 }
 
 void BM_StripPreviewScroll(benchmark::State& state) {
@@ -192,4 +314,10 @@ void BM_StripPreviewScroll(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_StripPreviewWindowNotch)
+    ->Arg(30)
+    ->Arg(10)
+    ->Iterations(20)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StripPreviewScroll)->Arg(30)->Arg(5)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

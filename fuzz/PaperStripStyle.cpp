@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(program->getPages().size() <= Qvk::GP_PaperStripMusicBox_PDFProgram::MaxPages);
     // A refused style draws nothing at all.
     Check(program->getRefusal().empty() || program->getPages().size() == 0);
+    // A run that draws nothing always tells the user why.
+    Check(program->getPages().size() > 0 || !program->getNotice().empty());
     int shapes = 0;
     for (const auto* page : program->getPages()) {
         shapes += page->getShapes().size();

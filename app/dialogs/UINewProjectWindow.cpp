@@ -246,11 +246,23 @@ Orv::SWidget* UINewProjectWindow::buildMiddle() {
 
     UIAttributeObject::ConstructArgs editorArgs = UIAttributeObject::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(editorArgs).Margin(Orv::SRectF(4.0f), false);
+    // A value a row held to its range is said under the rows for a few seconds.
+    editorArgs.valueHeld = UIAttributeObject::ValueHeldDelegate(
+        this, [](UINewProjectWindow* window, const Orv::U8String& text) { window->showHeld(text); });
     m_property_editor = Make<UIAttributeObject>(editorArgs);
+    Orv::SLabel::ConstructArgs heldArgs = Orv::SLabel::MakeConstructArgs();
+    StyleOf<Orv::SLabel_Style>(heldArgs)
+        .AutoWarp(true, false)
+        .Color(Orv::SColorF("#FFB040"), false)
+        .Margin(Orv::SRectF(8.0f, 4.0f, 8.0f, 4.0f), false)
+        .Visibility(Orv::EVisibility::Collapsed, false);
+    m_held_label = Make<Orv::SLabel>(heldArgs);
+    Orv::SStackBox::ConstructArgs editorColumnArgs = Orv::SVerticalBox::MakeConstructArgs();
+    editorColumnArgs.PushChild(0)[m_property_editor].PushChild(0)[m_held_label];
 
     Orv::SScrollBox::ConstructArgs editorAreaArgs = Orv::SScrollBox::MakeConstructArgs();
     StyleOf<Orv::SScrollBox_Style>(editorAreaArgs).Fill(true, false);
-    editorAreaArgs.PushChild(0)[m_property_editor];
+    editorAreaArgs.PushChild(0)[Make<Orv::SVerticalBox>(editorColumnArgs)];
 
     Orv::SStackBox::ConstructArgs sideArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(sideArgs).Fill(true, false).Visibility(Orv::EVisibility::Collapsed, false);
@@ -344,6 +356,7 @@ void UINewProjectWindow::setCustomInstrument(Instrument* instrument) {
     }
     m_custom_instrument = instrument;
     m_property_editor->setObject(instrument);
+    showHeld(Orv::U8String());
     SetVisibility(m_side_panel, instrument != nullptr ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
 }
 
@@ -441,8 +454,23 @@ void UINewProjectWindow::onDestruct() {
     Orv::SWindow::onDestruct();
 }
 
+void UINewProjectWindow::showHeld(const Orv::U8String& text) {
+    if (m_held_label == nullptr) {
+        return;
+    }
+    m_held_label->setText(text);
+    SetVisibility(m_held_label, text.empty() ? Orv::EVisibility::Collapsed : Orv::EVisibility::Visible);
+    m_held_seconds = text.empty() ? 0.0f : HeldShownSeconds;
+}
+
 void UINewProjectWindow::onTick(float seconds) {
     Orv::SWindow::onTick(seconds);
+    if (m_held_seconds > 0.0f) {
+        m_held_seconds -= seconds;
+        if (m_held_seconds <= 0.0f) {
+            showHeld(Orv::U8String());
+        }
+    }
     Orv::SGuiApplication* application = Orv::SGuiApplication::Get();
     if (application == nullptr || isDestroyed() || hasFocused() || hasFocusedDescendants()) {
         return;

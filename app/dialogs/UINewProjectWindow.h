@@ -10,6 +10,7 @@ namespace Orv {
 class SButton;
 class SButtonBox;
 class SHorizontalBox;
+class SLabel;
 class SScrollBox;
 class STextEdit;
 class SWarpBox;
@@ -76,6 +77,11 @@ public:
     Orv::SScrollBox* getPageArea() const { return m_page_area; }
     Page* getCurrentPage() const { return m_current_page; }
     Orv::SButton* getCreateButton() const { return m_create_button; }
+    // The line under the instrument's rows that says what a held value became; collapsed when empty.
+    Orv::SLabel* getHeldLabel() const { return m_held_label; }
+    // Shows `text` there for HeldShownSeconds (empty hides it).
+    void showHeld(const Orv::U8String& text);
+    static constexpr float HeldShownSeconds = 4.0f;
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
@@ -112,6 +118,8 @@ private:
     Orv::SScrollBox* m_page_area = nullptr;
     Page* m_current_page = nullptr;
     Orv::SButton* m_create_button = nullptr;
+    Orv::SLabel* m_held_label = nullptr;
+    float m_held_seconds = 0.0f; // left until the held line goes
     // The project open when the window opened and whether it had unsaved changes then (the user was asked
     // before the window opened); only compared with the open project, never followed.
     const Project* m_opened_project = nullptr;

@@ -84,7 +84,23 @@ bool IsValidName(const Orv::U8String& name) {
         }
     }
     const auto edge = [](char c) { return c == '.' || c == ' '; };
-    return !edge(text.front()) && !edge(text.back());
+    if (edge(text.front()) || edge(text.back())) {
+        return false;
+    }
+    // Blanks beyond ASCII at either end as well: no-break, ideographic and the other Unicode spaces.
+    const auto blank = [](char16_t unit) {
+        return unit == 0x00A0 || unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200B) || unit == 0x202F ||
+               unit == 0x205F || unit == 0x3000 || unit == 0xFEFF;
+    };
+    char16_t first = 0;
+    char16_t last = 0;
+    for (const auto character : name) {
+        if (first == 0) {
+            first = character.to_char16();
+        }
+        last = character.to_char16();
+    }
+    return !blank(first) && !blank(last);
 }
 
 std::string PathOf(const std::string& folder, const Orv::U8String& name) {

@@ -25,7 +25,7 @@ std::string Folder(const std::string& dataFolder);
 std::string Folder();
 
 // Whether `name` can name a preset file: not empty, no "/" or "\", no "..", no control characters, and
-// no dot or space at either end.
+// no dot or blank (ASCII or Unicode space) at either end.
 bool IsValidName(const Orv::U8String& name);
 // The file of preset `name` in `folder`, or "" when the name is not valid or the file would not lie
 // directly in the folder.

@@ -8,6 +8,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/GlobalEditor.h"
 #include "app/ui/UIDividingLine.h"
+#include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -34,13 +35,16 @@
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/generator/DrawingGenerator.h"
+#include "qvkeditor/generator/GS_PaperStripMusicBox_Style.h"
 #include "qvkeditor/generator/GeneratorProgram.h"
 #include "qvkeditor/generator/GeneratorStyle.h"
 #include "qvkeditor/generator/Generator_PDFProgram.h"
 #include "qvkeditor/instrument/Instrument.h"
+#include "qvkeditor/instrument/Instrument_PaperStripMusicBox.h"
 #include "qvkeditor/project/Project.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,8 @@ using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
 const Orv::SColorF FrameColor("#313239");
+const Orv::SColorF StatusColor("#FFB040");
+constexpr const char* HintText = "按住Ctrl+鼠标滚轮可缩放画布";
 
 Orv::SColorF Grey(float value) {
     return Orv::SColorF(value, value, value, 1.0f);
@@ -175,13 +181,20 @@ void UIDrawingGeneratorPanel::buildTree() {
     presetsBarArgs[Make<Orv::SHorizontalBox>(presetsRowArgs)];
 
     const UIAttributeObject::FieldChangedDelegate changed(
-        this, [](UIDrawingGeneratorPanel* panel, Orv::SField*) { panel->onPropertyChanged(); });
+        this, [](UIDrawingGeneratorPanel* panel, Orv::SField* field) { panel->onPropertyChanged(field); });
+    const UIAttributeObject::ValueHeldDelegate held(this,
+                                                    [](UIDrawingGeneratorPanel* panel, const Orv::U8String& text) {
+                                                        panel->setStatus(text);
+                                                        panel->m_status_frame = panel->m_frame;
+                                                    });
     UIAttributeObject::ConstructArgs programEditorArgs = UIAttributeObject::MakeConstructArgs();
     programEditorArgs.fieldChanged = changed;
+    programEditorArgs.valueHeld = held;
     StyleOf<Orv::SControlWidget_Style>(programEditorArgs).Margin(Orv::SRectF(3.0f), false);
     m_program_editor = Make<UIAttributeObject>(programEditorArgs);
     UIAttributeObject::ConstructArgs styleEditorArgs = UIAttributeObject::MakeConstructArgs();
     styleEditorArgs.fieldChanged = changed;
+    styleEditorArgs.valueHeld = held;
     StyleOf<Orv::SControlWidget_Style>(styleEditorArgs).Margin(Orv::SRectF(3.0f), false);
     m_style_editor = Make<UIAttributeObject>(styleEditorArgs);
     UIDividingLine::ConstructArgs lineArgs = UIDividingLine::MakeConstructArgs();
@@ -248,11 +261,13 @@ void UIDrawingGeneratorPanel::buildTree() {
     m_program_combo = Make<Orv::SComboBox>(comboArgs);
 
     Orv::SLabel::ConstructArgs hintArgs = Orv::SLabel::MakeConstructArgs();
-    hintArgs.Text(Orv::U8String("按住Ctrl+鼠标滚轮可缩放画布"));
+    hintArgs.Text(Orv::U8String(HintText));
     StyleOf<Orv::SLabel_Style>(hintArgs).HAlign(Orv::EHAlign::Center, false).VAlign(Orv::EVAlign::Center, false);
     Orv::SBox::ConstructArgs hintBoxArgs = Orv::SBox::MakeConstructArgs();
     StyleOf<Orv::SBox_Style>(hintBoxArgs).Fill(true, false);
-    hintBoxArgs[Make<Orv::SLabel>(hintArgs)];
+    m_status = Make<Orv::SLabel>(hintArgs);
+    m_hint_color = m_status->getStyle()->getColor();
+    hintBoxArgs[m_status];
 
     Orv::SStackBox::ConstructArgs saveContentArgs = Orv::SHorizontalBox::MakeConstructArgs();
     saveContentArgs[MakeIcon("resources/icon_save.svg")];
@@ -276,11 +291,13 @@ void UIDrawingGeneratorPanel::buildTree() {
 
     Orv::SBox::ConstructArgs holderArgs = Orv::SBox::MakeConstructArgs();
     m_preview_holder = Make<Orv::SBox>(holderArgs);
-    // Why the program drew nothing (a style that cannot be printed), over the empty preview.
+    // Why the program drew nothing (a value that cannot be printed), over the empty preview: a paragraph as wide
+    // as the preview, its lines centred (a label sized to its text would wrap at no width at all).
     Orv::SLabel::ConstructArgs noticeArgs = Orv::SLabel::MakeConstructArgs();
     StyleOf<Orv::SLabel_Style>(noticeArgs)
         .AutoWarp(true, false)
-        .HAlign(Orv::EHAlign::Center, false)
+        .TextHAlign(Orv::ETextHAlign::Center, false)
+        .HAlign(Orv::EHAlign::Fill, false)
         .VAlign(Orv::EVAlign::Center, false)
         .Margin(Orv::SRectF(16.0f), false)
         .Visibility(Orv::EVisibility::Collapsed, false);
@@ -391,17 +408,26 @@ void UIDrawingGeneratorPanel::regenerate() {
 
 void UIDrawingGeneratorPanel::updateNotice() {
     const Generator_PDFProgram* program = UIPDFDrawingView::CurrentPdfProgram();
-    const Orv::U8String refusal = program != nullptr ? program->getRefusal() : Orv::U8String();
-    if (m_notice->getText() != refusal) {
-        m_notice->setText(refusal);
+    const Orv::U8String notice = program != nullptr ? program->getNotice() : Orv::U8String();
+    if (m_notice->getText() != notice) {
+        m_notice->setText(notice);
     }
-    const Orv::EVisibility wanted = refusal.empty() ? Orv::EVisibility::Collapsed : Orv::EVisibility::HitTestInvisible;
+    const Orv::EVisibility wanted = notice.empty() ? Orv::EVisibility::Collapsed : Orv::EVisibility::HitTestInvisible;
     if (m_notice->getStyle()->getVisibility() != wanted) {
         m_notice->getStyle()->setVisibility(wanted);
     }
 }
 
+void UIDrawingGeneratorPanel::setStatus(const Orv::U8String& text) {
+    const Orv::U8String shown = text.empty() ? Orv::U8String(HintText) : text;
+    if (m_status->getText() != shown) {
+        m_status->setText(shown);
+        m_status->getStyle()->setColor(text.empty() ? m_hint_color : StatusColor);
+    }
+}
+
 void UIDrawingGeneratorPanel::onTick(float) {
+    ++m_frame;
     const GeneratorProgram* program = CurrentProgram();
     const uint64_t serial = program != nullptr ? program->getSerial() : 0;
     if (serial != m_last_program_serial) {
@@ -433,7 +459,42 @@ void UIDrawingGeneratorPanel::selectProgramOption(unsigned int index) {
     generator->setProgram(options[index].value.toInt32());
 }
 
-void UIDrawingGeneratorPanel::onPropertyChanged() {
+void UIDrawingGeneratorPanel::onPropertyChanged(Orv::SField*) {
+    // The paper-strip style holds its lengths to what prints (a hole of 0 mm would be invisible): the row
+    // shows the held value at once, and the status line says what it became.
+    Orv::U8String status;
+    GeneratorProgram* const program = CurrentProgram();
+    auto* const style = program != nullptr ? dynamic_cast<GS_PaperStripMusicBox_Style*>(program->getStyle()) : nullptr;
+    if (style != nullptr) {
+        const Project* const project = CurrentProject();
+        const auto* const box =
+            project != nullptr ? dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) : nullptr;
+        const float pitch = box != nullptr ? box->getRatchetSpacing() : 0.0f;
+        const std::vector<GS_PaperStripMusicBox_Style::HeldValue> changes =
+            style->holdValues(GS_PaperStripMusicBox_Style::Bounds::Both, pitch);
+        for (const GS_PaperStripMusicBox_Style::HeldValue& change : changes) {
+            // Shortest form of the value, as the user would type it ("0.1mm", "4mm").
+            char before[32];
+            char after[32];
+            std::snprintf(before, sizeof before, "%g", change.before);
+            std::snprintf(after, sizeof after, "%g", change.after);
+            Orv::LogWarning(Orv::U8String("generator: ") + change.key + Orv::U8String(" held from ") +
+                            Orv::U8String(before) + Orv::U8String(" to ") + Orv::U8String(after));
+            const bool raised = !(change.after < change.before);
+            const Orv::U8String line =
+                UIAttributeObject::HeldText(GS_PaperStripMusicBox_Style::DisplayName(change.key.data()), raised,
+                                            Orv::U8String(after) + Orv::U8String("mm"));
+            status = status.empty() ? line : status + Orv::U8String("；") + line;
+        }
+        if (!changes.empty()) {
+            m_style_editor->refreshRows();
+        }
+    }
+    if (!status.empty()) {
+        setStatus(status);
+    } else if (m_status_frame != m_frame) {
+        setStatus(Orv::U8String());
+    }
     m_dirty = true;
     if (Project* project = CurrentProject()) {
         project->markModified();
@@ -462,8 +523,13 @@ void UIDrawingGeneratorPanel::saveOutput() {
     // A setting changed since the last run: what is written is what the settings now say.
     regenerateIfDirty();
     if (!generator->save(path)) {
-        DialogParts::ShowMessage(Orv::U8String("错误"), Orv::U8String("写入文件失败！"), 2, 0, MessageDelegate(),
-                                 nullptr);
+        // A drawing with nothing to print says why, as the preview does; anything else is a failed write.
+        const Generator_PDFProgram* pages = UIPDFDrawingView::CurrentPdfProgram();
+        const Orv::U8String text = pages != nullptr && !pages->getNotice().empty()
+                                       ? Orv::U8String("没有可保存的页面：") + pages->getNotice()
+                                       : Orv::U8String("写入文件失败！");
+        updateNotice();
+        DialogParts::ShowMessage(Orv::U8String("错误"), text, 2, 0, MessageDelegate(), nullptr);
         return;
     }
     const Orv::SWidgetRef<UIDrawingGeneratorPanel> self(this);

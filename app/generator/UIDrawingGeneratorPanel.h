@@ -1,11 +1,13 @@
 #pragma once
 
+#include "orvcore/math/SColorF.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/widget/SControlWidget.h"
 
 #include <cstdint>
 
 namespace Orv {
+class SField;
 class SBorder;
 class SBox;
 class SButtonBox;
@@ -78,6 +80,11 @@ public:
     Orv::SComboBox* getProgramCombo() const { return m_program_combo; }
     Orv::SBorder* getSidebarFrame() const { return m_sidebar_frame; }
     Orv::SLabel* getNotice() const { return m_notice; }
+    // The tool bar's line between the program list and 保存: the zoom hint, or what the last edit's value
+    // became when the editor held it to its range.
+    Orv::SLabel* getStatusLine() const { return m_status; }
+    // Shows `text` on the status line (orange); empty brings the hint back.
+    void setStatus(const Orv::U8String& text);
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
@@ -95,7 +102,7 @@ private:
     void regenerate();
     // Runs the program again when a setting changed since the last run.
     void regenerateIfDirty();
-    void onPropertyChanged();
+    void onPropertyChanged(Orv::SField* field);
     void updateNotice();
 
     Orv::SScrollBar* m_vertical_bar = nullptr;
@@ -108,6 +115,10 @@ private:
     Orv::SButtonBox* m_splitter = nullptr;
     Orv::SBox* m_preview_holder = nullptr;
     Orv::SLabel* m_notice = nullptr;
+    Orv::SLabel* m_status = nullptr;
+    Orv::SColorF m_hint_color;
+    uint64_t m_frame = 0;            // frames ticked so far
+    uint64_t m_status_frame = ~0ull; // the frame a control last said it held an entry
     UIAttributeObject* m_program_editor = nullptr;
     UIAttributeObject* m_style_editor = nullptr;
     Orv::SComboBox* m_program_combo = nullptr;

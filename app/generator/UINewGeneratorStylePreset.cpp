@@ -84,7 +84,8 @@ void UINewGeneratorStylePreset::onConstruct(Orv::SAbstractConstructArgs* args) {
     StyleOf<Orv::SStackBox_Style>(columnArgs).Margin(Orv::SRectF(4.0f), false);
     columnArgs[Make<Orv::SHorizontalBox>(nameRowArgs)];
     columnArgs[MakeLabel("*如果名称已存在将会覆盖")];
-    columnArgs[Make<Orv::SButton>(okArgs)];
+    m_ok_button = Make<Orv::SButton>(okArgs);
+    columnArgs[m_ok_button];
     addWidget(Make<Orv::SVerticalBox>(columnArgs));
 }
 

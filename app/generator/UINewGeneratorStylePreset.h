@@ -3,6 +3,7 @@
 #include "orvgui/controls/SPopupWindow.h"
 
 namespace Orv {
+class SButton;
 class STextEdit;
 } // namespace Orv
 
@@ -25,6 +26,7 @@ public:
     void saveStylePreset();
 
     Orv::STextEdit* getNameEdit() const { return m_name_edit; }
+    Orv::SButton* getOkButton() const { return m_ok_button; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
@@ -33,6 +35,7 @@ protected:
 
 private:
     Orv::STextEdit* m_name_edit = nullptr;
+    Orv::SButton* m_ok_button = nullptr;
 };
 
 class UINewGeneratorStylePreset::ConstructArgs : public Orv::SPopupWindow::ConstructArgs {

@@ -40,6 +40,17 @@ Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin = Orv::SRect
 Orv::SButtonBox::ConstructArgs TransportButtonTemplate();
 // Visible or collapsed; a widget already so is left alone.
 void SetVisible(Orv::SWidget* widget, bool visible);
+// Keeps the title bar's file name (`nameBox`, in its row) clear of the transport controls, which are centred
+// over the whole bar: the row gets the room from its left edge to the transport less a gap and cuts off what
+// does not fit (the whole path is the name's tip); with no room for a few characters the row goes. For every
+// frame, after layout: a change shows at the next layout.
+void FitFileName(Orv::SWidget* nameBox, const Orv::SWidget* transport);
+// Lays out the title bar's middle for a frame: the transport controls stay centred over the whole bar while
+// they fit between the menu titles and the generate button; in a narrower bar (a high interface scale on a
+// small screen) they start right after the menu titles and what does not fit before the generate button is
+// cut off, so that no control lies over another. Then the file name (FitFileName).
+void FitTitleBar(Orv::SWidget* nameBox, Orv::SWidget* transport, const Orv::SWidget* menus,
+                 const Orv::SWidget* generate);
 
 } // namespace MainWindowParts
 

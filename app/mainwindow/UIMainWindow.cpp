@@ -442,6 +442,7 @@ void UIMainWindow::onTick(float seconds) {
         m_shown_modified = project->isModified();
         refreshFileName();
     }
+    FitTitleBar(m_file_name_box, m_transport_bar, m_menu_bar, m_generate_button);
 
     if (player != nullptr) {
         const bool playing = player->isPlaying();

@@ -3,6 +3,7 @@
 #include "orvcore/string/U8String.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SDoubleSpinBox.h"
+#include "orvgui/controls/SSpinBoxNumber.h"
 #include "orvgui/style/SDoubleSpinBox_Style.h"
 
 #include <cstring>
@@ -36,6 +37,10 @@ void FloatValueItem::build() {
         if (item == nullptr) {
             return;
         }
+        // An entry the range changed is said, also when the field keeps its value.
+        if (const int held = item->m_spin_box->getEntryHeld(); held != 0) {
+            item->reportHeld(held > 0, item->m_spin_box->getTextEdit()->getText());
+        }
         const auto stored = static_cast<float>(value);
         float current = 0.0f;
         std::memcpy(&current, item->address(), sizeof(current));
@@ -52,7 +57,10 @@ void FloatValueItem::build() {
 void FloatValueItem::refresh(float) {
     float stored = 0.0f;
     std::memcpy(&stored, address(), sizeof(stored));
-    if (m_shown.has_value() && *m_shown == stored) {
+    // The box may show an entry that the host changed after the edit: it must read what is stored.
+    const double shown = Orv::SSpinBoxNumber::Clamp(static_cast<double>(stored), m_spin_box->getMinimumValue(),
+                                                    m_spin_box->getMaximumValue());
+    if (m_shown.has_value() && *m_shown == stored && m_spin_box->getValue() == shown) {
         return;
     }
     m_shown = stored;

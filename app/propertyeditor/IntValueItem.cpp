@@ -5,6 +5,7 @@
 #include "orvcore/string/U8String.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SSpinBox.h"
+#include "orvgui/controls/SSpinBoxNumber.h"
 #include "orvgui/style/SSpinBox_Style.h"
 
 #include <algorithm>
@@ -41,6 +42,10 @@ void IntValueItem::build() {
 }
 
 void IntValueItem::onValueChanged(int32_t value) {
+    // An entry the range changed is said, also when the field keeps its value.
+    if (const int held = m_spin_box->getEntryHeld(); held != 0) {
+        reportHeld(held > 0, m_spin_box->getTextEdit()->getText());
+    }
     // The box confirms on every focus change and steps at its limits without a change: only a new number is
     // an edit, so a value shown limited stays in the field until the user changes it.
     if (value == m_displayed) {
@@ -53,7 +58,10 @@ void IntValueItem::onValueChanged(int32_t value) {
 
 void IntValueItem::refresh(float) {
     const int64_t stored = IntegerStorage::Read(address(), IntegerStorage::KindOf(field()->type()));
-    if (m_shown == stored) {
+    // The box may show an entry that the host changed after the edit: it must read what is stored.
+    const int32_t shown =
+        Orv::SSpinBoxNumber::Clamp(stored, m_spin_box->getMinimumValue(), m_spin_box->getMaximumValue());
+    if (m_shown == stored && m_spin_box->getValue() == shown) {
         return;
     }
     m_shown = stored;

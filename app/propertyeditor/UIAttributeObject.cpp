@@ -2,6 +2,7 @@
 
 #include "app/propertyeditor/UIAttributeGroup.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
+#include "app/propertyeditor/ValueItem.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SDynamicObject.h"
 #include "orvcore/reflect/SField.h"
@@ -40,6 +41,7 @@ void UIAttributeObject::onConstruct(Orv::SAbstractConstructArgs* args) {
         m_object = own->object;
         m_flat = own->flat;
         m_field_changed = own->fieldChanged;
+        m_value_held = own->valueHeld;
         m_parent = own->parent;
     }
     Orv::SStackBox::ConstructArgs listArgs = Orv::SVerticalBox::MakeConstructArgs();
@@ -141,6 +143,39 @@ void UIAttributeObject::setExpandedStatus(const Orv::U8String& name, bool expand
         }
     }
     m_expanded_statuses.append(ExpandedStatus{name, expanded});
+}
+
+Orv::U8String UIAttributeObject::HeldText(const Orv::U8String& label, bool raised, const Orv::U8String& shown) {
+    return label + Orv::U8String(raised ? "已提高到" : "已降低到") + shown;
+}
+
+void UIAttributeObject::notifyValueHeld(Orv::SField* field, bool raised, const Orv::U8String& shown) {
+    const char* const name = field != nullptr ? field->getMetadata("display-name") : nullptr;
+    const Orv::U8String label(name != nullptr ? name : (field != nullptr ? field->getName() : ""));
+    const Orv::U8String text = HeldText(label, raised, shown);
+    for (UIAttributeObject* editor = this; editor != nullptr; editor = editor->m_parent) {
+        Orv::FireDelegate(editor->m_value_held, text);
+    }
+}
+
+void UIAttributeObject::refreshRows() {
+    if (m_list_box == nullptr) {
+        return;
+    }
+    Orv::SArray<Orv::SWidget*> pending;
+    pending.append(m_list_box);
+    while (!pending.empty()) {
+        Orv::SWidget* widget = pending[static_cast<unsigned>(pending.size() - 1)];
+        pending.erase(pending.end() - 1, pending.end());
+        if (auto* row = dynamic_cast<UIAttributeWidget*>(widget); row != nullptr && !row->isDestroyed()) {
+            if (ValueItem* item = row->getValueItem()) {
+                item->refresh(0.0f);
+            }
+        }
+        for (Orv::SWidget* child : widget->getChildren()) {
+            pending.append(child);
+        }
+    }
 }
 
 void UIAttributeObject::notifyFieldChanged(Orv::SField* field) {

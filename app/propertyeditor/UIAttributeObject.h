@@ -30,6 +30,8 @@ public:
     class ConstructArgs;
     // The field that was written, right after the write.
     using FieldChangedDelegate = Orv::SDelegate<void(Orv::SField*)>;
+    // An entry a row's control could not take as typed, in a sentence for the user ("音符大小已提高到0.10mm").
+    using ValueHeldDelegate = Orv::SDelegate<void(const Orv::U8String&)>;
 
     // The state the user last gave a group, by group name; lives as long as the shown object.
     struct ExpandedStatus {
@@ -52,6 +54,14 @@ public:
     // What the value items call after a write: the delegate, then the parent editor with the same field, so a
     // change deep inside nested editors reaches the host once, with the innermost field.
     void notifyFieldChanged(Orv::SField* field);
+    // What a value item calls when its control raised (or lowered) an entry to its range: the delegate hears
+    // "<label>已提高到<shown>" (or "已降低到"), then the parent editor the same.
+    void notifyValueHeld(Orv::SField* field, bool raised, const Orv::U8String& shown);
+    // The sentence notifyValueHeld gives.
+    static Orv::U8String HeldText(const Orv::U8String& label, bool raised, const Orv::U8String& shown);
+    // Every row reads its field again now (nested editors' rows too), so that values the host changed after
+    // an edit show at once rather than at the next read.
+    void refreshRows();
     // The list box's group of that name, made (appended, with the recorded expanded state) when missing.
     UIAttributeGroup* findOrCreateGroup(const Orv::U8String& name);
     // Records the state the user gave the group `name`.
@@ -80,6 +90,7 @@ private:
     Orv::SVerticalBox* m_list_box = nullptr; // the only child
     bool m_flat = false;
     FieldChangedDelegate m_field_changed;
+    ValueHeldDelegate m_value_held;
     UIAttributeObject* m_parent = nullptr; // not owned: the editor whose row holds this one
 };
 
@@ -88,6 +99,7 @@ public:
     Orv::SDynamicObject* object = nullptr;
     bool flat = false;
     FieldChangedDelegate fieldChanged;
+    ValueHeldDelegate valueHeld;
     // Only for editors nested in a row: the row's editor, which hears every change made here.
     UIAttributeObject* parent = nullptr;
 };

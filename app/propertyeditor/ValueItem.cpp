@@ -36,6 +36,12 @@ void ValueItem::notify() {
     }
 }
 
+void ValueItem::reportHeld(bool raised, const Orv::U8String& shown) {
+    if (UIAttributeObject* editor = owner()) {
+        editor->notifyValueHeld(field(), raised, shown);
+    }
+}
+
 void ValueItem::addToValueBox(Orv::SWidget* control) {
     Orv::SBox* box = m_row->getValueBox();
     box->addWidget(control);

@@ -3,6 +3,7 @@
 #include <memory>
 
 namespace Orv {
+class U8String;
 class SField;
 class SWidget;
 } // namespace Orv
@@ -55,6 +56,8 @@ protected:
     const char* metadata(const char* key) const;
     // Tells the row's editor that the field was written.
     void notify();
+    // Tells the row's editor that the control raised (or lowered) the entry to its range and shows `shown`.
+    void reportHeld(bool raised, const Orv::U8String& shown);
     // Appends `control` to the row's value box and shows the box.
     void addToValueBox(Orv::SWidget* control);
 

@@ -212,7 +212,8 @@ void UISoundRangeSelectWindow::onMarkChanged(int key, int8_t mark) {
     if (m_count_label != nullptr) {
         m_count_label->setText(Orv::U8String::FromInt32(Total(*m_range)));
     }
-    if (Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr) {
+    // Only a range of the open project's instrument bears on its notes (a new project's instrument has none).
+    if (Project* project = m_project != nullptr && GEditor != nullptr ? GEditor->getProject() : nullptr) {
         // The project sorts its notes again and has its instrument check them against the new range.
         project->reorder();
     }

@@ -32,6 +32,10 @@ public:
     SButtonBox* getUpButton() const { return m_up_button; }
     SButtonBox* getDownButton() const { return m_down_button; }
 
+    // How the range changed the last typed entry: +1 raised to the minimum, -1 lowered to the maximum, 0 taken
+    // as typed (or a step). For the value delegate, which hears the value after the clamp.
+    int getEntryHeld() const { return m_entry_held; }
+
     // One step up or down, as a press on a step button makes.
     void increment() { onValueIncrement(); }
     void decrement() { onValueDecrement(); }
@@ -64,6 +68,7 @@ protected:
     U8String m_suffix;             // written after the number
     bool m_show_plus_sign = false; // "+" before values above 0
     float m_hold_time = 0.0f;      // seconds the pressed step button has been held
+    int m_entry_held = 0;          // see getEntryHeld
 
 private:
     SStyle* newStyle(SStyle* source) override;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 namespace Orv {
 
@@ -48,25 +49,37 @@ public:
     // delegate hears every step, also one the clamp holds at a limit.
     static void Step(Box& box, int direction) {
         box.confirmedValue(true);
+        box.m_entry_held = 0;
         box.m_value =
             SSpinBoxNumber::Step(box.m_value, box.m_single_step, direction, box.m_minimum_value, box.m_maximum_value);
-        Notify(box);
+        // The text first: the delegate reads what the box shows, and may take the box away.
         box.updateText();
+        Notify(box);
     }
 
-    // Stores the number that starts the field's text, clamped, and unless `silent` reports it (also when it
-    // did not change). An empty or unreadable entry stores nothing; the text shows the value in every case.
+    // Stores the number the field's text holds, clamped, shows it, and unless `silent` then reports it (also when
+    // it did not change); whether the clamp raised or lowered it is kept for the delegate to ask. An empty or
+    // unreadable entry stores nothing; the text shows the value in every case.
     static void Confirm(Box& box, bool silent) {
         if (box.m_text_edit == nullptr) {
             return;
         }
         box.m_text_edit->resetScroll();
         const U8String text = box.m_text_edit->getText();
-        if (const auto read = Read(box.m_value, text.data())) {
+        box.m_entry_held = 0;
+        if (const auto read = Read(box, text.data())) {
             box.m_value = SSpinBoxNumber::Clamp(*read, box.m_minimum_value, box.m_maximum_value);
+            if (static_cast<double>(box.m_value) > static_cast<double>(*read)) {
+                box.m_entry_held = 1;
+            } else if (static_cast<double>(box.m_value) < static_cast<double>(*read) ||
+                       static_cast<double>(*read) != static_cast<double>(*read)) {
+                box.m_entry_held = -1;
+            }
+            box.updateText();
             if (!silent) {
                 Notify(box);
             }
+            return;
         }
         box.updateText();
     }
@@ -76,8 +89,15 @@ private:
 
     // The integer box reads 64 bits and lets the clamp narrow them, so a number longer than 32 bits lands on
     // a limit; the double box reads out-of-range magnitudes as infinities, which the clamp turns into a limit.
-    static std::optional<int64_t> Read(int32_t, const char* text) { return SSpinBoxNumber::ReadInt(text); }
-    static std::optional<double> Read(double, const char* text) { return SSpinBoxNumber::ReadDouble(text); }
+    // The double box takes an entry only when all of it is the number (and the suffix): "1e3" is 1000, and
+    // "1e" is refused rather than read as 1.
+    static auto Read(const Box& box, const char* text) {
+        if constexpr (std::is_same_v<Value, double>) {
+            return SSpinBoxNumber::ReadDoubleEntry(text, box.m_suffix);
+        } else {
+            return SSpinBoxNumber::ReadInt(text);
+        }
+    }
 };
 
 } // namespace Orv

@@ -121,6 +121,41 @@ std::optional<double> SSpinBoxNumber::ReadDouble(const char* text) {
     return value;
 }
 
+std::optional<double> SSpinBoxNumber::ReadDoubleEntry(const char* text, const U8String& suffix) {
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    std::string entry(text);
+    // The suffix as written, or with its blanks trimmed; the user may also have deleted its end.
+    std::string tail(suffix.data() != nullptr ? suffix.data() : "");
+    const auto trim = [](std::string& value) {
+        while (!value.empty() && IsSpace(value.back())) {
+            value.pop_back();
+        }
+        size_t first = 0;
+        while (first < value.size() && IsSpace(value[first])) {
+            ++first;
+        }
+        value.erase(0, first);
+    };
+    trim(tail);
+    trim(entry);
+    char* end = nullptr;
+    const locale_t classic = ClassicLocale();
+    const char* const start = entry.c_str();
+    const double value =
+        classic != static_cast<locale_t>(nullptr) ? strtod_l(start, &end, classic) : std::strtod(start, &end);
+    if (end == start) {
+        return std::nullopt;
+    }
+    std::string rest(end);
+    trim(rest);
+    if (!rest.empty() && (tail.empty() || tail.compare(0, rest.size(), rest) != 0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 U8String SSpinBoxNumber::WriteInt(int32_t value, bool plusSign, const U8String& suffix) {
     U8String text;
     if (plusSign && value > 0) {
@@ -154,11 +189,8 @@ bool SSpinBoxNumber::AcceptsIntChar(char16_t unit, int32_t minimum) {
     return unit == u'-' && minimum < 0;
 }
 
-bool SSpinBoxNumber::AcceptsDoubleChar(char16_t unit, double minimum) {
-    if (IsDigit(unit) || unit == u'+' || unit == u'.') {
-        return true;
-    }
-    return unit == u'-' && minimum < 0.0;
+bool SSpinBoxNumber::AcceptsDoubleChar(char16_t unit, double) {
+    return IsDigit(unit) || unit == u'+' || unit == u'.' || unit == u'e' || unit == u'E' || unit == u'-';
 }
 
 } // namespace Orv

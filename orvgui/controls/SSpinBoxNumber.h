@@ -33,6 +33,10 @@ public:
     // decimal or hexadecimal digits, exponent, "inf", "nan"); out-of-range magnitudes give ±infinity or a
     // value rounded towards 0. Nothing when no number starts the text.
     static std::optional<double> ReadDouble(const char* text);
+    // A typed entry of the double box: the number of ReadDouble, then nothing but white space and the box's
+    // suffix (whole, or the start of it that the user left). Anything else after the number ("1e", "1.2.3",
+    // "5-") makes the entry unreadable, so that no entry is read as another number than the one typed.
+    static std::optional<double> ReadDoubleEntry(const char* text, const U8String& suffix);
 
     // "+" when `plusSign` and the value is above 0, the decimal digits ("-" for negatives), then the suffix.
     static U8String WriteInt(int32_t value, bool plusSign, const U8String& suffix);
@@ -42,7 +46,8 @@ public:
 
     // Digits and '+'; '-' only while the minimum is below 0.
     static bool AcceptsIntChar(char16_t unit, int32_t minimum);
-    // The same plus '.'; no exponent letters, no commas.
+    // Digits, '+', '.', the exponent letters 'e' and 'E', and '-' whatever the minimum (it also signs an
+    // exponent, as in 2.5E-2; an entry below the minimum is clamped as any other); no commas.
     static bool AcceptsDoubleChar(char16_t unit, double minimum);
 };
 

@@ -77,46 +77,74 @@ int64_t LineStepTicks(const Project& project, ENoteType noteValue, int beatsPerB
     return mode == 1 ? noteTicks * beatsPerBar : noteTicks;
 }
 
-// A failure text when a value of the project, the instrument or the style cannot be laid out; empty when
-// all can.
-Orv::U8String CheckInputs(const Project& project, const Instrument_PaperStripMusicBox& instrument,
-                          const GS_PaperStripMusicBox_Style& style) {
+using Fault = Program::Fault;
+
+Orv::U8String ShownName(const char* key) {
+    return GS_PaperStripMusicBox_Style::DisplayName(key);
+}
+
+// A fault when a value of the project, the instrument or the style cannot be laid out; none when all can.
+Fault CheckInputs(const Project& project, const Instrument_PaperStripMusicBox& instrument,
+                  const GS_PaperStripMusicBox_Style& style) {
     if (project.getPPQ() <= 0) {
-        return Orv::U8String::Format("the project's PPQ %d is not positive", project.getPPQ());
+        return {Orv::U8String::Format("the project's PPQ %d is not positive", project.getPPQ()),
+                Orv::U8String("工程的PPQ无效，无法生成图纸")};
     }
     if (project.getNoteTicks(ENoteType::Eighth) <= 0) {
-        return Orv::U8String::Format("the project's PPQ %d is too small for an eighth-note grid", project.getPPQ());
+        return {Orv::U8String::Format("the project's PPQ %d is too small for an eighth-note grid", project.getPPQ()),
+                Orv::U8String("工程的PPQ过小，无法生成图纸")};
     }
     if (project.getScale() <= 0) {
-        return Orv::U8String::Format("the project's scale %d is not positive", project.getScale());
+        return {Orv::U8String::Format("the project's scale %d is not positive", project.getScale()),
+                Orv::U8String("工程的缩放比例必须大于0")};
     }
     const float unit = instrument.getQuarterNoteUnitLength();
-    if (!(unit > 0.0f) || !Within(unit)) {
-        return Orv::U8String("the quarter-note unit length must be a length above 0 mm");
+    if (!(unit > 0.0f)) {
+        return {Orv::U8String("the quarter-note unit length must be a length above 0 mm"),
+                Orv::U8String("四分音符单位长度必须大于0")};
+    }
+    if (!Within(unit)) {
+        return {Orv::U8String("the quarter-note unit length is too large"), Orv::U8String("四分音符单位长度过大")};
     }
     if (!Within(instrument.getRatchetSpacing())) {
-        return Orv::U8String("the ratchet spacing is too large");
+        return {Orv::U8String("the ratchet spacing is too large"), Orv::U8String("拨轮间距过大")};
     }
     const float maxSide = Program::MaxLength;
     if (static_cast<float>(style.page_size.width) > maxSide || static_cast<float>(style.page_size.height) > maxSide) {
-        return Orv::U8String::Format("the page size %d x %d mm is too large", style.page_size.width,
-                                     style.page_size.height);
+        return {Orv::U8String::Format("the page size %d x %d mm is too large", style.page_size.width,
+                                      style.page_size.height),
+                Orv::U8String("页面大小过大")};
     }
-    const float lengths[] = {style.header_height,           style.title_offset,
-                             style.header_cut_line_margin,  style.strip_top_bottom_margin,
-                             style.strip_left_right_margin, style.page_margin.left,
-                             style.page_margin.top,         style.page_margin.right,
-                             style.page_margin.bottom,      style.note_size,
-                             style.v_line_thickness,        style.grid_line_thickness,
-                             style.beat_line_thickness,     style.group_line_thickness,
-                             style.section_line_thickness,  style.bpm_and_time_signature_thickness,
-                             style.comment_thickness,       style.cut_line_thickness};
-    for (const float length : lengths) {
-        if (!Within(length)) {
-            return Orv::U8String("a length of the drawing style is not a number or too large");
+    const struct {
+        const char* key;
+        float value;
+    } lengths[] = {
+        {"header_height", style.header_height},
+        {"title_offset", style.title_offset},
+        {"header_cut_line_margin", style.header_cut_line_margin},
+        {"strip_top_bottom_margin", style.strip_top_bottom_margin},
+        {"strip_left_right_margin", style.strip_left_right_margin},
+        {"page_margin.left", style.page_margin.left},
+        {"page_margin.top", style.page_margin.top},
+        {"page_margin.right", style.page_margin.right},
+        {"page_margin.bottom", style.page_margin.bottom},
+        {"note_size", style.note_size},
+        {"v_line_thickness", style.v_line_thickness},
+        {"grid_line_thickness", style.grid_line_thickness},
+        {"beat_line_thickness", style.beat_line_thickness},
+        {"group_line_thickness", style.group_line_thickness},
+        {"section_line_thickness", style.section_line_thickness},
+        {"bpm_and_time_signature_thickness", style.bpm_and_time_signature_thickness},
+        {"comment_thickness", style.comment_thickness},
+        {"cut_line_thickness", style.cut_line_thickness},
+    };
+    for (const auto& length : lengths) {
+        if (!Within(length.value)) {
+            return {Orv::U8String::Format("the drawing style's %s is not a number or too large", length.key),
+                    ShownName(length.key) + Orv::U8String(std::isfinite(length.value) ? "过大" : "不是有效数值")};
         }
     }
-    return Orv::U8String();
+    return {};
 }
 
 // Lengths within this of a limit still count as fitting (single-precision sums of millimetres).
@@ -150,11 +178,12 @@ template <typename Limits> const Limit* Culprit(const Limits& limits) {
 }
 
 // The refusal that names limit's field, its value and its largest value that prints.
-Orv::U8String TooLarge(const Orv::U8String& where, const Limit& limit) {
-    return where + Orv::U8String::Format("%s = %.1f mm is too large; the largest %s that prints is %.1f mm; nothing "
-                                         "was generated",
-                                         limit.field, static_cast<double>(limit.value), limit.field,
-                                         FloorTo(limit.largest, 10.0f));
+Fault TooLarge(const Orv::U8String& where, const Limit& limit) {
+    const double largest = FloorTo(limit.largest, 10.0f);
+    return {where + Orv::U8String::Format("%s = %.1f mm is too large; the largest %s that prints is %.1f mm; "
+                                          "nothing was generated",
+                                          limit.field, static_cast<double>(limit.value), limit.field, largest),
+            ShownName(limit.field) + Orv::U8String::Format("超出纸张，最大可打印%.1fmm", largest)};
 }
 
 // Resumes a walk along the strip: the last recorded loop state at or before `start`, else `initial`.
@@ -263,7 +292,17 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
         return;
     }
     auto* const instrument = dynamic_cast<Instrument_PaperStripMusicBox*>(project->getInstrument());
-    if (instrument == nullptr || !(instrument->getRatchetSpacing() > 0.0f)) {
+    if (instrument == nullptr) {
+        drawNothing(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: the project's instrument is no paper-strip "
+                                  "music box; no pages generated"),
+                    Orv::U8String("当前乐器不是纸带八音盒，没有可生成的纸带"));
+        return;
+    }
+    if (!(instrument->getRatchetSpacing() > 0.0f)) {
+        refuse(Orv::U8String::Format("GP_PaperStripMusicBox_PDFProgram: the ratchet spacing %g mm is not above 0; no "
+                                     "pages generated",
+                                     static_cast<double>(instrument->getRatchetSpacing())),
+               Orv::U8String("拨轮间距必须大于0"));
         return;
     }
     const auto* const style = dynamic_cast<const GS_PaperStripMusicBox_Style*>(getStyle());
@@ -271,14 +310,17 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
         return;
     }
     if (style->page_size.width <= 0 || style->page_size.height <= 0) {
-        LogProgramError(
-            Orv::U8String::Format("the page size %d x %d mm has a side that is not positive; no pages generated",
-                                  style->page_size.width, style->page_size.height));
+        refuse(Orv::U8String::Format("GP_PaperStripMusicBox_PDFProgram: the page size %d x %d mm has a side that is "
+                                     "not positive; no pages generated",
+                                     style->page_size.width, style->page_size.height),
+               Orv::U8String("页面大小的宽和高必须大于0"));
         return;
     }
-    const Orv::U8String fault = CheckInputs(*project, *instrument, *style);
-    if (!fault.empty()) {
-        LogProgramError(fault + Orv::U8String("; no pages generated"));
+    const Fault fault = CheckInputs(*project, *instrument, *style);
+    if (!fault.none()) {
+        refuse(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + fault.detail +
+                   Orv::U8String("; no pages generated"),
+               fault.notice);
         return;
     }
     // A value below its range would put holes off the strip or skip part of it (a negative splice overlap
@@ -287,13 +329,16 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
     for (const Orv::U8String& change : held.holdToRanges(GS_PaperStripMusicBox_Style::Bounds::MinimumOnly)) {
         LogProgramWarning(Orv::U8String("a value of the drawing style is below its range and was raised, ") + change);
     }
-    if (static_cast<float>(held.page_size.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
-        static_cast<float>(held.page_size.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide) {
-        LogProgramWarning(
-            Orv::U8String::Format("the page size %d x %d mm is larger than a PDF page can be (%.0f mm a side); "
-                                  "the drawing cannot be saved as PDF",
-                                  held.page_size.width, held.page_size.height,
-                                  static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
+    if (!held.auto_size && (static_cast<float>(held.page_size.width) > GS_PaperStripMusicBox_Style::MaxPdfPageSide ||
+                            static_cast<float>(held.page_size.height) > GS_PaperStripMusicBox_Style::MaxPdfPageSide)) {
+        // Such a page could be shown but never saved or printed.
+        refuse(Orv::U8String::Format("GP_PaperStripMusicBox_PDFProgram: the page size %d x %d mm is larger than a PDF "
+                                     "page can be (%.0f mm a side); nothing was generated",
+                                     held.page_size.width, held.page_size.height,
+                                     static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)),
+               Orv::U8String::Format("页面大小超出PDF页面上限（每边最大%.0fmm）",
+                                     static_cast<double>(GS_PaperStripMusicBox_Style::MaxPdfPageSide)));
+        return;
     }
     m_layoutStyle = &held;
 
@@ -319,19 +364,38 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
 
     // Every strip is laid out and checked against the page before anything is drawn, so that a style that
     // cannot print is refused whole.
+    if (records.empty()) {
+        m_layoutStyle = nullptr;
+        drawNothing(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: no channel takes part in the drawing; no pages "
+                                  "generated"),
+                    Orv::U8String("没有参与图纸生成的通道"));
+        return;
+    }
     std::vector<std::unique_ptr<Strip>> strips;
+    Fault unlaid; // the first channel whose strip cannot be laid out
     for (const ChannelTrack& record : records) {
         auto strip = std::make_unique<Strip>();
-        if (!layOutStrip(*strip, record.channel, record.tracks)) {
+        const Fault layout = layOutStrip(*strip, record.channel, record.tracks);
+        if (!layout.none()) {
+            LogProgramError(layout.detail);
+            if (unlaid.none()) {
+                unlaid = layout;
+            }
             continue;
         }
-        const Orv::U8String refusal = checkFits(*strip);
-        if (!refusal.empty()) {
+        const Fault refusal = checkFits(*strip);
+        if (!refusal.none()) {
             m_layoutStyle = nullptr;
-            refuse(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + refusal);
+            refuse(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: ") + refusal.detail, refusal.notice);
             return;
         }
         strips.push_back(std::move(strip));
+    }
+    if (strips.empty()) {
+        m_layoutStyle = nullptr;
+        refuse(Orv::U8String("GP_PaperStripMusicBox_PDFProgram: no strip can be laid out; no pages generated"),
+               unlaid.notice);
+        return;
     }
     for (const std::unique_ptr<Strip>& strip : strips) {
         if (getPages().size() >= MaxPages || m_finishedShapes > MaxShapes) {
@@ -343,7 +407,8 @@ void GP_PaperStripMusicBox_PDFProgram::onGenerator() {
     m_layoutStyle = nullptr;
 }
 
-bool GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channel, const Orv::SArray<Track*>& tracks) {
+Program::Fault GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channel,
+                                                             const Orv::SArray<Track*>& tracks) {
     strip.style = m_layoutStyle;
     strip.project = getProject();
     strip.instrument = static_cast<Instrument_PaperStripMusicBox*>(strip.project->getInstrument());
@@ -368,11 +433,10 @@ bool GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channe
         strip.columns += strip.counts[key];
     }
     if (strip.columns == 0) {
-        LogProgramError(
-            Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
-                                  "no strip drawn",
-                                  static_cast<int>(channel->getId())));
-        return false;
+        return {Orv::U8String::Format("channel %d shows no key of the instrument, so its strip has no hole column; "
+                                      "no strip drawn",
+                                      static_cast<int>(channel->getId())),
+                Orv::U8String("乐器的音域中没有音，纸带没有音列")};
     }
     strip.holePitch = strip.instrument->getRatchetSpacing();
     strip.keySpan = static_cast<float>(strip.columns - 1) * strip.holePitch;
@@ -389,13 +453,25 @@ bool GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channe
     strip.pieceMargin = style.strip_top_bottom_margin;
     if (!(strip.gridStep > 0.0f) || !Within(strip.gridStep) || !Within(strip.width) || !Within(strip.length) ||
         !Within(strip.overlap) || strip.length / strip.gridStep > static_cast<float>(MaxGridSteps)) {
-        LogProgramError(Orv::U8String::Format(
-            "the strip of channel %d cannot be laid out: %.0f mm wide, %.0f mm long, grid step %.3f mm, splice "
-            "overlap %.0f mm (at most %d grid steps and %.0f mm)",
-            static_cast<int>(channel->getId()), static_cast<double>(strip.width), static_cast<double>(strip.length),
-            static_cast<double>(strip.gridStep), static_cast<double>(strip.overlap), MaxGridSteps,
-            static_cast<double>(MaxLength)));
-        return false;
+        Orv::U8String notice;
+        if (!(strip.gridStep > 0.0f) || !Within(strip.gridStep)) {
+            notice = Orv::U8String("四分音符单位长度过小或过大，网格无法排版");
+        } else if (!Within(strip.width)) {
+            notice = Orv::U8String("纸带过宽：请减小左右边距或拨轮间距");
+        } else if (!Within(strip.overlap)) {
+            notice = ShownName("overlap_height_grid") + Orv::U8String("过大");
+        } else if (static_cast<double>(style.extend_grids) * strip.eighthTicks / scale >
+                   static_cast<double>(project.getEndTick(false))) {
+            notice = ShownName("extend_grids") + Orv::U8String("过大");
+        } else {
+            notice = Orv::U8String("乐曲过长，纸带无法排版：请缩短乐曲或调整工程缩放比例");
+        }
+        return {Orv::U8String::Format("the strip of channel %d cannot be laid out: %.0f mm wide, %.0f mm long, grid "
+                                      "step %.3f mm, splice overlap %.0f mm (at most %d grid steps and %.0f mm)",
+                                      static_cast<int>(channel->getId()), static_cast<double>(strip.width),
+                                      static_cast<double>(strip.length), static_cast<double>(strip.gridStep),
+                                      static_cast<double>(strip.overlap), MaxGridSteps, static_cast<double>(MaxLength)),
+                notice};
     }
     for (const Marker* marker = project.getSortedFirstTimeMarker(); marker != nullptr; marker = marker->getNext()) {
         if (marker->getType() == Marker::Type::BPMAndTimeSignature) {
@@ -406,20 +482,22 @@ bool GP_PaperStripMusicBox_PDFProgram::layOutStrip(Strip& strip, Channel* channe
     for (const Track* const track : tracks) {
         strip.eventCursors.push_back(track->getSortedFirstEvent());
     }
-    return true;
+    return {};
 }
 
-Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkFits(const Strip& strip) const {
+Program::Fault GP_PaperStripMusicBox_PDFProgram::checkFits(const Strip& strip) const {
     const GS_PaperStripMusicBox_Style& style = *strip.style;
     const int channelId = static_cast<int>(strip.channel->getId());
     // A hole may reach to the neighbouring key's column, not past it: a wider one would punch through the
     // neighbour's holes (and, at the stored limit of 100 mm, black out the whole strip).
     const float largestHole = 2.0f * strip.holePitch;
     if (style.note_size > largestHole + Tolerance) {
-        return Orv::U8String::Format("note_size = %.2f mm reaches past the neighbouring key's column, %.2f mm away; "
-                                     "the largest note_size that prints is %.2f mm; nothing was generated",
-                                     static_cast<double>(style.note_size), static_cast<double>(strip.holePitch),
-                                     FloorTo(largestHole, 100.0f));
+        const double largest = FloorTo(largestHole, 100.0f);
+        return {Orv::U8String::Format("note_size = %.2f mm reaches past the neighbouring key's column, %.2f mm away; "
+                                      "the largest note_size that prints is %.2f mm; nothing was generated",
+                                      static_cast<double>(style.note_size), static_cast<double>(strip.holePitch),
+                                      largest),
+                ShownName("note_size") + Orv::U8String::Format("超出音列间距，最大可打印%.2fmm", largest)};
     }
     if (style.auto_size) {
         return checkSinglePage(strip);
@@ -442,9 +520,11 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkFits(const Strip& strip) co
         if (const Limit* limit = Culprit(limits)) {
             return TooLarge(where, *limit);
         }
-        return where + Orv::U8String::Format("the strip is %.1f mm wide, so page_size.width must be at least %.0f mm "
-                                             "with these margins; nothing was generated",
-                                             static_cast<double>(strip.width), std::ceil(static_cast<double>(across)));
+        const double needed = std::ceil(static_cast<double>(across));
+        return {where + Orv::U8String::Format("the strip is %.1f mm wide, so page_size.width must be at least %.0f "
+                                              "mm with these margins; nothing was generated",
+                                              static_cast<double>(strip.width), needed),
+                Orv::U8String::Format("页面宽度不足，至少需要%.0fmm", needed)};
     }
 
     // Along: every piece must get at least one grid step further along the strip, the first below the header,
@@ -477,19 +557,23 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkFits(const Strip& strip) co
             const float room = std::min(pageHeight - margins - header, pageHeight - margins - strip.gridStep);
             const int grids = static_cast<int>(std::floor(room / strip.gridStep + 1e-4f));
             if (grids >= 0 && pageHeight - margins - header >= strip.gridStep) {
-                return where + Orv::U8String::Format("overlap_height_grid = %d grid steps is too large; the largest "
-                                                     "overlap_height_grid that prints is %d; nothing was generated",
-                                                     style.overlap_height_grid, grids);
+                return {where + Orv::U8String::Format("overlap_height_grid = %d grid steps is too large; the "
+                                                      "largest overlap_height_grid that prints is %d; nothing was "
+                                                      "generated",
+                                                      style.overlap_height_grid, grids),
+                        ShownName("overlap_height_grid") + Orv::U8String::Format("超出纸张，最大可打印%d", grids)};
             }
         }
-        return where + Orv::U8String::Format("page_size.height must be at least %.0f mm with these margins; nothing "
-                                             "was generated",
-                                             std::ceil(static_cast<double>(along)));
+        const double needed = std::ceil(static_cast<double>(along));
+        return {where + Orv::U8String::Format("page_size.height must be at least %.0f mm with these margins; "
+                                              "nothing was generated",
+                                              needed),
+                Orv::U8String::Format("页面高度不足，至少需要%.0fmm", needed)};
     }
-    return Orv::U8String();
+    return {};
 }
 
-Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkSinglePage(const Strip& strip) const {
+Program::Fault GP_PaperStripMusicBox_PDFProgram::checkSinglePage(const Strip& strip) const {
     // The one page is made to the strip's measure, with the page margins above and below both the header and
     // the strip; it cannot be larger than a PDF page.
     const GS_PaperStripMusicBox_Style& style = *strip.style;
@@ -508,8 +592,9 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkSinglePage(const Strip& str
         if (const Limit* limit = Culprit(limits)) {
             return TooLarge(where, *limit);
         }
-        return where + Orv::U8String("the strip is too wide for one page, so auto_size must be off; nothing was "
-                                     "generated");
+        return {where + Orv::U8String("the strip is too wide for one page, so auto_size must be off; nothing was "
+                                      "generated"),
+                Orv::U8String("纸带过宽，无法单页打印，请关闭单页模式")};
     }
     const float along =
         2.0f * strip.pieceMargin + strip.length + 2.0f * (strip.marginTop + strip.marginBottom) + style.header_height;
@@ -524,11 +609,12 @@ Orv::U8String GP_PaperStripMusicBox_PDFProgram::checkSinglePage(const Strip& str
         if (const Limit* limit = Culprit(limits)) {
             return TooLarge(where, *limit);
         }
-        return where + Orv::U8String::Format("the strip is %.0f mm long, so auto_size must be off; nothing was "
-                                             "generated",
-                                             static_cast<double>(strip.length));
+        return {where + Orv::U8String::Format("the strip is %.0f mm long, so auto_size must be off; nothing was "
+                                              "generated",
+                                              static_cast<double>(strip.length)),
+                Orv::U8String("纸带过长，无法单页打印，请关闭单页模式")};
     }
-    return Orv::U8String();
+    return {};
 }
 
 void GP_PaperStripMusicBox_PDFProgram::drawStrip(Strip& strip) {

@@ -42,6 +42,15 @@ public:
     // Releases the arrow image.
     ~GP_PaperStripMusicBox_PDFProgram() override;
 
+    // Why a drawing cannot be made: the log line (naming the style's keys) and the user's notice (naming the
+    // value as the editors show it). Both empty when nothing stands in the way.
+    struct Fault {
+        Orv::U8String detail;
+        Orv::U8String notice;
+
+        bool none() const { return detail.empty() && notice.empty(); }
+    };
+
     // True when the last run drew more than one channel.
     bool isMultiChannel() const { return m_multiChannel; }
     // The key span of a channel: (hole columns - 1) x the ratchet spacing; 0 without a paper-strip
@@ -61,13 +70,13 @@ protected:
 private:
     struct Strip;
 
-    // Works out a channel's strip; false (logged) when its values cannot be laid out.
-    bool layOutStrip(Strip& strip, Channel* channel, const Orv::SArray<Track*>& tracks);
+    // Works out a channel's strip; the fault when its values cannot be laid out.
+    Fault layOutStrip(Strip& strip, Channel* channel, const Orv::SArray<Track*>& tracks);
     // Why the strip cannot print on the style's pages (the field to change and its largest printable value),
-    // or empty when it can.
-    Orv::U8String checkFits(const Strip& strip) const;
+    // or none when it can.
+    Fault checkFits(const Strip& strip) const;
     // The same for the single page of auto_size, which has the strip's measure.
-    Orv::U8String checkSinglePage(const Strip& strip) const;
+    Fault checkSinglePage(const Strip& strip) const;
     // Draws the strip's pieces onto pages.
     void drawStrip(Strip& strip);
     void startPage(Page* page, const Orv::SSize& size) const;

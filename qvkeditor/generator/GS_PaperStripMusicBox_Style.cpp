@@ -6,7 +6,9 @@
 #include "orvcore/reflect/SField.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace Qvk {
@@ -103,9 +105,10 @@ struct Range {
     double maximum;
 };
 
+using HeldValue = GS_PaperStripMusicBox_Style::HeldValue;
+
 // Holds one value to [range]; not a number takes `initial`. Records the change under `name`.
-template <typename T>
-void Hold(T& value, Range range, T initial, const char* name, Orv::SArray<Orv::U8String>& changes) {
+template <typename T> void Hold(T& value, Range range, T initial, const char* name, std::vector<HeldValue>& changes) {
     const double old = static_cast<double>(value);
     double held = old;
     if (!std::isfinite(held)) {
@@ -116,13 +119,46 @@ void Hold(T& value, Range range, T initial, const char* name, Orv::SArray<Orv::U
         return;
     }
     value = static_cast<T>(held);
-    changes.append(Orv::U8String::Format("%s: %g -> %g", name, old, static_cast<double>(value)));
+    changes.push_back({Orv::U8String(name), old, static_cast<double>(value)});
 }
 
 } // namespace
 
 Orv::SArray<Orv::U8String> GS_PaperStripMusicBox_Style::holdToRanges(Bounds bounds, float keyPitch) {
-    Orv::SArray<Orv::U8String> changes;
+    Orv::SArray<Orv::U8String> lines;
+    for (const HeldValue& change : holdValues(bounds, keyPitch)) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s: %g -> %g", change.key.data(), change.before, change.after);
+        lines.append(Orv::U8String(line));
+    }
+    return lines;
+}
+
+Orv::U8String GS_PaperStripMusicBox_Style::DisplayName(const char* key) {
+    static const struct {
+        const char* key;
+        const char* name;
+    } parts[] = {
+        {"page_margin.left", "页边距（左）"},  {"page_margin.top", "页边距（上）"},
+        {"page_margin.right", "页边距（右）"}, {"page_margin.bottom", "页边距（下）"},
+        {"page_size.width", "页面宽度"},       {"page_size.height", "页面高度"},
+    };
+    for (const auto& part : parts) {
+        if (std::strcmp(part.key, key) == 0) {
+            return Orv::U8String(part.name);
+        }
+    }
+    for (const Orv::SField* const field : StaticClass()->getFields()) {
+        if (std::strcmp(field->getName(), key) == 0) {
+            const char* const name = field->getMetadata("display-name");
+            return Orv::U8String(name != nullptr && *name != '\0' ? name : key);
+        }
+    }
+    return Orv::U8String(key);
+}
+
+std::vector<HeldValue> GS_PaperStripMusicBox_Style::holdValues(Bounds bounds, float keyPitch) {
+    std::vector<HeldValue> changes;
     const GS_PaperStripMusicBox_Style defaults;
     const bool upper = bounds == Bounds::Both;
     const double none = std::numeric_limits<double>::infinity();

@@ -8,6 +8,7 @@
 #include "qvkeditor/generator/PaperSize.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Qvk {
 
@@ -58,6 +59,18 @@ public:
     // is not a number takes the field's default. Returns one line per changed field: its key, the old and the new
     // value. The property editor calls it after an edit; styles read from JSON are held on reading.
     Orv::SArray<Orv::U8String> holdToRanges(Bounds bounds = Bounds::Both, float keyPitch = 0.0f);
+
+    // One value holdToRanges changed: its key ("note_size", "page_margin.left"), the value before and after.
+    struct HeldValue {
+        Orv::U8String key;
+        double before = 0.0;
+        double after = 0.0;
+    };
+    // holdToRanges, with the changes as values.
+    std::vector<HeldValue> holdValues(Bounds bounds = Bounds::Both, float keyPitch = 0.0f);
+    // The name the property editor shows for a key ("页边距（上）" for "page_margin.top"); the key itself when
+    // it has none.
+    static Orv::U8String DisplayName(const char* key);
 
     // Reflected (the reflection order is given in the .cpp; this is the storage order).
     bool big_header = true;

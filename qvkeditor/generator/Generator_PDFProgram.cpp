@@ -18,6 +18,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <new>
 #include <string>
@@ -51,7 +53,9 @@ bool Finite(const Orv::SVec2& v) {
 struct PdfDocument {
     HPDF_Doc doc = nullptr;
     HPDF_Font font = nullptr;
+    std::string fontPath;
     HPDF_Font companion = nullptr; // loaded on the first character that `font` lacks
+    std::string companionPath;
     bool companionTried = false;
     std::vector<std::pair<const Orv::SImage*, HPDF_Image>> images; // null handle: conversion failed
     std::map<std::pair<bool, float>, HPDF_ExtGState> alphaStates;  // (stroke, alpha)
@@ -204,6 +208,66 @@ void WriteToUnicodeMap(HPDF_Font font) {
     HPDF_Stream_WriteStr(toUnicode->stream, map.c_str());
 }
 
+// libharu embeds only the glyphs a text used, but misses parts of composite glyphs (it loses component ids past
+// 32767): most CJK glyphs of Droid Sans Fallback are built of such parts, and would print with strokes missing.
+// Before the document is written, every component of a used glyph is marked used as well, read from the font
+// file itself.
+void MarkCompositeParts(HPDF_Font font, const std::string& path) {
+    const auto attr = font != nullptr ? static_cast<HPDF_FontAttr>(font->attr) : nullptr;
+    const HPDF_FontDef definition = attr != nullptr ? attr->fontdef : nullptr;
+    if (definition == nullptr || definition->type != HPDF_FONTDEF_TYPE_TRUETYPE || definition->attr == nullptr) {
+        return;
+    }
+    const auto tt = static_cast<HPDF_TTFontDefAttr>(definition->attr);
+    if (!tt->embedding || tt->glyph_tbl.flgs == nullptr || tt->glyph_tbl.offsets == nullptr) {
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u16 = [&](size_t at) -> unsigned {
+        return at + 1 < bytes.size() ? (static_cast<unsigned>(bytes[at]) << 8) | bytes[at + 1] : 0u;
+    };
+    // Short loca offsets are kept halved.
+    const size_t unit = tt->header.index_to_loc_format == 0 ? 2 : 1;
+    std::vector<unsigned> pending;
+    for (unsigned glyph = 0; glyph < tt->num_glyphs; ++glyph) {
+        if (tt->glyph_tbl.flgs[glyph] == 1) {
+            pending.push_back(glyph);
+        }
+    }
+    while (!pending.empty()) {
+        const unsigned glyph = pending.back();
+        pending.pop_back();
+        const size_t start = tt->glyph_tbl.base_offset + unit * tt->glyph_tbl.offsets[glyph];
+        const size_t end = tt->glyph_tbl.base_offset + unit * tt->glyph_tbl.offsets[glyph + 1];
+        if (end > bytes.size() || end < start + 10 || (u16(start) & 0x8000u) == 0) {
+            continue; // empty, outside the file, or a simple glyph
+        }
+        // The components: flags, glyph index, arguments (words or bytes), then the optional transform.
+        size_t at = start + 10;
+        unsigned flags = 0;
+        do {
+            if (at + 4 > end) {
+                break;
+            }
+            flags = u16(at);
+            const unsigned part = u16(at + 2);
+            at += 4 + ((flags & 0x0001u) != 0 ? 4 : 2);
+            if ((flags & 0x0008u) != 0) {
+                at += 2;
+            } else if ((flags & 0x0040u) != 0) {
+                at += 4;
+            } else if ((flags & 0x0080u) != 0) {
+                at += 8;
+            }
+            if (part < tt->num_glyphs && tt->glyph_tbl.flgs[part] != 1) {
+                tt->glyph_tbl.flgs[part] = 1;
+                pending.push_back(part);
+            }
+        } while ((flags & 0x0020u) != 0);
+    }
+}
+
 HPDF_FontDef FontDefinition(HPDF_Font font) {
     const auto attr = font != nullptr ? static_cast<HPDF_FontAttr>(font->attr) : nullptr;
     return attr != nullptr ? attr->fontdef : nullptr;
@@ -222,6 +286,7 @@ HPDF_Font Companion(PdfDocument& document) {
         if (probe.open(Orv::U8String(CompanionFont))) {
             if (const char* const name = HPDF_LoadTTFontFromFile(document.doc, CompanionFont, HPDF_TRUE)) {
                 document.companion = HPDF_GetFont(document.doc, name, "UTF-8");
+                document.companionPath = CompanionFont;
                 WriteToUnicodeMap(document.companion);
             }
         }
@@ -413,13 +478,24 @@ void Generator_PDFProgram::destroyPages() {
 void Generator_PDFProgram::generator() {
     destroyPages();
     m_refusal = Orv::U8String();
+    m_notice = Orv::U8String();
     onGenerator();
+    if (m_pages.empty() && m_notice.empty()) {
+        drawNothing(Orv::U8String("PDF: the program drew no page"), Orv::U8String("没有可绘制的内容"));
+    }
 }
 
-void Generator_PDFProgram::refuse(const Orv::U8String& message) {
+void Generator_PDFProgram::refuse(const Orv::U8String& detail, const Orv::U8String& notice) {
     destroyPages();
-    m_refusal = message;
-    LogError(message);
+    m_refusal = detail;
+    m_notice = notice;
+    LogError(detail);
+}
+
+void Generator_PDFProgram::drawNothing(const Orv::U8String& detail, const Orv::U8String& notice) {
+    destroyPages();
+    m_notice = notice;
+    Orv::SConsole::Get()->log(detail, Orv::ELogType::Warning);
 }
 
 Orv::U8String Generator_PDFProgram::getDisplayName() {
@@ -453,6 +529,11 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
         LogError(Orv::U8String("PDF: the drawing was refused; nothing was saved to ") + path);
         return false;
     }
+    // A PDF without a page is no document a reader or printer takes.
+    if (m_pages.empty()) {
+        LogError(Orv::U8String("PDF: there is no page to save; nothing was saved to ") + path);
+        return false;
+    }
 
     // libharu would leave a page it cannot size at A4 and cut the drawing off: refuse the document instead.
     for (const Page* const source : m_pages) {
@@ -483,8 +564,10 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
     HPDF_SetCompressionMode(document.doc, HPDF_COMP_ALL);
     HPDF_UseUTFEncodings(document.doc);
     HPDF_SetCurrentEncoder(document.doc, "UTF-8");
-    if (const char* const fontName = HPDF_LoadTTFontFromFile(document.doc, FontFile().data(), HPDF_TRUE)) {
+    const Orv::U8String fontFile = FontFile();
+    if (const char* const fontName = HPDF_LoadTTFontFromFile(document.doc, fontFile.data(), HPDF_TRUE)) {
         document.font = HPDF_GetFont(document.doc, fontName, "UTF-8");
+        document.fontPath = fontFile.data();
         WriteToUnicodeMap(document.font);
     }
 
@@ -503,6 +586,9 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
             }
         }
     }
+
+    MarkCompositeParts(document.font, document.fontPath);
+    MarkCompositeParts(document.companion, document.companionPath);
 
     Orv::SFileWriteStream file;
     if (!file.open(path)) {

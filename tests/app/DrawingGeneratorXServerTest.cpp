@@ -16,6 +16,7 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/platform/RevealFile.h"
 #include "app/propertyeditor/UIAttributeObject.h"
+#include "app/propertyeditor/UIAttributeWidget.h"
 #include "app/shell/Application.h"
 #include "app/shell/WindowPlacement.h"
 #include "orvapp/window/SAppWindow.h"
@@ -24,6 +25,7 @@
 #include "orvcore/reflect/SField.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SComboBox.h"
+#include "orvgui/controls/SDoubleSpinBox.h"
 #include "orvgui/controls/SMenuBar.h"
 #include "orvgui/controls/SScrollBar.h"
 #include "orvgui/controls/STextEdit.h"
@@ -32,9 +34,11 @@
 #include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
+#include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SScrollBar_Style.h"
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SGuiContext.h"
+#include "orvgui/widget/SLabel.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/generator/DrawingGenerator.h"
 #include "qvkeditor/generator/GS_PaperStripMusicBox_Style.h"
@@ -235,6 +239,46 @@ protected:
     }
     static Orv::SVec2 Middle(Orv::SWidget* widget) {
         return widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
+    }
+    // The spin box of the style editor's row for `field`, or null.
+    template <typename Box> static Box* RowBox(Qvk::UIAttributeObject* editor, const char* field) {
+        std::vector<Orv::SWidget*> stack{editor};
+        while (!stack.empty()) {
+            Orv::SWidget* widget = stack.back();
+            stack.pop_back();
+            if (auto* row = dynamic_cast<Qvk::UIAttributeWidget*>(widget);
+                row != nullptr && row->getOwner() == editor && std::string(row->getField()->getName()) == field) {
+                std::vector<Orv::SWidget*> inside{row->getValueBox()};
+                while (!inside.empty()) {
+                    Orv::SWidget* part = inside.back();
+                    inside.pop_back();
+                    if (auto* box = dynamic_cast<Box*>(part)) {
+                        return box;
+                    }
+                    for (Orv::SWidget* child : part->getChildren()) {
+                        inside.push_back(child);
+                    }
+                }
+                return nullptr;
+            }
+            for (Orv::SWidget* child : widget->getChildren()) {
+                stack.push_back(child);
+            }
+        }
+        return nullptr;
+    }
+    // Clicks into `edit` of the generator window, selects its text and types `text` and Return with the X
+    // keyboard.
+    void typeInto(UIDrawingGeneratorWindow* generator, Orv::STextEditBox* edit, const char* text) {
+        const std::string xid = xidOf(generator->getAppWindow());
+        s_server->xdotool({"windowactivate", "--sync", xid});
+        ASSERT_NO_FATAL_FAILURE(click(edit));
+        ASSERT_TRUE(pumpUntil([&] { return edit->hasFocused(); }));
+        s_server->xdotool({"key", "--window", xid, "ctrl+a"});
+        s_server->xdotool({"type", "--window", xid, "--delay", "30", text});
+        settleInput();
+        key(xid, "Return");
+        pumpFrames(3);
     }
 
     std::vector<Qvk::FileDialog::Request> m_dialogs;
@@ -623,6 +667,103 @@ TEST_F(DrawingGeneratorXServerTest, StylePresetsAreSavedListedAppliedResetAndDel
     pumpFrames(2);
     EXPECT_TRUE(entries(presets).empty());
     EXPECT_EQ(popup(), presets);
+}
+
+TEST_F(DrawingGeneratorXServerTest, TypedValuesShowWhatTheyBecameAndAStripThatCannotPrintSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(newStrip(30));
+    UIDrawingGeneratorWindow* generator = openGenerator();
+    ASSERT_NE(generator, nullptr);
+    UIDrawingGeneratorPanel* panel = generator->getPanel();
+    auto* style =
+        dynamic_cast<Qvk::GS_PaperStripMusicBox_Style*>(UIDrawingGeneratorPanel::CurrentProgram()->getStyle());
+    ASSERT_NE(style, nullptr);
+    const std::string hint = panel->getStatusLine()->getText().data();
+
+    // A hole of 0 mm would print nothing: the row reads what is used at once, the status line says so.
+    auto* noteSize = RowBox<Orv::SDoubleSpinBox>(panel->getStyleEditor(), "note_size");
+    ASSERT_NE(noteSize, nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeInto(generator, noteSize->getTextEdit(), "0"));
+    EXPECT_FLOAT_EQ(style->note_size, 0.1f);
+    EXPECT_STREQ(noteSize->getTextEdit()->getText().data(), "0.10mm");
+    EXPECT_STREQ(panel->getStatusLine()->getText().data(), "音符大小已提高到0.1mm");
+    s_server->run({"import", "-window", xidOf(generator->getAppWindow()),
+                   "png32:" + (TestSupport::TestOutputDir() / "DrawingGeneratorXServerTest_Held.png").string()});
+
+    // An exponent is read as the number it is; the box's own limit and then the box's key pitch lower it.
+    ASSERT_NO_FATAL_FAILURE(typeInto(generator, noteSize->getTextEdit(), "1e308"));
+    EXPECT_FLOAT_EQ(style->note_size, 4.0f) << "twice the 30-note box's 2 mm pitch, never 1308";
+    EXPECT_STREQ(noteSize->getTextEdit()->getText().data(), "4.00mm");
+    EXPECT_STREQ(panel->getStatusLine()->getText().data(), "音符大小已降低到4mm");
+    ASSERT_NO_FATAL_FAILURE(typeInto(generator, noteSize->getTextEdit(), "2.5E0"));
+    EXPECT_FLOAT_EQ(style->note_size, 2.5f);
+    EXPECT_STREQ(panel->getStatusLine()->getText().data(), hint.c_str()) << "a value taken as typed says nothing";
+    EXPECT_TRUE(panel->getNotice()->getStyle()->getVisibility() == Orv::EVisibility::Collapsed);
+
+    // Margins of a metre above and below each piece cannot print on A4: the preview says which value to change,
+    // as a centred paragraph, in place of the pages.
+    auto* pieceMargin = RowBox<Orv::SDoubleSpinBox>(panel->getStyleEditor(), "strip_top_bottom_margin");
+    ASSERT_NE(pieceMargin, nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeInto(generator, pieceMargin->getTextEdit(), "1000"));
+    ASSERT_TRUE(pumpUntil([&] { return !panel->isDirty(); }));
+    pumpFrames(3);
+    Orv::SLabel* notice = panel->getNotice();
+    const std::string text = notice->getText().data();
+    EXPECT_EQ(text.rfind("上下边距超出纸张", 0), 0u) << text;
+    EXPECT_EQ(text.find("strip_"), std::string::npos) << text;
+    EXPECT_NE(notice->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
+    EXPECT_TRUE(Qvk::UIPDFDrawingView::CurrentPdfProgram()->getPages().empty());
+    const Orv::SVec2 noticeSize = notice->getGeometry().getSize();
+    const Orv::SVec2 previewSize = panel->getPreviewHolder()->getGeometry().getSize();
+    EXPECT_GT(noticeSize.x, previewSize.x * 0.5f) << "a paragraph as wide as the preview";
+    EXPECT_LT(notice->getDesiredSize().y, 80.0f) << "a line or two, not a column of characters";
+    s_server->run({"import", "-window", xidOf(generator->getAppWindow()),
+                   "png32:" + (TestSupport::TestOutputDir() / "DrawingGeneratorXServerTest_Notice.png").string()});
+
+    // Saving says the same and writes nothing.
+    const std::string pdf = work() + "/refused.pdf";
+    answerDialog(pdf);
+    panel->saveOutput();
+    EXPECT_EQ(shownMessage(), "没有可保存的页面：" + text);
+    ASSERT_NO_FATAL_FAILURE(press(0));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    // Back within the page: the pages return and the notice goes.
+    ASSERT_NO_FATAL_FAILURE(typeInto(generator, pieceMargin->getTextEdit(), "8"));
+    ASSERT_TRUE(pumpUntil([&] { return !panel->isDirty(); }));
+    pumpFrames(2);
+    EXPECT_FALSE(Qvk::UIPDFDrawingView::CurrentPdfProgram()->getPages().empty());
+    EXPECT_EQ(notice->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
+}
+
+TEST_F(DrawingGeneratorXServerTest, PresetNamesThatAreNoPlainFileNamesAreRefusedWhenTyped) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(newStrip(4));
+    UIDrawingGeneratorWindow* generator = openGenerator();
+    ASSERT_NE(generator, nullptr);
+    UIDrawingGeneratorPanel* panel = generator->getPanel();
+    const std::string folder = dataFolder() + "/GeneratorStylePresets";
+    for (const char* bad : {"..", "a/b", "a\\b", "  lead"}) {
+        SCOPED_TRACE(bad);
+        ASSERT_NO_FATAL_FAILURE(click(panel->getNewPresetButton()));
+        Qvk::UINewGeneratorStylePreset* names = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            names = dynamic_cast<Qvk::UINewGeneratorStylePreset*>(m_app->getPopupedWindow());
+            return names != nullptr && names->getAppWindow() != nullptr && mapped(xidOf(names->getAppWindow())) &&
+                   names->getNameEdit()->getGeometry().getSize().x > 0.0f;
+        }));
+        ASSERT_NO_FATAL_FAILURE(click(names->getNameEdit()));
+        ASSERT_TRUE(pumpUntil([&] { return names->getNameEdit()->hasFocused(); }));
+        const std::string xid = xidOf(names->getAppWindow());
+        s_server->xdotool({"type", "--window", xid, "--delay", "30", bad});
+        ASSERT_TRUE(pumpUntil([&] { return std::string(names->getNameEdit()->getText().data()) == bad; }))
+            << names->getNameEdit()->getText().data();
+        ASSERT_NO_FATAL_FAILURE(click(names->getOkButton()));
+        EXPECT_EQ(shownMessage(), "无效名称");
+        ASSERT_NO_FATAL_FAILURE(press(0));
+    }
+    std::error_code error;
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder, error)) << "nothing written";
 }
 
 } // namespace

@@ -92,10 +92,28 @@ TEST_F(GeneratorStylePresets, OnlyPlainNamesNameAPresetAndNoneLeavesTheFolder) {
         bool valid;
     };
     const Case cases[] = {
-        {"x", true},          {"my style 2", true}, {"纸带-暗色", true},  {"a.b", true},          {"", false},
-        {"../Config", false}, {"..", false},        {".", false},         {"a/b", false},         {"a\\b", false},
-        {"a..b", false},      {".hidden", false},   {"trailing.", false}, {" leading", false},    {"trailing ", false},
-        {"tab\there", false}, {"bell\x07", false},  {"del\x7f", false},   {"line\nbreak", false},
+        {"x", true},
+        {"my style 2", true},
+        {"纸带-暗色", true},
+        {"a.b", true},
+        {"", false},
+        {"../Config", false},
+        {"..", false},
+        {".", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"a..b", false},
+        {".hidden", false},
+        {"trailing.", false},
+        {" leading", false},
+        {"trailing ", false},
+        {"tab\there", false},
+        {"bell\x07", false},
+        {"del\x7f", false},
+        {"line\nbreak", false},
+        {"\u3000ideographic", false},
+        {"no-break\u00a0", false},
+        {"inner\u3000space", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Presets::IsValidName(Orv::U8String(c.name)), c.valid) << '"' << c.name << '"';

@@ -9,18 +9,25 @@
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/dialogs/UINewProjectWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/propertyeditor/SoundRangeValueItem.h"
 #include "app/propertyeditor/UIAttributeObject.h"
+#include "app/propertyeditor/UIAttributeWidget.h"
 #include "app/shell/Application.h"
+#include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UISoundRangeSelectWindow.h"
+#include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SField.h"
 #include "orvgui/controls/SButton.h"
 #include "orvgui/controls/SButtonBox.h"
+#include "orvgui/controls/SDoubleSpinBox.h"
 #include "orvgui/controls/SHorizontalBox.h"
 #include "orvgui/controls/SScrollBox.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/controls/STextEdit.h"
 #include "orvgui/controls/SWarpBox.h"
 #include "orvgui/style/SBorder_Style.h"
+#include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/widget/SGuiContext.h"
@@ -32,6 +39,7 @@
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_20Note.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/ProjectReadBack.h"
 
@@ -449,6 +457,114 @@ TEST_F(NewProjectWindowXServerTest, OpeningAgainReplacesTheWindowAndFreesItsInst
     ASSERT_TRUE(pumpUntil([&] { return window() == nullptr; }));
     EXPECT_TRUE(Freed(held));
     EXPECT_EQ(project(), before);
+}
+
+TEST_F(NewProjectWindowXServerTest, EditingTheNewInstrumentsRangeLeavesTheOpenProjectAlone) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    Qvk::Project* open = project();
+    open->getArrangedTracks()[0]->addEvent(new Qvk::Track::NoteEvent(72, 0, 0));
+    open->reorder();
+    open->clearModified();
+    UINewProjectWindow* shown = openFromMenu();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(shown->getPages()[1]->tabButton));
+    ASSERT_NO_FATAL_FAILURE(click(TileOf(*shown->getPages()[1], Qvk::Instrument_PaperStripMusicBox::StaticClass())));
+    auto* custom = dynamic_cast<Qvk::Instrument_PaperStripMusicBox*>(shown->getCustomInstrument());
+    ASSERT_NE(custom, nullptr);
+    Qvk::SoundRangeValueItem* range = nullptr;
+    std::vector<Orv::SWidget*> stack{shown->getPropertyEditor()};
+    while (!stack.empty() && range == nullptr) {
+        Orv::SWidget* widget = stack.back();
+        stack.pop_back();
+        if (auto* row = dynamic_cast<Qvk::UIAttributeWidget*>(widget)) {
+            range = dynamic_cast<Qvk::SoundRangeValueItem*>(row->getValueItem());
+        }
+        for (Orv::SWidget* child : widget->getChildren()) {
+            stack.push_back(child);
+        }
+    }
+    ASSERT_NE(range, nullptr) << "no sound range row";
+
+    // The range pop-up of the new instrument: Ctrl and a click mark a key of it.
+    ASSERT_NO_FATAL_FAILURE(click(range->getEditButton()));
+    Qvk::UISoundRangeSelectWindow* keys = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        keys = dynamic_cast<Qvk::UISoundRangeSelectWindow*>(m_app->getPopupedWindow());
+        return keys != nullptr && keys->getAppWindow() != nullptr && mapped(xidOf(keys->getAppWindow())) &&
+               keys->getKeyboard()->getGeometry().getSize().x > 0.0f;
+    }));
+    const Orv::U8String before = custom->getRange().toString();
+    const std::string keysId = xidOf(keys->getAppWindow());
+    s_server->xdotool({"keydown", "Control_L"});
+    ASSERT_NO_FATAL_FAILURE(pointAt(keys->getKeyboard(), keysId));
+    s_server->xdotool({"click", "1"});
+    const bool marked = pumpUntil([&] { return custom->getRange().toString() != before; });
+    s_server->xdotool({"keyup", "Control_L"});
+    EXPECT_TRUE(pumpUntil([&] { return !m_app->isKeydown(Orv::SKey::LeftControl); }));
+    ASSERT_TRUE(marked) << "Ctrl + click marked nothing";
+    EXPECT_FALSE(open->isModified()) << "the open project was not touched";
+    m_app->closePopupWindow();
+    ASSERT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr && !mapped(keysId); }));
+
+    // Nothing to save: 创建 replaces the project at once, with the edited range.
+    const Orv::U8String edited = custom->getRange().toString();
+    ASSERT_NO_FATAL_FAILURE(click(shown->getCreateButton()));
+    ASSERT_TRUE(pumpUntil([&] { return window() == nullptr; }));
+    EXPECT_EQ(message(), nullptr) << "asked to save a project the user never changed";
+    ASSERT_NE(project(), nullptr);
+    EXPECT_EQ(project()->getInstrument(), custom);
+    EXPECT_EQ(custom->getRange().toString(), edited);
+}
+
+TEST_F(NewProjectWindowXServerTest, AValueHeldToItsRangeShowsWhatItBecame) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    UINewProjectWindow* shown = openFromMenu();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NO_FATAL_FAILURE(click(shown->getPages()[1]->tabButton));
+    ASSERT_NO_FATAL_FAILURE(click(TileOf(*shown->getPages()[1], Qvk::Instrument_PaperStripMusicBox::StaticClass())));
+    auto* custom = dynamic_cast<Qvk::Instrument_PaperStripMusicBox*>(shown->getCustomInstrument());
+    ASSERT_NE(custom, nullptr);
+    Orv::SDoubleSpinBox* spacing = nullptr;
+    std::vector<Orv::SWidget*> stack{shown->getPropertyEditor()};
+    while (!stack.empty() && spacing == nullptr) {
+        Orv::SWidget* widget = stack.back();
+        stack.pop_back();
+        if (auto* row = dynamic_cast<Qvk::UIAttributeWidget*>(widget);
+            row != nullptr && std::string(row->getField()->getName()) == "ratchet_spacing") {
+            std::vector<Orv::SWidget*> inside{row->getValueBox()};
+            while (!inside.empty() && spacing == nullptr) {
+                Orv::SWidget* part = inside.back();
+                inside.pop_back();
+                spacing = dynamic_cast<Orv::SDoubleSpinBox*>(part);
+                for (Orv::SWidget* child : part->getChildren()) {
+                    inside.push_back(child);
+                }
+            }
+        }
+        for (Orv::SWidget* child : widget->getChildren()) {
+            stack.push_back(child);
+        }
+    }
+    ASSERT_NE(spacing, nullptr) << "no spin box in the ratchet spacing row";
+    EXPECT_EQ(shown->getHeldLabel()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
+
+    // Typed with an exponent beyond what the row takes: read as typed, lowered, and said so.
+    Orv::STextEditBox* edit = spacing->getTextEdit();
+    ASSERT_NO_FATAL_FAILURE(click(edit));
+    ASSERT_TRUE(pumpUntil([&] { return edit->hasFocused(); }));
+    const std::string xid = xidOf(shown->getAppWindow());
+    s_server->xdotool({"windowactivate", "--sync", xid});
+    s_server->xdotool({"key", "--window", xid, "ctrl+a"});
+    s_server->xdotool({"type", "--window", xid, "--delay", "30", "1e9"});
+    ASSERT_TRUE(pumpUntil([&] { return std::string(edit->getText().data()) == "1e9"; })) << edit->getText().data();
+    key(xid, "Return");
+    ASSERT_TRUE(pumpUntil([&] { return custom->getRatchetSpacing() != 2.0f; }));
+    EXPECT_EQ(custom->getRatchetSpacing(), static_cast<float>(spacing->getMaximumValue()));
+    EXPECT_EQ(shown->getHeldLabel()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
+    EXPECT_EQ(std::string(shown->getHeldLabel()->getText().data()),
+              std::string("拨轮间距已降低到") + edit->getText().data());
+    picture(shown, "NewProjectWindow_Held");
+    EXPECT_EQ(project()->isModified(), false) << "the open project is not the one edited";
 }
 
 } // namespace

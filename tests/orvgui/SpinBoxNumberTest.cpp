@@ -149,6 +149,37 @@ TEST(SpinBoxNumber, ReadsTheDoubleAtTheStart) {
     EXPECT_EQ(SSpinBoxNumber::Clamp(*SSpinBoxNumber::ReadDouble("1e400"), 0.0, 100.0), 100.0);
 }
 
+TEST(SpinBoxNumber, AnEntryIsReadOnlyWhenAllOfItIsTheNumberAndTheSuffix) {
+    struct Case {
+        const char* text;
+        const char* suffix;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"1e3", "", 1000.0},
+        {"2.5E-2", "mm", 0.025},
+        {" 1e308 ", "", 1e308},
+        {"12.5mm", "mm", 12.5},
+        {"12.5 mm", "mm", 12.5},
+        {"12.5m", "mm", 12.5},
+        {"7 dB", " dB", 7.0},
+        {"7 d", " dB", 7.0},
+        {"1e", "", std::nullopt},
+        {"1e+", "", std::nullopt},
+        {"1.2.3", "", std::nullopt},
+        {"5-", "", std::nullopt},
+        {"12.5kg", "mm", std::nullopt},
+        {"12.5mm", "", std::nullopt},
+        {"", "mm", std::nullopt},
+        {"mm", "mm", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SSpinBoxNumber::ReadDoubleEntry(c.text, U8String(c.suffix)), c.expected)
+            << '"' << c.text << "\" with suffix \"" << c.suffix << '"';
+    }
+    EXPECT_EQ(SSpinBoxNumber::ReadDoubleEntry(nullptr, U8String()), std::nullopt);
+}
+
 TEST(SpinBoxNumber, WritesIntegersWithPlusSignAndSuffix) {
     EXPECT_EQ(SSpinBoxNumber::WriteInt(0, false, U8String()), U8String("0"));
     EXPECT_EQ(SSpinBoxNumber::WriteInt(5, true, U8String()), U8String("+5"));
@@ -185,18 +216,22 @@ TEST(SpinBoxNumber, FilterTakesDigitsSignsAndThePoint) {
         EXPECT_TRUE(SSpinBoxNumber::AcceptsIntChar(unit, 0));
         EXPECT_TRUE(SSpinBoxNumber::AcceptsDoubleChar(unit, 0.0));
     }
-    const std::u16string refused = u"aZeE,x /*\u4e00\u00bd";
+    const std::u16string refused = u"aZ,x /*\u4e00\u00bd";
     for (char16_t unit : refused) {
         EXPECT_FALSE(SSpinBoxNumber::AcceptsIntChar(unit, -10)) << static_cast<int>(unit);
         EXPECT_FALSE(SSpinBoxNumber::AcceptsDoubleChar(unit, -10.0)) << static_cast<int>(unit);
     }
     EXPECT_FALSE(SSpinBoxNumber::AcceptsIntChar(u'.', 0));
     EXPECT_TRUE(SSpinBoxNumber::AcceptsDoubleChar(u'.', 0.0));
-    // The minus sign only while negative values are allowed.
+    // Exponents: the letters and the exponent's sign, for the double box only.
+    for (char16_t unit : std::u16string(u"eE")) {
+        EXPECT_FALSE(SSpinBoxNumber::AcceptsIntChar(unit, -10));
+        EXPECT_TRUE(SSpinBoxNumber::AcceptsDoubleChar(unit, 0.0));
+    }
+    EXPECT_TRUE(SSpinBoxNumber::AcceptsDoubleChar(u'-', 0.0));
+    // The integer box's minus sign only while negative values are allowed.
     EXPECT_FALSE(SSpinBoxNumber::AcceptsIntChar(u'-', 0));
     EXPECT_TRUE(SSpinBoxNumber::AcceptsIntChar(u'-', -1));
-    EXPECT_FALSE(SSpinBoxNumber::AcceptsDoubleChar(u'-', 0.0));
-    EXPECT_TRUE(SSpinBoxNumber::AcceptsDoubleChar(u'-', -0.5));
 }
 
 class SpinBoxRepeatClock : public testing::Test {

@@ -430,13 +430,52 @@ TEST_F(SpinBox, DoubleBoxWritesFixedPointWithItsDecimals) {
     enter();
     EXPECT_EQ(box->getValue(), 3.14159) << "the value keeps every digit read";
     EXPECT_EQ(Text(box), "3.14");
-    type(box, u"1e5");
-    EXPECT_EQ(Text(box), "15") << "no exponent letters";
+    EXPECT_EQ(box->getEntryHeld(), 0);
     type(box, u"250.5");
     enter();
     EXPECT_EQ(box->getValue(), 100.0);
     EXPECT_EQ(Text(box), "100.00");
+    EXPECT_EQ(box->getEntryHeld(), -1) << "lowered to the maximum";
     EXPECT_THAT(doubles, ElementsAre(3.14159, 100.0));
+}
+
+TEST_F(SpinBox, DoubleBoxReadsExponentsAndRefusesWhatIsNoWholeNumber) {
+    SDoubleSpinBox::ConstructArgs args = SDoubleSpinBox::MakeConstructArgs();
+    args.m_maximum_value = 1e9;
+    args.m_decimals = 3;
+    args.m_suffix = U8String("mm");
+    args.m_value = 7.0;
+    SDoubleSpinBox* box = addDouble(args);
+    struct Case {
+        const char16_t* typed;
+        double value; // what the box holds after Enter
+        const char* text;
+        int held;
+    };
+    const Case cases[] = {
+        {u"1e3", 1000.0, "1000.000mm", 0},
+        {u"2.5E-2", 0.025, "0.025mm", 0},
+        {u"1e308", 1e9, "1000000000.000mm", -1}, // read whole, then lowered to the maximum: never 1308
+        {u"-5", 0.0, "0.000mm", 1},              // raised to the minimum
+        {u"1e", 0.0, "0.000mm", 0},              // no whole number: refused, the value stays
+        {u"1.2.3", 0.0, "0.000mm", 0},
+        {u"5-", 0.0, "0.000mm", 0},
+        {u"4.5", 4.5, "4.500mm", 0},
+    };
+    for (const Case& c : cases) {
+        type(box, c.typed);
+        enter();
+        EXPECT_EQ(box->getValue(), c.value) << "case " << (&c - cases);
+        EXPECT_EQ(Text(box), c.text);
+        EXPECT_EQ(box->getEntryHeld(), c.held) << "case " << (&c - cases);
+    }
+    // The suffix left in the field, whole or cut short, is no part of the number.
+    for (const char* left : {"12.5mm", "12.5 m", "12.5"}) {
+        box->getTextEdit()->setText(U8String(left));
+        box->getTextEdit()->focus(true);
+        enter();
+        EXPECT_EQ(box->getValue(), 12.5) << left;
+    }
 }
 
 TEST_F(SpinBox, DoubleStepsAccumulateTheWidenedFloatStep) {

@@ -1,16 +1,23 @@
 // Strip styles that cannot print are refused before any page is made, naming the field and its largest value
 // that prints; every other style gives a PDF in which every note's hole lies on a page (read back from the
-// PDF itself). The PDF's fonts read in poppler without a warning.
+// PDF itself). The PDF's fonts read in poppler without a warning. Whatever is not drawn says why in a notice
+// for the user, and a PDF without a page is never written.
 
 #include "PaperStripTestProject.h"
 
+#include "orvcore/reflect/EFieldType.h"
+#include "orvcore/reflect/SClass.h"
+#include "orvcore/reflect/SField.h"
+#include "orvcore/reflect/SReflectSystem.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_15Note.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "tests/support/TestFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -382,6 +389,187 @@ TEST_F(PaperStripPrintableTest, PopplerReadsTheFontsWithoutAWarningAndTheTextExt
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_TRUE(std::regex_search(text, std::regex("第\\s*1\\s*页"))) << text;
+}
+
+// A drawing the layout refuses, or one with nothing to draw, leaves a notice for the user: one short sentence
+// in the program's language naming the value to change; the developer detail goes to the log.
+
+constexpr float PdfSide = GS_PaperStripMusicBox_Style::MaxPdfPageSide;
+
+// A notice is for the user: short, no key names of the style, no English developer text.
+void ExpectUserNotice(const std::string& notice, const std::string& log) {
+    EXPECT_FALSE(notice.empty()) << log;
+    EXPECT_LT(notice.size(), 160u) << notice;
+    EXPECT_EQ(notice.find('_'), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("the "), std::string::npos) << notice;
+    EXPECT_EQ(log.find(notice), std::string::npos) << "the notice stays out of the log: " << notice;
+}
+
+// The strip of a few notes on the 15-note box.
+struct Strip15 : StripProject {
+    Strip15() : StripProject(new Instrument_Preset_PaperStripMusicBox_15Note()) {
+        for (int i = 0; i < 8; ++i) {
+            addNote(60 + (i % 5), i * 96);
+        }
+    }
+};
+
+TEST(PaperStripNotice, EveryNumberOfTheStyleDrawsPrintablePagesOrSaysWhyNot) {
+    Orv::SReflectSystem::Init(false); // the fields are listed before any project is made
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float floats[] = {-5.0f, 0.0f, 1e-3f, 1e4f, 1e30f, inf, nan, -inf};
+    const int32_t ints[] = {-5, 0, 100000, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
+
+    // Every reflected number, and the parts of the page size and margins.
+    struct Target {
+        std::string name;
+        std::function<void(GS_PaperStripMusicBox_Style&, double)> set;
+        bool integer;
+    };
+    std::vector<Target> targets;
+    for (Orv::SField* field : GS_PaperStripMusicBox_Style::StaticClass()->getFields()) {
+        const Orv::EFieldType type = field->getType();
+        if (type == Orv::EFieldType::Float) {
+            targets.push_back({field->getName(),
+                               [field](GS_PaperStripMusicBox_Style& s, double v) {
+                                   *static_cast<float*>(field->getAddr(&s)) = static_cast<float>(v);
+                               },
+                               false});
+        } else if (type == Orv::EFieldType::Int) {
+            targets.push_back({field->getName(),
+                               [field](GS_PaperStripMusicBox_Style& s, double v) {
+                                   *static_cast<int32_t*>(field->getAddr(&s)) = static_cast<int32_t>(v);
+                               },
+                               true});
+        }
+    }
+    ASSERT_GE(targets.size(), 14u);
+    for (float Orv::SRectF::*side :
+         {&Orv::SRectF::left, &Orv::SRectF::top, &Orv::SRectF::right, &Orv::SRectF::bottom}) {
+        targets.push_back({"page_margin",
+                           [side](GS_PaperStripMusicBox_Style& s, double v) { s.page_margin.*side = float(v); },
+                           false});
+    }
+    targets.push_back(
+        {"page_size.width", [](GS_PaperStripMusicBox_Style& s, double v) { s.page_size.width = int32_t(v); }, true});
+    targets.push_back(
+        {"page_size.height", [](GS_PaperStripMusicBox_Style& s, double v) { s.page_size.height = int32_t(v); }, true});
+
+    for (const Target& target : targets) {
+        std::vector<double> values;
+        if (target.integer) {
+            values.assign(std::begin(ints), std::end(ints));
+        } else {
+            values.assign(std::begin(floats), std::end(floats));
+        }
+        for (bool single : {false, true}) {
+            for (const double value : values) {
+                SCOPED_TRACE(target.name + " = " + std::to_string(value) + (single ? " (single page)" : ""));
+                Strip15 strip;
+                strip.style().auto_size = single;
+                target.set(strip.style(), value);
+                const std::string log = CapturedLog([&] { strip.generate(); });
+                const Orv::SArray<Page*>& pages = strip.program()->getPages();
+                const std::string notice = strip.program()->getNotice().data();
+                if (pages.empty()) {
+                    ExpectUserNotice(notice, log);
+                    continue;
+                }
+                EXPECT_TRUE(notice.empty()) << notice;
+                for (const Page* page : pages) {
+                    EXPECT_GE(page->size.x, 1.0f);
+                    EXPECT_GE(page->size.y, 1.0f);
+                    EXPECT_LE(page->size.x, PdfSide);
+                    EXPECT_LE(page->size.y, PdfSide);
+                }
+            }
+        }
+    }
+}
+
+TEST(PaperStripNotice, NoticesNameTheValueToChange) {
+    struct Case {
+        const char* name;
+        std::function<void(StripProject&)> change;
+        const char* notice; // a part of the notice
+    };
+    const Case cases[] = {
+        {"holes of 1e308 mm", [](StripProject& s) { s.style().note_size = 1e30f; }, "音符大小"},
+        {"holes of 100 mm", [](StripProject& s) { s.style().note_size = 100.0f; }, "音符大小超出音列间距"},
+        {"top margin 300 mm", [](StripProject& s) { s.style().page_margin.top = 300.0f; }, "页边距（上）超出纸张"},
+        {"side margins of 1000 mm", [](StripProject& s) { s.style().strip_left_right_margin = 1000.0f; }, "左右边距"},
+        {"pages 10 mm wide", [](StripProject& s) { s.style().page_size = PaperSize(10, 297); }, "页面宽度"},
+        {"pages 0 mm high", [](StripProject& s) { s.style().page_size = PaperSize(210, 0); }, "页面大小"},
+        {"pages of 6000 mm", [](StripProject& s) { s.style().page_size = PaperSize(6000, 297); }, "PDF"},
+        {"quarter-note unit length 0",
+         [](StripProject& s) {
+             auto& box = static_cast<Instrument_PaperStripMusicBox&>(*s.project.getInstrument());
+             box.quarter_note_unit_length = 0.0f;
+         },
+         "四分音符单位长度"},
+        {"wheel spacing -2",
+         [](StripProject& s) {
+             auto& box = static_cast<Instrument_PaperStripMusicBox&>(*s.project.getInstrument());
+             box.ratchet_spacing = -2.0f;
+         },
+         "拨轮间距"},
+        {"no channel takes part", [](StripProject& s) { s.channel->setParticipateGenerate(false); }, "参与图纸生成"},
+        {"single page with a header of 100 m",
+         [](StripProject& s) {
+             s.style().auto_size = true;
+             s.style().header_height = 100000.0f;
+         },
+         "标题高度超出纸张"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Strip15 strip;
+        c.change(strip);
+        const std::string log = CapturedLog([&] { strip.generate(); });
+        EXPECT_EQ(strip.program()->getPages().size(), 0);
+        const std::string notice = strip.program()->getNotice().data();
+        EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+        ExpectUserNotice(notice, log);
+        EXPECT_NE(log.find("GP_PaperStripMusicBox_PDFProgram: "), std::string::npos) << "detail in the log: " << log;
+    }
+
+    // A custom strip of all 128 keys is wider than an A4 page.
+    auto* wide = new Instrument_PaperStripMusicBox();
+    int8_t every[128];
+    std::fill(std::begin(every), std::end(every), int8_t(1));
+    wide->getRange().setValue(every);
+    StripProject strip(wide);
+    strip.addNote(60, 0);
+    const std::string log = CapturedLog([&] { strip.generate(); });
+    EXPECT_EQ(strip.program()->getPages().size(), 0);
+    EXPECT_NE(std::string(strip.program()->getNotice().data()).find("页面宽度不足"), std::string::npos)
+        << strip.program()->getNotice().data();
+
+    // A drawable strip has no notice.
+    Strip15 fine;
+    fine.generate();
+    EXPECT_GT(fine.program()->getPages().size(), 0);
+    EXPECT_TRUE(fine.program()->getNotice().empty());
+}
+
+TEST(PaperStripNotice, NothingToDrawWritesNoFile) {
+    TempDir dir;
+    const std::string path = dir.file("empty.pdf");
+    Strip15 strip;
+    strip.channel->setParticipateGenerate(false);
+    bool saved = true;
+    const std::string log = CapturedLog([&] { saved = strip.generator()->save(Orv::U8String(path.c_str())); });
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_NE(log.find("no page"), std::string::npos) << log;
+    EXPECT_FALSE(strip.program()->getNotice().empty());
+
+    // Once a channel takes part again, the same program writes the file.
+    strip.channel->setParticipateGenerate(true);
+    EXPECT_TRUE(strip.generator()->save(Orv::U8String(path.c_str())));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(strip.program()->getNotice().empty());
 }
 
 } // namespace

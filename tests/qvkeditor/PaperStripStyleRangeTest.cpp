@@ -185,7 +185,7 @@ TEST_F(PaperStripStyleRangeTest, PagesAPdfCannotHoldAreRefusedWithAMessage) {
     };
     const Case cases[] = {
         {"tall pages", [](StripProject& s) { s.style().page_size = PaperSize(210, 900000); }, "larger than a PDF page",
-         "does not fit a PDF page"},
+         "the drawing was refused"},
         {"a single page longer than 5080 mm",
          [](StripProject& s) {
              s.style().auto_size = true;

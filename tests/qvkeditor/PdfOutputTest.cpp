@@ -11,6 +11,8 @@
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 
 #include <cstdio>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -188,6 +190,72 @@ TEST_F(PdfOutputTest, RenderedPageShowsTheHoles) {
     std::remove((prefix + ".png").c_str());
 }
 
+// The ink of `text` drawn by FreeType from the font file the PDF embeds, at `pixels` per em: the text as the
+// font itself draws it, every glyph whole. -1 when the font cannot be read.
+double FontInk(const std::string& font, const char32_t* text, unsigned pixels) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        return -1.0;
+    }
+    double ink = -1.0;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, font.c_str(), 0, &face) == 0) {
+        ink = 0.0;
+        FT_Set_Pixel_Sizes(face, 0, pixels);
+        for (const char32_t* c = text; *c != 0; ++c) {
+            if (FT_Load_Char(face, *c, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) {
+                ink = -1.0;
+                break;
+            }
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            for (unsigned y = 0; y < bitmap.rows; ++y) {
+                for (unsigned x = 0; x < bitmap.width; ++x) {
+                    ink += bitmap.buffer[y * bitmap.pitch + x] / 255.0;
+                }
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ink;
+}
+
+TEST_F(PdfOutputTest, EveryGlyphOfATextIsWhole) {
+    if (!HaveTool("pdftoppm")) {
+        GTEST_SKIP() << "pdftoppm is needed";
+    }
+    // Most CJK glyphs of the font are made of parts; a part left out of the embedded font prints as a
+    // missing stroke (the first two of these lost about a third of their ink).
+    PagesProgram program;
+    program.fill = [](PagesProgram& p) {
+        Page* page = p.addPage(150.0f, 60.0f);
+        page->addText(Orv::SColorF::Black, Orv::SColorF::Transparent, Orv::U8String("摇篮曲"), 20,
+                      Orv::SVec2(10.0f, 10.0f), 0.0f, Orv::SVec2(0.0f, 0.0f));
+    };
+    const std::string path = TempPath("glyphs.pdf");
+    ASSERT_TRUE(program.save(Orv::U8String(path.c_str())));
+    const std::string prefix = TempPath("glyphs");
+    constexpr int Dpi = 127; // 20 mm is 100 pixels a em
+    ASSERT_EQ(
+        RunTool("pdftoppm -png -gray -r " + std::to_string(Dpi) + " -singlefile " + Quoted(path) + " " + Quoted(prefix))
+            .status,
+        0);
+    Orv::SBitmap bitmap;
+    ASSERT_TRUE(bitmap.loadFromFile(Orv::U8String((prefix + ".png").c_str())));
+    double printed = 0.0;
+    for (unsigned y = 0; y < bitmap.getHeight(); ++y) {
+        for (unsigned x = 0; x < bitmap.getWidth(); ++x) {
+            const unsigned char* pixel = bitmap.getPixelPtr(static_cast<int>(x), static_cast<int>(y));
+            printed += (255 - (pixel[0] + pixel[1] + pixel[2]) / 3) / 255.0;
+        }
+    }
+    const double drawn = FontInk(Generator_PDFProgram::FontFile().data(), U"摇篮曲", 100);
+    ASSERT_GT(drawn, 0.0) << Generator_PDFProgram::FontFile().data();
+    EXPECT_NEAR(printed / drawn, 1.0, 0.05) << printed << " printed, " << drawn << " drawn by the font";
+    std::remove(path.c_str());
+    std::remove((prefix + ".png").c_str());
+}
+
 TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators) {
     static Orv::SImage image;
     image.resize(2, 2);
@@ -255,12 +323,13 @@ TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators) {
     std::remove(path.c_str());
 }
 
-TEST_F(PdfOutputTest, NoPagesGiveAnEmptyDocument) {
+TEST_F(PdfOutputTest, NoPagesWriteNoDocument) {
     PagesProgram program;
     const std::string path = TempPath("empty.pdf");
-    ASSERT_TRUE(program.save(Orv::U8String(path.c_str())));
-    EXPECT_EQ(ReadFile(path).rfind("%PDF-", 0), 0u);
     std::remove(path.c_str());
+    EXPECT_FALSE(program.save(Orv::U8String(path.c_str())));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(program.getNotice().empty()) << "the user is told why";
 }
 
 TEST_F(PdfOutputTest, WriteFailuresAreReportedAsFailures) {
