@@ -476,8 +476,11 @@ void UIMainWindow::onScaleSelected(uint32_t item) {
     if (project == nullptr) {
         return;
     }
-    project->setScale(item < std::size(ScaleOfItem) ? ScaleOfItem[item] : 100000);
-    project->reorder();
+    {
+        const PlayerLock lock(ThePlayer());
+        project->setScale(item < std::size(ScaleOfItem) ? ScaleOfItem[item] : 100000);
+        project->reorder();
+    }
     focus(false);
 }
 
