@@ -33,6 +33,7 @@
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -217,7 +218,23 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
 void UIAudioExportWindow::onBitrateChanged(float value) {
     m_bitrate = BitrateAt(value);
-    m_bitrate_label->setText(Orv::U8String::Format("%dkbps", m_bitrate));
+    showBitrate();
+}
+
+int32_t UIAudioExportWindow::WrittenBitrate(int32_t bitrate, int32_t sampleRate) {
+    // Below 32 kHz an MP3 is MPEG-2 Layer III, whose bit rates end at 160 kbit/s.
+    return sampleRate < 32000 ? std::min(bitrate, 160) : bitrate;
+}
+
+int32_t UIAudioExportWindow::chosenSampleRate() const {
+    const Orv::SComboBoxOption* rate = m_sample_rate != nullptr ? m_sample_rate->getSelectedOption() : nullptr;
+    return rate != nullptr ? rate->name.toInt32() : 44100;
+}
+
+void UIAudioExportWindow::showBitrate() {
+    // The rate the file will have, which at 22050 Hz may be lower than the slider's.
+    m_shown_rate = chosenSampleRate();
+    m_bitrate_label->setText(Orv::U8String::Format("%dkbps", WrittenBitrate(m_bitrate, m_shown_rate)));
 }
 
 void UIAudioExportWindow::startExport() {
@@ -240,8 +257,7 @@ void UIAudioExportWindow::startExport() {
     }
     m_exporting = true;
 
-    const Orv::SComboBoxOption* rate = m_sample_rate->getSelectedOption();
-    m_exporter->m_sampleRate = rate != nullptr ? rate->name.toInt32() : 44100;
+    m_exporter->m_sampleRate = chosenSampleRate();
     m_exporter->m_outputPath = m_output_path;
     m_exporter->m_nearlyNotesSound = m_too_close->isChecked();
     m_exporter->m_outOfRangeNotesSound = m_out_of_range->isChecked();
@@ -268,8 +284,7 @@ void UIAudioExportWindow::stopDevice() {
     audio->close();
     // A key call that saw the device open before it closed ends under the player's lock: once that lock has
     // been taken here, no one plays the synthesizers until the device opens again.
-    GPlayer->lock();
-    GPlayer->unlock();
+    { const PlayerLock barrier(GPlayer); }
     m_device_stopped = true;
 }
 
@@ -288,6 +303,10 @@ void UIAudioExportWindow::onTick(float seconds) {
     if (m_exporter == nullptr || isDestroyed()) {
         return;
     }
+    // The bit rate shown follows the sample rate chosen, however it was chosen.
+    if (m_bitrate_label != nullptr && chosenSampleRate() != m_shown_rate) {
+        showBitrate();
+    }
     const AudioExporter::State state = m_exporter->getState();
     if (state == AudioExporter::Idle) {
         return;
@@ -301,7 +320,8 @@ void UIAudioExportWindow::onTick(float seconds) {
 void UIAudioExportWindow::showProgress() {
     const unsigned int size = m_exporter->getSize();
     const float progress = size > 0 ? static_cast<float>(m_exporter->getProgress()) / static_cast<float>(size) : 0.0f;
-    if (m_exporter->isBeginEncode()) {
+    // Only the MP3 export has an encoding pass of its own; a WAV file is written as rendered.
+    if (m_format == Mp3 && m_exporter->isBeginEncode()) {
         m_progress_label->setText(
             Orv::U8String::Format("Encoding... %d%%", static_cast<int>(m_exporter->getEncodeProgress() * 100.0f)));
     } else {

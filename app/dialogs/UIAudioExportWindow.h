@@ -47,6 +47,9 @@ public:
 
     // The MPEG-1 Layer III bit rate (kbit/s) that a slider value (0 to 1) chooses.
     static int32_t BitrateAt(float value);
+    // The bit rate an MP3 at `sampleRate` is written with for the chosen `bitrate` (kbit/s): the encoder's
+    // highest at that rate when the chosen one is above it.
+    static int32_t WrittenBitrate(int32_t bitrate, int32_t sampleRate);
 
     // What "开始" does: nothing while an export runs or has run.
     void startExport();
@@ -87,6 +90,8 @@ protected:
 
 private:
     void onBitrateChanged(float value);
+    void showBitrate();
+    int32_t chosenSampleRate() const;
     void showProgress();
     void finish();
     // The sound device's stream, stopped for the export and started again after it.
@@ -96,7 +101,8 @@ private:
     Orv::U8String m_output_path;
     int32_t m_format = Mp3;
     std::unique_ptr<AudioExporter> m_exporter;
-    int32_t m_bitrate = 192; // kbit/s
+    int32_t m_bitrate = 192;  // kbit/s
+    int32_t m_shown_rate = 0; // Hz: the sample rate the bit rate label was made for
     Orv::SComboBox* m_sample_rate = nullptr;
     Orv::SSilder* m_bitrate_slider = nullptr;
     Orv::SLabel* m_bitrate_label = nullptr;

@@ -285,6 +285,7 @@ Orv::SWidget* UIChannelSettingWindow::buildTriggerModeRow(const Channel&) {
             return;
         }
         if (Channel* channel = self->getChannel()) {
+            const PlayerLock lock(GPlayer);
             channel->setNoteTriggerMode(static_cast<ENoteTriggerMode>(id));
         }
     });
@@ -534,9 +535,12 @@ void UIChannelSettingWindow::onGenerationChanged(bool participate) {
     if (channel == nullptr) {
         return;
     }
-    channel->setParticipateGenerate(participate);
-    // The instrument's issue checks look at the channels that take part.
-    m_project->reorder();
+    {
+        const PlayerLock lock(GPlayer);
+        channel->setParticipateGenerate(participate);
+        // The instrument's issue checks look at the channels that take part.
+        m_project->reorder();
+    }
     RepaintMainWindow();
 }
 
@@ -568,18 +572,21 @@ void UIChannelSettingWindow::applyInheritRange(bool inherit) {
     if (channel == nullptr) {
         return;
     }
-    channel->setInheritRange(inherit);
-    SetShown(m_range_hint, !inherit);
-    if (const FixedInstrument* instrument = FixedInstrumentOf(m_project)) {
-        const int8_t* own = channel->getRange();
-        bool untouched = true;
-        for (int key = 0; key < 128 && untouched; ++key) {
-            untouched = own[key] != 0;
-        }
-        if (untouched) {
-            channel->setRange(instrument->getRange().data());
+    {
+        const PlayerLock lock(GPlayer);
+        channel->setInheritRange(inherit);
+        if (const FixedInstrument* instrument = FixedInstrumentOf(m_project)) {
+            const int8_t* own = channel->getRange();
+            bool untouched = true;
+            for (int key = 0; key < 128 && untouched; ++key) {
+                untouched = own[key] != 0;
+            }
+            if (untouched) {
+                channel->setRange(instrument->getRange().data());
+            }
         }
     }
+    SetShown(m_range_hint, !inherit);
     refreshKeyboard();
     RepaintMainWindow();
 }
@@ -599,7 +606,10 @@ void UIChannelSettingWindow::onTransposeChanged(int semitones) {
     if (channel == nullptr) {
         return;
     }
-    channel->setTranspose(semitones);
+    {
+        const PlayerLock lock(GPlayer);
+        channel->setTranspose(semitones);
+    }
     m_keyboard->highlightedKey = semitones + MiddleC;
     m_keyboard->invalidate(Orv::EInvalidFlag::Paint);
     RepaintMainWindow();
@@ -632,8 +642,11 @@ void UIChannelSettingWindow::onMark(int key, int8_t mark) {
     const int8_t* own = channel->getRange();
     std::copy(own, own + 128, range);
     range[key] = mark;
-    channel->setRange(range);
-    m_project->reorder();
+    {
+        const PlayerLock lock(GPlayer);
+        channel->setRange(range);
+        m_project->reorder();
+    }
     refreshRangeSum();
     RepaintMainWindow();
 }

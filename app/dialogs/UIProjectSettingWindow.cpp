@@ -41,7 +41,6 @@
 
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <string_view>
 
 namespace Qvk {
@@ -346,11 +345,7 @@ void UIProjectSettingWindow::switchInstrument(unsigned int index) {
     m_property_editor->setObject(nullptr);
     {
         // The project re-sorts its notes, which the player reads on its own thread.
-        Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-        std::unique_lock<Player> guard;
-        if (player != nullptr) {
-            guard = std::unique_lock<Player>(*player);
-        }
+        const PlayerLock lock(GEditor != nullptr ? GEditor->getPlayer() : nullptr);
         project->setInstrumentClass(instrumentClass);
     }
     m_property_editor->setObject(project->getInstrument());

@@ -33,8 +33,6 @@
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
-#include "qvkeditor/commands/CMD_NoteSelectOperation.h"
-#include "qvkeditor/commands/CMD_UnselectAllNote.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/player/Player.h"
@@ -710,30 +708,10 @@ void UIMidiPanel::updateIssueIndicator() {
                         window->showTip(Orv::U8String("问题音符检查功能未开启，已启用检查功能"), 0, 2.0f);
                     }
                 }
-                // FIXME: the note editing view's selectNotes takes this over once it exists.
-                Editor* editor = PanelEditor();
-                Project* open = PanelProject();
-                if (editor != nullptr && open != nullptr) {
-                    std::vector<Track::NoteEvent*> flagged;
-                    for (Track* track : open->getTracks()) {
-                        for (Track::Event* event : track->getEvents()) {
-                            if (event->getType() != Track::Event::Type::Note) {
-                                continue;
-                            }
-                            auto* note = static_cast<Track::NoteEvent*>(event);
-                            if (note->hasIssueFlag(copy.noteFlag)) {
-                                flagged.push_back(note);
-                            }
-                        }
-                    }
-                    editor->beginCommandBatch();
-                    editor->executeCommand(CMD_UnselectAllNote(), true);
-                    if (!flagged.empty()) {
-                        editor->executeCommand(CMD_NoteSelectOperation(flagged.data(), static_cast<int>(flagged.size()),
-                                                                       CMD_NoteSelectOperation::Select),
-                                               true);
-                    }
-                    editor->endCommandBatch();
+                // The view's own selection: the selected tracks' flagged notes among the keys shown and
+                // inside the loop area, with its tip when there are none.
+                if (UIEditMidiView* view = panel->getEditView()) {
+                    view->selectNotes(4, copy.noteFlag);
                 }
                 if (!copy.description.empty() && window != nullptr) {
                     window->showTip(copy.description, 0, 2.0f);

@@ -460,10 +460,14 @@ void UIMainWindow::onTimeSignatureChanged(int16_t beatsPerBar, ENoteType beatUni
     if (project == nullptr) {
         return;
     }
-    project->setBeatsPerBar(beatsPerBar);
-    project->markModified();
-    project->setStepsPerBar(beatUnit);
-    project->markModified();
+    {
+        // The metronome reads the metre on the device thread.
+        const PlayerLock lock(ThePlayer());
+        project->setBeatsPerBar(beatsPerBar);
+        project->markModified();
+        project->setStepsPerBar(beatUnit);
+        project->markModified();
+    }
     focus(false);
 }
 
@@ -472,8 +476,11 @@ void UIMainWindow::onScaleSelected(uint32_t item) {
     if (project == nullptr) {
         return;
     }
-    project->setScale(item < std::size(ScaleOfItem) ? ScaleOfItem[item] : 100000);
-    project->reorder();
+    {
+        const PlayerLock lock(ThePlayer());
+        project->setScale(item < std::size(ScaleOfItem) ? ScaleOfItem[item] : 100000);
+        project->reorder();
+    }
     focus(false);
 }
 

@@ -12,7 +12,6 @@
 #include "orvgui/style/STextEditBox_Style.h"
 #include "orvgui/widget/SLabel.h"
 #include "qvkeditor/editor/Editor.h"
-#include "qvkeditor/player/Player.h"
 
 namespace Qvk {
 
@@ -39,19 +38,10 @@ void StyleNumberBox(Orv::SAbstractSpinBox::ConstructArgs& args, const char* suff
 
 } // namespace
 
-UIAbstractEffect::PlayerLock::PlayerLock() {
+Player* UIAbstractEffect::OpenPlayer() {
     Application* application = Application::Get();
     Editor* editor = application != nullptr ? application->getEditor() : nullptr;
-    m_player = editor != nullptr ? editor->getPlayer() : nullptr;
-    if (m_player != nullptr) {
-        m_player->lock();
-    }
-}
-
-UIAbstractEffect::PlayerLock::~PlayerLock() {
-    if (m_player != nullptr) {
-        m_player->unlock();
-    }
+    return editor != nullptr ? editor->getPlayer() : nullptr;
 }
 
 UIAbstractEffect::UIAbstractEffect() = default;

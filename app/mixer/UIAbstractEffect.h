@@ -2,6 +2,7 @@
 
 #include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SDelegate.h"
+#include "qvkeditor/player/Player.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +16,6 @@ class SSpinBox;
 namespace Qvk {
 
 class Effect;
-class Player;
 
 // Base of the editor panels an effect box shows under its header. A panel reads its effect once, when it
 // is built, and afterwards only writes it: each control's handler calls one setter of the effect and moves
@@ -42,18 +42,9 @@ public:
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
 protected:
-    // Holds the open project's player's lock for its lifetime (nothing without an application). The lock
-    // is not recursive: nothing run under it may take it again.
-    class PlayerLock {
-    public:
-        PlayerLock();
-        ~PlayerLock();
-        PlayerLock(const PlayerLock&) = delete;
-        PlayerLock& operator=(const PlayerLock&) = delete;
-
-    private:
-        Player* m_player = nullptr;
-    };
+    // The application's player, whose lock guards every write (null without an application). The lock is
+    // not recursive: nothing run under it may take it again.
+    static Player* OpenPlayer();
 
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
 
@@ -63,7 +54,7 @@ protected:
         if (m_effect == nullptr || isDestroyed()) {
             return;
         }
-        const PlayerLock lock;
+        const PlayerLock lock(OpenPlayer());
         write();
         ++m_write_count;
     }

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -292,7 +293,18 @@ private:
 
 UIMidiView::UIMidiView() : m_texts(std::make_unique<TextCache>()), m_indexes(std::make_unique<NoteIndexCache>()) {}
 
-UIMidiView::~UIMidiView() = default;
+namespace {
+// Published by the piano roll each frame for the MIDI driver's thread, which must not walk the widgets.
+std::atomic<int> LiveTranspose{0};
+} // namespace
+
+UIMidiView::~UIMidiView() {
+    LiveTranspose.store(0, std::memory_order_relaxed);
+}
+
+int UIMidiView::LiveInputTranspose() {
+    return LiveTranspose.load(std::memory_order_relaxed);
+}
 
 UIMidiView::ConstructArgs UIMidiView::MakeConstructArgs() {
     ConstructArgs args;
@@ -1123,6 +1135,7 @@ Orv::SEventReply UIMidiView::onMouseWheel(const Orv::SPointerEvent& event) {
 
 void UIMidiView::onTick(float seconds) {
     UICanvas::onTick(seconds);
+    LiveTranspose.store(-getDisplayTranspose(), std::memory_order_relaxed);
     lastTickDelta = seconds;
     Player* player = GPlayer;
     playTick = player != nullptr ? static_cast<float>(player->getDisplayTick()) : 0.0f;

@@ -71,6 +71,9 @@ public:
     bool isVerticallyScrollable();
     void centerOnVisibleKeys();
     int getDisplayTranspose() const;
+    // The negated display transpose of the piano roll, as its last frame saw it (0 without one): what the
+    // live MIDI input adds to its keys. Any thread.
+    static int LiveInputTranspose();
     bool isTransposed() const;
     void scrollToPlayCursor(bool force, float anchorFraction);
     bool getNoteRect(const Channel* channel, const Track::NoteEvent* note, Orv::SVec2& position, Orv::SVec2& size,

@@ -23,6 +23,22 @@ namespace Qvk::FileDialog {
 
 namespace {
 
+// The folder of the last file chosen in this run; GUI thread.
+std::string LastFolder;
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && path.front() == '/' && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A save dialog's first name: an absolute one as it is, else inside the start folder.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (!name.empty() && name.front() == '/') {
+        return name;
+    }
+    return folder.empty() ? name : (folder.back() == '/' ? folder : folder + "/") + name;
+}
+
 std::string FindOnPath(const char* program) {
     const char* variable = std::getenv("PATH");
     std::string_view folders(variable != nullptr ? variable : "/usr/local/bin:/usr/bin:/bin");
@@ -158,9 +174,11 @@ std::vector<std::string> ZenityArguments(const std::string& zenity, const Reques
     if (request.kind == Request::Kind::Save) {
         arguments.push_back("--save");
         arguments.push_back("--confirm-overwrite");
-        if (!request.defaultName.empty()) {
-            arguments.push_back("--filename=" + request.defaultName);
-        }
+    }
+    // A path ending in "/" opens that folder with no name filled in.
+    const std::string start = InFolder(request.folder, request.kind == Request::Kind::Save ? request.defaultName : "");
+    if (!start.empty()) {
+        arguments.push_back("--filename=" + start);
     }
     for (const Filter& filter : request.filters) {
         arguments.push_back("--file-filter=" + filter.description + " | " + SpacedPatterns(filter.pattern));
@@ -174,13 +192,26 @@ std::vector<std::string> KdialogArguments(const std::string& kdialog, const Requ
         filters += (filters.empty() ? "" : "\n") + SpacedPatterns(filter.pattern) + "|" + filter.description;
     }
     const char* home = std::getenv("HOME");
-    std::string start = home != nullptr && *home == '/' ? std::string(home) : std::string(".");
+    std::string start = !request.folder.empty()           ? request.folder
+                        : home != nullptr && *home == '/' ? std::string(home)
+                                                          : std::string(".");
     if (request.kind == Request::Kind::Save && !request.defaultName.empty()) {
-        start = request.defaultName.front() == '/' ? request.defaultName : start + "/" + request.defaultName;
+        start = InFolder(start, request.defaultName);
     }
     return {kdialog,       "--title",
             request.title, request.kind == Request::Kind::Save ? "--getsavefilename" : "--getopenfilename",
             start,         filters};
+}
+
+std::string StartFolder(const Request& request) {
+    if (IsFolder(request.folder)) {
+        return request.folder;
+    }
+    if (IsFolder(LastFolder)) {
+        return LastFolder;
+    }
+    const char* home = std::getenv("HOME");
+    return home != nullptr && IsFolder(home) ? std::string(home) : std::string();
 }
 
 std::string WithDefaultExtension(const std::string& path, const Request& request) {
@@ -202,6 +233,7 @@ Result Run(const Request& request, const std::function<void()>& whileWaiting) {
         return {Result::Outcome::Unavailable, ""};
     }
     Request current = request;
+    current.folder = StartFolder(request);
     // A name the user typed without its extension gets it added; when a file of that full name exists, the
     // dialog asks again with that name, so that overwriting it is confirmed like any other.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -229,6 +261,10 @@ Result Run(const Request& request, const std::function<void()>& whileWaiting) {
         const std::string path = WithDefaultExtension(output, current);
         struct stat info {};
         if (path == output || ::stat(path.c_str(), &info) != 0) {
+            const size_t slash = path.rfind('/');
+            if (slash != std::string::npos && slash > 0) {
+                LastFolder = path.substr(0, slash);
+            }
             return {Result::Outcome::Chosen, path};
         }
         current.defaultName = path;

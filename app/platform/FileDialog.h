@@ -24,7 +24,8 @@ struct Request {
     std::string title;
     std::vector<Filter> filters;  // the first one is selected
     std::string defaultExtension; // save: added to a chosen name without one ("qvp", no dot)
-    std::string defaultName;      // save: the file name offered first
+    std::string defaultName;      // save: the file name offered first (in `folder` unless absolute)
+    std::string folder;           // where the dialog opens; see StartFolder
 };
 
 struct Result {
@@ -45,10 +46,16 @@ std::vector<Filter> ParseFilter(const std::string& pairs);
 std::vector<std::string> ZenityArguments(const std::string& zenity, const Request& request);
 std::vector<std::string> KdialogArguments(const std::string& kdialog, const Request& request);
 
+// The folder a dialog opens in: `request.folder` when it names an existing folder (the open project's),
+// else the folder of the last file chosen in a dialog of this run, else the home folder; "" when none of
+// them exists. Run opens the dialog there.
+std::string StartFolder(const Request& request);
+
 // `path` with ".<defaultExtension>" added when its file name has no extension (and the request has one).
 std::string WithDefaultExtension(const std::string& path, const Request& request);
 
-// Shows the dialog and waits for it. `whileWaiting` may be empty.
+// Shows the dialog (in StartFolder) and waits for it; a chosen file's folder becomes the last folder.
+// `whileWaiting` may be empty.
 Result Run(const Request& request, const std::function<void()>& whileWaiting);
 
 // While one lives, the program's windows take no keyboard, mouse or dropped-file input (they still paint):

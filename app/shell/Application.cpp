@@ -6,6 +6,7 @@
 #include "app/dialogs/UIProjectsWindow.h"
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/pianoroll/UIMidiView.h"
 #include "app/shell/AppResourceManager.h"
 #include "app/shell/ClassRegistration.h"
 #include "app/shell/GlobalEditor.h"
@@ -284,8 +285,8 @@ void Application::setupEditor() {
     // The callback is set while the input is still closed: the MIDI thread reads it without a lock.
     if (MidiInput* midi = m_editor->getMidiInput()) {
         midi->setInputTranspose(preferences.transpose);
-        // FIXME: the negated display transpose of the piano roll, once the main window holds one.
-        midi->setGetTransposeCallback([]() { return 0; });
+        // The keys sound as the piano roll names them: its display transpose, taken back.
+        midi->setGetTransposeCallback([]() { return UIMidiView::LiveInputTranspose(); });
     }
     reopenMidiInput();
 

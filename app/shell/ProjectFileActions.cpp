@@ -231,7 +231,16 @@ Orv::U8String ProjectFileActions::DisplayName(const Project* project, const Orv:
     return name;
 }
 
-Orv::U8String ProjectFileActions::runDialog(const FileDialog::Request& request) {
+Orv::U8String ProjectFileActions::runDialog(const FileDialog::Request& asked) {
+    FileDialog::Request request = asked;
+    // The open project's folder first (an example's "examples:/" path names none).
+    if (m_context.currentPath != nullptr) {
+        const std::string current = m_context.currentPath->data();
+        const size_t slash = current.rfind('/');
+        if (!current.empty() && current.front() == '/' && slash != std::string::npos) {
+            request.folder = slash == 0 ? "/" : current.substr(0, slash);
+        }
+    }
     const FileDialog::Result result = m_context.runFileDialog
                                           ? m_context.runFileDialog(request)
                                           : FileDialog::Result{FileDialog::Result::Outcome::Unavailable, ""};

@@ -208,14 +208,18 @@ void UISoundRangeSelectWindow::onMarkChanged(int key, int8_t mark) {
     int8_t counts[UIMidiKeyboard::KeyCount];
     std::memcpy(counts, m_range->data(), sizeof(counts));
     counts[key] = mark;
-    m_range->setValue(counts);
+    {
+        // The player reads the range and the notes' flags on the device thread.
+        const PlayerLock lock(GPlayer);
+        m_range->setValue(counts);
+        // Only a range of the open project's instrument bears on its notes (a new project's instrument has none).
+        if (Project* project = m_project != nullptr && GEditor != nullptr ? GEditor->getProject() : nullptr) {
+            // The project sorts its notes again and has its instrument check them against the new range.
+            project->reorder();
+        }
+    }
     if (m_count_label != nullptr) {
         m_count_label->setText(Orv::U8String::FromInt32(Total(*m_range)));
-    }
-    // Only a range of the open project's instrument bears on its notes (a new project's instrument has none).
-    if (Project* project = m_project != nullptr && GEditor != nullptr ? GEditor->getProject() : nullptr) {
-        // The project sorts its notes again and has its instrument check them against the new range.
-        project->reorder();
     }
     if (Orv::STextEdit* edit = m_item.get(); edit != nullptr && !edit->isDestroyed()) {
         edit->setText(m_range->toString());

@@ -1,5 +1,9 @@
 #include "app/widgets/UITimeView.h"
 
+#include "app/editor/UIMidiPanel.h"
+#include "app/editor/UIProjectEditor.h"
+#include "app/mainwindow/UIMainWindow.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/shell/GlobalEditor.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/richtext/STextBlock.h"
@@ -200,12 +204,18 @@ Orv::SEventReply UITimeView::onMouseUp(const Orv::SPointerEvent&) {
 }
 
 void UITimeView::revealPlayCursor() {
-    if (m_main_window == nullptr) {
+    if (m_main_window == nullptr || m_main_window->isDestroyed()) {
         return;
     }
-    // FIXME: the main window holds no project editor and piano roll yet. When it does, and while it holds
-    // a project editor: that editor's piano-roll view calls scrollToPlayCursor (not forced, over 0.25 s)
-    // and takes the keyboard focus.
+    UIProjectEditor* editor = m_main_window->getProjectEditor();
+    UIMidiPanel* panel = editor != nullptr ? editor->getMidiPanel() : nullptr;
+    UIEditMidiView* view = panel != nullptr ? panel->getEditView() : nullptr;
+    if (view == nullptr) {
+        return;
+    }
+    view->scrollToPlayCursor(false, 0.25f);
+    // The piano roll passes the keys it leaves to the window: the shortcuts work at once after the drag.
+    view->focus(false);
 }
 
 } // namespace Qvk

@@ -6,6 +6,7 @@
 #include <portaudio.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace Qvk {
@@ -167,8 +168,24 @@ bool Audio::open(int device, int sampleRate, int bufferSize) {
         asio ? paFramesPerBufferUnspecified : static_cast<unsigned long>(bufferSize > 0 ? bufferSize : 0);
 
     PaStream* stream = nullptr;
-    const PaError openResult = Pa_OpenStream(&stream, nullptr, &output, static_cast<double>(sampleRate),
-                                             framesPerBuffer, paNoFlag, &Audio::AudioCallback, m_source);
+    PaError openResult = Pa_OpenStream(&stream, nullptr, &output, static_cast<double>(sampleRate), framesPerBuffer,
+                                       paNoFlag, &Audio::AudioCallback, m_source);
+    // A device that runs at a rate of its own (a JACK server at 48 kHz) refuses the stored one: its own rate
+    // is tried before giving up. The caller's preference stays as it was; getFreq tells what runs.
+    const int deviceRate = info->defaultSampleRate >= 1.0 && info->defaultSampleRate <= 1.0e6
+                               ? static_cast<int>(std::lround(info->defaultSampleRate))
+                               : 0;
+    if ((openResult != paNoError || stream == nullptr) && deviceRate > 0 && deviceRate != sampleRate) {
+        LogLine(Orv::U8String::Format("Audio: %d Hz refused (%s), trying the device's %d Hz", sampleRate,
+                                      Pa_GetErrorText(openResult), deviceRate),
+                Orv::ELogType::Warning);
+        stream = nullptr;
+        openResult = Pa_OpenStream(&stream, nullptr, &output, static_cast<double>(deviceRate), framesPerBuffer,
+                                   paNoFlag, &Audio::AudioCallback, m_source);
+        if (openResult == paNoError && stream != nullptr) {
+            m_sampleRate = deviceRate;
+        }
+    }
     if (openResult != paNoError || stream == nullptr) {
         LogLine(Orv::U8String::Format("Audio: %s", Pa_GetErrorText(openResult)), Orv::ELogType::Warning);
         LogLine(Orv::U8String("Audio Stream Open Failed!"), Orv::ELogType::Error);

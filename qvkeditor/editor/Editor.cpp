@@ -16,8 +16,6 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 
-#include <mutex>
-
 namespace Qvk {
 
 namespace {
@@ -40,7 +38,7 @@ Editor::~Editor() {
     m_midiInput.reset();
     m_player->reset();
     {
-        const std::lock_guard<Player> guard(*m_player);
+        const PlayerLock guard(m_player.get());
         delete m_project;
         m_project = nullptr;
         m_selectedTracks.clear();
@@ -72,7 +70,7 @@ Project* Editor::newProject(Instrument* instrument) {
         closePorject();
     }
     m_player->reset();
-    const std::lock_guard<Player> guard(*m_player);
+    const PlayerLock guard(m_player.get());
     beginProjectChange();
     m_project = new Project();
 
@@ -142,7 +140,7 @@ Project* Editor::loadProject(ProjectFile* file, Orv::SArray<Orv::U8String>* erro
         closePorject();
     }
     m_player->reset();
-    const std::lock_guard<Player> guard(*m_player);
+    const PlayerLock guard(m_player.get());
     beginProjectChange();
 
     if (auto* const qvp = dynamic_cast<QvpProjectFile*>(file)) {
@@ -177,7 +175,7 @@ void Editor::selectFirstArrangedTrack() {
 
 void Editor::closePorject() {
     m_player->reset();
-    const std::lock_guard<Player> guard(*m_player);
+    const PlayerLock guard(m_player.get());
     delete m_project;
     m_project = nullptr;
     // The selected flags lived in the destroyed objects.

@@ -179,6 +179,9 @@ bool AudioExporter::writeMp3(const Orv::U8String& path) {
     }
     lame_set_num_channels(lame.get(), 2);
     lame_set_in_samplerate(lame.get(), m_sampleRate);
+    // The file keeps the chosen rate: left to itself LAME resamples low bit rates (32 kbit/s at 44100 Hz
+    // would come out at 16 kHz). Where a rate cannot carry the bit rate, LAME takes the nearest it can.
+    lame_set_out_samplerate(lame.get(), m_sampleRate);
     lame_set_brate(lame.get(), m_bitrate);
     // Our own ID3v2 tag leads the file; no LAME tag or blank info frame is wanted in the stream.
     lame_set_write_id3tag_automatic(lame.get(), 0);

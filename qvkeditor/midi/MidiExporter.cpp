@@ -5,6 +5,7 @@
 #include "qvkcore/midi/MidiMessage.h"
 #include "qvkcore/midi/TrackChunk.h"
 #include "qvkeditor/editor/ProjectAccess.h"
+#include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
@@ -27,26 +28,58 @@ constexpr double MaxTempo = 0xFFFFFF;
 
 const char* const WriteFailed = "file write failed!";
 
-// (bank, program) per MIDI channel, shared by every track of one file; (0, 0) marks a free slot.
-using ProgramSlots = std::pair<uint8_t, uint8_t>[16];
+// The MIDI channels of one file. Every project channel gets a MIDI channel of its own, in the order its
+// first track comes, so that each part keeps its instrument in a player; drum kits (bank 128 and up, the
+// SoundFont percussion bank) play on channel 10, which the other channels skip. Past fifteen melodic
+// channels a channel shares one that already holds its preset, else takes the next in turn.
+class MidiChannelPlan {
+public:
+    static constexpr uint8_t DrumChannel = 9;
 
-// The MIDI channel for a preset: the slot already holding it, else the first free slot (which takes it),
-// else 0. A (0, 0) preset takes the first free slot without filling it.
-uint8_t SlotFor(ProgramSlots& slots, uint8_t bank, uint8_t program) {
-    const std::pair<uint8_t, uint8_t> wanted(bank, program);
-    for (uint8_t i = 0; i < 16; ++i) {
-        if (slots[i] == wanted) {
-            return i;
+    uint8_t channelFor(const Channel* channel, bool drums, uint8_t bank, uint8_t program) {
+        if (drums) {
+            return DrumChannel;
         }
-    }
-    for (uint8_t i = 0; i < 16; ++i) {
-        if (slots[i] == std::pair<uint8_t, uint8_t>(0, 0)) {
-            slots[i] = wanted;
-            return i;
+        const auto known = m_assigned.find(channel);
+        if (known != m_assigned.end()) {
+            return known->second;
         }
+        const Preset wanted{true, bank, program};
+        uint8_t midiChannel = 0;
+        if (m_next < 16) {
+            midiChannel = m_next++;
+            if (m_next == DrumChannel) {
+                ++m_next;
+            }
+        } else {
+            const auto same = std::find(std::begin(m_presets), std::end(m_presets), wanted);
+            if (same != std::end(m_presets)) {
+                midiChannel = static_cast<uint8_t>(same - std::begin(m_presets));
+            } else {
+                midiChannel = m_cycle;
+                m_cycle = static_cast<uint8_t>((m_cycle + 1) % 16);
+                if (m_cycle == DrumChannel) {
+                    ++m_cycle;
+                }
+            }
+        }
+        m_presets[midiChannel] = wanted;
+        m_assigned.emplace(channel, midiChannel);
+        return midiChannel;
     }
-    return 0;
-}
+
+private:
+    struct Preset {
+        bool used = false;
+        uint8_t bank = 0;
+        uint8_t program = 0;
+        bool operator==(const Preset&) const = default;
+    };
+    std::map<const Channel*, uint8_t> m_assigned; // a track without a channel counts as one more (null)
+    Preset m_presets[16];
+    uint8_t m_next = 0;
+    uint8_t m_cycle = 0;
+};
 
 // End tick of a written note, as tick + length summed in single precision; never before the note nor
 // past the last tick a file can hold.
@@ -61,8 +94,10 @@ uint32_t EndTick(uint32_t tick, float length) {
     return std::max(tick, static_cast<uint32_t>(end));
 }
 
+// A velocity read from a file is the byte over 127 in single precision: a product within float error of a
+// whole step counts as that step, so that 100 comes back as 100, while 0.5 still gives 63.
 uint8_t VelocityByte(float velocity) {
-    const float scaled = velocity * 127.0f;
+    const float scaled = velocity * 127.0f + 1.0f / 1024.0f;
     if (!(scaled > 0.0f)) {
         return 0;
     }
@@ -76,7 +111,7 @@ void AddMessage(Midi::TrackChunk& track, Midi::Message* message, uint32_t delta)
 
 // One project track as a MIDI track.
 Midi::TrackChunk* BuildTrack(const MidiExporter& options, const Project& project, const Track& track,
-                             ProgramSlots& slots) {
+                             MidiChannelPlan& plan) {
     Channel* const channel = track.getChannel();
     const int transpose = options.applyTranspose && channel != nullptr ? channel->getActualTranspose() : 0;
 
@@ -107,7 +142,7 @@ Midi::TrackChunk* BuildTrack(const MidiExporter& options, const Project& project
     }
 
     auto chunk = std::make_unique<Midi::TrackChunk>();
-    uint8_t midiChannel = 0;
+    const SoundFont::Preset* preset = nullptr;
     if (channel != nullptr) {
         Synthesizer& synthesizer = channel->getSynthesizer();
         const SoundFont* const font = synthesizer.getSoundFont().get();
@@ -116,11 +151,15 @@ Midi::TrackChunk* BuildTrack(const MidiExporter& options, const Project& project
             const Orv::SArray<SoundFont::Preset>& presets = font->getPresets();
             // A preset index outside the font's list counts as no font.
             if (index >= 0 && index < presets.size()) {
-                const SoundFont::Preset& preset = presets[static_cast<unsigned>(index)];
-                midiChannel = SlotFor(slots, preset.getBankId(), preset.getPresetId());
-                AddMessage(*chunk, Midi::MidiMessage::CreateProgramChange(midiChannel, preset.getPresetId()), 0);
+                preset = &presets[static_cast<unsigned>(index)];
             }
         }
+    }
+    const uint8_t midiChannel = preset != nullptr ? plan.channelFor(channel, preset->getBankId() >= 128,
+                                                                    preset->getBankId(), preset->getPresetId())
+                                                  : plan.channelFor(channel, false, 0, 0);
+    if (preset != nullptr) {
+        AddMessage(*chunk, Midi::MidiMessage::CreateProgramChange(midiChannel, preset->getPresetId()), 0);
     }
 
     uint32_t previousTick = 0;
@@ -152,7 +191,11 @@ Orv::SException MidiExporter::execute() {
     if (project == nullptr) {
         return Orv::SException(1, WriteFailed);
     }
-    project->reorder();
+    {
+        // The player reads the flags and duplicate layers that reorder rewrites.
+        const PlayerLock lock(ProjectAccess(editor).getPlayer());
+        project->reorder();
+    }
 
     Midi::MidiFile file;
     file.getHeader()->setFormat(Midi::FileFormat::Simultaneous);
@@ -175,9 +218,9 @@ Orv::SException MidiExporter::execute() {
         previousTick = tempo->getTick();
     }
 
-    ProgramSlots slots = {};
+    MidiChannelPlan plan;
     for (const Track* track : project->getTracks()) {
-        file.addTrack(BuildTrack(*this, *project, *track, slots));
+        file.addTrack(BuildTrack(*this, *project, *track, plan));
     }
     AddMessage(*conductor, Midi::MetaMessage::CreateEndOfTrack(), 0);
 

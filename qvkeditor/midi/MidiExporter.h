@@ -10,9 +10,10 @@ namespace Qvk {
 class Editor;
 
 // Writes the editor's open project as a Standard MIDI File (format 1, the project's PPQ as division): a
-// conductor track with the tempo map, then one track per project track in id order, each opened by a
-// Program Change for its channel's preset. Notes can be filtered by their issue flags and shifted by
-// their channels' transposition. The options are public; the export window sets them. UI thread only.
+// conductor track with the tempo map, then one track per project track in id order, each on the MIDI
+// channel of its project channel and opened by a Program Change for that channel's preset. Notes can be
+// filtered by their issue flags and shifted by their channels' transposition. The options are public; the
+// export window sets them. UI thread only.
 class MidiExporter {
 public:
     // One note boundary of a written track.

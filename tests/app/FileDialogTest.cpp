@@ -159,7 +159,9 @@ TEST(FileDialogTest, ZenityAnswersComeBackAsChosenOrCancelled) {
     EXPECT_EQ(chosen.outcome, Outcome::Chosen);
     EXPECT_EQ(chosen.path, "/home/user/Waltz.qvp");
     // Exactly the argument vector, each argument whole (the program's path is not among $@).
-    std::vector<std::string> expected = FileDialog::ZenityArguments(zenity.file("zenity"), SaveRequest());
+    Request started = SaveRequest();
+    started.folder = FileDialog::StartFolder(started);
+    std::vector<std::string> expected = FileDialog::ZenityArguments(zenity.file("zenity"), started);
     expected.erase(expected.begin());
     EXPECT_EQ(zenity.arguments(1), expected);
 
@@ -201,6 +203,57 @@ TEST(FileDialogTest, KdialogStandsInWhereZenityIsMissing) {
     EXPECT_EQ(arguments[1], "导入");
     EXPECT_EQ(arguments[2], "--getopenfilename");
     EXPECT_EQ(arguments.back(), "*.mid|mid文件(*.mid)");
+}
+
+// The dialog opens in the open project's folder; without one (or when it is gone) in the folder of the file
+// chosen last, and before any choice in the home folder. Zenity is given the folder (and a save's name in
+// it), kdialog its start path.
+TEST(FileDialogTest, OpensInTheProjectFolderElseTheLastFolderElseHome) {
+    FakeDialog zenity("zenity");
+    TestSupport::TempDir home;
+    TestSupport::TempDir project;
+    TestSupport::TempDir chosen;
+    TestSupport::ScopedEnvironment environment;
+    environment.set("HOME", home.path().string());
+    const auto filenameOf = [&](int run) {
+        for (const std::string& argument : zenity.arguments(run)) {
+            if (argument.rfind("--filename=", 0) == 0) {
+                return argument.substr(11);
+            }
+        }
+        return std::string("(none)");
+    };
+    // Nothing chosen yet (the earlier tests' folders are gone with them): the home folder.
+    EXPECT_EQ(FileDialog::StartFolder(Request()), home.path().string());
+
+    // The project's folder, for a save with the name in it and for an open with the folder alone.
+    Request save = SaveRequest();
+    save.folder = project.path().string();
+    zenity.answer(1, "", 1);
+    EXPECT_EQ(FileDialog::Run(save, {}).outcome, Outcome::Cancelled);
+    EXPECT_EQ(filenameOf(1), project.path().string() + "/Waltz");
+    Request open;
+    open.title = "打开";
+    open.folder = project.path().string();
+    zenity.answer(2, chosen.file("tune.qvp") + "\n", 0);
+    EXPECT_EQ(FileDialog::Run(open, {}).path, chosen.file("tune.qvp"));
+    EXPECT_EQ(filenameOf(2), project.path().string() + "/");
+
+    // No project folder, or one that is gone: the folder of the file chosen last.
+    open.folder = "";
+    zenity.answer(3, "", 1);
+    FileDialog::Run(open, {});
+    EXPECT_EQ(filenameOf(3), chosen.path().string() + "/");
+    open.folder = project.path().string() + "/gone";
+    zenity.answer(4, "", 1);
+    FileDialog::Run(open, {});
+    EXPECT_EQ(filenameOf(4), chosen.path().string() + "/");
+    open.folder = "relative/folder"; // never taken from the working directory
+    EXPECT_EQ(FileDialog::StartFolder(open), chosen.path().string());
+
+    // kdialog starts there too.
+    save.folder = FileDialog::StartFolder(save);
+    EXPECT_EQ(FileDialog::KdialogArguments("kdialog", save)[4], project.path().string() + "/Waltz");
 }
 
 class FileDialogXServerTest : public TestSupport::XServerTest {

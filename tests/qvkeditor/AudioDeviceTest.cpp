@@ -176,4 +176,32 @@ TEST(AudioDeviceTest, AsioDriverFilterSkipsTheTranscoderAndEverythingOnceDisable
     EXPECT_TRUE(Audio::GetAudioDevices(EAudioSystem_ASIO).empty());
 }
 
+// A JACK server runs at one rate: a stream asked for another is refused, and the device's own rate is
+// taken instead of leaving the program without sound.
+TEST(AudioDeviceTest, ARateTheDeviceRefusesFallsBackToTheDevicesOwn) {
+    const QvkTesting::JackTestServer server("qvk-rate-" + std::to_string(getpid()), 48000, 256, false);
+    if (!server.problem().empty()) {
+        GTEST_SKIP() << server.problem();
+    }
+    const JackEnvironment environment(server.name());
+
+    Qvk::Player player(nullptr);
+    Audio* const audio = player.getAudio();
+    const Orv::SArray<AudioDeviceInfo> devices = Audio::GetAudioDevices(EAudioSystem_JACK);
+    ASSERT_FALSE(devices.empty()) << "PortAudio lists no JACK output device";
+
+    ASSERT_TRUE(audio->open(devices[0].index, 44100, 256));
+    EXPECT_TRUE(audio->isOpened());
+    EXPECT_EQ(audio->getFreq(), 48000);
+    EXPECT_EQ(audio->getBufferSize(), 256);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return Qvk::PlayerTestAccess::AudioTickRan(player); }, 10))
+        << "the stream callback never reached the player";
+    audio->close();
+
+    // The rate the device runs at opens as asked.
+    ASSERT_TRUE(audio->open(devices[0].index, 48000, 256));
+    EXPECT_EQ(audio->getFreq(), 48000);
+    audio->close();
+}
+
 } // namespace

@@ -1,15 +1,22 @@
 #include "qvkeditor/export/AudioExporter.h"
 
 #include "EditorTestFixture.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/instrument/Instrument.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +153,78 @@ TEST_F(AudioExportTargetTest, RefusalsAreLoggedAndChangeNothing) {
     EXPECT_EQ(TestSupport::ReadWholeFile(readOnly), "read only");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder.wav"));
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder.wav", "kept.wav"}));
+}
+
+// The first MPEG audio frame header after the file's ID3v2 tag: version (1 or 2), bit rate in kbit/s and
+// sample rate in Hz; zeros when there is none.
+struct Mp3FrameHeader {
+    int version = 0;
+    int bitrate = 0;
+    int sampleRate = 0;
+};
+
+Mp3FrameHeader FirstMp3Frame(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    size_t at = 0;
+    if (bytes.size() > 10 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') {
+        at = 10 + ((static_cast<size_t>(bytes[6] & 0x7F) << 21) | (static_cast<size_t>(bytes[7] & 0x7F) << 14) |
+                   (static_cast<size_t>(bytes[8] & 0x7F) << 7) | static_cast<size_t>(bytes[9] & 0x7F));
+    }
+    if (at + 4 > bytes.size() || bytes[at] != 0xFF || (bytes[at + 1] & 0xE6) != 0xE2) {
+        return {}; // no Layer III frame there
+    }
+    static const int Mpeg1Rates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int Mpeg2Rates[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    static const int Mpeg1Hz[] = {44100, 48000, 32000, 0};
+    const int versionBits = (bytes[at + 1] >> 3) & 0x03; // 3 MPEG-1, 2 MPEG-2
+    const int rateIndex = bytes[at + 2] >> 4;
+    const int hzIndex = (bytes[at + 2] >> 2) & 0x03;
+    Mp3FrameHeader header;
+    header.version = versionBits == 3 ? 1 : 2;
+    header.bitrate = header.version == 1 ? Mpeg1Rates[rateIndex] : Mpeg2Rates[rateIndex];
+    header.sampleRate = header.version == 1 ? Mpeg1Hz[hzIndex] : Mpeg1Hz[hzIndex] / 2;
+    return header;
+}
+
+// An MP3 keeps the sample rate chosen for it at every bit rate (the encoder would otherwise resample low
+// bit rates); at 22050 Hz the bit rates above MPEG-2's highest come out at 160 kbit/s.
+TEST(Mp3ExportRate, TheFileHasTheChosenSampleRateAtEveryBitRate) {
+    Qvk::Editor editor;
+    Qvk::Project* project = editor.newProject(new Qvk::Instrument());
+    ASSERT_NE(project, nullptr);
+    project->getTracks()[0]->addEvent(new Qvk::Track::NoteEvent(60, 0, 48));
+    TestSupport::TempDir dir;
+
+    struct Case {
+        int sampleRate;
+        int bitrate;
+        Mp3FrameHeader written;
+    };
+    const Case cases[] = {
+        {44100, 32, {1, 32, 44100}},   {44100, 64, {1, 64, 44100}}, {48000, 32, {1, 32, 48000}},
+        {44100, 320, {1, 320, 44100}}, {22050, 32, {2, 32, 22050}}, {22050, 160, {2, 160, 22050}},
+        {22050, 320, {2, 160, 22050}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sampleRate) + " Hz, " + std::to_string(c.bitrate) + " kbit/s");
+        const std::string path =
+            dir.file("out-" + std::to_string(c.sampleRate) + "-" + std::to_string(c.bitrate) + ".mp3");
+        AudioExporter exporter(&editor);
+        exporter.m_format = 1;
+        exporter.m_sampleRate = c.sampleRate;
+        exporter.m_bitrate = c.bitrate;
+        exporter.m_tailSeconds = 0.2f;
+        exporter.m_outputPath = Orv::U8String(path.c_str());
+        exporter.beginRender();
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return exporter.getState() == AudioExporter::Finished; }, 120));
+        ASSERT_TRUE(exporter.m_result);
+        const Mp3FrameHeader header = FirstMp3Frame(path);
+        EXPECT_EQ(header.version, c.written.version);
+        EXPECT_EQ(header.bitrate, c.written.bitrate);
+        EXPECT_EQ(header.sampleRate, c.written.sampleRate);
+        exporter.reset();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "qvkeditor/audio/Wave.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/Instrument.h"
+#include "qvkeditor/midi/MidiImporter.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
@@ -220,51 +221,146 @@ TEST_F(MidiExportTest, IssueFiltersDropFlaggedAndOutOfRangeNotes) {
     }
 }
 
-TEST_F(MidiExportTest, ProgramSlotsAreSharedByPreset) {
+TEST_F(MidiExportTest, EachProjectChannelHasAMidiChannelOfItsOwn) {
     Qvk::SoundFont* const font = GmBank("ExportTestBank");
     if (font == nullptr) {
         GTEST_SKIP() << DebianGmBank << " (Debian package timgm6mb-soundfont) is not installed";
     }
     const int piano = PresetIndex(*font, 0, 0);
-    const int musicBox = PresetIndex(*font, 0, 10);
+    const int bass = PresetIndex(*font, 0, 32);
     const int flute = PresetIndex(*font, 0, 73);
+    const int drums = PresetIndex(*font, 128, 0);
     ASSERT_GE(piano, 0);
-    ASSERT_GE(musicBox, 0);
+    ASSERT_GE(bass, 0);
     ASSERT_GE(flute, 0);
+    ASSERT_GE(drums, 0);
 
-    // Channel 0 plays the piano (bank 0, program 0): the first free slot, which stays free.
+    // The melody on the piano (bank 0, program 0) and the bass must not share a MIDI channel.
     project->getChannel(0)->setTimbre(Qvk::Timbre("ExportTestBank", piano));
-    Channel* const boxA = addChannel();
-    boxA->setTimbre(Qvk::Timbre("ExportTestBank", musicBox));
-    Channel* const boxB = addChannel();
-    boxB->setTimbre(Qvk::Timbre("ExportTestBank", musicBox));
-    Channel* const flutes = addChannel();
-    flutes->setTimbre(Qvk::Timbre("ExportTestBank", flute));
+    Channel* const bassChannel = addChannel();
+    bassChannel->setTimbre(Qvk::Timbre("ExportTestBank", bass));
+    Channel* const secondPiano = addChannel(); // the same preset on another channel: still a channel of its own
+    secondPiano->setTimbre(Qvk::Timbre("ExportTestBank", piano));
+    Channel* const kit = addChannel();
+    kit->setTimbre(Qvk::Timbre("ExportTestBank", drums));
     Channel* const outside = addChannel();
     outside->setTimbre(Qvk::Timbre("ExportTestBank", font->getPresets().size() + 5));
-    Channel* const silent = addChannel(); // a font the manager does not have
-    silent->setTimbre(Qvk::Timbre("NoSuchBank", 0));
+    Channel* const flutes = addChannel();
+    flutes->setTimbre(Qvk::Timbre("ExportTestBank", flute));
 
     addNote(firstTrack, 70, 0, 10);
-    addNote(addTrack(boxA->getId()), 71, 0, 10);
-    addTrack(boxB->getId()); // no notes: still a Program Change and End of Track
-    addNote(addTrack(flutes->getId()), 72, 0, 10);
+    addNote(addTrack(bassChannel->getId()), 40, 0, 10);
+    addNote(addTrack(0), 72, 0, 10); // a second track on the melody's channel
+    addTrack(secondPiano->getId());  // no notes: still a Program Change and End of Track
+    addNote(addTrack(kit->getId()), 36, 0, 10);
     addNote(addTrack(outside->getId()), 73, 0, 10);
-    addNote(addTrack(silent->getId()), 74, 0, 10);
     addNote(addTrack(999), 75, 0, 10); // names no channel
+    addNote(addTrack(flutes->getId()), 80, 0, 10);
 
     const Lines csv = exportCsv();
     EXPECT_EQ(trackLines(csv, 2),
               (Lines{"0, Program_c, 0, 0", "0, Note_on_c, 0, 70, 127", "10, Note_off_c, 0, 70, 0", "10, End_track"}));
     EXPECT_EQ(trackLines(csv, 3),
-              (Lines{"0, Program_c, 0, 10", "0, Note_on_c, 0, 71, 127", "10, Note_off_c, 0, 71, 0", "10, End_track"}));
-    EXPECT_EQ(trackLines(csv, 4), (Lines{"0, Program_c, 0, 10", "0, End_track"}));
-    EXPECT_EQ(trackLines(csv, 5),
-              (Lines{"0, Program_c, 1, 73", "0, Note_on_c, 1, 72, 127", "10, Note_off_c, 1, 72, 0", "10, End_track"}));
-    // A preset index past the font's list and a missing font: no Program Change, MIDI channel 0.
-    EXPECT_EQ(trackLines(csv, 6), (Lines{"0, Note_on_c, 0, 73, 127", "10, Note_off_c, 0, 73, 0", "10, End_track"}));
-    EXPECT_EQ(trackLines(csv, 7), (Lines{"0, Note_on_c, 0, 74, 127", "10, Note_off_c, 0, 74, 0", "10, End_track"}));
-    EXPECT_EQ(trackLines(csv, 8), (Lines{"0, Note_on_c, 0, 75, 127", "10, Note_off_c, 0, 75, 0", "10, End_track"}));
+              (Lines{"0, Program_c, 1, 32", "0, Note_on_c, 1, 40, 127", "10, Note_off_c, 1, 40, 0", "10, End_track"}));
+    EXPECT_EQ(trackLines(csv, 4),
+              (Lines{"0, Program_c, 0, 0", "0, Note_on_c, 0, 72, 127", "10, Note_off_c, 0, 72, 0", "10, End_track"}));
+    EXPECT_EQ(trackLines(csv, 5), (Lines{"0, Program_c, 2, 0", "0, End_track"}));
+    // A drum kit plays on channel 10 (9 counted from 0).
+    EXPECT_EQ(trackLines(csv, 6),
+              (Lines{"0, Program_c, 9, 0", "0, Note_on_c, 9, 36, 127", "10, Note_off_c, 9, 36, 0", "10, End_track"}));
+    // A preset index past the font's list counts as no font, and a track naming no channel has none: no
+    // Program Change, each on a channel of its own all the same.
+    EXPECT_EQ(trackLines(csv, 7), (Lines{"0, Note_on_c, 3, 73, 127", "10, Note_off_c, 3, 73, 0", "10, End_track"}));
+    EXPECT_EQ(trackLines(csv, 8), (Lines{"0, Note_on_c, 4, 75, 127", "10, Note_off_c, 4, 75, 0", "10, End_track"}));
+    EXPECT_EQ(trackLines(csv, 9),
+              (Lines{"0, Program_c, 5, 73", "0, Note_on_c, 5, 80, 127", "10, Note_off_c, 5, 80, 0", "10, End_track"}));
+}
+
+TEST_F(MidiExportTest, MelodicChannelsSkipTheDrumChannelAndShareOnlyWhenAllAreTaken) {
+    Qvk::SoundFont* const font = GmBank("ExportTestBank");
+    if (font == nullptr) {
+        GTEST_SKIP() << DebianGmBank << " (Debian package timgm6mb-soundfont) is not installed";
+    }
+    // Channel 0 and seventeen more, each with program 0 to 17 (all in the General MIDI bank).
+    project->getChannel(0)->setTimbre(Qvk::Timbre("ExportTestBank", PresetIndex(*font, 0, 0)));
+    addNote(firstTrack, 60, 0, 10);
+    for (int program = 1; program < 18; ++program) {
+        Channel* const channel = addChannel();
+        channel->setTimbre(Qvk::Timbre("ExportTestBank", PresetIndex(*font, 0, program)));
+        addNote(addTrack(channel->getId()), 60, 0, 10);
+    }
+    // An eighteenth melodic channel with program 5 again: it shares the channel that holds program 5.
+    Channel* const again = addChannel();
+    again->setTimbre(Qvk::Timbre("ExportTestBank", PresetIndex(*font, 0, 5)));
+    addNote(addTrack(again->getId()), 61, 0, 10);
+
+    const Lines csv = exportCsv();
+    std::vector<int> channels;
+    for (int track = 2; track <= 20; ++track) {
+        const Lines lines = trackLines(csv, track);
+        ASSERT_FALSE(lines.empty()) << track;
+        int midiChannel = -1, program = -1;
+        ASSERT_EQ(std::sscanf(lines[0].c_str(), "0, Program_c, %d, %d", &midiChannel, &program), 2) << lines[0];
+        channels.push_back(midiChannel);
+    }
+    // Fifteen channels of their own (9 skipped); past them, the same preset shares, another takes turns.
+    EXPECT_EQ(channels, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 0, 1, 2, 5}));
+}
+
+// A file whose two MIDI tracks play a piano melody and a bass with velocities 100, 1 and 64, imported and
+// exported again with the tracks on a piano and a bass channel: every velocity comes back as it was, and
+// each part on its own MIDI channel with its program.
+TEST_F(MidiExportTest, ImportedVelocitiesChannelsAndProgramsComeBackUnchanged) {
+    Qvk::SoundFont* const font = GmBank("ExportTestBank");
+    if (font == nullptr) {
+        GTEST_SKIP() << DebianGmBank << " (Debian package timgm6mb-soundfont) is not installed";
+    }
+    const std::string csvmidi = FindTool("csvmidi");
+    ASSERT_FALSE(csvmidi.empty()) << "csvmidi (Debian package midicsv) is not installed";
+    WriteText(m_dir.file("in.csv"), "0, 0, Header, 1, 3, 96\n"
+                                    "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n"
+                                    "2, 0, Start_track\n2, 0, Program_c, 0, 0\n"
+                                    "2, 0, Note_on_c, 0, 72, 100\n2, 96, Note_off_c, 0, 72, 0\n"
+                                    "2, 96, Note_on_c, 0, 74, 1\n2, 192, Note_off_c, 0, 74, 0\n"
+                                    "2, 192, End_track\n"
+                                    "3, 0, Start_track\n3, 0, Program_c, 1, 32\n"
+                                    "3, 0, Note_on_c, 1, 48, 64\n3, 192, Note_off_c, 1, 48, 0\n"
+                                    "3, 192, End_track\n0, 0, End_of_file\n");
+    ASSERT_EQ(RunTool({csvmidi, m_dir.file("in.csv"), m_dir.file("in.mid")}), 0);
+
+    // A project of the plain instrument has a wide range: nothing moves or drops. Its first channel plays the
+    // piano; the bass track goes to a channel of its own with the bass preset.
+    Qvk::Editor gm;
+    ASSERT_NE(gm.newProject(new Qvk::Instrument()), nullptr);
+    Project& song = *gm.getProject();
+    Qvk::MidiImporter importer(&gm);
+    importer.filePath = Orv::U8String(m_dir.file("in.mid").c_str());
+    importer.transposeMode = 0;
+    ASSERT_EQ(importer.execute().code(), 0);
+    ASSERT_EQ(song.getTracksCount(), 2u);
+    song.getChannel(song.getTracks()[0]->getChannelID())
+        ->setTimbre(Qvk::Timbre("ExportTestBank", PresetIndex(*font, 0, 0)));
+    auto* const bassChannel = new Channel();
+    ASSERT_NE(song.addChannel(bassChannel), Project::AutoId);
+    bassChannel->setTimbre(Qvk::Timbre("ExportTestBank", PresetIndex(*font, 0, 32)));
+    song.getTracks()[1]->setChannelID(bassChannel->getId());
+
+    MidiExporter exporter(&gm);
+    exporter.exportOutOfRange = true;
+    const Lines csv = exportCsv(exporter);
+    std::string shown;
+    for (const std::string& line : csv) {
+        shown += line + "\n";
+    }
+    SCOPED_TRACE("midicsv of the exported file:\n" + shown);
+    Lines notes;
+    for (const std::string& line : csv) {
+        if (line.find("Program_c") != std::string::npos || line.find("Note_on_c") != std::string::npos) {
+            notes.push_back(line);
+        }
+    }
+    EXPECT_EQ(notes, (Lines{"2, 0, Program_c, 0, 0", "2, 0, Note_on_c, 0, 72, 100", "2, 96, Note_on_c, 0, 74, 1",
+                            "3, 0, Program_c, 1, 32", "3, 0, Note_on_c, 1, 48, 64"}));
 }
 
 TEST_F(MidiExportTest, WriteFailuresAreReported) {
