@@ -346,7 +346,7 @@ void Application::openMainWindow() {
     }
 
     if (m_usage_info.isFirstWelcome()) {
-        return; // FIXME: the first welcome panel shows in the main window
+        return; // the main window shows the first start's welcome panel, which opens its own song
     }
     Orv::SClass* projectClass = DefaultProjectClass(m_user_config.defaultInitProject);
     if (m_startup_file.size() > 1) {
@@ -501,9 +501,9 @@ void Application::onTick(float delta) {
         m_tutorial->tick(delta);
     }
     Player* player = m_editor != nullptr ? m_editor->getPlayer() : nullptr;
-    // FIXME: sample only while the main window holds a project editor, once it has one.
-    const bool playing =
-        m_main_window.get() != nullptr && player != nullptr && m_editor->getProject() != nullptr && player->isPlaying();
+    // Frame rates count as "while playing" only with a project editor in the main window.
+    const bool playing = m_main_window.get() != nullptr && m_main_window->getProjectEditor() != nullptr &&
+                         player != nullptr && m_editor->getProject() != nullptr && player->isPlaying();
     m_frame_rate.addFrame(delta, playing);
 
     if (player != nullptr && player->isVolumeProtectionTriggered()) {
