@@ -532,10 +532,13 @@ TEST_F(PreferencesWindowXServerTest, AudioPageShowsTheOpenJackDeviceAndReopensWh
     EXPECT_EQ(config(".audio.buffer_size"), "256");
     EXPECT_EQ(audio->getBufferSize(), 256);
     EXPECT_EQ(panel.getLatencyLabel()->getText(), U8String("延迟: 5ms"));
+    // The JACK server runs at 44100 Hz and refuses 22050: the device opens at its own rate, the choice is kept,
+    // and the latency is that of what runs.
     ASSERT_NO_FATAL_FAILURE(choose(panel.getSampleRateBox(), 0));
     EXPECT_EQ(config(".audio.freq"), "22050");
-    EXPECT_EQ(audio->getFreq(), 22050);
-    EXPECT_EQ(panel.getLatencyLabel()->getText(), U8String("延迟: 11ms"));
+    EXPECT_TRUE(audio->isOpened());
+    EXPECT_EQ(audio->getFreq(), 44100);
+    EXPECT_EQ(panel.getLatencyLabel()->getText(), U8String("延迟: 5ms"));
 
     // The device list reports every choice, also of the device already open.
     audio->close();

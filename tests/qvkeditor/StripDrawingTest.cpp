@@ -432,7 +432,8 @@ TEST_F(StripDrawingTest, HostileValuesCannotRunAway) {
         {"page 1 x 1 mm", [](StripProject& s) { s.style().page_size = PaperSize(1, 1); }, false},
         {"page too short for a grid step", [](StripProject& s) { s.style().page_size = PaperSize(210, 70); }, true},
         {"page huge", [](StripProject& s) { s.style().page_size = PaperSize(INT_MAX, INT_MAX); }, false},
-        {"page tall", [](StripProject& s) { s.style().page_size = PaperSize(210, 900000); }, true},
+        // Taller than a PDF page can be (5080 mm a side): refused with a notice rather than drawn unprintable.
+        {"page tall", [](StripProject& s) { s.style().page_size = PaperSize(210, 900000); }, false},
         {"margin NaN", [&](StripProject& s) { s.style().page_margin.top = nan; }, false},
         {"header huge", [](StripProject& s) { s.style().header_height = 1e9f; }, false},
         {"strip margin negative", [](StripProject& s) { s.style().strip_left_right_margin = -500.0f; }, true},
