@@ -5,6 +5,7 @@
 #include "app/shell/Application.h"
 #include "app/shell/AutoSaver.h"
 #include "app/shell/ExampleProjectsPkgReader.h"
+#include "app/shell/StartPanelParts.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/io/SFile.h"
@@ -245,13 +246,19 @@ void UIProjectsWindow_ProjectItem::onConstruct(Orv::SAbstractConstructArgs* args
     StyleOf<Orv::SWidget_Style>(iconBoxArgs).Margin(Orv::SRectF(8.0f), false);
     iconBoxArgs[Make<Orv::SSvgIcon>(iconArgs)];
 
-    Orv::SLabel::ConstructArgs titleArgs = LabelArgs(m_entry.title, Orv::SRectF(4.0f, 10.0f, 0.0f, 4.0f));
-    StyleOf<Orv::SLabel_Style>(titleArgs).AutoWarp(true, false).Fill(true, false);
+    // One line, shortened with an ellipsis to the row: a long file name would otherwise wrap past the row.
+    const Orv::U8String title =
+        m_entry.title.len() > StartPanelParts::MaxRowCharacters
+            ? m_entry.title.substring(0, StartPanelParts::MaxRowCharacters) + Orv::U8String("..")
+            : m_entry.title;
+    Orv::SLabel::ConstructArgs titleArgs = LabelArgs(title, Orv::SRectF(4.0f, 10.0f, 0.0f, 4.0f));
+    StyleOf<Orv::SLabel_Style>(titleArgs).TextOverflow(Orv::ETextOverflow::Ellipsis, false).Fill(true, false);
     Orv::SLabel::ConstructArgs dateArgs = LabelArgs(m_entry.date, Orv::SRectF(4.0f, 0.0f, 0.0f, 10.0f));
     StyleOf<Orv::SLabel_Style>(dateArgs).FontSize(10, false);
     Orv::SStackBox::ConstructArgs textArgs = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(textArgs).Fill(true, false).Margin(Orv::SRectF(0.0f, 0.0f, 8.0f, 0.0f), false);
-    textArgs[Make<Orv::SLabel>(titleArgs)];
+    m_title_label = Make<Orv::SLabel>(titleArgs);
+    textArgs[m_title_label];
     textArgs[Make<Orv::SLabel>(dateArgs)];
 
     Orv::SLabel::ConstructArgs openLabelArgs = Orv::SLabel::MakeConstructArgs();

@@ -92,6 +92,7 @@ public:
     uint32_t getExamplePosition() const { return m_entry.examplePosition; }
     uint32_t getExampleSize() const { return m_entry.exampleSize; }
     Orv::SBorder* getOpenButton() const { return m_open_button; }
+    Orv::SLabel* getTitleLabel() const { return m_title_label; }
 
     // What "打开" does: opens the auto-save (with the recovery notice when it opened) or the example, then
     // destroys the window (freed later, not during the click).
@@ -106,6 +107,7 @@ private:
     UIProjectsWindow* m_window = nullptr; // the window that lists the item
     UIProjectsWindow::Entry m_entry;
     Orv::SBorder* m_open_button = nullptr; // child, owned by the widget tree
+    Orv::SLabel* m_title_label = nullptr;  // child, owned by the widget tree
 };
 
 class UIProjectsWindow_ProjectItem::ConstructArgs : public Orv::SBorder::ConstructArgs {

@@ -169,6 +169,26 @@ TEST_F(ProjectsWindowXServerTest, AnAutoSaveOpensByItsButtonWithTheRecoveryNotic
     EXPECT_EQ(mappedCount("自动备份"), 0);
 }
 
+TEST_F(ProjectsWindowXServerTest, ALongNameStaysOnItsRowWithAnEllipsis) {
+    const std::string longName = "AutoSaved-" + std::string(200, 'x');
+    saveCopy(longName + ".qvp", kBaseTime);
+    saveCopy("AutoSaved-Short.qvp", kBaseTime - 60);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    UIProjectsWindow* window = openWindow(&Qvk::Application::showAutoSavedProjectsWindow, "自动备份");
+    ASSERT_NE(window, nullptr);
+    const auto& items = window->getItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(std::string(items[0]->getTitle().data()), longName) << "the entry keeps the whole name";
+    Orv::SLabel* title = items[0]->getTitleLabel();
+    ASSERT_NE(title, nullptr);
+    // One line inside the row, left of the open button, as tall as a short name's, and the row too.
+    const auto& label = title->getGeometry();
+    EXPECT_FLOAT_EQ(label.getSize().y, items[1]->getTitleLabel()->getGeometry().getSize().y);
+    const auto& button = items[0]->getOpenButton()->getGeometry();
+    EXPECT_LE(label.getAbsolutePosition().x + label.getSize().x, button.getAbsolutePosition().x + 0.5f);
+    EXPECT_FLOAT_EQ(items[0]->getGeometry().getSize().y, items[1]->getGeometry().getSize().y);
+}
+
 TEST_F(ProjectsWindowXServerTest, AGoneOrBrokenAutoSaveIsReportedWithoutTheRecoveryNotice) {
     const std::string path = saveCopy("AutoSaved-Gone.qvp", kBaseTime);
     ASSERT_NO_FATAL_FAILURE(launch());
