@@ -1,5 +1,6 @@
 #include "orvapp/platform/PlatformClipboard.h"
 
+#include "orvapp/platform/ClipboardReplies.h"
 #include "orvcore/log/SConsole.h"
 
 #include <SDL2/SDL.h>
@@ -21,9 +22,6 @@ namespace Orv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A received transfer larger than this is dropped: no clipboard text needs a quarter of a gigabyte.
-constexpr size_t MaxReceived = size_t(256) << 20;
 
 bool SdlRunsOnX11() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
@@ -252,7 +250,7 @@ private:
             m_read_ticket = m_read_requested;
             m_read_queue = m_read_targets;
             m_read_index = 0;
-            m_received.clear();
+            m_transfer.take();
             m_incremental = false;
             lock.unlock();
             beginRead();
@@ -269,7 +267,7 @@ private:
         m_read_result = std::move(result);
         m_read_given_target = target;
         m_read_ticket = 0;
-        m_received.clear();
+        m_transfer.take();
         m_incremental = false;
         m_changed.notify_all();
     }
@@ -310,25 +308,36 @@ private:
         XFlush(m_display);
     }
 
+    // What the transfer property held: bytes of format 8, or the size an INCR property announces.
+    struct Taken {
+        Atom type = None;
+        std::optional<std::vector<uint8_t>> bytes;
+        std::optional<uint32_t> incrSize;
+    };
+
     // Reads and deletes the transfer property; false when it could not be read.
-    bool takeProperty(Atom* type, std::vector<uint8_t>* bytes) {
+    bool takeProperty(Taken* taken) {
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
         // The length is in 32-bit units: ask for all of it at once.
-        if (XGetWindowProperty(m_display, m_window, m_property, 0, 0x7FFFFFFF / 4, True, AnyPropertyType, type, &format,
-                               &count, &after, &data) != Success) {
+        if (XGetWindowProperty(m_display, m_window, m_property, 0, 0x7FFFFFFF / 4, True, AnyPropertyType, &taken->type,
+                               &format, &count, &after, &data) != Success) {
             return false;
         }
-        bool ok = format == 8 || (*type == m_incr && format == 32);
-        if (ok && format == 8 && data != nullptr) {
-            bytes->assign(data, data + count);
+        // The library holds a format-32 item in a long and a format-16 one in a short.
+        const size_t itemBytes = format == 8 ? 1 : format == 16 ? sizeof(short) : format == 32 ? sizeof(long) : 0;
+        const ClipboardProperty property{data, data != nullptr ? count * itemBytes : 0, format, count, after};
+        if (taken->type == m_incr) {
+            taken->incrSize = ReadClipboardIncrSize(property);
+        } else {
+            taken->bytes = ReadClipboardBytes(property);
         }
         if (data != nullptr) {
             XFree(data);
         }
-        return ok;
+        return taken->bytes.has_value() || taken->incrSize.has_value();
     }
 
     void handle(const XEvent& event) {
@@ -357,17 +366,19 @@ private:
                 requestNext();
                 break;
             }
-            Atom type = None;
-            std::vector<uint8_t> bytes;
-            if (!takeProperty(&type, &bytes) || (type != m_incr && !typeFits(type))) {
+            Taken taken;
+            if (!takeProperty(&taken) || (taken.bytes && !typeFits(taken.type))) {
                 ++m_read_index; // unreadable, or data of another kind than asked for
                 requestNext();
-            } else if (type == m_incr) {
-                // The deletion just done asks the owner for the first chunk.
-                m_incremental = true;
-                m_received.clear();
+            } else if (taken.incrSize) {
+                if (m_transfer.begin(*taken.incrSize) == ClipboardIncrTransfer::Step::TooLarge) {
+                    dropTooLarge();
+                } else {
+                    // The deletion just done asks the owner for the first chunk.
+                    m_incremental = true;
+                }
             } else {
-                finishRead(std::move(bytes), m_read_queue[m_read_index]);
+                finishRead(std::move(taken.bytes), m_read_queue[m_read_index]);
             }
             break;
         }
@@ -377,23 +388,32 @@ private:
                 change.state != PropertyNewValue) {
                 break;
             }
-            Atom type = None;
-            std::vector<uint8_t> chunk;
-            if (!takeProperty(&type, &chunk) || (!chunk.empty() && !typeFits(type))) {
+            // Only bytes continue a transfer: another INCR property is no chunk, and no end of it either.
+            Taken taken;
+            if (!takeProperty(&taken) || !taken.bytes || (!taken.bytes->empty() && !typeFits(taken.type))) {
                 finishRead(std::nullopt, "");
-            } else if (chunk.empty()) {
-                finishRead(std::move(m_received), m_read_queue[m_read_index]); // a zero-length chunk ends it
-            } else if (m_received.size() + chunk.size() > MaxReceived) {
-                SConsole::Get()->log("Clipboard: a transfer of more than 256 MB was dropped", ELogType::Warning);
-                finishRead(std::nullopt, "");
-            } else {
-                m_received.insert(m_received.end(), chunk.begin(), chunk.end());
+                break;
+            }
+            switch (m_transfer.add(taken.bytes->data(), taken.bytes->size())) {
+            case ClipboardIncrTransfer::Step::Done:
+                finishRead(m_transfer.take(), m_read_queue[m_read_index]); // a zero-length chunk ends it
+                break;
+            case ClipboardIncrTransfer::Step::TooLarge:
+                dropTooLarge();
+                break;
+            case ClipboardIncrTransfer::Step::More:
+                break;
             }
             break;
         }
         default:
             break;
         }
+    }
+
+    void dropTooLarge() {
+        SConsole::Get()->log("Clipboard: a transfer of more than 256 MB was dropped", ELogType::Warning);
+        finishRead(std::nullopt, "");
     }
 
     // Some owners (xclip) answer every target with their one kind of data: only the kind asked for is taken,
@@ -501,7 +521,7 @@ private:
     size_t m_read_index = 0;
     Atom m_read_atom = None;
     bool m_incremental = false;
-    std::vector<uint8_t> m_received;
+    ClipboardIncrTransfer m_transfer;
 };
 
 } // namespace
