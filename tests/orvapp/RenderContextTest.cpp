@@ -13,6 +13,7 @@
 #include "orvcore/geometry/SRect.h"
 #include "orvcore/geometry/SSize.h"
 #include "orvcore/math/SMatrix4x4.h"
+#include "tests/orvapp/GraphicsSupport.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
@@ -29,14 +30,8 @@ using namespace Orv;
 using TestSupport::Picture;
 using TestSupport::Rgba;
 
-struct Destroy {
-    template <typename T> void operator()(T* object) const {
-        if (object != nullptr) {
-            object->destroy();
-        }
-    }
-};
-template <typename T> using Owned = std::unique_ptr<T, Destroy>;
+// One deleter for renderer objects, shared with the graphics tests (a unity batch may hold both).
+using GraphicsTest::Owned;
 
 // Pixel coordinates of a w x h target (origin top-left, y down) onto clip space, for the shader's
 // row-vector-times-stored-matrix convention.
