@@ -123,7 +123,7 @@ protected:
         s_server->xdotool({"windowactivate", "--sync", xid});
         // SDL sends keys to the window it has seen take the focus; a key before that is lost.
         pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
-        s_server->xdotool({"key", "--window", xid, name});
+        s_server->pressKeys({"--window", xid, name});
         settleInput();
     }
     // Returns once the input that the X tools have sent so far is handled: round trips through the window

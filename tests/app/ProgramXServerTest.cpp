@@ -23,7 +23,7 @@ protected:
         TestSupport::WaitUntil(
             [&] {
                 s_server->xdotool({"windowactivate", "--sync", notice});
-                s_server->xdotool({"key", "--window", notice, "Return"});
+                s_server->pressKeys({"--window", notice, "Return"});
                 main = waitForWindow("Quavertonwick", 5.0);
                 return !main.empty() || exited();
             },
@@ -35,7 +35,7 @@ protected:
     std::string waitForExitQuestion() { return waitForWindow("提示", 30.0); }
     void cancelExitQuestion(const std::string& question) {
         s_server->xdotool({"windowactivate", "--sync", question});
-        s_server->xdotool({"key", "--window", question, "Return"});
+        s_server->pressKeys({"--window", question, "Return"});
     }
     void confirmExitQuestion(const std::string& question) {
         const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, question);
@@ -56,12 +56,11 @@ protected:
             30.0);
     }
     // Alt+F4 to the window, once it is active; whether it could be activated. The window may be gone before
-    // xdotool sends the keys' release: they are released, or they stay held on the server and the next
-    // program's first window hears the window manager's Alt+F4 from their repeat.
+    // xdotool sends the keys' release: pressKeys releases them again, or they would stay held on the server and
+    // the next program's first window would hear the window manager's Alt+F4 from their repeat.
     bool pressAltF4(const std::string& window) {
         const bool active = s_server->xdotool({"windowactivate", "--sync", window});
-        s_server->xdotool({"key", "--window", window, "alt+F4"});
-        s_server->xdotool({"keyup", "F4", "alt"});
+        s_server->pressKeys({"--window", window, "alt+F4"});
         return active;
     }
     std::string property(const std::string& id, const std::string& name) const {
@@ -105,7 +104,7 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
         30.0));
     // The system keys do not close it.
     ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", notice}));
-    ASSERT_TRUE(s_server->xdotool({"key", "--window", notice, "alt+F4"}));
+    ASSERT_TRUE(s_server->pressKeys({"--window", notice, "alt+F4"}));
     TestSupport::WaitUntil([] { return false; }, 1.0);
     EXPECT_FALSE(findWindow(FirstUseTitle).empty()) << "Alt+F4 closed the first-use notice";
     EXPECT_TRUE(findWindow("Quavertonwick").empty());

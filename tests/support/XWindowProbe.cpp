@@ -3,6 +3,7 @@
 #include "orvapp/application/SApplication.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -177,7 +178,7 @@ bool WindowManagerRoundTrip(const XServer& server, double seconds) {
     request.xclient.format = 32;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(display);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = DeadlineIn(seconds);
     for (;;) {
         while (XPending(display) > 0) {
             XEvent event{};
@@ -233,6 +234,52 @@ XWindowRect WindowRect(const XServer& server, const std::string& xid) {
         rect.height = attributes.height;
         return rect;
     });
+}
+
+std::vector<std::string> ReleaseHeldInput(const XServer& server) {
+    Display* display = ConnectionTo(server);
+    if (display == nullptr) {
+        return {};
+    }
+    std::vector<std::string> keys;
+    std::vector<std::string> buttons;
+    Quietly(display, [&] {
+        char map[32] = {};
+        XQueryKeymap(display, map);
+        for (int code = 8; code < 256; ++code) {
+            if ((map[code / 8] >> (code % 8)) & 1) {
+                const char* name = XKeysymToString(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
+                if (name != nullptr) {
+                    keys.emplace_back(name);
+                }
+            }
+        }
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask);
+        const unsigned int buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+        for (int button = 0; button < 5; ++button) {
+            if ((mask & buttonMasks[button]) != 0) {
+                buttons.push_back(std::to_string(button + 1));
+            }
+        }
+        return 0;
+    });
+    if (!keys.empty()) {
+        std::vector<std::string> release = {"keyup"};
+        release.insert(release.end(), keys.begin(), keys.end());
+        server.xdotool(release);
+    }
+    for (const std::string& button : buttons) {
+        server.xdotool({"mouseup", button});
+        keys.push_back("button " + button);
+    }
+    return keys;
 }
 
 } // namespace TestSupport
