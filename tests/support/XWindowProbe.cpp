@@ -236,21 +236,20 @@ XWindowRect WindowRect(const XServer& server, const std::string& xid) {
     });
 }
 
-std::vector<std::string> ReleaseHeldInput(const XServer& server) {
+std::vector<std::string> HeldInput(const XServer& server) {
     Display* display = ConnectionTo(server);
     if (display == nullptr) {
         return {};
     }
-    std::vector<std::string> keys;
-    std::vector<std::string> buttons;
-    Quietly(display, [&] {
+    return Quietly(display, [&] {
+        std::vector<std::string> held;
         char map[32] = {};
         XQueryKeymap(display, map);
         for (int code = 8; code < 256; ++code) {
             if ((map[code / 8] >> (code % 8)) & 1) {
                 const char* name = XKeysymToString(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
                 if (name != nullptr) {
-                    keys.emplace_back(name);
+                    held.emplace_back(name);
                 }
             }
         }
@@ -265,21 +264,27 @@ std::vector<std::string> ReleaseHeldInput(const XServer& server) {
         const unsigned int buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
         for (int button = 0; button < 5; ++button) {
             if ((mask & buttonMasks[button]) != 0) {
-                buttons.push_back(std::to_string(button + 1));
+                held.push_back("button " + std::to_string(button + 1));
             }
         }
-        return 0;
+        return held;
     });
-    if (!keys.empty()) {
-        std::vector<std::string> release = {"keyup"};
-        release.insert(release.end(), keys.begin(), keys.end());
-        server.xdotool(release);
+}
+
+std::vector<std::string> ReleaseHeldInput(const XServer& server) {
+    const std::vector<std::string> held = HeldInput(server);
+    std::vector<std::string> keys = {"keyup"};
+    for (const std::string& name : held) {
+        if (name.rfind("button ", 0) == 0) {
+            server.xdotool({"mouseup", name.substr(7)});
+        } else {
+            keys.push_back(name);
+        }
     }
-    for (const std::string& button : buttons) {
-        server.xdotool({"mouseup", button});
-        keys.push_back("button " + button);
+    if (keys.size() > 1) {
+        server.xdotool(keys);
     }
-    return keys;
+    return held;
 }
 
 } // namespace TestSupport

@@ -39,8 +39,11 @@ void SyncApplicationConnection();
 // answer; whether the answer came within `seconds` (scaled).
 bool WindowManagerRoundTrip(const XServer& server, double seconds = 10.0);
 
-// Releases every key and pointer button the server holds down (through xdotool); what it released (key names,
-// "button N"). A test starts so: a key a test before it left down would repeat into its windows.
+// The keys (their names, as xdotool takes them) and pointer buttons ("button N") the server holds down now.
+std::vector<std::string> HeldInput(const XServer& server);
+
+// Releases every key and pointer button the server holds down (through xdotool); what it released, as HeldInput
+// names it. An X test starts so: a key a test before it left down would repeat into its windows.
 std::vector<std::string> ReleaseHeldInput(const XServer& server);
 
 // Whether the window is viewable (mapped, and its parents too). The queries below ask the server over this
