@@ -53,6 +53,10 @@ protected:
         for (const std::string& held : ReleaseHeldInput(*s_server)) {
             std::fprintf(stderr, "XServerTest: released %s, left held before this test\n", held.c_str());
         }
+        // The window manager done with the windows of the tests before: a new application's connection can take
+        // the id range of one closed before it, so its first windows get the old windows' ids, and the manager
+        // letting go of an old window late would strip the new one of the states it asked for.
+        EXPECT_TRUE(WindowManagerRoundTrip(*s_server)) << "the window manager never answered";
         useDisplay(*s_server);
         // Every test here starts SDL's video, whose GL driver would otherwise be unloaded with its leaks unnamed.
         KeepGLDriverLoaded();

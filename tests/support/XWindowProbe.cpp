@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -170,16 +171,33 @@ bool WindowManagerRoundTrip(const XServer& server, double seconds) {
         XSelectInput(display, asker, PropertyChangeMask);
     }
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    XDeleteProperty(display, asker, extents);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = asker;
-    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XFlush(display);
+    // Answers to an earlier round trip still queued would end this one before the manager has come this far.
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent stale{};
+        XNextEvent(display, &stale);
+    }
+    const auto ask = [&] {
+        XDeleteProperty(display, asker, extents);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = asker;
+        request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+        XFlush(display);
+    };
+    // Asked again every two seconds: on a loaded machine a request has gone unanswered, and the answer to any
+    // later one says as much (the manager handles its events in order).
     const auto deadline = DeadlineIn(seconds);
+    auto nextAsk = std::chrono::steady_clock::now();
     for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextAsk) {
+            ask();
+            nextAsk = now + std::chrono::seconds(2);
+        }
         while (XPending(display) > 0) {
             XEvent event{};
             XNextEvent(display, &event);
@@ -188,13 +206,14 @@ bool WindowManagerRoundTrip(const XServer& server, double seconds) {
                 return true;
             }
         }
+        const auto until = std::min(deadline, nextAsk);
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left.count()));
+        poll(&connection, 1, static_cast<int>(std::max<long long>(1, left.count())));
     }
 }
 
