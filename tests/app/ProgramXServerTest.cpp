@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -72,13 +73,25 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
     start();
     const std::string launch = waitForWindow("Launch");
     ASSERT_FALSE(launch.empty()) << "no launch window\n" << log();
-    const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, launch);
+    // Mapped comes before the program has placed the window and the manager has written its states: both are
+    // waited for (bounded), then checked.
+    TestSupport::XWindowRect rect;
+    TestSupport::WaitUntil([&] {
+        rect = TestSupport::WindowRect(*s_server, launch);
+        return rect.width == 565 && rect.height == 240 && std::abs(rect.x - (1280 - 565) / 2) <= 1 &&
+               rect.y == (800 - 240) / 2;
+    });
     EXPECT_EQ(rect.width, 565);
     EXPECT_EQ(rect.height, 240);
     // Centred on the 1280 x 800 screen.
     EXPECT_NEAR(rect.x, (1280 - 565) / 2, 1);
     EXPECT_EQ(rect.y, (800 - 240) / 2);
-    const std::string state = property(launch, "_NET_WM_STATE");
+    std::string state;
+    TestSupport::WaitUntil([&] {
+        state = property(launch, "_NET_WM_STATE");
+        return state.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
+               state.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+    });
     EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
     EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
     screenshot("ProgramXServerTest_LaunchWindow");
@@ -87,7 +100,12 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
     const std::string notice = waitForWindow(FirstUseTitle);
     ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
     EXPECT_TRUE(findWindow("Quavertonwick").empty()) << "the main window came before the notice";
-    const TestSupport::XWindowRect noticeRect = TestSupport::WindowRect(*s_server, notice);
+    TestSupport::XWindowRect noticeRect;
+    TestSupport::WaitUntil([&] {
+        noticeRect = TestSupport::WindowRect(*s_server, notice);
+        return std::abs(noticeRect.x + noticeRect.width / 2.0 - 640.0) <= 2.0 &&
+               std::abs(noticeRect.y + noticeRect.height / 2.0 - 400.0) <= 2.0;
+    });
     EXPECT_NEAR(noticeRect.x + noticeRect.width / 2.0, 640.0, 2.0);
     EXPECT_NEAR(noticeRect.y + noticeRect.height / 2.0, 400.0, 2.0);
     std::string noticePicture;
