@@ -70,11 +70,15 @@ protected:
         return TestSupport::PumpUntil(*m_app, done, seconds);
     }
     // Runs `count` turns of the message loop (each takes one queued event, or steps a frame when none is
-    // queued): for what the program settles within a few turns, where no state tells when it is done.
+    // queued), and on until `count` frames have ticked since the call: for what the program settles within a few
+    // frames, where no state tells when it is done. On a busy machine events queue up, and turns alone could all
+    // go on them.
     void pumpFrames(int count) {
+        TestSupport::FrameCounter frames;
         for (int i = 0; i < count; ++i) {
             m_app->pump();
         }
+        EXPECT_TRUE(pumpUntil([&] { return frames.frames() >= count; })) << "the frames stopped";
     }
     UIMessageWindow* message() const { return dynamic_cast<UIMessageWindow*>(m_app->getMonopolyWindow()); }
     // Waits until the message titled `title` is mapped; its X id, or "".
