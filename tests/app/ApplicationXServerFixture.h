@@ -149,6 +149,9 @@ protected:
         const bool down = std::string(action) == "mousedown";
         if (down || std::string(action) == "mouseup") {
             EXPECT_TRUE(pumpUntil([&] { return m_app->isKeydown(key) == down; })) << action << " reached the program";
+            // The buttons' state is the server's; the event itself can still be held by the window manager (a
+            // press on a window it focuses first), and moves sent now would reach the program before it.
+            settleInput();
         }
     }
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's
