@@ -70,11 +70,15 @@ protected:
         return TestSupport::PumpUntil(*m_app, done, seconds);
     }
     // Runs `count` turns of the message loop (each takes one queued event, or steps a frame when none is
-    // queued): for what the program settles within a few turns, where no state tells when it is done.
+    // queued), and on until `count` frames have ticked since the call: for what the program settles within a few
+    // frames, where no state tells when it is done. On a busy machine events queue up, and turns alone could all
+    // go on them.
     void pumpFrames(int count) {
+        TestSupport::FrameCounter frames;
         for (int i = 0; i < count; ++i) {
             m_app->pump();
         }
+        EXPECT_TRUE(pumpUntil([&] { return frames.frames() >= count; })) << "the frames stopped";
     }
     UIMessageWindow* message() const { return dynamic_cast<UIMessageWindow*>(m_app->getMonopolyWindow()); }
     // Waits until the message titled `title` is mapped; its X id, or "".
@@ -123,7 +127,7 @@ protected:
         s_server->xdotool({"windowactivate", "--sync", xid});
         // SDL sends keys to the window it has seen take the focus; a key before that is lost.
         pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
-        s_server->xdotool({"key", "--window", xid, name});
+        s_server->pressKeys({"--window", xid, name});
         settleInput();
     }
     // Returns once the input that the X tools have sent so far is handled: round trips through the window
@@ -145,6 +149,9 @@ protected:
         const bool down = std::string(action) == "mousedown";
         if (down || std::string(action) == "mouseup") {
             EXPECT_TRUE(pumpUntil([&] { return m_app->isKeydown(key) == down; })) << action << " reached the program";
+            // The buttons' state is the server's; the event itself can still be held by the window manager (a
+            // press on a window it focuses first), and moves sent now would reach the program before it.
+            settleInput();
         }
     }
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's

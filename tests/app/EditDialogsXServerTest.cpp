@@ -210,7 +210,7 @@ TEST_F(EditDialogsXServerTest, CommentWindowTakesTypedWhiteSpaceAsAChange) {
         dialogs->openMarkerSettingWindow(Qvk::EditViewWindows::Comment, false, marker, 0));
     const std::string again = mappedDialog(window);
     clickOn(again, window->getTextEdit());
-    ASSERT_TRUE(s_server->xdotool({"key", "End", "space"}));
+    ASSERT_TRUE(s_server->pressKeys({"End", "space"}));
     ASSERT_TRUE(pumpUntil([&] { return std::string(window->getTextEdit()->getText().data()) == "Fine "; }));
     const uint32_t before = undoCount();
     const SWidgetRef<SAbstractWindow> second(window);
@@ -229,9 +229,9 @@ TEST_F(EditDialogsXServerTest, ScaleWindowAppliesATypedFractionOnlyInFractionMod
     ASSERT_TRUE(pumpUntil([&] { return window->getFractionModeBox()->isChecked(); }));
     pumpFrames(2);
     clickOn(id, window->getDenominatorBox()->getTextEdit());
-    ASSERT_TRUE(s_server->xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(s_server->pressKeys({"ctrl+a"}));
     ASSERT_TRUE(s_server->xdotool({"type", "3"}));
-    ASSERT_TRUE(s_server->xdotool({"key", "Return"}));
+    ASSERT_TRUE(s_server->pressKeys({"Return"}));
     ASSERT_TRUE(pumpUntil([&] { return window->getDenominatorBox()->getValue() == 3; }));
     picture(window, "EditDialogs_ScaleFraction");
     const SWidgetRef<SAbstractWindow> open(window);
@@ -273,7 +273,7 @@ TEST_F(EditDialogsXServerTest, VelocityModeChosenInTheListIsRememberedAndEnterAp
     EXPECT_EQ(window->getUpperBoundBox()->getValue(), 80);
     // Typed past the box's top, the value stays 100.
     clickOn(id, window->getUpperBoundBox()->getTextEdit());
-    ASSERT_TRUE(s_server->xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(s_server->pressKeys({"ctrl+a"}));
     ASSERT_TRUE(s_server->xdotool({"type", "150"}));
     clickOn(id, window->getLowerBoundBox()->getTextEdit()); // the focus leaves: the typed text is taken
     ASSERT_TRUE(pumpUntil([&] { return window->getUpperBoundBox()->getValue() == 100; }))
@@ -284,7 +284,7 @@ TEST_F(EditDialogsXServerTest, VelocityModeChosenInTheListIsRememberedAndEnterAp
     ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(id); }));
 
     const SWidgetRef<SAbstractWindow> second(window);
-    ASSERT_TRUE(s_server->xdotool({"key", "--window", id, "Return"}));
+    ASSERT_TRUE(s_server->pressKeys({"--window", id, "Return"}));
     ASSERT_TRUE(pumpUntil([&] { return Gone(second); }));
     for (Track::NoteEvent* note : notes()) {
         EXPECT_GE(note->getVelocity(), 0.75f);

@@ -680,7 +680,7 @@ TEST_F(MidiImportWindowTest, EnterImportsWithTheDefaultsAndOneUndoTakesItAllBack
     s_server->xdotool({"windowactivate", "--sync", xid});
     // SDL sends keys to the window it has seen take the focus.
     ASSERT_TRUE(pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }));
-    ASSERT_TRUE(s_server->xdotool({"key", "--window", xid, "Return"}));
+    ASSERT_TRUE(s_server->pressKeys({"--window", xid, "Return"}));
     EXPECT_TRUE(pumpUntil([&] { return Gone(ref); }));
     EXPECT_TRUE(posted.empty()) << posted.front().title << " " << posted.front().text;
     // Overwritten: the two tracks of the file, unmerged, in place of the project's own.

@@ -304,19 +304,19 @@ TEST_F(FileDialogXServerTest, RealZenityReturnsTheTypedPathAndEscapeCancels) {
             s_server->run({"import", "-window", "root",
                            "png32:" + (TestSupport::TestOutputDir() / "FileDialogXServerTest_Open.png").string()});
             // The location entry first: a "/" typed into the list opens it and loses the next key.
-            s_server->xdotool({"key", "ctrl+l"});
+            s_server->pressKeys({"ctrl+l"});
             s_server->xdotool({"type", song});
             typed = true;
         }
         // The first Return may land while the entry still completes the name.
-        s_server->xdotool({"key", "Return"});
+        s_server->pressKeys({"Return"});
     });
     EXPECT_EQ(chosen.outcome, Outcome::Chosen);
     EXPECT_EQ(chosen.path, song);
 
     const FileDialog::Result cancelled = runDriven(open, [&](const std::string& id) {
         s_server->xdotool({"windowactivate", "--sync", id});
-        s_server->xdotool({"key", "Escape"});
+        s_server->pressKeys({"Escape"});
     });
     EXPECT_EQ(cancelled.outcome, Outcome::Cancelled);
     EXPECT_EQ(cancelled.path, "");

@@ -157,7 +157,7 @@ TEST_F(KeyboardWidgetsXServerTest, CatcherTakesTheNextTypedKeyOnce) {
     clickIn(catcher, SVec2(20.0f, 20.0f));
     ASSERT_TRUE(pumpUntil([&] { return catcher->isCapturing(); })) << "the click gave no focus";
     const std::string log = TestSupport::CapturedLog([&] {
-        s_server->xdotool({"key", "a"});
+        s_server->pressKeys({"a"});
         pumpUntil([&] { return !reported.empty() && !catcher->isCapturing(); });
     });
     EXPECT_THAT(log, testing::HasSubstr(": 65\n"));
@@ -166,10 +166,10 @@ TEST_F(KeyboardWidgetsXServerTest, CatcherTakesTheNextTypedKeyOnce) {
     EXPECT_FALSE(catcher->hasFocused());
 
     // A second key, then a key typed into the edit: once the edit shows it, both keys have been handled.
-    s_server->xdotool({"key", "b"});
+    s_server->pressKeys({"b"});
     clickIn(edit, SVec2(20.0f, 12.0f));
     ASSERT_TRUE(pumpUntil([&] { return edit->hasFocused(); }));
-    s_server->xdotool({"key", "c"});
+    s_server->pressKeys({"c"});
     ASSERT_TRUE(pumpUntil([&] { return edit->getText() == U8String("c"); })) << "the edit took the key";
     EXPECT_THAT(reported, testing::ElementsAre(65)) << "neither key reached the catcher";
     EXPECT_EQ(catcher->getKey(), 65);

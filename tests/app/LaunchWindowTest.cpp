@@ -144,9 +144,13 @@ TEST_F(LaunchWindowTest, ShowsItsPanelOnTopWithoutATaskbarEntry) {
     m_window->show(Orv::EWindowShowMode::Normal);
     const std::string id = xidOf(m_window->getAppWindow());
     ASSERT_TRUE(pumpUntil([&] { return mapped(id); }));
-    const std::string state = s_server->run({"xprop", "-id", id, "_NET_WM_STATE"});
-    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
-    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+    // The window manager writes the states in its own time after the window is mapped: waited for.
+    std::string state;
+    EXPECT_TRUE(pumpUntil([&] {
+        state = s_server->run({"xprop", "-id", id, "_NET_WM_STATE"});
+        return state.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
+               state.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+    })) << state;
     const TestSupport::XWindowRect rect = geometry(id);
     EXPECT_EQ(rect.width, 565);
     EXPECT_EQ(rect.height, 240);

@@ -118,11 +118,6 @@ protected:
         std::filesystem::create_directories(folder);
         return folder;
     }
-    void pumpFrames(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            m_app->pump();
-        }
-    }
     // The next file dialog picks `path` ("" cancels it).
     void answerDialog(const std::string& path) {
         Qvk::FileDialog::Result result;

@@ -207,7 +207,7 @@ protected:
         tap("Delete", SKey::Delete);
         ASSERT_TRUE(editor()->getProject()->isModified());
         // The question takes the focus, so the key's release goes to it.
-        ASSERT_TRUE(s_server->xdotool({"key", keys}));
+        ASSERT_TRUE(s_server->pressKeys({keys}));
         ASSERT_TRUE(pumpUntil([&] { return message() != nullptr; }, 20.0));
         EXPECT_EQ(std::string(message()->getText().data()), "是否保存更改到 keys.qvp?");
         ASSERT_TRUE(pressMessageButton(2)); // cancel

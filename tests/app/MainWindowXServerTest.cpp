@@ -114,11 +114,6 @@ protected:
     Qvk::UIProjectEditor* editor() const { return window()->getProjectEditor(); }
     std::string home() const { return m_home->path().string(); }
 
-    void pumpFrames(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            m_app->pump();
-        }
-    }
     // Answers the message on screen with its default button and waits until no message is queued.
     void answerMessage() {
         ASSERT_TRUE(pumpUntil([&] {

@@ -134,7 +134,7 @@ protected:
         s_server->xdotool({"windowactivate", "--sync", xid});
         // SDL sends keys to the window it has seen take the focus.
         pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
-        s_server->xdotool({"key", "--window", xid, name});
+        s_server->pressKeys({"--window", xid, name});
         settleInput();
     }
     // A click on the middle of a widget of the message window `xid`.

@@ -178,10 +178,10 @@ protected:
     void type(SWidget* field, const std::string& text) {
         reveal(field);
         click(field);
-        s_server->xdotool({"key", "ctrl+a"});
+        s_server->pressKeys({"ctrl+a"});
         // "--": a text starting with "-" is not an option.
         s_server->xdotool({"type", "--", text});
-        s_server->xdotool({"key", "Return"});
+        s_server->pressKeys({"Return"});
         settleInput();
     }
     void clickMessageButton(int index) {
@@ -259,7 +259,7 @@ TEST_F(PreferencesWindowXServerTest, OpensOnceOnTheAudioPageAndWritesEveryChange
     // shows it again when it comes back.
     reveal(undo->getTextEdit());
     click(undo->getTextEdit());
-    s_server->xdotool({"key", "ctrl+a"});
+    s_server->pressKeys({"ctrl+a"});
     s_server->xdotool({"type", "321"});
     settleInput();
     ASSERT_NO_FATAL_FAILURE(showPage("MIDI"));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -23,7 +24,7 @@ protected:
         TestSupport::WaitUntil(
             [&] {
                 s_server->xdotool({"windowactivate", "--sync", notice});
-                s_server->xdotool({"key", "--window", notice, "Return"});
+                s_server->pressKeys({"--window", notice, "Return"});
                 main = waitForWindow("Quavertonwick", 5.0);
                 return !main.empty() || exited();
             },
@@ -35,7 +36,7 @@ protected:
     std::string waitForExitQuestion() { return waitForWindow("提示", 30.0); }
     void cancelExitQuestion(const std::string& question) {
         s_server->xdotool({"windowactivate", "--sync", question});
-        s_server->xdotool({"key", "--window", question, "Return"});
+        s_server->pressKeys({"--window", question, "Return"});
     }
     void confirmExitQuestion(const std::string& question) {
         const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, question);
@@ -56,12 +57,11 @@ protected:
             30.0);
     }
     // Alt+F4 to the window, once it is active; whether it could be activated. The window may be gone before
-    // xdotool sends the keys' release: they are released, or they stay held on the server and the next
-    // program's first window hears the window manager's Alt+F4 from their repeat.
+    // xdotool sends the keys' release: pressKeys releases them again, or they would stay held on the server and
+    // the next program's first window would hear the window manager's Alt+F4 from their repeat.
     bool pressAltF4(const std::string& window) {
         const bool active = s_server->xdotool({"windowactivate", "--sync", window});
-        s_server->xdotool({"key", "--window", window, "alt+F4"});
-        s_server->xdotool({"keyup", "F4", "alt"});
+        s_server->pressKeys({"--window", window, "alt+F4"});
         return active;
     }
     std::string property(const std::string& id, const std::string& name) const {
@@ -73,13 +73,25 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
     start();
     const std::string launch = waitForWindow("Launch");
     ASSERT_FALSE(launch.empty()) << "no launch window\n" << log();
-    const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, launch);
+    // Mapped comes before the program has placed the window and the manager has written its states: both are
+    // waited for (bounded), then checked.
+    TestSupport::XWindowRect rect;
+    TestSupport::WaitUntil([&] {
+        rect = TestSupport::WindowRect(*s_server, launch);
+        return rect.width == 565 && rect.height == 240 && std::abs(rect.x - (1280 - 565) / 2) <= 1 &&
+               rect.y == (800 - 240) / 2;
+    });
     EXPECT_EQ(rect.width, 565);
     EXPECT_EQ(rect.height, 240);
     // Centred on the 1280 x 800 screen.
     EXPECT_NEAR(rect.x, (1280 - 565) / 2, 1);
     EXPECT_EQ(rect.y, (800 - 240) / 2);
-    const std::string state = property(launch, "_NET_WM_STATE");
+    std::string state;
+    TestSupport::WaitUntil([&] {
+        state = property(launch, "_NET_WM_STATE");
+        return state.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
+               state.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+    });
     EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
     EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
     screenshot("ProgramXServerTest_LaunchWindow");
@@ -88,7 +100,12 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
     const std::string notice = waitForWindow(FirstUseTitle);
     ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
     EXPECT_TRUE(findWindow("Quavertonwick").empty()) << "the main window came before the notice";
-    const TestSupport::XWindowRect noticeRect = TestSupport::WindowRect(*s_server, notice);
+    TestSupport::XWindowRect noticeRect;
+    TestSupport::WaitUntil([&] {
+        noticeRect = TestSupport::WindowRect(*s_server, notice);
+        return std::abs(noticeRect.x + noticeRect.width / 2.0 - 640.0) <= 2.0 &&
+               std::abs(noticeRect.y + noticeRect.height / 2.0 - 400.0) <= 2.0;
+    });
     EXPECT_NEAR(noticeRect.x + noticeRect.width / 2.0, 640.0, 2.0);
     EXPECT_NEAR(noticeRect.y + noticeRect.height / 2.0, 400.0, 2.0);
     std::string noticePicture;
@@ -105,7 +122,7 @@ TEST_F(ProgramXServerTest, LaunchWindowThenMaximisedMainWindowThenAltF4Quits) {
         30.0));
     // The system keys do not close it.
     ASSERT_TRUE(s_server->xdotool({"windowactivate", "--sync", notice}));
-    ASSERT_TRUE(s_server->xdotool({"key", "--window", notice, "alt+F4"}));
+    ASSERT_TRUE(s_server->pressKeys({"--window", notice, "alt+F4"}));
     TestSupport::WaitUntil([] { return false; }, 1.0);
     EXPECT_FALSE(findWindow(FirstUseTitle).empty()) << "Alt+F4 closed the first-use notice";
     EXPECT_TRUE(findWindow("Quavertonwick").empty());

@@ -134,10 +134,25 @@ TEST_F(ProgressBar, AStyleOfItsOwnRoundsBothBarsAndIsCopiedWhole) {
     style->m_CornerRadius = SRectCornerF(10.0f);
     style->m_BackgroundColor = SColorF(1.0f, 1.0f, 1.0f);
     style->m_ForegroundColor = SColorF(0.0f, 1.0f, 0.0f);
-    Qvk::UIProgressBar* bar = make(0.5f, style);
+    // The arguments stay alive beside the bar, so that both styles exist while they are compared.
+    Qvk::UIProgressBar::ConstructArgs args = Qvk::UIProgressBar::MakeConstructArgs();
+    args.progress = 0.5f;
+    args.style = SStyleAdaper(style);
+    auto* given = dynamic_cast<Qvk::UIProgressBar_Style*>(args.style.get());
+    ASSERT_NE(given, nullptr);
+    auto* bar = new Qvk::UIProgressBar();
+    bar->construct(&args);
+    place(window, bar, SRectF(50.0f, 50.0f, 100.0f, 20.0f));
+    tick();
     const Qvk::UIProgressBar_Style* own = bar->getStyle();
-    EXPECT_NE(own, style) << "the bar keeps a copy";
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, given) << "the bar keeps a copy";
+    // What the caller does to its style afterwards reaches neither the bar's copy nor its picture.
+    given->m_CornerRadius = SRectCornerF(0.0f);
+    given->m_BackgroundColor = SColorF(0.0f, 0.0f, 1.0f);
+    given->m_ForegroundColor = SColorF(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(own->m_CornerRadius, SRectCornerF(10.0f));
+    EXPECT_EQ(own->m_BackgroundColor, SColorF(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(own->m_ForegroundColor, SColorF(0.0f, 1.0f, 0.0f));
     const Picture picture = frame("progress_bar_rounded");
     EXPECT_TRUE(Near(picture.at(50, 50), empty, 3)) << "rounded corner left open";

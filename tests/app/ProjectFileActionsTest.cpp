@@ -122,10 +122,18 @@ protected:
         before = editor.getProject();
         ASSERT_NE(before, nullptr);
         titleUpdates = 0;
+        // Which projects the editor makes or loads from here on: a freed project's address can come back for
+        // the next one, so "another project" is told by these calls, not by comparing addresses.
+        editor.setProjectChangedCallBack([this](Qvk::Project* project) {
+            if (project != nullptr) {
+                loaded.push_back(project);
+            }
+        });
     }
 
     void expectUnchanged() {
         EXPECT_EQ(editor.getProject(), before);
+        EXPECT_TRUE(loaded.empty()) << "no project was made or loaded";
         EXPECT_EQ(std::string(currentPath.data()), first);
         EXPECT_EQ(recent(), std::vector<std::string>{first});
         EXPECT_EQ(titleUpdates, 0);
@@ -140,6 +148,7 @@ protected:
     Qvk::FileDialog::Result dialogAnswer{Outcome::Cancelled, ""};
     std::string first;
     Qvk::Project* before = nullptr;
+    std::vector<Qvk::Project*> loaded; // after openFirst
 };
 
 TEST_F(ProjectFileActionsTest, OpeningSetsPathListTitleAndAcceptsCapitalExtension) {
@@ -389,7 +398,8 @@ TEST_F(ProjectFileActionsTest, ExampleOpensAsMarkedCopyOutsideTheList) {
     ASSERT_EQ(reader.getFiles().size(), 2);
     actions().openExampleProject(reader.getFiles()[0]);
     EXPECT_TRUE(shown.empty()) << shown[0];
-    ASSERT_NE(editor.getProject(), before);
+    ASSERT_EQ(loaded.size(), 1u) << "the example is loaded as a project of its own";
+    ASSERT_EQ(editor.getProject(), loaded[0]);
     EXPECT_EQ(currentPath, Orv::U8String("examples:/welcome-demo.qvp"));
     EXPECT_EQ(editor.getProject()->getStr(), Orv::U8String("examples:/welcome-demo.qvp"));
     EXPECT_TRUE(editor.getProject()->isExampleProject());
@@ -408,6 +418,7 @@ TEST_F(ProjectFileActionsTest, ExampleOpensAsMarkedCopyOutsideTheList) {
     actions().openExampleProject(gone);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], (Shown{"错误", OpenFailed, 2}));
+    EXPECT_EQ(loaded.size(), 1u) << "no other project was made or loaded";
     EXPECT_EQ(editor.getProject(), example);
     EXPECT_EQ(currentPath, Orv::U8String("examples:/welcome-demo.qvp"));
 }

@@ -83,7 +83,7 @@ protected:
         // SDL sends keys to the window it has seen take the focus.
         pumpUntil([&] { return TestSupport::HasKeyboardFocus(xid); }, 10.0);
         for (const std::string& name : names) {
-            s_server->xdotool({"key", "--window", xid, name});
+            s_server->pressKeys({"--window", xid, name});
             settleInput();
         }
     }

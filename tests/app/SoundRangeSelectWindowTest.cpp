@@ -27,6 +27,7 @@
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
 #include "tests/qvkeditor/JackTestServer.h"
+#include "tests/support/Wait.h"
 
 #include <SDL2/SDL.h>
 #include <gmock/gmock.h>
@@ -353,7 +354,7 @@ TEST_F(SoundRangeWindow, MadeByName) {
 
 // Polls `done` until it holds or `seconds` pass.
 template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = TestSupport::DeadlineIn(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

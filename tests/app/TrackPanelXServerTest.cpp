@@ -155,19 +155,21 @@ protected:
         return widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
     }
     Orv::SGuiContext* context() const { return window()->getContext(); }
+    // Each step is followed by a frame, whose pointer pass finds the widget under the pointer: one turn of the
+    // loop can go on an X event that was queued instead.
     void moveTo(Orv::SVec2 at) {
         context()->onMouseMove(at);
-        m_app->pump();
+        tickFrames(1);
     }
     void press(Orv::SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         context()->onMouseEnter(at);
         moveTo(at);
         context()->onMouseDown(button, at);
-        m_app->pump();
+        tickFrames(1);
     }
     void release(Orv::SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         context()->onMouseUp(button, at);
-        m_app->pump();
+        tickFrames(1);
     }
     void click(Orv::SVec2 at, Orv::EMouseButton button = Orv::EMouseButton::Left) {
         press(at, button);

@@ -343,7 +343,7 @@ TEST_F(VelocityLaneXServerTest, PressesThatRunNoCommand) {
     moveTo(overChord(q * 2, h - 1.0f));
     button("mousedown");
     EXPECT_TRUE(reaches(a[0], 0.0f)) << "live";
-    s_server->xdotool({"key", "Delete"});
+    s_server->pressKeys({"Delete"});
     takeInput();
     EXPECT_FALSE(lane()->isDragging());
     EXPECT_FLOAT_EQ(a[0]->getVelocity(), 0.5f);

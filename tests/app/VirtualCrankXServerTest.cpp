@@ -171,9 +171,13 @@ TEST_F(VirtualCrankXServerTest, OpensFramelessOnTopAtTheMainWindowAndOpeningAgai
                   frame.find("no such atom") != std::string::npos,
               true)
         << "no frame from the window manager: " << frame;
-    const std::string state = s_server->run({"xprop", "-id", xid, "_NET_WM_STATE"});
-    EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
-    EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+    // The window manager writes the states in its own time after the window is mapped: waited for.
+    std::string state;
+    EXPECT_TRUE(pumpUntil([&] {
+        state = s_server->run({"xprop", "-id", xid, "_NET_WM_STATE"});
+        return state.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
+               state.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+    })) << state;
 
     const std::string path = (TestSupport::TestOutputDir() / "VirtualCrank_Window.png").string();
     s_server->run({"import", "-window", "root", "-crop",

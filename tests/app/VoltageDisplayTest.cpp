@@ -13,6 +13,7 @@
 #include "qvkeditor/project/Project.h"
 #include "tests/qvkeditor/JackTestServer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(VoltageDisplay, WithoutASourceDrawsAnEmptyMeter) {
 
 // Polls `done` until it holds or `seconds` pass.
 template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = TestSupport::DeadlineIn(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

@@ -3,6 +3,7 @@
 #include "orvapp/platform/PlatformWindow.h"
 #include "orvapp/window/SApplication_Impl.h"
 #include "tests/orvapp/AppWindowTestSupport.h"
+#include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 
 #include <SDL2/SDL.h>
@@ -25,6 +26,7 @@ class AppWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         m_environment.set("SDL_VIDEODRIVER", "offscreen");
+        TestSupport::KeepGLDriverLoaded(); // SDL's video would unload it, and its leaks with their names
         m_app = std::make_unique<Orv::SApplication>();
         ASSERT_TRUE(Orv::PlatformApplication::Get()->hasVideo()) << SDL_GetError();
     }

@@ -104,7 +104,7 @@ TEST_F(AppXServerTest, ClicksKeysWheelAndTypedTextReachTheHandler) {
 
     s_server->xdotool({"windowactivate", "--sync", xid});
     EXPECT_TRUE(pumpUntil([&] { return window->isActive(); })) << "the window never got the focus";
-    ASSERT_TRUE(s_server->xdotool({"key", "a"}));
+    ASSERT_TRUE(s_server->pressKeys({"a"}));
     EXPECT_TRUE(heard("keyUp 0x41")) << testing::PrintToString(m_log);
     const auto down = std::find(m_log.begin(), m_log.end(), "keyDown 0x41");
     const auto character = std::find(m_log.begin(), m_log.end(), "char 0x61");
@@ -130,13 +130,15 @@ TEST_F(AppXServerTest, TheWindowManagerSeesTitleAndRequestedStates) {
     PlatformWindow* window = openShown("Quavertonwick states", &handler, &style, &xid);
     window->setTitle(Orv::U16String(u"Quavertonwick 属性窗口"));
     ASSERT_FALSE(xid.empty());
+    // The window manager takes the states when it manages the window, or later from the window's request,
+    // whichever it sees first: waited for, as is the title.
     std::string properties;
     EXPECT_TRUE(pumpUntil([&] {
         properties = s_server->run({"xprop", "-id", xid, "_NET_WM_NAME", "_NET_WM_STATE"});
         return properties.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
-               properties.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+               properties.find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos &&
+               properties.find("\"Quavertonwick 属性窗口\"") != std::string::npos;
     })) << properties;
-    EXPECT_NE(properties.find("\"Quavertonwick 属性窗口\""), std::string::npos) << properties;
 
     // A plain window asks for neither state.
     RecordingHandler& plainHandler = newHandler();
@@ -146,6 +148,7 @@ TEST_F(AppXServerTest, TheWindowManagerSeesTitleAndRequestedStates) {
     EXPECT_TRUE(pumpUntil([&] {
         return s_server->run({"xprop", "-root", "_NET_CLIENT_LIST"}).find(plainId) != std::string::npos;
     })) << "the window manager never managed the plain window";
+    EXPECT_TRUE(TestSupport::WindowManagerRoundTrip(*s_server)) << "the window manager never answered";
     const std::string plainStates = s_server->run({"xprop", "-id", plainId, "_NET_WM_STATE"});
     EXPECT_EQ(plainStates.find("_NET_WM_STATE_ABOVE"), std::string::npos) << plainStates;
     EXPECT_EQ(plainStates.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << plainStates;

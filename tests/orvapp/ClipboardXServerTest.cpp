@@ -82,7 +82,7 @@ protected:
     }
     // Types a key combination into the window and pumps until `done` holds.
     bool keysUntil(const std::string& keys, const std::function<bool()>& done) {
-        if (!s_server->xdotool({"key", "--window", m_xid, keys})) {
+        if (!s_server->pressKeys({"--window", m_xid, keys})) {
             return false;
         }
         return pumpUntil(done);

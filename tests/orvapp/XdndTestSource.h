@@ -4,6 +4,8 @@
 // (freedesktop.org XDND version 5), serving the text/uri-list data from its own X connection on a thread
 // while the test pumps the application.
 
+#include "tests/support/Wait.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -81,7 +83,7 @@ private:
         send("XdndEnter", 5L << 24, static_cast<long>(uriList), 0, 0);
         send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, CurrentTime,
              static_cast<long>(atom("XdndActionCopy")));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = TestSupport::DeadlineIn(20.0);
         bool dropped = false;
         while (!m_stop && !m_finished && std::chrono::steady_clock::now() < deadline) {
             if (XPending(display) == 0) {

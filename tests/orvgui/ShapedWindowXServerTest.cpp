@@ -382,11 +382,16 @@ TEST_F(ShapedWindowXServerTest, WhenACompositorComesTheMarginShowsTheShadowAndWh
             return grab("ShapedWindowXServer_MenuComposited", topPanel.left - 10, topPanel.top - 10,
                         subPanel.right - topPanel.left + 20, 260);
         };
+        // Until the whole picture holds: a frame the compositor has not painted yet is black, darker still.
         TestSupport::Picture picture;
         pumpUntil([&] {
             picture = grabComposited();
             for (const Panel& p : {topPanel, subPanel}) {
-                if (screen(picture, (p.left + p.right) / 2, p.bottom + 1).g >= kOwner.g - 8) {
+                const Rgba shadow = screen(picture, (p.left + p.right) / 2, p.bottom + 1);
+                const Rgba corner = screen(picture, p.left, p.top);
+                const Rgba far = screen(picture, p.right + 3, (p.top + p.bottom) / 2);
+                if (shadow.g >= kOwner.g - 8 || shadow.g <= kOwner.g / 2 || corner.r + corner.g + corner.b <= 3 * 40 ||
+                    far.g <= kOwner.g / 2) {
                     return false;
                 }
             }

@@ -122,7 +122,7 @@ protected:
         return s_server->xdotool({"type", "--delay", "40", text}) && pumpUntil(done);
     }
     bool keysUntil(const std::string& keys, const std::function<bool()>& done) {
-        return s_server->xdotool({"key", "--delay", "40", keys}) && pumpUntil(done);
+        return s_server->pressKeys({"--delay", "40", keys}) && pumpUntil(done);
     }
     // Closes the open pop-up and waits until its window has left the screen.
     void closeMenu() {

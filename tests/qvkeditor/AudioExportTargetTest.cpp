@@ -60,9 +60,8 @@ protected:
         exporter.m_outputPath = path.c_str();
         const std::string text = CapturedLog([&] {
             exporter.beginRender();
-            while (exporter.getState() != AudioExporter::Finished) {
-                std::this_thread::yield();
-            }
+            EXPECT_TRUE(WaitFor([&] { return exporter.getState() == AudioExporter::Finished; }))
+                << "the export never finished";
         });
         if (log != nullptr) {
             *log = text;

@@ -31,10 +31,9 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Waits (bounded) until the export's thread is done; a failure where it never was.
 void WaitUntilFinished(const AudioExporter& exporter) {
-    while (exporter.getState() != AudioExporter::Finished) {
-        std::this_thread::yield();
-    }
+    EXPECT_TRUE(WaitFor([&] { return exporter.getState() == AudioExporter::Finished; })) << "the export never finished";
 }
 
 // The frames of a WAV file's data chunk as floats (the file is known to hold 32-bit floats).
@@ -187,12 +186,14 @@ TEST_F(AudioExportTest, WavHoldsTheOfflineRenderBitForBit) {
     exporter.beginRender();
     exporter.beginRender(); // ignored while the first export runs
     unsigned int lastProgress = 0;
-    while (exporter.getState() != AudioExporter::Finished) {
+    const bool finished = WaitFor([&] {
+        const bool done = exporter.getState() == AudioExporter::Finished;
         const unsigned int progress = exporter.getProgress();
         EXPECT_GE(progress, lastProgress);
         lastProgress = progress;
-        std::this_thread::yield();
-    }
+        return done;
+    });
+    ASSERT_TRUE(finished) << "the export never finished";
     const unsigned int frames = expectedFrames();
     EXPECT_EQ(exporter.getSize(), frames);
     EXPECT_EQ(exporter.getProgress(), frames);

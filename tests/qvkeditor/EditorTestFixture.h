@@ -14,10 +14,16 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,27 +50,72 @@ inline bool SameData(const Track::NoteEvent* note, const Track::RawNoteData& dat
 
 using TestSupport::CapturedLog;
 
+// The system call the thread `tid` of this process is blocked in and its first argument (for a futex, the
+// word it waits on), from /proc/self/task/<tid>/syscall; false while it runs or is not in a call.
+inline bool BlockedInCall(pid_t tid, long& call, unsigned long& firstArgument) {
+    if (tid <= 0) {
+        return false;
+    }
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    std::string line;
+    std::getline(in, line);
+    return std::sscanf(line.c_str(), "%ld %lx", &call, &firstArgument) == 2 && call >= 0;
+}
+
+// The futex word the thread `tid` sleeps on, or 0.
+inline unsigned long FutexWaitedOn(pid_t tid) {
+    long call = -1;
+    unsigned long word = 0;
+    return BlockedInCall(tid, call, word) && call == SYS_futex ? word : 0;
+}
+
 // Runs `action` on another thread while this thread holds the player's lock. True when the action ran to
-// its end before the lock was released, i.e. it changed what it changes without taking the lock.
+// its end before the lock was released, i.e. it changed what it changes without taking the lock; false once
+// the action is seen asleep on the player's lock (a second thread asking for that lock shows which word it
+// is), a positive sign rather than a time that passed. Both are waited for with a generous bound.
 inline bool FinishesWhileLockHeld(Player& player, const std::function<void()>& action) {
-    std::atomic<bool> started{false};
+    std::atomic<pid_t> probeTid{0};
+    std::atomic<pid_t> workerTid{0};
     std::atomic<bool> finished{false};
     player.lock();
+    std::thread probe([&] {
+        probeTid = static_cast<pid_t>(syscall(SYS_gettid));
+        player.lock();
+        player.unlock();
+    });
     std::thread worker([&] {
-        started = true;
+        workerTid = static_cast<pid_t>(syscall(SYS_gettid));
         action();
         finished = true;
     });
-    while (!started) {
-        std::this_thread::yield();
-    }
-    for (int i = 0; i < 20000 && !finished; ++i) {
-        std::this_thread::yield();
-    }
+    const bool decided = TestSupport::WaitUntil(
+        [&] {
+            if (finished) {
+                return true;
+            }
+            const unsigned long lockWord = FutexWaitedOn(probeTid);
+            return lockWord != 0 && FutexWaitedOn(workerTid) == lockWord;
+        },
+        60.0);
+    EXPECT_TRUE(decided) << "the action neither finished nor waited for the player's lock";
     const bool early = finished.load();
     player.unlock();
     worker.join();
+    probe.join();
     return early;
+}
+
+// Polls `done` without pause until it holds, within a generous bound (scaled by the tests' time factor); whether
+// it held. For an engine thread's progress, where every step between two polls should be seen.
+inline bool WaitFor(const std::function<bool()>& done, double seconds = 120.0) {
+    const auto deadline = TestSupport::DeadlineIn(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // An editor with an open project of a plain instrument without initial tracks or channels.

@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -202,6 +203,77 @@ public:
         run(argv, &status);
         return status == 0;
     }
+
+    // Presses and releases keys as "xdotool key" does, with its arguments (options such as --window WINDOW or
+    // --delay MS, then keys or combinations such as "ctrl+a"), then releases every key it named once more through
+    // the server's own input. xdotool can stop between a press and its release (an X error about a window that
+    // closed on the press), and a key left down in the server repeats into the windows after it; a release of a
+    // key that is up is dropped by the server. Whether xdotool's presses went through.
+    bool pressKeys(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> keys;
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            if (argument == "--clearmodifiers" || argument == "--sync") {
+                continue;
+            }
+            if (argument.rfind("--", 0) == 0) {
+                ++i; // an option with a value: --window, --delay, --repeat, --repeat-delay
+                continue;
+            }
+            for (size_t start = 0;;) {
+                const size_t plus = argument.find('+', start + 1); // "plus" alone is a key
+                keys.push_back(argument.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+                if (plus == std::string::npos) {
+                    break;
+                }
+                start = plus + 1;
+            }
+        }
+        std::vector<std::string> press = {"key"};
+        press.insert(press.end(), arguments.begin(), arguments.end());
+        const bool pressed = xdotool(press);
+        if (!keys.empty()) {
+            std::vector<std::string> release = {"keyup"};
+            release.insert(release.end(), keys.rbegin(), keys.rend());
+            xdotool(release);
+        }
+        return pressed;
+    }
+
+    // Holds keys down until it goes, also when the test stops on a failed assertion in between: "xdotool keydown"
+    // with `keys` (a key or a combination such as "ctrl+shift"; options as for pressKeys) when made, their release
+    // when destroyed or release() is called.
+    class HeldKeys {
+    public:
+        HeldKeys(const XServer& server, std::vector<std::string> arguments)
+            : m_server(server), m_arguments(std::move(arguments)) {
+            std::vector<std::string> down = {"keydown"};
+            down.insert(down.end(), m_arguments.begin(), m_arguments.end());
+            m_pressed = m_server.xdotool(down);
+        }
+        ~HeldKeys() { release(); }
+        HeldKeys(const HeldKeys&) = delete;
+        HeldKeys& operator=(const HeldKeys&) = delete;
+
+        // Whether xdotool pressed them.
+        bool pressed() const { return m_pressed; }
+        // Releases the keys (once); whether xdotool did.
+        bool release() {
+            if (m_released) {
+                return true;
+            }
+            m_released = true;
+            std::vector<std::string> up = {"keyup"};
+            up.insert(up.end(), m_arguments.begin(), m_arguments.end());
+            return m_server.xdotool(up);
+        }
+
+    private:
+        const XServer& m_server;
+        std::vector<std::string> m_arguments;
+        bool m_pressed = false;
+        bool m_released = false;
+    };
 
 private:
     bool tryStart(int number, int dpi) {

@@ -20,12 +20,14 @@
 // Members declared by a derived fixture go before the environment is put back, so an application the
 // derived fixture holds ends while DISPLAY still names the server.
 
+#include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/XServer.h"
 #include "tests/support/XWindowProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -47,7 +49,17 @@ protected:
                 QVK_SKIP_OR_FAIL(std::string(tool) + " is not installed (scripts/install-deps installs it)");
             }
         }
+        // Nothing held from a test before (one that stopped between a press and its release).
+        for (const std::string& held : ReleaseHeldInput(*s_server)) {
+            std::fprintf(stderr, "XServerTest: released %s, left held before this test\n", held.c_str());
+        }
+        // The window manager done with the windows of the tests before: a new application's connection can take
+        // the id range of one closed before it, so its first windows get the old windows' ids, and the manager
+        // letting go of an old window late would strip the new one of the states it asked for.
+        EXPECT_TRUE(WindowManagerRoundTrip(*s_server)) << "the window manager never answered";
         useDisplay(*s_server);
+        // Every test here starts SDL's video, whose GL driver would otherwise be unloaded with its leaks unnamed.
+        KeepGLDriverLoaded();
     }
 
     // Points DISPLAY and SDL's x11 driver at `server` (set before an application starts).
@@ -63,6 +75,9 @@ protected:
     static std::string xidOf(Orv::SAppWindow* window) { return XidOf(window); }
     static bool mapped(const std::string& xid) { return IsMapped(*s_server, xid); }
     static XWindowRect geometry(const std::string& xid) { return WindowRect(*s_server, xid); }
+    // Presses and releases keys, and makes sure they are up again (XServer::pressKeys); whether xdotool pressed
+    // them. `arguments` as for "xdotool key": {"--window", xid, "Return"}, {"ctrl+a"}.
+    static bool pressKeys(const std::vector<std::string>& arguments) { return s_server->pressKeys(arguments); }
 
     static inline XServer* s_server = nullptr;
     ScopedEnvironment m_environment; // more variables: set them before an application starts

@@ -3,10 +3,12 @@
 #include "orvapp/application/SApplication.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -169,16 +171,33 @@ bool WindowManagerRoundTrip(const XServer& server, double seconds) {
         XSelectInput(display, asker, PropertyChangeMask);
     }
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    XDeleteProperty(display, asker, extents);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = asker;
-    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XFlush(display);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // Answers to an earlier round trip still queued would end this one before the manager has come this far.
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent stale{};
+        XNextEvent(display, &stale);
+    }
+    const auto ask = [&] {
+        XDeleteProperty(display, asker, extents);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = asker;
+        request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+        XFlush(display);
+    };
+    // Asked again every two seconds: on a loaded machine a request has gone unanswered, and the answer to any
+    // later one says as much (the manager handles its events in order).
+    const auto deadline = DeadlineIn(seconds);
+    auto nextAsk = std::chrono::steady_clock::now();
     for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextAsk) {
+            ask();
+            nextAsk = now + std::chrono::seconds(2);
+        }
         while (XPending(display) > 0) {
             XEvent event{};
             XNextEvent(display, &event);
@@ -187,13 +206,14 @@ bool WindowManagerRoundTrip(const XServer& server, double seconds) {
                 return true;
             }
         }
+        const auto until = std::min(deadline, nextAsk);
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left.count()));
+        poll(&connection, 1, static_cast<int>(std::max<long long>(1, left.count())));
     }
 }
 
@@ -233,6 +253,57 @@ XWindowRect WindowRect(const XServer& server, const std::string& xid) {
         rect.height = attributes.height;
         return rect;
     });
+}
+
+std::vector<std::string> HeldInput(const XServer& server) {
+    Display* display = ConnectionTo(server);
+    if (display == nullptr) {
+        return {};
+    }
+    return Quietly(display, [&] {
+        std::vector<std::string> held;
+        char map[32] = {};
+        XQueryKeymap(display, map);
+        for (int code = 8; code < 256; ++code) {
+            if ((map[code / 8] >> (code % 8)) & 1) {
+                const char* name = XKeysymToString(XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0));
+                if (name != nullptr) {
+                    held.emplace_back(name);
+                }
+            }
+        }
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask);
+        const unsigned int buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+        for (int button = 0; button < 5; ++button) {
+            if ((mask & buttonMasks[button]) != 0) {
+                held.push_back("button " + std::to_string(button + 1));
+            }
+        }
+        return held;
+    });
+}
+
+std::vector<std::string> ReleaseHeldInput(const XServer& server) {
+    const std::vector<std::string> held = HeldInput(server);
+    std::vector<std::string> keys = {"keyup"};
+    for (const std::string& name : held) {
+        if (name.rfind("button ", 0) == 0) {
+            server.xdotool({"mouseup", name.substr(7)});
+        } else {
+            keys.push_back(name);
+        }
+    }
+    if (keys.size() > 1) {
+        server.xdotool(keys);
+    }
+    return held;
 }
 
 } // namespace TestSupport

@@ -36,8 +36,15 @@ void SyncApplicationConnection();
 // A round trip through the window manager: returns once it has handled every request and event the server
 // passed it before (a window mapped, activated, moved or restored; a move or resize begun through SDL's hit
 // test, whose pointer grab it then holds). It asks the manager for a window's frame extents and waits for the
-// answer; whether the answer came within `seconds`.
+// answer; whether the answer came within `seconds` (scaled).
 bool WindowManagerRoundTrip(const XServer& server, double seconds = 10.0);
+
+// The keys (their names, as xdotool takes them) and pointer buttons ("button N") the server holds down now.
+std::vector<std::string> HeldInput(const XServer& server);
+
+// Releases every key and pointer button the server holds down (through xdotool); what it released, as HeldInput
+// names it. An X test starts so: a key a test before it left down would repeat into its windows.
+std::vector<std::string> ReleaseHeldInput(const XServer& server);
 
 // Whether the window is viewable (mapped, and its parents too). The queries below ask the server over this
 // process's own connection to it, with no tool started: tests poll them between frames.
@@ -90,10 +97,11 @@ inline void MoveInTwoSteps(const XServer& server, const std::string& xid, int x,
     server.xdotool({"mousemove", "--window", xid, std::to_string(x), std::to_string(y)});
 }
 
-// Pumps the application's messages and frames until `done` holds; whether it did within `seconds`. The frame
-// step paces the loop: a pump without messages ticks a frame or sleeps until the next one is due.
+// Pumps the application's messages and frames until `done` holds; whether it did within `seconds` (scaled by the
+// tests' time factor, see Wait.h). The frame step paces the loop: a pump without messages ticks a frame or sleeps
+// until the next one is due.
 template <typename App> bool PumpUntil(App& app, const std::function<bool()>& done, double seconds = 10.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = DeadlineIn(seconds);
     for (;;) {
         for (int i = 0; i < 50 && app.pump(); ++i) {
         }
