@@ -274,7 +274,7 @@ protected:
         s_server->xdotool({"windowactivate", "--sync", xid});
         ASSERT_NO_FATAL_FAILURE(click(edit));
         ASSERT_TRUE(pumpUntil([&] { return edit->hasFocused(); }));
-        s_server->xdotool({"key", "--window", xid, "ctrl+a"});
+        pressKeys({"--window", xid, "ctrl+a"});
         s_server->xdotool({"type", "--window", xid, "--delay", "30", text});
         settleInput();
         key(xid, "Return");

@@ -560,7 +560,7 @@ TEST_F(MainMenuXServerTest, ShortcutsStillWorkAfterAnUndoRebuiltTheFocusedTrackR
 
     // The keys go to whatever X window has the focus: the main window, which the clicks left active.
     const auto type = [&](const char* keys) {
-        ASSERT_TRUE(s_server->xdotool({"key", keys}));
+        ASSERT_TRUE(pressKeys({keys}));
         settleInput();
     };
     type("ctrl+z");

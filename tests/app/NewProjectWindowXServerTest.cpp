@@ -554,7 +554,7 @@ TEST_F(NewProjectWindowXServerTest, AValueHeldToItsRangeShowsWhatItBecame) {
     ASSERT_TRUE(pumpUntil([&] { return edit->hasFocused(); }));
     const std::string xid = xidOf(shown->getAppWindow());
     s_server->xdotool({"windowactivate", "--sync", xid});
-    s_server->xdotool({"key", "--window", xid, "ctrl+a"});
+    pressKeys({"--window", xid, "ctrl+a"});
     s_server->xdotool({"type", "--window", xid, "--delay", "30", "1e9"});
     ASSERT_TRUE(pumpUntil([&] { return std::string(edit->getText().data()) == "1e9"; })) << edit->getText().data();
     key(xid, "Return");

@@ -78,7 +78,7 @@ TEST_F(ProgramSignalXServerTest, SigtermAutoSavesTheModifiedProjectAndSendsTheCl
     ASSERT_TRUE(TestSupport::WaitUntil(
         [&] {
             s_server->xdotool({"windowactivate", "--sync", window});
-            s_server->xdotool({"key", "--window", window, "Return"});
+            s_server->pressKeys({"--window", window, "Return"});
             return TestSupport::WaitUntil([&] { return findWindow("Midi导入").empty(); }, 2.0);
         },
         60.0))

@@ -79,6 +79,16 @@ protected:
         }
         m_home = m_temp.path() / "home";
         fs::create_directories(m_home);
+        // The window manager is done with the windows of the tests before (it manages none now): a new X
+        // connection can get the ids of windows closed before it, and a late unmanage would strip a new
+        // window's states or leave it unmapped.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const std::string list = m_server->run({"xprop", "-root", "_NET_CLIENT_LIST"});
+                return list.find("0x") == std::string::npos;
+            },
+            TestSupport::kSetupWindowWait))
+            << "the window manager still manages windows of an earlier test";
     }
 
     void TearDown() override {

@@ -8,11 +8,11 @@
 
 namespace TestSupport {
 
-// Bounds for waits on positive signals. They only end a test that would hang: on a loaded machine an install
-// of a few files (a hundred frames of its bar, each a software repaint under the sanitizers) has taken longer
-// than half a minute.
-inline constexpr double kSetupWindowWait = 300.0;
-inline constexpr double kSetupRunWait = 600.0;
+// Bounds for waits on positive signals, before the tests' time factor (QVK_TEST_TIME_FACTOR, 4 by default)
+// multiplies them. They only end a test that would hang: on a loaded machine an install of a few files (a
+// hundred frames of its bar, each a software repaint under the sanitizers) has taken longer than half a minute.
+inline constexpr double kSetupWindowWait = 75.0;
+inline constexpr double kSetupRunWait = 150.0;
 
 // Presses and releases `key` in the window `id` once the window manager has given it the focus. The release
 // is a command of its own, sent through XTEST whatever became of the window: a box that closes on the press
