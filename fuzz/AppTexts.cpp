@@ -18,20 +18,7 @@ namespace {
 
 // One folder per process holding one preset file, rewritten for every input.
 const std::string& PresetFolder() {
-    // Removed as the process ends.
-    struct Folder {
-        Folder() {
-            path = (std::filesystem::temp_directory_path() / "fuzz-presets-XXXXXX").string();
-            FuzzSupport::Check(mkdtemp(path.data()) != nullptr);
-        }
-        ~Folder() {
-            std::error_code error;
-            std::filesystem::remove_all(path, error);
-        }
-        std::string path;
-    };
-    static const Folder folder;
-    return folder.path;
+    return FuzzSupport::ScratchFolder("fuzz-presets");
 }
 
 } // namespace

@@ -42,4 +42,22 @@ inline const std::string& WriteScratchFile(const char* stem, const uint8_t* data
     return path;
 }
 
+// The process's one folder of its own under the temporary folder, named from the first call's `stem`, made on
+// that call and removed as the process ends.
+inline const std::string& ScratchFolder(const char* stem) {
+    struct Folder {
+        explicit Folder(const char* name) {
+            path = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+            Check(mkdtemp(path.data()) != nullptr);
+        }
+        ~Folder() {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+        std::string path;
+    };
+    static const Folder folder(stem);
+    return folder.path;
+}
+
 } // namespace FuzzSupport

@@ -20,20 +20,7 @@ namespace {
 
 // One scratch folder per process; the readers that take a path read `name` in it.
 const std::string& Scratch() {
-    // Removed as the process ends.
-    struct Folder {
-        Folder() {
-            path = (std::filesystem::temp_directory_path() / "fuzz-setup-XXXXXX").string();
-            FuzzSupport::Check(mkdtemp(path.data()) != nullptr);
-        }
-        ~Folder() {
-            std::error_code error;
-            std::filesystem::remove_all(path, error);
-        }
-        std::string path;
-    };
-    static const Folder folder;
-    return folder.path;
+    return FuzzSupport::ScratchFolder("fuzz-setup");
 }
 
 std::string WriteScratch(const char* name, std::string_view bytes) {

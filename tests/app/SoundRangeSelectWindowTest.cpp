@@ -352,18 +352,6 @@ TEST_F(SoundRangeWindow, MadeByName) {
     application().cleanDeprecatedWidgets();
 }
 
-// Polls `done` until it holds or `seconds` pass.
-template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
-    const auto deadline = TestSupport::DeadlineIn(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 TEST_F(SoundRangeWindow, KeysSoundOnTheFirstChannelOfAJackDevice) {
     QvkTesting::JackTestServer server("qvk-range-" + std::to_string(getpid()), 44100, 64, true);
     if (!server.problem().empty()) {
@@ -389,7 +377,7 @@ TEST_F(SoundRangeWindow, KeysSoundOnTheFirstChannelOfAJackDevice) {
     down(c4);
     frames(1);
     EXPECT_EQ(pressed(player), std::vector<int>{60});
-    EXPECT_TRUE(WaitFor([&] { return player->getMainVoltageLeft().load() > 0.001f; }, 10))
+    EXPECT_TRUE(TestSupport::YieldUntil([&] { return player->getMainVoltageLeft().load() > 0.001f; }, 10))
         << "the device plays the key";
     up(c4);
     frames(1);

@@ -150,18 +150,6 @@ TEST_F(VoltageDisplay, WithoutASourceDrawsAnEmptyMeter) {
     expectMadeByName<Qvk::UIVoltageDisplay>("UIVoltageDisplay");
 }
 
-// Polls `done` until it holds or `seconds` pass.
-template <typename Predicate> bool WaitFor(Predicate done, int seconds) {
-    const auto deadline = TestSupport::DeadlineIn(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 // The main window's two meters on the player's output levels while it plays metronome clicks to the first
 // bar line of an empty project on a JACK dummy device.
 TEST_F(VoltageDisplay, MetersFollowThePlayerOnAJackDevice) {
@@ -192,7 +180,7 @@ TEST_F(VoltageDisplay, MetersFollowThePlayerOnAJackDevice) {
     player->play();
     float leftMost = 0.0f;
     float rightMost = 0.0f;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(TestSupport::YieldUntil(
         [&] {
             tick();
             leftMost = std::max(leftMost, left->getShownLevel());
@@ -201,10 +189,11 @@ TEST_F(VoltageDisplay, MetersFollowThePlayerOnAJackDevice) {
         },
         10))
         << "the clicks move both meters";
-    ASSERT_TRUE(WaitFor([&] { return !player->isPlaying(); }, 10)) << "playback did not stop at the bar line";
+    ASSERT_TRUE(TestSupport::YieldUntil([&] { return !player->isPlaying(); }, 10))
+        << "playback did not stop at the bar line";
     // Once the clicks have rung out the device delivers silence; frames are ticked by hand, so the fall is
     // counted in frames, not waited for.
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(TestSupport::YieldUntil(
         [&] {
             tick();
             return left->getShownLevel() == 0.0f && right->getShownLevel() == 0.0f && left->getPeak() == 0.0f &&

@@ -108,14 +108,7 @@ inline bool FinishesWhileLockHeld(Player& player, const std::function<void()>& a
 // Polls `done` without pause until it holds, within a generous bound (scaled by the tests' time factor); whether
 // it held. For an engine thread's progress, where every step between two polls should be seen.
 inline bool WaitFor(const std::function<bool()>& done, double seconds = 120.0) {
-    const auto deadline = TestSupport::DeadlineIn(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
+    return TestSupport::YieldUntil(done, seconds);
 }
 
 // An editor with an open project of a plain instrument without initial tracks or channels.

@@ -46,4 +46,17 @@ inline bool WaitUntil(const std::function<bool()>& done, double seconds = 10.0) 
     return true;
 }
 
+// Polls `done` without pause (yielding the processor) until it holds or `seconds` (scaled) pass; whether it held.
+// For another thread's progress, where every step between two polls should be seen.
+inline bool YieldUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = DeadlineIn(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 } // namespace TestSupport
