@@ -93,7 +93,7 @@ void UIAttributeObject::onDestruct() {
     Orv::SControlWidget::onDestruct();
 }
 
-void UIAttributeObject::releaseRows() {
+void UIAttributeObject::forEachRow(const std::function<void(UIAttributeWidget&)>& visit) {
     if (m_list_box == nullptr) {
         return;
     }
@@ -103,12 +103,16 @@ void UIAttributeObject::releaseRows() {
         Orv::SWidget* widget = pending[static_cast<unsigned>(pending.size() - 1)];
         pending.erase(pending.end() - 1, pending.end());
         if (auto* row = dynamic_cast<UIAttributeWidget*>(widget)) {
-            row->releaseValueItem();
+            visit(*row);
         }
         for (Orv::SWidget* child : widget->getChildren()) {
             pending.append(child);
         }
     }
+}
+
+void UIAttributeObject::releaseRows() {
+    forEachRow([](UIAttributeWidget& row) { row.releaseValueItem(); });
 }
 
 UIAttributeGroup* UIAttributeObject::findOrCreateGroup(const Orv::U8String& name) {
@@ -159,23 +163,11 @@ void UIAttributeObject::notifyValueHeld(Orv::SField* field, bool raised, const O
 }
 
 void UIAttributeObject::refreshRows() {
-    if (m_list_box == nullptr) {
-        return;
-    }
-    Orv::SArray<Orv::SWidget*> pending;
-    pending.append(m_list_box);
-    while (!pending.empty()) {
-        Orv::SWidget* widget = pending[static_cast<unsigned>(pending.size() - 1)];
-        pending.erase(pending.end() - 1, pending.end());
-        if (auto* row = dynamic_cast<UIAttributeWidget*>(widget); row != nullptr && !row->isDestroyed()) {
-            if (ValueItem* item = row->getValueItem()) {
-                item->refresh(0.0f);
-            }
+    forEachRow([](UIAttributeWidget& row) {
+        if (ValueItem* item = row.isDestroyed() ? nullptr : row.getValueItem()) {
+            item->refresh(0.0f);
         }
-        for (Orv::SWidget* child : widget->getChildren()) {
-            pending.append(child);
-        }
-    }
+    });
 }
 
 void UIAttributeObject::notifyFieldChanged(Orv::SField* field) {

@@ -5,6 +5,8 @@
 #include "orvgui/widget/SControlWidget.h"
 #include "orvgui/widget/SDelegate.h"
 
+#include <functional>
+
 namespace Orv {
 class SDynamicObject;
 class SField;
@@ -14,6 +16,7 @@ class SVerticalBox;
 namespace Qvk {
 
 class UIAttributeGroup;
+class UIAttributeWidget;
 
 // The property editor: a form over any reflected object, one row per reflected field (the class's own fields
 // first, then its parents'), under collapsible headings named by the fields' "group" metadata ("常规" for
@@ -84,6 +87,8 @@ private:
     // the tree moves the keyboard focus, and an edit losing it confirms its text: with the items gone that
     // reaches neither the object, which the host may be about to delete, nor the host in mid-rebuild.
     void releaseRows();
+    // Calls `visit` for every row below the list box, also inside groups.
+    void forEachRow(const std::function<void(UIAttributeWidget&)>& visit);
 
     Orv::SArray<ExpandedStatus> m_expanded_statuses;
     Orv::SDynamicObject* m_object = nullptr; // not owned
