@@ -631,8 +631,10 @@ TEST_F(DrawingGeneratorXServerTest, StylePresetsAreSavedListedAppliedResetAndDel
     const Orv::SVec2 overRow = Middle(listed[0]->getRow());
     presets->getContext()->onMouseEnter(overRow);
     presets->getContext()->onMouseMove(overRow);
-    pumpFrames(3);
-    EXPECT_EQ(listed[0]->getDeleteButton()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
+    // The hover state settles over frames; a fast build can look before it has.
+    EXPECT_TRUE(pumpUntil([&] {
+        return listed[0]->getDeleteButton()->getStyle()->getVisibility() == Orv::EVisibility::Visible;
+    }));
     const std::string shot = (TestSupport::TestOutputDir() / "DrawingGeneratorXServerTest_Presets.png").string();
     s_server->run({"import", "-window", "root", "png32:" + shot});
 
