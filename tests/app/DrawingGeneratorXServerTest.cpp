@@ -632,9 +632,8 @@ TEST_F(DrawingGeneratorXServerTest, StylePresetsAreSavedListedAppliedResetAndDel
     presets->getContext()->onMouseEnter(overRow);
     presets->getContext()->onMouseMove(overRow);
     // The hover state settles over frames; a fast build can look before it has.
-    EXPECT_TRUE(pumpUntil([&] {
-        return listed[0]->getDeleteButton()->getStyle()->getVisibility() == Orv::EVisibility::Visible;
-    }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return listed[0]->getDeleteButton()->getStyle()->getVisibility() == Orv::EVisibility::Visible; }));
     const std::string shot = (TestSupport::TestOutputDir() / "DrawingGeneratorXServerTest_Presets.png").string();
     s_server->run({"import", "-window", "root", "png32:" + shot});
 
