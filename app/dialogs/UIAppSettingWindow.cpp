@@ -5,6 +5,7 @@
 #include "app/dialogs/UIAppSettingWindowParts.h"
 #include "app/dialogs/UIAppSettingWindowPersonalizationPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "app/shell/UserConfig.h"
 #include "app/ui/UIDividingLine.h"
@@ -50,7 +51,7 @@ const Orv::U8String SelectedState("selected");
 const Orv::U8String NormalState("normal");
 
 MidiInput* CurrentMidiInput() {
-    Editor* editor = CurrentEditor();
+    Editor* editor = AppHost::Get().getEditor();
     return editor != nullptr ? editor->getMidiInput() : nullptr;
 }
 
@@ -294,7 +295,7 @@ void UIAppSettingWindow::onUndoLevelsChanged(int32_t value) {
     if (preferences == nullptr) {
         return;
     }
-    if (Editor* editor = CurrentEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         editor->setMaxUndoLevels(static_cast<uint32_t>(value));
     }
     preferences->maxUndoLevels = value;

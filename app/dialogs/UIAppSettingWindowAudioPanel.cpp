@@ -1,6 +1,7 @@
 #include "app/dialogs/UIAppSettingWindowAudioPanel.h"
 
 #include "app/dialogs/UIAppSettingWindowParts.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "app/shell/UserConfig.h"
 #include "orvgui/controls/ControlParts.h"
@@ -42,7 +43,7 @@ constexpr const char* BufferSizeTable[] = {"64",  "96",  "128",  "192",  "256", 
                                            "512", "768", "1024", "1536", "2048", "4096"};
 
 Audio* CurrentAudio() {
-    Editor* editor = CurrentEditor();
+    Editor* editor = AppHost::Get().getEditor();
     Player* player = editor != nullptr ? editor->getPlayer() : nullptr;
     return player != nullptr ? player->getAudio() : nullptr;
 }

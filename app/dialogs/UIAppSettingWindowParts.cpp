@@ -1,6 +1,7 @@
 #include "app/dialogs/UIAppSettingWindowParts.h"
 
 #include "app/dialogs/DialogParts.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SVerticalBox.h"
@@ -40,11 +41,6 @@ void SavePreferences() {
     if (UserConfig* preferences = Preferences()) {
         preferences->save();
     }
-}
-
-Editor* CurrentEditor() {
-    Application* application = Application::Get();
-    return application != nullptr ? application->getEditor() : nullptr;
 }
 
 } // namespace Qvk::AppSettingParts

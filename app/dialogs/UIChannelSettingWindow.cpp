@@ -4,8 +4,8 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mixer/MixingRules.h"
 #include "app/mixer/UIChannel.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UIKnob.h"
 #include "app/widgets/UIMidiKeyboard.h"
@@ -64,10 +64,6 @@ using Orv::ControlParts::StyleOf;
 
 constexpr float VolumeMaximum = MixingRules::FaderMaximum;
 constexpr int MiddleC = 60;
-
-Project* OpenProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
 
 FixedInstrument* FixedInstrumentOf(const Project* project) {
     return project != nullptr ? dynamic_cast<FixedInstrument*>(project->getInstrument()) : nullptr;
@@ -163,7 +159,7 @@ void UIChannelSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_channel_ui = own->channelUI;
         m_parent = own->parentWindow;
-        Project* project = OpenProject();
+        Project* project = AppHost::Get().getProject();
         // Only a channel of the open project is taken; otherwise the window stays empty and closes.
         if (own->channel != nullptr && project != nullptr &&
             project->getChannel(own->channel->getId()) == own->channel) {
@@ -285,7 +281,7 @@ Orv::SWidget* UIChannelSettingWindow::buildTriggerModeRow(const Channel&) {
             return;
         }
         if (Channel* channel = self->getChannel()) {
-            const PlayerLock lock(GPlayer);
+            const PlayerLock lock(AppHost::Get().getPlayer());
             channel->setNoteTriggerMode(static_cast<ENoteTriggerMode>(id));
         }
     });
@@ -441,7 +437,7 @@ UIChannel* UIChannelSettingWindow::getChannelUI() const {
 }
 
 Channel* UIChannelSettingWindow::getChannel() const {
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     if (m_channel == nullptr || project == nullptr || project != m_project) {
         return nullptr;
     }
@@ -536,7 +532,7 @@ void UIChannelSettingWindow::onGenerationChanged(bool participate) {
         return;
     }
     {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         channel->setParticipateGenerate(participate);
         // The instrument's issue checks look at the channels that take part.
         m_project->reorder();
@@ -573,7 +569,7 @@ void UIChannelSettingWindow::applyInheritRange(bool inherit) {
         return;
     }
     {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         channel->setInheritRange(inherit);
         if (const FixedInstrument* instrument = FixedInstrumentOf(m_project)) {
             const int8_t* own = channel->getRange();
@@ -607,7 +603,7 @@ void UIChannelSettingWindow::onTransposeChanged(int semitones) {
         return;
     }
     {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         channel->setTranspose(semitones);
     }
     m_keyboard->highlightedKey = semitones + MiddleC;
@@ -617,7 +613,7 @@ void UIChannelSettingWindow::onTransposeChanged(int semitones) {
 
 void UIChannelSettingWindow::onKey(int key, float velocity, bool pressed) {
     Channel* channel = getChannel();
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = AppHost::Get().getPlayer();
     if (key < 0 || key >= 128 || channel == nullptr || player == nullptr) {
         return;
     }
@@ -643,7 +639,7 @@ void UIChannelSettingWindow::onMark(int key, int8_t mark) {
     std::copy(own, own + 128, range);
     range[key] = mark;
     {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         channel->setRange(range);
         m_project->reorder();
     }
@@ -695,7 +691,7 @@ void UIChannelSettingWindow::onDestruct() {
     // A key held while the window goes would sound on.
     if (m_sounding_key >= 0) {
         Channel* channel = getChannel();
-        Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+        Player* player = AppHost::Get().getPlayer();
         if (channel != nullptr && player != nullptr) {
             player->releaseKey(channel, MidiKey(static_cast<unsigned char>(m_sounding_key)), false, true);
         }

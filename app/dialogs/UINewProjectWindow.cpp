@@ -5,8 +5,8 @@
 #include "app/dialogs/UIInstrumentItem.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SClass.h"
@@ -58,10 +58,6 @@ using Orv::ControlParts::StyleOf;
 const Orv::U8String ItemBoxId("instrument-box");
 const Orv::U8String MarkerId("bottom-hover");
 const Orv::SColorF LineColour(1.0f, 1.0f, 1.0f, 0.1f);
-
-Project* OpenProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
 
 int32_t SortId(const Orv::SClass& instrumentClass) {
     const char* value = instrumentClass.getMetadata("sort-id");
@@ -139,7 +135,7 @@ Orv::SAbstractConstructArgs* UINewProjectWindow::newConstructArgs() {
 
 void UINewProjectWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    m_opened_project = OpenProject();
+    m_opened_project = AppHost::Get().getProject();
     m_modified_at_open = m_opened_project != nullptr && m_opened_project->isModified();
 
     for (const auto& [id, title] : {std::pair{"preset", "预设"}, std::pair{"custom", "自定义"}}) {
@@ -377,7 +373,7 @@ void UINewProjectWindow::updateItemBorders() {
 }
 
 bool UINewProjectWindow::needsSavePrompt() const {
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     if (project == nullptr || !project->isModified() || project->isExampleProject()) {
         return false;
     }
@@ -407,7 +403,7 @@ void UINewProjectWindow::createProject() {
 }
 
 void UINewProjectWindow::replaceProject() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || m_selected_item == nullptr) {
         return;
     }

@@ -2,8 +2,8 @@
 
 #include "app/dialogs/DialogLook.h"
 #include "app/pianoroll/NoteScaling.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/log/SConsole.h"
@@ -223,8 +223,8 @@ float UIScaleWindow::getFactor() const {
 }
 
 void UIScaleWindow::applyScale() {
-    if (GEditor != nullptr) {
-        const NoteScaling::Result result = NoteScaling::Scale(*GEditor, getFactor());
+    if (AppHost::Get().getEditor() != nullptr) {
+        const NoteScaling::Result result = NoteScaling::Scale(*AppHost::Get().getEditor(), getFactor());
         if (const char* refusal = NoteScaling::RefusalText(result)) {
             // Nothing changed: the window stays for another factor.
             if (Application* application = Application::Get()) {

@@ -3,7 +3,7 @@
 #include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/pianoroll/NoteVelocity.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
@@ -191,7 +191,8 @@ void UIVelocityWindow::applyVelocity() {
         break;
     }
     m_applied = true;
-    if (apply && GEditor != nullptr && NoteVelocity::Apply(*GEditor, lower, upper) > 0) {
+    if (apply && AppHost::Get().getEditor() != nullptr &&
+        NoteVelocity::Apply(*AppHost::Get().getEditor(), lower, upper) > 0) {
         if (Orv::SWidget* view = m_edit_view.get()) {
             view->invalidate(Orv::EInvalidFlag::Paint);
         }

@@ -6,8 +6,8 @@
 #include "app/mixer/UIChannel.h"
 #include "app/mixer/UIChannelsEffetsLayout.h"
 #include "app/mixer/UIEffectBox.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -47,10 +47,6 @@ namespace {
 
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
-
-Editor* TheEditor() {
-    return GEditor;
-}
 
 template <typename W> W* Alive(const Orv::SWidgetRef<W>& ref) {
     W* widget = ref.get();
@@ -100,7 +96,7 @@ Orv::SButtonBox* MakeAddButton(const Orv::SRectF& margin, Orv::EHAlign align,
 
 // One undoable step; the project's channels-changed callback rebuilds the panel.
 void AddChannelCommand() {
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     if (editor != nullptr && editor->getProject() != nullptr) {
         editor->executeCommand(CMD_NewChannel(), true);
     }
@@ -145,11 +141,6 @@ Orv::SAbstractConstructArgs* UIChannelPanel::newConstructArgs() {
     auto* args = new ConstructArgs();
     args->construct();
     return args;
-}
-
-Project* UIChannelPanel::GetProject() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getProject() : nullptr;
 }
 
 void UIChannelPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
@@ -259,7 +250,7 @@ void UIChannelPanel::rebuildChannels() {
     for (Orv::SWidget* child : Orv::SArray<Orv::SWidget*>(m_channels_row->getChildren())) {
         child->destroyAll(false);
     }
-    Project* project = GetProject();
+    Project* project = AppHost::Get().getProject();
     if (project != nullptr) {
         const auto addStrip = [this](Channel* channel, bool master) {
             UIChannel::ConstructArgs args = UIChannel::MakeConstructArgs();
@@ -321,7 +312,7 @@ void UIChannelPanel::rebuildEffectBoxes() {
 // --- Current channel ---------------------------------------------------------------------------------------
 
 Channel* UIChannelPanel::getSelectedChannel() const {
-    Project* project = GetProject();
+    Project* project = AppHost::Get().getProject();
     return project != nullptr && m_current_channel_id != NoChannel ? project->getChannel(m_current_channel_id)
                                                                    : nullptr;
 }
@@ -330,12 +321,12 @@ Channel* UIChannelPanel::getCurrentChannel() const {
     if (Channel* selected = getSelectedChannel()) {
         return selected;
     }
-    Project* project = GetProject();
+    Project* project = AppHost::Get().getProject();
     return project != nullptr ? project->getMainChannel() : nullptr;
 }
 
 void UIChannelPanel::setSelectedChannel(Channel* channel) {
-    Project* project = GetProject();
+    Project* project = AppHost::Get().getProject();
     const bool chosen = channel != nullptr && project != nullptr && channel != project->getMainChannel() &&
                         project->getChannel(channel->getId()) == channel;
     m_current_channel_id = chosen ? channel->getId() : NoChannel;
@@ -385,7 +376,7 @@ void UIChannelPanel::addCompressor() {
 }
 
 void UIChannelPanel::addLimiter() {
-    Project* project = GetProject();
+    Project* project = AppHost::Get().getProject();
     if (project == nullptr) {
         return;
     }
@@ -457,7 +448,7 @@ void UIChannelPanel::moveEffect(Effect* effect, int index) {
 // --- Channels ----------------------------------------------------------------------------------------------
 
 void UIChannelPanel::addChannel() {
-    Project* project = GetProject();
+    Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     Application* application = Application::Get();
     if (instrument != nullptr && instrument->isPreset() && application != nullptr) {
@@ -473,7 +464,7 @@ void UIChannelPanel::addChannel() {
 }
 
 void UIChannelPanel::DeleteChannelById(uint32_t id, const Orv::SWidgetRef<UIChannelPanel>& panel) {
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
     Channel* channel = project != nullptr ? project->getChannel(id) : nullptr;
     if (channel == nullptr) {

@@ -41,8 +41,6 @@ public:
     static ConstructArgs MakeConstructArgs();
 
     UIProjectEditor* getEditor() const { return m_editor; }
-    // The open project, or null.
-    static Project* GetProject();
 
     // Closes the windows, then rebuilds the strips and the effect boxes. The project's channels-changed
     // callback calls it, so every change of the channel set rebuilds the panel.

@@ -9,8 +9,8 @@
 #include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/shell/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -53,18 +53,6 @@ namespace {
 const Orv::U8String Hover("hover");
 const Orv::U8String Press("press");
 const Orv::SColorF IssueColour("#f7931e");
-
-Editor* PanelEditor() {
-    return GEditor;
-}
-
-Player* PanelPlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
-Project* PanelProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
 
 UserConfig* PanelPreferences() {
     Application* application = Application::Get();
@@ -188,7 +176,7 @@ Orv::SAbstractConstructArgs* UIMidiPanel::newConstructArgs() {
 }
 
 Track* UIMidiPanel::getEditTrack() const {
-    const Editor* editor = PanelEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     return editor != nullptr ? editor->getEditTrack() : nullptr;
 }
 
@@ -216,7 +204,7 @@ void UIMidiPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     updateAutoFollowButton();
     updateApnIndicator();
     updateApnButton();
-    if (Player* player = PanelPlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setOutOfRangeNoteCanVocal(false);
     }
     const Orv::SApplication* application = Orv::SApplication::Get();
@@ -589,7 +577,7 @@ void UIMidiPanel::laneMouseMove(const Orv::SPointerEvent& event) {
 }
 
 void UIMidiPanel::scrollOneBeat(int32_t direction) {
-    const Project* project = PanelProject();
+    const Project* project = AppHost::Get().getProject();
     if (m_midi_view == nullptr || project == nullptr) {
         return;
     }
@@ -620,7 +608,7 @@ void UIMidiPanel::updateAutoFollowButton() {
 
 void UIMidiPanel::setShowAllKeys(bool on) {
     showAllKeys = on;
-    if (Player* player = PanelPlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setOutOfRangeNoteCanVocal(on);
     }
     if (m_midi_view != nullptr) {
@@ -658,7 +646,7 @@ void UIMidiPanel::updateIssueIndicator() {
     if (getRootWindow() == nullptr || m_issue_list == nullptr) {
         return;
     }
-    Project* project = PanelProject();
+    Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     std::vector<Instrument::Issue> counting;
     if (instrument != nullptr) {
@@ -694,7 +682,7 @@ void UIMidiPanel::updateIssueIndicator() {
         const Instrument::Issue copy = issue;
         args.MouseClick(Orv::SButtonBox::ClickDelegate(this, [copy](UIMidiPanel* panel, const Orv::SPointerEvent&) {
             if (copy.ignorable == 0) {
-                Player* player = PanelPlayer();
+                Player* player = AppHost::Get().getPlayer();
                 Application* application = Application::Get();
                 UIMainWindow* window = application != nullptr ? application->getMainWindow() : nullptr;
                 if (player != nullptr && !player->isNonVocalizableCheckEnabled()) {
@@ -728,7 +716,7 @@ void UIMidiPanel::updateIssueIndicator() {
                                          if (result != 0) {
                                              return;
                                          }
-                                         if (Project* open = PanelProject()) {
+                                         if (Project* open = AppHost::Get().getProject()) {
                                              open->addIgnoreIssue(copy.id);
                                          }
                                          UIMidiPanel* still = alive.get();
@@ -794,7 +782,7 @@ void UIMidiPanel::onTick(float seconds) {
         m_scroll_hold_time = 0.0f;
     }
     // Issues.
-    const Project* project = PanelProject();
+    const Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     const int32_t hash = instrument != nullptr ? instrument->getIssuesHash() : 0;
     if (hash != m_shown_issues_hash) {
@@ -802,7 +790,7 @@ void UIMidiPanel::onTick(float seconds) {
         updateIssueIndicator();
     }
     // Follow mode.
-    const Player* player = PanelPlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const uint8_t following = player != nullptr && player->isPlaying() && autoFollow ? 1 : 0;
     if (following != m_shown_following) {
         m_shown_following = following;

@@ -7,6 +7,7 @@
 #include "app/editor/UIStatusBtns.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/pianoroll/UIMidiView.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "app/shell/UserConfig.h"
 #include "orvgui/controls/ControlParts.h"
@@ -148,12 +149,12 @@ void UIMidiPanel::followDisplaySettings() {
         now.localOctaveNumbering = preferences->localOctaveNumbering;
         now.tonicNoteName = preferences->tonicNoteName;
     }
-    if (const Player* player = MainWindowParts::ThePlayer()) {
+    if (const Player* player = AppHost::Get().getPlayer()) {
         now.problemCheck = player->isNonVocalizableCheckEnabled();
         now.transposeEnabled = player->isGlobalTransposeEnabled();
         now.tempTranspose = player->getTempTranspose();
     }
-    if (const Project* project = MainWindowParts::OpenProject()) {
+    if (const Project* project = AppHost::Get().getProject()) {
         if (const auto* fixed = dynamic_cast<const FixedInstrument*>(project->getInstrument())) {
             now.instrumentTranspose = fixed->getTranspose();
         }

@@ -8,6 +8,7 @@
 #include "app/editor/UITrackPanel.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "app/shell/Tutorial.h"
 #include "app/shell/WindowPlacement.h"
@@ -34,16 +35,6 @@ namespace {
 
 // The editor whose panels the project's callbacks reach; one at a time.
 UIProjectEditor* ListeningEditor = nullptr;
-
-Editor* TheEditor() {
-    Application* application = Application::Get();
-    return application != nullptr ? application->getEditor() : nullptr;
-}
-
-Player* ThePlayer() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getPlayer() : nullptr;
-}
 
 template <typename W> W* Alive(const Orv::SWidgetRef<W>& ref) {
     W* widget = ref.get();
@@ -94,7 +85,7 @@ void UIProjectEditor::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_main_window = own->mainWindow;
     }
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
 
     addWidget(buildPanels());
@@ -231,7 +222,7 @@ void UIProjectEditor::onDestruct() {
     }
     // Only while the callbacks are still this editor's (a later editor may have set its own already), and
     // only on the project they were set on (a project replaced in the meantime took them along).
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     if (ListeningEditor == this && editor != nullptr && editor->getProject() == m_listened_project &&
         m_listened_project != nullptr) {
         m_listened_project->setTracksChangedCallBack({});
@@ -246,7 +237,7 @@ void UIProjectEditor::onDestruct() {
 
 void UIProjectEditor::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
-    const Player* player = ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const uint8_t ok = player != nullptr && player->isAudioDeviceWorkNoraml() ? 1 : 0;
     if (ok == m_last_audio_device_ok) {
         return;
@@ -263,7 +254,7 @@ Orv::SEventReply UIProjectEditor::onMouseDown(const Orv::SPointerEvent& event) {
 }
 
 void UIProjectEditor::setChannelPanelVisible(bool show) {
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->clearVoltageVisualization();
     }
     m_channel_panel->getStyle()->setVisibility(show ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);

@@ -4,6 +4,7 @@
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UITonalitySettingPanel.h"
 #include "app/mainwindow/MainWindowParts.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "app/shell/UserConfig.h"
 #include "orvcore/reflect/SReflect.h"
@@ -185,7 +186,7 @@ void UIStatusBtns::onConstruct(Orv::SAbstractConstructArgs* args) {
 void UIStatusBtns::onArrange(Orv::SArray<Orv::SWidget*>& children) {
     Orv::SControlWidget::onArrange(children);
     const FixedInstrument* fixed = SoundingKey::ProjectFixedInstrument();
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     if (fixed == nullptr || m_note_label == nullptr) {
         return;
     }
@@ -198,7 +199,7 @@ void UIStatusBtns::onArrange(Orv::SArray<Orv::SWidget*>& children) {
 }
 
 void UIStatusBtns::updateButtons() {
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const UserConfig* preferences = ButtonPreferences();
     SetOverlay(m_problem_check_button, player != nullptr && player->isNonVocalizableCheckEnabled());
     SetOverlay(m_quick_track_switching_button, preferences != nullptr && preferences->quickTrackSwitching);
@@ -213,7 +214,7 @@ void UIStatusBtns::updateButtons() {
 }
 
 void UIStatusBtns::toggleProblemCheck() {
-    Player* player = SoundingKey::ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -235,7 +236,7 @@ void UIStatusBtns::toggleQuickTrackSwitching() {
 }
 
 void UIStatusBtns::toggleTranspose() {
-    if (Player* player = SoundingKey::ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setGlobalTransposeEnabled(!player->isGlobalTransposeEnabled());
     }
     if (m_midi_panel != nullptr) {

@@ -3,6 +3,7 @@
 #include "app/editor/SoundingKey.h"
 #include "app/editor/UITransposeSettingWindow.h"
 #include "app/mainwindow/MainWindowParts.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "app/shell/UserConfig.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -264,7 +265,7 @@ void UITonalitySettingPanel::refresh() {
     if (fixed == nullptr || m_note_name_label == nullptr) {
         return;
     }
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const bool transposing = player != nullptr && player->isGlobalTransposeEnabled();
     SetReacting(m_apn_check_box, transposing);
     SetReacting(m_transpose_column, transposing);
@@ -289,7 +290,7 @@ void UITonalitySettingPanel::refresh() {
 }
 
 void UITonalitySettingPanel::stepTranspose(int step) {
-    Player* player = SoundingKey::ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     const FixedInstrument* fixed = SoundingKey::ProjectFixedInstrument();
     if (player == nullptr || fixed == nullptr) {
         return;

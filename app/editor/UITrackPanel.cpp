@@ -1,7 +1,7 @@
 #include "app/editor/UITrackPanel.h"
 
+#include "app/services/AppHost.h"
 #include "app/shell/AppResourceManager.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/tracks/CMD_MergeTracks.h"
 #include "app/tracks/TrackSelection.h"
 #include "app/tracks/UITrack.h"
@@ -46,10 +46,6 @@ Orv::SColorF ChartColour(const char* name, const char* fallback) {
         return chart->registerColor(name, Orv::SColorF(fallback));
     }
     return Orv::SColorF(fallback);
-}
-
-Project* OpenProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
 }
 
 } // namespace
@@ -158,7 +154,7 @@ void UITrackPanel::rebuildTracks() {
     m_drag_placeholder = nullptr;
     m_drag_layer->getStyle()->setMargin(Orv::SRectF(0.0f));
 
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     std::set<uint32_t> present;
     if (project != nullptr) {
         for (Track* track : project->getArrangedTracks()) {
@@ -203,7 +199,7 @@ Orv::SEventReply UITrackPanel::onMouseDown(const Orv::SPointerEvent& event) {
 }
 
 void UITrackPanel::newTrack() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || editor->getProject() == nullptr) {
         return;
     }
@@ -220,7 +216,7 @@ void UITrackPanel::newTrack() {
 }
 
 void UITrackPanel::deleteSelectedTracks() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || editor->getProject() == nullptr) {
         return;
     }
@@ -243,7 +239,7 @@ void UITrackPanel::deleteSelectedTracks() {
 }
 
 void UITrackPanel::mergeSelectedTracks() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || editor->getProject() == nullptr || editor->getSelectedTracks().empty()) {
         return;
     }

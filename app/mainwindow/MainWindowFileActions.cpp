@@ -10,6 +10,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/OpenProjectByDialog.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "app/shell/ClassRegistration.h"
 #include "app/shell/UINetworkInfo.h"
@@ -27,8 +28,6 @@
 #include "qvkver/ApplicationVersion.h"
 
 namespace Qvk {
-
-using MainWindowParts::OpenProject;
 
 namespace {
 
@@ -49,7 +48,7 @@ bool SavesInPlace(const Project& project, const Orv::U8String& path) {
 
 void UIMainWindow::SaveNotice::show(const Action& action) {
     m_action = action;
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     Application* application = Application::Get();
     if (project == nullptr || !project->isModified() || project->isExampleProject() || application == nullptr) {
         run(ExecType::NoPrompt);
@@ -87,7 +86,7 @@ void UIMainWindow::SaveNotice::run(ExecType type) {
 
 bool UIMainWindow::save(bool saveAs) {
     Application* application = Application::Get();
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     if (application == nullptr || project == nullptr) {
         return false;
     }
@@ -108,7 +107,7 @@ bool UIMainWindow::save(bool saveAs) {
         }
         saved = application->saveProject(path, false);
         // The project may be written in place from now on; a project that closed meanwhile is not touched.
-        if (saved && OpenProject() == project) {
+        if (saved && AppHost::Get().getProject() == project) {
             project->setDisableSelfSave(false);
         }
     }
@@ -181,7 +180,7 @@ void UIMainWindow::exportAudio(int32_t format) {
 
 void UIMainWindow::exportViza() {
     Application* application = Application::Get();
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     if (application == nullptr || project == nullptr) {
         return;
     }
@@ -192,7 +191,7 @@ void UIMainWindow::exportViza() {
     const Orv::U8String path =
         application->saveFileDialog(Orv::U8String("导出"), Orv::U8String("viza文件(*.viza)|*.viza|"),
                                     Orv::U8String("viza"), application->getProjectDisplayName());
-    if (path.empty() || OpenProject() != project) {
+    if (path.empty() || AppHost::Get().getProject() != project) {
         return;
     }
     // Written beside the target and renamed over it only when whole: a failed export keeps an older file.

@@ -25,11 +25,6 @@ namespace MainWindowParts {
 // The style class of the controls and menu entries that need an open project.
 inline constexpr const char* NoProjectDisableClass = "no_project_disable";
 
-// The application's editor, its open project and its player; null when there is none.
-Editor* TheEditor();
-Project* OpenProject();
-Player* ThePlayer();
-
 // An SVG of the program's resources (cached by the resource manager), or null without one.
 Orv::SSvgImage* LoadSvg(const char* file);
 // The colour chart's entry of that name (white without a chart).

@@ -5,6 +5,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/UIInitPanel.h"
@@ -131,7 +132,7 @@ Orv::SStyle* UIMainWindow::newStyle(Orv::SStyle* source) {
 
 void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    if (Editor* editor = TheEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         const Orv::SWidgetRef<UIMainWindow> self(this);
         editor->setProjectChangedCallBack([self](Project*) {
             UIMainWindow* window = self.get();
@@ -323,10 +324,10 @@ Orv::SWidget* UIMainWindow::buildOverlays() {
 
 void UIMainWindow::onDestruct() {
     // The editor outlives the window: it must not call back into it.
-    if (Editor* editor = TheEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         editor->setProjectChangedCallBack({});
     }
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setConfirmRecordingCallBack({});
     }
     Orv::SWindow::onDestruct();
@@ -349,7 +350,7 @@ void UIMainWindow::onProjectChanged() {
     if (application != nullptr) {
         application->closeProjectSettingWindow();
     }
-    if (const Project* project = OpenProject()) {
+    if (const Project* project = AppHost::Get().getProject()) {
         const bool paperStrip = dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) != nullptr;
         m_scale_combo_box->getStyle()->setVisibility(paperStrip ? Orv::EVisibility::Visible
                                                                 : Orv::EVisibility::Collapsed);
@@ -405,7 +406,7 @@ void UIMainWindow::showTip(const Orv::U8String& text, int32_t kind, float durati
 void UIMainWindow::refreshFileName() {
     const Application* application = Application::Get();
     const Orv::U8String path = application != nullptr ? application->getCurrentProjectPath() : Orv::U8String();
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     if (path.empty()) {
         m_file_name_box->setText(Orv::U8String());
         return;
@@ -420,8 +421,8 @@ void UIMainWindow::refreshFileName() {
 void UIMainWindow::onTick(float seconds) {
     Orv::SWindow::onTick(seconds);
     Application* application = Application::Get();
-    Project* project = OpenProject();
-    Player* player = ThePlayer();
+    Project* project = AppHost::Get().getProject();
+    Player* player = AppHost::Get().getPlayer();
 
     const bool example = project != nullptr && project->isExampleProject();
     SetVisible(m_example_badge, example);
@@ -546,7 +547,7 @@ void UIMainWindow::onNativeWindowDropFiles(const Orv::SArray<Orv::SWindowMessage
             }
         });
     } else if (extension == Orv::U8String("mid")) {
-        if (OpenProject() != nullptr) {
+        if (AppHost::Get().getProject() != nullptr) {
             ImportMidiFile(this, path);
         } else if (application != nullptr) {
             application->showMessage(Orv::U8String("提示"), Orv::U8String("需要新建工程后才能导入MID"), 1, 0);

@@ -10,6 +10,7 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/NoteVelocity.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SMenuBar.h"
@@ -106,7 +107,7 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
             .Description(Orv::U8String(keys))
             .Class(MenuNoProjectDisable)
             .Bind_Click(Element::ClickCallback(window, [undo](UIMainWindow* owner, Element*) {
-                if (Editor* editor = TheEditor(); editor != nullptr && editor->getProject() != nullptr) {
+                if (Editor* editor = AppHost::Get().getEditor(); editor != nullptr && editor->getProject() != nullptr) {
                     // A gesture still holding notes ends first: the undo may remove them.
                     if (UIProjectEditor* projectEditor = owner->getProjectEditor()) {
                         if (UIMidiPanel* panel = projectEditor->getMidiPanel(); panel && panel->getEditView()) {
@@ -258,7 +259,7 @@ Orv::SMenuBar* UIMainWindow::buildMenuBar() {
 }
 
 void UIMainWindow::updateMenuEnabling() {
-    const bool open = OpenProject() != nullptr;
+    const bool open = AppHost::Get().getProject() != nullptr;
     for (Orv::SWidget* widget : getWidgetsByStyleClass(MenuNoProjectDisable)) {
         if (widget->getStyle()->getEnabled() != open) {
             widget->getStyle()->setEnabled(open);
@@ -280,7 +281,7 @@ void UIMainWindow::onMenuPopup(Orv::SMenu* menu) {
     }
     if (Orv::SMenuElement* viza = menu->getElementById(Orv::U8String("export_viza"))) {
         // The old text format holds only the 30-note paper strip.
-        const Project* project = OpenProject();
+        const Project* project = AppHost::Get().getProject();
         viza->m_Disable = project != nullptr && dynamic_cast<const Instrument_Preset_PaperStripMusicBox_30Note*>(
                                                     project->getInstrument()) == nullptr;
     }

@@ -1,5 +1,6 @@
 #include "app/mixer/UIAbstractEffect.h"
 
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -37,12 +38,6 @@ void StyleNumberBox(Orv::SAbstractSpinBox::ConstructArgs& args, const char* suff
 }
 
 } // namespace
-
-Player* UIAbstractEffect::OpenPlayer() {
-    Application* application = Application::Get();
-    Editor* editor = application != nullptr ? application->getEditor() : nullptr;
-    return editor != nullptr ? editor->getPlayer() : nullptr;
-}
 
 UIAbstractEffect::UIAbstractEffect() = default;
 

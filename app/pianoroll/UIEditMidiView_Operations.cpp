@@ -10,8 +10,8 @@
 #include "app/pianoroll/NoteTargets.h"
 #include "app/pianoroll/NoteVelocity.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/services/AppHost.h"
 #include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/tracks/SelectedNotesMove.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "qvkeditor/commands/CMD_MoveNote.h"
@@ -88,14 +88,14 @@ void UIEditMidiView::showTip(const Orv::U8String& text, int32_t kind) {
 }
 
 void UIEditMidiView::copy() {
-    if (const Editor* editor = GEditor) {
+    if (const Editor* editor = AppHost::Get().getEditor()) {
         CopyNotesToClipboard(DistinctSelection(*editor));
     }
     invalidate(Orv::EInvalidFlag::Paint, false);
 }
 
 void UIEditMidiView::cut() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || box.active || captureNote.active || captureNotesSize.active) {
         return;
     }
@@ -107,7 +107,7 @@ void UIEditMidiView::cut() {
 }
 
 void UIEditMidiView::deleteSelectedNotes() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || box.active || captureNote.active || captureNotesSize.active) {
         return;
     }
@@ -123,7 +123,7 @@ void UIEditMidiView::deleteSelectedNotes() {
 }
 
 uint32_t UIEditMidiView::paste(uint32_t tick) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     Track* track = getEditTrack();
     if (editor == nullptr || track == nullptr) {
         return 0;
@@ -149,7 +149,7 @@ uint32_t UIEditMidiView::paste(uint32_t tick) {
 }
 
 void UIEditMidiView::pasteAtPlayTick() {
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -160,7 +160,7 @@ void UIEditMidiView::pasteAtPlayTick() {
 }
 
 void UIEditMidiView::quantizeNotes() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -187,7 +187,7 @@ void UIEditMidiView::quantizeNotes() {
 }
 
 void UIEditMidiView::scaleNotes(float factor) {
-    if (Editor* editor = GEditor) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         if (const char* refusal = NoteScaling::RefusalText(NoteScaling::Scale(*editor, factor))) {
             showTip(Orv::U8String(refusal), 1);
         }
@@ -196,7 +196,7 @@ void UIEditMidiView::scaleNotes(float factor) {
 }
 
 void UIEditMidiView::setNotesVelocity(float low, float high) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     // Velocities live in 0..1; the fixed-value marker is passed on untouched.
     if (editor != nullptr && !std::isnan(low) && !std::isnan(high)) {
         low = std::clamp(low, 0.0f, 1.0f);
@@ -209,7 +209,7 @@ void UIEditMidiView::setNotesVelocity(float low, float high) {
 }
 
 void UIEditMidiView::quickCopy(TransposeDir dir) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -246,7 +246,7 @@ void UIEditMidiView::quickCopy(TransposeDir dir) {
 }
 
 void UIEditMidiView::quickMove(TransposeDir dir, int32_t amount) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -283,7 +283,7 @@ void UIEditMidiView::quickMove(TransposeDir dir, int32_t amount) {
 }
 
 uint32_t UIEditMidiView::selectNotes(int32_t type, uint8_t kind) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || editor->getProject() == nullptr) {
         return 0;
     }
@@ -363,7 +363,7 @@ uint32_t UIEditMidiView::selectNotes(int32_t type, uint8_t kind) {
 }
 
 void UIEditMidiView::moveSelectedNotesToTrack(Track* track, bool inBatch) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -382,7 +382,7 @@ void UIEditMidiView::moveSelectedNotesToTrack(Track* track, bool inBatch) {
 }
 
 void UIEditMidiView::pressSelectedKeys() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     Player* player = editor != nullptr ? editor->getPlayer() : nullptr;
     Channel* channel = getEditChannel();
     if (player != nullptr && channel != nullptr) {
@@ -400,7 +400,7 @@ void UIEditMidiView::pressSelectedKeys() {
 }
 
 void UIEditMidiView::releaseAllKeys() {
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     Channel* channel = getEditChannel();
     if (player != nullptr) {
         for (int key = 0; key < 128; ++key) {

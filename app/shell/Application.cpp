@@ -9,7 +9,6 @@
 #include "app/pianoroll/UIMidiView.h"
 #include "app/shell/AppResourceManager.h"
 #include "app/shell/ClassRegistration.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/shell/ProjectFileActions.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/RecentProjects.h"
@@ -40,9 +39,6 @@
 #include <vector>
 
 namespace Qvk {
-
-Editor* GEditor = nullptr;
-Player* GPlayer = nullptr;
 
 namespace {
 
@@ -196,8 +192,7 @@ Application::~Application() {
     sendCloseReport();
 
     EmbedRes::Get()->preFree();
-    GEditor = nullptr;
-    GPlayer = nullptr;
+    setEditor(nullptr);
     m_editor.reset();
 
     // Images and icons hold textures: released while the renderer still runs (the base closes it).
@@ -276,9 +271,8 @@ void Application::setupEditor() {
         Audio::Init_DisableAsio();
     }
     m_editor = std::make_unique<Editor>();
-    GEditor = m_editor.get();
+    setEditor(m_editor.get());
     Player* player = m_editor->getPlayer();
-    GPlayer = player;
 
     restartAudioDevice();
 

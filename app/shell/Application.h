@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/FileDialog.h"
+#include "app/services/AppHost.h"
 #include "app/shell/AutoSaver.h"
 #include "app/shell/ExampleProjectsPkgReader.h"
 #include "app/shell/FrameRateSampler.h"
@@ -40,7 +41,7 @@ class Editor;
 // (first-use notice, engine and devices, launch check, main window). Each frame it samples the frame rate
 // while a project plays and reports the player's volume protection. One instance, owned by the main
 // function; GUI thread only.
-class Application : public Orv::SGuiApplication {
+class Application : public Orv::SGuiApplication, public AppHost {
 public:
     // One notice of the launch check.
     using NoticeInfo = Qvk::NoticeInfo;
@@ -130,7 +131,6 @@ public:
 
     UIMainWindow* getMainWindow() const;
     Orv::SAbstractWindow* getLaunchWindow() const;
-    Editor* getEditor() const { return m_editor.get(); }
     QvkColorChart* getQvkColorChart() const { return m_color_chart.get(); }
     const FrameRateSampler& getFrameRateSampler() const { return m_frame_rate; }
     UserConfig& getUserConfig() { return m_user_config; }

@@ -3,10 +3,10 @@
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/services/AppHost.h"
 #include "app/shell/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/shell/ExampleProjectsPkgReader.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/ui/WindowLook.h"
 #include "app/welcome/SFWBk.h"
 #include "orvapp/application/SApplication.h"
@@ -88,10 +88,6 @@ Orv::SImage* LoadPanelImage(const char* name) {
 Orv::SSvgImage* CloseGlyph() {
     const Orv::SEmbeddedResources* resources = Orv::StyleEmbeddedResources();
     return resources != nullptr ? resources->m_WindowCloseIcon : nullptr;
-}
-
-Player* ThePlayer() {
-    return GPlayer;
 }
 
 } // namespace
@@ -289,7 +285,7 @@ void UIFirstWelcomePanel::onTick(float seconds) {
 }
 
 void UIFirstWelcomePanel::stepVolume(float seconds) {
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -411,7 +407,7 @@ void UIFirstWelcomePanel::openSong() {
     application->openExampleProject(song);
     UIMainWindow* mainWindow = application->getMainWindow();
     UIProjectEditor* projectEditor = mainWindow != nullptr ? mainWindow->getProjectEditor() : nullptr;
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (projectEditor == nullptr || player == nullptr) {
         return;
     }

@@ -4,7 +4,7 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/reflect/SReflect.h"
@@ -22,14 +22,6 @@ ORV_REFLECT_CLASS_RECORD(UITimeView, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UITimeView) {}
 
 namespace {
-
-// The player of the program's editor while a project is open; null otherwise.
-Player* OpenPlayer() {
-    if (GEditor == nullptr || GEditor->getProject() == nullptr) {
-        return nullptr;
-    }
-    return GEditor->getPlayer();
-}
 
 Orv::STextBlock::Span* SpanAt(const Orv::STextBlock& block, uint32_t index) {
     const Orv::STextBlock::Paragraph* paragraph = block.getParagraph(0);
@@ -60,8 +52,8 @@ UITimeView::UITimeView() : m_text_block(std::make_unique<Orv::STextBlock>()) {
 }
 
 UITimeView::~UITimeView() {
-    if (m_dragging && GEditor != nullptr && GEditor->getPlayer() != nullptr) {
-        GEditor->getPlayer()->setTimelineDraging(false);
+    if (m_dragging && AppHost::Get().getPlayer() != nullptr) {
+        AppHost::Get().getPlayer()->setTimelineDraging(false);
     }
 }
 
@@ -126,7 +118,7 @@ void UITimeView::showMicroseconds(int64_t microseconds) {
 
 void UITimeView::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
-    const Player* player = OpenPlayer();
+    const Player* player = AppHost::Get().getProject() != nullptr ? AppHost::Get().getPlayer() : nullptr;
     const double time = player != nullptr ? player->getTime() : 0.0;
     if (time == m_shown_time) {
         return;
@@ -154,7 +146,7 @@ void UITimeView::onPaint(Orv::SGraphics* graphics) {
 }
 
 Orv::SEventReply UITimeView::onMouseDown(const Orv::SPointerEvent& event) {
-    Player* player = OpenPlayer();
+    Player* player = AppHost::Get().getProject() != nullptr ? AppHost::Get().getPlayer() : nullptr;
     if (player == nullptr) {
         return Orv::SEventReply();
     }
@@ -171,7 +163,7 @@ Orv::SEventReply UITimeView::onMouseDown(const Orv::SPointerEvent& event) {
 }
 
 Orv::SEventReply UITimeView::onMouseMove(const Orv::SPointerEvent& event) {
-    Player* player = OpenPlayer();
+    Player* player = AppHost::Get().getProject() != nullptr ? AppHost::Get().getPlayer() : nullptr;
     if (!m_dragging || player == nullptr) {
         return Orv::SEventReply();
     }
@@ -189,8 +181,8 @@ Orv::SEventReply UITimeView::onMouseUp(const Orv::SPointerEvent&) {
     if (m_dragging) {
         m_dragging = false;
         // The project may have closed during the drag: the player is then reached without it.
-        if (GEditor != nullptr && GEditor->getPlayer() != nullptr) {
-            Player* player = GEditor->getPlayer();
+        if (AppHost::Get().getPlayer() != nullptr) {
+            Player* player = AppHost::Get().getPlayer();
             player->setTimelineDraging(false);
             if (m_was_playing) {
                 player->play();

@@ -25,7 +25,7 @@
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
 #include "app/propertyeditor/ValueObjectItem.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/widgets/UIColorPicker.h"
 #include "app/widgets/UIMidiKeyboard.h"
 #include "app/widgets/UISoundRangeSelectWindow.h"
@@ -240,7 +240,7 @@ protected:
             editor->setObject(nullptr); // the rows go before the objects they point into
         }
         WindowFixture::TearDown();
-        Qvk::GEditor = nullptr;
+        engineHost.setEditor(nullptr);
         engine.reset();
         std::error_code error;
         std::filesystem::current_path(m_previous_directory, error);
@@ -327,7 +327,7 @@ protected:
     }
     void startEngine() {
         engine = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = engine.get();
+        engineHost.setEditor(engine.get());
     }
 
     // Members, so that they outlive the rows that TearDown drops.
@@ -336,6 +336,7 @@ protected:
     Orv::SWindow* host = nullptr;
     UIAttributeObject* editor = nullptr;
     std::vector<std::string> changed; // the host delegate's calls
+    Qvk::AppHost engineHost;          // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> engine;
 
 private:

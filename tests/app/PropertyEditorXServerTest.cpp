@@ -11,8 +11,8 @@
 #include "app/propertyeditor/TimbreValueItem.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
+#include "app/services/AppHost.h"
 #include "app/shell/ClassRegistration.h"
-#include "app/shell/GlobalEditor.h"
 #include "app/shell/QvkColorChart.h"
 #include "app/shell/WindowPlacement.h"
 #include "app/widgets/UIColorPicker.h"
@@ -120,7 +120,7 @@ protected:
         SReflectSystem::Init(false);
         Qvk::RegisterProgramClasses();
         m_engine = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = m_engine.get();
+        engineHost.setEditor(m_engine.get());
         m_project = m_engine->newProjectFromInstrumnetClass(Instrument_PaperStripMusicBox::StaticClass());
         ASSERT_NE(m_project, nullptr);
         m_project->clearModified();
@@ -156,7 +156,7 @@ protected:
         if (m_previous_chart != nullptr) {
             SColorChart::SetInUse(m_previous_chart);
         }
-        Qvk::GEditor = nullptr;
+        engineHost.setEditor(nullptr);
         m_engine.reset();
         std::error_code error;
         std::filesystem::current_path(m_previous, error);
@@ -213,6 +213,7 @@ protected:
 
     Qvk::QvkColorChart m_chart;
     SColorChart* m_previous_chart = nullptr;
+    Qvk::AppHost engineHost; // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> m_engine;
     Qvk::Project* m_project = nullptr;
     PropertyXProbe::PageProbe m_page;
