@@ -17,7 +17,7 @@
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/services/AppHost.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/QvkColorChart.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"

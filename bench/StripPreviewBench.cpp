@@ -21,9 +21,9 @@
 // frame shown from the view's own target counts only the copy there), frames (notches through the strip), pages, and
 // frame_per_pdf: the median frame over the time of writing the same pages to a PDF file in the same run.
 
-#include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/generator/UIDrawingGeneratorPanel.h"
+#include "app/generator/UIDrawingGeneratorWindow.h"
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/services/AppHost.h"

@@ -13,9 +13,9 @@
 // idle_percent is the idle frame against the rebuild with its frame (goal: at most 5); track_change_ms has
 // the goal of 10 ms. note_walks counts how often a miniature read its track's notes in the timed frames:
 // 0, since no notes changed. On a software renderer the frames that paint are dominated by the rasteriser.
-#include "app/editor/UITrackPanel.h"
 #include "app/services/AppHost.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/QvkColorChart.h"
+#include "app/tracks/UITrackPanel.h"
 #include "app/widgets/UIMidiThumbnail.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflectSystem.h"

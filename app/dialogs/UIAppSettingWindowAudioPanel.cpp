@@ -2,8 +2,8 @@
 
 #include "app/dialogs/UIAppSettingWindowParts.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SComboBoxOption.h"
@@ -69,7 +69,7 @@ int32_t NumberAt(Orv::SComboBox* box, unsigned int index) {
 }
 
 void RestartAudio() {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->restartAudioDevice();
     }
 }

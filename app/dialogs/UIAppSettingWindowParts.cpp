@@ -2,7 +2,7 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SWidget_Style.h"
@@ -33,7 +33,7 @@ Orv::SCheckBox* MakeSwitch(const Orv::SCheckBox::CheckedDelegate& changed) {
 }
 
 UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 

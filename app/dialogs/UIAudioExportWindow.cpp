@@ -1,10 +1,10 @@
 #include "app/dialogs/UIAudioExportWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/platform/RevealFile.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UIProgressBar_Style.h"
@@ -242,7 +242,7 @@ void UIAudioExportWindow::startExport() {
         return;
     }
     m_started = true;
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->autoSave(AutoSaver::Force::Yes);
     }
     for (Orv::SWidget* control :
@@ -385,7 +385,7 @@ void UIAudioExportWindow::revealFile(const Orv::U8String& path) {
 
 void ExportAudioFile(Orv::SWidget* caller, int32_t format) {
     static Orv::SWidgetRef<UIAudioExportWindow> open;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr || AppHost::Get().getProject() == nullptr) {
         return;
     }

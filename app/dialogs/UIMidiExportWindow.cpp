@@ -1,9 +1,9 @@
 #include "app/dialogs/UIMidiExportWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -121,7 +121,7 @@ void UIMidiExportWindow::postMessage(const Orv::U8String& title, const Orv::U8St
 
 void ExportMidiFile(Orv::SWidget* caller) {
     static Orv::SWidgetRef<UIMidiExportWindow> open;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     const Project* project = AppHost::Get().getProject();
     if (application == nullptr || project == nullptr) {
         return;

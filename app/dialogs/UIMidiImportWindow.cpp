@@ -1,9 +1,9 @@
 #include "app/dialogs/UIMidiImportWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -129,7 +129,7 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_time_markers = DialogParts::MakeSpacedCheckBox("导入时间标记", false);
     m_merge_tracks = DialogParts::MakeSpacedCheckBox("合并轨道", false);
     m_assign_channels = DialogParts::MakeSpacedCheckBox("分配乐器通道", false);
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     const bool unlocked = application != nullptr && application->getUserConfig().advancedMixingFeaturesUnlocked;
     m_assign_channels->getStyle()->setEnabled(AssignChannelsAllowed(unlocked, AppHost::Get().getProject()));
 

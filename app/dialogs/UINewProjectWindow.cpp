@@ -1,12 +1,11 @@
 #include "app/dialogs/UINewProjectWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UIInstrumentItem.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SClass.h"
@@ -386,15 +385,14 @@ void UINewProjectWindow::createProject() {
     if (isDestroyed() || m_selected_item == nullptr) {
         return;
     }
-    Application* application = Application::Get();
-    UIMainWindow* mainWindow = application != nullptr ? application->getMainWindow() : nullptr;
-    if (!needsSavePrompt() || mainWindow == nullptr) {
+    ProgramHost* application = ProgramHost::Get();
+    if (!needsSavePrompt() || application == nullptr || application->getMainFrame() == nullptr) {
         replaceProject();
         return;
     }
     // "取消" leaves the project and this window as they are; the prompt runs the action otherwise.
     const Orv::SWidgetRef<UINewProjectWindow> self(this);
-    mainWindow->getSaveNotice().show([self](UIMainWindow::SaveNotice::ExecType) {
+    application->promptToSaveThen([self]() {
         UINewProjectWindow* window = self.get();
         if (window != nullptr && !window->isDestroyed()) {
             window->replaceProject();
@@ -412,7 +410,7 @@ void UINewProjectWindow::replaceProject() {
     const Orv::U8String subtitle = m_subtitle_edit->getText();
     const Orv::U8String remarks = m_remarks_edit->getText();
 
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->closeProject();
     } else {
         editor->closePorject();

@@ -1,11 +1,10 @@
 #include "app/dialogs/UIProjectSettingWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/InstrumentClassText.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/EFieldType.h"
@@ -346,8 +345,8 @@ void UIProjectSettingWindow::switchInstrument(unsigned int index) {
     }
     m_property_editor->setObject(project->getInstrument());
     updatePresetState(*project);
-    if (Application* application = Application::Get()) {
-        if (UIMainWindow* mainWindow = application->getMainWindow()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
+        if (Orv::SAbstractWindow* mainWindow = application->getMainFrame()) {
             mainWindow->invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout);
         }
     }

@@ -1,7 +1,7 @@
 #include "app/dialogs/UITimeMarkerSettingWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/services/AppHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SWindow_Style.h"

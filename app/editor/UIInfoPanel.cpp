@@ -2,7 +2,7 @@
 
 #include "app/editor/UIProjectEditor.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"

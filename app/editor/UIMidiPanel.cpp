@@ -4,14 +4,13 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UIStatusBtns.h"
 #include "app/editor/UITonalitySettingPanel.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
@@ -55,7 +54,7 @@ const Orv::U8String Press("press");
 const Orv::SColorF IssueColour("#f7931e");
 
 UserConfig* PanelPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -621,6 +620,12 @@ void UIMidiPanel::closeTonalitySettingPanel() {
     SetVisibility(m_tonality_setting_panel, Orv::EVisibility::Collapsed);
 }
 
+void UIMidiPanel::hideInfoPanel() {
+    if (m_editor != nullptr) {
+        m_editor->hideInfoPanel();
+    }
+}
+
 void UIMidiPanel::updateApnButton() {
     if (m_apn_button == nullptr || m_midi_view == nullptr) {
         return;
@@ -683,8 +688,7 @@ void UIMidiPanel::updateIssueIndicator() {
         args.MouseClick(Orv::SButtonBox::ClickDelegate(this, [copy](UIMidiPanel* panel, const Orv::SPointerEvent&) {
             if (copy.ignorable == 0) {
                 Player* player = AppHost::Get().getPlayer();
-                Application* application = Application::Get();
-                UIMainWindow* window = application != nullptr ? application->getMainWindow() : nullptr;
+                ProgramHost* application = ProgramHost::Get();
                 if (player != nullptr && !player->isNonVocalizableCheckEnabled()) {
                     player->setNonVocalizableCheck(true);
                     if (UserConfig* preferences = PanelPreferences()) {
@@ -692,8 +696,9 @@ void UIMidiPanel::updateIssueIndicator() {
                         preferences->save();
                     }
                     panel->m_status_btns->updateButtons();
-                    if (window != nullptr) {
-                        window->showTip(Orv::U8String("问题音符检查功能未开启，已启用检查功能"), 0, 2.0f);
+                    if (application != nullptr) {
+                        application->showMainWindowTip(Orv::U8String("问题音符检查功能未开启，已启用检查功能"), 0,
+                                                       2.0f);
                     }
                 }
                 // The view's own selection: the selected tracks' flagged notes among the keys shown and
@@ -701,12 +706,12 @@ void UIMidiPanel::updateIssueIndicator() {
                 if (UIEditMidiView* view = panel->getEditView()) {
                     view->selectNotes(4, copy.noteFlag);
                 }
-                if (!copy.description.empty() && window != nullptr) {
-                    window->showTip(copy.description, 0, 2.0f);
+                if (!copy.description.empty() && application != nullptr) {
+                    application->showMainWindowTip(copy.description, 0, 2.0f);
                 }
                 return;
             }
-            Application* application = Application::Get();
+            ProgramHost* application = ProgramHost::Get();
             if (application == nullptr) {
                 return;
             }

@@ -2,10 +2,10 @@
 
 #include "app/editor/SoundingKey.h"
 #include "app/editor/UITransposeSettingWindow.h"
-#include "app/mainwindow/MainWindowParts.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -54,7 +54,7 @@ const char* const Note =
     "音高不同的问题。";
 
 UserConfig* TonalityPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -215,7 +215,7 @@ void UITonalitySettingPanel::build() {
     const auto makeIcon = [](const char* file) {
         Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
         StyleOf<Orv::SSvgIcon_Style>(args)
-            .Svg(MainWindowParts::LoadSvg(file), false)
+            .Svg(LoadResourceSvg(file), false)
             .Color(Orv::SColorF::White, false)
             .HAlign(Orv::EHAlign::Center, false)
             .VAlign(Orv::EVAlign::Center, false);

@@ -5,10 +5,10 @@
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/services/AppHost.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
-#include "app/shell/VirtualKeyName.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
+#include "app/services/VirtualKeyName.h"
 #include "app/widgets/KeyLabel.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
@@ -40,7 +40,7 @@ Track* EditTrack() {
 }
 
 const UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 

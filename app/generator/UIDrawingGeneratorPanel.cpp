@@ -5,8 +5,8 @@
 #include "app/platform/RevealFile.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/services/AppHost.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
 #include "app/ui/UIDividingLine.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
@@ -501,7 +501,7 @@ void UIDrawingGeneratorPanel::setSidebarWidth(float width) {
 }
 
 void UIDrawingGeneratorPanel::saveOutput() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     DrawingGenerator* generator = CurrentGenerator();
     GeneratorProgram* program = CurrentProgram();
     if (application == nullptr || generator == nullptr || program == nullptr) {

@@ -5,7 +5,7 @@
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIGeneratorStylePreset.h"
 #include "app/services/AppHost.h"
-#include "app/shell/UserDataFolder.h"
+#include "app/services/UserDataFolder.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"

@@ -1,7 +1,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvgui/controls/ControlParts.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-// What the main window's sources share: the engine objects it works on and the makers of its small parts.
-// GUI thread only.
+// What the main window's sources share: the makers of its small parts. GUI thread only.
 
 #include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SColorF.h"
@@ -15,10 +14,6 @@ class SEmbeddedResources;
 } // namespace Orv
 
 namespace Qvk {
-
-class Editor;
-class Player;
-class Project;
 
 namespace MainWindowParts {
 

@@ -3,12 +3,12 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/UIInitPanel.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/UIInitPanel.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/QvkColorChart.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/welcome/UIFirstWelcomePanel.h"
 #include "app/widgets/UIProgressBar.h"
@@ -166,7 +166,7 @@ void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     updateVolumeIcon();
 
     // The first start's welcome lies over everything.
-    if (Application* application = Application::Get();
+    if (ProgramHost* application = ProgramHost::Get();
         application != nullptr && application->getUsageInfo().isFirstWelcome()) {
         UIFirstWelcomePanel::ConstructArgs welcomeArgs = UIFirstWelcomePanel::MakeConstructArgs();
         root->addWidget(Orv::ControlParts::Make<UIFirstWelcomePanel>(welcomeArgs));
@@ -217,7 +217,7 @@ Orv::SWidget* UIMainWindow::buildTopRow() {
         .VAlign(Orv::EVAlign::Center, false)
         .Visibility(Orv::EVisibility::Collapsed, false);
     badgeArgs.MouseClick([](const Orv::SPointerEvent&) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->showExampleProjectsWindow();
         }
     });
@@ -346,7 +346,7 @@ void UIMainWindow::onProjectChanged() {
         m_content_host->getChildren()[0]->destroyAll(false);
     }
     m_project_editor = nullptr;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application != nullptr) {
         application->closeProjectSettingWindow();
     }
@@ -374,7 +374,7 @@ void UIMainWindow::onProjectChanged() {
 }
 
 void UIMainWindow::updateWindowTitle() {
-    const Application* application = Application::Get();
+    const ProgramHost* application = ProgramHost::Get();
     setTitle(TitleFor(application != nullptr ? application->getCurrentProjectPath() : Orv::U8String()));
 }
 
@@ -404,7 +404,7 @@ void UIMainWindow::showTip(const Orv::U8String& text, int32_t kind, float durati
 // Per-frame refresh
 
 void UIMainWindow::refreshFileName() {
-    const Application* application = Application::Get();
+    const ProgramHost* application = ProgramHost::Get();
     const Orv::U8String path = application != nullptr ? application->getCurrentProjectPath() : Orv::U8String();
     const Project* project = AppHost::Get().getProject();
     if (path.empty()) {
@@ -420,7 +420,7 @@ void UIMainWindow::refreshFileName() {
 
 void UIMainWindow::onTick(float seconds) {
     Orv::SWindow::onTick(seconds);
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     Project* project = AppHost::Get().getProject();
     Player* player = AppHost::Get().getPlayer();
 
@@ -539,10 +539,10 @@ void UIMainWindow::onNativeWindowDropFiles(const Orv::SArray<Orv::SWindowMessage
     }
     const Orv::U8String path = files[0].path;
     const Orv::U8String extension = Util::ExtractFileExtensionNameFromPath(path);
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (extension == Orv::U8String("qvp") || extension == Orv::U8String("viza")) {
         m_save_notice.show([path](SaveNotice::ExecType) {
-            if (Application* app = Application::Get()) {
+            if (ProgramHost* app = ProgramHost::Get()) {
                 app->openProject(path, false);
             }
         });

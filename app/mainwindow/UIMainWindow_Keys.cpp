@@ -3,16 +3,16 @@
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
-#include "app/editor/UITrackPanel.h"
 #include "app/editor/UIVirtualKeyboard.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
-#include "app/shell/ModifierKeys.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/ModifierKeys.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "app/tracks/UITrack.h"
+#include "app/tracks/UITrackPanel.h"
 #include "orvcore/input/SKey.h"
 #include "orvgui/widget/SKeyboardEvent.h"
 #include "qvkeditor/commands/CMD_NewNote.h"
@@ -54,7 +54,7 @@ bool IsModifier(SKey key) {
 }
 
 UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -93,7 +93,7 @@ Orv::SEventReply UIMainWindow::onKeyDown(const Orv::SKeyboardEvent& event) {
         view->cancelGesture();
     }
     Player* player = AppHost::Get().getPlayer();
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
 
     if (key == SKey::SpaceBar && player != nullptr) {
         if (player->isPlaying()) {

@@ -6,13 +6,13 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/mainwindow/UITimeView.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UITimeSignature.h"
-#include "app/widgets/UITimeView.h"
 #include "app/widgets/UIVoltageDisplay.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -66,13 +66,13 @@ Orv::SWidget* MakeDivider() {
 
 // Tells a running tutorial what the user did.
 void Notify(const char* action) {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->notifyTutorialAction(Orv::U8String(action));
     }
 }
 
 void SavePreferences() {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->getUserConfig().save();
     }
 }
@@ -390,7 +390,7 @@ void UIMainWindow::focusEditingView() {
 }
 
 void UIMainWindow::followPlayCursorAfterStop() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr || !application->getUserConfig().autoFollow) {
         return;
     }
@@ -408,7 +408,7 @@ void UIMainWindow::onPlayPauseClick() {
         player->pause();
         Notify("sequencer-pause");
     } else {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->autoSave(AutoSaver::Force::No);
         }
         player->play();
@@ -489,7 +489,7 @@ void UIMainWindow::onVolumeChanged(float volume) {
     if (Player* player = AppHost::Get().getPlayer()) {
         player->setVolume(volume);
     }
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->getUserConfig().mainVolume = volume;
         application->getUserConfig().save();
     }
@@ -499,7 +499,7 @@ void UIMainWindow::onVolumeChanged(float volume) {
 void UIMainWindow::onLoopClick() {
     if (Player* player = AppHost::Get().getPlayer()) {
         player->setLoopEnabled(!player->isLoopEnabled());
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->getUserConfig().loopEnabled = player->isLoopEnabled();
         }
         SavePreferences();
@@ -510,7 +510,7 @@ void UIMainWindow::onLoopClick() {
 void UIMainWindow::onMetronomeClick() {
     if (Player* player = AppHost::Get().getPlayer()) {
         player->setMetronomeEnabled(!player->isMetronomeEnabled());
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->getUserConfig().metronomeEnabled = player->isMetronomeEnabled();
         }
         SavePreferences();

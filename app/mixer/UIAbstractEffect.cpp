@@ -1,7 +1,7 @@
 #include "app/mixer/UIAbstractEffect.h"
 
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SDoubleSpinBox.h"

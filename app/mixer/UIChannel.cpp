@@ -1,16 +1,16 @@
 #include "app/mixer/UIChannel.h"
 
-#include "app/dialogs/UIChannelSettingWindow.h"
-#include "app/dialogs/UITimbreChooseWindow.h"
-#include "app/editor/UIChannelPanel.h"
 #include "app/mixer/MixingRules.h"
+#include "app/mixer/UIChannelPanel.h"
+#include "app/mixer/UIChannelSettingWindow.h"
 #include "app/services/AppHost.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/WindowPlacement.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UIKnob.h"
+#include "app/widgets/UITimbreChooseWindow.h"
 #include "app/widgets/UIVoltageDisplay.h"
 #include "app/widgets/UIVolumeSilder.h"
 #include "orvcore/input/SKey.h"
@@ -406,7 +406,7 @@ void UIChannel::deleteChannel() {
     const Orv::SWidgetRef<UIChannelPanel> panel(m_panel);
     Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (instrument != nullptr && instrument->isPreset() && application != nullptr) {
         application->showMessage(Orv::U8String("警告"), Orv::U8String(MixingRules::DeleteChannelQuestion), 1, 1, 0,
                                  MessageDelegate([id, panel](int button) {

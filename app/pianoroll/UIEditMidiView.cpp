@@ -1,16 +1,15 @@
 #include "app/pianoroll/UIEditMidiView.h"
 
-#include "app/editor/UIMidiPanel.h"
-#include "app/editor/UIProjectEditor.h"
 #include "app/pianoroll/EditViewWindows.h"
 #include "app/pianoroll/KeyNoteIndex.h"
 #include "app/pianoroll/KeyRowOffset.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/pianoroll/Snapping.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
-#include "app/shell/ModifierKeys.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/ModifierKeys.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
@@ -50,7 +49,7 @@ ORV_REFLECT_FIELDS(UIEditMidiView) {}
 namespace {
 
 const UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -545,9 +544,7 @@ Orv::SEventReply UIEditMidiView::onMouseDown(const Orv::SPointerEvent& event) {
     pressPosition = event.m_position;
     pressMarker = hit.marker;
     if (midiPanel != nullptr) {
-        if (UIProjectEditor* projectEditor = midiPanel->getEditor()) {
-            projectEditor->hideInfoPanel();
-        }
+        midiPanel->hideInfoPanel();
         midiPanel->closeTonalitySettingPanel();
     }
     if (event.m_button == Orv::EMouseButton::Left && !isPanning() && !leftButtonDown) {
@@ -571,7 +568,7 @@ void UIEditMidiView::leftPress() {
     }
     Player* player = AppHost::Get().getPlayer();
     if (hit.area == HitResult::ToggleRow) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             UserConfig& preferences = application->getUserConfig();
             preferences.tonicNoteName = !preferences.tonicNoteName;
             preferences.save();
@@ -822,7 +819,7 @@ void UIEditMidiView::emptyPress(bool doubleClick) {
         }
     }
     if (project != nullptr && project->isExampleProject() && exampleWarnings <= 2) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->showMessage(Orv::U8String("警告"),
                                      Orv::U8String("请勿在示例工程中进行正式创作，示例工程为只读模式，不可保存！\n"
                                                    "如要进行正式创作请新建一个空工程！"),

@@ -1,6 +1,6 @@
 // What the note editing view takes from the panel's velocity lane.
 
-#include "app/editor/UIMidiPanel.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/services/AppHost.h"

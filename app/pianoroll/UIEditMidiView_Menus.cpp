@@ -2,9 +2,9 @@
 // clipboard items and "acts on every note" marks before it opens.
 
 #include "app/pianoroll/NoteClipboard.h"
-#include "app/pianoroll/NoteVelocity.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/services/AppHost.h"
+#include "app/tracks/NoteVelocity.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/menu/SMenu.h"
 #include "orvgui/style/EInvalidFlag.h"

@@ -2,16 +2,15 @@
 // velocity, quick copy and move, the selections, moving notes to another track, sounding the selection and
 // the custom scale and velocity windows.
 
-#include "app/editor/UIMidiPanel.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/EditViewWindows.h"
 #include "app/pianoroll/NoteClipboard.h"
-#include "app/pianoroll/NoteScaling.h"
-#include "app/pianoroll/NoteTargets.h"
-#include "app/pianoroll/NoteVelocity.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
+#include "app/tracks/NoteScaling.h"
+#include "app/tracks/NoteTargets.h"
+#include "app/tracks/NoteVelocity.h"
 #include "app/tracks/SelectedNotesMove.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "qvkeditor/commands/CMD_MoveNote.h"
@@ -81,9 +80,9 @@ struct TNoteInfo {
 } // namespace
 
 void UIEditMidiView::showTip(const Orv::U8String& text, int32_t kind) {
-    Application* application = Application::Get();
-    if (UIMainWindow* window = application != nullptr ? application->getMainWindow() : nullptr) {
-        window->showTip(text, kind, 2.0f);
+    ProgramHost* application = ProgramHost::Get();
+    if (application != nullptr) {
+        application->showMainWindowTip(text, kind, 2.0f);
     }
 }
 

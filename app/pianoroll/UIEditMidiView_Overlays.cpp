@@ -2,11 +2,11 @@
 
 #include "app/pianoroll/UIEditMidiView.h"
 
-#include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/KeyRowOffset.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -44,7 +44,7 @@ Orv::SResourceManager* UIEditMidiView::resourceManager() {
 }
 
 const UserConfig* UIEditMidiView::getPreferences() const {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 

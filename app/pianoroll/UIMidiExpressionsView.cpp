@@ -1,10 +1,10 @@
 #include "app/pianoroll/UIMidiExpressionsView.h"
 
-#include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/NoteIndex.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/services/AppHost.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/QvkColorChart.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"

@@ -1,13 +1,13 @@
 #include "app/pianoroll/UIMidiView.h"
 
-#include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/KeyRowOffset.h"
 #include "app/pianoroll/NoteIndex.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/services/AppHost.h"
-#include "app/shell/Application.h"
-#include "app/shell/ModifierKeys.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/ModifierKeys.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -48,7 +48,7 @@ constexpr float RowHeight = 17.0f;
 constexpr uint32_t MaxBarsWalked = 200000;
 
 const UserConfig* ViewPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 

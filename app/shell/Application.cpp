@@ -7,14 +7,14 @@
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIMidiView.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/ClassRegistration.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/RecentProjects.h"
+#include "app/services/Tutorial.h"
+#include "app/services/UserDataFolder.h"
+#include "app/services/WindowPlacement.h"
 #include "app/shell/ProjectFileActions.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/RecentProjects.h"
-#include "app/shell/Tutorial.h"
-#include "app/shell/UserDataFolder.h"
-#include "app/shell/WindowPlacement.h"
 #include "orvapp/text/SFontCollection.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/log/SConsole.h"
@@ -96,7 +96,7 @@ Orv::SClass* DefaultProjectClass(const Orv::U8String& name) {
 
 } // namespace
 
-Application::Application() : Orv::SGuiApplication(0, nullptr) {
+Application::Application() : ProgramHost() {
     RegisterProgramClasses();
     Orv::SApplication::LastInstanceRef = this;
     DrawingGenerator::GGuidCallback = []() -> Orv::U8String {

@@ -3,13 +3,10 @@
 // the value items against the field's bytes, changes reported once (from nested editors too), and the windows
 // an item opened closed when its row goes (under AddressSanitizer a write after that is a fault).
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "tests/app/LeftControlKey.h"
 #include "tests/orvgui/WindowFixture.h"
 
-#include "app/dialogs/UIPresetItem.h"
-#include "app/dialogs/UISoundFontItem.h"
-#include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/propertyeditor/BoolValueItem.h"
 #include "app/propertyeditor/ColorObjectItem.h"
 #include "app/propertyeditor/CommonObjectItem.h"
@@ -28,7 +25,10 @@
 #include "app/services/AppHost.h"
 #include "app/widgets/UIColorPicker.h"
 #include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UIPresetItem.h"
+#include "app/widgets/UISoundFontItem.h"
 #include "app/widgets/UISoundRangeSelectWindow.h"
+#include "app/widgets/UITimbreChooseWindow.h"
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/text/SFontCollection.h"
 #include "orvcore/input/SKey.h"

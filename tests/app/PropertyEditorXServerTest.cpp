@@ -3,8 +3,6 @@
 // pop-up marks keys of the open project's instrument in place under real Ctrl + clicks, and the project is
 // replaced while the pop-up and the chooser are open (run under AddressSanitizer).
 
-#include "app/dialogs/UISoundFontItem.h"
-#include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/propertyeditor/ColorObjectItem.h"
 #include "app/propertyeditor/PaperSizeObjectItem.h"
 #include "app/propertyeditor/SoundRangeValueItem.h"
@@ -12,13 +10,15 @@
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
 #include "app/services/AppHost.h"
-#include "app/shell/ClassRegistration.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/WindowPlacement.h"
 #include "app/widgets/UIColorPicker.h"
 #include "app/widgets/UIColorPickerWindow.h"
 #include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UISoundFontItem.h"
 #include "app/widgets/UISoundRangeSelectWindow.h"
+#include "app/widgets/UITimbreChooseWindow.h"
 #include "orvcore/math/SColorF.h"
 #include "orvcore/reflect/SField.h"
 #include "orvcore/reflect/SReflect.h"

@@ -3,7 +3,7 @@
 // a JACK dummy device) and nothing without a project, changes kept after closing, and the range let go
 // when the row or the project goes first (run under AddressSanitizer, a write after that is a fault).
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "tests/app/LeftControlKey.h"
 #include "tests/orvgui/WindowFixture.h"
 

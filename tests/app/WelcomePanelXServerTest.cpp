@@ -7,7 +7,7 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/services/AppHost.h"
-#include "app/shell/ExamplesPackage.h"
+#include "app/services/ExamplesPackage.h"
 #include "app/welcome/SFWBk.h"
 #include "app/welcome/UIFirstWelcomePanel.h"
 #include "orvcore/image/SBitmap.h"
