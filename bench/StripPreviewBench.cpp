@@ -21,12 +21,12 @@
 // frame shown from the view's own target counts only the copy there), frames (notches through the strip), pages, and
 // frame_per_pdf: the median frame over the time of writing the same pages to a PDF file in the same run.
 
-#include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/generator/UIDrawingGeneratorPanel.h"
+#include "app/generator/UIDrawingGeneratorWindow.h"
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvapp/graphics/SGpuGraphics.h"
 #include "orvapp/renderer/SIndexBuffer.h"
 #include "orvapp/renderer/SMesh.h"
@@ -209,8 +209,8 @@ void BM_StripPreviewScroll(benchmark::State& state) {
             return;
         }
         auto editor = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = editor.get();
-        Qvk::GPlayer = editor->getPlayer();
+        Qvk::AppHost engineHost;
+        engineHost.setEditor(editor.get());
         Qvk::Project* project =
             editor->newProjectFromInstrumnetClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
         FillPiece(*project);
@@ -304,8 +304,7 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         view->destroyAll(true);
         graphics->destroy();
         target->destroy();
-        Qvk::GEditor = nullptr;
-        Qvk::GPlayer = nullptr;
+        engineHost.setEditor(nullptr);
         editor.reset();
     }
     application.reset();

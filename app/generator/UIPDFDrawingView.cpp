@@ -1,7 +1,7 @@
 #include "app/generator/UIPDFDrawingView.h"
 
 #include "app/generator/UIDrawingGeneratorPanel.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/reflect/SReflect.h"
@@ -49,7 +49,7 @@ Orv::SAbstractConstructArgs* UIPDFDrawingView::newConstructArgs() {
 }
 
 Generator_PDFProgram* UIPDFDrawingView::CurrentPdfProgram() {
-    const Editor* editor = GEditor;
+    const Editor* editor = AppHost::Get().getEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
     Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     DrawingGenerator* generator = instrument != nullptr ? instrument->getDrawingGenerator() : nullptr;
