@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -65,6 +68,42 @@ void mixRow(float* out, const float* row, int frames, float gainLeft, float gain
         out[2 * k + 1] += row[k] * gainRight;
     }
 }
+
+#if defined(__x86_64__)
+// Adds count rows of frames values into interleaved stereo, in row order as mixRow one row after another would,
+// but sixteen frames of all the rows at a time, so that the output is loaded and stored once: four sums of four
+// frames each, which run side by side. Built for AVX, called only where the processor has it.
+__attribute__((target("avx"))) void mixRowsAvx(float* out, const float (*rows)[SF2Voice::BlockFrames], int count,
+                                               int frames, const float* gainLeft, const float* gainRight) {
+    constexpr int Sums = 4;
+    int k = 0;
+    for (; k + 4 * Sums <= frames; k += 4 * Sums) {
+        __m256 sums[Sums];
+        for (int c = 0; c < Sums; ++c) {
+            sums[c] = _mm256_loadu_ps(out + 2 * (k + 4 * c));
+        }
+        for (int j = 0; j < count; ++j) {
+            const __m256 gains = _mm256_setr_ps(gainLeft[j], gainRight[j], gainLeft[j], gainRight[j], gainLeft[j],
+                                                gainRight[j], gainLeft[j], gainRight[j]);
+            for (int c = 0; c < Sums; ++c) {
+                const __m128 values = _mm_loadu_ps(rows[j] + k + 4 * c);
+                const __m256 pairs = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_unpacklo_ps(values, values)),
+                                                          _mm_unpackhi_ps(values, values), 1);
+                sums[c] = _mm256_add_ps(sums[c], _mm256_mul_ps(pairs, gains));
+            }
+        }
+        for (int c = 0; c < Sums; ++c) {
+            _mm256_storeu_ps(out + 2 * (k + 4 * c), sums[c]);
+        }
+    }
+    for (; k < frames; ++k) {
+        for (int j = 0; j < count; ++j) {
+            out[2 * k] += rows[j][k] * gainLeft[j];
+            out[2 * k + 1] += rows[j][k] * gainRight[j];
+        }
+    }
+}
+#endif
 
 } // namespace
 
@@ -391,6 +430,16 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
                 ++count;
             }
             SF2Lowpass::processVoices(filters, filtered, filterCount, block);
+#if defined(__x86_64__)
+            if (SF2ProcessorHasAvx()) {
+                // Rows cut short are mixed in full, with silence after their last value.
+                for (int j = 0; j < count; ++j) {
+                    std::fill(rows[j] + written[j], rows[j] + block, 0.0f);
+                }
+                mixRowsAvx(out, rows, count, block, gainLeft, gainRight);
+                continue;
+            }
+#endif
             for (int j = 0; j < count; ++j) {
                 mixRow(out, rows[j], written[j], gainLeft[j], gainRight[j]);
             }

@@ -93,11 +93,6 @@ double interpolateRun(const float* samples, double pos, double ratio, int frames
 }
 
 #if defined(__x86_64__)
-bool processorHasAvx() {
-    static const bool avx = __builtin_cpu_supports("avx") != 0;
-    return avx;
-}
-
 // interpolateRun for processors with AVX: the four positions in one vector, the same arithmetic and values.
 __attribute__((target("avx"))) double interpolateRunAvx(const float* samples, double pos, double ratio, int frames,
                                                         float* raw) {
@@ -276,6 +271,15 @@ void filterOne(SF2Lowpass& f, float* data, int frames) {
 
 } // namespace
 
+bool SF2ProcessorHasAvx() {
+#if defined(__x86_64__)
+    static const bool avx = __builtin_cpu_supports("avx") != 0;
+    return avx;
+#else
+    return false;
+#endif
+}
+
 void SF2Envelope::setup(const SF2EnvelopeParams& params, int key, int velocity, bool isAmp, float rate) {
     parameters = params;
     if (parameters.keynumToHold != 0.0f) {
@@ -407,7 +411,7 @@ void SF2Lowpass::setup(double fc) {
 
 void SF2Lowpass::processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames) {
 #if defined(__x86_64__)
-    if (processorHasAvx()) {
+    if (SF2ProcessorHasAvx()) {
         for (; count >= 16; count -= 16, filters += 16, data += 16) {
             filterQuads<4>(filters, data, frames);
         }
@@ -549,8 +553,8 @@ int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw
         const int run = safeRun(pos, runLimit, ratio, frames - done);
         if (run > 0) {
 #if defined(__x86_64__)
-            pos = processorHasAvx() ? interpolateRunAvx(samples, pos, ratio, run, raw + done)
-                                    : interpolateRun(samples, pos, ratio, run, raw + done);
+            pos = SF2ProcessorHasAvx() ? interpolateRunAvx(samples, pos, ratio, run, raw + done)
+                                       : interpolateRun(samples, pos, ratio, run, raw + done);
 #else
             pos = interpolateRun(samples, pos, ratio, run, raw + done);
 #endif

@@ -17,6 +17,10 @@ enum SF2Segment : uint16_t {
     SF2SegmentDone = 7,
 };
 
+// Whether the processor runs AVX instructions: the renderer's wide paths are built for it and chosen at run time.
+// They give the same values as the portable ones.
+bool SF2ProcessorHasAvx();
+
 // The last result of a pure conversion, so that a block recomputes it only when its input has changed (most
 // blocks of a note repeat the pitch, the gain and the filter cut-off of the one before).
 template <typename T> struct SF2Memo {
