@@ -675,10 +675,10 @@ TEST(SF2Render, VoicesRenderedTogetherEqualEachRenderedAlone) {
 }
 
 // A dense piece on the Debian General MIDI bank: sixteen channels (drums on 9) of overlapping chords, released
-// while others start, rendered in the player's blocks with some uneven calls. Every 173rd frame of both sides.
-std::vector<float> renderDebianPieceSparsely(SF2Synth& bank) {
+// while others start, rendered in the player's blocks with some uneven calls, on the wide paths or the
+// portable ones. Interleaved stereo.
+std::vector<float> renderDebianPiece(SF2Synth& bank, bool widePaths) {
     constexpr int Frames = 2 * Rate;
-    constexpr int Stride = 173;
     static const uint8_t programs[16] = {0, 4, 24, 32, 40, 48, 52, 56, 61, 65, 71, 73, 80, 88, 11, 0};
     const auto presetOf = [&bank](int bankNumber, int program) {
         for (int i = 0; i < bank.getPresetCount(); ++i) {
@@ -689,6 +689,7 @@ std::vector<float> renderDebianPieceSparsely(SF2Synth& bank) {
         return 0;
     };
     SF2Synth engine;
+    engine.widePaths = widePaths;
     engine.setOutput(0, Rate, -14.0f);
     engine.linkBank(&bank);
     for (int channel = 0; channel < 16; ++channel) {
@@ -729,15 +730,20 @@ std::vector<float> renderDebianPieceSparsely(SF2Synth& bank) {
         all.insert(all.end(), buffer.begin(), buffer.end());
         frame += frames;
     }
+    return all;
+}
+
+// Every 173rd frame of both sides.
+std::vector<float> sparsely(const std::vector<float>& x) {
     std::vector<float> sparse;
-    for (size_t f = 0; f < static_cast<size_t>(Frames); f += Stride) {
-        sparse.push_back(all[2 * f]);
-        sparse.push_back(all[2 * f + 1]);
+    for (size_t f = 0; 2 * f < x.size(); f += 173) {
+        sparse.push_back(x[2 * f]);
+        sparse.push_back(x[2 * f + 1]);
     }
     return sparse;
 }
 
-// What renderDebianPieceSparsely gave before the renderer was tuned for speed against fluidsynth: a faster
+// What sparsely(renderDebianPiece(...)) gave before the renderer was tuned for speed against fluidsynth: a faster
 // renderer must give the same values within float rounding.
 const float DebianPieceReference[] = {
     0.002427124f,   0.0024529644f,  0.20330541f,     0.19991671f,    0.14457174f,     0.14427331f,     0.13834557f,
@@ -888,25 +894,37 @@ const float DebianPieceReference[] = {
     -0.066705555f,  -0.17301758f,   -0.20301814f,    0.19272484f,    0.2329226f,
 };
 
-TEST(SF2Render, DebianPieceMatchesItsReferenceRendering) {
+TEST(SF2Render, DebianPieceMatchesItsReferenceRenderingOnEveryPath) {
     const char* const path = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     if (!std::filesystem::exists(path)) {
         GTEST_SKIP() << "timgm6mb-soundfont is not installed";
     }
     SynthPtr bank(SF2Synth::loadFile(path));
     ASSERT_TRUE(bank);
-    const std::vector<float> x = renderDebianPieceSparsely(*bank);
-    ASSERT_EQ(x.size(), std::size(DebianPieceReference));
-    double largest = 0.0;
-    size_t differing = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        largest = std::max(largest, std::fabs(double(x[i])));
-        const double difference = std::fabs(double(x[i]) - DebianPieceReference[i]);
-        differing += difference > 2e-6 ? 1 : 0;
-        EXPECT_LE(difference, 2e-6) << "value " << i;
-        if (differing > 10) {
-            break;
+    const std::vector<float> wide = renderDebianPiece(*bank, true);
+    const std::vector<float> portable = renderDebianPiece(*bank, false);
+    for (const std::vector<float>* const rendering : {&wide, &portable}) {
+        SCOPED_TRACE(rendering == &wide ? "wide paths" : "portable paths");
+        const std::vector<float> x = sparsely(*rendering);
+        ASSERT_EQ(x.size(), std::size(DebianPieceReference));
+        double largest = 0.0;
+        size_t differing = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            largest = std::max(largest, std::fabs(double(x[i])));
+            const double difference = std::fabs(double(x[i]) - DebianPieceReference[i]);
+            differing += difference > 2e-6 ? 1 : 0;
+            EXPECT_LE(difference, 2e-6) << "value " << i;
+            if (differing > 10) {
+                break;
+            }
         }
+        EXPECT_GT(largest, 0.1);
     }
-    EXPECT_GT(largest, 0.1);
+    // The wide paths do the same arithmetic as the portable ones, value for value.
+    ASSERT_EQ(wide.size(), portable.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        differing += wide[i] == portable[i] ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0u);
 }

@@ -391,6 +391,7 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
     // Block by block, a batch of voices at a time: each voice steps its control rate and interpolates into its
     // row, the rows with an active filter are filtered side by side, then the rows are mixed in voice order.
     const DenormalsOff denormalsOff;
+    const bool wide = widePaths && SF2ProcessorHasAvx();
     constexpr int Block = SF2Voice::BlockFrames;
     alignas(16) float rows[RenderBatch][Block];
     for (int start = 0; start < frames; start += Block) {
@@ -414,7 +415,7 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
                     continue;
                 }
                 float* const row = rows[count];
-                const int n = voice.renderRaw(samples, outputRate, block, row, gainLeft[count], gainRight[count]);
+                const int n = voice.renderRaw(samples, outputRate, block, row, gainLeft[count], gainRight[count], wide);
                 if (n == 0) {
                     continue;
                 }
@@ -429,9 +430,9 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
                 }
                 ++count;
             }
-            SF2Lowpass::processVoices(filters, filtered, filterCount, block);
+            SF2Lowpass::processVoices(filters, filtered, filterCount, block, wide);
 #if defined(__x86_64__)
-            if (SF2ProcessorHasAvx()) {
+            if (wide) {
                 // Rows cut short are mixed in full, with silence after their last value.
                 for (int j = 0; j < count; ++j) {
                     std::fill(rows[j] + written[j], rows[j] + block, 0.0f);

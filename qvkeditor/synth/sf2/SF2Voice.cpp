@@ -409,9 +409,9 @@ void SF2Lowpass::setup(double fc) {
     b2 = (1.0 - k * QInv + kk) * norm;
 }
 
-void SF2Lowpass::processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames) {
+void SF2Lowpass::processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames, bool wide) {
 #if defined(__x86_64__)
-    if (SF2ProcessorHasAvx()) {
+    if (wide) {
         for (; count >= 16; count -= 16, filters += 16, data += 16) {
             filterQuads<4>(filters, data, frames);
         }
@@ -434,6 +434,8 @@ void SF2Lowpass::processVoices(SF2Lowpass* const* filters, float* const* data, i
             data += 4;
         }
     }
+#else
+    static_cast<void>(wide);
 #endif
     for (; count >= 8; count -= 8, filters += 8, data += 8) {
         filterPairs<4>(filters, data, frames);
@@ -503,7 +505,8 @@ void SF2Voice::endQuick(float rate) {
     end(rate);
 }
 
-int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight) {
+int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight,
+                        bool wide) {
     const SF2Region& r = *region;
 
     // Control rate: modulation, gain and envelopes once per block.
@@ -553,9 +556,10 @@ int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw
         const int run = safeRun(pos, runLimit, ratio, frames - done);
         if (run > 0) {
 #if defined(__x86_64__)
-            pos = SF2ProcessorHasAvx() ? interpolateRunAvx(samples, pos, ratio, run, raw + done)
-                                       : interpolateRun(samples, pos, ratio, run, raw + done);
+            pos = wide ? interpolateRunAvx(samples, pos, ratio, run, raw + done)
+                       : interpolateRun(samples, pos, ratio, run, raw + done);
 #else
+            static_cast<void>(wide);
             pos = interpolateRun(samples, pos, ratio, run, raw + done);
 #endif
             done += run;
