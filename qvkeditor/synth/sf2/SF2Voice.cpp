@@ -102,6 +102,35 @@ __attribute__((target("avx"))) double interpolateRunAvx(const float* samples, do
     const __m256d four = _mm256_set1_pd(4.0);
     const __m128 one = _mm_set1_ps(1.0f);
     __m256d offsets = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+    // Eight frames at a time while there are as many: two vectors of positions, the blend in one.
+    const __m256d eight = _mm256_set1_pd(8.0);
+    const __m256 ones = _mm256_set1_ps(1.0f);
+    __m256d offsetsHigh = _mm256_setr_pd(4.0, 5.0, 6.0, 7.0);
+    for (; k + 8 <= frames; k += 8) {
+        const __m256d atLow = _mm256_add_pd(start, _mm256_mul_pd(offsets, step));
+        const __m256d atHigh = _mm256_add_pd(start, _mm256_mul_pd(offsetsHigh, step));
+        const __m128i low = _mm256_cvttpd_epi32(atLow);
+        const __m128i high = _mm256_cvttpd_epi32(atHigh);
+        const __m256 alpha =
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_sub_pd(atLow, _mm256_cvtepi32_pd(low)))),
+                                 _mm256_cvtpd_ps(_mm256_sub_pd(atHigh, _mm256_cvtepi32_pd(high))), 1);
+        const auto pair = [samples](int32_t i) {
+            return _mm_castsi128_ps(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + static_cast<uint32_t>(i))));
+        };
+        const __m128 s01 = _mm_unpacklo_ps(pair(_mm_cvtsi128_si32(low)), pair(_mm_extract_epi32(low, 1)));
+        const __m128 s23 = _mm_unpacklo_ps(pair(_mm_extract_epi32(low, 2)), pair(_mm_extract_epi32(low, 3)));
+        const __m128 s45 = _mm_unpacklo_ps(pair(_mm_cvtsi128_si32(high)), pair(_mm_extract_epi32(high, 1)));
+        const __m128 s67 = _mm_unpacklo_ps(pair(_mm_extract_epi32(high, 2)), pair(_mm_extract_epi32(high, 3)));
+        const __m256 current =
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_movelh_ps(s01, s23)), _mm_movelh_ps(s45, s67), 1);
+        const __m256 next =
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_movehl_ps(s23, s01)), _mm_movehl_ps(s67, s45), 1);
+        _mm256_storeu_ps(raw + k,
+                         _mm256_add_ps(_mm256_mul_ps(current, _mm256_sub_ps(ones, alpha)), _mm256_mul_ps(next, alpha)));
+        offsets = _mm256_add_pd(offsets, eight);
+        offsetsHigh = _mm256_add_pd(offsetsHigh, eight);
+    }
     for (; k + 4 <= frames; k += 4) {
         const __m256d at = _mm256_add_pd(start, _mm256_mul_pd(offsets, step));
         // Positions stay below the sample count, which a RIFF chunk size keeps below 2^31.
