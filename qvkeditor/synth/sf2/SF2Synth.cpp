@@ -29,7 +29,6 @@ constexpr int MaxChannels = 0x10000;
 
 // Voices rendered side by side within a block (their filters run in lanes of four).
 constexpr int RenderBatch = 16;
-constexpr int PrefetchAhead = 4;
 
 // Flushes denormal floats to zero while it lives: a filter ringing out on silence would otherwise slow to a
 // crawl on the tiny values.
@@ -407,9 +406,6 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
             int count = 0;
             int filterCount = 0;
             for (; next < voiceCount && count < RenderBatch; ++next) {
-                if (next + PrefetchAhead < voiceCount && voices[next + PrefetchAhead].playingPreset != -1) {
-                    voices[next + PrefetchAhead].prefetchBlock(samples);
-                }
                 SF2Voice& voice = voices[next];
                 if (voice.playingPreset == -1) {
                     continue;

@@ -611,13 +611,6 @@ int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw
         kill();
         return done;
     }
-    blockRatio = ratio;
     prefetchNextBlock(samples, pos, ratio, looping ? std::min(static_cast<double>(loopEnd) + 1.0, end) : end);
     return done;
-}
-
-void SF2Voice::prefetchBlock(const float* samples) const {
-    const double end = region->end;
-    prefetchNextBlock(samples, sourceSamplePosition, blockRatio,
-                      loopStart < loopEnd ? std::min(static_cast<double>(loopEnd) + 1.0, end) : end);
 }

@@ -95,7 +95,6 @@ struct SF2Voice {
     double pitchInputTimecents = 0.0;
     double pitchOutputFactor = 0.0;
     double sourceSamplePosition = 0.0;
-    double blockRatio = 0.0; // the last block's playback rate in samples per frame
     float noteGainDB = 0.0f;
     float panFactorLeft = 0.0f;
     float panFactorRight = 0.0f;
@@ -129,6 +128,4 @@ struct SF2Voice {
     // SF2ProcessorHasAvx()). Audio thread: no allocation, locking or logging.
     int renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight,
                   bool wide);
-    // Asks for the sample memory the next block will most likely read (at the last block's rate).
-    void prefetchBlock(const float* samples) const;
 };
