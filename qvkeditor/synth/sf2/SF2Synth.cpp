@@ -84,11 +84,14 @@ __attribute__((target("avx"))) void mixRowsAvx(float* out, const float (*rows)[S
         for (int j = 0; j < count; ++j) {
             const __m256 gains = _mm256_setr_ps(gainLeft[j], gainRight[j], gainLeft[j], gainRight[j], gainLeft[j],
                                                 gainRight[j], gainLeft[j], gainRight[j]);
-            for (int c = 0; c < Sums; ++c) {
-                const __m128 values = _mm_loadu_ps(rows[j] + k + 4 * c);
-                const __m256 pairs = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_unpacklo_ps(values, values)),
-                                                          _mm_unpackhi_ps(values, values), 1);
-                sums[c] = _mm256_add_ps(sums[c], _mm256_mul_ps(pairs, gains));
+            for (int c = 0; c < Sums; c += 2) {
+                // Eight values, each doubled: (v0 v0 v1 v1 | v4 v4 v5 v5) and (v2 v2 v3 v3 | v6 v6 v7 v7), then
+                // the halves put in frame order.
+                const __m256 values = _mm256_loadu_ps(rows[j] + k + 4 * c);
+                const __m256 low = _mm256_unpacklo_ps(values, values);
+                const __m256 high = _mm256_unpackhi_ps(values, values);
+                sums[c] = _mm256_add_ps(sums[c], _mm256_mul_ps(_mm256_permute2f128_ps(low, high, 0x20), gains));
+                sums[c + 1] = _mm256_add_ps(sums[c + 1], _mm256_mul_ps(_mm256_permute2f128_ps(low, high, 0x31), gains));
             }
         }
         for (int c = 0; c < Sums; ++c) {
