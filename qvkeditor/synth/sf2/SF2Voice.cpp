@@ -93,7 +93,9 @@ double interpolateRun(const float* samples, double pos, double ratio, int frames
 }
 
 #if defined(__x86_64__)
-// interpolateRun for processors with AVX: the four positions in one vector, the same arithmetic and values.
+// interpolateRun for processors with AVX: eight frames at a time (four at the end of a run), each vector of four
+// positions computed as there, so the same arithmetic and the same values. Positions stay below the sample count,
+// which a RIFF chunk size keeps below 2^31, so they convert to 32-bit indexes.
 __attribute__((target("avx"))) double interpolateRunAvx(const float* samples, double pos, double ratio, int frames,
                                                         float* raw) {
     int k = 0;
@@ -102,7 +104,7 @@ __attribute__((target("avx"))) double interpolateRunAvx(const float* samples, do
     const __m256d four = _mm256_set1_pd(4.0);
     const __m128 one = _mm_set1_ps(1.0f);
     __m256d offsets = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
-    // Eight frames at a time while there are as many: two vectors of positions, the blend in one.
+    // Two vectors of positions, the blend in one.
     const __m256d eight = _mm256_set1_pd(8.0);
     const __m256 ones = _mm256_set1_ps(1.0f);
     __m256d offsetsHigh = _mm256_setr_pd(4.0, 5.0, 6.0, 7.0);
@@ -133,7 +135,6 @@ __attribute__((target("avx"))) double interpolateRunAvx(const float* samples, do
     }
     for (; k + 4 <= frames; k += 4) {
         const __m256d at = _mm256_add_pd(start, _mm256_mul_pd(offsets, step));
-        // Positions stay below the sample count, which a RIFF chunk size keeps below 2^31.
         const __m128i index = _mm256_cvttpd_epi32(at);
         const __m128 alpha = _mm256_cvtpd_ps(_mm256_sub_pd(at, _mm256_cvtepi32_pd(index)));
         // One 8-byte load gives a sample and the one after it.
@@ -281,7 +282,6 @@ __attribute__((target("avx"))) void filterQuads(SF2Lowpass* const* filters, floa
         }
     }
 }
-
 #endif
 
 void filterOne(SF2Lowpass& f, float* data, int frames) {
