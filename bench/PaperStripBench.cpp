@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -54,6 +55,9 @@ void BM_Layout(benchmark::State& state) {
 // 500 quarter notes is a 4 m strip; 8000 is 64 m.
 BENCHMARK(BM_Layout)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
+// Lays the strip out and writes it as a PDF, as the generator window's save does. 360 quarter notes are a
+// three-minute piece at 120 BPM (720 notes). With QVK_BENCH_PDF set to a path, the document is also written
+// there after the timed ones, to compare the output of two builds.
 void BM_SavePdf(benchmark::State& state) {
     Strip strip(static_cast<int>(state.range(0)));
     const std::string path = "/tmp/qvk_bench_strip_" + std::to_string(getpid()) + ".pdf";
@@ -61,7 +65,11 @@ void BM_SavePdf(benchmark::State& state) {
         benchmark::DoNotOptimize(strip.generator()->save(Orv::U8String(path.c_str())));
     }
     std::remove(path.c_str());
+    if (const char* keep = std::getenv("QVK_BENCH_PDF")) {
+        strip.generator()->save(Orv::U8String(keep));
+    }
+    state.counters["pages"] = strip.generator()->getPaperStripProgram()->getPages().size();
 }
-BENCHMARK(BM_SavePdf)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePdf)->Arg(360)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "qvkeditor/generator/DrawingGenerator.h"
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
 #include <hpdf_font.h>
 #include <hpdf_fontdef.h>
 #include <hpdf_pages.h>
@@ -19,8 +20,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -49,12 +51,88 @@ bool Finite(const Orv::SVec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+// The libharu document object kept between saves. Parsing the TrueType fonts (megabytes) is most of the work of
+// loading them, and libharu keeps the parsed fonts when a document is freed (clearing their used-glyph marks), so
+// every save after the first starts a new document in this object and reuses them. Both fonts are loaded when the
+// object is made, in the order a fresh document loads them, so that their subset tags are the same.
+struct KeptDocument {
+    // A font's character map as libharu reads it, replaced by one segment over every 16-bit code that looks
+    // each glyph up directly. libharu searches the segments one by one (Droid Sans Fallback has thousands) for
+    // every character measured or shown and for every code of the font's glyph map on each save.
+    struct FlatCmap {
+        HPDF_TTFontDefAttr attr = nullptr;
+        HPDF_TTF_CmapRange original{}; // put back before libharu frees the font
+        HPDF_UINT16 end = 0xFFFF;
+        HPDF_UINT16 start = 0;
+        HPDF_INT16 delta = 0;
+        HPDF_UINT16 rangeOffset = 2; // the glyph array starts right after the one segment's offset
+        std::vector<HPDF_UINT16> glyphs;
+    };
+
+    std::mutex mutex; // one save at a time
+    HPDF_Doc doc = nullptr;
+    std::string fontPath;      // of the main font
+    std::string fontName;      // empty: the main font did not load
+    std::string companionName; // empty: there is no companion font
+    std::vector<std::unique_ptr<FlatCmap>> flatCmaps;
+
+    KeptDocument() = default;
+    KeptDocument(const KeptDocument&) = delete;
+    KeptDocument& operator=(const KeptDocument&) = delete;
+    ~KeptDocument() { release(); }
+
+    void release() {
+        for (const std::unique_ptr<FlatCmap>& flat : flatCmaps) {
+            flat->attr->cmap = flat->original;
+        }
+        flatCmaps.clear();
+        if (doc != nullptr) {
+            HPDF_Free(doc);
+            doc = nullptr;
+        }
+    }
+
+    // Flattens the character map of the loaded font `name`, unless the lookups would then differ for any code.
+    void flattenCmap(const char* name) {
+        const HPDF_FontDef definition = HPDF_GetFontDef(doc, name);
+        if (definition == nullptr || definition->type != HPDF_FONTDEF_TYPE_TRUETYPE || definition->attr == nullptr) {
+            return;
+        }
+        const auto attr = static_cast<HPDF_TTFontDefAttr>(definition->attr);
+        if (attr->cmap.format != 4 || attr->cmap.seg_count_x2 == 0) {
+            return;
+        }
+        auto flat = std::make_unique<FlatCmap>();
+        flat->attr = attr;
+        flat->original = attr->cmap;
+        flat->glyphs.resize(0x10000);
+        for (unsigned code = 0; code <= 0xFFFF; ++code) {
+            flat->glyphs[code] = HPDF_TTFontDef_GetGlyphid(definition, static_cast<HPDF_UINT16>(code));
+        }
+        attr->cmap.seg_count_x2 = 2;
+        attr->cmap.end_count = &flat->end;
+        attr->cmap.start_count = &flat->start;
+        attr->cmap.id_delta = &flat->delta;
+        attr->cmap.id_range_offset = &flat->rangeOffset;
+        attr->cmap.glyph_id_array = flat->glyphs.data();
+        attr->cmap.glyph_id_array_count = static_cast<HPDF_UINT>(flat->glyphs.size());
+        for (unsigned code = 0; code <= 0xFFFF; ++code) {
+            if (HPDF_TTFontDef_GetGlyphid(definition, static_cast<HPDF_UINT16>(code)) != flat->glyphs[code]) {
+                attr->cmap = flat->original; // this libharu looks glyphs up another way
+                return;
+            }
+        }
+        flatCmaps.push_back(std::move(flat));
+    }
+};
+
 // One document being written: the libharu handles and the conversions made so far.
 struct PdfDocument {
-    HPDF_Doc doc = nullptr;
+    HPDF_Doc doc = nullptr; // the kept object's: its document is freed with this, the object kept
     HPDF_Font font = nullptr;
     std::string fontPath;
-    HPDF_Font companion = nullptr; // loaded on the first character that `font` lacks
+    HPDF_Font companion = nullptr; // made on the first character that `font` lacks
+    std::string companionName;     // the kept object's companion font, empty without one
     std::string companionPath;
     bool companionTried = false;
     std::vector<std::pair<const Orv::SImage*, HPDF_Image>> images; // null handle: conversion failed
@@ -65,20 +143,54 @@ struct PdfDocument {
     PdfDocument& operator=(const PdfDocument&) = delete;
     ~PdfDocument() {
         if (doc != nullptr) {
-            HPDF_Free(doc);
+            HPDF_FreeDoc(doc);
         }
     }
 };
 
-// libharu reports every error here. The document's error state is cleared again so that the rest of the
-// document is still built: the failed operation simply has no effect in the output.
+// libharu reports every error here (`userData` is the HPDF_Doc handle's address). The document's error state is
+// cleared again so that the rest of the document is still built: the failed operation simply has no effect in the
+// output.
 void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* userData) {
     LogError(Orv::U8String::Format("HPDF ERROR: error_no=%04X, detail_no=%u", static_cast<unsigned>(error),
                                    static_cast<unsigned>(detail)));
-    auto* const document = static_cast<PdfDocument*>(userData);
-    if (document != nullptr && document->doc != nullptr) {
-        HPDF_ResetError(document->doc);
+    auto* const doc = static_cast<HPDF_Doc*>(userData);
+    if (doc != nullptr && *doc != nullptr) {
+        HPDF_ResetError(*doc);
     }
+}
+
+KeptDocument& Kept() {
+    static KeptDocument kept;
+    return kept;
+}
+
+// The kept object, made anew when the main font file changed; false when libharu cannot make one.
+bool PrepareKept(KeptDocument& kept, const std::string& fontPath) {
+    if (kept.doc != nullptr && kept.fontPath == fontPath && !kept.fontName.empty()) {
+        return true;
+    }
+    kept.release();
+    kept.doc = HPDF_New(OnHpdfError, &kept.doc);
+    kept.fontPath = fontPath;
+    kept.fontName.clear();
+    kept.companionName.clear();
+    if (kept.doc == nullptr) {
+        return false;
+    }
+    HPDF_UseUTFEncodings(kept.doc);
+    if (const char* const name = HPDF_LoadTTFontFromFile(kept.doc, fontPath.c_str(), HPDF_TRUE)) {
+        kept.fontName = name;
+        kept.flattenCmap(name);
+    }
+    Orv::SFileReadStream probe;
+    if (probe.open(Orv::U8String(CompanionFont))) {
+        if (const char* const name = HPDF_LoadTTFontFromFile(kept.doc, CompanionFont, HPDF_TRUE)) {
+            kept.companionName = name;
+            kept.flattenCmap(name);
+        }
+    }
+    return true;
 }
 
 // Shapes with the same opacity share one graphics state; the drawing is the same as with one per shape.
@@ -222,10 +334,16 @@ void MarkCompositeParts(HPDF_Font font, const std::string& path) {
     if (!tt->embedding || tt->glyph_tbl.flgs == nullptr || tt->glyph_tbl.offsets == nullptr) {
         return;
     }
+    // Only the used glyphs' records are read: the font file may be megabytes, a record tens of bytes.
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileSize = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    const size_t fileBytes = fileSize > 0 ? static_cast<size_t>(fileSize) : 0;
+    std::vector<unsigned char> bytes;
+    size_t first = 0; // file offset of bytes[0]
     const auto u16 = [&](size_t at) -> unsigned {
-        return at + 1 < bytes.size() ? (static_cast<unsigned>(bytes[at]) << 8) | bytes[at + 1] : 0u;
+        const size_t i = at - first;
+        return at >= first && i + 1 < bytes.size() ? (static_cast<unsigned>(bytes[i]) << 8) | bytes[i + 1] : 0u;
     };
     // Short loca offsets are kept halved.
     const size_t unit = tt->header.index_to_loc_format == 0 ? 2 : 1;
@@ -240,8 +358,18 @@ void MarkCompositeParts(HPDF_Font font, const std::string& path) {
         pending.pop_back();
         const size_t start = tt->glyph_tbl.base_offset + unit * tt->glyph_tbl.offsets[glyph];
         const size_t end = tt->glyph_tbl.base_offset + unit * tt->glyph_tbl.offsets[glyph + 1];
-        if (end > bytes.size() || end < start + 10 || (u16(start) & 0x8000u) == 0) {
-            continue; // empty, outside the file, or a simple glyph
+        if (end > fileBytes || end < start + 10) {
+            continue; // empty or outside the file
+        }
+        first = start;
+        bytes.resize(end - start);
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(start));
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+            continue;
+        }
+        if ((u16(start) & 0x8000u) == 0) {
+            continue; // a simple glyph
         }
         // The components: flags, glyph index, arguments (words or bytes), then the optional transform.
         size_t at = start + 10;
@@ -282,13 +410,10 @@ bool HasGlyph(HPDF_Font font, char16_t character) {
 HPDF_Font Companion(PdfDocument& document) {
     if (!document.companionTried) {
         document.companionTried = true;
-        Orv::SFileReadStream probe;
-        if (probe.open(Orv::U8String(CompanionFont))) {
-            if (const char* const name = HPDF_LoadTTFontFromFile(document.doc, CompanionFont, HPDF_TRUE)) {
-                document.companion = HPDF_GetFont(document.doc, name, "UTF-8");
-                document.companionPath = CompanionFont;
-                WriteToUnicodeMap(document.companion);
-            }
+        if (!document.companionName.empty()) {
+            document.companion = HPDF_GetFont(document.doc, document.companionName.c_str(), "UTF-8");
+            document.companionPath = CompanionFont;
+            WriteToUnicodeMap(document.companion);
         }
     }
     return document.companion;
@@ -550,23 +675,25 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
         }
     }
 
-    PdfDocument document;
-    document.doc = HPDF_New(OnHpdfError, &document);
-    if (document.doc == nullptr) {
+    const Orv::U8String fontFile = FontFile();
+    KeptDocument& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (!PrepareKept(kept, fontFile.data()) || HPDF_NewDoc(kept.doc) != HPDF_OK) {
         LogError(Orv::U8String("HPDF ERROR: cannot create PdfDoc object"));
         return false;
     }
+    PdfDocument document;
+    document.doc = kept.doc;
+    document.companionName = kept.companionName;
     HPDF_SetInfoAttr(document.doc, HPDF_INFO_PRODUCER, "Quavertonwick");
     if (DrawingGenerator::GGuidCallback != nullptr) {
         const Orv::U8String author = DrawingGenerator::GGuidCallback();
         HPDF_SetInfoAttr(document.doc, HPDF_INFO_AUTHOR, author.data());
     }
     HPDF_SetCompressionMode(document.doc, HPDF_COMP_ALL);
-    HPDF_UseUTFEncodings(document.doc);
     HPDF_SetCurrentEncoder(document.doc, "UTF-8");
-    const Orv::U8String fontFile = FontFile();
-    if (const char* const fontName = HPDF_LoadTTFontFromFile(document.doc, fontFile.data(), HPDF_TRUE)) {
-        document.font = HPDF_GetFont(document.doc, fontName, "UTF-8");
+    if (!kept.fontName.empty()) {
+        document.font = HPDF_GetFont(document.doc, kept.fontName.c_str(), "UTF-8");
         document.fontPath = fontFile.data();
         WriteToUnicodeMap(document.font);
     }
