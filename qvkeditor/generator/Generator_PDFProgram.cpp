@@ -8,9 +8,13 @@
 #include "qvkeditor/generator/DrawingGenerator.h"
 
 #include <hpdf.h>
+#include <hpdf_conf.h>
 #include <hpdf_doc.h>
+#include <hpdf_error.h>
 #include <hpdf_font.h>
 #include <hpdf_fontdef.h>
+#include <hpdf_mmgr.h>
+#include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
 #include <hpdf_version.h>
@@ -51,6 +55,76 @@ bool Finite(const Orv::SVec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+// A libharu stream's bytes; false when they cannot be read.
+bool ReadStream(HPDF_Stream stream, std::vector<unsigned char>& bytes) {
+    const HPDF_UINT32 size = HPDF_Stream_Size(stream);
+    bytes.resize(size);
+    if (size == 0) {
+        return true;
+    }
+    if (HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET) != HPDF_OK) {
+        return false;
+    }
+    HPDF_UINT read = size;
+    HPDF_Stream_Read(stream, bytes.data(), &read);
+    return read == size;
+}
+
+// `bytes` deflated by libharu's own code for writing a stream, so that they are the bytes its writing would give
+// (with a memory manager of its own: no document is needed). Empty when it failed.
+std::vector<unsigned char> Deflated(const std::vector<unsigned char>& bytes) {
+    std::vector<unsigned char> deflated;
+    HPDF_Error_Rec error;
+    HPDF_Error_Init(&error, nullptr);
+    HPDF_MMgr const mmgr = HPDF_MMgr_New(&error, 0, nullptr, nullptr);
+    if (mmgr == nullptr) {
+        return deflated;
+    }
+    HPDF_Stream const source = HPDF_MemStream_New(mmgr, HPDF_STREAM_BUF_SIZ);
+    HPDF_Stream const target = HPDF_MemStream_New(mmgr, HPDF_STREAM_BUF_SIZ);
+    const bool made = source != nullptr && target != nullptr &&
+                      HPDF_Stream_Write(source, bytes.data(), static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK &&
+                      HPDF_Stream_WriteToStream(source, target, HPDF_STREAM_FILTER_FLATE_DECODE, nullptr) == HPDF_OK &&
+                      ReadStream(target, deflated);
+    if (!made) {
+        deflated.clear();
+    }
+    if (source != nullptr) {
+        HPDF_Stream_Free(source);
+    }
+    if (target != nullptr) {
+        HPDF_Stream_Free(target);
+    }
+    HPDF_MMgr_Free(mmgr);
+    return deflated;
+}
+
+// Whether libharu would deflate the stream of `dict` as it writes the document, and nothing else would change it
+// then: such a stream may be deflated beforehand (see UseDeflated).
+bool DeflatedOnWrite(HPDF_Dict dict) {
+    return dict != nullptr && dict->stream != nullptr && dict->filter == HPDF_STREAM_FILTER_FLATE_DECODE &&
+           dict->write_fn == nullptr && HPDF_Dict_GetItem(dict, "Filter", HPDF_OCLASS_ARRAY) == nullptr &&
+           HPDF_Stream_Size(dict->stream) > 0;
+}
+
+// libharu calls this as it writes a stream dictionary, after it has named the filter and written the entries and
+// before it writes the stream: the stream already holds its deflated bytes and is copied as it is.
+HPDF_STATUS CopyDeflated(HPDF_Dict dict, HPDF_Stream /*stream*/) {
+    dict->filter = HPDF_STREAM_FILTER_NONE;
+    return HPDF_OK;
+}
+
+// Puts `deflated` (Deflated of the stream's bytes) in place of the stream of `dict`: the document comes out byte
+// for byte the same, without the deflating in the write.
+void UseDeflated(HPDF_Dict dict, const std::vector<unsigned char>& deflated) {
+    if (deflated.empty() || !DeflatedOnWrite(dict)) {
+        return;
+    }
+    HPDF_MemStream_FreeData(dict->stream);
+    HPDF_Stream_Write(dict->stream, deflated.data(), static_cast<HPDF_UINT>(deflated.size()));
+    dict->write_fn = CopyDeflated;
+}
+
 // The libharu document object kept between saves. Parsing the TrueType fonts (megabytes) is most of the work of
 // loading them, and libharu keeps the parsed fonts when a document is freed (clearing their used-glyph marks), so
 // every save after the first starts a new document in this object and reuses them. Both fonts are loaded when the
@@ -69,12 +143,26 @@ struct KeptDocument {
         std::vector<HPDF_UINT16> glyphs;
     };
 
+    // An image as the documents take it: colour and opacity planes, and both deflated. The strip's logo and arrow
+    // are the same in every document.
+    struct ConvertedImage {
+        unsigned width = 0;
+        unsigned height = 0;
+        std::vector<unsigned char> rgba; // the source's pixels, to know it again
+        std::vector<HPDF_BYTE> rgb;
+        std::vector<HPDF_BYTE> alpha;
+        std::vector<unsigned char> rgbDeflated;
+        std::vector<unsigned char> alphaDeflated;
+    };
+    static constexpr size_t MaxConvertedImages = 8;
+
     std::mutex mutex; // one save at a time
     HPDF_Doc doc = nullptr;
     std::string fontPath;      // of the main font
     std::string fontName;      // empty: the main font did not load
     std::string companionName; // empty: there is no companion font
     std::vector<std::unique_ptr<FlatCmap>> flatCmaps;
+    std::vector<std::unique_ptr<ConvertedImage>> images; // the most recently used last
 
     KeptDocument() = default;
     KeptDocument(const KeptDocument&) = delete;
@@ -136,7 +224,10 @@ struct PdfDocument {
     std::string companionPath;
     bool companionTried = false;
     std::vector<std::pair<const Orv::SImage*, HPDF_Image>> images; // null handle: conversion failed
-    std::map<std::pair<bool, float>, HPDF_ExtGState> alphaStates;  // (stroke, alpha)
+    KeptDocument* kept = nullptr;
+    // Streams whose deflated bytes are known before the document is written.
+    std::vector<std::pair<HPDF_Dict, const std::vector<unsigned char>*>> deflated;
+    std::map<std::pair<bool, float>, HPDF_ExtGState> alphaStates; // (stroke, alpha)
 
     PdfDocument() = default;
     PdfDocument(const PdfDocument&) = delete;
@@ -236,6 +327,47 @@ void SetDash(HPDF_Page page, float dash, float gap) {
 #endif
 }
 
+// The colour and opacity planes of `source` (RGBA, `width` x `height`), deflated as well; from the kept object's
+// images when it has them.
+const KeptDocument::ConvertedImage* ConvertPixels(KeptDocument& kept, const unsigned char* pixels, unsigned width,
+                                                  unsigned height) {
+    const size_t count = static_cast<size_t>(width) * height;
+    auto& images = kept.images;
+    for (auto it = images.begin(); it != images.end(); ++it) {
+        const KeptDocument::ConvertedImage& image = **it;
+        if (image.width == width && image.height == height &&
+            std::equal(image.rgba.begin(), image.rgba.end(), pixels)) {
+            std::rotate(it, it + 1, images.end());
+            return images.back().get();
+        }
+    }
+    auto image = std::make_unique<KeptDocument::ConvertedImage>();
+    try {
+        image->rgba.assign(pixels, pixels + count * 4);
+        image->rgb.resize(count * 3);
+        image->alpha.resize(count);
+    } catch (const std::bad_alloc&) {
+        LogError(Orv::U8String("Not enough memory to create RGB buffer"));
+        return nullptr;
+    }
+    image->width = width;
+    image->height = height;
+    const unsigned char* in = pixels;
+    for (size_t i = 0; i < count; ++i, in += 4) {
+        image->rgb[i * 3] = in[0];
+        image->rgb[i * 3 + 1] = in[1];
+        image->rgb[i * 3 + 2] = in[2];
+        image->alpha[i] = in[3];
+    }
+    image->rgbDeflated = Deflated(image->rgb);
+    image->alphaDeflated = Deflated(image->alpha);
+    if (images.size() >= KeptDocument::MaxConvertedImages) {
+        images.erase(images.begin());
+    }
+    images.push_back(std::move(image));
+    return images.back().get();
+}
+
 HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source) {
     for (const auto& [image, handle] : document.images) {
         if (image == source) {
@@ -245,30 +377,17 @@ HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source) {
     HPDF_Image handle = nullptr;
     const unsigned width = source != nullptr ? source->getWidth() : 0;
     const unsigned height = source != nullptr ? source->getHeight() : 0;
-    if (width > 0 && height > 0 && source->data() != nullptr) {
-        const size_t pixels = static_cast<size_t>(width) * height;
-        std::vector<HPDF_BYTE> rgb;
-        std::vector<HPDF_BYTE> alpha;
-        try {
-            rgb.resize(pixels * 3);
-            alpha.resize(pixels);
-        } catch (const std::bad_alloc&) {
-            LogError(Orv::U8String("Not enough memory to create RGB buffer"));
-        }
-        if (rgb.size() == pixels * 3 && alpha.size() == pixels) {
-            const unsigned char* in = source->data();
-            for (size_t i = 0; i < pixels; ++i, in += 4) {
-                rgb[i * 3] = in[0];
-                rgb[i * 3 + 1] = in[1];
-                rgb[i * 3 + 2] = in[2];
-                alpha[i] = in[3];
-            }
+    if (width > 0 && height > 0 && source->data() != nullptr && document.kept != nullptr) {
+        if (const KeptDocument::ConvertedImage* const planes =
+                ConvertPixels(*document.kept, source->data(), width, height)) {
             HPDF_Image mask =
-                HPDF_LoadRawImageFromMem(document.doc, alpha.data(), width, height, HPDF_CS_DEVICE_GRAY, 8);
+                HPDF_LoadRawImageFromMem(document.doc, planes->alpha.data(), width, height, HPDF_CS_DEVICE_GRAY, 8);
             HPDF_Image colour =
-                HPDF_LoadRawImageFromMem(document.doc, rgb.data(), width, height, HPDF_CS_DEVICE_RGB, 8);
+                HPDF_LoadRawImageFromMem(document.doc, planes->rgb.data(), width, height, HPDF_CS_DEVICE_RGB, 8);
             if (mask != nullptr && colour != nullptr && HPDF_Image_AddSMask(colour, mask) == HPDF_OK) {
                 handle = colour;
+                document.deflated.emplace_back(mask, &planes->alphaDeflated);
+                document.deflated.emplace_back(colour, &planes->rgbDeflated);
             }
         }
     }
@@ -316,8 +435,10 @@ void WriteToUnicodeMap(HPDF_Font font) {
         return;
     }
     static const std::string map = IdentityToUnicodeMap();
+    static const std::vector<unsigned char> deflated = Deflated(std::vector<unsigned char>(map.begin(), map.end()));
     HPDF_MemStream_FreeData(toUnicode->stream);
     HPDF_Stream_WriteStr(toUnicode->stream, map.c_str());
+    UseDeflated(toUnicode, deflated);
 }
 
 // libharu embeds only the glyphs a text used, but misses parts of composite glyphs (it loses component ids past
@@ -585,6 +706,13 @@ void DrawShape(PdfDocument& document, HPDF_Page page, float pageHeight, const Sh
     }
 }
 
+// Puts in the images' deflated bytes, known before the document is written.
+void UseKnownDeflated(PdfDocument& document) {
+    for (const auto& [dict, deflated] : document.deflated) {
+        UseDeflated(dict, *deflated);
+    }
+}
+
 } // namespace
 
 Generator_PDFProgram::Generator_PDFProgram(DrawingGenerator* drawingGenerator) : GeneratorProgram(drawingGenerator) {}
@@ -684,6 +812,7 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
     }
     PdfDocument document;
     document.doc = kept.doc;
+    document.kept = &kept;
     document.companionName = kept.companionName;
     HPDF_SetInfoAttr(document.doc, HPDF_INFO_PRODUCER, "Quavertonwick");
     if (DrawingGenerator::GGuidCallback != nullptr) {
@@ -713,6 +842,8 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
             }
         }
     }
+
+    UseKnownDeflated(document);
 
     MarkCompositeParts(document.font, document.fontPath);
     MarkCompositeParts(document.companion, document.companionPath);
