@@ -163,6 +163,14 @@ struct KeptDocument {
     std::string companionName; // empty: there is no companion font
     std::vector<std::unique_ptr<FlatCmap>> flatCmaps;
     std::vector<std::unique_ptr<ConvertedImage>> images; // the most recently used last
+    // Streams of the fonts (glyph maps, embedded subsets) as written and deflated: the same in every document that
+    // uses the same glyphs. The most recently used last; at most MaxDeflatedBytes of written bytes.
+    struct DeflatedStream {
+        std::vector<unsigned char> bytes;
+        std::vector<unsigned char> deflated;
+    };
+    static constexpr size_t MaxDeflatedBytes = size_t{16} << 20;
+    std::vector<DeflatedStream> deflatedStreams;
 
     KeptDocument() = default;
     KeptDocument(const KeptDocument&) = delete;
@@ -254,6 +262,71 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* userData) {
 KeptDocument& Kept() {
     static KeptDocument kept;
     return kept;
+}
+
+// libharu calls this as it writes a font stream (see CacheFontStreams), after naming the filter and before the
+// stream: the bytes are deflated from the kept object's streams when it has them, else deflated and kept.
+HPDF_STATUS DeflateThroughCache(HPDF_Dict dict, HPDF_Stream /*stream*/) {
+    std::vector<unsigned char> bytes;
+    if (dict->filter != HPDF_STREAM_FILTER_FLATE_DECODE || !ReadStream(dict->stream, bytes) || bytes.empty()) {
+        return HPDF_OK; // libharu deflates it itself
+    }
+    auto& streams = Kept().deflatedStreams;
+    auto found = std::find_if(streams.begin(), streams.end(),
+                              [&](const KeptDocument::DeflatedStream& kept) { return kept.bytes == bytes; });
+    if (found == streams.end()) {
+        KeptDocument::DeflatedStream made{std::move(bytes), {}};
+        made.deflated = Deflated(made.bytes);
+        if (made.deflated.empty()) {
+            return HPDF_OK;
+        }
+        size_t total = made.bytes.size();
+        for (const KeptDocument::DeflatedStream& kept : streams) {
+            total += kept.bytes.size();
+        }
+        while (!streams.empty() && total > KeptDocument::MaxDeflatedBytes) {
+            total -= streams.front().bytes.size();
+            streams.erase(streams.begin());
+        }
+        streams.push_back(std::move(made));
+    } else {
+        std::rotate(found, found + 1, streams.end());
+    }
+    const std::vector<unsigned char>& deflated = streams.back().deflated;
+    HPDF_MemStream_FreeData(dict->stream);
+    HPDF_Stream_Write(dict->stream, deflated.data(), static_cast<HPDF_UINT>(deflated.size()));
+    dict->filter = HPDF_STREAM_FILTER_NONE;
+    return HPDF_OK;
+}
+
+// libharu makes a CID font's glyph map and its descriptor with the embedded subset as it writes the font (they are
+// written after it): once it is written, they are deflated through the kept object's streams as they are written.
+HPDF_STATUS CacheFontStreams(HPDF_Dict cid) {
+    const auto descriptor = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(cid, "FontDescriptor", HPDF_OCLASS_DICT));
+    for (const auto stream :
+         {static_cast<HPDF_Dict>(HPDF_Dict_GetItem(cid, "CIDToGIDMap", HPDF_OCLASS_DICT)),
+          descriptor != nullptr ? static_cast<HPDF_Dict>(HPDF_Dict_GetItem(descriptor, "FontFile2", HPDF_OCLASS_DICT))
+                                : nullptr}) {
+        if (stream != nullptr && stream->stream != nullptr && stream->filter == HPDF_STREAM_FILTER_FLATE_DECODE &&
+            stream->write_fn == nullptr) {
+            stream->write_fn = DeflateThroughCache;
+        }
+    }
+    return HPDF_OK;
+}
+
+// Has the glyph map and the embedded subset of `font` (a UTF-8 Type 0 font) deflated through the kept object's
+// streams.
+void CacheFontStreamsOf(HPDF_Font font) {
+    if (font == nullptr) {
+        return;
+    }
+    const auto descendants = static_cast<HPDF_Array>(HPDF_Dict_GetItem(font, "DescendantFonts", HPDF_OCLASS_ARRAY));
+    const auto cid =
+        descendants != nullptr ? static_cast<HPDF_Dict>(HPDF_Array_GetItem(descendants, 0, HPDF_OCLASS_DICT)) : nullptr;
+    if (cid != nullptr && cid->after_write_fn == nullptr) {
+        cid->after_write_fn = CacheFontStreams;
+    }
 }
 
 // The kept object, made anew when the main font file changed; false when libharu cannot make one.
@@ -847,6 +920,8 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
 
     MarkCompositeParts(document.font, document.fontPath);
     MarkCompositeParts(document.companion, document.companionPath);
+    CacheFontStreamsOf(document.font);
+    CacheFontStreamsOf(document.companion);
 
     Orv::SFileWriteStream file;
     if (!file.open(path)) {
