@@ -72,4 +72,27 @@ void BM_SavePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePdf)->Arg(360)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The same, each save with another title glyph, as saves of different documents are: the font subsets and their
+// deflating are not the ones of the save before.
+void BM_SavePdfNewGlyphs(benchmark::State& state) {
+    Strip strip(static_cast<int>(state.range(0)));
+    const std::string path = "/tmp/qvk_bench_strip_glyphs_" + std::to_string(getpid()) + ".pdf";
+    char32_t glyph = 0x4E00;
+    for (auto _ : state) {
+        // Two CJK ideographs never used before in this run.
+        const std::u32string title = {glyph, static_cast<char32_t>(glyph + 1)};
+        glyph += 2;
+        std::string utf8;
+        for (const char32_t c : title) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        strip.project.setTitle(Orv::U8String(utf8.c_str()));
+        benchmark::DoNotOptimize(strip.generator()->save(Orv::U8String(path.c_str())));
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_SavePdfNewGlyphs)->Arg(360)->Unit(benchmark::kMillisecond);
+
 } // namespace
