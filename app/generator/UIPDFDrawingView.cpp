@@ -204,7 +204,14 @@ void UIPDFDrawingView::onRender() {
         const Orv::SVec2 bottom = mapToView(drawOrigin + page->size);
         if (bottom.y >= 0.0f && top.y - 24.0f <= view.y) {
             drawPageLabel(number);
-            fillRectOpaqueFast(Orv::SColorF::White, Orv::SVec3(0.0f, 0.0f, 0.0f), page->size);
+            // A page that starts with an opaque background over its whole area (the strip's pages do) has the
+            // inside of the white paper cleared once, by that background.
+            const auto* background = page->getShapes().empty()
+                                         ? nullptr
+                                         : dynamic_cast<const GeneratorGraph::Shape_Rect*>(page->getShapes()[0]);
+            const bool covered = background != nullptr && background->filled && background->color.a >= 1.0f &&
+                                 background->position == Orv::SVec2(0.0f, 0.0f) && background->size == page->size;
+            fillRectOpaqueFast(Orv::SColorF::White, Orv::SVec3(0.0f, 0.0f, 0.0f), page->size, covered);
             for (const GeneratorGraph::Shape* shape : page->getShapes()) {
                 drawShape(*shape, false);
             }
