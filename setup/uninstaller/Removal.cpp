@@ -2,6 +2,7 @@
 
 #include "setup/installer/CFolderPicker.h"
 #include "setup/installer/InstallFiles.h"
+#include "setup/installer/InstalledRecord.h"
 #include "setup/installer/JsonStrings.h"
 #include "setup/installer/Registration.h"
 
@@ -22,7 +23,6 @@ namespace Setup {
 
 namespace {
 
-constexpr std::streamsize kMaxRecordBytes = 1 << 20;
 constexpr const char* kProgramEntry = "quavertonwick.desktop";
 
 std::string Printable(std::string_view name) {
@@ -113,20 +113,7 @@ void RunToolIfPresent(const std::vector<std::string>& arguments) {
 } // namespace
 
 std::optional<CInstallRecordLists> ReadInstallRecordLists(const std::string& path) {
-    if (path.empty()) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text(static_cast<size_t>(kMaxRecordBytes) + 1, '\0');
-    in.read(text.data(), kMaxRecordBytes + 1);
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > static_cast<size_t>(kMaxRecordBytes)) {
-        return std::nullopt;
-    }
-    const auto json = ReadTopLevel(text);
+    const auto json = ReadInstallRecord(path);
     if (!json) {
         return std::nullopt;
     }

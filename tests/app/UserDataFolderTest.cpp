@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <pwd.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -50,6 +51,28 @@ TEST(UserDataFolderTest, FollowsTheXdgDataHome) {
         log = TestSupport::CapturedLog([&] { folder = UserDataFolder::Locate(); });
         EXPECT_EQ(std::string(folder.data()), c.folder);
         EXPECT_EQ(log.find("SHGetSpecialFolderPath failed!") != std::string::npos, c.folder.empty()) << log;
+    }
+}
+
+// Without HOME (or with a relative one) the folder is under the home folder of the password database, where
+// the installer puts its install record too (the setup tests check their side against the same entry).
+TEST(UserDataFolderTest, WithoutHomeTheHomeOfThePasswordDatabaseCounts) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string home = entry->pw_dir;
+    const std::string expected = home == "/" ? "" : home + "/.local/share/Quavertonwick";
+    for (const char* variable : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(variable != nullptr ? variable : "(unset)");
+        TestSupport::ScopedEnvironment environment;
+        environment.unset("XDG_DATA_HOME");
+        if (variable != nullptr) {
+            environment.set("HOME", variable);
+        } else {
+            environment.unset("HOME");
+        }
+        Orv::U8String folder;
+        TestSupport::CapturedLog([&] { folder = UserDataFolder::Locate(); });
+        EXPECT_EQ(std::string(folder.data()), expected);
     }
 }
 
