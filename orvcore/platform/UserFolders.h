@@ -12,13 +12,16 @@
 
 namespace Orv::Platform {
 
-// The user's home folder: $HOME when it is an absolute path, else the home folder of the password database.
-// No trailing "/". Empty when there is none, or when it is the root folder (files put there would land in
-// system folders).
+// The user's home folder: $HOME when it is an absolute path; the home folder of the password database when
+// HOME is not set at all. No trailing "/". Empty when there is none, when HOME is set to an empty or relative
+// value (which names no folder), or when it is the root folder (files put there would land in system
+// folders).
 inline std::string UserHomeFolder() {
     std::string home;
-    if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
-        home = variable;
+    if (const char* variable = std::getenv("HOME"); variable != nullptr) {
+        if (variable[0] == '/') {
+            home = variable;
+        }
     } else {
         long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
         if (bufferSize <= 0) {

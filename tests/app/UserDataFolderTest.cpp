@@ -54,25 +54,33 @@ TEST(UserDataFolderTest, FollowsTheXdgDataHome) {
     }
 }
 
-// Without HOME (or with a relative one) the folder is under the home folder of the password database, where
-// the installer puts its install record too (the setup tests check their side against the same entry).
+// Without HOME the folder is under the home folder of the password database, where the installer puts its
+// install record too (the setup tests check their side against the same entry); a HOME set to an empty or
+// relative value names no folder.
 TEST(UserDataFolderTest, WithoutHomeTheHomeOfThePasswordDatabaseCounts) {
     const passwd* entry = ::getpwuid(::getuid());
     ASSERT_NE(entry, nullptr);
     const std::string home = entry->pw_dir;
-    const std::string expected = home == "/" ? "" : home + "/.local/share/Quavertonwick";
-    for (const char* variable : {static_cast<const char*>(nullptr), "", "relative/home"}) {
-        SCOPED_TRACE(variable != nullptr ? variable : "(unset)");
+    const struct {
+        const char* home; // null: unset
+        std::string folder;
+    } cases[] = {
+        {nullptr, home == "/" ? "" : home + "/.local/share/Quavertonwick"},
+        {"", ""},
+        {"relative/home", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home != nullptr ? c.home : "(unset)");
         TestSupport::ScopedEnvironment environment;
         environment.unset("XDG_DATA_HOME");
-        if (variable != nullptr) {
-            environment.set("HOME", variable);
+        if (c.home != nullptr) {
+            environment.set("HOME", c.home);
         } else {
             environment.unset("HOME");
         }
         Orv::U8String folder;
         TestSupport::CapturedLog([&] { folder = UserDataFolder::Locate(); });
-        EXPECT_EQ(std::string(folder.data()), expected);
+        EXPECT_EQ(std::string(folder.data()), c.folder);
     }
 }
 

@@ -150,35 +150,34 @@ TEST(SetupInstallRecordPath, FollowsXdgDataHome) {
     EXPECT_EQ(Setup::InstallRecordPath(), "/home/someone/.local/share/Quavertonwick/install.json");
 }
 
-// Without HOME (or with a relative one) the installer takes the home folder of the password database, as the
-// program does for its data folder: both find the install record in the same place.
+// Without HOME the installer takes the home folder of the password database, as the program does for its data
+// folder: both find the install record in the same place. A HOME set to an empty, relative or root value
+// names no folder: no record path and no default install folder rather than ones in "/" or the working folder.
 TEST(SetupInstallRecordPath, WithoutHomeTheHomeOfThePasswordDatabaseCounts) {
     const passwd* entry = ::getpwuid(::getuid());
     ASSERT_NE(entry, nullptr);
     const std::string home = entry->pw_dir;
     ASSERT_NE(home, "/");
-    for (const char* variable : {static_cast<const char*>(nullptr), "relative/home"}) {
-        SCOPED_TRACE(variable != nullptr ? variable : "(unset)");
+    {
         TestSupport::ScopedEnvironment environment;
         environment.unset("XDG_DATA_HOME");
         environment.unset("XDG_CONFIG_HOME");
-        if (variable != nullptr) {
-            environment.set("HOME", variable);
-        } else {
-            environment.unset("HOME");
-        }
+        environment.unset("HOME");
         EXPECT_EQ(Setup::InstallRecordPath(), home + "/.local/share/Quavertonwick/install.json");
         const Setup::CDesktopPaths paths = Setup::DesktopPathsFromEnvironment();
         EXPECT_EQ(paths.dataHome, home + "/.local/share");
         EXPECT_EQ(paths.configHome, home + "/.config");
         EXPECT_EQ(Setup::DefaultInstallPath(), home + "/.local/opt/Quavertonwick");
     }
-    // A home at the root is no home: no record path and no default install folder rather than ones in "/".
-    TestSupport::ScopedEnvironment environment;
-    environment.unset("XDG_DATA_HOME");
-    environment.set("HOME", "/");
-    EXPECT_EQ(Setup::InstallRecordPath(), "");
-    EXPECT_EQ(Setup::DefaultInstallPath(), "");
+    for (const char* variable : {"", "relative/home", "/"}) {
+        SCOPED_TRACE(variable);
+        TestSupport::ScopedEnvironment environment;
+        environment.unset("XDG_DATA_HOME");
+        environment.set("HOME", variable);
+        EXPECT_EQ(Setup::InstallRecordPath(), "");
+        EXPECT_EQ(Setup::DesktopPathsFromEnvironment().dataHome, "");
+        EXPECT_EQ(Setup::DefaultInstallPath(), "");
+    }
 }
 
 } // namespace
