@@ -5,7 +5,6 @@
 #include "app/shell/Application.h"
 #include "app/widgets/UIKeyCatcher.h"
 #include "orvcore/io/SFileReadStream.h"
-#include "orvcore/io/SFileWriteStream.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -30,6 +29,7 @@
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SLabel.h"
+#include "qvkeditor/files/ProjectFileSaver.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -604,14 +604,10 @@ void UIVirtualKeyboardPanel::resetBindings() {
 }
 
 bool UIVirtualKeyboardPanel::WriteBindingFile(const Orv::U8String& path, const Orv::SArray<Binding>& bindings) {
-    Orv::SFileWriteStream stream;
-    if (!stream.open(path)) {
-        return false;
-    }
     const Orv::U8String text = UserConfig::FormatVirtualMidiKeys(bindings);
     const unsigned length = text.size() > 0 ? text.size() - 1 : 0; // without the terminating zero
-    const bool written = length == 0 || stream.write(text.data(), length) == length;
-    return stream.close() && written;
+    // Replaced whole, so that a failed export leaves the earlier file as it was; the reason goes to the log.
+    return ProjectFileSaver::WriteFileReplacing(path, text.data(), length, nullptr);
 }
 
 void UIVirtualKeyboardPanel::exportBindings() {
