@@ -30,7 +30,7 @@ ORV_REFLECT_FIELDS(UIInfoPanel) {}
 
 namespace {
 
-Project* OpenProject() {
+Project* ShownProject() {
     Application* application = Application::Get();
     Editor* editor = application != nullptr ? application->getEditor() : nullptr;
     return editor != nullptr ? editor->getProject() : nullptr;
@@ -97,7 +97,7 @@ void UIInfoPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_editor = own->editor;
     }
-    const Project* project = OpenProject();
+    const Project* project = ShownProject();
 
     m_title_box = MakeTextBox(20, Orv::SRectF(4.0f, 0.0f, 4.0f, 4.0f), false);
     m_subtitle_box = MakeTextBox(12, Orv::SRectF(4.0f, 0.0f, 4.0f, 4.0f), false);
@@ -164,7 +164,7 @@ void UIInfoPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 void UIInfoPanel::refresh() {
-    const Project* project = OpenProject();
+    const Project* project = ShownProject();
     if (project == nullptr || m_title_box == nullptr) {
         return;
     }
@@ -183,7 +183,7 @@ void UIInfoPanel::refresh() {
 
 void UIInfoPanel::onTick(float seconds) {
     Orv::SBorder::onTick(seconds);
-    const Orv::U8String info = InstrumentInfo(OpenProject());
+    const Orv::U8String info = InstrumentInfo(ShownProject());
     if (info != m_instrument_info_text) {
         m_instrument_info_text = info;
         refresh();
