@@ -106,7 +106,6 @@ public:
     // Opens the update log (one window at a time), or says that it cannot be had.
     void showUpdateLogWindow();
     const Version& getLatestVersion() const { return m_latest_version; }
-    const Orv::SArray<NoticeInfo>& getNotices() const { return m_notices; }
     const Orv::U8String& getHelpUrl() const { return m_help_url; }
     void setHelpUrl(const Orv::U8String& url) { m_help_url = url; }
     UINetworkInfo* getUpdateLogWindow() const;
@@ -120,19 +119,15 @@ public:
     void notifyTutorialAction(const Orv::U8String& action);
     // The running tutorial (also published as GTutorial), or null; the program starts none itself. Its
     // current step's time advances every frame.
-    Tutorial* getTutorial() const { return m_tutorial.get(); }
     void setTutorial(std::unique_ptr<Tutorial> tutorial);
     bool onWidgetHitFilter(Orv::SWidget* control) override;
 
     // The file named on the command line (absolute), or "".
-    const Orv::U8String& getStartupFile() const { return m_startup_file; }
     void setStartupFile(const Orv::U8String& file) { m_startup_file = file; }
 
     UIMainWindow* getMainWindow() const;
     Orv::SAbstractWindow* getLaunchWindow() const;
     Editor* getEditor() const { return m_editor.get(); }
-    QvkColorChart* getQvkColorChart() const { return m_color_chart.get(); }
-    const FrameRateSampler& getFrameRateSampler() const { return m_frame_rate; }
     UserConfig& getUserConfig() { return m_user_config; }
     UsageInfo& getUsageInfo() { return m_usage_info; }
     // The per-user data folder, found once at start-up; "" when there is none (nothing is then written).
