@@ -1,7 +1,7 @@
 #include "app/platform/FileDialog.h"
 
 #include "orvcore/log/SConsole.h"
-#include "orvcore/platform/PlatformFile.h"
+#include "orvcore/platform/FindOnPath.h"
 #include "orvcore/string/U8String.h"
 
 #include <SDL2/SDL.h>

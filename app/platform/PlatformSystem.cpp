@@ -1,6 +1,6 @@
 #include "app/platform/PlatformSystem.h"
 
-#include "orvcore/platform/PlatformFile.h"
+#include "orvcore/platform/FindOnPath.h"
 
 #include <SDL2/SDL.h>
 

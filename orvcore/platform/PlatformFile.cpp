@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,28 +267,6 @@ bool ListDirectory(const std::string& nativeFolder, std::vector<DirectoryEntry>&
     closedir(folder);
     std::sort(entries.begin(), entries.end(), nameLess);
     return true;
-}
-
-std::string FindOnPath(const char* name) {
-    const char* variable = std::getenv("PATH");
-    std::string_view folders(variable != nullptr ? variable : "/usr/local/bin:/usr/bin:/bin");
-    while (!folders.empty()) {
-        const size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        if (!folder.empty()) {
-            const std::string candidate = std::string(folder) + "/" + name;
-            struct stat info {};
-            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                ::access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        if (colon == std::string_view::npos) {
-            break;
-        }
-        folders.remove_prefix(colon + 1);
-    }
-    return "";
 }
 
 } // namespace Orv::Platform

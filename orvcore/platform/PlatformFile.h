@@ -56,11 +56,6 @@ bool DeleteFile(const std::string& nativePath);      // a file, never a folder
 bool MakeDirectory(const std::string& nativePath);   // this one folder; false when it exists already
 bool RemoveDirectory(const std::string& nativePath); // must be empty
 
-// The full path of the program `name` in the first folder on PATH that holds it as a regular, executable
-// file (a folder or a file without the execute bit is passed over); without PATH, the usual
-// "/usr/local/bin:/usr/bin:/bin". Empty when there is none.
-std::string FindOnPath(const char* name);
-
 struct DirectoryEntry {
     std::string name;          // UTF-8 bytes as stored on disk
     bool readOnly = false;     // the owner may not write it

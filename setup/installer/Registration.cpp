@@ -1,5 +1,6 @@
 #include "setup/installer/Registration.h"
 
+#include "orvcore/platform/FindOnPath.h"
 #include "orvcore/platform/UserFolders.h"
 #include "setup/installer/CFolderPicker.h"
 #include "setup/installer/InstallFiles.h"
@@ -90,7 +91,7 @@ std::string JsonArray(const std::vector<std::string>& items) {
 // Runs a desktop tool found on PATH and waits for it, pointed at the folders registered into; its result is
 // not looked at.
 void RunIfPresent(std::vector<std::string> arguments, const CDesktopPaths& paths) {
-    const std::string program = FindOnPath(arguments[0]);
+    const std::string program = Orv::Platform::FindOnPath(arguments[0]);
     if (program.empty()) {
         return;
     }

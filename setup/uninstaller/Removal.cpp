@@ -1,5 +1,6 @@
 #include "setup/uninstaller/Removal.h"
 
+#include "orvcore/platform/FindOnPath.h"
 #include "setup/installer/CFolderPicker.h"
 #include "setup/installer/InstallFiles.h"
 #include "setup/installer/InstalledRecord.h"
@@ -104,7 +105,7 @@ bool IsEmptyFolder(const std::string& path) {
 
 void RunToolIfPresent(const std::vector<std::string>& arguments) {
     std::vector<std::string> full = arguments;
-    full[0] = FindOnPath(arguments[0]);
+    full[0] = Orv::Platform::FindOnPath(arguments[0]);
     if (!full[0].empty()) {
         RunProgram(full);
     }

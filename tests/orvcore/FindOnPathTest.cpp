@@ -1,4 +1,4 @@
-#include "orvcore/platform/PlatformFile.h"
+#include "orvcore/platform/FindOnPath.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
