@@ -30,6 +30,8 @@ struct Player::AnimationRecord {
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool woken = false;
+    std::atomic<bool> waiting{false}; // in the idle wait (for tests)
+    std::atomic<uint64_t> steps{0};   // animation steps taken (for tests)
 };
 
 namespace {
@@ -75,6 +77,7 @@ Player::Player(Editor* editor)
                 }
                 Player* const player = record->player;
                 player->onAnimtionTick(static_cast<float>(now - lastStep) / 1000000.0f);
+                record->steps.fetch_add(1);
                 busy = player->animationBusy();
                 watching = player->m_audio->isOpened() && !player->m_disableExceptionCheck;
             }
@@ -85,6 +88,7 @@ Player::Player(Editor* editor)
             // Nothing moves: wait for a key, playback or the end. An open device is still watched for a
             // stall, four times a second (its seconds count towards the stall).
             std::unique_lock<std::mutex> lock(record->wakeMutex);
+            record->waiting = true;
             if (watching) {
                 record->wake.wait_for(lock, std::chrono::milliseconds(250), [&] { return record->woken; });
             } else {
@@ -92,6 +96,7 @@ Player::Player(Editor* editor)
                 lastStep = NowMicroseconds();
             }
             record->woken = false;
+            record->waiting = false;
             deadline = NowMicroseconds();
         }
     });
@@ -177,6 +182,14 @@ void Player::wakeAnimation() {
         m_animation->woken = true;
     }
     m_animation->wake.notify_one();
+}
+
+bool Player::animationWaiting() const {
+    return m_animation->waiting.load();
+}
+
+uint64_t Player::animationSteps() const {
+    return m_animation->steps.load();
 }
 
 bool Player::animationBusy() {

@@ -178,6 +178,9 @@ private:
     bool animationBusy();
     // Wakes the animation thread from its idle wait. Not from the device thread.
     void wakeAnimation();
+    // Whether the animation thread is in its idle wait, and how many steps it took (for tests).
+    bool animationWaiting() const;
+    uint64_t animationSteps() const;
     int soundingKey(Channel* channel, MidiKey key) const;
     void setDisplayTick(double tick);
 
