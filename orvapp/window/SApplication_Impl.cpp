@@ -155,16 +155,18 @@ void SApplication_Impl::idleStep() {
             // Woken by the window system or another thread: frames for a while, as after a message (SDL keeps
             // some X events to itself for a moment, focus changes, before it reports them).
             noteInput();
+            m_resume_after_wait = true;
         } else {
+            // The limit ran out: its frame moves time on as a late frame does (by half a second at most), so
+            // that what counts time in frames sees it pass.
             ++m_idle_timeouts;
         }
         // Whatever ended the wait (a message, a wake-up, the limit) gets its frame.
         m_frame_requested = true;
-        m_resume_after_wait = true;
         return;
     }
     if (m_resume_after_wait && m_max_frame_rate != 0) {
-        // Nothing moved while the pump waited: the frame after it is due now and moves time on by one
+        // Nothing moved while the pump waited: the frame after a wake-up is due now and moves time on by one
         // interval, so that what starts with it (a hover fade) starts from its beginning.
         m_resume_after_wait = false;
         const int64_t now = readClockNanoseconds() / 1000;

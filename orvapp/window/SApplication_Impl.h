@@ -48,7 +48,8 @@ public:
     void frameStep();
     // What the pump does when no message is pending: the paced frame step while a frame is wanted, else one
     // wait for a message, a wake-up or the idle limit (whichever comes first), without a tick. The frame after
-    // a wait is always run, with the delta of one frame interval: the time spent waiting moved nothing.
+    // a wait is always run: after a message or wake-up with the delta of one frame interval (the time spent
+    // waiting moved nothing), after the limit as a late frame (the time passed, at most half a second).
     void idleStep();
     // Whether the next frame is wanted: something asked for it since the last tick began (requestFrame, a
     // window's update pass, a dispatched message), input came within the last second, a tick object wants

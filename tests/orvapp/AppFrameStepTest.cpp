@@ -242,18 +242,23 @@ TEST(AppIdlePumpTest, WithNothingAskedThePumpWaitsAndTheFrameAfterAWaitMovesOneI
     ASSERT_EQ(impl.waits.size(), 1u);
     EXPECT_EQ(impl.waits[0], impl.getIdleWaitLimit());
     EXPECT_EQ(impl.getIdleTimeouts(), 1);
-    // The limit ran out (a timer due): its frame runs at once, moving time on by one interval, not by the
-    // second spent waiting.
+    // The limit ran out (a timer due): its frame runs at once and moves time on as a late frame does, by half
+    // a second at most.
     impl.idleStep();
     ASSERT_EQ(frames.deltas.size(), 2u);
-    EXPECT_FLOAT_EQ(frames.deltas[1], 0.016666f);
+    EXPECT_FLOAT_EQ(frames.deltas[1], 0.5f);
     EXPECT_TRUE(impl.sleeps.empty());
-    // And then the pump waits again: two waits, two frames, no paced frames in between.
+    // Woken after 5 s instead, the frame moves time on by one interval: nothing moved meanwhile, and what
+    // starts with it (a hover fade) starts from its beginning.
+    impl.wokenAfter = 5000000;
     impl.idleStep();
+    EXPECT_EQ(frames.deltas.size(), 2u);
     impl.idleStep();
+    ASSERT_EQ(frames.deltas.size(), 3u);
+    EXPECT_FLOAT_EQ(frames.deltas[2], 0.016666f);
     EXPECT_EQ(impl.waits.size(), 2u);
-    EXPECT_EQ(frames.deltas.size(), 3u);
     EXPECT_EQ(impl.getIdleWaits(), 2);
+    EXPECT_EQ(impl.getIdleTimeouts(), 1);
 }
 
 TEST(AppIdlePumpTest, AnAnimationAskingEveryTickGetsThePacedFramesAndTheWaitFollowsItsEnd) {
@@ -299,11 +304,14 @@ TEST(AppIdlePumpTest, AWakeEndsTheWaitAndInputKeepsFramesGoingForASecond) {
     EXPECT_LE(paced, 1000000 / 16666 + 2);
     EXPECT_EQ(impl.waits.size(), 2u) << "then the pump waits again";
 
-    // A dispatched message does the same.
+    // A dispatched message does the same: the next frame comes (at its due time), not another wait.
     const size_t before = frames.deltas.size();
     impl.noteInput();
-    impl.idleStep();
+    for (int turn = 0; turn < 3 && frames.deltas.size() == before; ++turn) {
+        impl.idleStep();
+    }
     EXPECT_EQ(frames.deltas.size(), before + 1);
+    EXPECT_EQ(impl.waits.size(), 2u);
 }
 
 TEST(AppIdlePumpTest, AWakeFromAnotherThreadEndsARealWait) {
