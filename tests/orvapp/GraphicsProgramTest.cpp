@@ -77,11 +77,13 @@ protected:
 
     // One frame over a grey background: `draw`, under the white mask when `masked`.
     Picture frame(const std::function<void(SGpuGraphics&)>& draw, bool masked) {
+        return frameUnder(draw, masked ? m_white_mask : nullptr);
+    }
+    // The same under `mask` (none for null).
+    Picture frameUnder(const std::function<void(SGpuGraphics&)>& draw, STexture* mask) {
         m_graphics->begin();
         m_graphics->clear(SColorF(0.5f, 0.5f, 0.5f, 1.0f));
-        if (masked) {
-            m_graphics->setMaskTexture(m_white_mask);
-        }
+        m_graphics->setMaskTexture(mask);
         draw(*m_graphics);
         m_graphics->setMaskTexture(nullptr);
         m_graphics->end();
@@ -177,6 +179,53 @@ TEST_F(GraphicsProgramTest, CheapProgramsDrawTheCompleteProgramsPixels) {
         // Something was drawn over the background.
         EXPECT_NE(cheap.at(40, 30), cheap.at(0, kProgramTestHeight - 1)) << c.name;
     }
+}
+
+// A mask of the target's own size (a clipped widget's) is read texel for texel by the masked programs; the same
+// mask at twice the size goes through the complete program's filtered lookup, whose samples fall between two equal
+// texels. Both give the same pixels, also where the mask is partly covered.
+TEST_F(GraphicsProgramTest, MaskedProgramsDrawTheCompleteProgramsPixels) {
+    Owned<SRenderTarget> mask(SRenderer::CreateRenderTarget(kProgramTestWidth, kProgramTestHeight));
+    ASSERT_NE(mask, nullptr);
+    {
+        Owned<SGraphics> inner(SRenderer::CreateGraphics(mask.get()));
+        ASSERT_NE(inner, nullptr);
+        inner->begin();
+        inner->clear(SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        inner->fillRoundRect(SBrush(SColorF::White), SRectF(4.3f, 3.6f, 90.2f, 58.9f), SRectCornerF(12.0f));
+        inner->fillEllipse(SBrush(SColorF(0.4f, 0.4f, 0.4f, 1.0f)), SRectF(30.5f, 10.2f, 70.1f, 50.7f), 0);
+        inner->end();
+        inner->present();
+    }
+    const Picture shape = TestSupport::ReadBack(mask.get());
+    std::vector<uint32_t> doubled;
+    for (unsigned y = 0; y < 2 * kProgramTestHeight; ++y) {
+        for (unsigned x = 0; x < 2 * kProgramTestWidth; ++x) {
+            const Rgba texel = shape.at(x / 2, y / 2);
+            doubled.push_back(uint32_t{texel.r} | uint32_t{texel.g} << 8 | uint32_t{texel.b} << 16 |
+                              uint32_t{texel.a} << 24);
+        }
+    }
+    STexture* const large = makeTexture(2 * kProgramTestWidth, 2 * kProgramTestHeight, doubled);
+    STexture* const texture = m_texture;
+    SRenderTarget* const picture = m_picture.get();
+    const auto draw = [texture, picture](SGpuGraphics& g) {
+        g.fillRect(SBrush(SColorF(0.8f, 0.2f, 0.3f, 0.7f)), SRectF(0.0f, 0.0f, 96.0f, 64.0f));
+        g.fillEllipse(SBrush(SColorF(0.1f, 0.6f, 0.9f, 0.45f)), SRectF(20.5f, 6.2f, 90.1f, 60.7f), 0);
+        g.drawTexture(texture, SRectF(5.5f, 3.25f, 50.0f, 58.0f), SColorF(0.9f, 0.7f, 1.0f, 0.8f), kWhole,
+                      STextureRenderParams());
+        g.drawTexture(picture, SRectF(40.0f, 4.0f, 92.0f, 60.0f), kOpaqueWhite, kWhole, STextureRenderParams());
+    };
+    const Picture fetched = frameUnder(draw, mask.get());
+    const Picture filtered = frameUnder(draw, large);
+    fetched.writePng("GraphicsProgramTest_MaskOfTheTargetsSize");
+    EXPECT_EQ(DifferingPixels(fetched, filtered), 0u);
+    // The mask took effect: nothing in its corner, the full colour inside, part of it under the grey ellipse.
+    const Rgba background = fetched.at(0, 0);
+    EXPECT_EQ(background, (Rgba{128, 128, 128, 255}));
+    EXPECT_EQ(fetched.at(2, 32), background);
+    EXPECT_NE(fetched.at(10, 32), background);
+    EXPECT_NE(fetched.at(50, 30), fetched.at(86, 30));
 }
 
 TEST_F(GraphicsProgramTest, PlainShapesBetweenDashedLinesKeepTheirDrawAndPixels) {

@@ -149,6 +149,34 @@ void main()
     c1.a *= dashCoverage(vUV);
     oColor = vec4(c1.rgb * c1.a, c1.a);
 }
+#elif VARIANT == 3 || VARIANT == 4
+// The mask's texel under this pixel, fetched without filtering: the mask has the target's size, so the complete
+// program's sample falls on the texel's centre. Rows of the window count from the bottom, a target's from the top.
+float maskTexel()
+{
+    ivec2 place = ivec2(gl_FragCoord.xy);
+    int row = iFlip == 1 ? place.y : int(iViewportSize.y) - 1 - place.y;
+    return texelFetch(iMaskTexture, ivec2(place.x, row), 0).r;
+}
+#if VARIANT == 3
+// Untextured and masked by a mask of the target's size; no effect.
+void main()
+{
+    vec4 c1 = vColor;
+    c1.a *= maskTexel();
+    oColor = vec4(c1.rgb * c1.a, c1.a);
+}
+#else
+// Textured and masked by a mask of the target's size; no clamp colour, no blur and no effect.
+void main()
+{
+    vec4 texel = texture(iTexture, vUV);
+    texel.rgb = (iIsRenderTargetDraw == 1 && texel.a > 0.0) ? texel.rgb / texel.a : texel.rgb;
+    vec4 c1 = vColor * texel;
+    c1.a *= maskTexel();
+    oColor = vec4(c1.rgb * c1.a, c1.a);
+}
+#endif
 #else
 void main()
 {

@@ -188,9 +188,16 @@ private:
                                    effect.m_saturation == 1.0f && effect.m_gamma == 1.0f &&
                                    effect.m_overlay_color == SColorF(1.0f, 1.0f, 1.0f, 1.0f);
         // The clamp colour replaces even the white texel (untextured shapes have uv (0, 0)).
-        if (m_bound[1] != m_white || m_values.blur.m_blur_enable || !neutralEffect || m_values.clampX != 0 ||
-            m_values.clampY != 0) {
+        if (m_values.blur.m_blur_enable || !neutralEffect || m_values.clampX != 0 || m_values.clampY != 0) {
             return SGLRenderDevice::FullProgram;
+        }
+        if (m_bound[1] != m_white) {
+            // A clipped widget's mask has the target's size; any other needs the filtered lookup.
+            if (m_values.dashed != 0 || m_mask_size != m_target_size) {
+                return SGLRenderDevice::FullProgram;
+            }
+            return m_bound[0] == m_white && m_values.renderTargetDraw == 0 ? SGLRenderDevice::MaskedPlainProgram
+                                                                           : SGLRenderDevice::MaskedTexturedProgram;
         }
         // A dashed draw samples no texture.
         if (m_values.dashed != 0) {
@@ -465,6 +472,9 @@ private:
             handle = plain->getHandle();
         }
         bind(1, handle);
+        m_mask_size = handle != m_white
+                          ? SSize(static_cast<int32_t>(texture->getWidth()), static_cast<int32_t>(texture->getHeight()))
+                          : SSize();
     }
 
     SGLRenderDevice* m_device;
@@ -481,6 +491,7 @@ private:
     bool m_program_bound = false;
     GLuint m_white = 0;
     GLuint m_bound[2] = {}; // textures on units 0 and 1
+    SSize m_mask_size;      // of the texture on unit 1 unless that is the white one
     int m_active_unit = 0;
     GLuint m_vertex_buffer = 0; // bound with its attribute pointers
     GLuint m_index_buffer = 0;
@@ -509,6 +520,7 @@ void SOpenGLRenderContext::execute() {
 
     if (execution.onWindow() && nativeWindow != nullptr) {
         SNativeGL::SwapBuffers(nativeWindow);
+        ++SRenderStatistics::Process().presents;
     }
 }
 
