@@ -559,6 +559,7 @@ void SWindow::onPaint(SGraphics* graphics) {
         return;
     }
     SRenderTarget* own = graphics->getRenderTarget();
+    context->noteMaskWrite();
     graphics->setRenderTarget(mask);
     graphics->clear(SColorF::White);
     // The background lies inside the scale layer: its units are the window's times the DPI.
