@@ -6,13 +6,15 @@
 //
 // Run it on an X server of the size to measure:
 //   xvfb-run -s "-screen 0 1920x1080x24" build/release/bin/bench_MainWindowScrollBench
-// The window is placed at the screen's corner and sized to the whole screen. Without DISPLAY it skips.
+// The program maximises its main window; under a window manager (bench/main-window-scroll.sh starts Xvfb with
+// openbox) that is what is measured, without one the window is placed at the screen's corner and sized to the
+// whole screen. Without DISPLAY it skips.
 //
 // Counters per notch (medians, and the best one): ui_ms (processor time of the user-interface thread, the goal:
 // under 16 ms at 1920 x 1080 on an idle machine), ui_best_ms, process_ms (every thread, the rasteriser's
 // workers included), wall_ms, frames (program frames until the present), and what the driver was handed for it:
 // draws, clears, target_binds, texture_kpixels (texture pixels uploaded), upload_kb (vertex and index
-// bytes); window_w and window_h are the window's client pixels.
+// bytes); window_w and window_h are the window's client pixels, maximized 1 when the window manager maximised it.
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -78,17 +80,20 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
     SDL_Rect screen{0, 0, 1920, 1080};
     SDL_GetDisplayBounds(0, &screen);
     Orv::SAppWindow* native = window->getAppWindow();
-    native->restore();
-    native->setPosition(Orv::SPoint2F(0.0f, 0.0f), false);
-    native->setSize(Orv::SSizeF(static_cast<float>(screen.w), static_cast<float>(screen.h)), false);
+    const auto fullScreen = [&] {
+        const Orv::SSize pixels = native->getClientPixelSize();
+        return pixels.width == screen.w && pixels.height == screen.h;
+    };
+    // The program shows the window maximised; without a window manager to do that it is placed and sized here.
+    if (!program.pumpUntil(fullScreen, 200)) {
+        native->setPosition(Orv::SPoint2F(0.0f, 0.0f), false);
+        native->setSize(Orv::SSizeF(static_cast<float>(screen.w), static_cast<float>(screen.h)), false);
+    }
     Qvk::UIMidiPanel* panel =
         window->getProjectEditor() != nullptr ? window->getProjectEditor()->getMidiPanel() : nullptr;
     Qvk::UIEditMidiView* view = panel != nullptr ? panel->getEditView() : nullptr;
-    const bool laidOut = program.pumpUntil([&] {
-        const Orv::SSize pixels = native->getClientPixelSize();
-        return view != nullptr && pixels.width == screen.w && pixels.height == screen.h &&
-               view->getGeometry().getSize().x > 200.0f;
-    });
+    const bool laidOut =
+        program.pumpUntil([&] { return view != nullptr && fullScreen() && view->getGeometry().getSize().x > 200.0f; });
     if (!laidOut) {
         state.SkipWithError("the main window did not take the screen's size");
         return;
@@ -169,6 +174,7 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
     const Orv::SSize pixels = native->getClientPixelSize();
     state.counters["window_w"] = pixels.width;
     state.counters["window_h"] = pixels.height;
+    state.counters["maximized"] = native->isMaximized() ? 1.0 : 0.0;
 }
 
 } // namespace
