@@ -184,9 +184,10 @@ private:
     // The cheapest program that gives the complete shader's pixels under the current state.
     Program programForDraw() const {
         const SRenderCommand_SetEffect::Effect& effect = m_values.effect;
+        // Every program multiplies by the overlay colour (a widget's opacity and tint); the rest of the effect
+        // only the complete one has.
         const bool neutralEffect = effect.m_brightness == 0.0f && effect.m_contrast == 1.0f &&
-                                   effect.m_saturation == 1.0f && effect.m_gamma == 1.0f &&
-                                   effect.m_overlay_color == SColorF(1.0f, 1.0f, 1.0f, 1.0f);
+                                   effect.m_saturation == 1.0f && effect.m_gamma == 1.0f;
         // The clamp colour replaces even the white texel (untextured shapes have uv (0, 0)).
         if (m_values.blur.m_blur_enable || !neutralEffect || m_values.clampX != 0 || m_values.clampY != 0) {
             return SGLRenderDevice::FullProgram;
@@ -203,8 +204,32 @@ private:
         if (m_values.dashed != 0) {
             return SGLRenderDevice::DashProgram;
         }
+        if (m_values.renderTargetDraw != 0 && m_untinted && effect.m_overlay_color == SColorF(1.0f, 1.0f, 1.0f, 1.0f)) {
+            return SGLRenderDevice::TargetCopyProgram;
+        }
         return m_bound[0] == m_white && m_values.renderTargetDraw == 0 ? SGLRenderDevice::PlainProgram
                                                                        : SGLRenderDevice::TexturedProgram;
+    }
+
+    // Whether every vertex of a short draw (a quad or a few) is opaque white, as when a render target is copied.
+    static bool Untinted(SGLVertexBuffer* vertices, SGLIndexBuffer* indices, uint32_t offset, uint32_t count) {
+        constexpr uint32_t Longest = 96;
+        if (count > Longest || static_cast<uint64_t>(offset) + count > indices->size()) {
+            return false;
+        }
+        const uint32_t* const index = indices->data() + offset;
+        const SVertexData* const vertex = vertices->data();
+        const unsigned size = vertices->size();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (index[i] >= size) {
+                return false;
+            }
+            const SVertexData::Color& colour = vertex[index[i]].color;
+            if (colour.r != 1.0f || colour.g != 1.0f || colour.b != 1.0f || colour.a != 1.0f) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Selects the draw's program and sends it the uniforms it has not seen yet.
@@ -355,6 +380,12 @@ private:
             RenderLog(ELogType::Error, "DrawIndexed past the end of the index buffer's GPU copy!");
             return;
         }
+        m_untinted = m_values.renderTargetDraw != 0 && Untinted(vertices, indices, command.m_offset, command.m_count);
+        // Under an overlay of alpha 0 (a widget faded out) the programs other than the complete one give
+        // (0, 0, 0, 0), which leaves the target as it is: the rasteriser is spared the pixels.
+        if (m_values.effect.m_overlay_color.a == 0.0f && programForDraw() != SGLRenderDevice::FullProgram) {
+            return;
+        }
         prepareProgram();
         if (vertices->getHandle() != m_vertex_buffer) {
             m_vertex_buffer = vertices->getHandle();
@@ -490,8 +521,9 @@ private:
     Program m_program = SGLRenderDevice::FullProgram;
     bool m_program_bound = false;
     GLuint m_white = 0;
-    GLuint m_bound[2] = {}; // textures on units 0 and 1
-    SSize m_mask_size;      // of the texture on unit 1 unless that is the white one
+    GLuint m_bound[2] = {};  // textures on units 0 and 1
+    bool m_untinted = false; // the draw's vertices are all opaque white
+    SSize m_mask_size;       // of the texture on unit 1 unless that is the white one
     int m_active_unit = 0;
     GLuint m_vertex_buffer = 0; // bound with its attribute pointers
     GLuint m_index_buffer = 0;
