@@ -4,6 +4,8 @@
 // scrolled view has been handed to the window system. The draw calls run on the driver as in the program
 // (on Xvfb: Mesa's llvmpipe through GLX), and presentation is part of the frame.
 //
+// BM_WelcomePanelFrame: a frame of the first start's welcome panel, see there.
+//
 // Run it on an X server of the size to measure:
 //   xvfb-run -s "-screen 0 1920x1080x24" build/release/bin/bench_MainWindowScrollBench
 // The program maximises its main window; under a window manager (bench/main-window-scroll.sh starts Xvfb with
@@ -177,6 +179,57 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
     state.counters["maximized"] = native->isMaximized() ? 1.0 : 0.0;
 }
 
+// The first start's welcome panel over the maximised main window, as it plays: its field of grass and lights
+// moves on every frame. Frames run unpaced, one after the other, after the first three seconds (the panel fades
+// in); per presented frame: ui_ms and process_ms as above, and at the program's pace of 80 frames a second
+// (config.ini's max_fps), cores_at_80fps: the share of a core that the frames would take.
+void BM_WelcomePanelFrame(benchmark::State& state) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("needs an X display (xvfb-run -s \"-screen 0 1920x1080x24\")");
+        return;
+    }
+    const MainWindowBench::Program program(MainWindowBench::Program::Start::First);
+    if (!program.started() || program.app().getMainWindow() == nullptr) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    Qvk::Application& app = program.app();
+    Orv::SAppWindow* native = app.getMainWindow()->getAppWindow();
+    SDL_Rect screen{0, 0, 1920, 1080};
+    SDL_GetDisplayBounds(0, &screen);
+    const auto fullScreen = [&] {
+        const Orv::SSize pixels = native->getClientPixelSize();
+        return pixels.width == screen.w && pixels.height == screen.h;
+    };
+    if (!program.pumpUntil(fullScreen, 200)) {
+        native->setPosition(Orv::SPoint2F(0.0f, 0.0f), false);
+        native->setSize(Orv::SSizeF(static_cast<float>(screen.w), static_cast<float>(screen.h)), false);
+    }
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < settled) {
+        app.pump();
+    }
+    std::vector<double> ui;
+    std::vector<double> process;
+    for (auto _ : state) {
+        const uint64_t presents = Orv::SRenderer::GetStatistics().presents;
+        const double uiStart = BenchSupport::ThreadCpuSeconds();
+        const double processStart = BenchSupport::CpuSeconds();
+        int pumped = 0;
+        while (Orv::SRenderer::GetStatistics().presents == presents && pumped < 1000) {
+            app.pump();
+            ++pumped;
+        }
+        ui.push_back(BenchSupport::ThreadCpuSeconds() - uiStart);
+        process.push_back(BenchSupport::CpuSeconds() - processStart);
+    }
+    state.counters["ui_ms"] = Median(ui) * 1e3;
+    state.counters["process_ms"] = Median(process) * 1e3;
+    state.counters["cores_at_80fps"] = Median(process) * 80.0;
+    state.counters["maximized"] = native->isMaximized() ? 1.0 : 0.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_WelcomePanelFrame)->Iterations(120)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainWindowWheelScroll)->Iterations(60)->Unit(benchmark::kMillisecond);
