@@ -51,10 +51,8 @@ GLenum Primitive(int32_t topology) {
 // make a software rasteriser validate its state again.
 class Execution {
 public:
-    Execution(SGLRenderDevice* device, SAppWindow* window, SRenderTarget* contextTarget, SSize clientSize,
-              bool syncInterval)
-        : m_device(device), m_window(window), m_context_target(contextTarget), m_client_size(clientSize),
-          m_sync_interval(syncInterval) {}
+    Execution(SGLRenderDevice* device, SAppWindow* window, SRenderTarget* contextTarget, SSize clientSize)
+        : m_device(device), m_window(window), m_context_target(contextTarget), m_client_size(clientSize) {}
 
     void begin() {
         ORV_GL_CHECK(glEnable(GL_SCISSOR_TEST));
@@ -300,11 +298,9 @@ private:
             ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, glTarget->getFrameBuffer()));
             m_target_size =
                 SSize(static_cast<int32_t>(glTarget->getWidth()), static_cast<int32_t>(glTarget->getHeight()));
-            SNativeGL::SetSwapInterval(false);
         } else {
             ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
             m_target_size = m_client_size;
-            SNativeGL::SetSwapInterval(m_sync_interval);
         }
         const int32_t flip = glTarget != nullptr ? 1 : 0;
         if (flip != m_values.flip || m_target_size != m_values.viewportSize) {
@@ -512,7 +508,6 @@ private:
     SAppWindow* m_window;
     SRenderTarget* m_context_target;
     SSize m_client_size;
-    bool m_sync_interval;
     SGLRenderTarget* m_current_target = nullptr;
     SSize m_target_size;
 
@@ -544,9 +539,11 @@ void SOpenGLRenderContext::execute() {
     }
     void* const nativeWindow = m_window != nullptr ? SRenderHost::NativeWindow(m_window) : nullptr;
     SNativeGL::MakeCurrent(nativeWindow, device->getContext());
+    // The interval belongs to the window's drawable and counts only at its swap: set once per execution, not
+    // again at every change of target.
     SNativeGL::SetSwapInterval(m_sync_interval);
 
-    Execution execution(device, m_window, m_render_target, m_client_size, m_sync_interval);
+    Execution execution(device, m_window, m_render_target, m_client_size);
     execution.begin();
     drainCommands([&execution](SRenderCommand* command) { execution.run(command); });
 
