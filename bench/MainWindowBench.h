@@ -41,7 +41,11 @@ public:
 // without a message ticks one.
 class Program {
 public:
-    Program() {
+    // The first start shows the welcome panel over the whole window, with its moving backdrop; any later start
+    // opens the window without it.
+    enum class Start { Later, First };
+
+    explicit Program(Start start = Start::Later) {
         if (std::getenv("DISPLAY") == nullptr) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         }
@@ -62,7 +66,7 @@ public:
         }
         // As on any start after the first: the first start's welcome would lie over the whole window, and its
         // moving backdrop repaints every frame.
-        m_app->getUsageInfo().setFirstWelcome(false);
+        m_app->getUsageInfo().setFirstWelcome(start == Start::First);
         m_app->setupEditor();
         m_app->openMainWindow();
     }

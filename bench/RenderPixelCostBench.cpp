@@ -6,6 +6,8 @@
 //   2  one opaque rectangle over the whole target, as a page
 //   3  2,000 short anti-aliased lines of 0.9 px, as a page's dashes
 //   4  the rectangle and the lines under a mask texture and an effect (the complete shader)
+//   5  a second clear under a scissor 5 pixels inside the target, as a clipped widget's mask is cleared
+//   6  the rectangle under a mask of the target's size, as a clipped widget's background
 // A software rasteriser's cost follows the pixels each fragment shader runs for and the primitives set up, so
 // the counters give the frame's draws, primitives, program switches and bytes uploaded beside the time.
 
@@ -70,6 +72,16 @@ void DrawFrame(Orv::SGraphics& graphics, Orv::SRenderTarget* picture, int what) 
         graphics.setEffect(Orv::SEffect());
         break;
     }
+    case 5:
+        graphics.setScissor(Orv::SRect(5, 5, static_cast<int32_t>(Width) - 5, static_cast<int32_t>(Height) - 5));
+        graphics.clear(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        graphics.setScissor(Orv::SRect(0, 0, -1, -1));
+        break;
+    case 6:
+        graphics.setMaskTexture(picture);
+        graphics.fillRect(white, Orv::SVec3(0.0f, 0.0f, 0.0f), size);
+        graphics.setMaskTexture(nullptr);
+        break;
     default:
         break;
     }
@@ -113,4 +125,4 @@ void BM_RenderPixelCost(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RenderPixelCost)->DenseRange(0, 4)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPixelCost)->DenseRange(0, 6)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

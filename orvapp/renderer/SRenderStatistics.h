@@ -17,6 +17,8 @@ struct SRenderStatistics {
     uint64_t programSwitches = 0; // shader program changes
     uint64_t bufferUploads = 0;   // vertex and index buffer uploads
     uint64_t uploadedBytes = 0;   // bytes in them
+    uint64_t texturePixels = 0;   // texture pixels defined or updated from the processor's memory
+    uint64_t presents = 0;        // window frames handed to the window system
 
     SRenderStatistics operator-(const SRenderStatistics& earlier) const {
         return {drawCalls - earlier.drawCalls,
@@ -26,7 +28,9 @@ struct SRenderStatistics {
                 textureBinds - earlier.textureBinds,
                 programSwitches - earlier.programSwitches,
                 bufferUploads - earlier.bufferUploads,
-                uploadedBytes - earlier.uploadedBytes};
+                uploadedBytes - earlier.uploadedBytes,
+                texturePixels - earlier.texturePixels,
+                presents - earlier.presents};
     }
 
     // The counters the back end adds to.

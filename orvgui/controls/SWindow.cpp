@@ -29,6 +29,7 @@
 #include "orvgui/widget/SLabel.h"
 #include "orvgui/widget/SPointerEvent.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -539,6 +540,51 @@ void SWindow::updateOpaqueArea() {
     native->setOpaqueArea(area);
 }
 
+namespace {
+
+// Where the frame's shadow can show, in target pixels within `scissor`: a band along each edge of the window,
+// as wide as the margin around the background plus its largest corner and the anti-aliased edge. Inside the
+// background's rounded rectangle the shadow's mask is black, so nothing is drawn there. A background too small
+// for an inside gives the whole target.
+SArray<SRect> ShadowBands(const SGeometry& background, const SRectCornerF& radius, unsigned width, unsigned height,
+                          const SRect& scissor) {
+    const SRectF panel = background.getPixelRect();
+    const float corner =
+        std::max(std::max(radius.top_left, radius.top_right), std::max(radius.bottom_left, radius.bottom_right)) *
+            background.getLayoutScale() +
+        2.0f;
+    const auto w = static_cast<int32_t>(width);
+    const auto h = static_cast<int32_t>(height);
+    const SRect inner(static_cast<int32_t>(std::ceil(panel.left + corner)),
+                      static_cast<int32_t>(std::ceil(panel.top + corner)),
+                      static_cast<int32_t>(std::floor(panel.right - corner)),
+                      static_cast<int32_t>(std::floor(panel.bottom - corner)));
+    SArray<SRect> candidates;
+    if (inner.left >= inner.right || inner.top >= inner.bottom || inner.left < 0 || inner.top < 0 || inner.right > w ||
+        inner.bottom > h) {
+        candidates.append(SRect(0, 0, w, h));
+    } else {
+        candidates.append(SRect(0, 0, w, inner.top));
+        candidates.append(SRect(0, inner.bottom, w, h));
+        candidates.append(SRect(0, inner.top, inner.left, inner.bottom));
+        candidates.append(SRect(inner.right, inner.top, w, inner.bottom));
+    }
+    const bool clipped = scissor.right >= scissor.left && scissor.bottom >= scissor.top;
+    SArray<SRect> bands;
+    for (SRect band : candidates) {
+        if (clipped) {
+            band = SRect(std::max(band.left, scissor.left), std::max(band.top, scissor.top),
+                         std::min(band.right, scissor.right), std::min(band.bottom, scissor.bottom));
+        }
+        if (band.right > band.left && band.bottom > band.top) {
+            bands.append(band);
+        }
+    }
+    return bands;
+}
+
+} // namespace
+
 void SWindow::onPaint(SGraphics* graphics) {
     // Every layout change is painted, so the native window learns the frame's shape before it is shown.
     updateOpaqueArea();
@@ -559,6 +605,7 @@ void SWindow::onPaint(SGraphics* graphics) {
         return;
     }
     SRenderTarget* own = graphics->getRenderTarget();
+    context->noteMaskWrite();
     graphics->setRenderTarget(mask);
     graphics->clear(SColorF::White);
     // The background lies inside the scale layer: its units are the window's times the DPI.
@@ -566,18 +613,28 @@ void SWindow::onPaint(SGraphics* graphics) {
     const float factor = windowScale > 0.0f ? w_background->getGeometry().getLayoutScale() / windowScale : 1.0f;
     const SVec2 at = w_background->getGeometry().getAbsolutePosition() * SVec2(factor);
     const SRectCornerF radius = w_background->getStyle()->getBorderRadius();
-    graphics->fillRoundRect(SBrush(SColorF(0.0f, 0.0f, 0.0f, 1.0f)), SVec3(at.x, at.y, 0.0f),
-                            w_background->getGeometry().getSize() * SVec2(factor),
-                            SRectCornerF(radius.top_left * factor, radius.top_right * factor,
-                                         radius.bottom_left * factor, radius.bottom_right * factor));
+    const SRect saved = graphics->getScissor();
+    const SArray<SRect> bands =
+        ShadowBands(w_background->getGeometry(), radius, mask->getWidth(), mask->getHeight(), saved);
+    for (const SRect& band : bands) {
+        graphics->setScissor(band);
+        graphics->fillRoundRect(SBrush(SColorF(0.0f, 0.0f, 0.0f, 1.0f)), SVec3(at.x, at.y, 0.0f),
+                                w_background->getGeometry().getSize() * SVec2(factor),
+                                SRectCornerF(radius.top_left * factor, radius.top_right * factor,
+                                             radius.bottom_left * factor, radius.bottom_right * factor));
+    }
     graphics->setRenderTarget(own);
     STexture* previous = graphics->getMaskTexture();
     graphics->setMaskTexture(mask);
     const SVec2 size = getGeometry().getSize();
-    graphics->drawTexture9Slice(
-        shadow, SVec3(-3.0f, -3.0f, 0.0f), size + SVec2(6.0f), SColorChart::DeRef(style->getShadowColor()),
-        SRectF(18.0f),
-        SRectF(0.0f, 0.0f, static_cast<float>(shadow->getWidth()), static_cast<float>(shadow->getHeight())));
+    for (const SRect& band : bands) {
+        graphics->setScissor(band);
+        graphics->drawTexture9Slice(
+            shadow, SVec3(-3.0f, -3.0f, 0.0f), size + SVec2(6.0f), SColorChart::DeRef(style->getShadowColor()),
+            SRectF(18.0f),
+            SRectF(0.0f, 0.0f, static_cast<float>(shadow->getWidth()), static_cast<float>(shadow->getHeight())));
+    }
+    graphics->setScissor(saved);
     graphics->setMaskTexture(previous);
 }
 

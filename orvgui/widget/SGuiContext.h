@@ -6,6 +6,7 @@
 #include "orvcore/math/SVec2.h"
 #include "orvgui/style/EInvalidFlag.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -71,6 +72,10 @@ public:
     // window ("MASK_A", "MASK_B" for mask clipping, "EFFECT_A", "EFFECT_B" for effect views). Null when the
     // renderer cannot make it.
     SRenderTarget* getRenderTarget(const char* name);
+    // Counts drawing into the mask targets, so that a mask-clipped widget can tell whether the mask around it is
+    // still in its target when it is done.
+    void noteMaskWrite() { ++m_mask_writes; }
+    uint64_t getMaskWrites() const { return m_mask_writes; }
 
     SWidget* getCaptured() const { return m_captured; }
     SWidget* getFront() const { return m_front; }
@@ -173,6 +178,7 @@ private:
     SRenderTarget* m_main_target = nullptr;                 // owned
     std::map<std::string, SRenderTarget*> m_render_targets; // owned
     EInvalidFlag m_dirty = EInvalidFlag::None;
+    uint64_t m_mask_writes = 0;
     SMatrix4x4 m_view_matrix;
     SVec2 m_last_pointer;
     SVec2 m_pointer;

@@ -991,10 +991,29 @@ bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* 
     const bool plainRect = m_geometry.getRenderTransformMatrix() == SGeometry::SharedIdentity() && !HasRadius(radii);
     const bool scissorPath = clipping && plainRect && clipType != EClipType::Mask;
     const bool maskPath = clipping && !scissorPath;
+    STexture* const enclosingMask = graphics->getMaskTexture();
+    uint64_t maskWritesAfterOwn = 0;
     if (scissorPath) {
         graphics->setScissor(SRect(ScissorEdge(m_clip_rect.left), ScissorEdge(m_clip_rect.top),
                                    ScissorEdge(m_clip_rect.right), ScissorEdge(m_clip_rect.bottom)));
     } else if (maskPath) {
+        if (m_geometry.m_render_transform_source == nullptr && !popupPass) {
+            // Nothing shows outside the mask's shape, whose anti-aliased edge reaches a pixel past the widget's
+            // rectangle: the scissor keeps the mask's clear and the subtree's drawing to that rectangle.
+            const SRectF own = m_geometry.getPixelRect();
+            SRect bounds(ScissorEdge(std::floor(own.left)) - 2, ScissorEdge(std::floor(own.top)) - 2,
+                         ScissorEdge(std::ceil(own.right)) + 2, ScissorEdge(std::ceil(own.bottom)) + 2);
+            if (savedScissor.right >= savedScissor.left && savedScissor.bottom >= savedScissor.top) {
+                bounds =
+                    SRect(std::max(bounds.left, savedScissor.left), std::max(bounds.top, savedScissor.top),
+                          std::min(bounds.right, savedScissor.right), std::min(bounds.bottom, savedScissor.bottom));
+            }
+            bounds.left = std::max(bounds.left, 0);
+            bounds.top = std::max(bounds.top, 0);
+            bounds.right = std::max(bounds.right, bounds.left);
+            bounds.bottom = std::max(bounds.bottom, bounds.top);
+            graphics->setScissor(bounds);
+        }
         SRenderTarget* a = context->getRenderTarget("MASK_A");
         SRenderTarget* b = context->getRenderTarget("MASK_B");
         STexture* enclosing = graphics->getMaskTexture();
@@ -1005,6 +1024,8 @@ bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* 
         graphics->setEffect(SEffect());
         graphics->setMaskTexture(popupPass ? nullptr : enclosing);
         onPaintMask(graphics);
+        context->noteMaskWrite();
+        maskWritesAfterOwn = context->getMaskWrites();
         graphics->setRenderTarget(context->getMainTarget());
         graphics->setEffect(effect);
         graphics->setMaskTexture(target);
@@ -1052,9 +1073,17 @@ bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* 
     if (maskPath) {
         // Deeper masks have overwritten the two shared targets: the enclosing ones are drawn again. (A
         // scissor-clipped widget skips this: each mask-clipped descendant already rebuilt the targets after
-        // itself, so a rebuild would only repeat the same drawing.)
+        // itself, so a rebuild would only repeat the same drawing.) When nothing below drew a mask, this
+        // widget's own went into the other target and the enclosing one is still whole in its own.
         masks->erase(masks->end() - 1, masks->end());
-        RebuildMasks(graphics, context, *masks);
+        // The rebuild puts the masks into B, A, B, ...: the innermost one's target is known.
+        const char* const innermost = masks->size() % 2 == 1 ? "MASK_B" : "MASK_A";
+        if (!popupPass && !masks->empty() && context->getMaskWrites() == maskWritesAfterOwn &&
+            enclosingMask == context->getRenderTarget(innermost)) {
+            graphics->setMaskTexture(enclosingMask);
+        } else {
+            RebuildMasks(graphics, context, *masks);
+        }
     }
     return true;
 }
@@ -1080,6 +1109,9 @@ void SWidget::paintChildren(SArray<SWidget*>* popups, SArray<SWidget*>* painted,
 void SWidget::RebuildMasks(SGraphics* graphics, SGuiContext* context, const SArray<SWidget*>& masks) {
     SRenderTarget* a = context->getRenderTarget("MASK_A");
     SRenderTarget* b = context->getRenderTarget("MASK_B");
+    if (!masks.empty()) {
+        context->noteMaskWrite();
+    }
     graphics->setMaskTexture(nullptr);
     const SEffect effect = graphics->getEffect();
     graphics->setEffect(SEffect());

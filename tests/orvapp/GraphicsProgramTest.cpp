@@ -77,11 +77,13 @@ protected:
 
     // One frame over a grey background: `draw`, under the white mask when `masked`.
     Picture frame(const std::function<void(SGpuGraphics&)>& draw, bool masked) {
+        return frameUnder(draw, masked ? m_white_mask : nullptr);
+    }
+    // The same under `mask` (none for null).
+    Picture frameUnder(const std::function<void(SGpuGraphics&)>& draw, STexture* mask) {
         m_graphics->begin();
         m_graphics->clear(SColorF(0.5f, 0.5f, 0.5f, 1.0f));
-        if (masked) {
-            m_graphics->setMaskTexture(m_white_mask);
-        }
+        m_graphics->setMaskTexture(mask);
         draw(*m_graphics);
         m_graphics->setMaskTexture(nullptr);
         m_graphics->end();
@@ -158,6 +160,22 @@ TEST_F(GraphicsProgramTest, CheapProgramsDrawTheCompleteProgramsPixels) {
              g.drawTexture(texture, SRectF(60.0f, 40.0f, 90.0f, 62.0f), kOpaqueWhite, kWhole, STextureRenderParams());
              g.drawDashedLine(wide, SVec3(10.0f, 62.0f, 0.0f), SVec3(10.0f, 2.0f, 0.0f), 5.0f, 5.0f, 0.0f);
          }},
+        {"OverlayColour",
+         [texture, picture](SGpuGraphics& g) {
+             // A widget's opacity and tint reach its draws as the effect's overlay colour alone.
+             SEffect faded;
+             faded.m_overlay_color = SColorF(0.9f, 0.6f, 1.0f, 0.45f);
+             g.setEffect(faded);
+             g.fillRoundRect(SBrush(SColorF(0.8f, 0.2f, 0.3f, 0.7f)), SRectF(3.3f, 4.6f, 60.2f, 40.9f),
+                             SRectCornerF(7.0f));
+             g.drawTexture(texture, SRectF(5.5f, 3.25f, 70.0f, 58.0f), SColorF(0.9f, 0.7f, 1.0f, 0.8f), kWhole,
+                           STextureRenderParams());
+             g.drawTexture(picture, SRectF(40.0f, 4.0f, 92.0f, 60.0f), kOpaqueWhite, kWhole, STextureRenderParams());
+             g.drawDashedLine(SPen(SColorF(0.9f, 0.8f, 0.1f, 0.85f), 3.3f), SVec3(3.0f, 5.5f, 0.0f),
+                              SVec3(92.0f, 58.0f, 0.0f), 7.0f, 3.5f, 1.25f);
+             g.setEffect(SEffect());
+             g.fillRect(SBrush(SColorF(0.0f, 0.4f, 0.0f, 0.5f)), SRectF(20.0f, 20.0f, 50.0f, 44.0f));
+         }},
         {"Mixed",
          [texture, picture](SGpuGraphics& g) {
              for (int i = 0; i < 4; ++i) {
@@ -177,6 +195,62 @@ TEST_F(GraphicsProgramTest, CheapProgramsDrawTheCompleteProgramsPixels) {
         // Something was drawn over the background.
         EXPECT_NE(cheap.at(40, 30), cheap.at(0, kProgramTestHeight - 1)) << c.name;
     }
+}
+
+// A mask of the target's own size (a clipped widget's) is read texel for texel by the masked programs; the same
+// mask at twice the size goes through the complete program's filtered lookup, whose samples fall between two equal
+// texels. Both give the same pixels, also where the mask is partly covered.
+TEST_F(GraphicsProgramTest, MaskedProgramsDrawTheCompleteProgramsPixels) {
+    Owned<SRenderTarget> mask(SRenderer::CreateRenderTarget(kProgramTestWidth, kProgramTestHeight));
+    ASSERT_NE(mask, nullptr);
+    {
+        Owned<SGraphics> inner(SRenderer::CreateGraphics(mask.get()));
+        ASSERT_NE(inner, nullptr);
+        inner->begin();
+        inner->clear(SColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        inner->fillRoundRect(SBrush(SColorF::White), SRectF(4.3f, 3.6f, 90.2f, 58.9f), SRectCornerF(12.0f));
+        inner->fillEllipse(SBrush(SColorF(0.4f, 0.4f, 0.4f, 1.0f)), SRectF(30.5f, 10.2f, 70.1f, 50.7f), 0);
+        inner->end();
+        inner->present();
+    }
+    const Picture shape = TestSupport::ReadBack(mask.get());
+    std::vector<uint32_t> doubled;
+    for (unsigned y = 0; y < 2 * kProgramTestHeight; ++y) {
+        for (unsigned x = 0; x < 2 * kProgramTestWidth; ++x) {
+            const Rgba texel = shape.at(x / 2, y / 2);
+            doubled.push_back(uint32_t{texel.r} | uint32_t{texel.g} << 8 | uint32_t{texel.b} << 16 |
+                              uint32_t{texel.a} << 24);
+        }
+    }
+    STexture* const large = makeTexture(2 * kProgramTestWidth, 2 * kProgramTestHeight, doubled);
+    STexture* const texture = m_texture;
+    SRenderTarget* const picture = m_picture.get();
+    const auto draw = [texture, picture](SGpuGraphics& g) {
+        g.fillRect(SBrush(SColorF(0.8f, 0.2f, 0.3f, 0.7f)), SRectF(0.0f, 0.0f, 96.0f, 64.0f));
+        g.fillEllipse(SBrush(SColorF(0.1f, 0.6f, 0.9f, 0.45f)), SRectF(20.5f, 6.2f, 90.1f, 60.7f), 0);
+        g.drawTexture(texture, SRectF(5.5f, 3.25f, 50.0f, 58.0f), SColorF(0.9f, 0.7f, 1.0f, 0.8f), kWhole,
+                      STextureRenderParams());
+        g.drawTexture(picture, SRectF(40.0f, 4.0f, 92.0f, 60.0f), kOpaqueWhite, kWhole, STextureRenderParams());
+    };
+    const Picture fetched = frameUnder(draw, mask.get());
+    const Picture filtered = frameUnder(draw, large);
+    fetched.writePng("GraphicsProgramTest_MaskOfTheTargetsSize");
+    EXPECT_EQ(DifferingPixels(fetched, filtered), 0u);
+    // With an overlay colour as well.
+    const auto faded = [&draw](SGpuGraphics& g) {
+        SEffect effect;
+        effect.m_overlay_color = SColorF(0.7f, 1.0f, 0.5f, 0.6f);
+        g.setEffect(effect);
+        draw(g);
+        g.setEffect(SEffect());
+    };
+    EXPECT_EQ(DifferingPixels(frameUnder(faded, mask.get()), frameUnder(faded, large)), 0u);
+    // The mask took effect: nothing in its corner, the full colour inside, part of it under the grey ellipse.
+    const Rgba background = fetched.at(0, 0);
+    EXPECT_EQ(background, (Rgba{128, 128, 128, 255}));
+    EXPECT_EQ(fetched.at(2, 32), background);
+    EXPECT_NE(fetched.at(10, 32), background);
+    EXPECT_NE(fetched.at(50, 30), fetched.at(86, 30));
 }
 
 TEST_F(GraphicsProgramTest, PlainShapesBetweenDashedLinesKeepTheirDrawAndPixels) {
@@ -242,6 +316,38 @@ TEST_F(GraphicsProgramTest, UniformsFollowEachProgramAcrossSwitches) {
     // Brightness adds half of the alpha to each channel.
     EXPECT_TRUE(TestSupport::Near(picture.at(64, 4), Rgba{128, 179, 128, 255})) << picture.at(64, 4);
     EXPECT_TRUE(TestSupport::Near(picture.at(84, 4), Rgba{0, 51, 0, 255})) << picture.at(84, 4);
+}
+
+// Draws under an overlay of alpha 0 (a faded-out widget) change no pixel, so they are not handed to the driver;
+// under an effect that the complete program needs they still are.
+TEST_F(GraphicsProgramTest, FadedOutDrawsAreNotSent) {
+    const Picture empty = frame([](SGpuGraphics&) {}, false);
+    STexture* const texture = m_texture;
+    const auto faded = [texture](SGpuGraphics& g) {
+        SEffect effect;
+        effect.m_overlay_color = SColorF(1.0f, 1.0f, 1.0f, 0.0f);
+        g.setEffect(effect);
+        g.fillRoundRect(SBrush(SColorF(0.8f, 0.2f, 0.3f, 0.7f)), SRectF(3.3f, 4.6f, 60.2f, 40.9f), SRectCornerF(7.0f));
+        g.drawTexture(texture, SRectF(5.5f, 3.25f, 70.0f, 58.0f), kOpaqueWhite, kWhole, STextureRenderParams());
+        g.setEffect(SEffect());
+    };
+    const Picture unmasked = frame(faded, false);
+    EXPECT_EQ(m_graphics->getFrameStatistics().drawCalls, 0u);
+    EXPECT_EQ(DifferingPixels(unmasked, empty), 0u);
+    const Picture masked = frame(faded, true);
+    EXPECT_EQ(DifferingPixels(masked, empty), 0u);
+    // An effect beyond the overlay colour takes the complete program, whose draws all go on.
+    frame(
+        [](SGpuGraphics& g) {
+            SEffect effect;
+            effect.m_overlay_color = SColorF(1.0f, 1.0f, 1.0f, 0.0f);
+            effect.m_brightness = 0.5f;
+            g.setEffect(effect);
+            g.fillRect(SBrush(SColorF(0.8f, 0.2f, 0.3f, 0.7f)), SRectF(3.3f, 4.6f, 60.2f, 40.9f));
+            g.setEffect(SEffect());
+        },
+        false);
+    EXPECT_EQ(m_graphics->getFrameStatistics().drawCalls, 1u);
 }
 
 TEST_F(GraphicsProgramTest, FrameStatisticsCountWhatWasSent) {

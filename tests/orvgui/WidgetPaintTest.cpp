@@ -235,6 +235,48 @@ TEST_F(WidgetPaint, NestedMasksAreRebuiltAfterTheInnerOnes) {
     EXPECT_EQ(green.at(100, 60), kClear);
 }
 
+// Mask-clipped widgets side by side inside a mask-clipped parent: each draws its own mask into the other shared
+// target, so the parent's mask stays whole in its own and is not drawn again after each of them. A later child of
+// the parent is clipped by the parent's mask alone, and a child spilling out of an inner mask is cut at its
+// rounded edge.
+TEST_F(WidgetPaint, SiblingMasksLeaveTheMaskAroundThemInPlace) {
+    auto masked = [](float radius) {
+        auto* style = Style();
+        style->Clip(EClipType::Mask, true).ClipRadius(SRectCornerF(radius), true);
+        return style;
+    };
+    Swatch* outer = add(window, SRectF(10, 10, 180, 100), SColorF(0, 0, 0, 0), masked(30.0f));
+    Swatch* left = add(outer, SRectF(10, 10, 60, 60), SColorF(0, 0, 1, 1), masked(10.0f));
+    add(left, SRectF(-20, -20, 100, 100), SColorF(0, 1, 0, 1)); // spills out of the left one
+    Swatch* right = add(outer, SRectF(100, 10, 60, 60), SColorF(0, 0, 1, 1), masked(10.0f));
+    Swatch* late = add(outer, SRectF(-50, 75, 400, 400), SColorF(1, 0, 0, 1)); // after both, below them
+
+    const SRenderStatistics before = SRenderer::GetStatistics();
+    const Picture picture = frame("WidgetPaintTest_SiblingMasks");
+    const uint64_t withSiblings = (SRenderer::GetStatistics() - before).clears;
+
+    EXPECT_EQ(picture.at(40, 40), kGreen);  // the spill inside the left mask
+    EXPECT_EQ(picture.at(24, 24), kGreen);  // just inside the left one's arc (centre (30, 30), radius 10)
+    EXPECT_EQ(picture.at(21, 21), kClear);  // in its square corner, outside the arc
+    EXPECT_EQ(picture.at(15, 40), kClear);  // the spill left of the left mask, inside the outer one
+    EXPECT_EQ(picture.at(85, 40), kClear);  // between the two
+    EXPECT_EQ(picture.at(140, 40), kBlue);  // the right one
+    EXPECT_EQ(picture.at(100, 100), kRed);  // the late child, inside the outer mask only
+    EXPECT_EQ(picture.at(180, 95), kRed);   // far outside both inner masks
+    EXPECT_EQ(picture.at(12, 108), kClear); // outside the outer rounded corner
+    EXPECT_EQ(picture.at(195, 100), kClear);
+
+    // Each inner mask costs its own clear and nothing more.
+    left->getStyle()->setVisibility(EVisibility::Hidden);
+    right->getStyle()->setVisibility(EVisibility::Hidden);
+    const SRenderStatistics alone = SRenderer::GetStatistics();
+    const Picture outerOnly = frame("WidgetPaintTest_SiblingMasksHidden");
+    EXPECT_EQ(withSiblings, (SRenderer::GetStatistics() - alone).clears + 2u);
+    EXPECT_EQ(outerOnly.at(100, 100), kRed);
+    EXPECT_EQ(outerOnly.at(40, 40), kClear);
+    (void)late;
+}
+
 // Opacity and overlay colours multiply down the tree; a widget's overlay tints its descendants, not itself.
 TEST_F(WidgetPaint, OpacityAndOverlayColourReachTheDescendants) {
     auto* parentStyle = Style();

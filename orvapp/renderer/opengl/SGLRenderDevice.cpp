@@ -126,28 +126,67 @@ float dashCoverage(vec2 pattern)
 }
 
 #if VARIANT == 0
-// Untextured, unmasked, no effect: what the full path gives for a white texel, without sampling.
+// Untextured, unmasked, no effect but the overlay colour: what the full path gives for a white texel, without
+// sampling.
 void main()
 {
-    oColor = vec4(vColor.rgb * vColor.a, vColor.a);
+    vec4 c1 = vColor * iEffect_OverlayColor;
+    oColor = vec4(c1.rgb * c1.a, c1.a);
 }
 #elif VARIANT == 1
-// Textured, unmasked, no clamp colour, no blur and no effect.
+// Textured, unmasked, no clamp colour, no blur and no effect but the overlay colour.
 void main()
 {
     vec4 texel = texture(iTexture, vUV);
     // Render targets hold premultiplied colour.
     texel.rgb = (iIsRenderTargetDraw == 1 && texel.a > 0.0) ? texel.rgb / texel.a : texel.rgb;
-    vec4 c1 = vColor * texel;
+    vec4 c1 = vColor * texel * iEffect_OverlayColor;
     oColor = vec4(c1.rgb * c1.a, c1.a);
 }
 #elif VARIANT == 2
-// Untextured dashed lines, unmasked, no effect.
+// Untextured dashed lines, unmasked, no effect but the overlay colour.
 void main()
 {
-    vec4 c1 = vColor;
+    vec4 c1 = vColor * iEffect_OverlayColor;
     c1.a *= dashCoverage(vUV);
     oColor = vec4(c1.rgb * c1.a, c1.a);
+}
+#elif VARIANT == 3 || VARIANT == 4
+// The mask's texel under this pixel, fetched without filtering: the mask has the target's size, so the complete
+// program's sample falls on the texel's centre. Rows of the window count from the bottom, a target's from the top.
+float maskTexel()
+{
+    ivec2 place = ivec2(gl_FragCoord.xy);
+    int row = iFlip == 1 ? place.y : int(iViewportSize.y) - 1 - place.y;
+    return texelFetch(iMaskTexture, ivec2(place.x, row), 0).r;
+}
+#if VARIANT == 3
+// Untextured and masked by a mask of the target's size; no effect but the overlay colour.
+void main()
+{
+    vec4 c1 = vColor * iEffect_OverlayColor;
+    c1.a *= maskTexel();
+    oColor = vec4(c1.rgb * c1.a, c1.a);
+}
+#else
+// Textured and masked by a mask of the target's size; no clamp colour, no blur and no effect but the overlay
+// colour.
+void main()
+{
+    vec4 texel = texture(iTexture, vUV);
+    texel.rgb = (iIsRenderTargetDraw == 1 && texel.a > 0.0) ? texel.rgb / texel.a : texel.rgb;
+    vec4 c1 = vColor * texel * iEffect_OverlayColor;
+    c1.a *= maskTexel();
+    oColor = vec4(c1.rgb * c1.a, c1.a);
+}
+#endif
+#elif VARIANT == 5
+// A render target drawn untinted, unmasked and without effect: its premultiplied texels as they are, which is
+// what dividing their colour by alpha and multiplying it again gives, without the division.
+void main()
+{
+    vec4 texel = texture(iTexture, vUV);
+    oColor = texel.a > 0.0 ? texel : vec4(0.0);
 }
 #else
 void main()

@@ -10,7 +10,7 @@ namespace Orv {
 
 class SGLTexture;
 
-// The render device on OpenGL (3.0 or later, through the glad loader). One context and one shader, in four
+// The render device on OpenGL (3.0 or later, through the glad loader). One context and one shader, in seven
 // programs, serve every window and render target; the native context layer (SNativeGL) makes and selects the contexts.
 // Hides OpenGL's conventions from the layers above: they see a top-left origin with y down in windows and
 // render targets alike, render targets sampled top row first, and Direct3D's clip depth range 0 to w.
@@ -50,7 +50,11 @@ public:
         PlainProgram,    // vertex colour only
         TexturedProgram, // vertex colour times the texture (render-target texels included)
         DashProgram,     // vertex colour times the dash coverage (SRenderCommand_SetLineDash)
-        FullProgram,     // everything: mask, blur, effect, clamp colour, dashes
+        // The first two under a mask of the target's own size (a clipped widget's), fetched texel for texel.
+        MaskedPlainProgram,
+        MaskedTexturedProgram,
+        TargetCopyProgram, // a render target's texels as they are (drawn untinted, unmasked, without effect)
+        FullProgram,       // everything: mask, blur, effect, clamp colour, dashes
         ProgramCount,
     };
 

@@ -1,5 +1,6 @@
 #include "orvapp/renderer/opengl/SGLTexture.h"
 
+#include "orvapp/renderer/SRenderStatistics.h"
 #include "orvapp/renderer/opengl/CheckGLError.h"
 #include "orvapp/renderer/opengl/SGLRenderDevice.h"
 
@@ -68,6 +69,7 @@ void SGLTexture::upload(const void* data) {
         }
     }
     const void* const rgba = widened.empty() ? data : widened.data();
+    SRenderStatistics::Process().texturePixels += pixels;
     ORV_GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height),
                               0, GL_RGBA, GL_UNSIGNED_BYTE, rgba));
 }

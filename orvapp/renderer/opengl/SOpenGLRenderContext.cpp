@@ -51,10 +51,8 @@ GLenum Primitive(int32_t topology) {
 // make a software rasteriser validate its state again.
 class Execution {
 public:
-    Execution(SGLRenderDevice* device, SAppWindow* window, SRenderTarget* contextTarget, SSize clientSize,
-              bool syncInterval)
-        : m_device(device), m_window(window), m_context_target(contextTarget), m_client_size(clientSize),
-          m_sync_interval(syncInterval) {}
+    Execution(SGLRenderDevice* device, SAppWindow* window, SRenderTarget* contextTarget, SSize clientSize)
+        : m_device(device), m_window(window), m_context_target(contextTarget), m_client_size(clientSize) {}
 
     void begin() {
         ORV_GL_CHECK(glEnable(GL_SCISSOR_TEST));
@@ -184,20 +182,52 @@ private:
     // The cheapest program that gives the complete shader's pixels under the current state.
     Program programForDraw() const {
         const SRenderCommand_SetEffect::Effect& effect = m_values.effect;
+        // Every program multiplies by the overlay colour (a widget's opacity and tint); the rest of the effect
+        // only the complete one has.
         const bool neutralEffect = effect.m_brightness == 0.0f && effect.m_contrast == 1.0f &&
-                                   effect.m_saturation == 1.0f && effect.m_gamma == 1.0f &&
-                                   effect.m_overlay_color == SColorF(1.0f, 1.0f, 1.0f, 1.0f);
+                                   effect.m_saturation == 1.0f && effect.m_gamma == 1.0f;
         // The clamp colour replaces even the white texel (untextured shapes have uv (0, 0)).
-        if (m_bound[1] != m_white || m_values.blur.m_blur_enable || !neutralEffect || m_values.clampX != 0 ||
-            m_values.clampY != 0) {
+        if (m_values.blur.m_blur_enable || !neutralEffect || m_values.clampX != 0 || m_values.clampY != 0) {
             return SGLRenderDevice::FullProgram;
+        }
+        if (m_bound[1] != m_white) {
+            // A clipped widget's mask has the target's size; any other needs the filtered lookup.
+            if (m_values.dashed != 0 || m_mask_size != m_target_size) {
+                return SGLRenderDevice::FullProgram;
+            }
+            return m_bound[0] == m_white && m_values.renderTargetDraw == 0 ? SGLRenderDevice::MaskedPlainProgram
+                                                                           : SGLRenderDevice::MaskedTexturedProgram;
         }
         // A dashed draw samples no texture.
         if (m_values.dashed != 0) {
             return SGLRenderDevice::DashProgram;
         }
+        if (m_values.renderTargetDraw != 0 && m_untinted && effect.m_overlay_color == SColorF(1.0f, 1.0f, 1.0f, 1.0f)) {
+            return SGLRenderDevice::TargetCopyProgram;
+        }
         return m_bound[0] == m_white && m_values.renderTargetDraw == 0 ? SGLRenderDevice::PlainProgram
                                                                        : SGLRenderDevice::TexturedProgram;
+    }
+
+    // Whether every vertex of a short draw (a quad or a few) is opaque white, as when a render target is copied.
+    static bool Untinted(SGLVertexBuffer* vertices, SGLIndexBuffer* indices, uint32_t offset, uint32_t count) {
+        constexpr uint32_t Longest = 96;
+        if (count > Longest || static_cast<uint64_t>(offset) + count > indices->size()) {
+            return false;
+        }
+        const uint32_t* const index = indices->data() + offset;
+        const SVertexData* const vertex = vertices->data();
+        const unsigned size = vertices->size();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (index[i] >= size) {
+                return false;
+            }
+            const SVertexData::Color& colour = vertex[index[i]].color;
+            if (colour.r != 1.0f || colour.g != 1.0f || colour.b != 1.0f || colour.a != 1.0f) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Selects the draw's program and sends it the uniforms it has not seen yet.
@@ -268,11 +298,9 @@ private:
             ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, glTarget->getFrameBuffer()));
             m_target_size =
                 SSize(static_cast<int32_t>(glTarget->getWidth()), static_cast<int32_t>(glTarget->getHeight()));
-            SNativeGL::SetSwapInterval(false);
         } else {
             ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
             m_target_size = m_client_size;
-            SNativeGL::SetSwapInterval(m_sync_interval);
         }
         const int32_t flip = glTarget != nullptr ? 1 : 0;
         if (flip != m_values.flip || m_target_size != m_values.viewportSize) {
@@ -346,6 +374,12 @@ private:
         // Indices past what was uploaded are garbage that may point anywhere: refuse the draw.
         if (static_cast<uint64_t>(command.m_offset) + command.m_count > indices->getUploadedCount()) {
             RenderLog(ELogType::Error, "DrawIndexed past the end of the index buffer's GPU copy!");
+            return;
+        }
+        m_untinted = m_values.renderTargetDraw != 0 && Untinted(vertices, indices, command.m_offset, command.m_count);
+        // Under an overlay of alpha 0 (a widget faded out) the programs other than the complete one give
+        // (0, 0, 0, 0), which leaves the target as it is: the rasteriser is spared the pixels.
+        if (m_values.effect.m_overlay_color.a == 0.0f && programForDraw() != SGLRenderDevice::FullProgram) {
             return;
         }
         prepareProgram();
@@ -465,13 +499,15 @@ private:
             handle = plain->getHandle();
         }
         bind(1, handle);
+        m_mask_size = handle != m_white
+                          ? SSize(static_cast<int32_t>(texture->getWidth()), static_cast<int32_t>(texture->getHeight()))
+                          : SSize();
     }
 
     SGLRenderDevice* m_device;
     SAppWindow* m_window;
     SRenderTarget* m_context_target;
     SSize m_client_size;
-    bool m_sync_interval;
     SGLRenderTarget* m_current_target = nullptr;
     SSize m_target_size;
 
@@ -480,7 +516,9 @@ private:
     Program m_program = SGLRenderDevice::FullProgram;
     bool m_program_bound = false;
     GLuint m_white = 0;
-    GLuint m_bound[2] = {}; // textures on units 0 and 1
+    GLuint m_bound[2] = {};  // textures on units 0 and 1
+    bool m_untinted = false; // the draw's vertices are all opaque white
+    SSize m_mask_size;       // of the texture on unit 1 unless that is the white one
     int m_active_unit = 0;
     GLuint m_vertex_buffer = 0; // bound with its attribute pointers
     GLuint m_index_buffer = 0;
@@ -501,14 +539,17 @@ void SOpenGLRenderContext::execute() {
     }
     void* const nativeWindow = m_window != nullptr ? SRenderHost::NativeWindow(m_window) : nullptr;
     SNativeGL::MakeCurrent(nativeWindow, device->getContext());
+    // The interval belongs to the window's drawable and counts only at its swap: set once per execution, not
+    // again at every change of target.
     SNativeGL::SetSwapInterval(m_sync_interval);
 
-    Execution execution(device, m_window, m_render_target, m_client_size, m_sync_interval);
+    Execution execution(device, m_window, m_render_target, m_client_size);
     execution.begin();
     drainCommands([&execution](SRenderCommand* command) { execution.run(command); });
 
     if (execution.onWindow() && nativeWindow != nullptr) {
         SNativeGL::SwapBuffers(nativeWindow);
+        ++SRenderStatistics::Process().presents;
     }
 }
 
