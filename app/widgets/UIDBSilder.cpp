@@ -18,7 +18,7 @@ namespace Qvk {
 ORV_REFLECT_CLASS_RECORD(UIDBSilder, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIDBSilder) {}
 
-UIDBSilder::UIDBSilder() : m_menu(MakeResetMenu([this] { reset(); })) {}
+UIDBSilder::UIDBSilder() : m_menu(MakeResetMenu(Orv::SDelegate<void()>(this, &UIDBSilder::reset))) {}
 
 UIDBSilder::~UIDBSilder() = default;
 

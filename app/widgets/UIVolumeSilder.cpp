@@ -14,7 +14,7 @@ namespace Qvk {
 ORV_REFLECT_CLASS_RECORD(UIVolumeSilder, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIVolumeSilder) {}
 
-UIVolumeSilder::UIVolumeSilder() : m_menu(MakeResetMenu([this] { reset(); })) {}
+UIVolumeSilder::UIVolumeSilder() : m_menu(MakeResetMenu(Orv::SDelegate<void()>(this, &UIVolumeSilder::reset))) {}
 
 UIVolumeSilder::~UIVolumeSilder() = default;
 
