@@ -2,9 +2,9 @@
 
 // Controls the program's dialogs build the same way, and the way they open and tell the user.
 
-#include "app/shell/MessageQueue.h"
-#include "app/shell/OpenWindows.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/MessageQueue.h"
+#include "app/services/OpenWindows.h"
+#include "app/services/WindowPlacement.h"
 #include "orvcore/math/SVec2.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/xml/SWidgetRef.h"
@@ -20,8 +20,6 @@ class SLabel;
 
 namespace Qvk::DialogParts {
 
-// A label centred vertically in its row.
-Orv::SLabel* MakeLabel(const char* text);
 // A check box with its text.
 Orv::SCheckBox* MakeCheckBox(const char* text, bool checked);
 // The same with a margin of 2 on every side, for a column of options.

@@ -1,9 +1,10 @@
 #include "app/dialogs/UIMidiImportWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -104,9 +105,10 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_scheme->setSelectedId(2);
     Orv::SStackBox::ConstructArgs schemeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(schemeRow).Margin(Orv::SRectF(2.0f), true);
-    schemeRow.PushChild(0)[DialogParts::MakeLabel("移调方案：")].PushChild(0)[m_scheme];
+    schemeRow.PushChild(0)[UiParts::MakeLabel("移调方案：", {.vAlign = Orv::EVAlign::Center, .modified = true})]
+        .PushChild(0)[m_scheme];
 
-    m_scheme_label = DialogParts::MakeLabel("");
+    m_scheme_label = UiParts::MakeLabel("", {.vAlign = Orv::EVAlign::Center, .modified = true});
     Orv::SSpinBox::ConstructArgs transposeArgs = Orv::SSpinBox::MakeConstructArgs();
     transposeArgs.m_value = 0;
     transposeArgs.m_minimum_value = -999;
@@ -124,10 +126,9 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_time_markers = DialogParts::MakeSpacedCheckBox("导入时间标记", false);
     m_merge_tracks = DialogParts::MakeSpacedCheckBox("合并轨道", false);
     m_assign_channels = DialogParts::MakeSpacedCheckBox("分配乐器通道", false);
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     const bool unlocked = application != nullptr && application->getUserConfig().advancedMixingFeaturesUnlocked;
-    m_assign_channels->getStyle()->setEnabled(
-        AssignChannelsAllowed(unlocked, GEditor != nullptr ? GEditor->getProject() : nullptr));
+    m_assign_channels->getStyle()->setEnabled(AssignChannelsAllowed(unlocked, AppHost::Get().getProject()));
 
     Orv::SBox::ConstructArgs spacer;
     StyleOf<Orv::SWidget_Style>(spacer).Fill(true, true);
@@ -191,7 +192,7 @@ Orv::SException UIMidiImportWindow::importFile() {
         return Orv::SException();
     }
     m_imported = true;
-    MidiImporter importer(GEditor);
+    MidiImporter importer(AppHost::Get().getEditor());
     importer.filePath = m_midi_path;
     importer.importTimeMarkers = m_time_markers->isChecked();
     importer.customTranspose = m_custom_transpose->getValue();
@@ -201,9 +202,8 @@ Orv::SException UIMidiImportWindow::importFile() {
     if (const Orv::SComboBoxOption* option = m_scheme->getSelectedOption()) {
         importer.transposeMode = SchemeOf(option->value);
     }
-    const Orv::SException result = GEditor != nullptr && GEditor->getProject() != nullptr
-                                       ? importer.execute()
-                                       : Orv::SException(1, "MID文件打开失败！");
+    const Orv::SException result =
+        AppHost::Get().getProject() != nullptr ? importer.execute() : Orv::SException(1, "MID文件打开失败！");
     if (!result.success()) {
         postMessage(Orv::U8String("导入失败!"),
                     Orv::U8String(result.message() != nullptr ? result.message() : "MID文件打开失败！"), 2);

@@ -1,13 +1,13 @@
 #include "app/dialogs/UINewProjectWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UIInstrumentItem.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -59,10 +59,6 @@ const Orv::U8String ItemBoxId("instrument-box");
 const Orv::U8String MarkerId("bottom-hover");
 const Orv::SColorF LineColour(1.0f, 1.0f, 1.0f, 0.1f);
 
-Project* OpenProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
-
 int32_t SortId(const Orv::SClass& instrumentClass) {
     const char* value = instrumentClass.getMetadata("sort-id");
     return value != nullptr ? Orv::U8String(value).toInt32() : 0;
@@ -72,16 +68,6 @@ UIDividingLine* MakeLine() {
     UIDividingLine::ConstructArgs args = UIDividingLine::MakeConstructArgs();
     args.color = LineColour;
     return Make<UIDividingLine>(args);
-}
-
-Orv::SLabel* MakeLabel(const char* text, float leftMargin = 0.0f, bool fill = false) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String(text));
-    StyleOf<Orv::SLabel_Style>(args)
-        .VAlign(Orv::EVAlign::Center, false)
-        .Margin(Orv::SRectF(leftMargin, 0.0f, 0.0f, 0.0f), false)
-        .Fill(fill, false);
-    return Make<Orv::SLabel>(args);
 }
 
 Orv::STextEdit* MakeTextEdit(bool multiLine, const char* hint, float fillRatio) {
@@ -139,7 +125,7 @@ Orv::SAbstractConstructArgs* UINewProjectWindow::newConstructArgs() {
 
 void UINewProjectWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    const Project* opened = OpenProject();
+    const Project* opened = AppHost::Get().getProject();
     m_opened_project = opened != nullptr ? opened->getIdentity() : 0;
     m_modified_at_open = opened != nullptr && opened->isModified();
 
@@ -211,7 +197,9 @@ Orv::SWidget* UINewProjectWindow::buildForm() {
     m_subtitle_edit = MakeTextEdit(false, nullptr, 0.7f);
     m_remarks_edit = MakeTextEdit(true, "支持多行", 1.0f);
 
-    Orv::SLabel* laterNote = MakeLabel("(稍后可于：\"编辑>工程设置\" 中配置)", 4.0f, true);
+    Orv::SLabel* laterNote = UiParts::MakeLabel(
+        "(稍后可于：\"编辑>工程设置\" 中配置)",
+        {.margin = Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), .vAlign = Orv::EVAlign::Center, .fill = true});
 
     Orv::SButton::ConstructArgs createArgs = Orv::SButton::MakeConstructArgs();
     createArgs.Text(Orv::U8String("创建"));
@@ -228,9 +216,20 @@ Orv::SWidget* UINewProjectWindow::buildForm() {
     Orv::SStackBox::ConstructArgs formArgs = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(formArgs).Margin(Orv::SRectF(5.0f), false);
     formArgs
-        .PushChild(
-            0)[MakeFormRow({MakeLabel("标题："), m_title_edit, MakeLabel("副标题：", 4.0f), m_subtitle_edit}, 2.0f)]
-        .PushChild(0)[MakeFormRow({MakeLabel("备注："), m_remarks_edit}, 2.0f)]
+        .PushChild(0)[MakeFormRow({UiParts::MakeLabel("标题：", {.margin = Orv::SRectF(0.0f, 0.0f, 0.0f, 0.0f),
+                                                                 .vAlign = Orv::EVAlign::Center,
+                                                                 .fill = false}),
+                                   m_title_edit,
+                                   UiParts::MakeLabel("副标题：", {.margin = Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f),
+                                                                   .vAlign = Orv::EVAlign::Center,
+                                                                   .fill = false}),
+                                   m_subtitle_edit},
+                                  2.0f)]
+        .PushChild(0)[MakeFormRow({UiParts::MakeLabel("备注：", {.margin = Orv::SRectF(0.0f, 0.0f, 0.0f, 0.0f),
+                                                                 .vAlign = Orv::EVAlign::Center,
+                                                                 .fill = false}),
+                                   m_remarks_edit},
+                                  2.0f)]
         .PushChild(0)[MakeFormRow({laterNote, m_create_button}, 0.0f)];
     return Make<Orv::SVerticalBox>(formArgs);
 }
@@ -369,7 +368,7 @@ void UINewProjectWindow::updateItemBorders() {
 }
 
 bool UINewProjectWindow::needsSavePrompt() const {
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     if (project == nullptr || !project->isModified() || project->isExampleProject()) {
         return false;
     }
@@ -382,19 +381,17 @@ void UINewProjectWindow::createProject() {
     if (isDestroyed() || m_selected_item == nullptr) {
         return;
     }
-    Application* application = Application::Get();
-    UIMainWindow* mainWindow = application != nullptr ? application->getMainWindow() : nullptr;
-    if (!needsSavePrompt() || mainWindow == nullptr) {
+    ProgramHost* application = ProgramHost::Get();
+    if (!needsSavePrompt() || application == nullptr || application->getMainFrame() == nullptr) {
         replaceProject();
         return;
     }
     // "取消" leaves the project and this window as they are; the prompt runs the action otherwise.
-    mainWindow->getSaveNotice().show(UIMainWindow::SaveNotice::Action(
-        this, [](UINewProjectWindow* window, UIMainWindow::SaveNotice::ExecType) { window->replaceProject(); }));
+    application->promptToSaveThen(Orv::SDelegate<void()>(this, &UINewProjectWindow::replaceProject));
 }
 
 void UINewProjectWindow::replaceProject() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || m_selected_item == nullptr) {
         return;
     }
@@ -403,7 +400,7 @@ void UINewProjectWindow::replaceProject() {
     const Orv::U8String subtitle = m_subtitle_edit->getText();
     const Orv::U8String remarks = m_remarks_edit->getText();
 
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->closeProject();
     } else {
         editor->closePorject();

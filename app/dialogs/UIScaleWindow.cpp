@@ -1,10 +1,11 @@
 #include "app/dialogs/UIScaleWindow.h"
 
-#include "app/dialogs/DialogLook.h"
-#include "app/pianoroll/NoteScaling.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/tracks/NoteScaling.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
@@ -17,7 +18,6 @@
 #include "orvgui/controls/SSpinBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SBorder_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/style/SWindow_Style.h"
 #include "orvgui/widget/SBorder.h"
@@ -33,13 +33,6 @@ using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
 constexpr double LargestMultiple = 1000.0;
-
-Orv::SColorF FractionBackground() {
-    if (Orv::SColorChart* chart = Orv::SColorChart::GetInUse()) {
-        return chart->registerColor("Button.HoverBackground", Orv::SColorF("#5B5F6A"));
-    }
-    return Orv::SColorF("#5B5F6A");
-}
 
 Orv::SDoubleSpinBox* MakeMultipleBox(int16_t decimals, bool collapsed) {
     Orv::SDoubleSpinBox::ConstructArgs args = Orv::SDoubleSpinBox::MakeConstructArgs();
@@ -162,7 +155,7 @@ void UIScaleWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         .PushChild(0)[Holder(m_denominator, Orv::SRectF(7.0f, 0.0f, 0.0f, 0.0f))];
     Orv::SBorder::ConstructArgs fractionPanel;
     StyleOf<Orv::SBorder_Style>(fractionPanel)
-        .BackgroundColor(FractionBackground(), true)
+        .BackgroundColor(UiParts::ChartColor("Button.HoverBackground", "#5B5F6A"), true)
         .Border(Orv::SRectF(0.0f), true)
         .BorderRadius(Orv::SRectCornerF(4.0f), true)
         .Padding(Orv::SRectF(8.0f), true)
@@ -221,13 +214,13 @@ float UIScaleWindow::getFactor() const {
 }
 
 void UIScaleWindow::applyScale() {
-    if (GEditor != nullptr) {
-        const NoteScaling::Result result = NoteScaling::Scale(*GEditor, getFactor());
+    if (AppHost::Get().getEditor() != nullptr) {
+        const NoteScaling::Result result = NoteScaling::Scale(*AppHost::Get().getEditor(), getFactor());
         if (const char* refusal = NoteScaling::RefusalText(result)) {
             // Nothing changed: the window stays for another factor.
-            if (Application* application = Application::Get()) {
-                application->showMessage(Orv::U8String("提示"), Orv::U8String(refusal), 1, 0, 0,
-                                         Application::MessageDelegate(), this);
+            if (ProgramHost* application = ProgramHost::Get()) {
+                application->showMessage(Orv::U8String("提示"), Orv::U8String(refusal), 1, 0, 0, MessageDelegate(),
+                                         this);
             } else {
                 Orv::LogWarning(Orv::U8String(refusal));
             }

@@ -1,9 +1,10 @@
 #include "app/dialogs/UIVelocityWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
-#include "app/pianoroll/NoteVelocity.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/tracks/NoteVelocity.h"
+#include "app/ui/DialogLook.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
@@ -50,7 +51,7 @@ Orv::SBox* MakePanel(Orv::SWidget* child) {
     return Make<Orv::SBox>(args);
 }
 
-void SetShown(Orv::SWidget* widget, bool shown) {
+void SetPanelShown(Orv::SWidget* widget, bool shown) {
     widget->getStyle()->setVisibility(shown ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
 }
 
@@ -101,7 +102,8 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_mode_box = Make<Orv::SComboBox>(modeArgs);
     Orv::SStackBox::ConstructArgs modeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(modeRow).HAlign(Orv::EHAlign::Center, true);
-    modeRow.PushChild(0)[DialogParts::MakeLabel("模式：")].PushChild(0)[m_mode_box];
+    modeRow.PushChild(0)[UiParts::MakeLabel("模式：", {.vAlign = Orv::EVAlign::Center, .modified = true})].PushChild(
+        0)[m_mode_box];
 
     m_fixed_value_box = MakePercentBox(remembered.fixedValue);
     m_fixed_panel = MakePanel(m_fixed_value_box);
@@ -110,8 +112,9 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_upper_bound_box = MakePercentBox(remembered.upperBound);
     Orv::SStackBox::ConstructArgs rangeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(rangeRow).HAlign(Orv::EHAlign::Center, true).VAlign(Orv::EVAlign::Center, true);
-    rangeRow.PushChild(0)[m_lower_bound_box].PushChild(0)[DialogParts::MakeLabel(" ~ ")].PushChild(
-        0)[m_upper_bound_box];
+    rangeRow.PushChild(0)[m_lower_bound_box]
+        .PushChild(0)[UiParts::MakeLabel(" ~ ", {.vAlign = Orv::EVAlign::Center, .modified = true})]
+        .PushChild(0)[m_upper_bound_box];
     m_range_panel = MakePanel(Make<Orv::SHorizontalBox>(rangeRow));
 
     Orv::SButton::ConstructArgs okArgs = Orv::SButton::MakeConstructArgs();
@@ -138,13 +141,13 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 void UIVelocityWindow::updateModeView() {
     switch (GetRemembered().mode) {
     case 0:
-        SetShown(m_fixed_panel, true);
-        SetShown(m_range_panel, false);
+        SetPanelShown(m_fixed_panel, true);
+        SetPanelShown(m_range_panel, false);
         m_mode_box->setSelectedId(0);
         break;
     case 1:
-        SetShown(m_fixed_panel, false);
-        SetShown(m_range_panel, true);
+        SetPanelShown(m_fixed_panel, false);
+        SetPanelShown(m_range_panel, true);
         m_mode_box->setSelectedId(1);
         break;
     default:
@@ -183,7 +186,8 @@ void UIVelocityWindow::applyVelocity() {
         break;
     }
     m_applied = true;
-    if (apply && GEditor != nullptr && NoteVelocity::Apply(*GEditor, lower, upper) > 0) {
+    if (apply && AppHost::Get().getEditor() != nullptr &&
+        NoteVelocity::Apply(*AppHost::Get().getEditor(), lower, upper) > 0) {
         if (Orv::SWidget* view = m_edit_view.get()) {
             view->invalidate(Orv::EInvalidFlag::Paint);
         }

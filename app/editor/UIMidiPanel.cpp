@@ -4,14 +4,14 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UIStatusBtns.h"
 #include "app/editor/UITonalitySettingPanel.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
+#include "app/ui/UiParts.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
@@ -24,7 +24,6 @@
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SBox_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
@@ -54,20 +53,8 @@ const Orv::U8String Hover("hover");
 const Orv::U8String Press("press");
 const Orv::SColorF IssueColour("#f7931e");
 
-Editor* PanelEditor() {
-    return GEditor;
-}
-
-Player* PanelPlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
-Project* PanelProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
-
 UserConfig* PanelPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -93,19 +80,9 @@ Orv::SImage* LoadImage(const char* file) {
     return application->getResourceManager()->loadImage(Orv::U8String(file));
 }
 
-Orv::SColorF ChartColor(const char* name) {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    return chart != nullptr ? chart->getColorRefFromName(name) : Orv::SColorF(0.3f, 0.3f, 0.3f, 1.0f);
-}
-
-Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin = Orv::SRectF(0.0f)) {
-    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(LoadSvg(file), false)
-        .Margin(margin, false)
-        .HAlign(Orv::EHAlign::Center, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    return Orv::ControlParts::Make<Orv::SSvgIcon>(args);
+// The issue list's texts: white, 12, vertically centred.
+UiParts::LabelLook IssueLabelLook() {
+    return {.fontSize = 12, .color = Orv::SColorF::White, .vAlign = Orv::EVAlign::Center};
 }
 
 Orv::SButtonBox_Style* StateOf(Orv::SButtonBox::ConstructArgs& args, const Orv::U8String& name) {
@@ -116,17 +93,17 @@ Orv::SButtonBox_Style* StateOf(Orv::SButtonBox::ConstructArgs& args, const Orv::
 Orv::SButtonBox::ConstructArgs ToolButtonLook() {
     Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args)
-        .BackgroundColor(ChartColor("Button.Background"), false)
+        .BackgroundColor(UiParts::ChartColor("Button.Background"), false)
         .BorderRadius(Orv::SRectCornerF(4.0f), false)
         .BorderColor(Orv::SColorF::Aqua, false)
         .Width(24.0f, false)
         .Height(24.0f, false)
         .Margin(Orv::SRectF(0.0f, 0.0f, 0.0f, 4.0f), false);
     if (auto* hover = StateOf(args, Hover)) {
-        hover->BackgroundColor(ChartColor("Button.HoverBackground"), true);
+        hover->BackgroundColor(UiParts::ChartColor("Button.HoverBackground"), true);
     }
     if (auto* press = StateOf(args, Press)) {
-        press->BackgroundColor(ChartColor("Button.PressBackground"), true);
+        press->BackgroundColor(UiParts::ChartColor("Button.PressBackground"), true);
     }
     return args;
 }
@@ -142,16 +119,6 @@ Orv::SButtonBox::ConstructArgs ArrowButtonLook() {
         hover->OverlayColor(Orv::SColorF::White, true);
     }
     return args;
-}
-
-Orv::SLabel* MakeLabel(const Orv::U8String& text) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(text);
-    Orv::ControlParts::StyleOf<Orv::SLabel_Style>(args)
-        .Color(Orv::SColorF::White, false)
-        .FontSize(12, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    return Orv::ControlParts::Make<Orv::SLabel>(args);
 }
 
 void SetVisibility(Orv::SWidget* widget, Orv::EVisibility visibility) {
@@ -188,7 +155,7 @@ Orv::SAbstractConstructArgs* UIMidiPanel::newConstructArgs() {
 }
 
 Track* UIMidiPanel::getEditTrack() const {
-    const Editor* editor = PanelEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     return editor != nullptr ? editor->getEditTrack() : nullptr;
 }
 
@@ -216,7 +183,7 @@ void UIMidiPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     updateAutoFollowButton();
     updateApnIndicator();
     updateApnButton();
-    if (Player* player = PanelPlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setOutOfRangeNoteCanVocal(false);
     }
     const Orv::SApplication* application = Orv::SApplication::Get();
@@ -235,7 +202,7 @@ Orv::SWidget* UIMidiPanel::buildToolColumn() {
         Orv::SButtonBox::ConstructArgs args = ToolButtonLook();
         args.toolTip = Orv::U8String(tip);
         args.MouseClick(Orv::SButtonBox::ClickDelegate(this, action));
-        args[MakeIcon(icon)];
+        args[UiParts::MakeIcon(icon)];
         return Orv::ControlParts::Make<Orv::SButtonBox>(args);
     };
     m_select_tool_button =
@@ -341,7 +308,8 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
         }
         panel->updateAutoFollowButton();
     }));
-    followArgs[MakeIcon("resources/icon_midi_edit_view_auto_follow.svg", Orv::SRectF(0.0f, 0.0f, 2.0f, 0.0f))];
+    followArgs[UiParts::MakeIcon("resources/icon_midi_edit_view_auto_follow.svg",
+                                 {.margin = Orv::SRectF(0.0f, 0.0f, 2.0f, 0.0f)})];
     m_auto_follow_button = Orv::ControlParts::Make<Orv::SButtonBox>(followArgs);
 
     // The bottom strip: APN toggle and grid controls on the left, info and issues on the right.
@@ -420,7 +388,7 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
             panel->m_editor->toggleInfoPanel();
         }
     }));
-    infoArgs[MakeIcon("resources/icon_info.svg")];
+    infoArgs[UiParts::MakeIcon("resources/icon_info.svg")];
 
     Orv::SStackBox::ConstructArgs listArgs = Orv::SHorizontalBox::MakeConstructArgs();
     m_issue_list = Orv::ControlParts::Make<Orv::SHorizontalBox>(listArgs);
@@ -545,7 +513,7 @@ Orv::SWidget* UIMidiPanel::buildScrollRow() {
                 panel->m_midi_view->focus(false);
             }
         });
-        args[MakeIcon(icon)];
+        args[UiParts::MakeIcon(icon)];
         return Orv::ControlParts::Make<Orv::SButtonBox>(args);
     };
     m_left_arrow = makeArrow("resources/icon_scroll_bar_left.svg", 1);
@@ -589,7 +557,7 @@ void UIMidiPanel::laneMouseMove(const Orv::SPointerEvent& event) {
 }
 
 void UIMidiPanel::scrollOneBeat(int32_t direction) {
-    const Project* project = PanelProject();
+    const Project* project = AppHost::Get().getProject();
     if (m_midi_view == nullptr || project == nullptr) {
         return;
     }
@@ -620,7 +588,7 @@ void UIMidiPanel::updateAutoFollowButton() {
 
 void UIMidiPanel::setShowAllKeys(bool on) {
     showAllKeys = on;
-    if (Player* player = PanelPlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setOutOfRangeNoteCanVocal(on);
     }
     if (m_midi_view != nullptr) {
@@ -631,6 +599,12 @@ void UIMidiPanel::setShowAllKeys(bool on) {
 
 void UIMidiPanel::closeTonalitySettingPanel() {
     SetVisibility(m_tonality_setting_panel, Orv::EVisibility::Collapsed);
+}
+
+void UIMidiPanel::hideInfoPanel() {
+    if (m_editor != nullptr) {
+        m_editor->hideInfoPanel();
+    }
 }
 
 void UIMidiPanel::updateApnButton() {
@@ -658,7 +632,7 @@ void UIMidiPanel::updateIssueIndicator() {
     if (getRootWindow() == nullptr || m_issue_list == nullptr) {
         return;
     }
-    Project* project = PanelProject();
+    Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     std::vector<Instrument::Issue> counting;
     if (instrument != nullptr) {
@@ -675,11 +649,11 @@ void UIMidiPanel::updateIssueIndicator() {
     if (counting.empty()) {
         return;
     }
-    m_issue_list->addWidget(MakeLabel(Orv::U8String("检测到：")));
+    m_issue_list->addWidget(UiParts::MakeLabel(Orv::U8String("检测到："), IssueLabelLook()));
     bool first = true;
     for (const Instrument::Issue& issue : counting) {
         if (!first) {
-            m_issue_list->addWidget(MakeLabel(Orv::U8String("、")));
+            m_issue_list->addWidget(UiParts::MakeLabel(Orv::U8String("、"), IssueLabelLook()));
         }
         first = false;
         Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
@@ -694,9 +668,8 @@ void UIMidiPanel::updateIssueIndicator() {
         const Instrument::Issue copy = issue;
         args.MouseClick(Orv::SButtonBox::ClickDelegate(this, [copy](UIMidiPanel* panel, const Orv::SPointerEvent&) {
             if (copy.ignorable == 0) {
-                Player* player = PanelPlayer();
-                Application* application = Application::Get();
-                UIMainWindow* window = application != nullptr ? application->getMainWindow() : nullptr;
+                Player* player = AppHost::Get().getPlayer();
+                ProgramHost* application = ProgramHost::Get();
                 if (player != nullptr && !player->isNonVocalizableCheckEnabled()) {
                     player->setNonVocalizableCheck(true);
                     if (UserConfig* preferences = PanelPreferences()) {
@@ -704,8 +677,9 @@ void UIMidiPanel::updateIssueIndicator() {
                         preferences->save();
                     }
                     panel->m_status_btns->updateButtons();
-                    if (window != nullptr) {
-                        window->showTip(Orv::U8String("问题音符检查功能未开启，已启用检查功能"), 0, 2.0f);
+                    if (application != nullptr) {
+                        application->showMainWindowTip(Orv::U8String("问题音符检查功能未开启，已启用检查功能"), 0,
+                                                       2.0f);
                     }
                 }
                 // The view's own selection: the selected tracks' flagged notes among the keys shown and
@@ -713,12 +687,12 @@ void UIMidiPanel::updateIssueIndicator() {
                 if (UIEditMidiView* view = panel->getEditView()) {
                     view->selectNotes(4, copy.noteFlag);
                 }
-                if (!copy.description.empty() && window != nullptr) {
-                    window->showTip(copy.description, 0, 2.0f);
+                if (!copy.description.empty() && application != nullptr) {
+                    application->showMainWindowTip(copy.description, 0, 2.0f);
                 }
                 return;
             }
-            Application* application = Application::Get();
+            ProgramHost* application = ProgramHost::Get();
             if (application == nullptr) {
                 return;
             }
@@ -729,13 +703,13 @@ void UIMidiPanel::updateIssueIndicator() {
                                          if (result != 0) {
                                              return;
                                          }
-                                         if (Project* open = PanelProject()) {
+                                         if (Project* open = AppHost::Get().getProject()) {
                                              open->addIgnoreIssue(copy.id);
                                          }
                                          refresh();
                                      }));
         }));
-        Orv::SLabel* title = MakeLabel(issue.caption);
+        Orv::SLabel* title = UiParts::MakeLabel(issue.caption, IssueLabelLook());
         args[title];
         m_issue_list->addWidget(Orv::ControlParts::Make<Orv::SButtonBox>(args));
     }
@@ -792,7 +766,7 @@ void UIMidiPanel::onTick(float seconds) {
         m_scroll_hold_time = 0.0f;
     }
     // Issues.
-    const Project* project = PanelProject();
+    const Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     const int32_t hash = instrument != nullptr ? instrument->getIssuesHash() : 0;
     if (hash != m_shown_issues_hash) {
@@ -800,7 +774,7 @@ void UIMidiPanel::onTick(float seconds) {
         updateIssueIndicator();
     }
     // Follow mode.
-    const Player* player = PanelPlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const uint8_t following = player != nullptr && player->isPlaying() && autoFollow ? 1 : 0;
     if (following != m_shown_following) {
         m_shown_following = following;

@@ -3,9 +3,11 @@
 #include "app/editor/SoundingKey.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UITonalitySettingPanel.h"
-#include "app/mainwindow/MainWindowParts.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -33,7 +35,7 @@ using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
 UserConfig* ButtonPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -56,18 +58,11 @@ Orv::SButtonBox::ConstructArgs ButtonLook() {
 Orv::SSvgIcon::ConstructArgs IconArgs(const char* file, Orv::EHAlign horizontal, Orv::EVAlign vertical) {
     Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
     StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(MainWindowParts::LoadSvg(file), false)
+        .Svg(LoadResourceSvg(file), false)
         .HAlign(horizontal, false)
         .VAlign(vertical, false)
         .Margin(Orv::SRectF(4.0f), false);
     return args;
-}
-
-Orv::SLabel* MakeLabel(uint16_t fontSize) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String());
-    StyleOf<Orv::SLabel_Style>(args).FontSize(fontSize, false).Color(Orv::SColorF::White, false);
-    return Make<Orv::SLabel>(args);
 }
 
 void SetOverlay(Orv::SButtonBox* button, bool on) {
@@ -127,7 +122,7 @@ void UIStatusBtns::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SSvgIcon::ConstructArgs transposeIconArgs =
         IconArgs("resources/icon_transpose_normal.svg", Orv::EHAlign::Left, Orv::EVAlign::Top);
     if (auto* enabled = dynamic_cast<Orv::SSvgIcon_Style*>(transposeIconArgs.getState(Orv::U8String("enabled")))) {
-        enabled->Svg(MainWindowParts::LoadSvg("resources/icon_transpose.svg"), true).Color(Orv::SColorF::Aqua, true);
+        enabled->Svg(LoadResourceSvg("resources/icon_transpose.svg"), true).Color(Orv::SColorF::Aqua, true);
     }
     m_transpose_icon = Make<Orv::SSvgIcon>(transposeIconArgs);
     Orv::SButtonBox::ConstructArgs transposeArgs = ButtonLook();
@@ -142,8 +137,8 @@ void UIStatusBtns::onConstruct(Orv::SAbstractConstructArgs* args) {
         this, [](UIStatusBtns* row, const Orv::SPointerEvent&) { row->toggleTranspose(); }));
     m_transpose_button = Make<Orv::SButtonBox>(transposeArgs);
 
-    m_note_label = MakeLabel(13);
-    m_octave_label = MakeLabel(8);
+    m_note_label = UiParts::MakeLabel("", {.fontSize = 13, .color = Orv::SColorF::White});
+    m_octave_label = UiParts::MakeLabel("", {.fontSize = 8, .color = Orv::SColorF::White});
     m_octave_label->getStyle()->setMargin(Orv::SRectF(1.0f, 2.0f, 0.0f, 3.0f));
     m_octave_label->getStyle()->setVAlign(Orv::EVAlign::Bottom);
     Orv::SStackBox::ConstructArgs keyArgs = Orv::SHorizontalBox::MakeConstructArgs();
@@ -185,7 +180,7 @@ void UIStatusBtns::onConstruct(Orv::SAbstractConstructArgs* args) {
 void UIStatusBtns::onArrange(Orv::SArray<Orv::SWidget*>& children) {
     Orv::SControlWidget::onArrange(children);
     const FixedInstrument* fixed = SoundingKey::ProjectFixedInstrument();
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     if (fixed == nullptr || m_note_label == nullptr) {
         return;
     }
@@ -198,7 +193,7 @@ void UIStatusBtns::onArrange(Orv::SArray<Orv::SWidget*>& children) {
 }
 
 void UIStatusBtns::updateButtons() {
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const UserConfig* preferences = ButtonPreferences();
     SetOverlay(m_problem_check_button, player != nullptr && player->isNonVocalizableCheckEnabled());
     SetOverlay(m_quick_track_switching_button, preferences != nullptr && preferences->quickTrackSwitching);
@@ -213,7 +208,7 @@ void UIStatusBtns::updateButtons() {
 }
 
 void UIStatusBtns::toggleProblemCheck() {
-    Player* player = SoundingKey::ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -235,7 +230,7 @@ void UIStatusBtns::toggleQuickTrackSwitching() {
 }
 
 void UIStatusBtns::toggleTranspose() {
-    if (Player* player = SoundingKey::ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setGlobalTransposeEnabled(!player->isGlobalTransposeEnabled());
     }
     if (m_midi_panel != nullptr) {

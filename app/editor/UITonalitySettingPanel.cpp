@@ -2,9 +2,11 @@
 
 #include "app/editor/SoundingKey.h"
 #include "app/editor/UITransposeSettingWindow.h"
-#include "app/mainwindow/MainWindowParts.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -53,7 +55,7 @@ const char* const Note =
     "音高不同的问题。";
 
 UserConfig* TonalityPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -88,13 +90,6 @@ Orv::SCheckBox* MakeCheckBox(const char* text, const Orv::SCheckBox::CheckedDele
     }
     StyleOf<Orv::SSvgIcon_Style>(args.m_icon_checked).Color(Orv::SColorF::Black, false);
     return Make<Orv::SCheckBox>(args);
-}
-
-Orv::SLabel* MakeLabel(const char* text, const Orv::SColorF& colour, uint16_t fontSize) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String(text));
-    StyleOf<Orv::SLabel_Style>(args).Color(colour, false).FontSize(fontSize, false);
-    return Make<Orv::SLabel>(args);
 }
 
 void SetReacting(Orv::SWidget* widget, bool on) {
@@ -167,7 +162,7 @@ void UITonalitySettingPanel::build() {
     });
     m_note_name_type_combo_box = Make<Orv::SComboBox>(comboArgs);
 
-    Orv::SLabel* styleLabel = MakeLabel("音高名称样式：", Orv::SColorF::Black, 12);
+    Orv::SLabel* styleLabel = UiParts::MakeLabel("音高名称样式：", {.fontSize = 12, .color = Orv::SColorF::Black});
     styleLabel->getStyle()->setVAlign(Orv::EVAlign::Center);
     Orv::SStackBox::ConstructArgs styleRowArgs = Orv::SHorizontalBox::MakeConstructArgs();
     styleRowArgs[styleLabel];
@@ -214,7 +209,7 @@ void UITonalitySettingPanel::build() {
     const auto makeIcon = [](const char* file) {
         Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
         StyleOf<Orv::SSvgIcon_Style>(args)
-            .Svg(MainWindowParts::LoadSvg(file), false)
+            .Svg(LoadResourceSvg(file), false)
             .Color(Orv::SColorF::White, false)
             .HAlign(Orv::EHAlign::Center, false)
             .VAlign(Orv::EVAlign::Center, false);
@@ -222,11 +217,11 @@ void UITonalitySettingPanel::build() {
     };
     m_up_button = makeButton(makeIcon("resources/icon_transpose_up.svg"), 1);
     m_down_button = makeButton(makeIcon("resources/icon_transpose_down.svg"), -1);
-    Orv::SLabel* resetLabel = MakeLabel("重置", Orv::SColorF::White, 12);
+    Orv::SLabel* resetLabel = UiParts::MakeLabel("重置", {.fontSize = 12, .color = Orv::SColorF::White});
     resetLabel->getStyle()->setTextHAlign(Orv::ETextHAlign::Center);
     m_reset_button = makeButton(resetLabel, 0);
 
-    m_note_name_label = MakeLabel("", Orv::SColorF::Black, 25);
+    m_note_name_label = UiParts::MakeLabel("", {.fontSize = 25, .color = Orv::SColorF::Black});
     m_note_name_label->getStyle()->setTextHAlign(Orv::ETextHAlign::Center);
     Orv::SButtonBox::ConstructArgs noteButtonArgs = FlatButtonLook();
     noteButtonArgs[m_note_name_label];
@@ -264,7 +259,7 @@ void UITonalitySettingPanel::refresh() {
     if (fixed == nullptr || m_note_name_label == nullptr) {
         return;
     }
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const bool transposing = player != nullptr && player->isGlobalTransposeEnabled();
     SetReacting(m_apn_check_box, transposing);
     SetReacting(m_transpose_column, transposing);
@@ -289,7 +284,7 @@ void UITonalitySettingPanel::refresh() {
 }
 
 void UITonalitySettingPanel::stepTranspose(int step) {
-    Player* player = SoundingKey::ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     const FixedInstrument* fixed = SoundingKey::ProjectFixedInstrument();
     if (player == nullptr || fixed == nullptr) {
         return;

@@ -1,12 +1,13 @@
 #include "app/mainwindow/MainWindowParts.h"
 
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/UiParts.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/style/SButtonBox_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/style/StyleDefaults.h"
@@ -24,36 +25,6 @@ Orv::SSvgImage* LoadSvg(const char* file) {
         return nullptr;
     }
     return application->getResourceManager()->loadSvg(Orv::U8String(file));
-}
-
-Editor* TheEditor() {
-    Application* application = Application::Get();
-    return application != nullptr ? application->getEditor() : nullptr;
-}
-
-Project* OpenProject() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getProject() : nullptr;
-}
-
-Player* ThePlayer() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getPlayer() : nullptr;
-}
-
-Orv::SColorF ChartColor(const char* name) {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    return chart != nullptr ? chart->getColorRefFromName(name) : Orv::SColorF::White;
-}
-
-Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin) {
-    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(LoadSvg(file), false)
-        .Margin(margin, false)
-        .HAlign(Orv::EHAlign::Center, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    return Orv::ControlParts::Make<Orv::SSvgIcon>(args);
 }
 
 Orv::SButtonBox::ConstructArgs TransportButtonTemplate() {

@@ -1,7 +1,6 @@
 #pragma once
 
-// What the main window's sources share: the engine objects it works on and the makers of its small parts.
-// GUI thread only.
+// What the main window's sources share: the makers of its small parts. GUI thread only.
 
 #include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SColorF.h"
@@ -16,26 +15,13 @@ class SEmbeddedResources;
 
 namespace Qvk {
 
-class Editor;
-class Player;
-class Project;
-
 namespace MainWindowParts {
 
 // The style class of the controls and menu entries that need an open project.
 inline constexpr const char* NoProjectDisableClass = "no_project_disable";
 
-// The application's editor, its open project and its player; null when there is none.
-Editor* TheEditor();
-Project* OpenProject();
-Player* ThePlayer();
-
 // An SVG of the program's resources (cached by the resource manager), or null without one.
 Orv::SSvgImage* LoadSvg(const char* file);
-// The colour chart's entry of that name (white without a chart).
-Orv::SColorF ChartColor(const char* name);
-// A centred icon of the program's resources.
-Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin = Orv::SRectF(0.0f));
 // The flat button of the transport and the window buttons: a light veil on hover, a lighter one pressed.
 Orv::SButtonBox::ConstructArgs TransportButtonTemplate();
 // Visible or collapsed; a widget already so is left alone.

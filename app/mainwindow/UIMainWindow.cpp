@@ -3,12 +3,14 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/UIInitPanel.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
-#include "app/shell/Application.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/UIInitPanel.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/QvkColorChart.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/welcome/UIFirstWelcomePanel.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UITimeSignature.h"
@@ -131,7 +133,7 @@ Orv::SStyle* UIMainWindow::newStyle(Orv::SStyle* source) {
 
 void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    if (Editor* editor = TheEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         editor->setProjectChangedCallBack(
             Orv::SDelegate<void(Project*)>(this, [](UIMainWindow* window, Project*) { window->onProjectChanged(); }));
     }
@@ -160,7 +162,7 @@ void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     updateVolumeIcon();
 
     // The first start's welcome lies over everything.
-    if (Application* application = Application::Get();
+    if (ProgramHost* application = ProgramHost::Get();
         application != nullptr && application->getUsageInfo().isFirstWelcome()) {
         UIFirstWelcomePanel::ConstructArgs welcomeArgs = UIFirstWelcomePanel::MakeConstructArgs();
         root->addWidget(Orv::ControlParts::Make<UIFirstWelcomePanel>(welcomeArgs));
@@ -211,7 +213,7 @@ Orv::SWidget* UIMainWindow::buildTopRow() {
         .VAlign(Orv::EVAlign::Center, false)
         .Visibility(Orv::EVisibility::Collapsed, false);
     badgeArgs.MouseClick([](const Orv::SPointerEvent&) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->showExampleProjectsWindow();
         }
     });
@@ -233,7 +235,7 @@ Orv::SWidget* UIMainWindow::buildTopRow() {
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(generateArgs).Enabled(false, false);
     generateArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIMainWindow* window, const Orv::SPointerEvent&) { window->generate(); }));
-    generateArgs[MakeIcon("resources/icon_export.svg", Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f))];
+    generateArgs[UiParts::MakeIcon("resources/icon_export.svg", {.margin = Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f)})];
     m_generate_button = Orv::ControlParts::Make<Orv::SButtonBox>(generateArgs);
     m_generate_button->setToolTip(Orv::U8String("生成"));
 
@@ -318,10 +320,10 @@ Orv::SWidget* UIMainWindow::buildOverlays() {
 
 void UIMainWindow::onDestruct() {
     // The editor outlives the window: it must not call back into it.
-    if (Editor* editor = TheEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         editor->setProjectChangedCallBack({});
     }
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setConfirmRecordingCallBack({});
     }
     Orv::SWindow::onDestruct();
@@ -340,11 +342,11 @@ void UIMainWindow::onProjectChanged() {
         m_content_host->getChildren()[0]->destroyAll(false);
     }
     m_project_editor = nullptr;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application != nullptr) {
         application->closeProjectSettingWindow();
     }
-    if (const Project* project = OpenProject()) {
+    if (const Project* project = AppHost::Get().getProject()) {
         const bool paperStrip = dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) != nullptr;
         m_scale_combo_box->getStyle()->setVisibility(paperStrip ? Orv::EVisibility::Visible
                                                                 : Orv::EVisibility::Collapsed);
@@ -368,7 +370,7 @@ void UIMainWindow::onProjectChanged() {
 }
 
 void UIMainWindow::updateWindowTitle() {
-    const Application* application = Application::Get();
+    const ProgramHost* application = ProgramHost::Get();
     setTitle(TitleFor(application != nullptr ? application->getCurrentProjectPath() : Orv::U8String()));
 }
 
@@ -398,9 +400,9 @@ void UIMainWindow::showTip(const Orv::U8String& text, int32_t kind, float durati
 // Per-frame refresh
 
 void UIMainWindow::refreshFileName() {
-    const Application* application = Application::Get();
+    const ProgramHost* application = ProgramHost::Get();
     const Orv::U8String path = application != nullptr ? application->getCurrentProjectPath() : Orv::U8String();
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     if (path.empty()) {
         m_file_name_box->setText(Orv::U8String());
         return;
@@ -414,9 +416,9 @@ void UIMainWindow::refreshFileName() {
 
 void UIMainWindow::onTick(float seconds) {
     Orv::SWindow::onTick(seconds);
-    Application* application = Application::Get();
-    Project* project = OpenProject();
-    Player* player = ThePlayer();
+    ProgramHost* application = ProgramHost::Get();
+    Project* project = AppHost::Get().getProject();
+    Player* player = AppHost::Get().getPlayer();
 
     const bool example = project != nullptr && project->isExampleProject();
     SetVisible(m_example_badge, example);
@@ -533,15 +535,15 @@ void UIMainWindow::onNativeWindowDropFiles(const Orv::SArray<Orv::SWindowMessage
     }
     const Orv::U8String path = files[0].path;
     const Orv::U8String extension = Util::ExtractFileExtensionNameFromPath(path);
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (extension == Orv::U8String("qvp") || extension == Orv::U8String("viza")) {
         m_save_notice.show([path](SaveNotice::ExecType) {
-            if (Application* app = Application::Get()) {
+            if (ProgramHost* app = ProgramHost::Get()) {
                 app->openProject(path, false);
             }
         });
     } else if (extension == Orv::U8String("mid")) {
-        if (OpenProject() != nullptr) {
+        if (AppHost::Get().getProject() != nullptr) {
             ImportMidiFile(this, path);
         } else if (application != nullptr) {
             application->showMessage(Orv::U8String("提示"), Orv::U8String("需要新建工程后才能导入MID"), 1, 0);

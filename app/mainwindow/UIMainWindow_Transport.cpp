@@ -6,12 +6,14 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/mainwindow/UITimeView.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UITimeSignature.h"
-#include "app/widgets/UITimeView.h"
 #include "app/widgets/UIVoltageDisplay.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -65,13 +67,13 @@ Orv::SWidget* MakeDivider() {
 
 // Tells a running tutorial what the user did.
 void Notify(const char* action) {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->notifyTutorialAction(Orv::U8String(action));
     }
 }
 
 void SavePreferences() {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->getUserConfig().save();
     }
 }
@@ -95,16 +97,18 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
         button->setToolTip(Orv::U8String(tip));
         return button;
     };
-    m_stop_button = transportButton("button-stop", "停止(空格)", MakeIcon("resources/icon_sequencer_reset.svg"),
-                                    &UIMainWindow::onStopClick, Orv::SRectCornerF(2.0f, 0.0f, 2.0f, 0.0f));
-    m_play_icon = MakeIcon("resources/icon_sequencer_play.svg");
+    m_stop_button =
+        transportButton("button-stop", "停止(空格)", UiParts::MakeIcon("resources/icon_sequencer_reset.svg"),
+                        &UIMainWindow::onStopClick, Orv::SRectCornerF(2.0f, 0.0f, 2.0f, 0.0f));
+    m_play_icon = UiParts::MakeIcon("resources/icon_sequencer_play.svg");
     if (auto* playing = dynamic_cast<Orv::SSvgIcon_Style*>(m_play_icon->getState(Orv::U8String("playing")))) {
-        playing->Color(ChartColor("ThemeColor"), true);
+        playing->Color(UiParts::ChartColor("ThemeColor"), true);
     }
     m_play_button = transportButton("button-play-and-pause", "播放(空格)", m_play_icon, &UIMainWindow::onPlayPauseClick,
                                     Orv::SRectCornerF(0.0f));
-    m_record_button = transportButton("button-record", "录制", MakeIcon("resources/icon_sequencer_recording.svg"),
-                                      &UIMainWindow::onRecordClick, Orv::SRectCornerF(0.0f, 2.0f, 0.0f, 2.0f));
+    m_record_button =
+        transportButton("button-record", "录制", UiParts::MakeIcon("resources/icon_sequencer_recording.svg"),
+                        &UIMainWindow::onRecordClick, Orv::SRectCornerF(0.0f, 2.0f, 0.0f, 2.0f));
     if (auto* armed =
             dynamic_cast<Orv::SButtonBox_Style*>(m_record_button->getState(Orv::U8String("recording_enable")))) {
         armed->BackgroundColor(Orv::SColorF(0.9f, 0.32f, 0.31f, 1.0f), true);
@@ -134,7 +138,7 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
     auto& bpmStyle = Orv::ControlParts::StyleOf<Orv::SSpinBox_Style>(bpmArgs);
     bpmStyle.Border(Orv::SRectF(0.0f), false)
         .BorderRadius(Orv::SRectCornerF(2.0f, 0.0f, 2.0f, 0.0f), false)
-        .BackgroundColor(ChartColor("Button.Background"), false);
+        .BackgroundColor(UiParts::ChartColor("Button.Background"), false);
     bpmStyle.Height(20.0f, false)
         .Margin(Orv::SRectF(5.0f, 5.0f, 0.0f, 5.0f), false)
         .VAlign(Orv::EVAlign::Center, false);
@@ -150,7 +154,7 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
 
     Orv::SComboBox::ConstructArgs scaleArgs = Orv::SComboBox::MakeConstructArgs();
     auto& scaleStyle = Orv::ControlParts::StyleOf<Orv::SComboBox_Style>(scaleArgs);
-    scaleStyle.Border(Orv::SRectF(0.0f), false).BackgroundColor(ChartColor("Button.Background"), false);
+    scaleStyle.Border(Orv::SRectF(0.0f), false).BackgroundColor(UiParts::ChartColor("Button.Background"), false);
     scaleStyle.Height(20.0f, false)
         .VAlign(Orv::EVAlign::Center, false)
         .Margin(Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), false)
@@ -178,10 +182,10 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
     Orv::SBox::ConstructArgs volumeIconArgs = Orv::SBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(volumeIconArgs).VAlign(Orv::EVAlign::Center, false);
     const Orv::SRectF volumeMargin(20.0f, 0.0f, 0.0f, 0.0f);
-    m_volume_mute_icon = MakeIcon("resources/icon_volume_0.svg", volumeMargin);
-    m_volume_low_icon = MakeIcon("resources/icon_volume_50.svg", volumeMargin);
-    m_volume_high_icon = MakeIcon("resources/icon_volume_100.svg", volumeMargin);
-    volumeIconArgs[MakeIcon("resources/icon_volume.svg", volumeMargin)];
+    m_volume_mute_icon = UiParts::MakeIcon("resources/icon_volume_0.svg", {.margin = volumeMargin});
+    m_volume_low_icon = UiParts::MakeIcon("resources/icon_volume_50.svg", {.margin = volumeMargin});
+    m_volume_high_icon = UiParts::MakeIcon("resources/icon_volume_100.svg", {.margin = volumeMargin});
+    volumeIconArgs[UiParts::MakeIcon("resources/icon_volume.svg", {.margin = volumeMargin})];
     volumeIconArgs[m_volume_mute_icon];
     volumeIconArgs[m_volume_low_icon];
     volumeIconArgs[m_volume_high_icon];
@@ -202,7 +206,7 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(barArgs).HAlign(Orv::EHAlign::Center, false).Enabled(false, false);
     barArgs[Orv::ControlParts::Make<Orv::SHorizontalBox>(groupArgs)];
     barArgs[buildDisplayPanel()];
-    barArgs[MakeIcon("resources/icon_bpm.svg")];
+    barArgs[UiParts::MakeIcon("resources/icon_bpm.svg")];
     barArgs[m_bpm_spin_box];
     barArgs[MakeDivider()];
     barArgs[m_time_signature_view];
@@ -234,7 +238,7 @@ Orv::SWidget* UIMainWindow::buildDisplayPanel() {
         .HAlign(Orv::EHAlign::Right, false)
         .VAlign(Orv::EVAlign::Center, false)
         .Margin(Orv::SRectF(0.0f, 0.0f, 45.0f, 0.0f), false);
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     for (int side = 0; side < 2; ++side) {
         UIVoltageDisplay::ConstructArgs meterArgs = UIVoltageDisplay::MakeConstructArgs();
         if (player != nullptr) {
@@ -254,7 +258,7 @@ Orv::SWidget* UIMainWindow::buildDisplayPanel() {
         .VAlign(Orv::EVAlign::Bottom, false)
         .Margin(Orv::SRectF(7.0f, 0.0f, 0.0f, 4.0f), false);
 
-    m_metronome_icon = MakeIcon("resources/icon_sequencer_metronome_frame_1.svg");
+    m_metronome_icon = UiParts::MakeIcon("resources/icon_sequencer_metronome_frame_1.svg");
     Orv::SButtonBox::ConstructArgs metronomeArgs = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(metronomeArgs)
         .Border(Orv::SRectF(0.0f), false)
@@ -271,7 +275,7 @@ Orv::SWidget* UIMainWindow::buildDisplayPanel() {
     auto* metronome = Orv::ControlParts::Make<Orv::SButtonBox>(metronomeArgs);
     metronome->setToolTip(Orv::U8String("节拍器"));
 
-    m_loop_icon = MakeIcon("resources/icon_sequencer_loop.svg");
+    m_loop_icon = UiParts::MakeIcon("resources/icon_sequencer_loop.svg");
     Orv::SButtonBox::ConstructArgs loopArgs = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(loopArgs)
         .Border(Orv::SRectF(0.0f), false)
@@ -317,13 +321,13 @@ Orv::SWidget* UIMainWindow::buildDisplayPanel() {
 // The controls' look
 
 void UIMainWindow::updateToggleButtons() {
-    const Player* player = ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
     m_volume_slider->setValue(player->getVolume());
-    const Orv::SColorF on = ChartColor("ThemeColor");
-    const Orv::SColorF off = ChartColor("Icon");
+    const Orv::SColorF on = UiParts::ChartColor("ThemeColor");
+    const Orv::SColorF off = UiParts::ChartColor("Icon");
     m_metronome_icon->getStyle()->setColor(player->isMetronomeEnabled() ? on : off);
     m_loop_icon->getStyle()->setColor(player->isLoopEnabled() ? on : off);
 }
@@ -341,7 +345,7 @@ UIMainWindow::VolumeLayers UIMainWindow::VolumeLayersFor(float volume) {
 }
 
 void UIMainWindow::updateVolumeIcon() {
-    const Player* player = ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const VolumeLayers layers = VolumeLayersFor(player != nullptr ? player->getVolume() : 1.0f);
     m_volume_mute_icon->getStyle()->setOpacity(layers.mute);
     m_volume_low_icon->getStyle()->setOpacity(layers.low);
@@ -354,7 +358,7 @@ void UIMainWindow::buildCountInLabels() {
     for (Orv::SWidget* label : previous) {
         label->destroyAll(false);
     }
-    const Player* player = ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const int beats = player != nullptr ? player->getReadyBear() : 0;
     for (int beat = 1; beat <= beats; ++beat) {
         Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
@@ -389,7 +393,7 @@ void UIMainWindow::focusEditingView() {
 }
 
 void UIMainWindow::followPlayCursorAfterStop() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr || !application->getUserConfig().autoFollow) {
         return;
     }
@@ -399,7 +403,7 @@ void UIMainWindow::followPlayCursorAfterStop() {
 }
 
 void UIMainWindow::onPlayPauseClick() {
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -407,7 +411,7 @@ void UIMainWindow::onPlayPauseClick() {
         player->pause();
         Notify("sequencer-pause");
     } else {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->autoSave(AutoSaver::Force::No);
         }
         player->play();
@@ -419,7 +423,7 @@ void UIMainWindow::onPlayPauseClick() {
 void UIMainWindow::onStopClick() {
     // Keys held on the computer keyboard are released by the stop as well: the player silences every note.
     focusEditingView();
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->stop();
     }
     releaseHeldVirtualKeys();
@@ -427,7 +431,7 @@ void UIMainWindow::onStopClick() {
 }
 
 void UIMainWindow::onRecordClick() {
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -441,8 +445,8 @@ void UIMainWindow::onRecordClick() {
 }
 
 void UIMainWindow::onTempoChanged(int32_t bpm) {
-    Editor* editor = TheEditor();
-    Project* project = OpenProject();
+    Editor* editor = AppHost::Get().getEditor();
+    Project* project = AppHost::Get().getProject();
     if (editor == nullptr || project == nullptr) {
         return;
     }
@@ -456,13 +460,13 @@ void UIMainWindow::onTempoChanged(int32_t bpm) {
 }
 
 void UIMainWindow::onTimeSignatureChanged(int16_t beatsPerBar, ENoteType beatUnit) {
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     if (project == nullptr) {
         return;
     }
     {
         // The metronome reads the metre on the device thread.
-        const PlayerLock lock(ThePlayer());
+        const PlayerLock lock(AppHost::Get().getPlayer());
         project->setBeatsPerBar(beatsPerBar);
         project->markModified();
         project->setStepsPerBar(beatUnit);
@@ -472,12 +476,12 @@ void UIMainWindow::onTimeSignatureChanged(int16_t beatsPerBar, ENoteType beatUni
 }
 
 void UIMainWindow::onScaleSelected(uint32_t item) {
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     if (project == nullptr) {
         return;
     }
     {
-        const PlayerLock lock(ThePlayer());
+        const PlayerLock lock(AppHost::Get().getPlayer());
         project->setScale(item < std::size(ScaleOfItem) ? ScaleOfItem[item] : 100000);
         project->reorder();
     }
@@ -485,10 +489,10 @@ void UIMainWindow::onScaleSelected(uint32_t item) {
 }
 
 void UIMainWindow::onVolumeChanged(float volume) {
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setVolume(volume);
     }
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->getUserConfig().mainVolume = volume;
         application->getUserConfig().save();
     }
@@ -496,9 +500,9 @@ void UIMainWindow::onVolumeChanged(float volume) {
 }
 
 void UIMainWindow::onLoopClick() {
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setLoopEnabled(!player->isLoopEnabled());
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->getUserConfig().loopEnabled = player->isLoopEnabled();
         }
         SavePreferences();
@@ -507,9 +511,9 @@ void UIMainWindow::onLoopClick() {
 }
 
 void UIMainWindow::onMetronomeClick() {
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setMetronomeEnabled(!player->isMetronomeEnabled());
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->getUserConfig().metronomeEnabled = player->isMetronomeEnabled();
         }
         SavePreferences();
@@ -518,7 +522,7 @@ void UIMainWindow::onMetronomeClick() {
 }
 
 void UIMainWindow::listenToRecordings() {
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -526,7 +530,7 @@ void UIMainWindow::listenToRecordings() {
     const Orv::SDelegate<void()> repaint(this,
                                          [](UIMainWindow* window) { window->invalidate(Orv::EInvalidFlag::Paint); });
     player->setConfirmRecordingCallBack([repaint](Orv::SArray<Track::RawNoteData>& notes) {
-        Editor* editor = TheEditor();
+        Editor* editor = AppHost::Get().getEditor();
         if (editor == nullptr || editor->getProject() == nullptr) {
             return;
         }

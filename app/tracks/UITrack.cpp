@@ -1,14 +1,14 @@
 #include "app/tracks/UITrack.h"
 
-#include "app/editor/UITrackPanel.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/ModifierKeys.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ModifierKeys.h"
+#include "app/services/QvkColorChart.h"
 #include "app/tracks/SelectedNotesMove.h"
 #include "app/tracks/TrackSelection.h"
 #include "app/tracks/UIColorSelectWindow.h"
 #include "app/tracks/UITrackChannelSelectBox.h"
+#include "app/tracks/UITrackPanel.h"
 #include "app/widgets/UIMidiThumbnail.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
@@ -53,8 +53,8 @@ const Orv::U8String Hover("hover");
 const Orv::U8String Normal("normal");
 
 void Execute(Command* command) {
-    if (GEditor != nullptr) {
-        GEditor->executeCommandPtr(command, true);
+    if (AppHost::Get().getEditor() != nullptr) {
+        AppHost::Get().getEditor()->executeCommandPtr(command, true);
     }
 }
 
@@ -99,7 +99,7 @@ Track* UITrack::getTrack() const {
         return nullptr;
     }
     // By id first: the pointer is read only while the project still holds that very track.
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     return project != nullptr && project->getTrack(m_track_id) == m_track ? m_track : nullptr;
 }
 
@@ -130,16 +130,56 @@ void UITrack::buildTree() {
     StyleOf<Orv::SBorder_Style>(stripeArgs).Width(4.0f, false);
     m_color_stripe = PlainBorder(stripeArgs);
 
-    // 1. The miniature.
+    UIMidiThumbnail* thumbnail = makeMiniature();
+    makeName();
+    makeEditTrackMarker();
+    Orv::SHorizontalBox* channelTab = makeChannelTab();
+    makeMuteButton();
+    makeColorButton();
+
+    Orv::SBorder::ConstructArgs hoverArgs = Orv::SBorder::MakeConstructArgs();
+    StyleOf<Orv::SBorder_Style>(hoverArgs).Border(Orv::SRectF(0.0f), false);
+    if (auto* hover = dynamic_cast<Orv::SBorder_Style*>(hoverArgs.getState(Hover))) {
+        hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.05f), true);
+    }
+    hoverArgs[thumbnail];
+    hoverArgs[m_name_edit];
+    hoverArgs[m_edit_track_marker];
+    hoverArgs[channelTab];
+    hoverArgs[m_mute_button];
+    hoverArgs[m_color_button];
+    m_hover_box = Make<Orv::SBorder>(hoverArgs);
+
+    Orv::SBorder::ConstructArgs bodyArgs = Orv::SBorder::MakeConstructArgs();
+    StyleOf<Orv::SBorder_Style>(bodyArgs)
+        .PaddingSize(Orv::EPaddingSize::NoBorder, false)
+        .BackgroundColor(Orv::SColorF("#292B31"), false)
+        .Fill(true, false);
+    bodyArgs[m_hover_box];
+    m_row_background = PlainBorder(bodyArgs);
+
+    Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    StyleOf<Orv::SStackBox_Style>(rowArgs)
+        .Clip(Orv::EClipType::ClipToBounds, false)
+        .ClipRadius(Orv::SRectCornerF(4.0f, 0.0f, 4.0f, 0.0f), false);
+    rowArgs[m_color_stripe];
+    rowArgs[m_row_background];
+    addWidget(Make<Orv::SHorizontalBox>(rowArgs));
+}
+
+// 1. The miniature.
+UIMidiThumbnail* UITrack::makeMiniature() {
     UIMidiThumbnail::ConstructArgs thumbnailArgs = UIMidiThumbnail::MakeConstructArgs();
     thumbnailArgs.track = m_track;
     if (m_panel != nullptr && m_track != nullptr) {
         thumbnailArgs.cache = m_panel->getThumbnailCache(m_track->getId());
     }
     StyleOf<Orv::SBorder_Style>(thumbnailArgs).Border(Orv::SRectF(0.0f), false).Margin(Orv::SRectF(5.0f), false);
-    UIMidiThumbnail* thumbnail = Make<UIMidiThumbnail>(thumbnailArgs);
+    return Make<UIMidiThumbnail>(thumbnailArgs);
+}
 
-    // 2. The name.
+// 2. The name.
+void UITrack::makeName() {
     Orv::STextEditBox::ConstructArgs nameArgs = Orv::STextEditBox::MakeConstructArgs();
     StyleOf<Orv::STextEditBox_Style>(nameArgs)
         .FontSize(12, false)
@@ -149,8 +189,10 @@ void UITrack::buildTree() {
     nameArgs.m_text_confirmed = Orv::STextEditBox::TextConfirmedDelegate(
         this, [](UITrack* row, const Orv::U8String& text) { row->commitName(text); });
     m_name_edit = Make<Orv::STextEditBox>(nameArgs);
+}
 
-    // 3. The edit-track marker.
+// 3. The edit-track marker.
+void UITrack::makeEditTrackMarker() {
     Orv::SBorder::ConstructArgs gradientArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(gradientArgs)
         .BackgroundImage(LoadResourceImage("resources/texture_gradient_h_r.png"), false)
@@ -174,8 +216,10 @@ void UITrack::buildTree() {
     markerArgs[m_marker_gradient];
     markerArgs[m_marker_line];
     m_edit_track_marker = Make<Orv::SBox>(markerArgs);
+}
 
-    // 4. The channel tab.
+// 4. The channel tab: the link icon and the channel box, in the row's lower right corner.
+Orv::SHorizontalBox* UITrack::makeChannelTab() {
     Orv::SComboBox::ConstructArgs comboArgs = Orv::SComboBox::MakeConstructArgs();
     StyleOf<Orv::SComboBox_Style>(comboArgs)
         .Border(Orv::SRectF(0.0f), false)
@@ -221,8 +265,11 @@ void UITrack::buildTree() {
         .HAlign(Orv::EHAlign::Right, false)
         .Height(17.0f, false);
     channelTabArgs[PlainBorder(tabArgs)];
+    return Make<Orv::SHorizontalBox>(channelTabArgs);
+}
 
-    // 5. The mute button.
+// 5. The mute button.
+void UITrack::makeMuteButton() {
     Orv::SBorder::ConstructArgs dotArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(dotArgs)
         .BorderRadius(Orv::SRectCornerF(100.0f), false)
@@ -243,8 +290,10 @@ void UITrack::buildTree() {
         Orv::SButtonBox::ClickDelegate(this, [](UITrack* row, const Orv::SPointerEvent&) { row->clickMute(); }));
     muteArgs[m_mute_dot];
     m_mute_button = Make<Orv::SButtonBox>(muteArgs);
+}
 
-    // 6. The colour button.
+// 6. The colour button.
+void UITrack::makeColorButton() {
     Orv::SButtonBox::ConstructArgs colorArgs = Orv::SButtonBox::MakeConstructArgs();
     StyleOf<Orv::SButtonBox_Style>(colorArgs)
         .BorderRadius(Orv::SRectCornerF(2.0f), false)
@@ -261,35 +310,6 @@ void UITrack::buildTree() {
     colorArgs.MouseClick(
         Orv::SButtonBox::ClickDelegate(this, [](UITrack* row, const Orv::SPointerEvent&) { row->openColorWindow(); }));
     m_color_button = Make<Orv::SButtonBox>(colorArgs);
-
-    Orv::SBorder::ConstructArgs hoverArgs = Orv::SBorder::MakeConstructArgs();
-    StyleOf<Orv::SBorder_Style>(hoverArgs).Border(Orv::SRectF(0.0f), false);
-    if (auto* hover = dynamic_cast<Orv::SBorder_Style*>(hoverArgs.getState(Hover))) {
-        hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.05f), true);
-    }
-    hoverArgs[thumbnail];
-    hoverArgs[m_name_edit];
-    hoverArgs[m_edit_track_marker];
-    hoverArgs[Make<Orv::SHorizontalBox>(channelTabArgs)];
-    hoverArgs[m_mute_button];
-    hoverArgs[m_color_button];
-    m_hover_box = Make<Orv::SBorder>(hoverArgs);
-
-    Orv::SBorder::ConstructArgs bodyArgs = Orv::SBorder::MakeConstructArgs();
-    StyleOf<Orv::SBorder_Style>(bodyArgs)
-        .PaddingSize(Orv::EPaddingSize::NoBorder, false)
-        .BackgroundColor(Orv::SColorF("#292B31"), false)
-        .Fill(true, false);
-    bodyArgs[m_hover_box];
-    m_row_background = PlainBorder(bodyArgs);
-
-    Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
-    StyleOf<Orv::SStackBox_Style>(rowArgs)
-        .Clip(Orv::EClipType::ClipToBounds, false)
-        .ClipRadius(Orv::SRectCornerF(4.0f, 0.0f, 4.0f, 0.0f), false);
-    rowArgs[m_color_stripe];
-    rowArgs[m_row_background];
-    addWidget(Make<Orv::SHorizontalBox>(rowArgs));
 }
 
 void UITrack::refresh() {
@@ -338,7 +358,8 @@ void UITrack::onMouseLeave() {
 void UITrack::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
     // Pointers compared only: the row never reads a track through the editor here.
-    const Track* editTrack = GEditor != nullptr ? GEditor->getEditTrack() : nullptr;
+    const Track* editTrack =
+        AppHost::Get().getEditor() != nullptr ? AppHost::Get().getEditor()->getEditTrack() : nullptr;
     const bool isEditTrack = m_track != nullptr && editTrack == m_track;
     if (isEditTrack == m_shown_as_edit_track) {
         return;
@@ -352,7 +373,7 @@ void UITrack::onTick(float seconds) {
 // --- Selection ---------------------------------------------------------------------------------------------
 
 void UITrack::select(int32_t mode) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     Track* track = getTrack();
     if (editor == nullptr || track == nullptr) {
         return;
@@ -552,7 +573,7 @@ void UITrack::commitName(const Orv::U8String& text) {
 
 void UITrack::clickMute() {
     Track* track = getTrack();
-    Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    Project* project = AppHost::Get().getProject();
     if (track == nullptr || project == nullptr) {
         return;
     }
@@ -570,12 +591,12 @@ void UITrack::clickMute() {
             anyMuted = anyMuted || other->isMute();
         }
     }
-    GEditor->beginCommandBatch();
+    AppHost::Get().getEditor()->beginCommandBatch();
     SetMute({CMD_SetTrackConfig::Info{track, 0}});
     for (Track* other : others) {
         SetMute({CMD_SetTrackConfig::Info{other, anyMuted ? 0 : 1}});
     }
-    GEditor->endCommandBatch();
+    AppHost::Get().getEditor()->endCommandBatch();
     if (m_panel != nullptr) {
         for (int i = 0; i < m_panel->getTrackItemCount(); ++i) {
             if (UITrack* row = m_panel->getTrackItem(i)) {

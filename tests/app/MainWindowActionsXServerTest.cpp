@@ -4,15 +4,16 @@
 // and badges, and the transport's controls.
 
 #include "app/dialogs/UIMessageWindow.h"
+#include "app/dialogs/UINetworkInfo.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UITipBox.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/services/ExampleProjectsPkgReader.h"
 #include "app/shell/Application.h"
-#include "app/shell/ExampleProjectsPkgReader.h"
-#include "app/shell/UINetworkInfo.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UITimeSignature.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/error/SException.h"
@@ -843,8 +844,7 @@ TEST_F(MainWindowActionsXServerTest, TransportControlsDriveThePlayerAndShowItsSt
     window()->onLoopClick();
     EXPECT_EQ(player()->isLoopEnabled(), !loop);
     EXPECT_EQ(m_app->getUserConfig().loopEnabled, !loop);
-    EXPECT_EQ(window()->getLoopIcon()->getStyle()->getColor(),
-              Qvk::MainWindowParts::ChartColor(loop ? "Icon" : "ThemeColor"));
+    EXPECT_EQ(window()->getLoopIcon()->getStyle()->getColor(), Qvk::UiParts::ChartColor(loop ? "Icon" : "ThemeColor"));
     const bool metronome = player()->isMetronomeEnabled();
     window()->onMetronomeClick();
     EXPECT_EQ(player()->isMetronomeEnabled(), !metronome);

@@ -1,7 +1,7 @@
 // The record of the windows the program keeps one of: one per class name, replaced by the next one, closed
 // through the record, and read as none once the window has been deleted.
 
-#include "app/shell/OpenWindows.h"
+#include "app/services/OpenWindows.h"
 #include "tests/orvgui/GuiTestEnvironment.h"
 
 #include "orvgui/controls/SWindow.h"
