@@ -450,6 +450,7 @@ void UINewProjectWindow::showHeld(const Orv::U8String& text) {
 void UINewProjectWindow::onTick(float seconds) {
     Orv::SWindow::onTick(seconds);
     if (m_held_seconds > 0.0f) {
+        Orv::SApplication::RequestFrame(); // the note goes on time
         m_held_seconds -= seconds;
         if (m_held_seconds <= 0.0f) {
             showHeld(Orv::U8String());
