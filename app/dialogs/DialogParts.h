@@ -3,6 +3,7 @@
 // Controls the program's dialogs build the same way, and the way they open and tell the user.
 
 #include "app/services/MessageQueue.h"
+#include "app/services/OpenWindows.h"
 #include "app/services/WindowPlacement.h"
 #include "orvcore/math/SVec2.h"
 #include "orvcore/string/U8String.h"
@@ -39,21 +40,20 @@ Orv::SAbstractWindow* NewWindowOfClass(const char* className);
 void ShowModal(Orv::SAbstractWindow* window);
 
 // Opens a dialog of class W (made by its class name `className`) that takes the input alone: closes the one
-// `open` still holds, places `args` over the caller's window with `size` (see PlaceDialog), constructs and
-// shows the new window and keeps it in `open`. Null (and nothing opened) when the class is missing.
+// of that class still open (see OpenWindows), places `args` over the caller's window with `size` (see
+// PlaceDialog), constructs and shows the new window and records it as the open one. Null (and nothing opened)
+// when the class is missing.
 template <typename W>
-W* OpenModalDialog(Orv::SWidgetRef<W>& open, const char* className, typename W::ConstructArgs& args,
-                   Orv::SWidget* caller, const Orv::SVec2& size) {
-    if (W* previous = open.get(); previous != nullptr && !previous->isDestroyed()) {
-        previous->destroyAll(false);
-    }
+W* OpenModalDialog(const char* className, typename W::ConstructArgs& args, Orv::SWidget* caller,
+                   const Orv::SVec2& size) {
+    OpenWindows::Close(className);
     auto* window = dynamic_cast<W*>(NewWindowOfClass(className));
     if (window == nullptr) {
         return nullptr;
     }
     PlaceDialog(args, caller != nullptr ? caller->getRootWindow() : nullptr, size);
     window->construct(&args);
-    open = window;
+    OpenWindows::Set(className, window);
     ShowModal(window);
     return window;
 }

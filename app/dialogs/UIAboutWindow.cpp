@@ -1,5 +1,6 @@
 #include "app/dialogs/UIAboutWindow.h"
 
+#include "app/services/OpenWindows.h"
 #include "app/services/ProjectTexts.h"
 #include "app/services/WindowPlacement.h"
 #include "app/ui/LogoParts.h"
@@ -41,12 +42,6 @@ using WindowLook::Eased;
 namespace {
 
 const Orv::SColorF TextColor(1.0f, 1.0f, 1.0f, 0.8f);
-
-// The about window the help menu opened last; one for the whole program.
-Orv::SWidgetRef<UIAboutWindow>& OpenedWindow() {
-    static Orv::SWidgetRef<UIAboutWindow> opened;
-    return opened;
-}
 
 // The style of the arguments' "non-init" state, the pose a part starts from on the first paint.
 Orv::SWidget_Style* Appearing(Orv::SAbstractConstructArgs& args) {
@@ -96,10 +91,8 @@ Orv::SAbstractConstructArgs* UIAboutWindow::newConstructArgs() {
 }
 
 UIAboutWindow* UIAboutWindow::Open(Orv::SAbstractWindow* mainWindow) {
-    Orv::SWidgetRef<UIAboutWindow>& opened = OpenedWindow();
-    if (UIAboutWindow* old = opened.get(); old != nullptr && !old->isDestroyed()) {
-        old->destroyAll(false);
-    }
+    // One for the whole program: opening it again replaces the one open.
+    OpenWindows::Close("UIAboutWindow");
     Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIAboutWindow");
     auto* window = windowClass != nullptr ? dynamic_cast<UIAboutWindow*>(windowClass->newInstance()) : nullptr;
     if (window == nullptr) {
@@ -116,13 +109,13 @@ UIAboutWindow* UIAboutWindow::Open(Orv::SAbstractWindow* mainWindow) {
     }
     window->construct(args);
     delete args;
-    opened = window;
+    OpenWindows::Set("UIAboutWindow", window);
     window->show(Orv::EWindowShowMode::Normal);
     return window;
 }
 
 UIAboutWindow* UIAboutWindow::GetOpened() {
-    return OpenedWindow().get();
+    return OpenWindows::Get<UIAboutWindow>("UIAboutWindow");
 }
 
 Orv::U8String UIAboutWindow::VersionText() {
@@ -232,7 +225,8 @@ void UIAboutWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (auto* hover = dynamic_cast<Orv::SWidget_Style*>(closeArgs.getState(Orv::U8String("hover")))) {
         hover->OverlayColor(Orv::SColorF("#ff9c9c"), true);
     }
-    closeArgs.MouseClick([this](const Orv::SPointerEvent&) { destroyAll(false); });
+    closeArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
+        this, [](UIAboutWindow* window, const Orv::SPointerEvent&) { window->destroyAll(false); }));
     closeArgs[Orv::ControlParts::Make<Orv::SSvgIcon>(closeIconArgs)];
     m_close_button = Orv::ControlParts::Make<Orv::SButtonBox>(closeArgs);
 

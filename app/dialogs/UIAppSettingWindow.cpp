@@ -121,25 +121,21 @@ void UIAppSettingWindow::buildPageButtons() {
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(prototype.getState(Orv::U8String("hover")))) {
         hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.1f), true);
     }
-    const Orv::SWidgetRef<UIAppSettingWindow> self(this);
     for (Page& page : m_pages) {
         Orv::SButtonBox::ConstructArgs args = prototype;
         Orv::SLabel::ConstructArgs label;
         label.Text(page.name);
         StyleOf<Orv::SWidget_Style>(label).HAlign(Orv::EHAlign::Center, true).VAlign(Orv::EVAlign::Center, true);
         args.PushChild(0)[Make<Orv::SLabel>(label)];
-        args.MouseClick(Orv::SButtonBox::ClickDelegate([self](const Orv::SPointerEvent& event) {
-            UIAppSettingWindow* window = self.get();
-            if (window == nullptr || window->isDestroyed()) {
-                return;
-            }
-            for (const Page& candidate : window->m_pages) {
-                if (candidate.button == event.m_widget) {
-                    window->selectPage(candidate);
-                    return;
+        args.MouseClick(
+            Orv::SButtonBox::ClickDelegate(this, [](UIAppSettingWindow* window, const Orv::SPointerEvent& event) {
+                for (const Page& candidate : window->m_pages) {
+                    if (candidate.button == event.m_widget) {
+                        window->selectPage(candidate);
+                        return;
+                    }
                 }
-            }
-        }));
+            }));
         page.button = Make<Orv::SButtonBox>(args);
         m_page_list->addWidget(page.button, INT_MAX, 0);
     }
@@ -169,14 +165,14 @@ Orv::SWidget* UIAppSettingWindow::buildMidiPage() {
     const UserConfig* preferences = Preferences();
     const UserConfig& shown = preferences != nullptr ? *preferences : defaults;
 
-    m_midi_device_box = MakeComboBox(240.0f, Forward(*this, &UIAppSettingWindow::onMidiDeviceChosen));
+    m_midi_device_box = MakeComboBox(240.0f, BindToWindow(*this, &UIAppSettingWindow::onMidiDeviceChosen));
 
     Orv::SSpinBox::ConstructArgs transposeArgs = Orv::SSpinBox::MakeConstructArgs();
     transposeArgs.m_minimum_value = -255;
     transposeArgs.m_maximum_value = 255;
     transposeArgs.m_single_step = 1;
     transposeArgs.m_value = shown.transpose;
-    transposeArgs.ValueChanged(Forward(*this, &UIAppSettingWindow::onTransposeChanged));
+    transposeArgs.ValueChanged(BindToWindow(*this, &UIAppSettingWindow::onTransposeChanged));
     m_transpose_box = Make<Orv::SSpinBox>(transposeArgs);
 
     Orv::SVerticalBox* page = MakeColumn();
@@ -214,7 +210,7 @@ Orv::SWidget* UIAppSettingWindow::buildInterfacePage() {
     dpiArgs.m_maximum_value = 2.0;
     dpiArgs.m_single_step = 0.1f;
     dpiArgs.m_value = shown.dpiScale;
-    dpiArgs.ValueChanged(Forward(*this, &UIAppSettingWindow::onDpiChanged));
+    dpiArgs.ValueChanged(BindToWindow(*this, &UIAppSettingWindow::onDpiChanged));
     m_dpi_box = Make<Orv::SDoubleSpinBox>(dpiArgs);
 
     Orv::SLabel::ConstructArgs noteArgs;
@@ -238,10 +234,10 @@ Orv::SWidget* UIAppSettingWindow::buildEditingPage() {
     undoArgs.m_maximum_value = 65536;
     undoArgs.m_single_step = 1;
     undoArgs.m_value = shown.maxUndoLevels;
-    undoArgs.ValueChanged(Forward(*this, &UIAppSettingWindow::onUndoLevelsChanged));
+    undoArgs.ValueChanged(BindToWindow(*this, &UIAppSettingWindow::onUndoLevelsChanged));
     m_undo_levels_box = Make<Orv::SSpinBox>(undoArgs);
 
-    m_unlock_box = MakeSwitch(Forward(*this, &UIAppSettingWindow::onUnlockChanged));
+    m_unlock_box = MakeSwitch(BindToWindow(*this, &UIAppSettingWindow::onUnlockChanged));
     m_unlock_box->setChecked(shown.advancedMixingFeaturesUnlocked);
 
     Orv::SVerticalBox* page = MakeColumn();
@@ -313,7 +309,7 @@ void UIAppSettingWindow::onUnlockChanged(bool checked) {
     }
     // Nothing is written until the user confirms; a close of the message counts as "取消".
     application->showMessage(Orv::U8String("警告"), Orv::U8String(UnlockWarning), 3, 3, 1,
-                             AnswerTo(this, &UIAppSettingWindow::onUnlockAnswered), nullptr,
+                             MessageDelegate(this, &UIAppSettingWindow::onUnlockAnswered), nullptr,
                              MessageClose::SecondButton);
 }
 

@@ -109,16 +109,16 @@ Orv::SWidget* AudioPanel::build() {
     const UserConfig defaults;
     const UserConfig* preferences = Preferences();
 
-    m_system_box = MakeComboBox(120.0f, Forward(m_window, &AudioPanel::onSystemChosen));
+    m_system_box = MakeComboBox(120.0f, BindToWindow(m_window, &AudioPanel::onSystemChosen));
     for (const SystemEntry& entry : Systems()) {
         m_system_box->addOption(Orv::SComboBoxOption(Orv::U8String(entry.text), Orv::U8String(), false));
     }
-    m_device_box = MakeComboBox(240.0f, Forward(m_window, &AudioPanel::onDeviceChosen));
+    m_device_box = MakeComboBox(240.0f, BindToWindow(m_window, &AudioPanel::onDeviceChosen));
     m_sample_rate_box = MakeNumberBox(SampleRates(), (preferences != nullptr ? *preferences : defaults).sampleRate,
-                                      Forward(m_window, &AudioPanel::onSampleRateChosen));
+                                      BindToWindow(m_window, &AudioPanel::onSampleRateChosen));
     // The buffer size of the last open request, not the preference.
     m_buffer_box = MakeNumberBox(BufferSizes(), audio != nullptr ? audio->getBufferSize() : defaults.bufferSize,
-                                 Forward(m_window, &AudioPanel::onBufferSizeChosen));
+                                 BindToWindow(m_window, &AudioPanel::onBufferSizeChosen));
     Orv::SLabel::ConstructArgs latencyArgs;
     latencyArgs.Text(Orv::U8String(""));
     StyleOf<Orv::SWidget_Style>(latencyArgs).VAlign(Orv::EVAlign::Center, true).Margin_Left(4.0f, true);

@@ -50,15 +50,12 @@ template <typename Part> Part& PartOf(UIAppSettingWindow& window) {
     }
 }
 
-// A control's handler that calls `member` of the window or of one of its panels while the window lives; a
-// widget's delegate may outlast a destroyed window by a frame.
-template <typename Part, typename... A> auto Forward(UIAppSettingWindow& window, void (Part::*member)(A...)) {
-    return [target = Orv::SWidgetRef<UIAppSettingWindow>(&window), member](A... values) {
-        UIAppSettingWindow* alive = target.get();
-        if (alive != nullptr && !alive->isDestroyed()) {
-            (PartOf<Part>(*alive).*member)(values...);
-        }
-    };
+// A control's delegate that calls `member` of the window or of one of its panels; bound to the window, so it
+// ends with it.
+template <typename Part, typename... A>
+Orv::SDelegate<void(A...)> BindToWindow(UIAppSettingWindow& window, void (Part::*member)(A...)) {
+    return Orv::SDelegate<void(A...)>(
+        &window, [member](UIAppSettingWindow* alive, A... values) { (PartOf<Part>(*alive).*member)(values...); });
 }
 
 } // namespace AppSettingParts

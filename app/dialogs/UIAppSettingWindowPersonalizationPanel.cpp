@@ -183,11 +183,10 @@ Panel::PersonalizationPanel(UIAppSettingWindow& window) : m_window(window), m_pr
     for (unsigned int preset = 0; preset < std::size(PresetNames); ++preset) {
         // The menu dies with the window, and its rows go inert with it.
         m_preset_menu.Append(Orv::SMenu::Button(Orv::U8String(PresetNames[preset]))
-                                 .Bind_Click(Orv::SMenuElement::ClickCallback([this, preset](Orv::SMenuElement*) {
-                                     if (!m_window.isDestroyed()) {
-                                         onPresetChosen(preset);
-                                     }
-                                 })));
+                                 .Bind_Click(Orv::SMenuElement::ClickCallback(
+                                     &window, [preset](UIAppSettingWindow* owner, Orv::SMenuElement*) {
+                                         owner->getPersonalizationPanel().onPresetChosen(preset);
+                                     })));
     }
 }
 
@@ -196,17 +195,17 @@ Orv::SCheckBox* Panel::getSwitch(unsigned int index) const {
 }
 
 Orv::SWidget* Panel::build() {
-    m_note_name_box = MakeListBox(150.0f, NoteNameTexts, Forward(m_window, &Panel::onNoteNameChosen));
+    m_note_name_box = MakeListBox(150.0f, NoteNameTexts, BindToWindow(m_window, &Panel::onNoteNameChosen));
     for (unsigned int i = 0; i < std::size(SwitchTable); ++i) {
         bool UserConfig::*preference = SwitchTable[i].preference;
-        m_switches[i] = MakeSwitch([target = Orv::SWidgetRef<UIAppSettingWindow>(&m_window), preference](bool checked) {
-            if (target.get() != nullptr && !target->isDestroyed()) {
+        m_switches[i] =
+            MakeSwitch(Orv::SCheckBox::CheckedDelegate(&m_window, [preference](UIAppSettingWindow*, bool checked) {
                 Store([&](UserConfig& preferences) { preferences.*preference = checked; });
-            }
-        });
+            }));
     }
-    m_pizzicato_name_box = MakeListBox(150.0f, PizzicatoNameTexts, Forward(m_window, &Panel::onPizzicatoNameChosen));
-    m_initial_project_box = MakeComboBox(200.0f, Forward(m_window, &Panel::onInitialProjectChosen));
+    m_pizzicato_name_box =
+        MakeListBox(150.0f, PizzicatoNameTexts, BindToWindow(m_window, &Panel::onPizzicatoNameChosen));
+    m_initial_project_box = MakeComboBox(200.0f, BindToWindow(m_window, &Panel::onInitialProjectChosen));
 
     Orv::SLabel::ConstructArgs habitsArgs;
     habitsArgs.Text(Orv::U8String("操作习惯"));
@@ -215,13 +214,13 @@ Orv::SWidget* Panel::build() {
         .VAlign(Orv::EVAlign::Bottom, true)
         .Margin_Bottom(2.0f, true);
     m_preset_button = MakeButton("应用操作习惯预设", Orv::SRectF(0.0f, 0.0f, 0.0f, 1.0f),
-                                 Forward(m_window, &Panel::onPresetButtonClicked));
+                                 BindToWindow(m_window, &Panel::onPresetButtonClicked));
     Orv::SStackBox::ConstructArgs habitsRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(habitsRow).Margin(Orv::SRectF(2.0f, 5.0f, 0.0f, 0.0f), true);
     habitsRow.PushChild(0)[Make<Orv::SLabel>(habitsArgs)].PushChild(0)[m_preset_button];
 
-    m_reset_button =
-        MakeButton("重置所有为默认", Orv::SRectF(2.0f, 8.0f, 2.0f, 2.0f), Forward(m_window, &Panel::onResetClicked));
+    m_reset_button = MakeButton("重置所有为默认", Orv::SRectF(2.0f, 8.0f, 2.0f, 2.0f),
+                                BindToWindow(m_window, &Panel::onResetClicked));
 
     Orv::SVerticalBox* page = MakeColumn();
     const auto add = [page](Orv::SWidget* widget) { page->addWidget(widget, INT_MAX, 0); };

@@ -104,8 +104,6 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         m_format = own->format;
     }
     const bool mp3 = m_format == Mp3;
-    const Orv::SWidgetRef<UIAudioExportWindow> self(this);
-
     m_out_of_range = DialogParts::MakeCheckBox("渲染域外音符", false);
     m_too_close = DialogParts::MakeCheckBox("渲染过近连音", false);
 
@@ -119,11 +117,8 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SSilder::ConstructArgs sliderArgs;
     sliderArgs.value = 0.8f;
-    sliderArgs.sliding = Orv::SSilder::SlidingDelegate([self](float value) {
-        if (self.get() != nullptr) {
-            self->onBitrateChanged(value);
-        }
-    });
+    sliderArgs.sliding = Orv::SSilder::SlidingDelegate(
+        this, [](UIAudioExportWindow* self, float value) { self->onBitrateChanged(value); });
     StyleOf<Orv::SWidget_Style>(sliderArgs).Fill(true, true).VAlign(Orv::EVAlign::Center, true);
     m_bitrate_slider = Make<Orv::SSilder>(sliderArgs);
     Orv::SLabel::ConstructArgs rateLabelArgs;
@@ -158,11 +153,8 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SButton::ConstructArgs startArgs = Orv::SButton::MakeConstructArgs();
     startArgs.Text(Orv::U8String("开始"));
-    startArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr) {
-            self->startExport();
-        }
-    }));
+    startArgs.MouseClick(Orv::SButton::ClickDelegate(
+        this, [](UIAudioExportWindow* self, const Orv::SPointerEvent&) { self->startExport(); }));
     StyleOf<Orv::SControlWidget_Style>(startArgs).Cursor(Orv::EWidgetCursor::Hand, true).Width(80.0f, true);
     m_start_button = Make<Orv::SButton>(startArgs);
 
@@ -344,18 +336,14 @@ void UIAudioExportWindow::finish() {
 
     if (written) {
         // The answer may come after the window has gone (closed with its own button meanwhile).
-        const Orv::SWidgetRef<UIAudioExportWindow> self(this);
         postMessage(Orv::U8String("提示"), Orv::U8String("导出完成！\n要打开文件所在位置吗？"), 0, 2,
-                    MessageDelegate([self](int button) {
-                        UIAudioExportWindow* window = self.get();
-                        if (window == nullptr || window->isDestroyed()) {
-                            return;
-                        }
-                        if (button == 0) {
-                            window->revealFile(window->m_output_path);
-                        }
-                        window->destroyAll(false);
-                    }),
+                    MessageDelegate(this,
+                                    [](UIAudioExportWindow* window, int button) {
+                                        if (button == 0) {
+                                            window->revealFile(window->m_output_path);
+                                        }
+                                        window->destroyAll(false);
+                                    }),
                     this);
         return;
     }
@@ -385,7 +373,6 @@ void UIAudioExportWindow::revealFile(const Orv::U8String& path) {
 }
 
 void ExportAudioFile(Orv::SWidget* caller, int32_t format) {
-    static Orv::SWidgetRef<UIAudioExportWindow> open;
     ProgramHost* application = ProgramHost::Get();
     if (application == nullptr || AppHost::Get().getProject() == nullptr) {
         return;
@@ -403,8 +390,8 @@ void ExportAudioFile(Orv::SWidget* caller, int32_t format) {
     UIAudioExportWindow::ConstructArgs args = UIAudioExportWindow::MakeConstructArgs();
     args.outputPath = path;
     args.format = mp3 ? UIAudioExportWindow::Mp3 : UIAudioExportWindow::Wav;
-    DialogParts::OpenModalDialog(open, "UIAudioExportWindow", args, caller,
-                                 mp3 ? Orv::SVec2(340.0f, 240.0f) : Orv::SVec2(300.0f, 200.0f));
+    DialogParts::OpenModalDialog<UIAudioExportWindow>("UIAudioExportWindow", args, caller,
+                                                      mp3 ? Orv::SVec2(340.0f, 240.0f) : Orv::SVec2(300.0f, 200.0f));
 }
 
 } // namespace Qvk

@@ -74,14 +74,12 @@ void UIBPMAndTimeSignatureSettingWindow::onConstruct(Orv::SAbstractConstructArgs
             liveMarker(Project::TimeMarker::Type::BPMAndTimeSignature))) {
         initial = marker->toRawData();
     }
-    const Orv::SWidgetRef<UIBPMAndTimeSignatureSettingWindow> self(this);
-
     Orv::SCheckBox::ConstructArgs bpmCheck = Orv::SCheckBox::MakeConstructArgs();
-    bpmCheck.Text(Orv::U8String("BPM")).Checked(initial.hasBpm).CheckedEvent([self](bool checked) {
-        if (self.get() != nullptr) {
+    bpmCheck.Text(Orv::U8String("BPM"))
+        .Checked(initial.hasBpm)
+        .CheckedEvent(Orv::SCheckBox::CheckedDelegate(this, [](UIBPMAndTimeSignatureSettingWindow* self, bool checked) {
             self->m_bpm_box->getStyle()->setEnabled(checked);
-        }
-    });
+        }));
     StyleOf<Orv::SWidget_Style>(bpmCheck).Fill(true, true);
     m_bpm_check_box = Make<Orv::SCheckBox>(bpmCheck);
 
@@ -96,11 +94,11 @@ void UIBPMAndTimeSignatureSettingWindow::onConstruct(Orv::SAbstractConstructArgs
     m_bpm_box = Make<Orv::SSpinBox>(bpmArgs);
 
     Orv::SCheckBox::ConstructArgs signatureCheck = Orv::SCheckBox::MakeConstructArgs();
-    signatureCheck.Text(Orv::U8String("拍号")).Checked(initial.hasTimeSignature).CheckedEvent([self](bool checked) {
-        if (self.get() != nullptr) {
+    signatureCheck.Text(Orv::U8String("拍号"))
+        .Checked(initial.hasTimeSignature)
+        .CheckedEvent(Orv::SCheckBox::CheckedDelegate(this, [](UIBPMAndTimeSignatureSettingWindow* self, bool checked) {
             self->m_time_signature->getStyle()->setEnabled(checked);
-        }
-    });
+        }));
     StyleOf<Orv::SWidget_Style>(signatureCheck).Fill(true, true);
     m_time_signature_check_box = Make<Orv::SCheckBox>(signatureCheck);
 
@@ -112,11 +110,10 @@ void UIBPMAndTimeSignatureSettingWindow::onConstruct(Orv::SAbstractConstructArgs
 
     Orv::SButton::ConstructArgs okArgs = Orv::SButton::MakeConstructArgs();
     okArgs.Text(Orv::U8String("确定"));
-    okArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr) {
+    okArgs.MouseClick(
+        Orv::SButton::ClickDelegate(this, [](UIBPMAndTimeSignatureSettingWindow* self, const Orv::SPointerEvent&) {
             self->applyBPMAndTimeSignature();
-        }
-    }));
+        }));
     StyleOf<Orv::SWidget_Style>(okArgs).Margin(Orv::SRectF(2.0f), true);
     m_ok_button = Make<Orv::SButton>(okArgs);
 

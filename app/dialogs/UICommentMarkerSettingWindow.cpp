@@ -72,14 +72,10 @@ void UICommentMarkerSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args
     StyleOf<Orv::STextEdit_Style>(editArgs).MultiLine(true, true).Fill(true, true);
     m_text_edit = Make<Orv::STextEdit>(editArgs);
 
-    const Orv::SWidgetRef<UICommentMarkerSettingWindow> self(this);
     Orv::SButton::ConstructArgs okArgs = Orv::SButton::MakeConstructArgs();
     okArgs.Text(Orv::U8String("确定"));
-    okArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr) {
-            self->applyComment();
-        }
-    }));
+    okArgs.MouseClick(Orv::SButton::ClickDelegate(
+        this, [](UICommentMarkerSettingWindow* self, const Orv::SPointerEvent&) { self->applyComment(); }));
     StyleOf<Orv::SWidget_Style>(okArgs).Margin(Orv::SRectF(2.0f), true);
     m_ok_button = Make<Orv::SButton>(okArgs);
 

@@ -55,8 +55,6 @@ void UIMidiExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (auto* own = dynamic_cast<ConstructArgs*>(args)) {
         m_output_path = own->outputPath;
     }
-    const Orv::SWidgetRef<UIMidiExportWindow> self(this);
-
     m_apply_transpose = DialogParts::MakeSpacedCheckBox("应用移调（将音符移动到移调后的位置）", true);
     m_too_close = DialogParts::MakeSpacedCheckBox("导出过近连音", true);
     m_overlapped = DialogParts::MakeSpacedCheckBox("导出重叠音符", false);
@@ -67,11 +65,8 @@ void UIMidiExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SButton::ConstructArgs exportArgs = Orv::SButton::MakeConstructArgs();
     exportArgs.Text(Orv::U8String("导出"));
-    exportArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr && !self->isDestroyed()) {
-            self->exportFile();
-        }
-    }));
+    exportArgs.MouseClick(Orv::SButton::ClickDelegate(
+        this, [](UIMidiExportWindow* self, const Orv::SPointerEvent&) { self->exportFile(); }));
     StyleOf<Orv::SWidget_Style>(exportArgs).Margin(Orv::SRectF(2.0f), true);
     m_export_button = Make<Orv::SButton>(exportArgs);
 
@@ -120,7 +115,6 @@ void UIMidiExportWindow::postMessage(const Orv::U8String& title, const Orv::U8St
 }
 
 void ExportMidiFile(Orv::SWidget* caller) {
-    static Orv::SWidgetRef<UIMidiExportWindow> open;
     ProgramHost* application = ProgramHost::Get();
     const Project* project = AppHost::Get().getProject();
     if (application == nullptr || project == nullptr) {
@@ -139,7 +133,7 @@ void ExportMidiFile(Orv::SWidget* caller) {
     }
     UIMidiExportWindow::ConstructArgs args = UIMidiExportWindow::MakeConstructArgs();
     args.outputPath = path;
-    DialogParts::OpenModalDialog(open, "UIMidiExportWindow", args, caller, Orv::SVec2(300.0f, 200.0f));
+    DialogParts::OpenModalDialog<UIMidiExportWindow>("UIMidiExportWindow", args, caller, Orv::SVec2(300.0f, 200.0f));
 }
 
 } // namespace Qvk

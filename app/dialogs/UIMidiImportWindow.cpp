@@ -92,19 +92,14 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (auto* own = dynamic_cast<ConstructArgs*>(args)) {
         m_midi_path = own->midiPath;
     }
-    const Orv::SWidgetRef<UIMidiImportWindow> self(this);
-
     m_overwrite = DialogParts::MakeSpacedCheckBox("覆盖导入", true);
 
     Orv::SComboBox::ConstructArgs schemeArgs = Orv::SComboBox::MakeConstructArgs();
     schemeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String("自定义"), Orv::U8String(CustomKey), false));
     schemeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String("按原调导入"), Orv::U8String(OriginalKey), false));
     schemeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String("自动匹配最佳值"), Orv::U8String(AutoKey), true));
-    schemeArgs.m_selected = Orv::SComboBox::SelectedDelegate([self](unsigned int) {
-        if (self.get() != nullptr) {
-            self->applyScheme();
-        }
-    });
+    schemeArgs.m_selected =
+        Orv::SComboBox::SelectedDelegate(this, [](UIMidiImportWindow* self, unsigned int) { self->applyScheme(); });
     StyleOf<Orv::SWidget_Style>(schemeArgs).Fill(true, true);
     m_scheme = Make<Orv::SComboBox>(schemeArgs);
     m_scheme->setSelectedId(2);
@@ -140,11 +135,8 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SButton::ConstructArgs importArgs = Orv::SButton::MakeConstructArgs();
     importArgs.Text(Orv::U8String("导入"));
-    importArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr && !self->isDestroyed()) {
-            self->importFile();
-        }
-    }));
+    importArgs.MouseClick(Orv::SButton::ClickDelegate(
+        this, [](UIMidiImportWindow* self, const Orv::SPointerEvent&) { self->importFile(); }));
     StyleOf<Orv::SBorder_Style>(importArgs)
         .Border(Orv::SRectF(1.0f), true)
         .BorderColor(Orv::SColorF(0.35f, 0.54f, 0.73f), true)

@@ -169,14 +169,10 @@ void UINetworkInfo::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SBox::ConstructArgs spacer;
     StyleOf<Orv::SWidget_Style>(spacer).Fill(true, true).Height(0.0f, true);
 
-    const Orv::SWidgetRef<UINetworkInfo> self(this);
     Orv::SButton::ConstructArgs buttonArgs = Orv::SButton::MakeConstructArgs();
     buttonArgs.Text(Orv::U8String(m_mode == UpdatePrompt ? "不更新继续使用" : "确定"));
-    buttonArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (UINetworkInfo* window = self.get()) {
-            window->onContinueButtonClick();
-        }
-    }));
+    buttonArgs.MouseClick(Orv::SButton::ClickDelegate(
+        this, [](UINetworkInfo* window, const Orv::SPointerEvent&) { window->onContinueButtonClick(); }));
     StyleOf<Orv::SButton_Style>(buttonArgs)
         .Padding(Orv::SRectF(10.0f, 4.0f, 10.0f, 4.0f), true)
         .Margin(Orv::SRectF(0.0f, 4.0f, 0.0f, 0.0f), true)
@@ -247,18 +243,16 @@ void UINetworkInfo::onContinueButtonClick() {
         }
         return;
     }
-    const Orv::SWidgetRef<UINetworkInfo> self(this);
-    auto answered = [self](int button) {
-        UINetworkInfo* window = self.get();
-        if (window == nullptr || button != 0) {
-            return; // gone already, or the user stays with the prompt
+    const Orv::SDelegate<void(int)> answered(this, [](UINetworkInfo* window, int button) {
+        if (button != 0) {
+            return; // the user stays with the prompt
         }
         const ContinueDelegate next = window->m_continue_delegate;
         window->destroyAll(false);
         if (next.isBound()) {
             next();
         }
-    };
+    });
     const ServiceContext& context = Context();
     if (context.showMessage) {
         context.showMessage(Orv::U8String("提示"), Orv::U8String("不推荐继续使用旧版本！确定继续使用？"), 1, 1, 1,

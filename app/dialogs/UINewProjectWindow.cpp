@@ -125,8 +125,9 @@ Orv::SAbstractConstructArgs* UINewProjectWindow::newConstructArgs() {
 
 void UINewProjectWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    m_opened_project = AppHost::Get().getProject();
-    m_modified_at_open = m_opened_project != nullptr && m_opened_project->isModified();
+    const Project* opened = AppHost::Get().getProject();
+    m_opened_project = opened != nullptr ? opened->getIdentity() : 0;
+    m_modified_at_open = opened != nullptr && opened->isModified();
 
     for (const auto& [id, title] : {std::pair{"preset", "预设"}, std::pair{"custom", "自定义"}}) {
         auto* page = new Page();
@@ -208,13 +209,8 @@ Orv::SWidget* UINewProjectWindow::buildForm() {
         .HAlign(Orv::EHAlign::Right, false)
         .Width(50.0f, false)
         .Height(23.0f, false);
-    const Orv::SWidgetRef<UINewProjectWindow> self(this);
-    createArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        UINewProjectWindow* window = self.get();
-        if (window != nullptr && !window->isDestroyed()) {
-            window->createProject();
-        }
-    }));
+    createArgs.MouseClick(Orv::SButton::ClickDelegate(
+        this, [](UINewProjectWindow* window, const Orv::SPointerEvent&) { window->createProject(); }));
     m_create_button = Make<Orv::SButton>(createArgs);
 
     Orv::SStackBox::ConstructArgs formArgs = Orv::SVerticalBox::MakeConstructArgs();
@@ -280,7 +276,6 @@ void UINewProjectWindow::buildTabs() {
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(prototype.getState(Orv::U8String("hover")))) {
         hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.1f), true);
     }
-    const Orv::SWidgetRef<UINewProjectWindow> self(this);
     for (Page* page : m_pages) {
         Orv::SLabel::ConstructArgs labelArgs = Orv::SLabel::MakeConstructArgs();
         labelArgs.Text(page->title);
@@ -305,18 +300,15 @@ void UINewProjectWindow::buildTabs() {
 
         Orv::SButtonBox::ConstructArgs tabArgs = prototype;
         tabArgs.PushChild(0)[Make<Orv::SVerticalBox>(contentArgs)];
-        tabArgs.MouseClick(Orv::SButtonBox::ClickDelegate([self](const Orv::SPointerEvent& event) {
-            UINewProjectWindow* window = self.get();
-            if (window == nullptr || window->isDestroyed()) {
-                return;
-            }
-            for (Page* candidate : window->m_pages) {
-                if (candidate->tabButton == event.m_widget) {
-                    window->selectPage(candidate);
-                    return;
+        tabArgs.MouseClick(
+            Orv::SButtonBox::ClickDelegate(this, [](UINewProjectWindow* window, const Orv::SPointerEvent& event) {
+                for (Page* candidate : window->m_pages) {
+                    if (candidate->tabButton == event.m_widget) {
+                        window->selectPage(candidate);
+                        return;
+                    }
                 }
-            }
-        }));
+            }));
         page->tabButton = Make<Orv::SButtonBox>(tabArgs);
         m_tab_row->addWidget(page->tabButton, INT_MAX, 0);
     }
@@ -382,7 +374,7 @@ bool UINewProjectWindow::needsSavePrompt() const {
     }
     // Changes the user already chose to give up (or that were saved) before the window opened are not asked
     // about again.
-    return project != m_opened_project || !m_modified_at_open;
+    return project->getIdentity() != m_opened_project || !m_modified_at_open;
 }
 
 void UINewProjectWindow::createProject() {
@@ -395,13 +387,7 @@ void UINewProjectWindow::createProject() {
         return;
     }
     // "取消" leaves the project and this window as they are; the prompt runs the action otherwise.
-    const Orv::SWidgetRef<UINewProjectWindow> self(this);
-    application->promptToSaveThen([self]() {
-        UINewProjectWindow* window = self.get();
-        if (window != nullptr && !window->isDestroyed()) {
-            window->replaceProject();
-        }
-    });
+    application->promptToSaveThen(Orv::SDelegate<void()>(this, &UINewProjectWindow::replaceProject));
 }
 
 void UINewProjectWindow::replaceProject() {

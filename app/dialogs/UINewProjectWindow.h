@@ -119,9 +119,9 @@ private:
     Orv::SButton* m_create_button = nullptr;
     Orv::SLabel* m_held_label = nullptr;
     float m_held_seconds = 0.0f; // left until the held line goes
-    // The project open when the window opened and whether it had unsaved changes then (the user was asked
-    // before the window opened); only compared with the open project, never followed.
-    const Project* m_opened_project = nullptr;
+    // The identity of the project open when the window opened and whether it had unsaved changes then (the user was
+    // asked before the window opened); 0 for no project.
+    uint64_t m_opened_project = 0;
     bool m_modified_at_open = false;
 };
 

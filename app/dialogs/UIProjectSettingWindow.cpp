@@ -76,16 +76,6 @@ void SetSettingShown(Orv::SWidget* widget, bool shown) {
     widget->invalidate(Orv::EInvalidFlag::Layout | Orv::EInvalidFlag::Paint);
 }
 
-// A handler that calls `member` while the window lives: a control's delegate may outlast the window.
-template <typename... A> auto Forward(UIProjectSettingWindow& window, void (UIProjectSettingWindow::*member)(A...)) {
-    return [target = Orv::SWidgetRef<UIProjectSettingWindow>(&window), member](A... values) {
-        UIProjectSettingWindow* alive = target.get();
-        if (alive != nullptr && !alive->isDestroyed()) {
-            (alive->*member)(values...);
-        }
-    };
-}
-
 } // namespace
 
 void UIProjectSettingWindow::ConstructArgs::construct() {
@@ -113,13 +103,14 @@ Orv::SAbstractConstructArgs* UIProjectSettingWindow::newConstructArgs() {
 
 void UIProjectSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    m_project = AppHost::Get().getProject();
+    Project* project = AppHost::Get().getProject();
+    m_project_identity = project != nullptr ? project->getIdentity() : 0;
     buildFrame();
-    if (m_project == nullptr) {
+    if (project == nullptr) {
         return; // the opener shows no window without a project; this one stays empty
     }
-    m_pages.append(Page{Orv::U8String("信息"), nullptr, buildInfoPage(*m_project)});
-    m_pages.append(Page{Orv::U8String("乐器配置"), nullptr, buildInstrumentPage(*m_project)});
+    m_pages.append(Page{Orv::U8String("信息"), nullptr, buildInfoPage(*project)});
+    m_pages.append(Page{Orv::U8String("乐器配置"), nullptr, buildInstrumentPage(*project)});
 
     Orv::SButtonBox::ConstructArgs prototype = Orv::SButtonBox::MakeConstructArgs();
     StyleOf<Orv::SButtonBox_Style>(prototype).Width(80.0f, false).Height(30.0f, false);
@@ -129,25 +120,21 @@ void UIProjectSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(prototype.getState(Orv::U8String("hover")))) {
         hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.1f), true);
     }
-    const Orv::SWidgetRef<UIProjectSettingWindow> self(this);
     for (Page& page : m_pages) {
         Orv::SButtonBox::ConstructArgs tabArgs = prototype;
         Orv::SLabel::ConstructArgs labelArgs = Orv::SLabel::MakeConstructArgs();
         labelArgs.Text(page.name);
         StyleOf<Orv::SLabel_Style>(labelArgs).HAlign(Orv::EHAlign::Center, false).VAlign(Orv::EVAlign::Center, false);
         tabArgs.PushChild(0)[Make<Orv::SLabel>(labelArgs)];
-        tabArgs.MouseClick(Orv::SButtonBox::ClickDelegate([self](const Orv::SPointerEvent& event) {
-            UIProjectSettingWindow* window = self.get();
-            if (window == nullptr || window->isDestroyed()) {
-                return;
-            }
-            for (const Page& candidate : window->m_pages) {
-                if (candidate.tabButton == event.m_widget) {
-                    window->selectPage(candidate);
-                    return;
+        tabArgs.MouseClick(
+            Orv::SButtonBox::ClickDelegate(this, [](UIProjectSettingWindow* window, const Orv::SPointerEvent& event) {
+                for (const Page& candidate : window->m_pages) {
+                    if (candidate.tabButton == event.m_widget) {
+                        window->selectPage(candidate);
+                        return;
+                    }
                 }
-            }
-        }));
+            }));
         page.tabButton = Make<Orv::SButtonBox>(tabArgs);
         m_tab_column->addWidget(page.tabButton, INT_MAX, 0);
     }
@@ -175,13 +162,12 @@ Orv::SWidget* UIProjectSettingWindow::buildInfoPage(const Project& project) {
     boxArgs.Text(Orv::U8String("打开时显示")).Checked(project.getShowInfoOnOpening());
     StyleOf<Orv::SCheckBox_Style>(boxArgs).Margin(RowMargin, false);
     m_show_on_open_box = Make<Orv::SCheckBox>(boxArgs);
-    m_show_on_open_box->setCheckedEvent([self = Orv::SWidgetRef<UIProjectSettingWindow>(this)](bool checked) {
-        UIProjectSettingWindow* window = self.get();
-        Project* target = window != nullptr && !window->isDestroyed() ? window->getProject() : nullptr;
-        if (target != nullptr) {
-            target->setShowInfoOnOpening(checked);
-        }
-    });
+    m_show_on_open_box->setCheckedEvent(
+        Orv::SCheckBox::CheckedDelegate(this, [](UIProjectSettingWindow* window, bool checked) {
+            if (Project* target = window->getProject()) {
+                target->setShowInfoOnOpening(checked);
+            }
+        }));
 
     const auto row = [this](const char* label, Text which, const Orv::U8String& text, bool multiLine,
                             Orv::STextEdit*& edit) {
@@ -190,13 +176,10 @@ Orv::SWidget* UIProjectSettingWindow::buildInfoPage(const Project& project) {
         if (multiLine) {
             editArgs.m_hint_text = Orv::U8String("支持多行");
         }
-        editArgs.m_text_confirmed = [self = Orv::SWidgetRef<UIProjectSettingWindow>(this),
-                                     which](const Orv::U8String& confirmed) {
-            UIProjectSettingWindow* window = self.get();
-            if (window != nullptr && !window->isDestroyed()) {
+        editArgs.m_text_confirmed = Orv::STextEdit::TextConfirmedDelegate(
+            this, [which](UIProjectSettingWindow* window, const Orv::U8String& confirmed) {
                 window->applyText(which, confirmed);
-            }
-        };
+            });
         StyleOf<Orv::STextEdit_Style>(editArgs).MultiLine(multiLine, false).Fill(true, false);
         edit = Make<Orv::STextEdit>(editArgs);
         Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
@@ -216,7 +199,7 @@ Orv::SWidget* UIProjectSettingWindow::buildInfoPage(const Project& project) {
 Orv::SWidget* UIProjectSettingWindow::buildInstrumentPage(const Project& project) {
     Orv::SComboBox::ConstructArgs comboArgs = Orv::SComboBox::MakeConstructArgs();
     comboArgs.m_popup_width = 200.0f;
-    comboArgs.m_selected = Forward(*this, &UIProjectSettingWindow::switchInstrument);
+    comboArgs.m_selected = Orv::SComboBox::SelectedDelegate(this, &UIProjectSettingWindow::switchInstrument);
     m_instrument_combo = Make<Orv::SComboBox>(comboArgs);
     fillInstrumentCombo(project);
 
@@ -225,7 +208,8 @@ Orv::SWidget* UIProjectSettingWindow::buildInstrumentPage(const Project& project
 
     UIAttributeObject::ConstructArgs editorArgs = UIAttributeObject::MakeConstructArgs();
     editorArgs.object = project.getInstrument();
-    editorArgs.fieldChanged = Forward(*this, &UIProjectSettingWindow::onInstrumentFieldChanged);
+    editorArgs.fieldChanged =
+        UIAttributeObject::FieldChangedDelegate(this, &UIProjectSettingWindow::onInstrumentFieldChanged);
     m_property_editor = Make<UIAttributeObject>(editorArgs);
 
     Orv::SLabel::ConstructArgs noticeArgs = Orv::SLabel::MakeConstructArgs();
@@ -279,7 +263,7 @@ void UIProjectSettingWindow::updatePresetState(const Project& project) {
 
 Project* UIProjectSettingWindow::getProject() const {
     Project* project = AppHost::Get().getProject();
-    return project != nullptr && project == m_project ? project : nullptr;
+    return project != nullptr && project->getIdentity() == m_project_identity ? project : nullptr;
 }
 
 Orv::STextEdit* UIProjectSettingWindow::getTextEdit(Text which) const {

@@ -98,7 +98,7 @@ private:
     Orv::STextEdit* m_title_edit = nullptr;
     Orv::STextEdit* m_subtitle_edit = nullptr;
     Orv::STextEdit* m_remarks_edit = nullptr;
-    Project* m_project = nullptr; // only compared with the open project, never followed on its own
+    uint64_t m_project_identity = 0; // the identity of the project the window was opened on; 0 for none
 };
 
 class UIProjectSettingWindow::ConstructArgs : public Orv::SWindow::ConstructArgs {

@@ -273,7 +273,8 @@ void UIProjectsWindow_ProjectItem::onConstruct(Orv::SAbstractConstructArgs* args
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(openArgs.getState(Orv::U8String("hover")))) {
         hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.2f), false);
     }
-    openArgs.m_mouse_click = [this](const Orv::SPointerEvent&) { open(); };
+    openArgs.m_mouse_click = Orv::SButtonBox::ClickDelegate(
+        this, [](UIProjectsWindow_ProjectItem* item, const Orv::SPointerEvent&) { item->open(); });
     openArgs[Make<Orv::SLabel>(openLabelArgs)];
     m_open_button = Make<Orv::SButtonBox>(openArgs);
 

@@ -99,23 +99,25 @@ void UIScaleWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         m_edit_view = own->editView;
         m_parent = own->parentWindow;
     }
-    const Orv::SWidgetRef<UIScaleWindow> self(this);
-
     // Mode row.
     Orv::SRadioBox::ConstructArgs multipleArgs = Orv::SRadioBox::MakeConstructArgs();
-    multipleArgs.Text(Orv::U8String("倍数模式")).Checked(true).CheckedEvent([self](bool checked) {
-        if (checked && self.get() != nullptr) {
-            self->onModeChosen(false);
-        }
-    });
+    multipleArgs.Text(Orv::U8String("倍数模式"))
+        .Checked(true)
+        .CheckedEvent(Orv::SCheckBox::CheckedDelegate(this, [](UIScaleWindow* self, bool checked) {
+            if (checked) {
+                self->onModeChosen(false);
+            }
+        }));
     StyleOf<Orv::SWidget_Style>(multipleArgs).Margin(Orv::SRectF(2.0f), true);
     m_multiple_mode = Make<Orv::SRadioBox>(multipleArgs);
     Orv::SRadioBox::ConstructArgs fractionArgs = Orv::SRadioBox::MakeConstructArgs();
-    fractionArgs.Text(Orv::U8String("分数模式")).Checked(false).CheckedEvent([self](bool checked) {
-        if (checked && self.get() != nullptr) {
-            self->onModeChosen(true);
-        }
-    });
+    fractionArgs.Text(Orv::U8String("分数模式"))
+        .Checked(false)
+        .CheckedEvent(Orv::SCheckBox::CheckedDelegate(this, [](UIScaleWindow* self, bool checked) {
+            if (checked) {
+                self->onModeChosen(true);
+            }
+        }));
     StyleOf<Orv::SWidget_Style>(fractionArgs).Margin(Orv::SRectF(2.0f), true);
     m_fraction_mode = Make<Orv::SRadioBox>(fractionArgs);
     Orv::SStackBox::ConstructArgs modeRow = Orv::SHorizontalBox::MakeConstructArgs();
@@ -128,11 +130,10 @@ void UIScaleWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_multiple_box = MakeMultipleBox(2, false);
     m_precise_multiple_box = MakeMultipleBox(6, true);
     Orv::SCheckBox::ConstructArgs preciseArgs = Orv::SCheckBox::MakeConstructArgs();
-    preciseArgs.Text(Orv::U8String("高精度")).Checked(false).CheckedEvent([self](bool checked) {
-        if (self.get() != nullptr) {
-            self->onHighPrecisionChanged(checked);
-        }
-    });
+    preciseArgs.Text(Orv::U8String("高精度"))
+        .Checked(false)
+        .CheckedEvent(Orv::SCheckBox::CheckedDelegate(
+            this, [](UIScaleWindow* self, bool checked) { self->onHighPrecisionChanged(checked); }));
     StyleOf<Orv::SWidget_Style>(preciseArgs).HAlign(Orv::EHAlign::Center, true).Margin(Orv::SRectF(4.0f), true);
     m_high_precision = Make<Orv::SCheckBox>(preciseArgs);
     Orv::SStackBox::ConstructArgs multipleArgsPanel = Orv::SVerticalBox::MakeConstructArgs();
@@ -171,11 +172,8 @@ void UIScaleWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SButton::ConstructArgs okArgs = Orv::SButton::MakeConstructArgs();
     okArgs.Text(Orv::U8String("确定"));
-    okArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr) {
-            self->applyScale();
-        }
-    }));
+    okArgs.MouseClick(
+        Orv::SButton::ClickDelegate(this, [](UIScaleWindow* self, const Orv::SPointerEvent&) { self->applyScale(); }));
     StyleOf<Orv::SWidget_Style>(okArgs)
         .Width(100.0f, true)
         .HAlign(Orv::EHAlign::Center, true)

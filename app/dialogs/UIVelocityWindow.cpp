@@ -94,16 +94,11 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         m_parent = own->parentWindow;
     }
     const Remembered& remembered = GetRemembered();
-    const Orv::SWidgetRef<UIVelocityWindow> self(this);
-
     Orv::SComboBox::ConstructArgs modeArgs = Orv::SComboBox::MakeConstructArgs();
     modeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String("固定值"), Orv::U8String("0"), false));
     modeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String("范围内随机"), Orv::U8String("1"), false));
-    modeArgs.m_selected = Orv::SComboBox::SelectedDelegate([self](unsigned int item) {
-        if (self.get() != nullptr) {
-            self->onModeChosen(item);
-        }
-    });
+    modeArgs.m_selected = Orv::SComboBox::SelectedDelegate(
+        this, [](UIVelocityWindow* self, unsigned int item) { self->onModeChosen(item); });
     m_mode_box = Make<Orv::SComboBox>(modeArgs);
     Orv::SStackBox::ConstructArgs modeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(modeRow).HAlign(Orv::EHAlign::Center, true);
@@ -125,11 +120,8 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SButton::ConstructArgs okArgs = Orv::SButton::MakeConstructArgs();
     okArgs.Text(Orv::U8String("确定"));
     okArgs.focusable = true;
-    okArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr) {
-            self->applyVelocity();
-        }
-    }));
+    okArgs.MouseClick(Orv::SButton::ClickDelegate(
+        this, [](UIVelocityWindow* self, const Orv::SPointerEvent&) { self->applyVelocity(); }));
     StyleOf<Orv::SButton_Style>(okArgs)
         .Border(Orv::SRectF(1.0f), true)
         .BorderColor(Orv::SColorF(0.35f, 0.54f, 0.73f), true)

@@ -1,6 +1,7 @@
 #include "app/dialogs/UIVirtualCrankWindow.h"
 
 #include "app/services/AppHost.h"
+#include "app/services/OpenWindows.h"
 #include "app/ui/WindowLook.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SBrush.h"
@@ -32,12 +33,6 @@ ORV_REFLECT_FIELDS(UIVirtualCrankWindow) {}
 
 namespace {
 
-// The crank window the help menu opened last; one for the whole program.
-Orv::SWidgetRef<UIVirtualCrankWindow>& OpenedWindow() {
-    static Orv::SWidgetRef<UIVirtualCrankWindow> opened;
-    return opened;
-}
-
 Orv::SVec2 Normalized(Orv::SVec2 v) {
     return v.normalize(1e-8f);
 }
@@ -66,10 +61,8 @@ Orv::SAbstractConstructArgs* UIVirtualCrankWindow::newConstructArgs() {
 }
 
 UIVirtualCrankWindow* UIVirtualCrankWindow::Open(Orv::SAbstractWindow* mainWindow) {
-    Orv::SWidgetRef<UIVirtualCrankWindow>& opened = OpenedWindow();
-    if (UIVirtualCrankWindow* old = opened.get(); old != nullptr && !old->isDestroyed()) {
-        old->destroyAll(false);
-    }
+    // One for the whole program: opening it again replaces the one open.
+    OpenWindows::Close("UIVirtualCrankWindow");
     Orv::SClass* windowClass = Orv::SClassFactory::GetClass("UIVirtualCrankWindow");
     auto* window = windowClass != nullptr ? dynamic_cast<UIVirtualCrankWindow*>(windowClass->newInstance()) : nullptr;
     if (window == nullptr) {
@@ -82,13 +75,13 @@ UIVirtualCrankWindow* UIVirtualCrankWindow::Open(Orv::SAbstractWindow* mainWindo
     }
     window->construct(args);
     delete args;
-    opened = window;
+    OpenWindows::Set("UIVirtualCrankWindow", window);
     window->show(Orv::EWindowShowMode::Normal);
     return window;
 }
 
 UIVirtualCrankWindow* UIVirtualCrankWindow::GetOpened() {
-    return OpenedWindow().get();
+    return OpenWindows::Get<UIVirtualCrankWindow>("UIVirtualCrankWindow");
 }
 
 float UIVirtualCrankWindow::CrankDelta(float crankSpeed, int32_t projectScale, float dt) {
@@ -185,7 +178,8 @@ void UIVirtualCrankWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(buttonArgs.getState(Orv::U8String("hover")))) {
         hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.2f), true);
     }
-    buttonArgs.MouseClick([this](const Orv::SPointerEvent&) { destroyAll(false); });
+    buttonArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
+        this, [](UIVirtualCrankWindow* window, const Orv::SPointerEvent&) { window->destroyAll(false); }));
     buttonArgs[Orv::ControlParts::Make<Orv::SSvgIcon>(iconArgs)];
     m_close_button = Orv::ControlParts::Make<Orv::SButtonBox>(buttonArgs);
     addWidget(m_close_button);

@@ -696,19 +696,17 @@ void UIMidiPanel::updateIssueIndicator() {
             if (application == nullptr) {
                 return;
             }
-            const Orv::SWidgetRef<UIMidiPanel> alive(panel);
+            // The answer ignores the issue in the open project even when the panel has gone meanwhile.
+            const Orv::SDelegate<void()> refresh(panel, &UIMidiPanel::updateIssueIndicator);
             application->showMessage(Orv::U8String("说明"), copy.description, 0, 6, 1,
-                                     MessageDelegate([alive, copy](int result) {
+                                     MessageDelegate([refresh, copy](int result) {
                                          if (result != 0) {
                                              return;
                                          }
                                          if (Project* open = AppHost::Get().getProject()) {
                                              open->addIgnoreIssue(copy.id);
                                          }
-                                         UIMidiPanel* still = alive.get();
-                                         if (still != nullptr && !still->isDestroyed()) {
-                                             still->updateIssueIndicator();
-                                         }
+                                         refresh();
                                      }));
         }));
         Orv::SLabel* title = UiParts::MakeLabel(issue.caption, IssueLabelLook());

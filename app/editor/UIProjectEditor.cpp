@@ -98,22 +98,14 @@ void UIProjectEditor::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 void UIProjectEditor::listenToProject(Project& project) {
-    // The callbacks outlive this editor's panels (the project stays when the editor goes): they hold weak
-    // references, and the editor takes them back when it is destroyed.
-    const Orv::SWidgetRef<UITrackPanel> tracks(m_track_panel);
-    const Orv::SWidgetRef<UIChannelPanel> channels(m_channel_panel);
-    project.setTracksChangedCallBack([tracks]() {
-        if (UITrackPanel* panel = Alive(tracks)) {
-            panel->rebuildTracks();
-        }
-    });
-    project.setChannelsChangedCallBack([tracks, channels]() {
-        if (UIChannelPanel* panel = Alive(channels)) {
-            panel->refresh();
-        }
-        if (UITrackPanel* panel = Alive(tracks)) {
-            panel->rebuildTracks();
-        }
+    // The callbacks outlive this editor's panels (the project stays when the editor goes): each is bound to
+    // its panel and does nothing once that is gone, and the editor takes them back when it is destroyed.
+    const Orv::SDelegate<void()> rebuildTracks(m_track_panel, &UITrackPanel::rebuildTracks);
+    const Orv::SDelegate<void()> refreshChannels(m_channel_panel, &UIChannelPanel::refresh);
+    project.setTracksChangedCallBack(rebuildTracks);
+    project.setChannelsChangedCallBack([refreshChannels, rebuildTracks]() {
+        refreshChannels();
+        rebuildTracks();
     });
     m_listened_project = &project;
     ListeningEditor = this;

@@ -534,15 +534,15 @@ void UIDrawingGeneratorPanel::saveOutput() {
         DialogParts::ShowMessage(Orv::U8String("错误"), text, 2, 0, MessageDelegate(), nullptr);
         return;
     }
-    const Orv::SWidgetRef<UIDrawingGeneratorPanel> self(this);
+    // The file is revealed also when the panel has gone before the answer.
+    const Orv::SDelegate<void(const Orv::U8String&)> reveal(this, &UIDrawingGeneratorPanel::revealFile);
     DialogParts::ShowMessage(Orv::U8String("提示"), Orv::U8String("保存成功！\n要打开文件所在位置吗？"), 0, 2,
-                             MessageDelegate([self, path](int button) {
+                             MessageDelegate([reveal, path](int button) {
                                  if (button != 0) {
                                      return;
                                  }
-                                 UIDrawingGeneratorPanel* panel = self.get();
-                                 if (panel != nullptr && !panel->isDestroyed()) {
-                                     panel->revealFile(path);
+                                 if (reveal.isBound()) {
+                                     reveal(path);
                                  } else {
                                      RevealFile::Reveal(std::string(path.data()));
                                  }

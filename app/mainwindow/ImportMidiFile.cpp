@@ -19,7 +19,6 @@ Orv::SException RunMidiImport(Editor& editor, const Orv::U8String& path) {
 }
 
 void ImportMidiFile(Orv::SWidget* caller, const Orv::U8String& path) {
-    static Orv::SWidgetRef<UIMidiImportWindow> open;
     ProgramHost* application = ProgramHost::Get();
     if (application == nullptr || application->getEditor() == nullptr) {
         return;
@@ -34,7 +33,7 @@ void ImportMidiFile(Orv::SWidget* caller, const Orv::U8String& path) {
     // The options are chosen in the window; it imports and reports.
     UIMidiImportWindow::ConstructArgs args = UIMidiImportWindow::MakeConstructArgs();
     args.midiPath = file;
-    DialogParts::OpenModalDialog(open, "UIMidiImportWindow", args, caller, Orv::SVec2(450.0f, 300.0f));
+    DialogParts::OpenModalDialog<UIMidiImportWindow>("UIMidiImportWindow", args, caller, Orv::SVec2(450.0f, 300.0f));
 }
 
 } // namespace Qvk

@@ -59,7 +59,7 @@ void UIMainWindow::SaveNotice::show(const Action& action) {
                                             : Orv::U8String("是否保存更改到 ") +
                                                   Util::ExtractFileNameFromPath(path, true) + Orv::U8String("?");
     application->showMessage(Orv::U8String(NoticeTitle), text, 1, 5, 0,
-                             AnswerTo(&m_window, [](UIMainWindow* owner, int button) {
+                             MessageDelegate(&m_window, [](UIMainWindow* owner, int button) {
                                  SaveNotice& notice = owner->getSaveNotice();
                                  if (button == 0) {
                                      // A cancelled save dialog or a failed write keeps the project.

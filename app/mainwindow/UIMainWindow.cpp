@@ -134,13 +134,8 @@ Orv::SStyle* UIMainWindow::newStyle(Orv::SStyle* source) {
 void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
     if (Editor* editor = AppHost::Get().getEditor()) {
-        const Orv::SWidgetRef<UIMainWindow> self(this);
-        editor->setProjectChangedCallBack([self](Project*) {
-            UIMainWindow* window = self.get();
-            if (window != nullptr && !window->isDestroyed()) {
-                window->onProjectChanged();
-            }
-        });
+        editor->setProjectChangedCallBack(
+            Orv::SDelegate<void(Project*)>(this, [](UIMainWindow* window, Project*) { window->onProjectChanged(); }));
     }
     listenToRecordings();
 

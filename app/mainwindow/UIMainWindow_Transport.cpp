@@ -526,9 +526,10 @@ void UIMainWindow::listenToRecordings() {
     if (player == nullptr) {
         return;
     }
-    const Orv::SWidgetRef<UIMainWindow> self(this);
-    player->setConfirmRecordingCallBack([self](Orv::SArray<Track::RawNoteData>& notes) {
-        UIMainWindow* window = self.get();
+    // The recorded notes go into the project even when the window has gone meanwhile.
+    const Orv::SDelegate<void()> repaint(this,
+                                         [](UIMainWindow* window) { window->invalidate(Orv::EInvalidFlag::Paint); });
+    player->setConfirmRecordingCallBack([repaint](Orv::SArray<Track::RawNoteData>& notes) {
         Editor* editor = AppHost::Get().getEditor();
         if (editor == nullptr || editor->getProject() == nullptr) {
             return;
@@ -536,9 +537,7 @@ void UIMainWindow::listenToRecordings() {
         if (Track* track = editor->getEditTrack(); track != nullptr && !notes.empty()) {
             editor->executeCommand(CMD_NewNote(track, notes), true);
         }
-        if (window != nullptr && !window->isDestroyed()) {
-            window->invalidate(Orv::EInvalidFlag::Paint);
-        }
+        repaint();
     });
 }
 

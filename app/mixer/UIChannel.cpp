@@ -123,12 +123,7 @@ void UIChannel::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (m_channel != nullptr) {
         // The channel outlives its strips (the undo history holds a deleted one): the callback reaches the
         // strip only while it is alive and not yet destroyed.
-        m_channel->setConfigChangedCallBack([strip = Orv::SWidgetRef<UIChannel>(this)] {
-            UIChannel* alive = strip.get();
-            if (alive != nullptr && !alive->isDestroyed()) {
-                alive->updateFromChannel();
-            }
-        });
+        m_channel->setConfigChangedCallBack(Orv::SDelegate<void()>(this, &UIChannel::updateFromChannel));
     }
     buildTree();
     updateFromChannel();

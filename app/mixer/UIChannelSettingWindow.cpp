@@ -151,7 +151,7 @@ void UIChannelSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         // Only a channel of the open project is taken; otherwise the window stays empty and closes.
         if (own->channel != nullptr && project != nullptr &&
             project->getChannel(own->channel->getId()) == own->channel) {
-            m_project = project;
+            m_project_identity = project->getIdentity();
             m_channel = own->channel;
             m_channel_id = own->channel->getId();
         }
@@ -160,8 +160,8 @@ void UIChannelSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (channel == nullptr) {
         return;
     }
-    const bool fixedInstrument = FixedInstrumentOf(m_project) != nullptr;
-    const bool guarded = channel->getTranspose() == 0 && IsPresetProject(m_project);
+    const bool fixedInstrument = FixedInstrumentOf(AppHost::Get().getProject()) != nullptr;
+    const bool guarded = channel->getTranspose() == 0 && IsPresetProject(AppHost::Get().getProject());
 
     Orv::SBox::ConstructArgs fillerArgs = Orv::SBox::MakeConstructArgs();
     StyleOf<Orv::SBox_Style>(fillerArgs).Fill(true, false);
@@ -185,25 +185,17 @@ void UIChannelSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 Orv::SWidget* UIChannelSettingWindow::buildKnobRow() {
-    const Orv::SWidgetRef<UIChannelSettingWindow> self(this);
-    m_volume_knob = MakeKnob(1.0f, VolumeMaximum, UIKnob::ValueChangedDelegate([self](float value) {
-                                 if (self.get() != nullptr) {
-                                     self->onVolumeChanged(value);
-                                 }
-                             }),
-                             Orv::SControlWidget::PointerDelegate([self](const Orv::SPointerEvent&) {
-                                 if (self.get() != nullptr) {
-                                     self->onVolumeReleased();
-                                 }
-                             }));
-    m_pan_knob = MakeKnob(0.5f, 1.0f, UIKnob::ValueChangedDelegate([self](float value) {
-                              if (self.get() == nullptr) {
-                                  return;
-                              }
-                              if (Channel* channel = self->getChannel()) {
-                                  channel->setPan(value);
-                              }
-                          }),
+    m_volume_knob = MakeKnob(
+        1.0f, VolumeMaximum, UIKnob::ValueChangedDelegate(this, &UIChannelSettingWindow::onVolumeChanged),
+        Orv::SControlWidget::PointerDelegate(
+            this, [](UIChannelSettingWindow* window, const Orv::SPointerEvent&) { window->onVolumeReleased(); }));
+    m_pan_knob = MakeKnob(0.5f, 1.0f,
+                          UIKnob::ValueChangedDelegate(this,
+                                                       [](UIChannelSettingWindow* window, float value) {
+                                                           if (Channel* channel = window->getChannel()) {
+                                                               channel->setPan(value);
+                                                           }
+                                                       }),
                           Orv::SControlWidget::PointerDelegate());
 
     Orv::SStackBox::ConstructArgs knobsArgs = Orv::SHorizontalBox::MakeConstructArgs();
@@ -222,7 +214,6 @@ Orv::SWidget* UIChannelSettingWindow::buildKnobRow() {
 }
 
 Orv::SWidget* UIChannelSettingWindow::buildTimbreRow() {
-    const Orv::SWidgetRef<UIChannelSettingWindow> self(this);
     Orv::SButton::ConstructArgs timbreArgs = Orv::SButton::MakeConstructArgs();
     const Orv::SColorF grey(0.15f, 0.15f, 0.15f);
     StyleOf<Orv::SButton_Style>(timbreArgs)
@@ -234,42 +225,36 @@ Orv::SWidget* UIChannelSettingWindow::buildTimbreRow() {
             style->BackgroundColor(grey, true);
         }
     }
-    timbreArgs.mouseDown = Orv::SControlWidget::PointerDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr) {
-            self->openTimbreChooser();
-        }
-    });
+    timbreArgs.mouseDown = Orv::SControlWidget::PointerDelegate(
+        this, [](UIChannelSettingWindow* window, const Orv::SPointerEvent&) { window->openTimbreChooser(); });
     m_timbre_button = Make<Orv::SButton>(timbreArgs);
 
     Orv::SButton::ConstructArgs resetArgs = Orv::SButton::MakeConstructArgs();
     resetArgs.Text(Orv::U8String("重置为默认"));
     StyleOf<Orv::SButton_Style>(resetArgs).Margin(Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), false);
-    resetArgs.MouseClick(Orv::SButton::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() == nullptr) {
-            return;
-        }
-        // An empty timbre: the channel follows the instrument's.
-        if (Channel* channel = self->getChannel()) {
-            channel->setTimbre(Timbre());
-        }
-    }));
+    resetArgs.MouseClick(
+        Orv::SButton::ClickDelegate(this, [](UIChannelSettingWindow* window, const Orv::SPointerEvent&) {
+            // An empty timbre: the channel follows the instrument's.
+            if (Channel* channel = window->getChannel()) {
+                channel->setTimbre(Timbre());
+            }
+        }));
     m_reset_timbre_button = Make<Orv::SButton>(resetArgs);
     return MakeRow({UiParts::MakeLabel("音色:", {.margin = Orv::SRectF(0.0f), .vAlign = Orv::EVAlign::Center}),
                     m_timbre_button, m_reset_timbre_button});
 }
 
 Orv::SWidget* UIChannelSettingWindow::buildTriggerModeRow(const Channel&) {
-    const Orv::SWidgetRef<UIChannelSettingWindow> self(this);
     Orv::SComboBox::ConstructArgs modeArgs = Orv::SComboBox::MakeConstructArgs();
     const char* const names[] = {"继承", "Pizzicato", "Sustain"};
     for (int id = 0; id < 3; ++id) {
         modeArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String(names[id]), Orv::U8String::FromInt32(id), false));
     }
-    modeArgs.m_selected = Orv::SComboBox::SelectedDelegate([self](unsigned int id) {
-        if (self.get() == nullptr || id > 2) {
+    modeArgs.m_selected = Orv::SComboBox::SelectedDelegate(this, [](UIChannelSettingWindow* window, unsigned int id) {
+        if (id > 2) {
             return;
         }
-        if (Channel* channel = self->getChannel()) {
+        if (Channel* channel = window->getChannel()) {
             const PlayerLock lock(AppHost::Get().getPlayer());
             channel->setNoteTriggerMode(static_cast<ENoteTriggerMode>(id));
         }
@@ -280,14 +265,9 @@ Orv::SWidget* UIChannelSettingWindow::buildTriggerModeRow(const Channel&) {
 }
 
 Orv::SWidget* UIChannelSettingWindow::buildGenerationRow(const Channel& channel) {
-    const Orv::SWidgetRef<UIChannelSettingWindow> self(this);
     Orv::SCheckBox::ConstructArgs boxArgs = Orv::SCheckBox::MakeConstructArgs();
     boxArgs.Text(Orv::U8String()).Checked(channel.isParticipateGenerate());
-    boxArgs.CheckedEvent(Orv::SCheckBox::CheckedDelegate([self](bool checked) {
-        if (self.get() != nullptr) {
-            self->onGenerationChanged(checked);
-        }
-    }));
+    boxArgs.CheckedEvent(Orv::SCheckBox::CheckedDelegate(this, &UIChannelSettingWindow::onGenerationChanged));
     StyleOf<Orv::SWidget_Style>(boxArgs).VAlign(Orv::EVAlign::Center, false);
     m_generation_box = Make<Orv::SCheckBox>(boxArgs);
     return MakeRow({UiParts::MakeLabel("参与图纸生成：", {.margin = Orv::SRectF(0.0f), .vAlign = Orv::EVAlign::Center}),
@@ -295,7 +275,6 @@ Orv::SWidget* UIChannelSettingWindow::buildGenerationRow(const Channel& channel)
 }
 
 Orv::SWidget* UIChannelSettingWindow::buildRangePanel(const Channel& channel, bool fixedInstrument, bool guarded) {
-    const Orv::SWidgetRef<UIChannelSettingWindow> self(this);
     const bool inherit = channel.isInheritRange();
 
     // Header: "音域：", the hint, "继承", "移调：" and the transpose box under its guard.
@@ -311,11 +290,7 @@ Orv::SWidget* UIChannelSettingWindow::buildRangePanel(const Channel& channel, bo
 
     Orv::SCheckBox::ConstructArgs inheritArgs = Orv::SCheckBox::MakeConstructArgs();
     inheritArgs.Text(Orv::U8String("继承")).Checked(inherit);
-    inheritArgs.CheckedEvent(Orv::SCheckBox::CheckedDelegate([self](bool checked) {
-        if (self.get() != nullptr) {
-            self->onInheritBoxChanged(checked);
-        }
-    }));
+    inheritArgs.CheckedEvent(Orv::SCheckBox::CheckedDelegate(this, &UIChannelSettingWindow::onInheritBoxChanged));
     StyleOf<Orv::SWidget_Style>(inheritArgs)
         .Margin(Orv::SRectF(0.0f, 0.0f, 4.0f, 0.0f), false)
         .VAlign(Orv::EVAlign::Center, false)
@@ -326,11 +301,7 @@ Orv::SWidget* UIChannelSettingWindow::buildRangePanel(const Channel& channel, bo
     transposeArgs.m_minimum_value = -128;
     transposeArgs.m_maximum_value = 128;
     transposeArgs.m_single_step = 1;
-    transposeArgs.ValueChanged(Orv::SSpinBox::ValueChangedDelegate([self](int32_t value) {
-        if (self.get() != nullptr) {
-            self->onTransposeChanged(value);
-        }
-    }));
+    transposeArgs.ValueChanged(Orv::SSpinBox::ValueChangedDelegate(this, &UIChannelSettingWindow::onTransposeChanged));
     StyleOf<Orv::SWidget_Style>(transposeArgs).HAlign(Orv::EHAlign::Center, false);
     m_transpose_box = Make<Orv::SSpinBox>(transposeArgs);
 
@@ -345,11 +316,8 @@ Orv::SWidget* UIChannelSettingWindow::buildRangePanel(const Channel& channel, bo
             style->BackgroundColor(Orv::SColorF(0.0f, 0.0f, 0.0f, 0.1f), true);
         }
     }
-    guardArgs.MouseClick(Orv::SButtonBox::ClickDelegate([self](const Orv::SPointerEvent&) {
-        if (self.get() != nullptr) {
-            self->onTransposeGuardClicked();
-        }
-    }));
+    guardArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
+        this, [](UIChannelSettingWindow* window, const Orv::SPointerEvent&) { window->onTransposeGuardClicked(); }));
     m_transpose_guard = Make<Orv::SButtonBox>(guardArgs);
     Orv::SBox::ConstructArgs transposeCellArgs = Orv::SBox::MakeConstructArgs();
     transposeCellArgs.PushChild(0)[m_transpose_box].PushChild(0)[m_transpose_guard];
@@ -367,16 +335,8 @@ Orv::SWidget* UIChannelSettingWindow::buildRangePanel(const Channel& channel, bo
     // The keyboard in its horizontal view, with the range sum badge over its top-left corner.
     UIMidiKeyboard::ConstructArgs keyboardArgs = UIMidiKeyboard::MakeConstructArgs();
     keyboardArgs.markMode = inherit ? 0 : 1;
-    keyboardArgs.keyDelegate = UIMidiKeyboard::KeyDelegate([self](int key, float velocity, bool pressed) {
-        if (self.get() != nullptr) {
-            self->onKey(key, velocity, pressed);
-        }
-    });
-    keyboardArgs.markDelegate = UIMidiKeyboard::MarkDelegate([self](int key, int8_t mark) {
-        if (self.get() != nullptr) {
-            self->onMark(key, mark);
-        }
-    });
+    keyboardArgs.keyDelegate = UIMidiKeyboard::KeyDelegate(this, &UIChannelSettingWindow::onKey);
+    keyboardArgs.markDelegate = UIMidiKeyboard::MarkDelegate(this, &UIChannelSettingWindow::onMark);
     StyleOf<Orv::SControlWidget_Style>(keyboardArgs).Width(1200.0f, false).HAlign(Orv::EHAlign::Center, false);
     m_keyboard = Make<UIMidiKeyboard>(keyboardArgs);
     Orv::SBox::ConstructArgs keyboardBoxArgs = Orv::SBox::MakeConstructArgs();
@@ -429,7 +389,7 @@ UIChannel* UIChannelSettingWindow::getChannelUI() const {
 
 Channel* UIChannelSettingWindow::getChannel() const {
     Project* project = AppHost::Get().getProject();
-    if (m_channel == nullptr || project == nullptr || project != m_project) {
+    if (m_channel == nullptr || project == nullptr || project->getIdentity() != m_project_identity) {
         return nullptr;
     }
     return project->getChannel(m_channel_id) == m_channel ? m_channel : nullptr;
@@ -526,7 +486,7 @@ void UIChannelSettingWindow::onGenerationChanged(bool participate) {
         const PlayerLock lock(AppHost::Get().getPlayer());
         channel->setParticipateGenerate(participate);
         // The instrument's issue checks look at the channels that take part.
-        m_project->reorder();
+        AppHost::Get().getProject()->reorder();
     }
     RepaintMainWindow();
 }
@@ -535,15 +495,13 @@ void UIChannelSettingWindow::onInheritBoxChanged(bool checked) {
     if (getChannel() == nullptr) {
         return;
     }
-    if (checked || !IsPresetProject(m_project)) {
+    if (checked || !IsPresetProject(AppHost::Get().getProject())) {
         applyInheritRange(checked);
         return;
     }
-    const Orv::SWidgetRef<UIChannelSettingWindow> self(this);
     // Closing the warning counts as "取消": the box goes back to what the channel does.
-    AskWarning(InheritRangeWarning, MessageDelegate([self](int button) {
-                   UIChannelSettingWindow* window = self.get();
-                   if (window == nullptr || window->isDestroyed() || window->getChannel() == nullptr) {
+    AskWarning(InheritRangeWarning, MessageDelegate(this, [](UIChannelSettingWindow* window, int button) {
+                   if (window->getChannel() == nullptr) {
                        return;
                    }
                    if (button == 0) {
@@ -562,7 +520,7 @@ void UIChannelSettingWindow::applyInheritRange(bool inherit) {
     {
         const PlayerLock lock(AppHost::Get().getPlayer());
         channel->setInheritRange(inherit);
-        if (const FixedInstrument* instrument = FixedInstrumentOf(m_project)) {
+        if (const FixedInstrument* instrument = FixedInstrumentOf(AppHost::Get().getProject())) {
             const int8_t* own = channel->getRange();
             bool untouched = true;
             for (int key = 0; key < 128 && untouched; ++key) {
@@ -579,10 +537,8 @@ void UIChannelSettingWindow::applyInheritRange(bool inherit) {
 }
 
 void UIChannelSettingWindow::onTransposeGuardClicked() {
-    const Orv::SWidgetRef<UIChannelSettingWindow> self(this);
-    AskWarning(TransposeWarning, MessageDelegate([self](int button) {
-                   UIChannelSettingWindow* window = self.get();
-                   if (button == 0 && window != nullptr && !window->isDestroyed()) {
+    AskWarning(TransposeWarning, MessageDelegate(this, [](UIChannelSettingWindow* window, int button) {
+                   if (button == 0) {
                        SetShown(window->m_transpose_guard, false);
                    }
                }));
@@ -632,7 +588,7 @@ void UIChannelSettingWindow::onMark(int key, int8_t mark) {
     {
         const PlayerLock lock(AppHost::Get().getPlayer());
         channel->setRange(range);
-        m_project->reorder();
+        AppHost::Get().getProject()->reorder();
     }
     refreshRangeSum();
     RepaintMainWindow();

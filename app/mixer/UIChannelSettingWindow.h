@@ -112,7 +112,7 @@ private:
     Orv::SSpinBox* m_transpose_box = nullptr; // widgets: owned by the widget tree
     UIMidiKeyboard* m_keyboard = nullptr;
     Orv::SWidgetRef<UIChannel> m_channel_ui;
-    Project* m_project = nullptr; // only compared with the open project, never followed on its own
+    uint64_t m_project_identity = 0; // the identity of the channel's project; 0 for none
     uint32_t m_channel_id = 0xFFFFFFFFu;
     Channel* m_channel = nullptr; // only used after getChannel found it in the open project
     Orv::SScrollBox* m_keyboard_view = nullptr;

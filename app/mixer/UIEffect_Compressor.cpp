@@ -126,107 +126,121 @@ void UIEffect_Compressor::onConstruct(Orv::SAbstractConstructArgs* args) {
     const float releaseMs = compressor->getReleaseSec() * 1000.0f;
     const float gain = compressor->getMakeupGain();
 
-    m_threshold_slider = MakeFader(threshold, compressor, false, [this, compressor](float v) {
-        writeEffect([&] {
-            compressor->setThreshold(v);
-            m_threshold_box->setValue(v);
-        });
-    });
-    m_threshold_box = MakeDoubleBox(threshold, -120.0, 12.0, true, "dB", [this, compressor](double v) {
-        if (SameAsTwin(v, m_threshold_slider->getValue(), 132.0)) {
-            return;
-        }
-        writeEffect([&] {
-            compressor->setThreshold(static_cast<float>(v));
-            m_threshold_slider->setValue(static_cast<float>(v));
-        });
-    });
+    m_threshold_slider = MakeFader(threshold, compressor, false,
+                                   Orv::SDelegate<void(float)>(this, [compressor](UIEffect_Compressor* self, float v) {
+                                       self->writeEffect([&] {
+                                           compressor->setThreshold(v);
+                                           self->m_threshold_box->setValue(v);
+                                       });
+                                   }));
+    m_threshold_box =
+        MakeDoubleBox(threshold, -120.0, 12.0, true, "dB",
+                      Orv::SDelegate<void(double)>(this, [compressor](UIEffect_Compressor* self, double v) {
+                          if (SameAsTwin(v, self->m_threshold_slider->getValue(), 132.0)) {
+                              return;
+                          }
+                          self->writeEffect([&] {
+                              compressor->setThreshold(static_cast<float>(v));
+                              self->m_threshold_slider->setValue(static_cast<float>(v));
+                          });
+                      }));
 
-    m_ratio_knob =
-        MakeKnob(RatioKnobPosition(ratio), 0.0f, 1.0f, RatioKnobPosition(10.0f), [this, compressor](float v) {
-            const float r = RatioFromKnob(v);
-            writeEffect([&] {
-                m_ratio_box->setValue(r);
-                compressor->setRatio(r);
-            });
-        });
-    m_ratio_box = MakeDoubleBox(ratio, 1.0, 30.0, false, " : 1", [this, compressor](double v) {
-        if (SameAsTwin(v, RatioFromKnob(m_ratio_knob->getNormalizedValue()), RatioSpan)) {
-            return;
-        }
-        writeEffect([&] {
-            compressor->setRatio(static_cast<float>(v));
-            m_ratio_knob->setNormalizedValue(RatioKnobPosition(static_cast<float>(v)));
-        });
-    });
+    m_ratio_knob = MakeKnob(RatioKnobPosition(ratio), 0.0f, 1.0f, RatioKnobPosition(10.0f),
+                            Orv::SDelegate<void(float)>(this, [compressor](UIEffect_Compressor* self, float v) {
+                                const float r = RatioFromKnob(v);
+                                self->writeEffect([&] {
+                                    self->m_ratio_box->setValue(r);
+                                    compressor->setRatio(r);
+                                });
+                            }));
+    m_ratio_box =
+        MakeDoubleBox(ratio, 1.0, 30.0, false, " : 1",
+                      Orv::SDelegate<void(double)>(this, [compressor](UIEffect_Compressor* self, double v) {
+                          if (SameAsTwin(v, RatioFromKnob(self->m_ratio_knob->getNormalizedValue()), RatioSpan)) {
+                              return;
+                          }
+                          self->writeEffect([&] {
+                              compressor->setRatio(static_cast<float>(v));
+                              self->m_ratio_knob->setNormalizedValue(RatioKnobPosition(static_cast<float>(v)));
+                          });
+                      }));
 
-    m_attack_knob = MakeKnob(attackMs, 1.0f, AttackMaximum, 10.0f, [this, compressor](float v) {
-        writeEffect([&] {
-            m_attack_box->setValue(static_cast<int32_t>(v));
-            compressor->setAttackSec(v / 1000.0f);
-        });
-    });
-    m_attack_box = MakeIntBox(
-        static_cast<int32_t>(attackMs), 1, static_cast<int32_t>(AttackMaximum), " ms", [this, compressor](int32_t v) {
-            if (SameAsTwin(v, m_attack_knob->getValue(), AttackMaximum)) {
-                return;
-            }
-            writeEffect([&] {
-                compressor->setAttackSec(static_cast<float>(v) / 1000.0f);
-                m_attack_knob->setNormalizedValue(KnobPosition(static_cast<float>(v), 1.0f, AttackMaximum));
-            });
-        });
+    m_attack_knob = MakeKnob(attackMs, 1.0f, AttackMaximum, 10.0f,
+                             Orv::SDelegate<void(float)>(this, [compressor](UIEffect_Compressor* self, float v) {
+                                 self->writeEffect([&] {
+                                     self->m_attack_box->setValue(static_cast<int32_t>(v));
+                                     compressor->setAttackSec(v / 1000.0f);
+                                 });
+                             }));
+    m_attack_box = MakeIntBox(static_cast<int32_t>(attackMs), 1, static_cast<int32_t>(AttackMaximum), " ms",
+                              Orv::SDelegate<void(int32_t)>(this, [compressor](UIEffect_Compressor* self, int32_t v) {
+                                  if (SameAsTwin(v, self->m_attack_knob->getValue(), AttackMaximum)) {
+                                      return;
+                                  }
+                                  self->writeEffect([&] {
+                                      compressor->setAttackSec(static_cast<float>(v) / 1000.0f);
+                                      self->m_attack_knob->setNormalizedValue(
+                                          KnobPosition(static_cast<float>(v), 1.0f, AttackMaximum));
+                                  });
+                              }));
 
-    m_knee_knob = MakeKnob(knee, 1.0f, KneeMaximum, 1.0f, [this, compressor](float v) {
-        writeEffect([&] {
-            m_knee_box->setValue(v);
-            compressor->setKneeWidth(v);
-        });
-    });
-    m_knee_box = MakeDoubleBox(knee, 1.0, KneeMaximum, false, "", [this, compressor](double v) {
-        if (SameAsTwin(v, m_knee_knob->getValue(), KneeMaximum)) {
-            return;
-        }
-        writeEffect([&] {
-            compressor->setKneeWidth(static_cast<float>(v));
-            m_knee_knob->setNormalizedValue(KnobPosition(static_cast<float>(v), 1.0f, KneeMaximum));
-        });
-    });
+    m_knee_knob = MakeKnob(knee, 1.0f, KneeMaximum, 1.0f,
+                           Orv::SDelegate<void(float)>(this, [compressor](UIEffect_Compressor* self, float v) {
+                               self->writeEffect([&] {
+                                   self->m_knee_box->setValue(v);
+                                   compressor->setKneeWidth(v);
+                               });
+                           }));
+    m_knee_box = MakeDoubleBox(knee, 1.0, KneeMaximum, false, "",
+                               Orv::SDelegate<void(double)>(this, [compressor](UIEffect_Compressor* self, double v) {
+                                   if (SameAsTwin(v, self->m_knee_knob->getValue(), KneeMaximum)) {
+                                       return;
+                                   }
+                                   self->writeEffect([&] {
+                                       compressor->setKneeWidth(static_cast<float>(v));
+                                       self->m_knee_knob->setNormalizedValue(
+                                           KnobPosition(static_cast<float>(v), 1.0f, KneeMaximum));
+                                   });
+                               }));
 
-    m_release_knob = MakeKnob(releaseMs, 1.0f, ReleaseMaximum, 200.0f, [this, compressor](float v) {
-        writeEffect([&] {
-            m_release_box->setValue(static_cast<int32_t>(v));
-            compressor->setReleaseSec(v / 1000.0f);
-        });
-    });
-    m_release_box = MakeIntBox(
-        static_cast<int32_t>(releaseMs), 1, static_cast<int32_t>(ReleaseMaximum), " ms", [this, compressor](int32_t v) {
-            if (SameAsTwin(v, m_release_knob->getValue(), ReleaseMaximum)) {
-                return;
-            }
-            writeEffect([&] {
-                compressor->setReleaseSec(static_cast<float>(v) / 1000.0f);
-                m_release_knob->setNormalizedValue(KnobPosition(static_cast<float>(v), 1.0f, ReleaseMaximum));
-            });
-        });
+    m_release_knob = MakeKnob(releaseMs, 1.0f, ReleaseMaximum, 200.0f,
+                              Orv::SDelegate<void(float)>(this, [compressor](UIEffect_Compressor* self, float v) {
+                                  self->writeEffect([&] {
+                                      self->m_release_box->setValue(static_cast<int32_t>(v));
+                                      compressor->setReleaseSec(v / 1000.0f);
+                                  });
+                              }));
+    m_release_box = MakeIntBox(static_cast<int32_t>(releaseMs), 1, static_cast<int32_t>(ReleaseMaximum), " ms",
+                               Orv::SDelegate<void(int32_t)>(this, [compressor](UIEffect_Compressor* self, int32_t v) {
+                                   if (SameAsTwin(v, self->m_release_knob->getValue(), ReleaseMaximum)) {
+                                       return;
+                                   }
+                                   self->writeEffect([&] {
+                                       compressor->setReleaseSec(static_cast<float>(v) / 1000.0f);
+                                       self->m_release_knob->setNormalizedValue(
+                                           KnobPosition(static_cast<float>(v), 1.0f, ReleaseMaximum));
+                                   });
+                               }));
 
     // The fader reaches 1.5 * -120 dB at its bottom; held to the box's range, effect and box agree.
-    m_gain_slider = MakeFader(gain / GainShown, compressor, true, [this, compressor](float v) {
-        const float g = std::clamp(v * GainShown, -GainLimit, GainLimit);
-        writeEffect([&] {
-            compressor->setMakeupGain(g);
-            m_gain_box->setValue(g);
-        });
-    });
-    m_gain_box = MakeDoubleBox(gain, -GainLimit, GainLimit, true, "dB", [this, compressor](double v) {
-        if (SameAsTwin(v, m_gain_slider->getValue() * GainShown, 2.0 * GainLimit)) {
-            return;
-        }
-        writeEffect([&] {
-            compressor->setMakeupGain(static_cast<float>(v));
-            m_gain_slider->setValue(static_cast<float>(v) / GainShown);
-        });
-    });
+    m_gain_slider = MakeFader(gain / GainShown, compressor, true,
+                              Orv::SDelegate<void(float)>(this, [compressor](UIEffect_Compressor* self, float v) {
+                                  const float g = std::clamp(v * GainShown, -GainLimit, GainLimit);
+                                  self->writeEffect([&] {
+                                      compressor->setMakeupGain(g);
+                                      self->m_gain_box->setValue(g);
+                                  });
+                              }));
+    m_gain_box = MakeDoubleBox(gain, -GainLimit, GainLimit, true, "dB",
+                               Orv::SDelegate<void(double)>(this, [compressor](UIEffect_Compressor* self, double v) {
+                                   if (SameAsTwin(v, self->m_gain_slider->getValue() * GainShown, 2.0 * GainLimit)) {
+                                       return;
+                                   }
+                                   self->writeEffect([&] {
+                                       compressor->setMakeupGain(static_cast<float>(v));
+                                       self->m_gain_slider->setValue(static_cast<float>(v) / GainShown);
+                                   });
+                               }));
 
     const auto knobColumn = [](Orv::SWidget* top, Orv::SWidget* bottom) {
         Orv::SStackBox::ConstructArgs columnArgs = Orv::SVerticalBox::MakeConstructArgs();

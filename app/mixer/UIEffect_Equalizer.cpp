@@ -87,9 +87,10 @@ void UIEffect_Equalizer::onConstruct(Orv::SAbstractConstructArgs* args) {
         sliderArgs.defaultValue = 0.5f; // the mark: 0 dB
         // A gain beyond +-20 dB shows beyond the ends rather than being clamped.
         sliderArgs.value = PositionOfGain(equalizer->getFreqBandGain(band));
-        sliderArgs.valueChanged = UIVolumeSilder::ValueChangedDelegate([this, equalizer, band](float position) {
-            writeEffect([&] { equalizer->setFreqBandGain(band, GainOfPosition(position)); });
-        });
+        sliderArgs.valueChanged =
+            UIVolumeSilder::ValueChangedDelegate(this, [equalizer, band](UIEffect_Equalizer* self, float position) {
+                self->writeEffect([&] { equalizer->setFreqBandGain(band, GainOfPosition(position)); });
+            });
         StyleOf<Orv::SControlWidget_Style>(sliderArgs)
             .Width(14.0f, false)
             .Margin(Orv::SRectF(5.0f, 0.0f, 0.0f, 0.0f), false)

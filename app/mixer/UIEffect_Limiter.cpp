@@ -84,38 +84,41 @@ void UIEffect_Limiter::onConstruct(Orv::SAbstractConstructArgs* args) {
     const float ceiling = limiter->getCeiling();
     const float releaseMs = limiter->getReleaseSec() * 1000.0f;
 
-    m_threshold_slider = MakeFader(
-        threshold, &limiter->getInputPeakLeft(), &limiter->getInputPeakRight(),
-        [this](float v) { onThresholdSlider(v); },
-        Orv::SControlWidget::PointerDelegate([this](const Orv::SPointerEvent&) { onThresholdReleased(); }));
-    m_threshold_box = MakeDoubleBox(threshold, DecibelFloor, 0.0, true, "dB", [this](double v) { onThresholdBox(v); });
+    m_threshold_slider =
+        MakeFader(threshold, &limiter->getInputPeakLeft(), &limiter->getInputPeakRight(),
+                  Orv::SDelegate<void(float)>(this, &UIEffect_Limiter::onThresholdSlider),
+                  Orv::SControlWidget::PointerDelegate(
+                      this, [](UIEffect_Limiter* self, const Orv::SPointerEvent&) { self->onThresholdReleased(); }));
+    m_threshold_box = MakeDoubleBox(threshold, DecibelFloor, 0.0, true, "dB",
+                                    Orv::SDelegate<void(double)>(this, &UIEffect_Limiter::onThresholdBox));
 
-    m_ceiling_slider =
-        MakeFader(ceiling, &limiter->getOutputPeakLeft(), &limiter->getOutputPeakRight(), [this, limiter](float v) {
-            writeEffect([&] {
-                limiter->setCeiling(v);
-                m_ceiling_box->setValue(v);
-            });
-        });
-    m_ceiling_box = MakeDoubleBox(ceiling, DecibelFloor, 0.0, true, "dB", [this, limiter](double v) {
-        if (SameAsTwin(v, m_ceiling_slider->getValue(), -DecibelFloor)) {
-            return;
-        }
-        writeEffect([&] {
-            limiter->setCeiling(static_cast<float>(v));
-            m_ceiling_slider->setValue(static_cast<float>(v));
-        });
-    });
+    m_ceiling_slider = MakeFader(ceiling, &limiter->getOutputPeakLeft(), &limiter->getOutputPeakRight(),
+                                 Orv::SDelegate<void(float)>(this, [limiter](UIEffect_Limiter* self, float v) {
+                                     self->writeEffect([&] {
+                                         limiter->setCeiling(v);
+                                         self->m_ceiling_box->setValue(v);
+                                     });
+                                 }));
+    m_ceiling_box = MakeDoubleBox(ceiling, DecibelFloor, 0.0, true, "dB",
+                                  Orv::SDelegate<void(double)>(this, [limiter](UIEffect_Limiter* self, double v) {
+                                      if (SameAsTwin(v, self->m_ceiling_slider->getValue(), -DecibelFloor)) {
+                                          return;
+                                      }
+                                      self->writeEffect([&] {
+                                          limiter->setCeiling(static_cast<float>(v));
+                                          self->m_ceiling_slider->setValue(static_cast<float>(v));
+                                      });
+                                  }));
 
     UIVolumeSilder::ConstructArgs releaseArgs = UIVolumeSilder::MakeConstructArgs();
     releaseArgs.minimum = 1.0f;
     releaseArgs.maximum = ReleaseMaximumMs;
     releaseArgs.defaultValue = 500.0f; // the mark
     releaseArgs.value = releaseMs;
-    releaseArgs.valueChanged = UIVolumeSilder::ValueChangedDelegate([this, limiter](float v) {
-        writeEffect([&] {
+    releaseArgs.valueChanged = UIVolumeSilder::ValueChangedDelegate(this, [limiter](UIEffect_Limiter* self, float v) {
+        self->writeEffect([&] {
             limiter->setReleaseSec(v / 1000.0f);
-            m_release_box->setValue(static_cast<int32_t>(v));
+            self->m_release_box->setValue(static_cast<int32_t>(v));
         });
     });
     StyleOf<Orv::SControlWidget_Style>(releaseArgs)
@@ -124,15 +127,15 @@ void UIEffect_Limiter::onConstruct(Orv::SAbstractConstructArgs* args) {
         .HAlign(Orv::EHAlign::Center, false);
     m_release_slider = Make<UIVolumeSilder>(releaseArgs);
     m_release_box = MakeIntBox(static_cast<int32_t>(releaseMs), 1, static_cast<int32_t>(ReleaseMaximumMs), " ms",
-                               [this, limiter](int32_t v) {
-                                   if (SameAsTwin(v, m_release_slider->getValue(), ReleaseMaximumMs)) {
+                               Orv::SDelegate<void(int32_t)>(this, [limiter](UIEffect_Limiter* self, int32_t v) {
+                                   if (SameAsTwin(v, self->m_release_slider->getValue(), ReleaseMaximumMs)) {
                                        return;
                                    }
-                                   writeEffect([&] {
+                                   self->writeEffect([&] {
                                        limiter->setReleaseSec(static_cast<float>(v) / 1000.0f);
-                                       m_release_slider->setValue(static_cast<float>(v));
+                                       self->m_release_slider->setValue(static_cast<float>(v));
                                    });
-                               });
+                               }));
 
     Orv::SStackBox::ConstructArgs rootArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(rootArgs).Fill(true, false).Margin(Orv::SRectF(10.0f, 4.0f, 10.0f, 4.0f), false);

@@ -79,18 +79,29 @@ void UIEffect_Reverb::onConstruct(Orv::SAbstractConstructArgs* args) {
         return;
     }
     m_width_knob = MakeKnob(reverb->getWidth(), 1.0f, 25.0f,
-                            [this, reverb](float v) { writeEffect([&] { reverb->setWidth(v); }); });
+                            Orv::SDelegate<void(float)>(this, [reverb](UIEffect_Reverb* self, float v) {
+                                self->writeEffect([&] { reverb->setWidth(v); });
+                            }));
     m_damping_knob = MakeKnob(reverb->getDamping(), 0.7f, 25.0f,
-                              [this, reverb](float v) { writeEffect([&] { reverb->setDamping(v); }); });
+                              Orv::SDelegate<void(float)>(this, [reverb](UIEffect_Reverb* self, float v) {
+                                  self->writeEffect([&] { reverb->setDamping(v); });
+                              }));
     m_room_knob = MakeKnob(reverb->getRoomSize(), 0.75f, 25.0f,
-                           [this, reverb](float v) { writeEffect([&] { reverb->setRoomSize(v); }); });
+                           Orv::SDelegate<void(float)>(this, [reverb](UIEffect_Reverb* self, float v) {
+                               self->writeEffect([&] { reverb->setRoomSize(v); });
+                           }));
     m_strength_knob = MakeKnob(reverb->getEffectMix(), 0.2f, 25.0f,
-                               [this, reverb](float v) { writeEffect([&] { reverb->setEffectMix(v); }); });
-    m_high_cut_knob =
-        MakeKnob(std::pow(reverb->getHCut(), HighCutCurve), std::pow(0.5f, HighCutCurve), 18.0f,
-                 [this, reverb](float v) { writeEffect([&] { reverb->setHCut(std::pow(v, 1.0f / HighCutCurve)); }); });
-    m_dry_knob =
-        MakeKnob(reverb->getDry(), 0.5f, 18.0f, [this, reverb](float v) { writeEffect([&] { reverb->setDry(v); }); });
+                               Orv::SDelegate<void(float)>(this, [reverb](UIEffect_Reverb* self, float v) {
+                                   self->writeEffect([&] { reverb->setEffectMix(v); });
+                               }));
+    m_high_cut_knob = MakeKnob(std::pow(reverb->getHCut(), HighCutCurve), std::pow(0.5f, HighCutCurve), 18.0f,
+                               Orv::SDelegate<void(float)>(this, [reverb](UIEffect_Reverb* self, float v) {
+                                   self->writeEffect([&] { reverb->setHCut(std::pow(v, 1.0f / HighCutCurve)); });
+                               }));
+    m_dry_knob = MakeKnob(reverb->getDry(), 0.5f, 18.0f,
+                          Orv::SDelegate<void(float)>(this, [reverb](UIEffect_Reverb* self, float v) {
+                              self->writeEffect([&] { reverb->setDry(v); });
+                          }));
 
     const auto row = [](std::initializer_list<Orv::SWidget*> children, const Orv::SRectF& margin) {
         Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();

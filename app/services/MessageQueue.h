@@ -80,15 +80,4 @@ private:
     MessageQueue* m_previous = nullptr; // the queue that was current before this one
 };
 
-// A result delegate that calls `callable` with `widget` and the button index while the widget lives, and
-// drops the answer once the widget has been destroyed (a window may close before its message is answered).
-template <typename W, typename F> MessageDelegate AnswerTo(W* widget, F&& callable) {
-    return MessageDelegate([target = Orv::SWidgetRef<W>(widget), call = std::forward<F>(callable)](int button) mutable {
-        W* alive = target.get();
-        if (alive != nullptr && !alive->isDestroyed()) {
-            std::invoke(call, alive, button);
-        }
-    });
-}
-
 } // namespace Qvk

@@ -9,6 +9,7 @@
 #include "app/pianoroll/UIMidiView.h"
 #include "app/services/AppResourceManager.h"
 #include "app/services/ClassRegistration.h"
+#include "app/services/OpenWindows.h"
 #include "app/services/QvkColorChart.h"
 #include "app/services/RecentProjects.h"
 #include "app/services/Tutorial.h"
@@ -76,13 +77,6 @@ template <typename Args, typename Fill> Orv::SAbstractWindow* MakeWindowByName(c
     fill(*args);
     window->construct(args);
     return window;
-}
-
-void DestroyWindow(Orv::SWidgetRef<Orv::SAbstractWindow>& ref) {
-    if (Orv::SAbstractWindow* window = ref.get(); window != nullptr && !window->isDestroyed()) {
-        window->destroyAll(false);
-    }
-    ref = nullptr;
 }
 
 // The instrument class named by the preference, or null when there is none of that name.
@@ -373,7 +367,7 @@ void Application::setObsoleted(const Orv::U8String& text) {
 }
 
 void Application::showAppSettingWindow() {
-    DestroyWindow(m_app_setting_window);
+    OpenWindows::Close("UIAppSettingWindow");
     Orv::SAbstractWindow* window = MakeWindowByName<UIAppSettingWindow::ConstructArgs>(
         "UIAppSettingWindow", [&](UIAppSettingWindow::ConstructArgs& args) {
             PlaceDialog(args, getMainWindow(), Orv::SVec2(550.0f, 500.0f));
@@ -381,7 +375,7 @@ void Application::showAppSettingWindow() {
     if (window == nullptr) {
         return;
     }
-    m_app_setting_window = window;
+    OpenWindows::Set("UIAppSettingWindow", window);
     setMonopolyWindow(window);
     window->show(Orv::EWindowShowMode::Normal);
 }
@@ -400,7 +394,7 @@ void Application::showNewProjectWindow() {
 }
 
 void Application::openNewProjectWindow() {
-    DestroyWindow(m_new_project_window);
+    OpenWindows::Close("UINewProjectWindow");
     Orv::SAbstractWindow* window = MakeWindowByName<UINewProjectWindow::ConstructArgs>(
         "UINewProjectWindow", [&](UINewProjectWindow::ConstructArgs& args) {
             PlaceDialog(args, getMainWindow(), Orv::SVec2(600.0f, 400.0f));
@@ -408,13 +402,13 @@ void Application::openNewProjectWindow() {
     if (window == nullptr) {
         return;
     }
-    m_new_project_window = window;
+    OpenWindows::Set("UINewProjectWindow", window);
     setMonopolyWindow(window);
     window->show(Orv::EWindowShowMode::Normal);
 }
 
 void Application::showProjectSettingWindow() {
-    DestroyWindow(m_project_setting_window);
+    OpenWindows::Close("UIProjectSettingWindow");
     // The window edits the open project: without one there is nothing to show.
     if (m_editor == nullptr || m_editor->getProject() == nullptr) {
         return;
@@ -426,24 +420,24 @@ void Application::showProjectSettingWindow() {
     if (window == nullptr) {
         return;
     }
-    m_project_setting_window = window;
+    OpenWindows::Set("UIProjectSettingWindow", window);
     window->show(Orv::EWindowShowMode::Normal);
 }
 
 Orv::SAbstractWindow* Application::getAppSettingWindow() const {
-    return m_app_setting_window.get();
+    return OpenWindows::Get("UIAppSettingWindow");
 }
 
 Orv::SAbstractWindow* Application::getNewProjectWindow() const {
-    return m_new_project_window.get();
+    return OpenWindows::Get("UINewProjectWindow");
 }
 
 Orv::SAbstractWindow* Application::getProjectSettingWindow() const {
-    return m_project_setting_window.get();
+    return OpenWindows::Get("UIProjectSettingWindow");
 }
 
 void Application::closeProjectSettingWindow() {
-    DestroyWindow(m_project_setting_window);
+    OpenWindows::Close("UIProjectSettingWindow");
 }
 
 namespace {

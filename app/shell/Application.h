@@ -208,9 +208,6 @@ private:
     FrameRateSampler m_frame_rate;
     MessageQueue m_messages;
     UsageInfo m_usage_info;
-    Orv::SWidgetRef<Orv::SAbstractWindow> m_app_setting_window;
-    Orv::SWidgetRef<Orv::SAbstractWindow> m_project_setting_window;
-    Orv::SWidgetRef<Orv::SAbstractWindow> m_new_project_window;
     Orv::SWidgetRef<Orv::SAbstractWindow> m_launch_window;
     Orv::SWidgetRef<UIMainWindow> m_main_window;
     std::unique_ptr<QvkColorChart> m_color_chart;

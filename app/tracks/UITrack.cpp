@@ -52,20 +52,6 @@ using Orv::ControlParts::StyleOf;
 const Orv::U8String Hover("hover");
 const Orv::U8String Normal("normal");
 
-// The callbacks a row gives its track. Named, so that a row can tell its own from a newer row's: it
-// reaches the row only while that is alive and not destroyed (a track outlives its rows).
-struct RowCallback {
-    Orv::SWidgetRef<UITrack> row;
-    const UITrack* owner = nullptr;
-
-    void operator()() const {
-        UITrack* alive = row.get();
-        if (alive != nullptr && !alive->isDestroyed()) {
-            alive->refresh();
-        }
-    }
-};
-
 void Execute(Command* command) {
     if (AppHost::Get().getEditor() != nullptr) {
         AppHost::Get().getEditor()->executeCommandPtr(command, true);
@@ -130,7 +116,8 @@ void UITrack::onConstruct(Orv::SAbstractConstructArgs* args) {
     }
     if (m_track != nullptr) {
         m_track_id = m_track->getId();
-        const RowCallback callback{Orv::SWidgetRef<UITrack>(this), this};
+        // A track outlives its rows: the callbacks are bound to this row and do nothing once it is gone.
+        const Orv::SDelegate<void()> callback(this, &UITrack::refresh);
         m_track->setConfigChangedCallBack(callback);
         m_track->setSelectedCallBack(callback);
     }
@@ -692,8 +679,8 @@ void UITrack::onDestruct() {
     // Only a track the open project still holds is read, and only callbacks that are still this row's
     // are taken back (a newer row of the track may have set its own).
     if (Track* track = getTrack()) {
-        const auto* callback = track->getSelectedCallBack().target<RowCallback>();
-        if (callback != nullptr && callback->owner == this) {
+        const auto* callback = track->getSelectedCallBack().target<Orv::SDelegate<void()>>();
+        if (callback != nullptr && callback->isBound() && callback->getObject() == this) {
             track->setConfigChangedCallBack({});
             track->setSelectedCallBack({});
         }

@@ -80,21 +80,12 @@ Orv::SEventReply UIColorPicker::onMouseDown(const Orv::SPointerEvent& event) {
     std::unique_ptr<Orv::SAbstractConstructArgs> made(window->newConstructArgs());
     auto* args = dynamic_cast<UIColorPickerWindow::ConstructArgs*>(made.get());
     // The pop-up may outlive the swatch: it reaches it only while it is there.
-    const Orv::SWidgetRef<UIColorPicker> self(this);
     args->color = m_color;
-    args->colorChanged = [self](const Orv::SColorF& color) {
-        if (UIColorPicker* picker = self.get(); picker != nullptr && !picker->isDestroyed()) {
-            picker->onWindowColorChanged(color);
-        }
-    };
+    args->colorChanged = UIColorPickerWindow::ColorChangedDelegate(this, &UIColorPicker::onWindowColorChanged);
     args->picker = this;
     args->parentWindow = getRootWindow();
     args->focusable = true;
-    args->lostDescendantFocus = [self]() {
-        if (UIColorPicker* picker = self.get(); picker != nullptr && !picker->isDestroyed()) {
-            picker->reportColor();
-        }
-    };
+    args->lostDescendantFocus = Orv::SDelegate<void()>(this, &UIColorPicker::reportColor);
     window->construct(args);
 
     // The anchor in screen units, from the pixel rectangle so that scaled windows anchor where the swatch

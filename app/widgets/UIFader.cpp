@@ -6,7 +6,8 @@
 
 namespace Qvk {
 
-UIFader::UIFader(const FaderScale& scale) : m_scale(scale), m_menu(MakeResetMenu([this] { reset(); })) {}
+UIFader::UIFader(const FaderScale& scale)
+    : m_scale(scale), m_menu(MakeResetMenu(Orv::SDelegate<void()>(this, &UIFader::reset))) {}
 
 UIFader::~UIFader() = default;
 

@@ -80,7 +80,8 @@ void UIKeyCatcher::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(closeArgs.getState(Orv::U8String("hover")))) {
         hover->BackgroundColor(Orv::SColorF(1.0f, 0.45f, 0.45f), false);
     }
-    closeArgs.m_mouse_click = [this](const Orv::SPointerEvent&) { destroyAll(false); };
+    closeArgs.m_mouse_click = Orv::SButtonBox::ClickDelegate(
+        this, [](UIKeyCatcher* catcher, const Orv::SPointerEvent&) { catcher->destroyAll(false); });
     closeArgs[Make<Orv::SSvgIcon>(iconArgs)];
     m_close_button = Make<Orv::SButtonBox>(closeArgs);
 

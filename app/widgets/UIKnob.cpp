@@ -23,7 +23,7 @@ float Normalize(float value, float minimum, float maximum) {
 
 } // namespace
 
-UIKnob::UIKnob() : m_menu(MakeResetMenu([this] { reset(); })) {}
+UIKnob::UIKnob() : m_menu(MakeResetMenu(Orv::SDelegate<void()>(this, &UIKnob::reset))) {}
 
 UIKnob::~UIKnob() = default;
 

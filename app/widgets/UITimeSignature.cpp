@@ -94,7 +94,7 @@ void UITimeSignature::onConstruct(Orv::SAbstractConstructArgs* args) {
         unitArgs.m_options.append(
             Orv::SComboBoxOption(Orv::U8String::FromInt32(static_cast<int>(unit)), Orv::U8String(), false));
     }
-    unitArgs.m_selected = Orv::SComboBox::SelectedDelegate([this](unsigned int item) { onUnitChosen(item); });
+    unitArgs.m_selected = Orv::SComboBox::SelectedDelegate(this, &UITimeSignature::onUnitChosen);
     m_unit_list = MakeWidget<Orv::SComboBox>(unitArgs);
 
     Orv::SComboBox::ConstructArgs beatsArgs = ListArgs("每小节拍数");
@@ -102,7 +102,7 @@ void UITimeSignature::onConstruct(Orv::SAbstractConstructArgs* args) {
     for (int beats = 1; beats <= MaxBeats; ++beats) {
         beatsArgs.m_options.append(Orv::SComboBoxOption(Orv::U8String::FromInt32(beats), Orv::U8String(), false));
     }
-    beatsArgs.m_selected = Orv::SComboBox::SelectedDelegate([this](unsigned int item) { onBeatsChosen(item); });
+    beatsArgs.m_selected = Orv::SComboBox::SelectedDelegate(this, &UITimeSignature::onBeatsChosen);
     m_beats_list = MakeWidget<Orv::SComboBox>(beatsArgs);
 
     Orv::SLabel::ConstructArgs slashArgs = Orv::SLabel::MakeConstructArgs();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvgui/widget/SWidgetRefBase.h"
+
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -14,6 +16,10 @@ template <typename Signature> class SDelegate;
 // With a bound object the callable receives it as an extra first argument (a member function or any callable
 // taking the object first); without one it receives the event arguments alone. Copies clone the callable, so
 // a copy is independent of its source. Callers test isEmpty before calling. GUI thread only.
+//
+// A bound widget is held weakly: once it is destroyed (or deleted) the delegate reads as empty and a call
+// does nothing (returning a value-initialised R), so a widget binds its owner's callbacks with
+// `Delegate(owner, &Owner::member)` whichever of the two goes first.
 template <typename R, typename... Args> class SDelegate<R(Args...)> {
 public:
     SDelegate() = default;
@@ -28,7 +34,7 @@ public:
     template <typename T, typename F>
     requires std::is_invocable_r_v<R, F&, T*, Args...> SDelegate(T* object, F&& callable)
         : m_object(const_cast<void*>(static_cast<const void*>(object))),
-          m_callable(std::make_unique<BoundCallable<T, std::decay_t<F>>>(std::forward<F>(callable))) {}
+          m_callable(std::make_unique<BoundCallable<T, std::decay_t<F>>>(object, std::forward<F>(callable))) {}
 
     SDelegate(const SDelegate& other)
         : m_object(other.m_object), m_callable(other.m_callable ? other.m_callable->clone() : nullptr) {}
@@ -50,7 +56,12 @@ public:
     bool isBound() const { return !isEmpty(); }
     void* getObject() const { return m_object; }
 
-    R operator()(Args... args) const { return m_callable->call(m_object, std::forward<Args>(args)...); }
+    R operator()(Args... args) const {
+        if (m_callable->isEmpty()) {
+            return R();
+        }
+        return m_callable->call(m_object, std::forward<Args>(args)...);
+    }
 
 private:
     struct Callable {
@@ -80,14 +91,36 @@ private:
         F m_function;
     };
 
+    // Whether T is a widget, whose life the delegate follows. T is complete where a delegate binds it.
+    template <typename T> static constexpr bool IsWidget = std::is_convertible_v<T*, const SWidget*>;
+
     template <typename T, typename F> struct BoundCallable final : Callable {
-        template <typename G> explicit BoundCallable(G&& function) : m_function(std::forward<G>(function)) {}
-        std::unique_ptr<Callable> clone() const override { return std::make_unique<BoundCallable>(m_function); }
-        bool isEmpty() const override { return HoldsNothing(m_function); }
+        template <typename G>
+        BoundCallable(T* object, G&& function) : m_function(std::forward<G>(function)), m_owner(OwnerOf(object)) {}
+        std::unique_ptr<Callable> clone() const override { return std::make_unique<BoundCallable>(*this); }
+        bool isEmpty() const override {
+            if (HoldsNothing(m_function)) {
+                return true;
+            }
+            if constexpr (IsWidget<T>) {
+                const T* owner = static_cast<const T*>(m_owner.get());
+                return owner == nullptr || owner->isDestroyed();
+            } else {
+                return false;
+            }
+        }
         R call(void* object, Args... args) override {
             return std::invoke(m_function, static_cast<T*>(object), std::forward<Args>(args)...);
         }
+        static SWidget* OwnerOf(T* object) {
+            if constexpr (IsWidget<T>) {
+                return const_cast<SWidget*>(static_cast<const SWidget*>(object));
+            } else {
+                return nullptr;
+            }
+        }
         F m_function;
+        SWidgetRefBase m_owner; // the bound widget, null once it is deleted; unused for other objects
     };
 
     void* m_object = nullptr;

@@ -90,6 +90,7 @@ public:
 private:
     friend class CommandHistory;
     friend class EditorCommandHandler;
+    friend class EditorTestAccess; // tests open a project in the storage of the one they closed
 
     // Runs after Player::reset with the player's lock held.
     void beginProjectChange();

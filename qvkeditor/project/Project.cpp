@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <limits>
 #include <mutex>
@@ -41,13 +42,19 @@ template <typename T> Orv::SArray<T*> valuesOf(const std::map<uint32_t, T*>& map
     return values;
 }
 
+// Projects are made on the UI thread, but the counter costs nothing to keep exact from any thread.
+uint64_t NextProjectIdentity() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
 
 // --- Lifetime ----------------------------------------------------------------------------------------------
 
 Project::Project()
-    : m_mainChannel(std::make_unique<Channel>()), m_fallbackChannel(std::make_unique<Channel>()),
-      m_instrument(new Instrument()) {
+    : m_identity(NextProjectIdentity()), m_mainChannel(std::make_unique<Channel>()),
+      m_fallbackChannel(std::make_unique<Channel>()), m_instrument(new Instrument()) {
     m_mainChannel->m_project = this;
     m_fallbackChannel->m_project = this;
     m_fallbackChannel->m_id = AutoId;

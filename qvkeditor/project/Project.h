@@ -44,6 +44,11 @@ public:
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
 
+    // The project's identity in this run: a number from a process-wide counter, given when the project is
+    // created or loaded; never 0 and never given twice. Tell projects apart by it, not by their address: a
+    // project opened after another was closed may be placed in the freed storage.
+    uint64_t getIdentity() const { return m_identity; }
+
     bool isModified() const { return m_modified; }
     void markModified() { m_modified = true; }
     void clearModified() { m_modified = false; }
@@ -176,6 +181,7 @@ public:
 
 protected:
     friend class Editor;
+    friend class EditorTestAccess; // tests open a project in the storage of the one they closed
 
     // The defaults of a new project, with a plain base instrument that has no project link.
     Project();
@@ -214,6 +220,7 @@ private:
     // The pointer form of a removal: by the item's id when it is this project's.
     template <typename T> void removeOwnItem(T* item, T* (Project::*removeById)(int));
 
+    uint64_t m_identity = 0;
     bool m_modified = false;
     bool m_disableSelfSave = false;
     bool m_exampleProject = false;

@@ -48,6 +48,7 @@
 #include "tests/app/LeftControlKey.h"
 #include "tests/app/ProjectReadBack.h"
 #include "tests/app/QuietContext.h"
+#include "tests/qvkeditor/EditorTestAccess.h"
 #include "tests/support/TestPng.h"
 
 #include <SDL2/SDL.h>
@@ -508,6 +509,15 @@ TEST_F(ChannelSettingWindowXServerTest, OtherInstrumentsAskNothingAndTheWindowGo
     EXPECT_EQ(made->getKeyboard(), nullptr);
     made->show(Orv::EWindowShowMode::Normal);
     ASSERT_TRUE(pumpUntil([&] { return stranded.get() == nullptr || stranded->isDestroyed(); }));
+}
+
+TEST_F(ChannelSettingWindowXServerTest, GoesWhenANewProjectTakesItsProjectsStorage) {
+    ASSERT_NO_FATAL_FAILURE(open(Qvk::GeneralInstrument::StaticClass()));
+    const Orv::SWidgetRef<UIChannelSettingWindow> shown(window());
+    Qvk::Project* closed = project();
+    ASSERT_EQ(Qvk::EditorTestAccess::ReopenInSameStorage(*m_app->getEditor()), closed);
+    ASSERT_TRUE(pumpUntil([&] { return shown.get() == nullptr || shown->isDestroyed(); }));
+    EXPECT_EQ(project()->getChannelsCount(), 0u) << "nothing of the old channel reached the new project";
 }
 
 } // namespace

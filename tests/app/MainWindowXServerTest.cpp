@@ -111,6 +111,8 @@ protected:
 
     UIMainWindow* window() const { return m_app->getMainWindow(); }
     Qvk::Project* project() const { return m_app->getEditor()->getProject(); }
+    // The open project's identity, 0 for none: a project opened after another was closed may take its address.
+    uint64_t openIdentity() const { return project() != nullptr ? project()->getIdentity() : 0; }
     Qvk::UIProjectEditor* editor() const { return window()->getProjectEditor(); }
     std::string home() const { return m_home->path().string(); }
 
@@ -365,7 +367,7 @@ TEST_F(MainWindowXServerTest, DroppedFiles) {
     EXPECT_EQ(fileNameShown(), "Song.qvp*");
 
     // A damaged project while one is open: the message, and the open project stays as it was.
-    Qvk::Project* open = project();
+    const uint64_t open = openIdentity();
     drop({work + "/broken.qvp", work + "/Other.qvp"});
     // The modified project is asked about first: don't save.
     ASSERT_FALSE(m_app->getMessageQueue().empty());
@@ -377,7 +379,7 @@ TEST_F(MainWindowXServerTest, DroppedFiles) {
     })) << (m_app->getMessageQueue().empty() ? std::string("no message")
                                              : std::string(m_app->getMessageQueue().front()->text.data()));
     ASSERT_NO_FATAL_FAILURE(answerMessage());
-    EXPECT_EQ(project(), open) << "a half-loaded project replaced the open one";
+    EXPECT_EQ(openIdentity(), open) << "a half-loaded project replaced the open one";
     EXPECT_STREQ(m_app->getCurrentProjectPath().data(), (work + "/Song.qvp").c_str());
     EXPECT_STREQ(window()->getTitle().data(), "Song.qvp - Quavertonwick");
 

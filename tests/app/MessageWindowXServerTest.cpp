@@ -356,8 +356,9 @@ TEST_F(MessageWindowXServerTest, AnAnswerToAWindowThatHasGoneIsDropped) {
     showMapped(asking);
 
     m_queue->push(Message("Blocking", 0));
-    MessageInfo later = Message("About the asking window", 1,
-                                Qvk::AnswerTo(asking, [&](Orv::SWindow*, int button) { m_answers.push_back(button); }));
+    MessageInfo later =
+        Message("About the asking window", 1,
+                Qvk::MessageDelegate(asking, [&](Orv::SWindow*, int button) { m_answers.push_back(button); }));
     later.parent = asking;
     m_queue->push(later);
 

@@ -42,6 +42,7 @@
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/ProjectReadBack.h"
+#include "tests/qvkeditor/EditorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ protected:
         return open != nullptr && !open->isDestroyed() ? open : nullptr;
     }
     Qvk::Project* project() const { return m_app->getEditor()->getProject(); }
+    // The open project's identity, 0 for none: a project opened after another was closed may take its address.
+    uint64_t openIdentity() const { return project() != nullptr ? project()->getIdentity() : 0; }
 
     static std::vector<UIInstrumentItem*> Tiles(const UINewProjectWindow::Page& page) {
         std::vector<UIInstrumentItem*> tiles;
@@ -361,7 +364,7 @@ TEST_F(NewProjectWindowXServerTest, AnyTextShowsTheInformationOnOpening) {
         SCOPED_TRACE(std::string(c.title) + "|" + c.subtitle + "|" + c.remarks);
         UINewProjectWindow* shown = openFromMenu();
         ASSERT_NE(shown, nullptr);
-        const Qvk::Project* before = project();
+        const uint64_t before = openIdentity();
         shown->getTitleEdit()->setText(Orv::U8String(c.title));
         shown->getSubtitleEdit()->setText(Orv::U8String(c.subtitle));
         shown->getRemarksEdit()->setText(Orv::U8String(c.remarks));
@@ -375,7 +378,7 @@ TEST_F(NewProjectWindowXServerTest, AnyTextShowsTheInformationOnOpening) {
         ASSERT_TRUE(pumpUntil([&] { return window() == nullptr; }));
         Qvk::Project* created = project();
         ASSERT_NE(created, nullptr);
-        EXPECT_NE(created, before);
+        EXPECT_NE(created->getIdentity(), before);
         EXPECT_EQ(created->getInstrument()->getClass(),
                   Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
         EXPECT_STREQ(created->getTitle().data(), c.title);
@@ -389,6 +392,7 @@ TEST_F(NewProjectWindowXServerTest, AnyTextShowsTheInformationOnOpening) {
 TEST_F(NewProjectWindowXServerTest, AsksToSaveBeforeOpeningAndOnlyAgainForLaterChanges) {
     ASSERT_NO_FATAL_FAILURE(startProgram());
     Qvk::Project* first = project();
+    const uint64_t firstIdentity = first->getIdentity();
     first->setTitle(Orv::U8String("unsaved"));
     ASSERT_TRUE(first->isModified());
 
@@ -397,7 +401,7 @@ TEST_F(NewProjectWindowXServerTest, AsksToSaveBeforeOpeningAndOnlyAgainForLaterC
     ASSERT_NO_FATAL_FAILURE(answerSavePrompt(2));
     tickFrames(2);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(project(), first);
+    EXPECT_EQ(openIdentity(), firstIdentity);
 
     // "不保存" opens the window; "创建" does not ask about the same changes again.
     m_app->getMainWindow()->newProject();
@@ -419,7 +423,7 @@ TEST_F(NewProjectWindowXServerTest, AsksToSaveBeforeOpeningAndOnlyAgainForLaterC
     ASSERT_NO_FATAL_FAILURE(click(shown->getCreateButton()));
     ASSERT_NO_FATAL_FAILURE(answerSavePrompt(2));
     EXPECT_EQ(window(), shown);
-    EXPECT_EQ(project(), second);
+    EXPECT_EQ(openIdentity(), second->getIdentity());
     EXPECT_STREQ(project()->getTitle().data(), "changed meanwhile");
 
     // Asked again; "不保存" replaces it.
@@ -431,6 +435,28 @@ TEST_F(NewProjectWindowXServerTest, AsksToSaveBeforeOpeningAndOnlyAgainForLaterC
     EXPECT_FALSE(project()->isModified());
 }
 
+// Changes the user gave up before the window opened belong to that project only: a project opened meanwhile in
+// its storage is another one, and its changes are asked about.
+TEST_F(NewProjectWindowXServerTest, AsksAboutAProjectOpenedInTheClosedOnesStorage) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    Qvk::Project* first = project();
+    first->setTitle(Orv::U8String("given up"));
+    m_app->getMainWindow()->newProject();
+    ASSERT_NO_FATAL_FAILURE(answerSavePrompt(1));
+    UINewProjectWindow* shown = waitForWindow();
+    ASSERT_NE(shown, nullptr);
+
+    Qvk::Project* second = Qvk::EditorTestAccess::ReopenInSameStorage(*m_app->getEditor());
+    ASSERT_EQ(second, first) << "the new project is at the closed one's address";
+    tickFrames(2);
+    ASSERT_EQ(window(), shown);
+    second->setTitle(Orv::U8String("new work"));
+    ASSERT_NO_FATAL_FAILURE(click(shown->getCreateButton()));
+    ASSERT_NO_FATAL_FAILURE(answerSavePrompt(2));
+    EXPECT_EQ(window(), shown);
+    EXPECT_STREQ(project()->getTitle().data(), "new work");
+}
+
 TEST_F(NewProjectWindowXServerTest, OpeningAgainReplacesTheWindowAndFreesItsInstrument) {
     ASSERT_NO_FATAL_FAILURE(startProgram());
     UINewProjectWindow* first = openFromMenu();
@@ -438,7 +464,7 @@ TEST_F(NewProjectWindowXServerTest, OpeningAgainReplacesTheWindowAndFreesItsInst
     ASSERT_NO_FATAL_FAILURE(click(first->getPages()[1]->tabButton));
     const Qvk::Instrument* held = first->getCustomInstrument();
     ASSERT_NE(held, nullptr);
-    const Qvk::Project* before = project();
+    const uint64_t before = openIdentity();
 
     m_app->showNewProjectWindow();
     UINewProjectWindow* second = waitForWindow();
@@ -456,7 +482,7 @@ TEST_F(NewProjectWindowXServerTest, OpeningAgainReplacesTheWindowAndFreesItsInst
     ASSERT_NO_FATAL_FAILURE(click(second->getCloseButton()));
     ASSERT_TRUE(pumpUntil([&] { return window() == nullptr; }));
     EXPECT_TRUE(Freed(held));
-    EXPECT_EQ(project(), before);
+    EXPECT_EQ(openIdentity(), before);
 }
 
 TEST_F(NewProjectWindowXServerTest, EditingTheNewInstrumentsRangeLeavesTheOpenProjectAlone) {

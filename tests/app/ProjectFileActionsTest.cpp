@@ -119,8 +119,8 @@ protected:
         first = writeProject("first.qvp");
         actions().openProject(Orv::U8String(first.c_str()), false);
         ASSERT_TRUE(shown.empty()) << shown[0];
-        before = editor.getProject();
-        ASSERT_NE(before, nullptr);
+        ASSERT_NE(editor.getProject(), nullptr);
+        before = editor.getProject()->getIdentity();
         titleUpdates = 0;
         // Which projects the editor makes or loads from here on: a freed project's address can come back for
         // the next one, so "another project" is told by these calls, not by comparing addresses.
@@ -132,7 +132,8 @@ protected:
     }
 
     void expectUnchanged() {
-        EXPECT_EQ(editor.getProject(), before);
+        ASSERT_NE(editor.getProject(), nullptr);
+        EXPECT_EQ(editor.getProject()->getIdentity(), before);
         EXPECT_TRUE(loaded.empty()) << "no project was made or loaded";
         EXPECT_EQ(std::string(currentPath.data()), first);
         EXPECT_EQ(recent(), std::vector<std::string>{first});
@@ -147,7 +148,7 @@ protected:
     std::vector<Qvk::FileDialog::Request> requests;
     Qvk::FileDialog::Result dialogAnswer{Outcome::Cancelled, ""};
     std::string first;
-    Qvk::Project* before = nullptr;
+    uint64_t before = 0;               // the first project's identity: a later project may take its address
     std::vector<Qvk::Project*> loaded; // after openFirst
 };
 
@@ -409,7 +410,7 @@ TEST_F(ProjectFileActionsTest, ExampleOpensAsMarkedCopyOutsideTheList) {
     EXPECT_EQ(actions().getProjectDisplayName(), Orv::U8String("welcome-demo"));
 
     // A damaged entry, or one gone from the package, is reported and changes nothing.
-    Qvk::Project* example = editor.getProject();
+    const uint64_t example = editor.getProject()->getIdentity();
     actions().openExampleProject(reader.getFiles()[1]);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "错误");
@@ -419,7 +420,7 @@ TEST_F(ProjectFileActionsTest, ExampleOpensAsMarkedCopyOutsideTheList) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], (Shown{"错误", OpenFailed, 2}));
     EXPECT_EQ(loaded.size(), 1u) << "no other project was made or loaded";
-    EXPECT_EQ(editor.getProject(), example);
+    EXPECT_EQ(editor.getProject()->getIdentity(), example);
     EXPECT_EQ(currentPath, Orv::U8String("examples:/welcome-demo.qvp"));
 }
 

@@ -31,10 +31,12 @@
 #include "qvkeditor/synth/SoundFontRef.h"
 #include "qvkeditor/synth/Synthesizer.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/qvkeditor/EditorTestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -336,6 +338,32 @@ TEST_F(ProjectSettingWindowXServerTest, LivesOnlyWithItsProject) {
     m_app->closeProject();
     ASSERT_TRUE(pumpUntil([&] { return mappedCount("工程设置") == 0; }));
     EXPECT_EQ(window(), nullptr);
+}
+
+// A project opened in the storage of the one the window was opened on is another project: the text that waits
+// in the closing window reaches neither.
+TEST_F(ProjectSettingWindowXServerTest, TellsANewProjectInTheClosedOnesStorageApart) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(newProject(Qvk::Instrument_PaperStripMusicBox::StaticClass()));
+    UIProjectSettingWindow* shown = open();
+    ASSERT_NE(shown, nullptr);
+    Orv::STextEdit* title = shown->getTextEdit(Text::Title);
+    ASSERT_NO_FATAL_FAILURE(focusEdit(title));
+    typed(shown, "pending");
+    ASSERT_TRUE(pumpUntil([&] { return std::string(title->getText().data()) == "pending"; }));
+
+    Qvk::Project* closed = project();
+    const uint64_t closedIdentity = closed->getIdentity();
+    const Orv::SWidgetRef<UIProjectSettingWindow> held(shown); // closed with the project, deleted a frame later
+    Qvk::Project* reopened = Qvk::EditorTestAccess::ReopenInSameStorage(*m_app->getEditor());
+    ASSERT_EQ(reopened, closed) << "the new project is at the closed one's address";
+    EXPECT_NE(reopened->getIdentity(), closedIdentity);
+    ASSERT_NE(held.get(), nullptr);
+    EXPECT_EQ(held->getProject(), nullptr) << "the window does not take the new project for its own";
+    ASSERT_TRUE(pumpUntil([&] { return mappedCount("工程设置") == 0; }));
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_STREQ(project()->getTitle().data(), "");
+    EXPECT_FALSE(project()->isModified());
 }
 
 } // namespace

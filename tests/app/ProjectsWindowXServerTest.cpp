@@ -193,7 +193,12 @@ TEST_F(ProjectsWindowXServerTest, AGoneOrBrokenAutoSaveIsReportedWithoutTheRecov
     const std::string path = saveCopy("AutoSaved-Gone.qvp", kBaseTime);
     ASSERT_NO_FATAL_FAILURE(launch());
     const Orv::U8String pathBefore = m_app->getCurrentProjectPath();
-    Qvk::Project* before = m_app->getEditor()->getProject();
+    // By identity (0: none open): a project opened after another was closed may take its address.
+    const auto openIdentity = [&] {
+        const Qvk::Project* open = m_app->getEditor()->getProject();
+        return open != nullptr ? open->getIdentity() : uint64_t{0};
+    };
+    const uint64_t before = openIdentity();
     UIProjectsWindow* window = openWindow(&Qvk::Application::showAutoSavedProjectsWindow, "自动备份");
     ASSERT_NE(window, nullptr);
     Orv::SWidgetRef<UIProjectsWindow> kept(window);
@@ -204,7 +209,7 @@ TEST_F(ProjectsWindowXServerTest, AGoneOrBrokenAutoSaveIsReportedWithoutTheRecov
     const auto messages = drainMessages();
     EXPECT_TRUE(Has(messages, kOpenFailedText));
     EXPECT_FALSE(Has(messages, RecoveryNotice)) << "a notice of a recovery that did not happen";
-    EXPECT_EQ(m_app->getEditor()->getProject(), before);
+    EXPECT_EQ(openIdentity(), before);
     EXPECT_EQ(m_app->getCurrentProjectPath(), pathBefore);
 
     // One that is there but is no project: the reader's error, and no notice either.
@@ -217,7 +222,7 @@ TEST_F(ProjectsWindowXServerTest, AGoneOrBrokenAutoSaveIsReportedWithoutTheRecov
     ASSERT_FALSE(broken.empty());
     EXPECT_EQ(broken[0].first, "错误");
     EXPECT_FALSE(Has(broken, RecoveryNotice));
-    EXPECT_EQ(m_app->getEditor()->getProject(), before);
+    EXPECT_EQ(openIdentity(), before);
 }
 
 TEST_F(ProjectsWindowXServerTest, WithoutAnAutoSavedFolderTheListIsEmptyWithTheNote) {

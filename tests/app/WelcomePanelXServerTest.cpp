@@ -117,6 +117,8 @@ protected:
     }
     Qvk::Player* player() const { return Qvk::AppHost::Get().getPlayer(); }
     Qvk::Project* project() const { return m_app->getEditor()->getProject(); }
+    // The open project's identity, 0 for none: a project opened after another was closed may take its address.
+    uint64_t openIdentity() const { return project() != nullptr ? project()->getIdentity() : 0; }
 
     std::string m_xid;
     Orv::SWidgetRef<UIFirstWelcomePanel> m_panel;
@@ -437,7 +439,7 @@ TEST_F(WelcomePanelXServerTest, WithoutTheSongTheLinesAndTheButtonStillShowAndNo
         std::string package;
     };
     const Case cases[] = {{"no package", folder.file("missing.pkg")}, {"no song in the package", withoutSong}};
-    const Qvk::Project* before = project();
+    const uint64_t before = openIdentity();
     for (const Case& c : cases) {
         player()->setVolume(0.8f);
         TickedPanel* panel = makePanel(c.package);
@@ -453,7 +455,7 @@ TEST_F(WelcomePanelXServerTest, WithoutTheSongTheLinesAndTheButtonStillShowAndNo
         EXPECT_EQ(lines.size(), 6u) << c.what;
         EXPECT_EQ(VisibilityOf(panel->getStartButton()), Orv::EVisibility::Visible) << c.what;
         EXPECT_FALSE(panel->isMusicStarted()) << c.what;
-        EXPECT_EQ(project(), before) << c.what;
+        EXPECT_EQ(openIdentity(), before) << c.what;
         EXPECT_TRUE(m_app->getCurrentProjectPath().empty()) << c.what;
         EXPECT_FALSE(player()->isPlaying()) << c.what;
         EXPECT_FLOAT_EQ(player()->getVolume(), 0.8f) << c.what;

@@ -209,6 +209,41 @@ TEST(Delegate, HoldsFreeAndBoundCallablesAndCopiesThemApart) {
     EXPECT_EQ(sum, -1);
 }
 
+TEST_F(ControlWidget, ADelegateBoundToAWidgetEndsWithIt) {
+    auto* owner = new Noting();
+    SControlWidget::ConstructArgs args;
+    owner->construct(&args);
+    owner->name = "owner";
+    const SDelegate<int(int)> doubled(owner, [](Noting* self, int v) {
+        self->name = "heard " + std::to_string(v);
+        return 2 * v;
+    });
+    const SDelegate<int(int)> copy = doubled;
+    // The child's delegate reaches the owner that dies with it: deleting both in either order is safe.
+    Noting* child = control("child", owner);
+    child->setMouseDown(
+        SControlWidget::PointerDelegate(owner, [](Noting* self, const SPointerEvent&) { self->name = "clicked"; }));
+    made.pop_back(); // the owner's tree is deleted below
+
+    EXPECT_EQ(doubled(3), 6);
+    EXPECT_EQ(owner->name, "heard 3");
+    SControlWidgetProbe::down(child);
+    EXPECT_EQ(owner->name, "clicked");
+
+    owner->destroyAll(false);
+    EXPECT_TRUE(doubled.isEmpty()) << "a destroyed owner takes no more calls, even before it is deleted";
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(doubled(4), 0) << "a call returns the value-initialised result";
+    FireDelegate(copy, 5);
+    EXPECT_EQ(owner->name, "clicked");
+
+    application().cleanDeprecatedWidgets();
+    EXPECT_TRUE(doubled.isEmpty());
+    EXPECT_EQ(copy(6), 0);
+    SDelegate<int(int)> later = copy;
+    EXPECT_TRUE(later.isEmpty()) << "a copy made after the owner went is empty too";
+}
+
 TEST_F(ControlWidget, DelegatesFireBeforeTheHooksAndAreStoredOnlyWhenBound) {
     SControlWidget::ConstructArgs args;
     args.mouseEnter = [this] { journal.push_back("A delegate enter"); };
