@@ -460,9 +460,6 @@ void Player::releaseKey(ChannelResolver resolve, void* context, MidiKey key, boo
 
 bool Player::pressKeyLocked(Channel* channel, MidiKey key, float velocity, bool record) {
     m_pressed[key.number() & 127] = true;
-    // The key lights on screen, also when it came from the MIDI input's thread.
-    wakeAnimation();
-    Orv::SApplication::Wake();
     const auto displayWhole = static_cast<uint32_t>(std::floor(getDisplayTick()));
     if (m_recordEnabled && m_playing && record && displayWhole != m_recordStartTick) {
         std::lock_guard<Mutex> recording(m_recordingMutex);
@@ -475,6 +472,10 @@ bool Player::pressKeyLocked(Channel* channel, MidiKey key, float velocity, bool 
         m_heldNotes[key.number() & 127] = m_recordedNotes.size() - 1;
     }
     onNoteOn(channel, key, 0, velocity, false);
+    // The key lights on screen, also when it came from the MIDI input's thread. Woken once the key is lit: a
+    // thread woken before would find nothing moving and wait again.
+    wakeAnimation();
+    Orv::SApplication::Wake();
     return m_recordEnabled && !m_playing && record;
 }
 
