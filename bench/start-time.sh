@@ -3,7 +3,8 @@
 # second start: the first start ran once, so neither the welcome panel nor the first-use notice shows), it
 # starts the program N times and polls the X window tree for each phase:
 #   exec -> launch window mapped -> main window mapped -> main window's first frame drawn
-# (drawn: the window's pixels are no longer all black). Each run also times the program's log lines (read from
+# (drawn: a row through the title bar or the lower quarter shows three colours or more, where a window not yet
+# drawn shows one). Each run also times the program's log lines (read from
 # its standard output as they come), so the phases can be broken down; -v prints them. Once the first frame is
 # drawn and the program has been left alone for a few seconds, its resident memory and thread count are read.
 # Prints every run, then best and median of each phase, and the load before and after.
@@ -150,14 +151,16 @@ def viewable_windows():
     return found
 
 def drawn(window, width, height):
-    """True once a row and a column through the window's middle hold a pixel that is not black."""
-    for x, y, w, h in ((0, height // 2, width, 1), (width // 2, 0, 1, height)):
+    """True once a row through the title bar or the lower quarter holds three colours or more: a window not yet
+    drawn shows one (its background, or black). The middle is left out: the launch window may lie over it."""
+    for x, y, w, h in ((0, min(19, height - 1), width, 1), (0, height * 3 // 4, width, 1)):
         image = x11.XGetImage(display, window, x, y, max(w, 1), max(h, 1), ctypes.c_ulong(~0).value, ZPixmap)
         if not image:
             continue
+        pixel_bytes = image.contents.bits_per_pixel // 8
         data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
         x11.XDestroyImage(image)
-        if data.strip(b"\0"):
+        if pixel_bytes > 0 and len({data[i:i + pixel_bytes] for i in range(0, len(data), pixel_bytes)}) >= 3:
             return True
     return False
 

@@ -5,6 +5,7 @@
 #include "app/shell/ExampleProjectsPkgReader.h"
 #include "app/shell/FrameRateSampler.h"
 #include "app/shell/MessageQueue.h"
+#include "app/shell/StartupLoads.h"
 #include "app/shell/UsageInfo.h"
 #include "app/shell/UserConfig.h"
 #include "app/shell/WebService.h"
@@ -220,6 +221,7 @@ private:
     UserConfig m_user_config;
     bool m_config_save_failure_shown = false; // a failed preference write is shown once per run
     FileDialogRunner m_file_dialog_runner;
+    StartupLoads m_startup_loads; // sound fonts, device scan and launch check off the GUI thread
 };
 
 } // namespace Qvk
