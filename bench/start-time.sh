@@ -7,7 +7,8 @@
 # drawn shows one). Each run also times the program's log lines (read from
 # its standard output as they come), so the phases can be broken down; -v prints them. Once the first frame is
 # drawn and the program has been left alone for a few seconds, its resident memory and thread count are read.
-# Prints every run, then best and median of each phase, and the load before and after.
+# Prints every run, then best and median of each phase and of the main window's time after the launch window
+# (which shows for 1.5 s by design before it hands over), and the load before and after.
 #
 # Usage: bench/start-time.sh [-n RUNS] [-v] [-k] [program]
 #   program  default build/release/bin/Quavertonwick (-DCMAKE_BUILD_TYPE=Release)
@@ -252,6 +253,11 @@ for key, label in names:
                                                                len(values)))
     else:
         print("%-22s not seen" % (label + ":"))
+# The launch window hands over after its 1.5 s by design: what lies beyond that is the start's own cost.
+after = [m - l for l, m in zip(results["launch"], results["main"])] if len(results["launch"]) == len(results["main"]) else []
+if after:
+    print("%-22s best %.3f s, median %.3f s (the launch window shows 1.5 s of it)" % ("main after launch:", min(after),
+                                                                                    statistics.median(after)))
 rss = [m[0] for m in memory if m[0] == m[0]]
 if rss:
     print("%-22s RSS median %.1f MiB, threads %s" % ("idle after start:", statistics.median(rss),
