@@ -4,9 +4,9 @@
 # starts the program N times and polls the X window tree for each phase:
 #   exec -> launch window mapped -> main window mapped -> main window's first frame drawn
 # (drawn: a row through the title bar or the lower quarter shows three colours or more, where a window not yet
-# drawn shows one). Each run also times the program's log lines (read from
-# its standard output as they come), so the phases can be broken down; -v prints them. Once the first frame is
-# drawn and the program has been left alone for a few seconds, its resident memory and thread count are read.
+# drawn shows one). Each run also times the program's log lines (read from its standard output as they come),
+# so the phases can be broken down; -v prints them. Once the first frame is drawn and the program has been left
+# alone for a few seconds, its resident memory and thread count are read.
 # Prints every run, then best and median of each phase and of the main window's time after the launch window
 # (which shows for 1.5 s by design before it hands over), and the load before and after.
 #
@@ -25,7 +25,7 @@ while getopts "n:vk" option; do
     n) runs=$OPTARG ;;
     v) verbose=1 ;;
     k) keep=1 ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    *) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
