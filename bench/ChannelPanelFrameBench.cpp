@@ -12,9 +12,9 @@
 //   xvfb-run build/rel/bin/bench_ChannelPanelFrameBench --benchmark_repetitions=5 \
 //       --benchmark_enable_random_interleaving=true
 // Without DISPLAY it uses SDL's offscreen driver.
-#include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/mixer/UIChannelPanel.h"
 #include "bench/MainWindowBench.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/effect/Effect_Compressor.h"

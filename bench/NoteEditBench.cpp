@@ -8,7 +8,7 @@
 
 #include "app/pianoroll/KeyRowOffset.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvcore/reflect/SReflectSystem.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -39,8 +39,7 @@ struct Song {
         Orv::SReflectSystem::Init(false);
         application = std::make_unique<Orv::SGuiApplication>();
         editor = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = editor.get();
-        Qvk::GPlayer = editor->getPlayer();
+        engineHost.setEditor(editor.get());
         TestSupport::BigProjectShape shape;
         if (!big) {
             shape.bars = 4;
@@ -53,13 +52,13 @@ struct Song {
     }
     ~Song() {
         view->destroyAll(true);
-        Qvk::GEditor = nullptr;
-        Qvk::GPlayer = nullptr;
+        engineHost.setEditor(nullptr);
         editor.reset();
         application.reset();
     }
     Orv::SColorChart chart;
     std::unique_ptr<Orv::SGuiApplication> application;
+    Qvk::AppHost engineHost; // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> editor;
     BenchView* view = nullptr;
     uint32_t notes = 0;

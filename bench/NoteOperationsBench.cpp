@@ -4,7 +4,7 @@
 // the layer's in-process store (no display).
 
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvcore/reflect/SReflectSystem.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -34,8 +34,8 @@ void BM_NoteOperations(benchmark::State& state) {
     Orv::SReflectSystem::Init(false);
     auto application = std::make_unique<Orv::SGuiApplication>();
     auto editor = std::make_unique<Qvk::Editor>();
-    Qvk::GEditor = editor.get();
-    Qvk::GPlayer = editor->getPlayer();
+    Qvk::AppHost engineHost;
+    engineHost.setEditor(editor.get());
     const uint32_t notes = TestSupport::FillBigProject(*editor, 7, TestSupport::BigProjectShape());
     for (Qvk::Track* track : editor->getProject()->getTracks()) {
         if (!track->isSelected()) {
@@ -79,8 +79,7 @@ void BM_NoteOperations(benchmark::State& state) {
     state.counters["selected_after"] = editor->getSelectedNotes().size();
 
     view->destroyAll(true);
-    Qvk::GEditor = nullptr;
-    Qvk::GPlayer = nullptr;
+    engineHost.setEditor(nullptr);
     editor.reset();
     application.reset();
 }

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -54,6 +55,9 @@ void BM_Layout(benchmark::State& state) {
 // 500 quarter notes is a 4 m strip; 8000 is 64 m.
 BENCHMARK(BM_Layout)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
+// Lays the strip out and writes it as a PDF, as the generator window's save does. 360 quarter notes are a
+// three-minute piece at 120 BPM (720 notes). With QVK_BENCH_PDF set to a path, the document is also written
+// there after the timed ones, to compare the output of two builds.
 void BM_SavePdf(benchmark::State& state) {
     Strip strip(static_cast<int>(state.range(0)));
     const std::string path = "/tmp/qvk_bench_strip_" + std::to_string(getpid()) + ".pdf";
@@ -61,7 +65,34 @@ void BM_SavePdf(benchmark::State& state) {
         benchmark::DoNotOptimize(strip.generator()->save(Orv::U8String(path.c_str())));
     }
     std::remove(path.c_str());
+    if (const char* keep = std::getenv("QVK_BENCH_PDF")) {
+        strip.generator()->save(Orv::U8String(keep));
+    }
+    state.counters["pages"] = strip.generator()->getPaperStripProgram()->getPages().size();
 }
-BENCHMARK(BM_SavePdf)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePdf)->Arg(360)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same, each save with another title glyph, as saves of different documents are: the font subsets and their
+// deflating are not the ones of the save before.
+void BM_SavePdfNewGlyphs(benchmark::State& state) {
+    Strip strip(static_cast<int>(state.range(0)));
+    const std::string path = "/tmp/qvk_bench_strip_glyphs_" + std::to_string(getpid()) + ".pdf";
+    char32_t glyph = 0x4E00;
+    for (auto _ : state) {
+        // Two CJK ideographs never used before in this run.
+        const std::u32string title = {glyph, static_cast<char32_t>(glyph + 1)};
+        glyph += 2;
+        std::string utf8;
+        for (const char32_t c : title) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        strip.project.setTitle(Orv::U8String(utf8.c_str()));
+        benchmark::DoNotOptimize(strip.generator()->save(Orv::U8String(path.c_str())));
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_SavePdfNewGlyphs)->Arg(360)->Unit(benchmark::kMillisecond);
 
 } // namespace

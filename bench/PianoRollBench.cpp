@@ -16,8 +16,8 @@
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/AppHost.h"
+#include "app/services/QvkColorChart.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
@@ -60,8 +60,8 @@ void RunFrames(benchmark::State& state, Place place, bool merge) {
             return;
         }
         auto editor = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = editor.get();
-        Qvk::GPlayer = editor->getPlayer();
+        Qvk::AppHost engineHost;
+        engineHost.setEditor(editor.get());
         TestSupport::FillBigProject(*editor);
         Orv::SRenderTarget* const target = Orv::SRenderer::CreateRenderTarget(Width, Height);
         Orv::SGraphics* const graphics = Orv::SRenderer::CreateGraphics(target);
@@ -96,8 +96,7 @@ void RunFrames(benchmark::State& state, Place place, bool merge) {
         view->destroyAll(true);
         graphics->destroy();
         target->destroy();
-        Qvk::GEditor = nullptr;
-        Qvk::GPlayer = nullptr;
+        engineHost.setEditor(nullptr);
         editor.reset();
     }
     application.reset();
@@ -116,8 +115,8 @@ void RunStylizedFrames(benchmark::State& state, Place place) {
             return;
         }
         auto editor = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = editor.get();
-        Qvk::GPlayer = editor->getPlayer();
+        Qvk::AppHost engineHost;
+        engineHost.setEditor(editor.get());
         TestSupport::FillBigProject(*editor);
         Orv::SRenderTarget* const target = Orv::SRenderer::CreateRenderTarget(Width, Height);
         Orv::SGraphics* const graphics = Orv::SRenderer::CreateGraphics(target);
@@ -171,8 +170,7 @@ void RunStylizedFrames(benchmark::State& state, Place place) {
         panel->destroyAll(true);
         graphics->destroy();
         target->destroy();
-        Qvk::GEditor = nullptr;
-        Qvk::GPlayer = nullptr;
+        engineHost.setEditor(nullptr);
         editor.reset();
     }
     application.reset();

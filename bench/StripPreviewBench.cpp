@@ -9,7 +9,8 @@
 // the zoom times 10; at 0.5 the whole strip fits the view and a notch scrolls nothing). Run it as the program runs, on
 // the X display: `xvfb-run -s "-screen 0 1280x800x24" build/rel/bin/bench_StripPreviewBench` (without DISPLAY SDL's
 // offscreen driver presents nothing). Counters: median_ms (the median notch), frames (the program's frames of the
-// median notch), view_w and view_h (the preview's size in pixels).
+// median notch), draws, clears and binds (draw calls, target clears and render target bindings of a notch, all
+// windows; the median), view_w and view_h (the preview's size in pixels).
 //
 // BM_StripPreviewScroll is the preview's own paint on the headless OpenGL device (EGL, llvmpipe) at the window's
 // size, 1000 x 720: one frame is one wheel notch down through the whole strip, wrapping at the end: the offset,
@@ -18,18 +19,20 @@
 //
 // Counters: median_ms (processor time of the median frame), repaint_ms (a frame in which nothing changed, after the
 // scrolling), vertices and triangles (what the median frame handed to the rasteriser through the window's graphics: a
-// frame shown from the view's own target counts only the copy there), frames (notches through the strip), pages, and
+// frame shown from the view's own target counts only the copy there), draws and clears (draw calls and target clears
+// of the median frame), frames (notches through the strip), pages, and
 // frame_per_pdf: the median frame over the time of writing the same pages to a PDF file in the same run.
 
-#include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/generator/UIDrawingGeneratorPanel.h"
+#include "app/generator/UIDrawingGeneratorWindow.h"
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvapp/graphics/SGpuGraphics.h"
 #include "orvapp/renderer/SIndexBuffer.h"
 #include "orvapp/renderer/SMesh.h"
+#include "orvapp/renderer/SRenderStatistics.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/SVertexBuffer.h"
@@ -153,6 +156,9 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     FrameCount count;
     std::vector<double> times;
     std::vector<double> frames;
+    std::vector<double> draws;
+    std::vector<double> clears;
+    std::vector<double> binds;
     // One notch: the wheel, then the program's frame that shows it.
     const auto notch = [&] {
         if (view->offset.y - 100.0f < -range - 99.0f) {
@@ -162,6 +168,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
         const int before = count.frames();
         const float from = view->offset.y;
         const double start = BenchSupport::CpuSeconds();
+        const Orv::SRenderStatistics statsBefore = Orv::SRenderer::GetStatistics();
         // What the view's wheel handler does with a notch (the window's own pointer state is the display's, which
         // a benchmark does not steer).
         view->turnWheel(-1.0f, view->getGeometry().getSize() * 0.5f, false);
@@ -170,6 +177,10 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
         const bool caught = PumpUntil(
             app, [&] { return count.frames() >= before + 1 && view->isTargetStale(); }, 10.0);
         times.push_back(BenchSupport::CpuSeconds() - start);
+        const Orv::SRenderStatistics spent = Orv::SRenderer::GetStatistics() - statsBefore;
+        draws.push_back(static_cast<double>(spent.drawCalls));
+        clears.push_back(static_cast<double>(spent.clears));
+        binds.push_back(static_cast<double>(spent.targetBinds));
         frames.push_back(static_cast<double>(count.frames() - before));
         return caught && view->offset.y != from;
     };
@@ -179,6 +190,9 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     }
     times.clear();
     frames.clear();
+    draws.clear();
+    clears.clear();
+    binds.clear();
     for (auto _ : state) {
         if (!notch()) {
             state.SkipWithError("the preview did not scroll");
@@ -191,6 +205,9 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     };
     state.counters["median_ms"] = median(times) * 1e3;
     state.counters["frames"] = median(frames);
+    state.counters["draws"] = median(draws);
+    state.counters["clears"] = median(clears);
+    state.counters["binds"] = median(binds);
     const float scale = view->getGeometry().getLayoutScale();
     state.counters["view_w"] = view->getGeometry().getSize().x * scale;
     state.counters["view_h"] = view->getGeometry().getSize().y * scale;
@@ -209,8 +226,8 @@ void BM_StripPreviewScroll(benchmark::State& state) {
             return;
         }
         auto editor = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = editor.get();
-        Qvk::GPlayer = editor->getPlayer();
+        Qvk::AppHost engineHost;
+        engineHost.setEditor(editor.get());
         Qvk::Project* project =
             editor->newProjectFromInstrumnetClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
         FillPiece(*project);
@@ -265,17 +282,27 @@ void BM_StripPreviewScroll(benchmark::State& state) {
                 triangles.push_back(static_cast<double>(batch->getIndexBuffer()->size() / 3));
             }
         };
+        std::vector<double> draws;
+        std::vector<double> clears;
+        draws.reserve(4096);
+        clears.reserve(4096);
         const auto frame = [&] {
             const double start = BenchSupport::CpuSeconds();
+            const Orv::SRenderStatistics before = Orv::SRenderer::GetStatistics();
             const float next = view->offset.y - 100.0f;
             view->setOffset(Orv::SVec2(view->offset.x, next < -range - 99.0f ? 0.0f : next));
             paint();
             times.push_back(BenchSupport::CpuSeconds() - start);
+            const Orv::SRenderStatistics spent = Orv::SRenderer::GetStatistics() - before;
+            draws.push_back(static_cast<double>(spent.drawCalls));
+            clears.push_back(static_cast<double>(spent.clears));
         };
         frame();
         times.clear();
         vertices.clear();
         triangles.clear();
+        draws.clear();
+        clears.clear();
         for (auto _ : state) {
             frame();
         }
@@ -287,6 +314,8 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         state.counters["median_ms"] = frameMedian * 1e3;
         state.counters["vertices"] = median(vertices);
         state.counters["triangles"] = median(triangles);
+        state.counters["draws"] = median(draws);
+        state.counters["clears"] = median(clears);
 
         // Frames with nothing changed, once the view has caught up.
         paint();
@@ -304,8 +333,7 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         view->destroyAll(true);
         graphics->destroy();
         target->destroy();
-        Qvk::GEditor = nullptr;
-        Qvk::GPlayer = nullptr;
+        engineHost.setEditor(nullptr);
         editor.reset();
     }
     application.reset();

@@ -1,9 +1,11 @@
 // Real-time factor of the SoundFont 2 engine on a dense General MIDI piece through Debian's TimGM6mb.sf2:
 // 16 channels (15 instruments and drums), three-note chords on every beat held past the next one, so that
-// release tails overlap, for 30 seconds at 44.1 kHz in the player's 64-frame blocks.
+// release tails overlap, for 30 seconds at 44.1 kHz in the player's 64-frame blocks, and on until the last
+// release has ended (as fluidsynth renders a file: the same notes and their tails).
 //
 // The "rtf" counter is seconds of audio rendered per second of the process's processor time (the thread's, as
-// the benchmark times it), "peak_voices" the most voices sounding at once, counted in an untimed pass. With
+// the benchmark times it), "seconds" the audio one rendering gives, "peak_voices" the most voices sounding at
+// once, both counted in an untimed pass. With
 // QVK_GM_MIDI=<path> in the environment the piece is also written there as a Standard MIDI File, so that
 // bench/compare-fluidsynth.sh can render the same notes with fluidsynth at that polyphony.
 #include "qvkeditor/synth/sf2/SF2Synth.h"
@@ -154,7 +156,8 @@ void BM_GeneralMidiPiece(benchmark::State& state) {
             engine.channelSetPresetIndex(channel, channel == 9 ? PresetIndex(*bank, 128, 0) : 0);
         }
         size_t nextEvent = 0;
-        for (int frame = 0; frame < totalFrames; frame += Block) {
+        int frame = 0;
+        for (; frame < totalFrames; frame += Block) {
             const double blockEndTick = (frame + Block) * TicksPerSecond / Rate;
             for (; nextEvent < piece.size() && piece[nextEvent].tick < blockEndTick; ++nextEvent) {
                 const Event& e = piece[nextEvent];
@@ -174,10 +177,24 @@ void BM_GeneralMidiPiece(benchmark::State& state) {
             engine.renderFloat(buffer.data(), Block, 0);
             afterBlock(engine);
         }
+        const auto sounding = [&engine] {
+            for (int32_t v = 0; v < engine.voiceCount; ++v) {
+                if (engine.voices[v].playingPreset >= 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        // The release tails, bounded by the piece's length again.
+        for (; frame < 2 * totalFrames && sounding(); frame += Block) {
+            engine.renderFloat(buffer.data(), Block, 0);
+            afterBlock(engine);
+        }
+        return frame;
     };
     // The polyphony the piece needs, untimed: fluidsynth is compared at this many voices or more.
     int peakVoices = 0;
-    render([&](const SF2Synth& engine) {
+    const int renderedFrames = render([&](const SF2Synth& engine) {
         int sounding = 0;
         for (int32_t v = 0; v < engine.voiceCount; ++v) {
             sounding += engine.voices[v].playingPreset >= 0 ? 1 : 0;
@@ -193,8 +210,10 @@ void BM_GeneralMidiPiece(benchmark::State& state) {
         });
         benchmark::DoNotOptimize(buffer.data());
     }
+    const double seconds = static_cast<double>(renderedFrames) / Rate;
     state.counters["rtf"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * Seconds, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations()) * seconds, benchmark::Counter::kIsRate);
+    state.counters["seconds"] = seconds;
     state.counters["peak"] = peak;
     state.counters["peak_voices"] = peakVoices;
     state.counters["nonfinite"] = nonFinite;

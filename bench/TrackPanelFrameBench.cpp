@@ -13,9 +13,9 @@
 // idle_percent is the idle frame against the rebuild with its frame (goal: at most 5); track_change_ms has
 // the goal of 10 ms. note_walks counts how often a miniature read its track's notes in the timed frames:
 // 0, since no notes changed. On a software renderer the frames that paint are dominated by the rasteriser.
-#include "app/editor/UITrackPanel.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/AppHost.h"
+#include "app/services/QvkColorChart.h"
+#include "app/tracks/UITrackPanel.h"
 #include "app/widgets/UIMidiThumbnail.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflectSystem.h"
@@ -68,8 +68,7 @@ public:
             return;
         }
         m_editor = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = m_editor.get();
-        Qvk::GPlayer = m_editor->getPlayer();
+        engineHost.setEditor(m_editor.get());
         TestSupport::FillBigProject(*m_editor);
 
         m_window = new BenchWindow();
@@ -102,8 +101,7 @@ public:
             m_native->destroy(); // destroys the tree; the application deletes it
         }
         m_application.reset();
-        Qvk::GEditor = nullptr;
-        Qvk::GPlayer = nullptr;
+        engineHost.setEditor(nullptr);
         m_editor.reset();
         Orv::SColorChart::SetInUse(nullptr);
     }
@@ -124,6 +122,7 @@ private:
     Qvk::QvkColorChart m_chart;
     std::unique_ptr<Orv::SGuiApplication> m_application;
     TestSupport::HeadlessGL m_gl;
+    Qvk::AppHost engineHost; // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> m_editor;
     BenchWindow* m_window = nullptr;
     Qvk::UITrackPanel* m_panel = nullptr;

@@ -8,7 +8,7 @@ string(LENGTH "${QVK_EXAMPLES_KEY}" key_length)
 if(NOT key_length EQUAL 89 OR NOT QVK_EXAMPLES_KEY MATCHES "^[ -~]+$" OR QVK_EXAMPLES_KEY MATCHES "[\"\\\\]")
     message(FATAL_ERROR "QVK_EXAMPLES_KEY must be 89 printable ASCII characters without quotes or backslashes")
 endif()
-configure_file(${CMAKE_SOURCE_DIR}/app/shell/ExamplesKey.h.in ${CMAKE_BINARY_DIR}/generated/app/shell/ExamplesKey.h
+configure_file(${CMAKE_SOURCE_DIR}/app/services/ExamplesKey.h.in ${CMAKE_BINARY_DIR}/generated/app/services/ExamplesKey.h
                @ONLY)
 
 function(qvk_add_examples)
@@ -18,7 +18,7 @@ function(qvk_add_examples)
     add_executable(qvk_write_examples ${CMAKE_SOURCE_DIR}/tools/examples/WriteExamples.cpp)
     target_link_libraries(qvk_write_examples PRIVATE qvkeditor)
     add_executable(qvk_pack_examples ${CMAKE_SOURCE_DIR}/tools/examples/PackExamples.cpp
-                                     ${CMAKE_SOURCE_DIR}/app/shell/ExamplesPackage.cpp)
+                                     ${CMAKE_SOURCE_DIR}/app/services/ExamplesPackage.cpp)
     target_include_directories(qvk_pack_examples PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 
     set(folder ${CMAKE_BINARY_DIR}/examples)

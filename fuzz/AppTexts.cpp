@@ -2,7 +2,7 @@
 // (RecentProjects.list) and a drawing-style preset as the preset listing reads it. The first byte picks the
 // reader. A recent list holds only whole, non-empty lines.
 #include "app/generator/GeneratorStylePresets.h"
-#include "app/shell/RecentProjects.h"
+#include "app/services/RecentProjects.h"
 
 #include "FuzzSupport.h"
 

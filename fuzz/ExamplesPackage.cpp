@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the examples package reader. Every listed entry must lie inside the input, open to
 // exactly its size, and scramble back to the bytes stored in the input.
-#include "app/shell/ExamplesPackage.h"
-#include "app/shell/ExampleProjectReader.h"
-#include "app/shell/ExampleProjectsPkgReader.h"
+#include "app/services/ExamplesPackage.h"
+#include "app/services/ExampleProjectReader.h"
+#include "app/services/ExampleProjectsPkgReader.h"
 
 #include "FuzzSupport.h"
 

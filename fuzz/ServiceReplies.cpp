@@ -5,7 +5,7 @@
 #include "app/http/HttpError.h"
 #include "app/http/Uri.h"
 #include "app/mainwindow/HelpRequest.h"
-#include "app/shell/WebService.h"
+#include "app/services/WebService.h"
 #include "qvkver/Version.h"
 
 #include "FuzzSupport.h"

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the usage-record reader. Whatever it keeps must write out whole and read back as
 // a whole record that writes the same bytes.
-#include "app/shell/UsageInfo.h"
+#include "app/services/UsageInfo.h"
 
 #include "FuzzSupport.h"
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the preferences reader as Config.json's text, and to the key-binding reader.
 // Whatever is read (and held to safe values) must write out as a whole file that reads back to the same
 // preferences.
-#include "app/shell/UserConfig.h"
+#include "app/services/UserConfig.h"
 
 #include "FuzzSupport.h"
 

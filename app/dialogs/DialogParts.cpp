@@ -1,7 +1,7 @@
 #include "app/dialogs/DialogParts.h"
 
-#include "app/shell/Application.h"
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/ProgramHost.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvgui/controls/ControlParts.h"
@@ -62,7 +62,7 @@ Orv::SHorizontalBox* MakeRow(const char* text, Orv::SWidget* control) {
 
 void ShowMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,
                  const MessageDelegate& result, Orv::SAbstractWindow* parent) {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->showMessage(title, text, icon, buttons, 0, result, parent);
         return;
     }

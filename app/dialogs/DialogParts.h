@@ -2,8 +2,8 @@
 
 // Controls the program's dialogs build the same way, and the way they open and tell the user.
 
-#include "app/shell/MessageQueue.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/MessageQueue.h"
+#include "app/services/WindowPlacement.h"
 #include "orvcore/math/SVec2.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/xml/SWidgetRef.h"

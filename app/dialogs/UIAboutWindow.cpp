@@ -1,7 +1,7 @@
 #include "app/dialogs/UIAboutWindow.h"
 
-#include "app/shell/ProjectTexts.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/ProjectTexts.h"
+#include "app/services/WindowPlacement.h"
 #include "app/ui/LogoParts.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/WindowLook.h"

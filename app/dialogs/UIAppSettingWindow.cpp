@@ -1,12 +1,12 @@
 #include "app/dialogs/UIAppSettingWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/UIAppSettingWindowAudioPanel.h"
 #include "app/dialogs/UIAppSettingWindowParts.h"
 #include "app/dialogs/UIAppSettingWindowPersonalizationPanel.h"
-#include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
@@ -50,7 +50,7 @@ const Orv::U8String SelectedState("selected");
 const Orv::U8String NormalState("normal");
 
 MidiInput* CurrentMidiInput() {
-    Editor* editor = CurrentEditor();
+    Editor* editor = AppHost::Get().getEditor();
     return editor != nullptr ? editor->getMidiInput() : nullptr;
 }
 
@@ -257,7 +257,7 @@ void UIAppSettingWindow::onMidiDeviceChosen(unsigned int index) {
         return;
     }
     preferences->midiDeviceId = options[index].value.toInt32();
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->reopenMidiInput();
     }
     SavePreferences();
@@ -277,12 +277,12 @@ void UIAppSettingWindow::onTransposeChanged(int32_t value) {
 }
 
 void UIAppSettingWindow::onDpiChanged(double value) {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr) {
         return;
     }
     application->setDpiMultiplier(static_cast<float>(value));
-    if (UIMainWindow* mainWindow = application->getMainWindow()) {
+    if (Orv::SAbstractWindow* mainWindow = application->getMainFrame()) {
         mainWindow->invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout, false);
     }
     application->getUserConfig().dpiScale = static_cast<float>(value);
@@ -294,7 +294,7 @@ void UIAppSettingWindow::onUndoLevelsChanged(int32_t value) {
     if (preferences == nullptr) {
         return;
     }
-    if (Editor* editor = CurrentEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         editor->setMaxUndoLevels(static_cast<uint32_t>(value));
     }
     preferences->maxUndoLevels = value;
@@ -302,7 +302,7 @@ void UIAppSettingWindow::onUndoLevelsChanged(int32_t value) {
 }
 
 void UIAppSettingWindow::onUnlockChanged(bool checked) {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr) {
         return;
     }

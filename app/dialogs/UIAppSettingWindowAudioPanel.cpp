@@ -1,8 +1,9 @@
 #include "app/dialogs/UIAppSettingWindowAudioPanel.h"
 
 #include "app/dialogs/UIAppSettingWindowParts.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SComboBoxOption.h"
@@ -42,7 +43,7 @@ constexpr const char* BufferSizeTable[] = {"64",  "96",  "128",  "192",  "256", 
                                            "512", "768", "1024", "1536", "2048", "4096"};
 
 Audio* CurrentAudio() {
-    Editor* editor = CurrentEditor();
+    Editor* editor = AppHost::Get().getEditor();
     Player* player = editor != nullptr ? editor->getPlayer() : nullptr;
     return player != nullptr ? player->getAudio() : nullptr;
 }
@@ -68,7 +69,7 @@ int32_t NumberAt(Orv::SComboBox* box, unsigned int index) {
 }
 
 void RestartAudio() {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->restartAudioDevice();
     }
 }

@@ -1,7 +1,8 @@
 #include "app/dialogs/UIAppSettingWindowParts.h"
 
 #include "app/dialogs/DialogParts.h"
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SWidget_Style.h"
@@ -32,7 +33,7 @@ Orv::SCheckBox* MakeSwitch(const Orv::SCheckBox::CheckedDelegate& changed) {
 }
 
 UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -40,11 +41,6 @@ void SavePreferences() {
     if (UserConfig* preferences = Preferences()) {
         preferences->save();
     }
-}
-
-Editor* CurrentEditor() {
-    Application* application = Application::Get();
-    return application != nullptr ? application->getEditor() : nullptr;
 }
 
 } // namespace Qvk::AppSettingParts

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/UIAppSettingWindow.h"
+#include "app/services/AppHost.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/xml/SWidgetRef.h"
@@ -37,8 +38,6 @@ Orv::SCheckBox* MakeSwitch(const Orv::SCheckBox::CheckedDelegate& changed);
 UserConfig* Preferences();
 // Writes them to Config.json; a failure is logged and shown by the application.
 void SavePreferences();
-// The application's editor; null before it exists.
-Editor* CurrentEditor();
 
 // The window itself or one of its panels.
 template <typename Part> Part& PartOf(UIAppSettingWindow& window) {

@@ -3,7 +3,7 @@
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UIAppSettingWindowParts.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/UserConfig.h"
 #include "app/ui/UIDividingLine.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"

@@ -1,10 +1,10 @@
 #include "app/dialogs/UIAudioExportWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
 #include "app/platform/RevealFile.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UIProgressBar_Style.h"
@@ -69,8 +69,8 @@ UIAudioExportWindow::UIAudioExportWindow() = default;
 UIAudioExportWindow::~UIAudioExportWindow() {
     // The worker writes into the exporter until it ends: the exporter waits for it before it goes.
     m_exporter.reset();
-    if (m_exporting && GPlayer != nullptr) {
-        GPlayer->setDisableAudioExceptionCheck(false);
+    if (m_exporting && AppHost::Get().getPlayer() != nullptr) {
+        AppHost::Get().getPlayer()->setDisableAudioExceptionCheck(false);
     }
     restartDevice();
 }
@@ -212,7 +212,7 @@ void UIAudioExportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         .PushChild(0)[link];
     addWidget(Make<Orv::SVerticalBox>(column));
 
-    m_exporter = std::make_unique<AudioExporter>(GEditor);
+    m_exporter = std::make_unique<AudioExporter>(AppHost::Get().getEditor());
     onBitrateChanged(m_bitrate_slider->getValue());
 }
 
@@ -242,7 +242,7 @@ void UIAudioExportWindow::startExport() {
         return;
     }
     m_started = true;
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->autoSave(AutoSaver::Force::Yes);
     }
     for (Orv::SWidget* control :
@@ -252,8 +252,8 @@ void UIAudioExportWindow::startExport() {
         SetEnabled(control, false);
     }
     stopDevice();
-    if (GPlayer != nullptr) {
-        GPlayer->setDisableAudioExceptionCheck(true);
+    if (AppHost::Get().getPlayer() != nullptr) {
+        AppHost::Get().getPlayer()->setDisableAudioExceptionCheck(true);
     }
     m_exporting = true;
 
@@ -263,7 +263,7 @@ void UIAudioExportWindow::startExport() {
     m_exporter->m_outOfRangeNotesSound = m_out_of_range->isChecked();
     m_exporter->m_bitrate = m_bitrate;
     m_exporter->m_format = m_format;
-    if (const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr) {
+    if (const Project* project = AppHost::Get().getProject()) {
         m_exporter->m_title = project->getTitle();
         m_exporter->m_artist = project->getSubtitle();
     }
@@ -272,7 +272,7 @@ void UIAudioExportWindow::startExport() {
 }
 
 void UIAudioExportWindow::stopDevice() {
-    Audio* audio = GPlayer != nullptr ? GPlayer->getAudio() : nullptr;
+    Audio* audio = AppHost::Get().getPlayer() != nullptr ? AppHost::Get().getPlayer()->getAudio() : nullptr;
     if (audio == nullptr || !audio->isOpened()) {
         return;
     }
@@ -280,11 +280,11 @@ void UIAudioExportWindow::stopDevice() {
     m_device = audio->getDeviceInfo().index;
     m_device_rate = audio->getFreq();
     m_device_buffer = audio->getBufferSize();
-    GPlayer->reset();
+    AppHost::Get().getPlayer()->reset();
     audio->close();
     // A key call that saw the device open before it closed ends under the player's lock: once that lock has
     // been taken here, no one plays the synthesizers until the device opens again.
-    { const PlayerLock barrier(GPlayer); }
+    { const PlayerLock barrier(AppHost::Get().getPlayer()); }
     m_device_stopped = true;
 }
 
@@ -293,8 +293,8 @@ void UIAudioExportWindow::restartDevice() {
         return;
     }
     m_device_stopped = false;
-    if (GPlayer != nullptr) {
-        GPlayer->getAudio()->open(m_device, m_device_rate, m_device_buffer);
+    if (AppHost::Get().getPlayer() != nullptr) {
+        AppHost::Get().getPlayer()->getAudio()->open(m_device, m_device_rate, m_device_buffer);
     }
 }
 
@@ -336,8 +336,8 @@ void UIAudioExportWindow::finish() {
     const bool written = m_exporter->m_result;
     m_exporter->reset();
     m_exporting = false;
-    if (GPlayer != nullptr) {
-        GPlayer->setDisableAudioExceptionCheck(false);
+    if (AppHost::Get().getPlayer() != nullptr) {
+        AppHost::Get().getPlayer()->setDisableAudioExceptionCheck(false);
     }
     restartDevice();
 
@@ -385,8 +385,8 @@ void UIAudioExportWindow::revealFile(const Orv::U8String& path) {
 
 void ExportAudioFile(Orv::SWidget* caller, int32_t format) {
     static Orv::SWidgetRef<UIAudioExportWindow> open;
-    Application* application = Application::Get();
-    if (application == nullptr || GEditor == nullptr || GEditor->getProject() == nullptr) {
+    ProgramHost* application = ProgramHost::Get();
+    if (application == nullptr || AppHost::Get().getProject() == nullptr) {
         return;
     }
     const bool mp3 = format == UIAudioExportWindow::Mp3;
@@ -396,8 +396,8 @@ void ExportAudioFile(Orv::SWidget* caller, int32_t format) {
     if (path.empty()) {
         return;
     }
-    if (GPlayer != nullptr) {
-        GPlayer->stop();
+    if (AppHost::Get().getPlayer() != nullptr) {
+        AppHost::Get().getPlayer()->stop();
     }
     UIAudioExportWindow::ConstructArgs args = UIAudioExportWindow::MakeConstructArgs();
     args.outputPath = path;

@@ -1,6 +1,6 @@
 #include "app/dialogs/UIBPMAndTimeSignatureSettingWindow.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UITimeSignature.h"
 #include "orvcore/reflect/SReflect.h"
@@ -140,16 +140,17 @@ Project::RawBPMAndTimeSignatureMarkerData UIBPMAndTimeSignatureSettingWindow::ge
 
 void UIBPMAndTimeSignatureSettingWindow::applyBPMAndTimeSignature() {
     const Project::RawBPMAndTimeSignatureMarkerData data = getControlData();
-    if (GEditor != nullptr && GEditor->getProject() != nullptr) {
+    if (AppHost::Get().getProject() != nullptr) {
         if (isNew()) {
-            GEditor->executeCommandPtr(new CMD_NewBPMAndTimeSignatureMarker(getTick(), data.hasBpm, data.bpm,
-                                                                            data.hasTimeSignature, data.beatsPerBar,
-                                                                            data.stepsPerBar, false),
-                                       true);
+            AppHost::Get().getEditor()->executeCommandPtr(
+                new CMD_NewBPMAndTimeSignatureMarker(getTick(), data.hasBpm, data.bpm, data.hasTimeSignature,
+                                                     data.beatsPerBar, data.stepsPerBar, false),
+                true);
         } else if (auto* marker = static_cast<Project::BPMAndTimeSignatureMarker*>(
                        liveMarker(Project::TimeMarker::Type::BPMAndTimeSignature))) {
             if (!(data == marker->toRawData())) {
-                GEditor->executeCommandPtr(new CMD_SetBPMAndTimeSignatureMarkerData(marker, data), true);
+                AppHost::Get().getEditor()->executeCommandPtr(new CMD_SetBPMAndTimeSignatureMarkerData(marker, data),
+                                                              true);
             }
         }
     }

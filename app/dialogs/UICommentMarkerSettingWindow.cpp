@@ -1,6 +1,6 @@
 #include "app/dialogs/UICommentMarkerSettingWindow.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -91,13 +91,13 @@ void UICommentMarkerSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args
 
 void UICommentMarkerSettingWindow::applyComment() {
     const Orv::U8String text = m_text_edit->getText();
-    if (GEditor != nullptr && GEditor->getProject() != nullptr) {
+    if (AppHost::Get().getProject() != nullptr) {
         if (isNew()) {
-            GEditor->executeCommandPtr(new CMD_NewCommentMarker(getTick(), text), true);
+            AppHost::Get().getEditor()->executeCommandPtr(new CMD_NewCommentMarker(getTick(), text), true);
         } else if (auto* marker =
                        static_cast<Project::CommentMarker*>(liveMarker(Project::TimeMarker::Type::Comment))) {
             if (!SameBytes(text, marker->getText())) {
-                GEditor->executeCommandPtr(new CMD_SetCommentMarkerData(marker, text), true);
+                AppHost::Get().getEditor()->executeCommandPtr(new CMD_SetCommentMarkerData(marker, text), true);
             }
         }
     }

@@ -2,7 +2,7 @@
 
 #include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UINewProjectWindow.h"
-#include "app/shell/AppResourceManager.h"
+#include "app/services/AppResourceManager.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/MessageQueue.h"
+#include "app/services/MessageQueue.h"
 #include "orvgui/controls/SWindow.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "app/dialogs/UIMidiExportWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -91,7 +91,7 @@ Orv::SException UIMidiExportWindow::exportFile() {
         return Orv::SException();
     }
     m_exported = true;
-    MidiExporter exporter(GEditor);
+    MidiExporter exporter(AppHost::Get().getEditor());
     exporter.filePath = m_output_path;
     exporter.applyTranspose = m_apply_transpose->isChecked();
     exporter.exportOutOfRange = m_out_of_range->isChecked();
@@ -121,8 +121,8 @@ void UIMidiExportWindow::postMessage(const Orv::U8String& title, const Orv::U8St
 
 void ExportMidiFile(Orv::SWidget* caller) {
     static Orv::SWidgetRef<UIMidiExportWindow> open;
-    Application* application = Application::Get();
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    ProgramHost* application = ProgramHost::Get();
+    const Project* project = AppHost::Get().getProject();
     if (application == nullptr || project == nullptr) {
         return;
     }

@@ -1,9 +1,9 @@
 #include "app/dialogs/UIMidiImportWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -129,10 +129,9 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_time_markers = DialogParts::MakeSpacedCheckBox("导入时间标记", false);
     m_merge_tracks = DialogParts::MakeSpacedCheckBox("合并轨道", false);
     m_assign_channels = DialogParts::MakeSpacedCheckBox("分配乐器通道", false);
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     const bool unlocked = application != nullptr && application->getUserConfig().advancedMixingFeaturesUnlocked;
-    m_assign_channels->getStyle()->setEnabled(
-        AssignChannelsAllowed(unlocked, GEditor != nullptr ? GEditor->getProject() : nullptr));
+    m_assign_channels->getStyle()->setEnabled(AssignChannelsAllowed(unlocked, AppHost::Get().getProject()));
 
     Orv::SBox::ConstructArgs spacer;
     StyleOf<Orv::SWidget_Style>(spacer).Fill(true, true);
@@ -199,7 +198,7 @@ Orv::SException UIMidiImportWindow::importFile() {
         return Orv::SException();
     }
     m_imported = true;
-    MidiImporter importer(GEditor);
+    MidiImporter importer(AppHost::Get().getEditor());
     importer.filePath = m_midi_path;
     importer.importTimeMarkers = m_time_markers->isChecked();
     importer.customTranspose = m_custom_transpose->getValue();
@@ -209,9 +208,8 @@ Orv::SException UIMidiImportWindow::importFile() {
     if (const Orv::SComboBoxOption* option = m_scheme->getSelectedOption()) {
         importer.transposeMode = SchemeOf(option->value);
     }
-    const Orv::SException result = GEditor != nullptr && GEditor->getProject() != nullptr
-                                       ? importer.execute()
-                                       : Orv::SException(1, "MID文件打开失败！");
+    const Orv::SException result =
+        AppHost::Get().getProject() != nullptr ? importer.execute() : Orv::SException(1, "MID文件打开失败！");
     if (!result.success()) {
         postMessage(Orv::U8String("导入失败!"),
                     Orv::U8String(result.message() != nullptr ? result.message() : "MID文件打开失败！"), 2);

@@ -1,12 +1,11 @@
 #include "app/dialogs/UINewProjectWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UIInstrumentItem.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SClass.h"
@@ -58,10 +57,6 @@ using Orv::ControlParts::StyleOf;
 const Orv::U8String ItemBoxId("instrument-box");
 const Orv::U8String MarkerId("bottom-hover");
 const Orv::SColorF LineColour(1.0f, 1.0f, 1.0f, 0.1f);
-
-Project* OpenProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
 
 int32_t SortId(const Orv::SClass& instrumentClass) {
     const char* value = instrumentClass.getMetadata("sort-id");
@@ -139,7 +134,7 @@ Orv::SAbstractConstructArgs* UINewProjectWindow::newConstructArgs() {
 
 void UINewProjectWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    m_opened_project = OpenProject();
+    m_opened_project = AppHost::Get().getProject();
     m_modified_at_open = m_opened_project != nullptr && m_opened_project->isModified();
 
     for (const auto& [id, title] : {std::pair{"preset", "预设"}, std::pair{"custom", "自定义"}}) {
@@ -377,7 +372,7 @@ void UINewProjectWindow::updateItemBorders() {
 }
 
 bool UINewProjectWindow::needsSavePrompt() const {
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     if (project == nullptr || !project->isModified() || project->isExampleProject()) {
         return false;
     }
@@ -390,15 +385,14 @@ void UINewProjectWindow::createProject() {
     if (isDestroyed() || m_selected_item == nullptr) {
         return;
     }
-    Application* application = Application::Get();
-    UIMainWindow* mainWindow = application != nullptr ? application->getMainWindow() : nullptr;
-    if (!needsSavePrompt() || mainWindow == nullptr) {
+    ProgramHost* application = ProgramHost::Get();
+    if (!needsSavePrompt() || application == nullptr || application->getMainFrame() == nullptr) {
         replaceProject();
         return;
     }
     // "取消" leaves the project and this window as they are; the prompt runs the action otherwise.
     const Orv::SWidgetRef<UINewProjectWindow> self(this);
-    mainWindow->getSaveNotice().show([self](UIMainWindow::SaveNotice::ExecType) {
+    application->promptToSaveThen([self]() {
         UINewProjectWindow* window = self.get();
         if (window != nullptr && !window->isDestroyed()) {
             window->replaceProject();
@@ -407,7 +401,7 @@ void UINewProjectWindow::createProject() {
 }
 
 void UINewProjectWindow::replaceProject() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || m_selected_item == nullptr) {
         return;
     }
@@ -416,7 +410,7 @@ void UINewProjectWindow::replaceProject() {
     const Orv::U8String subtitle = m_subtitle_edit->getText();
     const Orv::U8String remarks = m_remarks_edit->getText();
 
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->closeProject();
     } else {
         editor->closePorject();

@@ -1,11 +1,10 @@
 #include "app/dialogs/UIProjectSettingWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/InstrumentClassText.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/propertyeditor/UIAttributeObject.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/EFieldType.h"
@@ -56,10 +55,6 @@ using Orv::ControlParts::StyleOf;
 const Orv::U8String SettingSelectedState("selected");
 const Orv::U8String SettingNormalState("normal");
 const Orv::SRectF RowMargin(4.0f, 2.0f, 4.0f, 2.0f);
-
-Project* EditedProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
 
 bool IsPreset(const Project& project) {
     return project.getInstrument() != nullptr && project.getInstrument()->isPreset();
@@ -118,7 +113,7 @@ Orv::SAbstractConstructArgs* UIProjectSettingWindow::newConstructArgs() {
 
 void UIProjectSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    m_project = EditedProject();
+    m_project = AppHost::Get().getProject();
     buildFrame();
     if (m_project == nullptr) {
         return; // the opener shows no window without a project; this one stays empty
@@ -283,7 +278,7 @@ void UIProjectSettingWindow::updatePresetState(const Project& project) {
 }
 
 Project* UIProjectSettingWindow::getProject() const {
-    Project* project = EditedProject();
+    Project* project = AppHost::Get().getProject();
     return project != nullptr && project == m_project ? project : nullptr;
 }
 
@@ -345,13 +340,13 @@ void UIProjectSettingWindow::switchInstrument(unsigned int index) {
     m_property_editor->setObject(nullptr);
     {
         // The project re-sorts its notes, which the player reads on its own thread.
-        const PlayerLock lock(GEditor != nullptr ? GEditor->getPlayer() : nullptr);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         project->setInstrumentClass(instrumentClass);
     }
     m_property_editor->setObject(project->getInstrument());
     updatePresetState(*project);
-    if (Application* application = Application::Get()) {
-        if (UIMainWindow* mainWindow = application->getMainWindow()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
+        if (Orv::SAbstractWindow* mainWindow = application->getMainFrame()) {
             mainWindow->invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout);
         }
     }

@@ -1,11 +1,11 @@
 #include "app/dialogs/UIProjectsWindow.h"
 
-#include "app/dialogs/DialogLook.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
-#include "app/shell/AutoSaver.h"
-#include "app/shell/ExampleProjectsPkgReader.h"
-#include "app/shell/StartPanelParts.h"
+#include "app/dialogs/StartPanelParts.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/AutoSaver.h"
+#include "app/services/ExampleProjectsPkgReader.h"
+#include "app/services/ProgramHost.h"
+#include "app/ui/DialogLook.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/io/SFile.h"
@@ -176,7 +176,7 @@ void UIProjectsWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SArray<Entry> entries;
     if (m_mode == 0) {
-        Application* application = Application::Get();
+        ProgramHost* application = ProgramHost::Get();
         if (application != nullptr) {
             entries = ListAutoSaved(application->getAutoSavedPath());
         }
@@ -287,7 +287,7 @@ void UIProjectsWindow_ProjectItem::onConstruct(Orv::SAbstractConstructArgs* args
 
 void UIProjectsWindow_ProjectItem::open() {
     UIProjectsWindow* window = m_window;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application != nullptr && window != nullptr) {
         if (window->getMode() == 0) {
             // The notice belongs to a recovered project: after a failed open only the failure shows.

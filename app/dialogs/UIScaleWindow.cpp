@@ -1,9 +1,9 @@
 #include "app/dialogs/UIScaleWindow.h"
 
-#include "app/dialogs/DialogLook.h"
-#include "app/pianoroll/NoteScaling.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/tracks/NoteScaling.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/log/SConsole.h"
@@ -223,13 +223,13 @@ float UIScaleWindow::getFactor() const {
 }
 
 void UIScaleWindow::applyScale() {
-    if (GEditor != nullptr) {
-        const NoteScaling::Result result = NoteScaling::Scale(*GEditor, getFactor());
+    if (AppHost::Get().getEditor() != nullptr) {
+        const NoteScaling::Result result = NoteScaling::Scale(*AppHost::Get().getEditor(), getFactor());
         if (const char* refusal = NoteScaling::RefusalText(result)) {
             // Nothing changed: the window stays for another factor.
-            if (Application* application = Application::Get()) {
-                application->showMessage(Orv::U8String("提示"), Orv::U8String(refusal), 1, 0, 0,
-                                         Application::MessageDelegate(), this);
+            if (ProgramHost* application = ProgramHost::Get()) {
+                application->showMessage(Orv::U8String("提示"), Orv::U8String(refusal), 1, 0, 0, MessageDelegate(),
+                                         this);
             } else {
                 Orv::LogWarning(Orv::U8String(refusal));
             }

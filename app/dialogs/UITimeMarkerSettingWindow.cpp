@@ -1,7 +1,7 @@
 #include "app/dialogs/UITimeMarkerSettingWindow.h"
 
-#include "app/dialogs/DialogLook.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SWindow_Style.h"
@@ -40,7 +40,7 @@ void UITimeMarkerSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 Project::TimeMarker* UITimeMarkerSettingWindow::liveMarker(Project::TimeMarker::Type type) const {
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     if (m_is_new || m_marker == nullptr || project == nullptr) {
         return nullptr;
     }

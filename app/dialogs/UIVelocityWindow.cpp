@@ -1,9 +1,9 @@
 #include "app/dialogs/UIVelocityWindow.h"
 
-#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogParts.h"
-#include "app/pianoroll/NoteVelocity.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/tracks/NoteVelocity.h"
+#include "app/ui/DialogLook.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
@@ -50,7 +50,7 @@ Orv::SBox* MakePanel(Orv::SWidget* child) {
     return Make<Orv::SBox>(args);
 }
 
-void SetShown(Orv::SWidget* widget, bool shown) {
+void SetPanelShown(Orv::SWidget* widget, bool shown) {
     widget->getStyle()->setVisibility(shown ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
 }
 
@@ -146,13 +146,13 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 void UIVelocityWindow::updateModeView() {
     switch (GetRemembered().mode) {
     case 0:
-        SetShown(m_fixed_panel, true);
-        SetShown(m_range_panel, false);
+        SetPanelShown(m_fixed_panel, true);
+        SetPanelShown(m_range_panel, false);
         m_mode_box->setSelectedId(0);
         break;
     case 1:
-        SetShown(m_fixed_panel, false);
-        SetShown(m_range_panel, true);
+        SetPanelShown(m_fixed_panel, false);
+        SetPanelShown(m_range_panel, true);
         m_mode_box->setSelectedId(1);
         break;
     default:
@@ -191,7 +191,8 @@ void UIVelocityWindow::applyVelocity() {
         break;
     }
     m_applied = true;
-    if (apply && GEditor != nullptr && NoteVelocity::Apply(*GEditor, lower, upper) > 0) {
+    if (apply && AppHost::Get().getEditor() != nullptr &&
+        NoteVelocity::Apply(*AppHost::Get().getEditor(), lower, upper) > 0) {
         if (Orv::SWidget* view = m_edit_view.get()) {
             view->invalidate(Orv::EInvalidFlag::Paint);
         }

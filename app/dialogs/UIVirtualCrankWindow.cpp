@@ -1,6 +1,6 @@
 #include "app/dialogs/UIVirtualCrankWindow.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/ui/WindowLook.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SBrush.h"
@@ -196,7 +196,7 @@ void UIVirtualCrankWindow::stopCrankPlayback() {
         return;
     }
     m_playing_by_crank = false;
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = AppHost::Get().getPlayer();
     if (player != nullptr && player->getCrankMode()) {
         player->stop();
         player->setCrankMode(false);
@@ -243,8 +243,8 @@ void UIVirtualCrankWindow::onPaint(Orv::SGraphics* graphics) {
 void UIVirtualCrankWindow::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
 
-    Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Project* project = AppHost::Get().getProject();
+    Player* player = AppHost::Get().getPlayer();
     if (project != nullptr && player != nullptr) {
         if (m_crank_speed != 0.0f) {
             if (!m_playing_by_crank) {

@@ -1,6 +1,6 @@
 #include "app/editor/SoundingKey.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/FixedInstrument.h"
 #include "qvkeditor/player/Player.h"
@@ -12,12 +12,8 @@
 namespace Qvk::SoundingKey {
 
 FixedInstrument* ProjectFixedInstrument() {
-    Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    Project* project = AppHost::Get().getProject();
     return project != nullptr ? dynamic_cast<FixedInstrument*>(project->getInstrument()) : nullptr;
-}
-
-Player* ThePlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
 }
 
 int OfWrittenC(int instrumentTranspose, int tempTranspose) {

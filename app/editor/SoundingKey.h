@@ -13,8 +13,6 @@ inline constexpr int WrittenC = 60;
 
 // The open project's instrument when it is a fixed instrument, else null.
 FixedInstrument* ProjectFixedInstrument();
-// The program's player, or null.
-Player* ThePlayer();
 
 // 60 + the instrument's transposition + the temporary one (semitones), not bounded.
 int OfWrittenC(int instrumentTranspose, int tempTranspose);

@@ -1,6 +1,6 @@
 #include "app/editor/UIAudioExceptionPanel.h"
 
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -64,7 +64,7 @@ void UIAudioExceptionPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SButton::ConstructArgs retryArgs = Orv::SButton::MakeConstructArgs();
     retryArgs.Text(Orv::U8String("尝试刷新"));
     retryArgs.MouseClick([](const Orv::SPointerEvent&) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->restartAudioDevice();
         }
     });
@@ -76,7 +76,7 @@ void UIAudioExceptionPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SButton::ConstructArgs settingsArgs = Orv::SButton::MakeConstructArgs();
     settingsArgs.Text(Orv::U8String("检查音频设置"));
     settingsArgs.MouseClick([](const Orv::SPointerEvent&) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->showAppSettingWindow();
         }
     });

@@ -1,7 +1,8 @@
 #include "app/editor/UIInfoPanel.h"
 
 #include "app/editor/UIProjectEditor.h"
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
@@ -29,12 +30,6 @@ ORV_REFLECT_CLASS_RECORD(UIInfoPanel, Orv::SBorder);
 ORV_REFLECT_FIELDS(UIInfoPanel) {}
 
 namespace {
-
-Project* OpenProject() {
-    Application* application = Application::Get();
-    Editor* editor = application != nullptr ? application->getEditor() : nullptr;
-    return editor != nullptr ? editor->getProject() : nullptr;
-}
 
 Orv::U8String InstrumentInfo(const Project* project) {
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
@@ -97,7 +92,7 @@ void UIInfoPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_editor = own->editor;
     }
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
 
     m_title_box = MakeTextBox(20, Orv::SRectF(4.0f, 0.0f, 4.0f, 4.0f), false);
     m_subtitle_box = MakeTextBox(12, Orv::SRectF(4.0f, 0.0f, 4.0f, 4.0f), false);
@@ -164,7 +159,7 @@ void UIInfoPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 void UIInfoPanel::refresh() {
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     if (project == nullptr || m_title_box == nullptr) {
         return;
     }
@@ -183,7 +178,7 @@ void UIInfoPanel::refresh() {
 
 void UIInfoPanel::onTick(float seconds) {
     Orv::SBorder::onTick(seconds);
-    const Orv::U8String info = InstrumentInfo(OpenProject());
+    const Orv::U8String info = InstrumentInfo(AppHost::Get().getProject());
     if (info != m_instrument_info_text) {
         m_instrument_info_text = info;
         refresh();

@@ -4,14 +4,13 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UIStatusBtns.h"
 #include "app/editor/UITonalitySettingPanel.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiExpressionsView.h"
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
@@ -54,20 +53,8 @@ const Orv::U8String Hover("hover");
 const Orv::U8String Press("press");
 const Orv::SColorF IssueColour("#f7931e");
 
-Editor* PanelEditor() {
-    return GEditor;
-}
-
-Player* PanelPlayer() {
-    return GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-}
-
-Project* PanelProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
-
 UserConfig* PanelPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -188,7 +175,7 @@ Orv::SAbstractConstructArgs* UIMidiPanel::newConstructArgs() {
 }
 
 Track* UIMidiPanel::getEditTrack() const {
-    const Editor* editor = PanelEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     return editor != nullptr ? editor->getEditTrack() : nullptr;
 }
 
@@ -216,7 +203,7 @@ void UIMidiPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     updateAutoFollowButton();
     updateApnIndicator();
     updateApnButton();
-    if (Player* player = PanelPlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setOutOfRangeNoteCanVocal(false);
     }
     const Orv::SApplication* application = Orv::SApplication::Get();
@@ -589,7 +576,7 @@ void UIMidiPanel::laneMouseMove(const Orv::SPointerEvent& event) {
 }
 
 void UIMidiPanel::scrollOneBeat(int32_t direction) {
-    const Project* project = PanelProject();
+    const Project* project = AppHost::Get().getProject();
     if (m_midi_view == nullptr || project == nullptr) {
         return;
     }
@@ -620,7 +607,7 @@ void UIMidiPanel::updateAutoFollowButton() {
 
 void UIMidiPanel::setShowAllKeys(bool on) {
     showAllKeys = on;
-    if (Player* player = PanelPlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setOutOfRangeNoteCanVocal(on);
     }
     if (m_midi_view != nullptr) {
@@ -631,6 +618,12 @@ void UIMidiPanel::setShowAllKeys(bool on) {
 
 void UIMidiPanel::closeTonalitySettingPanel() {
     SetVisibility(m_tonality_setting_panel, Orv::EVisibility::Collapsed);
+}
+
+void UIMidiPanel::hideInfoPanel() {
+    if (m_editor != nullptr) {
+        m_editor->hideInfoPanel();
+    }
 }
 
 void UIMidiPanel::updateApnButton() {
@@ -658,7 +651,7 @@ void UIMidiPanel::updateIssueIndicator() {
     if (getRootWindow() == nullptr || m_issue_list == nullptr) {
         return;
     }
-    Project* project = PanelProject();
+    Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     std::vector<Instrument::Issue> counting;
     if (instrument != nullptr) {
@@ -694,9 +687,8 @@ void UIMidiPanel::updateIssueIndicator() {
         const Instrument::Issue copy = issue;
         args.MouseClick(Orv::SButtonBox::ClickDelegate(this, [copy](UIMidiPanel* panel, const Orv::SPointerEvent&) {
             if (copy.ignorable == 0) {
-                Player* player = PanelPlayer();
-                Application* application = Application::Get();
-                UIMainWindow* window = application != nullptr ? application->getMainWindow() : nullptr;
+                Player* player = AppHost::Get().getPlayer();
+                ProgramHost* application = ProgramHost::Get();
                 if (player != nullptr && !player->isNonVocalizableCheckEnabled()) {
                     player->setNonVocalizableCheck(true);
                     if (UserConfig* preferences = PanelPreferences()) {
@@ -704,8 +696,9 @@ void UIMidiPanel::updateIssueIndicator() {
                         preferences->save();
                     }
                     panel->m_status_btns->updateButtons();
-                    if (window != nullptr) {
-                        window->showTip(Orv::U8String("问题音符检查功能未开启，已启用检查功能"), 0, 2.0f);
+                    if (application != nullptr) {
+                        application->showMainWindowTip(Orv::U8String("问题音符检查功能未开启，已启用检查功能"), 0,
+                                                       2.0f);
                     }
                 }
                 // The view's own selection: the selected tracks' flagged notes among the keys shown and
@@ -713,12 +706,12 @@ void UIMidiPanel::updateIssueIndicator() {
                 if (UIEditMidiView* view = panel->getEditView()) {
                     view->selectNotes(4, copy.noteFlag);
                 }
-                if (!copy.description.empty() && window != nullptr) {
-                    window->showTip(copy.description, 0, 2.0f);
+                if (!copy.description.empty() && application != nullptr) {
+                    application->showMainWindowTip(copy.description, 0, 2.0f);
                 }
                 return;
             }
-            Application* application = Application::Get();
+            ProgramHost* application = ProgramHost::Get();
             if (application == nullptr) {
                 return;
             }
@@ -728,7 +721,7 @@ void UIMidiPanel::updateIssueIndicator() {
                                          if (result != 0) {
                                              return;
                                          }
-                                         if (Project* open = PanelProject()) {
+                                         if (Project* open = AppHost::Get().getProject()) {
                                              open->addIgnoreIssue(copy.id);
                                          }
                                          UIMidiPanel* still = alive.get();
@@ -794,7 +787,7 @@ void UIMidiPanel::onTick(float seconds) {
         m_scroll_hold_time = 0.0f;
     }
     // Issues.
-    const Project* project = PanelProject();
+    const Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     const int32_t hash = instrument != nullptr ? instrument->getIssuesHash() : 0;
     if (hash != m_shown_issues_hash) {
@@ -802,7 +795,7 @@ void UIMidiPanel::onTick(float seconds) {
         updateIssueIndicator();
     }
     // Follow mode.
-    const Player* player = PanelPlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const uint8_t following = player != nullptr && player->isPlaying() && autoFollow ? 1 : 0;
     if (following != m_shown_following) {
         m_shown_following = following;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pianoroll/PianoRollPanel.h"
 #include "orvgui/widget/SControlWidget.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ class UITonalitySettingPanel;
 // the card shown while following playback), the velocity lane under a resize handle, and the scroll row.
 // Owns the switches the views read every frame. Follows the player, the instrument's issues and the
 // preferences frame by frame. GUI thread only.
-class UIMidiPanel : public Orv::SControlWidget {
+class UIMidiPanel : public Orv::SControlWidget, public PianoRollPanel {
     ORV_REFLECT_BODY(UIMidiPanel);
 
 public:
@@ -40,14 +41,13 @@ public:
     ~UIMidiPanel() override;
     static ConstructArgs MakeConstructArgs();
 
-    // Frames the active tool and the panel toggles that are on.
-    void updateToolButtons();
+    void updateToolButtons() override;
     // Aqua while auto-follow is on, white while off. Callers that set `autoFollow` directly call it.
     void updateAutoFollowButton();
     void setShowAllKeys(bool on);
-    void closeTonalitySettingPanel();
-    // The engine editor's edit track, or null.
-    Track* getEditTrack() const;
+    void closeTonalitySettingPanel() override;
+    void hideInfoPanel() override;
+    Track* getEditTrack() const override;
     void updateIssueIndicator();
     void updateApnIndicator();
     void updateApnButton();
@@ -64,11 +64,11 @@ public:
     void stepGrid(int32_t direction);
 
     UIProjectEditor* getEditor() const { return m_editor; }
-    UIMidiView* getMidiView() const { return m_midi_view; }
+    UIMidiView* getMidiView() const override { return m_midi_view; }
     // The same view as the note editing view.
     UIEditMidiView* getEditView() const { return m_edit_view; }
     UIMidiViewScrollBar* getScrollBar() const { return m_scroll_bar; }
-    UIMidiExpressionsView* getExpressionsView() const { return m_expressions_view; }
+    UIMidiExpressionsView* getExpressionsView() const override { return m_expressions_view; }
     Orv::SBorder* getExpressionsBox() const { return m_expressions_box; }
     Orv::SButtonBox* getLaneHandle() const { return m_lane_handle; }
     Orv::SButtonBox* getAutoFollowButton() const { return m_auto_follow_button; }
@@ -91,13 +91,6 @@ public:
     int32_t getScrollHoldDirection() const { return m_scroll_hold_direction; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
-
-    // The switches the views read.
-    int32_t tool = 0;          // 0 select, 1 draw
-    uint16_t gridNoteType = 8; // grid step as divisions of a whole note
-    bool gridEnabled = true;
-    bool showAllKeys = false;
-    bool autoFollow = false;
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;

@@ -5,10 +5,11 @@
 #include "app/editor/GridChoices.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIStatusBtns.h"
-#include "app/mainwindow/MainWindowParts.h"
 #include "app/pianoroll/UIMidiView.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -35,7 +36,7 @@ const Orv::SColorF GridOnColour(0.0f, 1.0f, 1.0f);
 const Orv::SColorF GridOffColour(1.0f, 1.0f, 1.0f);
 
 const UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -48,7 +49,7 @@ template <typename Style> Style* StateOf(Orv::SAbstractConstructArgs& args, cons
 Orv::SWidget* UIMidiPanel::buildGridButton() {
     Orv::SSvgIcon::ConstructArgs iconArgs = Orv::SSvgIcon::MakeConstructArgs();
     StyleOf<Orv::SSvgIcon_Style>(iconArgs)
-        .Svg(MainWindowParts::LoadSvg("resources/icon_grid.svg"), false)
+        .Svg(LoadResourceSvg("resources/icon_grid.svg"), false)
         .Color(GridOnColour, false)
         .HAlign(Orv::EHAlign::Center, false)
         .VAlign(Orv::EVAlign::Center, false);
@@ -148,12 +149,12 @@ void UIMidiPanel::followDisplaySettings() {
         now.localOctaveNumbering = preferences->localOctaveNumbering;
         now.tonicNoteName = preferences->tonicNoteName;
     }
-    if (const Player* player = MainWindowParts::ThePlayer()) {
+    if (const Player* player = AppHost::Get().getPlayer()) {
         now.problemCheck = player->isNonVocalizableCheckEnabled();
         now.transposeEnabled = player->isGlobalTransposeEnabled();
         now.tempTranspose = player->getTempTranspose();
     }
-    if (const Project* project = MainWindowParts::OpenProject()) {
+    if (const Project* project = AppHost::Get().getProject()) {
         if (const auto* fixed = dynamic_cast<const FixedInstrument*>(project->getInstrument())) {
             now.instrumentTranspose = fixed->getTranspose();
         }

@@ -1,7 +1,7 @@
 #include "app/editor/UIMidiViewScrollBar.h"
 
 #include "app/pianoroll/UIMidiView.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvcore/reflect/SReflect.h"
@@ -49,7 +49,7 @@ float UIMidiViewScrollBar::getContentWidth() const {
     if (midiView == nullptr) {
         return 0.0f;
     }
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     const double endTick = project != nullptr ? project->getMaxTick() : 0.0;
     const double ppq = project != nullptr ? project->getPPQ() : 96.0;
     return static_cast<float>(std::max(endTick, 16.0 * ppq) * midiView->zoom.x + midiView->centerOffset.x);

@@ -1,16 +1,16 @@
 #include "app/editor/UIProjectEditor.h"
 
-#include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/editor/UIAudioExceptionPanel.h"
-#include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIInfoPanel.h"
 #include "app/editor/UIMidiPanel.h"
-#include "app/editor/UITrackPanel.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
-#include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/Application.h"
-#include "app/shell/Tutorial.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/generator/UIDrawingGeneratorWindow.h"
+#include "app/mixer/UIChannelPanel.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/Tutorial.h"
+#include "app/services/WindowPlacement.h"
+#include "app/tracks/UITrackPanel.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -34,16 +34,6 @@ namespace {
 
 // The editor whose panels the project's callbacks reach; one at a time.
 UIProjectEditor* ListeningEditor = nullptr;
-
-Editor* TheEditor() {
-    Application* application = Application::Get();
-    return application != nullptr ? application->getEditor() : nullptr;
-}
-
-Player* ThePlayer() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getPlayer() : nullptr;
-}
 
 template <typename W> W* Alive(const Orv::SWidgetRef<W>& ref) {
     W* widget = ref.get();
@@ -94,7 +84,7 @@ void UIProjectEditor::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         m_main_window = own->mainWindow;
     }
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
 
     addWidget(buildPanels());
@@ -130,7 +120,7 @@ void UIProjectEditor::listenToProject(Project& project) {
 }
 
 Orv::SWidget* UIProjectEditor::buildPanels() {
-    const UserConfig* preferences = Application::Get() != nullptr ? &Application::Get()->getUserConfig() : nullptr;
+    const UserConfig* preferences = ProgramHost::Get() != nullptr ? &ProgramHost::Get()->getUserConfig() : nullptr;
     const bool channelPanel = preferences != nullptr && preferences->channelPanelEnabled;
     const bool keyboardPanel = preferences != nullptr && preferences->virtualKeyboardEnabled;
     const Orv::SRectF gapBelow(0.0f, 0.0f, 0.0f, 4.0f);
@@ -226,12 +216,12 @@ void UIProjectEditor::onDestruct() {
         window->destroyAll(false);
     }
     m_generator_window = nullptr;
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->closeProjectSettingWindow();
     }
     // Only while the callbacks are still this editor's (a later editor may have set its own already), and
     // only on the project they were set on (a project replaced in the meantime took them along).
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     if (ListeningEditor == this && editor != nullptr && editor->getProject() == m_listened_project &&
         m_listened_project != nullptr) {
         m_listened_project->setTracksChangedCallBack({});
@@ -246,7 +236,7 @@ void UIProjectEditor::onDestruct() {
 
 void UIProjectEditor::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
-    const Player* player = ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const uint8_t ok = player != nullptr && player->isAudioDeviceWorkNoraml() ? 1 : 0;
     if (ok == m_last_audio_device_ok) {
         return;
@@ -263,11 +253,11 @@ Orv::SEventReply UIProjectEditor::onMouseDown(const Orv::SPointerEvent& event) {
 }
 
 void UIProjectEditor::setChannelPanelVisible(bool show) {
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->clearVoltageVisualization();
     }
     m_channel_panel->getStyle()->setVisibility(show ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->getUserConfig().channelPanelEnabled = show;
         application->getUserConfig().save();
     }
@@ -275,7 +265,7 @@ void UIProjectEditor::setChannelPanelVisible(bool show) {
 
 void UIProjectEditor::setVirtualKeyboardPanelVisible(bool show) {
     m_virtual_keyboard_panel->getStyle()->setVisibility(show ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->getUserConfig().virtualKeyboardEnabled = show;
         application->getUserConfig().save();
     }
@@ -307,11 +297,11 @@ void UIProjectEditor::showDrawingGeneratorWindow() {
         }
         return;
     }
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     UIDrawingGeneratorWindow::ConstructArgs args = UIDrawingGeneratorWindow::MakeConstructArgs();
     args.size = Orv::SVec2(1000.0f, 720.0f);
-    args.position = GetCenteredWindowPosition(
-        args.size, application != nullptr ? static_cast<Orv::SAbstractWindow*>(application->getMainWindow()) : nullptr);
+    args.position =
+        GetCenteredWindowPosition(args.size, application != nullptr ? application->getMainFrame() : nullptr);
     args.parentWindow = getRootWindow();
     auto* window = dynamic_cast<UIDrawingGeneratorWindow*>(UIDrawingGeneratorWindow::StaticClass()->newInstance());
     window->construct(&args);

@@ -3,9 +3,10 @@
 #include "app/editor/SoundingKey.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UITonalitySettingPanel.h"
-#include "app/mainwindow/MainWindowParts.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -33,7 +34,7 @@ using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
 UserConfig* ButtonPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -56,7 +57,7 @@ Orv::SButtonBox::ConstructArgs ButtonLook() {
 Orv::SSvgIcon::ConstructArgs IconArgs(const char* file, Orv::EHAlign horizontal, Orv::EVAlign vertical) {
     Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
     StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(MainWindowParts::LoadSvg(file), false)
+        .Svg(LoadResourceSvg(file), false)
         .HAlign(horizontal, false)
         .VAlign(vertical, false)
         .Margin(Orv::SRectF(4.0f), false);
@@ -127,7 +128,7 @@ void UIStatusBtns::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SSvgIcon::ConstructArgs transposeIconArgs =
         IconArgs("resources/icon_transpose_normal.svg", Orv::EHAlign::Left, Orv::EVAlign::Top);
     if (auto* enabled = dynamic_cast<Orv::SSvgIcon_Style*>(transposeIconArgs.getState(Orv::U8String("enabled")))) {
-        enabled->Svg(MainWindowParts::LoadSvg("resources/icon_transpose.svg"), true).Color(Orv::SColorF::Aqua, true);
+        enabled->Svg(LoadResourceSvg("resources/icon_transpose.svg"), true).Color(Orv::SColorF::Aqua, true);
     }
     m_transpose_icon = Make<Orv::SSvgIcon>(transposeIconArgs);
     Orv::SButtonBox::ConstructArgs transposeArgs = ButtonLook();
@@ -185,7 +186,7 @@ void UIStatusBtns::onConstruct(Orv::SAbstractConstructArgs* args) {
 void UIStatusBtns::onArrange(Orv::SArray<Orv::SWidget*>& children) {
     Orv::SControlWidget::onArrange(children);
     const FixedInstrument* fixed = SoundingKey::ProjectFixedInstrument();
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     if (fixed == nullptr || m_note_label == nullptr) {
         return;
     }
@@ -198,7 +199,7 @@ void UIStatusBtns::onArrange(Orv::SArray<Orv::SWidget*>& children) {
 }
 
 void UIStatusBtns::updateButtons() {
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const UserConfig* preferences = ButtonPreferences();
     SetOverlay(m_problem_check_button, player != nullptr && player->isNonVocalizableCheckEnabled());
     SetOverlay(m_quick_track_switching_button, preferences != nullptr && preferences->quickTrackSwitching);
@@ -213,7 +214,7 @@ void UIStatusBtns::updateButtons() {
 }
 
 void UIStatusBtns::toggleProblemCheck() {
-    Player* player = SoundingKey::ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -235,7 +236,7 @@ void UIStatusBtns::toggleQuickTrackSwitching() {
 }
 
 void UIStatusBtns::toggleTranspose() {
-    if (Player* player = SoundingKey::ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setGlobalTransposeEnabled(!player->isGlobalTransposeEnabled());
     }
     if (m_midi_panel != nullptr) {

@@ -2,9 +2,10 @@
 
 #include "app/editor/SoundingKey.h"
 #include "app/editor/UITransposeSettingWindow.h"
-#include "app/mainwindow/MainWindowParts.h"
-#include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -53,7 +54,7 @@ const char* const Note =
     "音高不同的问题。";
 
 UserConfig* TonalityPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -214,7 +215,7 @@ void UITonalitySettingPanel::build() {
     const auto makeIcon = [](const char* file) {
         Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
         StyleOf<Orv::SSvgIcon_Style>(args)
-            .Svg(MainWindowParts::LoadSvg(file), false)
+            .Svg(LoadResourceSvg(file), false)
             .Color(Orv::SColorF::White, false)
             .HAlign(Orv::EHAlign::Center, false)
             .VAlign(Orv::EVAlign::Center, false);
@@ -264,7 +265,7 @@ void UITonalitySettingPanel::refresh() {
     if (fixed == nullptr || m_note_name_label == nullptr) {
         return;
     }
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const bool transposing = player != nullptr && player->isGlobalTransposeEnabled();
     SetReacting(m_apn_check_box, transposing);
     SetReacting(m_transpose_column, transposing);
@@ -289,7 +290,7 @@ void UITonalitySettingPanel::refresh() {
 }
 
 void UITonalitySettingPanel::stepTranspose(int step) {
-    Player* player = SoundingKey::ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     const FixedInstrument* fixed = SoundingKey::ProjectFixedInstrument();
     if (player == nullptr || fixed == nullptr) {
         return;

@@ -2,6 +2,7 @@
 
 #include "app/editor/SoundingKey.h"
 #include "app/editor/UITonalitySettingPanel.h"
+#include "app/services/AppHost.h"
 #include "app/widgets/UIMidiKeyboard.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -93,14 +94,14 @@ void UITransposeSettingWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     boxArgs[m_keyboard_scroll];
     addWidget(Make<Orv::SVerticalBox>(boxArgs));
 
-    const Player* player = SoundingKey::ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     m_keyboard->highlightedKey =
         KeyOrNone(SoundingKey::OfWrittenC(instrumentTranspose, player != nullptr ? player->getTempTranspose() : 0));
     m_keyboard->invalidate(Orv::EInvalidFlag::Paint, false);
 }
 
 void UITransposeSettingWindow::pickKey(int key) {
-    Player* player = SoundingKey::ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr || key < 0 || key >= UIMidiKeyboard::KeyCount) {
         return;
     }

@@ -4,11 +4,11 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/pianoroll/UIMidiView.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/UserConfig.h"
-#include "app/shell/VirtualKeyName.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
+#include "app/services/VirtualKeyName.h"
 #include "app/widgets/KeyLabel.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
@@ -36,11 +36,11 @@ constexpr float BlackDepth = 0.65f; // of the keyboard's height
 const Orv::SRectCornerF LowerCorners(0.0f, 0.0f, 4.0f, 4.0f);
 
 Track* EditTrack() {
-    return GEditor != nullptr ? GEditor->getEditTrack() : nullptr;
+    return AppHost::Get().getEditor() != nullptr ? AppHost::Get().getEditor()->getEditTrack() : nullptr;
 }
 
 const UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -131,7 +131,7 @@ int UIVirtualKeyboard::SoundedNote(int key, int transpose, int displayTranspose)
 }
 
 Channel* UIVirtualKeyboard::LiveChannel(const Channel* channel) {
-    Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    Project* project = AppHost::Get().getProject();
     if (project == nullptr || channel == nullptr) {
         return nullptr;
     }
@@ -181,7 +181,7 @@ void UIVirtualKeyboard::hitTest(Orv::SVec2 position) {
 
 void UIVirtualKeyboard::onKeyState(int key, float keyVelocity, bool down) {
     if (!down) {
-        if (Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr) {
+        if (Player* player = AppHost::Get().getPlayer()) {
             releaseSoundingNote(*player);
         }
         return;
@@ -196,7 +196,7 @@ void UIVirtualKeyboard::onKeyState(int key, float keyVelocity, bool down) {
         }
         return;
     }
-    Player* player = GEditor->getPlayer();
+    Player* player = AppHost::Get().getEditor()->getPlayer();
     Channel* channel = track->getChannel();
     if (player == nullptr || channel == nullptr) {
         return;
@@ -331,7 +331,7 @@ void UIVirtualKeyboard::paintKey(Orv::SGraphics* graphics, const Key& key, float
 
     if (note < 0 || note > 127) {
         graphics->fillRoundRect(Orv::SBrush(Orv::SColorF(0.0f, 0.0f, 0.0f, 0.5f)), at, size, LowerCorners);
-    } else if (const Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr) {
+    } else if (const Player* player = AppHost::Get().getPlayer()) {
         const float level = player->getKeyboardAnimtionTime(static_cast<signed char>(note));
         if (level > 0.0f) {
             graphics->fillRoundRect(Orv::SBrush(Orv::SColorF(0.0f, 0.74f, 1.0f, level * 0.5f)), at, size, LowerCorners);

@@ -1,8 +1,8 @@
 #include "app/editor/UIVirtualKeyboardPanel.h"
 
 #include "app/editor/UIVirtualKeyboard.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
 #include "app/widgets/UIKeyCatcher.h"
 #include "orvcore/io/SFileReadStream.h"
 #include "orvcore/io/SFileWriteStream.h"
@@ -48,7 +48,7 @@ namespace {
 const Orv::U8String BindingFileFilter("虚拟MIDI键盘按键配置文件(*.qvvk)|*.qvvk|");
 
 UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -59,7 +59,7 @@ void SavePreferences() {
 }
 
 void ShowError(const char* text) {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->showMessage(Orv::U8String("Error"), Orv::U8String(text), 2, 0);
     }
 }
@@ -588,7 +588,7 @@ Orv::SArray<UIVirtualKeyboardPanel::Binding> UIVirtualKeyboardPanel::bindingsFor
 }
 
 void UIVirtualKeyboardPanel::resetBindings() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr) {
         return;
     }
@@ -615,7 +615,7 @@ bool UIVirtualKeyboardPanel::WriteBindingFile(const Orv::U8String& path, const O
 }
 
 void UIVirtualKeyboardPanel::exportBindings() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     const UserConfig* preferences = Preferences();
     if (application == nullptr || preferences == nullptr) {
         return;
@@ -668,7 +668,7 @@ bool UIVirtualKeyboardPanel::ParseBindingFile(const std::string& text, Orv::SArr
 }
 
 void UIVirtualKeyboardPanel::importBindings() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     UserConfig* preferences = Preferences();
     if (application == nullptr || preferences == nullptr) {
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/UserConfig.h"
+#include "app/services/UserConfig.h"
 #include "orvgui/widget/SControlWidget.h"
 #include "qvkcore/util/MidiKey.h"
 

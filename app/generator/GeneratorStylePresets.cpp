@@ -1,7 +1,7 @@
 #include "app/generator/GeneratorStylePresets.h"
 
-#include "app/shell/Application.h"
-#include "app/shell/UserDataFolder.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserDataFolder.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/json/SJson.h"
 #include "orvcore/json/SJsonValue.h"
@@ -68,7 +68,7 @@ std::string Folder(const std::string& dataFolder) {
 }
 
 std::string Folder() {
-    const Application* application = Application::Get();
+    const ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? Folder(application->getAppDataPath().data()) : std::string();
 }
 

@@ -4,9 +4,9 @@
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/platform/RevealFile.h"
 #include "app/propertyeditor/UIAttributeObject.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
 #include "app/ui/UIDividingLine.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
@@ -110,13 +110,8 @@ Orv::SAbstractConstructArgs* UIDrawingGeneratorPanel::newConstructArgs() {
     return args;
 }
 
-Project* UIDrawingGeneratorPanel::CurrentProject() {
-    const Editor* editor = GEditor;
-    return editor != nullptr ? editor->getProject() : nullptr;
-}
-
 DrawingGenerator* UIDrawingGeneratorPanel::CurrentGenerator() {
-    Project* project = CurrentProject();
+    Project* project = AppHost::Get().getProject();
     Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     return instrument != nullptr ? instrument->getDrawingGenerator() : nullptr;
 }
@@ -466,7 +461,7 @@ void UIDrawingGeneratorPanel::onPropertyChanged(Orv::SField*) {
     GeneratorProgram* const program = CurrentProgram();
     auto* const style = program != nullptr ? dynamic_cast<GS_PaperStripMusicBox_Style*>(program->getStyle()) : nullptr;
     if (style != nullptr) {
-        const Project* const project = CurrentProject();
+        const Project* const project = AppHost::Get().getProject();
         const auto* const box =
             project != nullptr ? dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) : nullptr;
         const float pitch = box != nullptr ? box->getRatchetSpacing() : 0.0f;
@@ -496,7 +491,7 @@ void UIDrawingGeneratorPanel::onPropertyChanged(Orv::SField*) {
         setStatus(Orv::U8String());
     }
     m_dirty = true;
-    if (Project* project = CurrentProject()) {
+    if (Project* project = AppHost::Get().getProject()) {
         project->markModified();
     }
 }
@@ -506,7 +501,7 @@ void UIDrawingGeneratorPanel::setSidebarWidth(float width) {
 }
 
 void UIDrawingGeneratorPanel::saveOutput() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     DrawingGenerator* generator = CurrentGenerator();
     GeneratorProgram* program = CurrentProgram();
     if (application == nullptr || generator == nullptr || program == nullptr) {

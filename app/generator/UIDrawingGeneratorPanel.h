@@ -46,7 +46,6 @@ public:
     static ConstructArgs MakeConstructArgs();
 
     // The chain the panel works on, each null when a link before it is missing.
-    static Project* CurrentProject();
     static DrawingGenerator* CurrentGenerator();
     static GeneratorProgram* CurrentProgram();
 

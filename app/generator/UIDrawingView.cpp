@@ -152,7 +152,8 @@ void UIDrawingView::drawDashedLine(const GeneratorGraph::Shape_Line& line, float
                                line.dashLength * pixelsPerUnit, line.gapLength * pixelsPerUnit, 0.0f);
 }
 
-void UIDrawingView::fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 position, Orv::SVec2 size) {
+void UIDrawingView::fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 position, Orv::SVec2 size,
+                                       bool insideCovered) {
     Orv::SGraphics* const g = graphics();
     // The view rectangle exactly as the canvas's fillRect hands it on, then the graphics layer's pixels.
     const Orv::SVec2 shift = centerOffset + offset;
@@ -207,7 +208,7 @@ void UIDrawingView::fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 pos
         block.right = std::min(block.right, saved.right);
         block.bottom = std::min(block.bottom, saved.bottom);
     }
-    if (block.right > block.left && block.bottom > block.top) {
+    if (block.right > block.left && block.bottom > block.top && !insideCovered) {
         g->setScissor(block);
         g->clear(color);
         g->setScissor(saved);

@@ -52,8 +52,10 @@ protected:
 
     // A filled rectangle as fillRect draws it. An opaque one large on screen has its inside cleared to the colour
     // and only its rim (the solid edge pixels and the anti-aliased fringe) drawn as triangles: the same pixels
-    // for a fraction of the rasteriser's work.
-    void fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 position, Orv::SVec2 size);
+    // for a fraction of the rasteriser's work. With `insideCovered` an opaque fill of the same rectangle follows, whose
+    // clear covers this one's: only the rim is drawn.
+    void fillRectOpaqueFast(const Orv::SColorF& color, Orv::SVec3 position, Orv::SVec2 size,
+                            bool insideCovered = false);
 
 private:
     // Dashes of `dashLength` after gaps of `gapLength` from the line's start, the stretch across the view in one

@@ -4,7 +4,8 @@
 #include "app/generator/GeneratorStylePresets.h"
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/generator/UIGeneratorStylePreset.h"
-#include "app/shell/UserDataFolder.h"
+#include "app/services/AppHost.h"
+#include "app/services/UserDataFolder.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -34,7 +35,7 @@ using Orv::ControlParts::StyleOf;
 
 GeneratorStyleContext GeneratorStyleContext::Current() {
     GeneratorStyleContext context;
-    context.project = UIDrawingGeneratorPanel::CurrentProject();
+    context.project = AppHost::Get().getProject();
     context.program = UIDrawingGeneratorPanel::CurrentProgram();
     context.style = context.program != nullptr ? context.program->getStyle() : nullptr;
     context.valid = context.project != nullptr && context.project->getInstrument() != nullptr &&
@@ -134,7 +135,7 @@ void UIGeneratorStylePresetsWindow::styleChanged() {
     if (panel != nullptr) {
         panel->markDirty();
     }
-    if (Project* project = UIDrawingGeneratorPanel::CurrentProject()) {
+    if (Project* project = AppHost::Get().getProject()) {
         project->markModified();
     }
 }

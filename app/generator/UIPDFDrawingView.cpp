@@ -1,7 +1,7 @@
 #include "app/generator/UIPDFDrawingView.h"
 
 #include "app/generator/UIDrawingGeneratorPanel.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/reflect/SReflect.h"
@@ -49,7 +49,7 @@ Orv::SAbstractConstructArgs* UIPDFDrawingView::newConstructArgs() {
 }
 
 Generator_PDFProgram* UIPDFDrawingView::CurrentPdfProgram() {
-    const Editor* editor = GEditor;
+    const Editor* editor = AppHost::Get().getEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
     Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     DrawingGenerator* generator = instrument != nullptr ? instrument->getDrawingGenerator() : nullptr;
@@ -204,7 +204,14 @@ void UIPDFDrawingView::onRender() {
         const Orv::SVec2 bottom = mapToView(drawOrigin + page->size);
         if (bottom.y >= 0.0f && top.y - 24.0f <= view.y) {
             drawPageLabel(number);
-            fillRectOpaqueFast(Orv::SColorF::White, Orv::SVec3(0.0f, 0.0f, 0.0f), page->size);
+            // A page that starts with an opaque background over its whole area (the strip's pages do) has the
+            // inside of the white paper cleared once, by that background.
+            const auto* background = page->getShapes().empty()
+                                         ? nullptr
+                                         : dynamic_cast<const GeneratorGraph::Shape_Rect*>(page->getShapes()[0]);
+            const bool covered = background != nullptr && background->filled && background->color.a >= 1.0f &&
+                                 background->position == Orv::SVec2(0.0f, 0.0f) && background->size == page->size;
+            fillRectOpaqueFast(Orv::SColorF::White, Orv::SVec3(0.0f, 0.0f, 0.0f), page->size, covered);
             for (const GeneratorGraph::Shape* shape : page->getShapes()) {
                 drawShape(*shape, false);
             }

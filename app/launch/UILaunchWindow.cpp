@@ -1,6 +1,6 @@
 #include "app/launch/UILaunchWindow.h"
 
-#include "app/shell/ProjectTexts.h"
+#include "app/services/ProjectTexts.h"
 #include "app/ui/LogoParts.h"
 #include "app/ui/UIQvLogo.h"
 #include "app/ui/WindowLook.h"

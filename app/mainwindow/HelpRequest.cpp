@@ -1,7 +1,7 @@
 #include "app/mainwindow/HelpRequest.h"
 
-#include "app/shell/JsonValues.h"
-#include "app/shell/WebService.h"
+#include "app/services/JsonValues.h"
+#include "app/services/WebService.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/json/SJson.h"
 #include "orvcore/json/SJsonValue.h"

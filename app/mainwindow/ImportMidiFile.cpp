@@ -2,7 +2,7 @@
 
 #include "app/dialogs/DialogParts.h"
 #include "app/dialogs/UIMidiImportWindow.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "orvgui/xml/SWidgetRef.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/midi/MidiImporter.h"
@@ -20,7 +20,7 @@ Orv::SException RunMidiImport(Editor& editor, const Orv::U8String& path) {
 
 void ImportMidiFile(Orv::SWidget* caller, const Orv::U8String& path) {
     static Orv::SWidgetRef<UIMidiImportWindow> open;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr || application->getEditor() == nullptr) {
         return;
     }

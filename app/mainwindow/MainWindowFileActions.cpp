@@ -4,16 +4,17 @@
 #include "app/dialogs/UIAboutWindow.h"
 #include "app/dialogs/UIAudioExportWindow.h"
 #include "app/dialogs/UIMidiExportWindow.h"
+#include "app/dialogs/UINetworkInfo.h"
 #include "app/dialogs/UIVirtualCrankWindow.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/HelpRequest.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/OpenProjectByDialog.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/Application.h"
-#include "app/shell/ClassRegistration.h"
-#include "app/shell/UINetworkInfo.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/AppHost.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/WindowPlacement.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/log/SConsole.h"
@@ -27,8 +28,6 @@
 #include "qvkver/ApplicationVersion.h"
 
 namespace Qvk {
-
-using MainWindowParts::OpenProject;
 
 namespace {
 
@@ -49,8 +48,8 @@ bool SavesInPlace(const Project& project, const Orv::U8String& path) {
 
 void UIMainWindow::SaveNotice::show(const Action& action) {
     m_action = action;
-    const Project* project = OpenProject();
-    Application* application = Application::Get();
+    const Project* project = AppHost::Get().getProject();
+    ProgramHost* application = ProgramHost::Get();
     if (project == nullptr || !project->isModified() || project->isExampleProject() || application == nullptr) {
         run(ExecType::NoPrompt);
         return;
@@ -86,8 +85,8 @@ void UIMainWindow::SaveNotice::run(ExecType type) {
 // Saving, opening, closing, quitting
 
 bool UIMainWindow::save(bool saveAs) {
-    Application* application = Application::Get();
-    Project* project = OpenProject();
+    ProgramHost* application = ProgramHost::Get();
+    Project* project = AppHost::Get().getProject();
     if (application == nullptr || project == nullptr) {
         return false;
     }
@@ -108,7 +107,7 @@ bool UIMainWindow::save(bool saveAs) {
         }
         saved = application->saveProject(path, false);
         // The project may be written in place from now on; a project that closed meanwhile is not touched.
-        if (saved && OpenProject() == project) {
+        if (saved && AppHost::Get().getProject() == project) {
             project->setDisableSelfSave(false);
         }
     }
@@ -118,7 +117,7 @@ bool UIMainWindow::save(bool saveAs) {
 
 void UIMainWindow::newProject() {
     // The application asks to save first, for every way the window is opened.
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->showNewProjectWindow();
     }
 }
@@ -130,7 +129,7 @@ void UIMainWindow::openProjectByDialog() {
 
 void UIMainWindow::closeProject() {
     m_save_notice.show([](SaveNotice::ExecType) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->closeProject();
         }
     });
@@ -138,7 +137,7 @@ void UIMainWindow::closeProject() {
 
 void UIMainWindow::exitApplication() {
     m_save_notice.show([](SaveNotice::ExecType type) {
-        Application* application = Application::Get();
+        ProgramHost* application = ProgramHost::Get();
         if (application == nullptr) {
             return;
         }
@@ -147,8 +146,8 @@ void UIMainWindow::exitApplication() {
             return;
         }
         application->showMessage(Orv::U8String(NoticeTitle), Orv::U8String("确定退出？"), 1, 1, 1, [](int button) {
-            if (button == 0 && Application::Get() != nullptr) {
-                Application::Get()->exit();
+            if (button == 0 && ProgramHost::Get() != nullptr) {
+                ProgramHost::Get()->exit();
             }
         });
     });
@@ -162,7 +161,7 @@ void UIMainWindow::onCloseButtonClick() {
 // Generator and exports
 
 void UIMainWindow::generate() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     UIProjectEditor* editor = getProjectEditor();
     if (application == nullptr || editor == nullptr) {
         return;
@@ -180,8 +179,8 @@ void UIMainWindow::exportAudio(int32_t format) {
 }
 
 void UIMainWindow::exportViza() {
-    Application* application = Application::Get();
-    Project* project = OpenProject();
+    ProgramHost* application = ProgramHost::Get();
+    Project* project = AppHost::Get().getProject();
     if (application == nullptr || project == nullptr) {
         return;
     }
@@ -192,7 +191,7 @@ void UIMainWindow::exportViza() {
     const Orv::U8String path =
         application->saveFileDialog(Orv::U8String("导出"), Orv::U8String("viza文件(*.viza)|*.viza|"),
                                     Orv::U8String("viza"), application->getProjectDisplayName());
-    if (path.empty() || OpenProject() != project) {
+    if (path.empty() || AppHost::Get().getProject() != project) {
         return;
     }
     // Written beside the target and renamed over it only when whole: a failed export keeps an older file.
@@ -223,7 +222,7 @@ UINetworkInfo* UIMainWindow::getHelpWindow() const {
 }
 
 void UIMainWindow::showHelp() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr) {
         return;
     }

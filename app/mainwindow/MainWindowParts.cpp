@@ -1,6 +1,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvgui/controls/ControlParts.h"
@@ -24,21 +25,6 @@ Orv::SSvgImage* LoadSvg(const char* file) {
         return nullptr;
     }
     return application->getResourceManager()->loadSvg(Orv::U8String(file));
-}
-
-Editor* TheEditor() {
-    Application* application = Application::Get();
-    return application != nullptr ? application->getEditor() : nullptr;
-}
-
-Project* OpenProject() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getProject() : nullptr;
-}
-
-Player* ThePlayer() {
-    Editor* editor = TheEditor();
-    return editor != nullptr ? editor->getPlayer() : nullptr;
 }
 
 Orv::SColorF ChartColor(const char* name) {

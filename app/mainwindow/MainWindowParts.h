@@ -1,7 +1,6 @@
 #pragma once
 
-// What the main window's sources share: the engine objects it works on and the makers of its small parts.
-// GUI thread only.
+// What the main window's sources share: the makers of its small parts. GUI thread only.
 
 #include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SColorF.h"
@@ -16,19 +15,10 @@ class SEmbeddedResources;
 
 namespace Qvk {
 
-class Editor;
-class Player;
-class Project;
-
 namespace MainWindowParts {
 
 // The style class of the controls and menu entries that need an open project.
 inline constexpr const char* NoProjectDisableClass = "no_project_disable";
-
-// The application's editor, its open project and its player; null when there is none.
-Editor* TheEditor();
-Project* OpenProject();
-Player* ThePlayer();
 
 // An SVG of the program's resources (cached by the resource manager), or null without one.
 Orv::SSvgImage* LoadSvg(const char* file);

@@ -1,6 +1,6 @@
 #include "app/mainwindow/OpenProjectByDialog.h"
 
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/widget/SControlWidget.h"
@@ -9,7 +9,7 @@
 namespace Qvk {
 
 void OpenProjectByDialog(Orv::SControlWidget* widget) {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr) {
         return;
     }

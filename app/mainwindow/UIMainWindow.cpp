@@ -3,11 +3,12 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/UIInitPanel.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
-#include "app/shell/Application.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/UIInitPanel.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/QvkColorChart.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/welcome/UIFirstWelcomePanel.h"
 #include "app/widgets/UIProgressBar.h"
@@ -131,7 +132,7 @@ Orv::SStyle* UIMainWindow::newStyle(Orv::SStyle* source) {
 
 void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SWindow::onConstruct(args);
-    if (Editor* editor = TheEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         const Orv::SWidgetRef<UIMainWindow> self(this);
         editor->setProjectChangedCallBack([self](Project*) {
             UIMainWindow* window = self.get();
@@ -165,7 +166,7 @@ void UIMainWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     updateVolumeIcon();
 
     // The first start's welcome lies over everything.
-    if (Application* application = Application::Get();
+    if (ProgramHost* application = ProgramHost::Get();
         application != nullptr && application->getUsageInfo().isFirstWelcome()) {
         UIFirstWelcomePanel::ConstructArgs welcomeArgs = UIFirstWelcomePanel::MakeConstructArgs();
         root->addWidget(Orv::ControlParts::Make<UIFirstWelcomePanel>(welcomeArgs));
@@ -216,7 +217,7 @@ Orv::SWidget* UIMainWindow::buildTopRow() {
         .VAlign(Orv::EVAlign::Center, false)
         .Visibility(Orv::EVisibility::Collapsed, false);
     badgeArgs.MouseClick([](const Orv::SPointerEvent&) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->showExampleProjectsWindow();
         }
     });
@@ -323,10 +324,10 @@ Orv::SWidget* UIMainWindow::buildOverlays() {
 
 void UIMainWindow::onDestruct() {
     // The editor outlives the window: it must not call back into it.
-    if (Editor* editor = TheEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         editor->setProjectChangedCallBack({});
     }
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setConfirmRecordingCallBack({});
     }
     Orv::SWindow::onDestruct();
@@ -345,11 +346,11 @@ void UIMainWindow::onProjectChanged() {
         m_content_host->getChildren()[0]->destroyAll(false);
     }
     m_project_editor = nullptr;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application != nullptr) {
         application->closeProjectSettingWindow();
     }
-    if (const Project* project = OpenProject()) {
+    if (const Project* project = AppHost::Get().getProject()) {
         const bool paperStrip = dynamic_cast<const Instrument_PaperStripMusicBox*>(project->getInstrument()) != nullptr;
         m_scale_combo_box->getStyle()->setVisibility(paperStrip ? Orv::EVisibility::Visible
                                                                 : Orv::EVisibility::Collapsed);
@@ -373,7 +374,7 @@ void UIMainWindow::onProjectChanged() {
 }
 
 void UIMainWindow::updateWindowTitle() {
-    const Application* application = Application::Get();
+    const ProgramHost* application = ProgramHost::Get();
     setTitle(TitleFor(application != nullptr ? application->getCurrentProjectPath() : Orv::U8String()));
 }
 
@@ -403,9 +404,9 @@ void UIMainWindow::showTip(const Orv::U8String& text, int32_t kind, float durati
 // Per-frame refresh
 
 void UIMainWindow::refreshFileName() {
-    const Application* application = Application::Get();
+    const ProgramHost* application = ProgramHost::Get();
     const Orv::U8String path = application != nullptr ? application->getCurrentProjectPath() : Orv::U8String();
-    const Project* project = OpenProject();
+    const Project* project = AppHost::Get().getProject();
     if (path.empty()) {
         m_file_name_box->setText(Orv::U8String());
         return;
@@ -419,9 +420,9 @@ void UIMainWindow::refreshFileName() {
 
 void UIMainWindow::onTick(float seconds) {
     Orv::SWindow::onTick(seconds);
-    Application* application = Application::Get();
-    Project* project = OpenProject();
-    Player* player = ThePlayer();
+    ProgramHost* application = ProgramHost::Get();
+    Project* project = AppHost::Get().getProject();
+    Player* player = AppHost::Get().getPlayer();
 
     const bool example = project != nullptr && project->isExampleProject();
     SetVisible(m_example_badge, example);
@@ -538,15 +539,15 @@ void UIMainWindow::onNativeWindowDropFiles(const Orv::SArray<Orv::SWindowMessage
     }
     const Orv::U8String path = files[0].path;
     const Orv::U8String extension = Util::ExtractFileExtensionNameFromPath(path);
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (extension == Orv::U8String("qvp") || extension == Orv::U8String("viza")) {
         m_save_notice.show([path](SaveNotice::ExecType) {
-            if (Application* app = Application::Get()) {
+            if (ProgramHost* app = ProgramHost::Get()) {
                 app->openProject(path, false);
             }
         });
     } else if (extension == Orv::U8String("mid")) {
-        if (OpenProject() != nullptr) {
+        if (AppHost::Get().getProject() != nullptr) {
             ImportMidiFile(this, path);
         } else if (application != nullptr) {
             application->showMessage(Orv::U8String("提示"), Orv::U8String("需要新建工程后才能导入MID"), 1, 0);

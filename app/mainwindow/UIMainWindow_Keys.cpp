@@ -3,16 +3,16 @@
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
-#include "app/editor/UITrackPanel.h"
 #include "app/editor/UIVirtualKeyboard.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiView.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/ModifierKeys.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/ModifierKeys.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "app/tracks/UITrack.h"
+#include "app/tracks/UITrackPanel.h"
 #include "orvcore/input/SKey.h"
 #include "orvgui/widget/SKeyboardEvent.h"
 #include "qvkeditor/commands/CMD_NewNote.h"
@@ -54,7 +54,7 @@ bool IsModifier(SKey key) {
 }
 
 UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -65,12 +65,12 @@ bool KeyboardPlaying() {
 }
 
 Channel* EditChannel() {
-    Track* track = GEditor != nullptr ? GEditor->getEditTrack() : nullptr;
+    Track* track = AppHost::Get().getEditor() != nullptr ? AppHost::Get().getEditor()->getEditTrack() : nullptr;
     return track != nullptr ? track->getChannel() : nullptr;
 }
 
 uint32_t NoteLengthTicks(const UIMidiPanel& panel) {
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     if (project == nullptr) {
         return 1;
     }
@@ -92,8 +92,8 @@ Orv::SEventReply UIMainWindow::onKeyDown(const Orv::SKeyboardEvent& event) {
     if (view != nullptr && !IsModifier(key) && view->isGestureActive()) {
         view->cancelGesture();
     }
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
-    Application* application = Application::Get();
+    Player* player = AppHost::Get().getPlayer();
+    ProgramHost* application = ProgramHost::Get();
 
     if (key == SKey::SpaceBar && player != nullptr) {
         if (player->isPlaying()) {
@@ -201,7 +201,7 @@ Orv::SWidget* UIMainWindow::getDefaultFocusTarget() {
 }
 
 void UIMainWindow::ctrlKey(SKey key, UIMidiPanel* panel, UIEditMidiView* view) {
-    Editor* engine = GEditor;
+    Editor* engine = AppHost::Get().getEditor();
     if (key == SKey::N) {
         // A modified project is not dropped without asking, as from the menu.
         newProject();
@@ -277,7 +277,7 @@ void UIMainWindow::toolKey(SKey key, UIMidiPanel& panel, UIEditMidiView& view) {
 }
 
 void UIMainWindow::stepPlayCursor(UIMidiPanel& panel, UIEditMidiView& view, int direction) {
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -289,7 +289,7 @@ void UIMainWindow::stepPlayCursor(UIMidiPanel& panel, UIEditMidiView& view, int 
 }
 
 void UIMainWindow::enterAtPlayCursor(UIMidiPanel& panel, UIEditMidiView& view) {
-    Editor* engine = GEditor;
+    Editor* engine = AppHost::Get().getEditor();
     Player* player = engine != nullptr ? engine->getPlayer() : nullptr;
     if (player == nullptr) {
         return;
@@ -353,7 +353,7 @@ void UIMainWindow::pressVirtualKey(uint8_t code, UIEditMidiView& view) {
     if (preferences == nullptr) {
         return;
     }
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = AppHost::Get().getPlayer();
     Channel* channel = EditChannel();
     for (const UserConfig::VirtualMidiKey& binding : preferences->virtualMidiKeys) {
         if (binding.vk != code) {
@@ -376,7 +376,7 @@ namespace {
 // The note a held key started stops on the channel it started on, even when a transpose or the edit track
 // changed meanwhile; a channel that has gone took its note with it, and only the held key is cleared.
 void StopHeldNote(const UIMainWindow::HeldVirtualKey& held) {
-    Player* player = GEditor != nullptr ? GEditor->getPlayer() : nullptr;
+    Player* player = AppHost::Get().getPlayer();
     if (player != nullptr && held.started >= 0) {
         player->releaseKey(UIVirtualKeyboard::LiveChannel(held.channel), MidiKey(static_cast<uint8_t>(held.started)),
                            true, false);

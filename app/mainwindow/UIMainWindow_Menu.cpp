@@ -8,9 +8,10 @@
 #include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/pianoroll/NoteVelocity.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/tracks/NoteVelocity.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SMenuBar.h"
 #include "orvgui/menu/SMenu.h"
@@ -106,7 +107,7 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
             .Description(Orv::U8String(keys))
             .Class(MenuNoProjectDisable)
             .Bind_Click(Element::ClickCallback(window, [undo](UIMainWindow* owner, Element*) {
-                if (Editor* editor = TheEditor(); editor != nullptr && editor->getProject() != nullptr) {
+                if (Editor* editor = AppHost::Get().getEditor(); editor != nullptr && editor->getProject() != nullptr) {
                     // A gesture still holding notes ends first: the undo may remove them.
                     if (UIProjectEditor* projectEditor = owner->getProjectEditor()) {
                         if (UIMidiPanel* panel = projectEditor->getMidiPanel(); panel && panel->getEditView()) {
@@ -181,12 +182,12 @@ Orv::SMenu EditMenu(UIMainWindow* window) {
                 }).Class(Orv::U8String("can_global_s no_project_disable")));
     menu.Append(Orv::SMenu::DividingLine());
     menu.Append(Orv::SMenu::Button(Orv::U8String("首选项")).Bind_Click([](Element*) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->showAppSettingWindow();
         }
     }));
     menu.Append(Orv::SMenu::Button(Orv::U8String("工程设置")).Class(MenuNoProjectDisable).Bind_Click([](Element*) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->showProjectSettingWindow();
         }
     }));
@@ -199,21 +200,21 @@ struct SeenOnce {
     const char* label;
     const char* id;
     const char* usageKey;
-    void (Application::*open)();
+    void (ProgramHost::*open)();
 };
 constexpr SeenOnce ExampleProjects{"示例工程...", "help-examlpe-projects", "help-menu-examlpe-projects",
-                                   &Application::showExampleProjectsWindow};
+                                   &ProgramHost::showExampleProjectsWindow};
 constexpr SeenOnce AutoSaved{"自动备份...", "help-auto-save", "help-menu-auto-save",
-                             &Application::showAutoSavedProjectsWindow};
+                             &ProgramHost::showAutoSavedProjectsWindow};
 constexpr SeenOnce UpdateLog{"更新日志...", "help-update-log", "help-menu-update-log",
-                             &Application::showUpdateLogWindow};
+                             &ProgramHost::showUpdateLogWindow};
 constexpr const SeenOnce* SeenOnceItems[] = {&ExampleProjects, &AutoSaved, &UpdateLog};
 
 Element SeenOnceItem(const SeenOnce& item) {
     return Orv::SMenu::Button(Orv::U8String(item.label))
         .ID(Orv::U8String(item.id))
         .Bind_Click([open = item.open, key = Orv::U8String(item.usageKey)](Element* element) {
-            Application* application = Application::Get();
+            ProgramHost* application = ProgramHost::Get();
             if (application == nullptr) {
                 return;
             }
@@ -223,7 +224,7 @@ Element SeenOnceItem(const SeenOnce& item) {
                 element->m_Badge = false;
             }
             // The menu window may hand over a copy of the item: the bar's own item follows the record.
-            if (UIMainWindow* window = application->getMainWindow()) {
+            if (auto* window = dynamic_cast<UIMainWindow*>(application->getMainFrame())) {
                 window->updateHelpBadges();
             }
         });
@@ -258,7 +259,7 @@ Orv::SMenuBar* UIMainWindow::buildMenuBar() {
 }
 
 void UIMainWindow::updateMenuEnabling() {
-    const bool open = OpenProject() != nullptr;
+    const bool open = AppHost::Get().getProject() != nullptr;
     for (Orv::SWidget* widget : getWidgetsByStyleClass(MenuNoProjectDisable)) {
         if (widget->getStyle()->getEnabled() != open) {
             widget->getStyle()->setEnabled(open);
@@ -280,7 +281,7 @@ void UIMainWindow::onMenuPopup(Orv::SMenu* menu) {
     }
     if (Orv::SMenuElement* viza = menu->getElementById(Orv::U8String("export_viza"))) {
         // The old text format holds only the 30-note paper strip.
-        const Project* project = OpenProject();
+        const Project* project = AppHost::Get().getProject();
         viza->m_Disable = project != nullptr && dynamic_cast<const Instrument_Preset_PaperStripMusicBox_30Note*>(
                                                     project->getInstrument()) == nullptr;
     }
@@ -292,7 +293,7 @@ void UIMainWindow::onMenuPopup(Orv::SMenu* menu) {
 }
 
 void UIMainWindow::updateHelpBadges() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     Orv::SMenu* help = m_menu_bar != nullptr ? m_menu_bar->getMenu(Orv::U8String("help")) : nullptr;
     if (application == nullptr || help == nullptr) {
         return;

@@ -6,12 +6,13 @@
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/mainwindow/UITimeView.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UITimeSignature.h"
-#include "app/widgets/UITimeView.h"
 #include "app/widgets/UIVoltageDisplay.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -65,13 +66,13 @@ Orv::SWidget* MakeDivider() {
 
 // Tells a running tutorial what the user did.
 void Notify(const char* action) {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->notifyTutorialAction(Orv::U8String(action));
     }
 }
 
 void SavePreferences() {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->getUserConfig().save();
     }
 }
@@ -234,7 +235,7 @@ Orv::SWidget* UIMainWindow::buildDisplayPanel() {
         .HAlign(Orv::EHAlign::Right, false)
         .VAlign(Orv::EVAlign::Center, false)
         .Margin(Orv::SRectF(0.0f, 0.0f, 45.0f, 0.0f), false);
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     for (int side = 0; side < 2; ++side) {
         UIVoltageDisplay::ConstructArgs meterArgs = UIVoltageDisplay::MakeConstructArgs();
         if (player != nullptr) {
@@ -317,7 +318,7 @@ Orv::SWidget* UIMainWindow::buildDisplayPanel() {
 // The controls' look
 
 void UIMainWindow::updateToggleButtons() {
-    const Player* player = ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -341,7 +342,7 @@ UIMainWindow::VolumeLayers UIMainWindow::VolumeLayersFor(float volume) {
 }
 
 void UIMainWindow::updateVolumeIcon() {
-    const Player* player = ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const VolumeLayers layers = VolumeLayersFor(player != nullptr ? player->getVolume() : 1.0f);
     m_volume_mute_icon->getStyle()->setOpacity(layers.mute);
     m_volume_low_icon->getStyle()->setOpacity(layers.low);
@@ -354,7 +355,7 @@ void UIMainWindow::buildCountInLabels() {
     for (Orv::SWidget* label : previous) {
         label->destroyAll(false);
     }
-    const Player* player = ThePlayer();
+    const Player* player = AppHost::Get().getPlayer();
     const int beats = player != nullptr ? player->getReadyBear() : 0;
     for (int beat = 1; beat <= beats; ++beat) {
         Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
@@ -389,7 +390,7 @@ void UIMainWindow::focusEditingView() {
 }
 
 void UIMainWindow::followPlayCursorAfterStop() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr || !application->getUserConfig().autoFollow) {
         return;
     }
@@ -399,7 +400,7 @@ void UIMainWindow::followPlayCursorAfterStop() {
 }
 
 void UIMainWindow::onPlayPauseClick() {
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -407,7 +408,7 @@ void UIMainWindow::onPlayPauseClick() {
         player->pause();
         Notify("sequencer-pause");
     } else {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->autoSave(AutoSaver::Force::No);
         }
         player->play();
@@ -419,7 +420,7 @@ void UIMainWindow::onPlayPauseClick() {
 void UIMainWindow::onStopClick() {
     // Keys held on the computer keyboard are released by the stop as well: the player silences every note.
     focusEditingView();
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->stop();
     }
     releaseHeldVirtualKeys();
@@ -427,7 +428,7 @@ void UIMainWindow::onStopClick() {
 }
 
 void UIMainWindow::onRecordClick() {
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -441,8 +442,8 @@ void UIMainWindow::onRecordClick() {
 }
 
 void UIMainWindow::onTempoChanged(int32_t bpm) {
-    Editor* editor = TheEditor();
-    Project* project = OpenProject();
+    Editor* editor = AppHost::Get().getEditor();
+    Project* project = AppHost::Get().getProject();
     if (editor == nullptr || project == nullptr) {
         return;
     }
@@ -456,13 +457,13 @@ void UIMainWindow::onTempoChanged(int32_t bpm) {
 }
 
 void UIMainWindow::onTimeSignatureChanged(int16_t beatsPerBar, ENoteType beatUnit) {
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     if (project == nullptr) {
         return;
     }
     {
         // The metronome reads the metre on the device thread.
-        const PlayerLock lock(ThePlayer());
+        const PlayerLock lock(AppHost::Get().getPlayer());
         project->setBeatsPerBar(beatsPerBar);
         project->markModified();
         project->setStepsPerBar(beatUnit);
@@ -472,12 +473,12 @@ void UIMainWindow::onTimeSignatureChanged(int16_t beatsPerBar, ENoteType beatUni
 }
 
 void UIMainWindow::onScaleSelected(uint32_t item) {
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     if (project == nullptr) {
         return;
     }
     {
-        const PlayerLock lock(ThePlayer());
+        const PlayerLock lock(AppHost::Get().getPlayer());
         project->setScale(item < std::size(ScaleOfItem) ? ScaleOfItem[item] : 100000);
         project->reorder();
     }
@@ -485,10 +486,10 @@ void UIMainWindow::onScaleSelected(uint32_t item) {
 }
 
 void UIMainWindow::onVolumeChanged(float volume) {
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setVolume(volume);
     }
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->getUserConfig().mainVolume = volume;
         application->getUserConfig().save();
     }
@@ -496,9 +497,9 @@ void UIMainWindow::onVolumeChanged(float volume) {
 }
 
 void UIMainWindow::onLoopClick() {
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setLoopEnabled(!player->isLoopEnabled());
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->getUserConfig().loopEnabled = player->isLoopEnabled();
         }
         SavePreferences();
@@ -507,9 +508,9 @@ void UIMainWindow::onLoopClick() {
 }
 
 void UIMainWindow::onMetronomeClick() {
-    if (Player* player = ThePlayer()) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->setMetronomeEnabled(!player->isMetronomeEnabled());
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->getUserConfig().metronomeEnabled = player->isMetronomeEnabled();
         }
         SavePreferences();
@@ -518,14 +519,14 @@ void UIMainWindow::onMetronomeClick() {
 }
 
 void UIMainWindow::listenToRecordings() {
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
     const Orv::SWidgetRef<UIMainWindow> self(this);
     player->setConfirmRecordingCallBack([self](Orv::SArray<Track::RawNoteData>& notes) {
         UIMainWindow* window = self.get();
-        Editor* editor = TheEditor();
+        Editor* editor = AppHost::Get().getEditor();
         if (editor == nullptr || editor->getProject() == nullptr) {
             return;
         }

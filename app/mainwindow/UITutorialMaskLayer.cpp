@@ -1,7 +1,7 @@
 #include "app/mainwindow/UITutorialMaskLayer.h"
 
 #include "app/mainwindow/TutorialTargets.h"
-#include "app/shell/Tutorial.h"
+#include "app/services/Tutorial.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvcore/reflect/SReflect.h"

@@ -1,7 +1,7 @@
 #include "app/mainwindow/UITutorialUILayer.h"
 
 #include "app/mainwindow/TutorialTargets.h"
-#include "app/shell/Tutorial.h"
+#include "app/services/Tutorial.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"

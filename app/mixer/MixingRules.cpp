@@ -1,7 +1,6 @@
 #include "app/mixer/MixingRules.h"
 
-#include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/Application.h"
+#include "app/services/ProgramHost.h"
 #include "qvkeditor/effect/Effect_Limiter.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
@@ -32,7 +31,7 @@ const char* const AddChannelQuestion =
     "当前预设工程不建议增加新的通道，如果没有特殊需求，不了解用法建议保持默认配置即可！确定要添加吗？";
 
 bool AdvancedMixingUnlocked() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr && application->getUserConfig().advancedMixingFeaturesUnlocked;
 }
 
@@ -75,15 +74,14 @@ Orv::U8String LimiterCountText(int count) {
 }
 
 void ShowWarningTip(const char* text, float seconds) {
-    Application* application = Application::Get();
-    UIMainWindow* window = application != nullptr ? application->getMainWindow() : nullptr;
-    if (window != nullptr) {
-        window->showTip(Orv::U8String(text), 1, seconds);
+    ProgramHost* application = ProgramHost::Get();
+    if (application != nullptr) {
+        application->showMainWindowTip(Orv::U8String(text), 1, seconds);
     }
 }
 
 void ShowNotice(const Orv::U8String& text) {
-    if (Application* application = Application::Get()) {
+    if (ProgramHost* application = ProgramHost::Get()) {
         application->showMessage(Orv::U8String("提示"), text, 1, 0);
     }
 }

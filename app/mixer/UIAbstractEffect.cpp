@@ -1,6 +1,7 @@
 #include "app/mixer/UIAbstractEffect.h"
 
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SDoubleSpinBox.h"
@@ -37,12 +38,6 @@ void StyleNumberBox(Orv::SAbstractSpinBox::ConstructArgs& args, const char* suff
 }
 
 } // namespace
-
-Player* UIAbstractEffect::OpenPlayer() {
-    Application* application = Application::Get();
-    Editor* editor = application != nullptr ? application->getEditor() : nullptr;
-    return editor != nullptr ? editor->getPlayer() : nullptr;
-}
 
 UIAbstractEffect::UIAbstractEffect() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/AppHost.h"
 #include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SDelegate.h"
 #include "qvkeditor/player/Player.h"
@@ -42,10 +43,6 @@ public:
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
 protected:
-    // The application's player, whose lock guards every write (null without an application). The lock is
-    // not recursive: nothing run under it may take it again.
-    static Player* OpenPlayer();
-
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
 
     // Runs `write` (one setter call and the twin's update) under the player's lock. A panel that is being
@@ -54,7 +51,8 @@ protected:
         if (m_effect == nullptr || isDestroyed()) {
             return;
         }
-        const PlayerLock lock(OpenPlayer());
+        // The player's lock guards every write; it is not recursive: nothing run under it may take it again.
+        const PlayerLock lock(AppHost::Get().getPlayer());
         write();
         ++m_write_count;
     }

@@ -1,15 +1,16 @@
 #include "app/mixer/UIChannel.h"
 
-#include "app/dialogs/UIChannelSettingWindow.h"
-#include "app/dialogs/UITimbreChooseWindow.h"
-#include "app/editor/UIChannelPanel.h"
 #include "app/mixer/MixingRules.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/mixer/UIChannelPanel.h"
+#include "app/mixer/UIChannelSettingWindow.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/WindowPlacement.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UIKnob.h"
+#include "app/widgets/UITimbreChooseWindow.h"
 #include "app/widgets/UIVoltageDisplay.h"
 #include "app/widgets/UIVolumeSilder.h"
 #include "orvcore/input/SKey.h"
@@ -82,10 +83,6 @@ Orv::SButtonBox::ConstructArgs TopButtonArgs(const Orv::SColorF& background, boo
         .Padding(Orv::SRectF(2.0f), false)
         .Visibility(visible ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed, false);
     return args;
-}
-
-Project* OpenProject() {
-    return UIChannelPanel::GetProject();
 }
 
 } // namespace
@@ -407,9 +404,9 @@ void UIChannel::deleteChannel() {
     // about, found again by id, or nothing when that one has gone.
     const uint32_t id = m_channel->getId();
     const Orv::SWidgetRef<UIChannelPanel> panel(m_panel);
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (instrument != nullptr && instrument->isPreset() && application != nullptr) {
         application->showMessage(Orv::U8String("警告"), Orv::U8String(MixingRules::DeleteChannelQuestion), 1, 1, 0,
                                  MessageDelegate([id, panel](int button) {
@@ -427,7 +424,7 @@ void UIChannel::openChannelSettings() {
         return;
     }
     // The window edits a channel of the open project; without one there is nothing to open.
-    Project* project = OpenProject();
+    Project* project = AppHost::Get().getProject();
     if (project == nullptr || project->getChannel(m_channel->getId()) != m_channel) {
         return;
     }
@@ -462,7 +459,7 @@ void UIChannel::openTimbreChooseWindow() {
     // The chooser reports only while this strip lives; the handler still finds the channel again by id.
     args.opener = this;
     args.chosen = UITimbreChooseWindow::ChosenDelegate([id = m_channel->getId()](const SoundFontRef& font, int index) {
-        Project* project = OpenProject();
+        Project* project = AppHost::Get().getProject();
         Channel* channel = project != nullptr ? project->getChannel(id) : nullptr;
         if (channel == nullptr) {
             return;

@@ -1,6 +1,6 @@
 #include "app/mixer/UIEffect_Equalizer.h"
 
-#include "app/shell/AppResourceManager.h"
+#include "app/services/AppResourceManager.h"
 #include "app/widgets/UIVolumeSilder.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"

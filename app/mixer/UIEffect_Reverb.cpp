@@ -1,7 +1,7 @@
 #include "app/mixer/UIEffect_Reverb.h"
 
 #include "app/mixer/UI3DBox.h"
-#include "app/shell/Application.h"
+#include "app/services/AppHost.h"
 #include "app/widgets/UIKnob.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -49,9 +49,7 @@ Orv::SLabel* Caption(Orv::SLabel* label) {
 }
 
 bool PlayerIsPlaying() {
-    Application* application = Application::Get();
-    Editor* editor = application != nullptr ? application->getEditor() : nullptr;
-    Player* player = editor != nullptr ? editor->getPlayer() : nullptr;
+    const Player* player = AppHost::Get().getPlayer();
     return player != nullptr && player->isPlaying();
 }
 

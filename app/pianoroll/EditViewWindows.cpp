@@ -4,7 +4,7 @@
 #include "app/dialogs/UICommentMarkerSettingWindow.h"
 #include "app/dialogs/UIScaleWindow.h"
 #include "app/dialogs/UIVelocityWindow.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/WindowPlacement.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/SAbstractWindow_Style.h"

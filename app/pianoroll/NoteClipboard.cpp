@@ -1,6 +1,6 @@
 #include "app/pianoroll/NoteClipboard.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvapp/platform/PlatformClipboard.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/project/Project.h"
@@ -28,7 +28,7 @@ uint32_t GetU32(const uint8_t* at) {
 }
 
 bool ExampleProjectOpen() {
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     return project != nullptr && project->isExampleProject();
 }
 

@@ -1,16 +1,15 @@
 #include "app/pianoroll/UIEditMidiView.h"
 
-#include "app/editor/UIMidiPanel.h"
-#include "app/editor/UIProjectEditor.h"
 #include "app/pianoroll/EditViewWindows.h"
 #include "app/pianoroll/KeyNoteIndex.h"
 #include "app/pianoroll/KeyRowOffset.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/pianoroll/Snapping.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/ModifierKeys.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/AppHost.h"
+#include "app/services/ModifierKeys.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
@@ -49,16 +48,8 @@ ORV_REFLECT_FIELDS(UIEditMidiView) {}
 
 namespace {
 
-Editor* TheEditor() {
-    return GEditor;
-}
-
-Project* TheProject() {
-    return GEditor != nullptr ? GEditor->getProject() : nullptr;
-}
-
 const UserConfig* Preferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -96,13 +87,13 @@ void ReorderLocked(Project* project) {
     if (project != nullptr) {
         project->reorder();
     }
-    if (Player* player = GPlayer) {
+    if (Player* player = AppHost::Get().getPlayer()) {
         player->rewind(false);
     }
 }
 
 void Execute(Command* command) {
-    if (Editor* editor = TheEditor()) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         editor->executeCommandPtr(command, true);
     } else {
         delete command;
@@ -127,7 +118,7 @@ bool IsSelectedTrack(const Editor& editor, const Track* track) {
 // Whether `note` is still a note of a track of the open project (a pointer kept across a gesture may
 // have gone with an undo).
 bool IsLiveNote(const Track::NoteEvent* note) {
-    const Project* project = TheProject();
+    const Project* project = AppHost::Get().getProject();
     const Track* track = note != nullptr ? note->getTrack() : nullptr;
     if (project == nullptr || track == nullptr || project->getTrack(track->getId()) != track) {
         return false;
@@ -159,7 +150,7 @@ Orv::SAbstractConstructArgs* UIEditMidiView::newConstructArgs() {
 
 void UIEditMidiView::onConstruct(Orv::SAbstractConstructArgs* args) {
     UIMidiView::onConstruct(args);
-    const Project* project = TheProject();
+    const Project* project = AppHost::Get().getProject();
     lastNoteLength =
         project != nullptr ? static_cast<uint32_t>(std::max<short>(0, project->getNoteTicks(ENoteType::Quarter))) : 96u;
     if (Orv::SResourceManager* resources = resourceManager()) {
@@ -198,7 +189,7 @@ bool UIEditMidiView::isKeyHeld(Orv::SKey key) const {
 }
 
 bool UIEditMidiView::isPlayerPlaying() const {
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     return player != nullptr && player->isPlaying();
 }
 
@@ -224,7 +215,7 @@ bool UIEditMidiView::canPanWithRightButton() {
 // --- Snapping and hit testing ----------------------------------------------------------------------------------
 
 float UIEditMidiView::snapTick(float tick, int32_t mode, const Project::TimeMarker* skip) {
-    const Project* project = TheProject();
+    const Project* project = AppHost::Get().getProject();
     if (project == nullptr || !isGridEnabled() || isKeyHeld(ModifierKeys::NoSnap)) {
         return tick;
     }
@@ -233,8 +224,8 @@ float UIEditMidiView::snapTick(float tick, int32_t mode, const Project::TimeMark
 
 void UIEditMidiView::tracksToTest(std::vector<Track*>& out) {
     out.clear();
-    const Editor* editor = TheEditor();
-    const Project* project = TheProject();
+    const Editor* editor = AppHost::Get().getEditor();
+    const Project* project = AppHost::Get().getProject();
     if (editor == nullptr || project == nullptr) {
         return;
     }
@@ -272,8 +263,8 @@ void UIEditMidiView::hitTestNote(Track::NoteEvent* note, Orv::SVec2 content, Hit
 
 HitResult UIEditMidiView::hitTest(Orv::SVec2 p) {
     HitResult result;
-    const Editor* editor = TheEditor();
-    const Project* project = TheProject();
+    const Editor* editor = AppHost::Get().getEditor();
+    const Project* project = AppHost::Get().getProject();
     if (editor == nullptr || project == nullptr || editor->getSelectedTracks().size() == 0) {
         return result;
     }
@@ -317,7 +308,7 @@ HitResult UIEditMidiView::hitTest(Orv::SVec2 p) {
         const auto inRect = [&](float x, float y, float w, float h) {
             return x <= p.x && p.x < x + w && y <= p.y && p.y < y + h;
         };
-        const Player* player = GPlayer;
+        const Player* player = AppHost::Get().getPlayer();
         const float displayTick = player != nullptr ? static_cast<float>(player->getDisplayTick()) : 0.0f;
         const Orv::SVec2 head = playHeadSize / zoom;
         if (inRect(displayTick - head.x * 0.5f, bandBottom - head.y, head.x, head.y)) {
@@ -362,7 +353,7 @@ HitResult UIEditMidiView::hitTest(Orv::SVec2 p) {
         return result;
     }
     tracksToTest(m_tracks);
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const bool check = player != nullptr && player->isNonVocalizableCheckEnabled();
     // Only the notes of the hit row near the pointer can be hit: the widest reach is a pizzicato mark and the
     // 5-pixel grab right of it.
@@ -410,7 +401,7 @@ int UIEditMidiView::getPointerKey() {
 }
 
 Orv::SVec2 UIEditMidiView::getScaleHandlePosition() {
-    const Editor* editor = TheEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || editor->getSelectedNotes().size() < 2) {
         return Orv::SVec2(0.0f, 0.0f);
     }
@@ -463,7 +454,7 @@ float UIEditMidiView::labelWidth(const Orv::U8String& label, float scale) {
 // --- Small operations ------------------------------------------------------------------------------------------
 
 void UIEditMidiView::seekToPointer(float x) {
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -497,7 +488,7 @@ void UIEditMidiView::openMarkerSettingWindow(int32_t kind, bool creating) {
 }
 
 void UIEditMidiView::deleteNote(Track::NoteEvent* note) {
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || note == nullptr) {
         return;
     }
@@ -553,9 +544,7 @@ Orv::SEventReply UIEditMidiView::onMouseDown(const Orv::SPointerEvent& event) {
     pressPosition = event.m_position;
     pressMarker = hit.marker;
     if (midiPanel != nullptr) {
-        if (UIProjectEditor* projectEditor = midiPanel->getEditor()) {
-            projectEditor->hideInfoPanel();
-        }
+        midiPanel->hideInfoPanel();
         midiPanel->closeTonalitySettingPanel();
     }
     if (event.m_button == Orv::EMouseButton::Left && !isPanning() && !leftButtonDown) {
@@ -577,9 +566,9 @@ void UIEditMidiView::leftPress() {
     if (hit.area == HitResult::Notes || (hit.area == HitResult::Band && hit.bandPart == HitResult::MarkerFlag)) {
         doubleClick = clickTracker.isDoubleClick(&pressPosition);
     }
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     if (hit.area == HitResult::ToggleRow) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             UserConfig& preferences = application->getUserConfig();
             preferences.tonicNoteName = !preferences.tonicNoteName;
             preferences.save();
@@ -640,7 +629,7 @@ void UIEditMidiView::leftPress() {
 }
 
 void UIEditMidiView::notePress(bool doubleClick) {
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     Track::NoteEvent* n = hit.note;
     if (editor == nullptr || n == nullptr) {
         return;
@@ -769,7 +758,7 @@ void UIEditMidiView::notePress(bool doubleClick) {
         captureNote.attached.push_back(attach);
     }
     if (!isPlayerPlaying() && hit.notePart == HitResult::Body && editor->getSelectedNotes().size() <= 1) {
-        if (Player* player = GPlayer; player != nullptr && track != nullptr) {
+        if (Player* player = AppHost::Get().getPlayer(); player != nullptr && track != nullptr) {
             player->pressKey(track->getChannel(), MidiKey(hit.key), n->getVelocity(), false);
         }
     }
@@ -777,7 +766,7 @@ void UIEditMidiView::notePress(bool doubleClick) {
 }
 
 void UIEditMidiView::emptyPress(bool doubleClick) {
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     Track* track = getEditTrack();
     if (editor == nullptr || track == nullptr) {
         return;
@@ -804,7 +793,7 @@ void UIEditMidiView::emptyPress(bool doubleClick) {
     Channel* channel = track->getChannel();
     const bool sustain = channel != nullptr && channel->getActualNoteTriggerMode() == ENoteTriggerMode::Sustain;
     const int32_t mode = put && sustain ? 2 : 0;
-    const Project* project = TheProject();
+    const Project* project = AppHost::Get().getProject();
     const float velocity = getDrawingVelocity();
     Track::NoteEvent& note = *drawTemplate;
     note.__private_set_track(track);
@@ -825,12 +814,12 @@ void UIEditMidiView::emptyPress(bool doubleClick) {
     captureNote.pressEnd = data.tick + CoveredLength(&note);
     clickTracker.clear();
     if (!isPlayerPlaying()) {
-        if (Player* player = GPlayer) {
+        if (Player* player = AppHost::Get().getPlayer()) {
             player->pressKey(channel, MidiKey(hit.key), velocity, false);
         }
     }
     if (project != nullptr && project->isExampleProject() && exampleWarnings <= 2) {
-        if (Application* application = Application::Get()) {
+        if (ProgramHost* application = ProgramHost::Get()) {
             application->showMessage(Orv::U8String("警告"),
                                      Orv::U8String("请勿在示例工程中进行正式创作，示例工程为只读模式，不可保存！\n"
                                                    "如要进行正式创作请新建一个空工程！"),
@@ -845,14 +834,14 @@ void UIEditMidiView::startKeyPreview() {
     keyPreview.active = true;
     keyPreview.key = hit.key;
     if (hit.onRow) {
-        if (Player* player = GPlayer) {
+        if (Player* player = AppHost::Get().getPlayer()) {
             player->pressKey(getEditChannel(), MidiKey(hit.key), 0.8f, false);
         }
     }
 }
 
 void UIEditMidiView::beginScaling() {
-    const Editor* editor = TheEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -873,7 +862,7 @@ void UIEditMidiView::beginScaling() {
 // --- Box selection ---------------------------------------------------------------------------------------------
 
 void UIEditMidiView::beginBox(bool keysOnly, bool timeOnly) {
-    const Editor* editor = TheEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     box.active = true;
     box.keysOnly = keysOnly;
     box.timeOnly = timeOnly;
@@ -890,7 +879,7 @@ void UIEditMidiView::beginBox(bool keysOnly, bool timeOnly) {
 }
 
 void UIEditMidiView::updateBox() {
-    const Editor* editor = TheEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -908,7 +897,7 @@ void UIEditMidiView::updateBox() {
     const double to = box.keysOnly ? 4294967296.0 : highTick;
     const Channel* channel = getEditChannel();
     const bool allKeys = showsAllKeys();
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const Player::LoopArea loop = player != nullptr ? player->getLoopArea() : Player::LoopArea{};
     const bool hasLoop = loop.start != loop.end;
     const size_t trackCount = static_cast<size_t>(editor->getSelectedTracks().size());
@@ -951,7 +940,7 @@ void UIEditMidiView::updateBox() {
 
 void UIEditMidiView::finishBox() {
     box.active = false;
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || (box.boxed.empty() && editor->getSelectedNotes().size() == 0)) {
         box.boxed.clear();
         return;
@@ -997,7 +986,7 @@ Orv::SEventReply UIEditMidiView::onMouseMove(const Orv::SPointerEvent& event) {
 }
 
 void UIEditMidiView::drag() {
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     if (timelineDrag.active) {
         seekToPointer(pointerPosition.x);
     } else if (loopDrag.active) {
@@ -1011,11 +1000,11 @@ void UIEditMidiView::drag() {
             }
         }
     } else if (markerDrag.active) {
-        Project* project = TheProject();
+        Project* project = AppHost::Get().getProject();
         const uint32_t t = ToTick(
             std::max(0.0f, snapTick(pointerTick() - static_cast<float>(markerDrag.grabOffset), 0, markerDrag.marker)));
         if (project != nullptr && markerDrag.marker != nullptr && markerDrag.marker->getTick() != t) {
-            const PlayerLock lock(GPlayer);
+            const PlayerLock lock(AppHost::Get().getPlayer());
             markerDrag.marker->setTick(t);
             project->reorder();
         }
@@ -1062,7 +1051,7 @@ void UIEditMidiView::hover() {
 
 void UIEditMidiView::dragNote() {
     Track::NoteEvent* note = captureNote.note;
-    Project* project = TheProject();
+    Project* project = AppHost::Get().getProject();
     if (note == nullptr || project == nullptr) {
         return;
     }
@@ -1079,7 +1068,7 @@ void UIEditMidiView::dragNote() {
     int newKey = note->getKey().number();
     bool reorder = false;
     {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         if (captureNote.part == HitResult::Body) {
             if (!timeOnly) {
                 int key = getPointerKey();
@@ -1185,7 +1174,7 @@ void UIEditMidiView::dragNote() {
     }
     if (captureNote.part == HitResult::Body && !isPlayerPlaying() && !timeOnly && newKey != captureNote.lastKey) {
         if (captureNote.attached.empty()) {
-            if (Player* player = GPlayer) {
+            if (Player* player = AppHost::Get().getPlayer()) {
                 player->releaseKey(noteChannel, MidiKey(captureNote.lastKey), false, true);
                 if (hit.onRow) {
                     player->pressKey(noteChannel, MidiKey(newKey), note->getVelocity(), false);
@@ -1197,7 +1186,7 @@ void UIEditMidiView::dragNote() {
 }
 
 void UIEditMidiView::dragScale() {
-    Project* project = TheProject();
+    Project* project = AppHost::Get().getProject();
     CaptureNotesSize& s = captureNotesSize;
     if (project == nullptr) {
         return;
@@ -1205,7 +1194,7 @@ void UIEditMidiView::dragScale() {
     const double target = snapTick(pointerTick() + static_cast<float>(s.endOffset), 0);
     const double span = static_cast<double>(s.groupEnd) - static_cast<double>(s.groupStart);
     const double scale = s.groupStart == s.groupEnd ? 0.0 : std::max(0.0, (target - s.groupStart) / span);
-    const PlayerLock lock(GPlayer);
+    const PlayerLock lock(AppHost::Get().getPlayer());
     for (const SizeNote& entry : s.notes) {
         const double tick = std::max(0.0, s.groupStart + (static_cast<double>(entry.tick) - s.groupStart) * scale);
         const double end = s.groupStart + (static_cast<double>(entry.tick) + entry.length - s.groupStart) * scale;
@@ -1220,7 +1209,7 @@ void UIEditMidiView::dragScale() {
 
 void UIEditMidiView::rightPress() {
     rightButtonDown = true;
-    Editor* editor = TheEditor();
+    Editor* editor = AppHost::Get().getEditor();
     const bool rightDrag = Preference([](const UserConfig& c) { return c.disableRightDrag; });
     const bool rightDelete = Preference([](const UserConfig& c) { return c.rightDeleteNote; });
     if (rightDrag && rightDelete && hit.note != nullptr && !captureNote.active && !box.active &&
@@ -1305,8 +1294,8 @@ Orv::SEventReply UIEditMidiView::onMouseUp(const Orv::SPointerEvent& event) {
 }
 
 void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
-    Editor* editor = TheEditor();
-    Player* player = GPlayer;
+    Editor* editor = AppHost::Get().getEditor();
+    Player* player = AppHost::Get().getPlayer();
     if (timelineDrag.active) {
         timelineDrag.active = false;
         if (player != nullptr) {
@@ -1324,7 +1313,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
         if (marker != nullptr && marker->getTick() != markerDrag.pressTick) {
             const uint32_t tick = marker->getTick();
             {
-                const PlayerLock lock(GPlayer);
+                const PlayerLock lock(AppHost::Get().getPlayer());
                 marker->setTick(markerDrag.pressTick);
             }
             Execute(new CMD_MoveMarker(marker, tick));
@@ -1344,7 +1333,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
         Orv::SArray<CMD_MoveNote::MoveInfo> moves;
         bool changed = false;
         {
-            const PlayerLock lock(GPlayer);
+            const PlayerLock lock(AppHost::Get().getPlayer());
             for (const SizeNote& entry : captureNotesSize.notes) {
                 CMD_MoveNote::MoveInfo move;
                 move.note = entry.note;
@@ -1354,7 +1343,7 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
                 entry.note->setTick(entry.tick);
                 entry.note->setLength(entry.length);
             }
-            ReorderLocked(TheProject());
+            ReorderLocked(AppHost::Get().getProject());
         }
         if (moves.size() > 0 && changed) {
             Execute(new CMD_MoveNote(moves));
@@ -1379,8 +1368,8 @@ void UIEditMidiView::endGestures(Orv::SVec2 releasePosition) {
 }
 
 void UIEditMidiView::releaseNoteDrag() {
-    Editor* editor = TheEditor();
-    Player* player = GPlayer;
+    Editor* editor = AppHost::Get().getEditor();
+    Player* player = AppHost::Get().getPlayer();
     Track::NoteEvent* note = captureNote.note;
     if (player != nullptr && note != nullptr && note->getTrack() != nullptr) {
         player->releaseKey(note->getTrack()->getChannel(), MidiKey(captureNote.lastKey), false, true);
@@ -1412,7 +1401,7 @@ void UIEditMidiView::releaseNoteDrag() {
             } else {
                 Orv::SArray<CMD_MoveNote::MoveInfo> moves;
                 {
-                    const PlayerLock lock(GPlayer);
+                    const PlayerLock lock(AppHost::Get().getPlayer());
                     CMD_MoveNote::MoveInfo grabbed;
                     grabbed.note = note;
                     grabbed.data = note->toRawData();
@@ -1442,14 +1431,14 @@ void UIEditMidiView::clearCaptureNote() {
 
 void UIEditMidiView::cancelGesture() {
     cancelLaneDrag();
-    Player* player = GPlayer;
-    Project* project = TheProject();
+    Player* player = AppHost::Get().getPlayer();
+    Project* project = AppHost::Get().getProject();
     if (captureNote.active) {
         if (player != nullptr && captureNote.note != nullptr && captureNote.note->getTrack() != nullptr) {
             player->releaseKey(captureNote.note->getTrack()->getChannel(), MidiKey(captureNote.lastKey), false, true);
         }
         if (!captureNote.drawingNew) {
-            const PlayerLock lock(GPlayer);
+            const PlayerLock lock(AppHost::Get().getPlayer());
             bool restored = false;
             for (const AttachNote& attach : captureNote.attached) {
                 if (IsLiveNote(attach.note)) {
@@ -1468,7 +1457,7 @@ void UIEditMidiView::cancelGesture() {
         clearCaptureNote();
     }
     if (captureNotesSize.active) {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         for (const SizeNote& entry : captureNotesSize.notes) {
             if (IsLiveNote(entry.note)) {
                 entry.note->setTick(entry.tick);
@@ -1482,7 +1471,7 @@ void UIEditMidiView::cancelGesture() {
         for (Track::NoteEvent* note : box.boxed) {
             note->setSelected(false);
         }
-        if (const Editor* editor = TheEditor()) {
+        if (const Editor* editor = AppHost::Get().getEditor()) {
             for (Track::NoteEvent* note : editor->getSelectedNotes()) {
                 note->setSelected(true);
             }
@@ -1493,7 +1482,7 @@ void UIEditMidiView::cancelGesture() {
         if (markerDrag.marker != nullptr && project != nullptr) {
             for (Project::TimeMarker* marker : project->getTimeMakers()) {
                 if (marker == markerDrag.marker) {
-                    const PlayerLock lock(GPlayer);
+                    const PlayerLock lock(AppHost::Get().getPlayer());
                     marker->setTick(markerDrag.pressTick);
                     project->reorder();
                     break;

@@ -1,9 +1,9 @@
 // What the note editing view takes from the panel's velocity lane.
 
-#include "app/editor/UIMidiPanel.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/pianoroll/UIMidiExpressionsView.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/project/Project.h"
@@ -11,7 +11,7 @@
 namespace Qvk {
 
 float UIEditMidiView::getDrawingVelocity() const {
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     const Instrument* instrument = project != nullptr ? project->getInstrument() : nullptr;
     const UIMidiExpressionsView* lane = midiPanel != nullptr ? midiPanel->getExpressionsView() : nullptr;
     // Instruments of their own classes play their notes at a fixed strength.

@@ -2,9 +2,9 @@
 // clipboard items and "acts on every note" marks before it opens.
 
 #include "app/pianoroll/NoteClipboard.h"
-#include "app/pianoroll/NoteVelocity.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/tracks/NoteVelocity.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/menu/SMenu.h"
 #include "orvgui/style/EInvalidFlag.h"
@@ -35,7 +35,7 @@ template <typename F> Element Item(UIEditMidiView* view, const char* label, F ac
 
 // Whether `marker` is still one of the open project's markers (an undo may have taken it).
 bool IsLiveMarker(const Project::TimeMarker* marker) {
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     if (project == nullptr || marker == nullptr) {
         return false;
     }
@@ -137,7 +137,7 @@ void UIEditMidiView::buildMenus() {
             .Append(Item(this, "BPM/节拍标记", [](UIEditMidiView& v) { v.openMarkerSettingWindow(1, true); }))
             .Append(Item(this, "注释", [](UIEditMidiView& v) { v.openMarkerSettingWindow(2, true); }))
             .Append(Item(this, "结束标记", [](UIEditMidiView& v) {
-                if (Editor* editor = GEditor; editor != nullptr && editor->getProject() != nullptr) {
+                if (Editor* editor = AppHost::Get().getEditor(); editor != nullptr && editor->getProject() != nullptr) {
                     const float tick = v.snapTick(v.pointerContent.x, 0);
                     const unsigned int end = tick > 0.0f ? static_cast<unsigned int>(tick) : 0u;
                     editor->executeCommand(CMD_NewEndMarker(end), true);
@@ -153,7 +153,7 @@ void UIEditMidiView::buildMenus() {
                        }).ID(Orv::U8String("setting")));
     markerMenu->Append(Item(this, "删除", [](UIEditMidiView& v) {
         Project::TimeMarker* marker = v.pressMarker;
-        if (Editor* editor = GEditor; editor != nullptr && IsLiveMarker(marker)) {
+        if (Editor* editor = AppHost::Get().getEditor(); editor != nullptr && IsLiveMarker(marker)) {
             editor->executeCommand(CMD_RemoveTimeMarker(marker), true);
         }
         v.invalidate(Orv::EInvalidFlag::Paint, false);
@@ -161,7 +161,7 @@ void UIEditMidiView::buildMenus() {
 }
 
 void UIEditMidiView::updateEditMenu(Orv::SMenu* menu) {
-    const Editor* editor = GEditor;
+    const Editor* editor = AppHost::Get().getEditor();
     if (menu == nullptr || editor == nullptr) {
         return;
     }

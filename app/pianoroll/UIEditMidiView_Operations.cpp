@@ -2,16 +2,15 @@
 // velocity, quick copy and move, the selections, moving notes to another track, sounding the selection and
 // the custom scale and velocity windows.
 
-#include "app/editor/UIMidiPanel.h"
-#include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/EditViewWindows.h"
 #include "app/pianoroll/NoteClipboard.h"
-#include "app/pianoroll/NoteScaling.h"
-#include "app/pianoroll/NoteTargets.h"
-#include "app/pianoroll/NoteVelocity.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/tracks/NoteScaling.h"
+#include "app/tracks/NoteTargets.h"
+#include "app/tracks/NoteVelocity.h"
 #include "app/tracks/SelectedNotesMove.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "qvkeditor/commands/CMD_MoveNote.h"
@@ -81,21 +80,21 @@ struct TNoteInfo {
 } // namespace
 
 void UIEditMidiView::showTip(const Orv::U8String& text, int32_t kind) {
-    Application* application = Application::Get();
-    if (UIMainWindow* window = application != nullptr ? application->getMainWindow() : nullptr) {
-        window->showTip(text, kind, 2.0f);
+    ProgramHost* application = ProgramHost::Get();
+    if (application != nullptr) {
+        application->showMainWindowTip(text, kind, 2.0f);
     }
 }
 
 void UIEditMidiView::copy() {
-    if (const Editor* editor = GEditor) {
+    if (const Editor* editor = AppHost::Get().getEditor()) {
         CopyNotesToClipboard(DistinctSelection(*editor));
     }
     invalidate(Orv::EInvalidFlag::Paint, false);
 }
 
 void UIEditMidiView::cut() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || box.active || captureNote.active || captureNotesSize.active) {
         return;
     }
@@ -107,7 +106,7 @@ void UIEditMidiView::cut() {
 }
 
 void UIEditMidiView::deleteSelectedNotes() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || box.active || captureNote.active || captureNotesSize.active) {
         return;
     }
@@ -123,7 +122,7 @@ void UIEditMidiView::deleteSelectedNotes() {
 }
 
 uint32_t UIEditMidiView::paste(uint32_t tick) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     Track* track = getEditTrack();
     if (editor == nullptr || track == nullptr) {
         return 0;
@@ -149,7 +148,7 @@ uint32_t UIEditMidiView::paste(uint32_t tick) {
 }
 
 void UIEditMidiView::pasteAtPlayTick() {
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -160,7 +159,7 @@ void UIEditMidiView::pasteAtPlayTick() {
 }
 
 void UIEditMidiView::quantizeNotes() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -187,7 +186,7 @@ void UIEditMidiView::quantizeNotes() {
 }
 
 void UIEditMidiView::scaleNotes(float factor) {
-    if (Editor* editor = GEditor) {
+    if (Editor* editor = AppHost::Get().getEditor()) {
         if (const char* refusal = NoteScaling::RefusalText(NoteScaling::Scale(*editor, factor))) {
             showTip(Orv::U8String(refusal), 1);
         }
@@ -196,7 +195,7 @@ void UIEditMidiView::scaleNotes(float factor) {
 }
 
 void UIEditMidiView::setNotesVelocity(float low, float high) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     // Velocities live in 0..1; the fixed-value marker is passed on untouched.
     if (editor != nullptr && !std::isnan(low) && !std::isnan(high)) {
         low = std::clamp(low, 0.0f, 1.0f);
@@ -209,7 +208,7 @@ void UIEditMidiView::setNotesVelocity(float low, float high) {
 }
 
 void UIEditMidiView::quickCopy(TransposeDir dir) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -246,7 +245,7 @@ void UIEditMidiView::quickCopy(TransposeDir dir) {
 }
 
 void UIEditMidiView::quickMove(TransposeDir dir, int32_t amount) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -283,7 +282,7 @@ void UIEditMidiView::quickMove(TransposeDir dir, int32_t amount) {
 }
 
 uint32_t UIEditMidiView::selectNotes(int32_t type, uint8_t kind) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr || editor->getProject() == nullptr) {
         return 0;
     }
@@ -363,7 +362,7 @@ uint32_t UIEditMidiView::selectNotes(int32_t type, uint8_t kind) {
 }
 
 void UIEditMidiView::moveSelectedNotesToTrack(Track* track, bool inBatch) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     if (editor == nullptr) {
         return;
     }
@@ -382,7 +381,7 @@ void UIEditMidiView::moveSelectedNotesToTrack(Track* track, bool inBatch) {
 }
 
 void UIEditMidiView::pressSelectedKeys() {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     Player* player = editor != nullptr ? editor->getPlayer() : nullptr;
     Channel* channel = getEditChannel();
     if (player != nullptr && channel != nullptr) {
@@ -400,7 +399,7 @@ void UIEditMidiView::pressSelectedKeys() {
 }
 
 void UIEditMidiView::releaseAllKeys() {
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     Channel* channel = getEditChannel();
     if (player != nullptr) {
         for (int key = 0; key < 128; ++key) {

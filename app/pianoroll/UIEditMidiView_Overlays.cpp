@@ -2,11 +2,11 @@
 
 #include "app/pianoroll/UIEditMidiView.h"
 
-#include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/KeyRowOffset.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/UserConfig.h"
+#include "app/pianoroll/PianoRollPanel.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -44,7 +44,7 @@ Orv::SResourceManager* UIEditMidiView::resourceManager() {
 }
 
 const UserConfig* UIEditMidiView::getPreferences() const {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
 }
 
@@ -66,7 +66,7 @@ void UIEditMidiView::onRender() {
         }
     }
 
-    const Editor* editor = GEditor;
+    const Editor* editor = AppHost::Get().getEditor();
     const size_t selected = editor != nullptr ? editor->getSelectedNotes().size() : 0;
     if (selected < 2) {
         return;
@@ -80,7 +80,7 @@ void UIEditMidiView::onRender() {
                     Orv::SVec3(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, 0.0f), size);
     }
     // The count of selected notes at the bottom, except while the view follows playback.
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     if (player != nullptr && player->isPlaying() && midiPanel != nullptr && midiPanel->autoFollow) {
         return;
     }
@@ -159,7 +159,7 @@ void UIEditMidiView::afterKeyboard(float totalHeight) {
     const float row = getRowHeight();
     const float left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
     const UserConfig* preferences = getPreferences();
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const bool lit =
         preferences != nullptr && preferences->tonicNoteName && player != nullptr && player->isGlobalTransposeEnabled();
     if (lit) {
@@ -196,7 +196,7 @@ void UIEditMidiView::onTick(float seconds) {
         hoverKeyState = hoverState;
         repaint = true;
     }
-    if (const Player* player = GPlayer) {
+    if (const Player* player = AppHost::Get().getPlayer()) {
         for (int key = 0; key < 128 && !repaint; ++key) {
             repaint = player->getKeyboardAnimtionTime(static_cast<signed char>(key)) > 0.0f;
         }

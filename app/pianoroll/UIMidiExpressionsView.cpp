@@ -1,10 +1,10 @@
 #include "app/pianoroll/UIMidiExpressionsView.h"
 
-#include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/NoteIndex.h"
+#include "app/pianoroll/PianoRollPanel.h"
 #include "app/pianoroll/UIMidiView.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/AppHost.h"
+#include "app/services/QvkColorChart.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
@@ -212,7 +212,7 @@ void UIMidiExpressionsView::onRender() {
     }
 
     // Alignment snaps the stems to pixels, which makes them jitter while the view scrolls with the play line.
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const bool following = midiPanel->autoFollow && player != nullptr && player->isPlaying();
     const bool savedAlignment = g->isAutoPixelAlignment();
     g->setAutoPixelAlignment(!following);
@@ -252,7 +252,8 @@ void UIMidiExpressionsView::collectTargets(const Track& track, float tick, std::
     size_t first = 0;
     size_t last = 0;
     s.starts.latestBefore(static_cast<double>(tick), first, last);
-    const bool anySelected = GEditor != nullptr && GEditor->getSelectedNotes().size() > 0;
+    const bool anySelected =
+        AppHost::Get().getEditor() != nullptr && AppHost::Get().getEditor()->getSelectedNotes().size() > 0;
     for (size_t i = first; i < last; ++i) {
         Track::NoteEvent* note = s.starts.at(i);
         if (!anySelected || note->isSelected()) {
@@ -263,7 +264,7 @@ void UIMidiExpressionsView::collectTargets(const Track& track, float tick, std::
 
 bool UIMidiExpressionsView::IsLive(const Track::NoteEvent* note, const DragEdit& edit) {
     // Looked up by ids: a note that left the project may be freed already.
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     const Track* track = project != nullptr ? project->getTrack(edit.trackId) : nullptr;
     return track != nullptr && edit.eventId >= 0 && track->getEvent(static_cast<uint32_t>(edit.eventId)) == note;
 }
@@ -292,7 +293,7 @@ Orv::SEventReply UIMidiExpressionsView::onMouseMove(const Orv::SPointerEvent& ev
     collectTargets(*track, tick, targets);
     const float value = YToVelocity(event.m_position.y, getViewSize().y);
     if (!targets.empty()) {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         for (Track::NoteEvent* note : targets) {
             const Track* owner = note->getTrack();
             const auto [entry, added] = dragEdits.try_emplace(
@@ -321,7 +322,7 @@ Orv::SEventReply UIMidiExpressionsView::onMouseUp(const Orv::SPointerEvent& /*ev
     }
     Orv::SArray<CMD_MoveNote::MoveInfo> moves;
     {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         for (const auto& [note, edit] : dragEdits) {
             if (!IsLive(note, edit)) {
                 continue;
@@ -336,8 +337,8 @@ Orv::SEventReply UIMidiExpressionsView::onMouseUp(const Orv::SPointerEvent& /*ev
         }
     }
     dragEdits.clear();
-    if (GEditor != nullptr && moves.size() > 0) {
-        GEditor->executeCommandPtr(new CMD_MoveNote(moves), true);
+    if (AppHost::Get().getEditor() != nullptr && moves.size() > 0) {
+        AppHost::Get().getEditor()->executeCommandPtr(new CMD_MoveNote(moves), true);
     }
     if (UIMidiView* view = midiView()) {
         view->invalidate(Orv::EInvalidFlag::Paint, false);
@@ -351,7 +352,7 @@ void UIMidiExpressionsView::cancelDrag() {
         return;
     }
     {
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         for (const auto& [note, edit] : dragEdits) {
             if (IsLive(note, edit)) {
                 note->setVelocity(edit.before);

@@ -10,7 +10,7 @@
 
 namespace Qvk {
 
-class UIMidiPanel;
+class PianoRollPanel;
 class UIMidiView;
 
 // The velocity lane under the piano roll: one stem per note of the edit track in view, as high as the note's
@@ -59,7 +59,7 @@ public:
     static float YToVelocity(float y, float height);
 
     float drawingVelocity = 0.8f; // 0..1
-    UIMidiPanel* midiPanel = nullptr;
+    PianoRollPanel* midiPanel = nullptr;
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
@@ -94,7 +94,7 @@ private:
 
 class UIMidiExpressionsView::ConstructArgs : public UICanvas::ConstructArgs {
 public:
-    UIMidiPanel* midiPanel = nullptr;
+    PianoRollPanel* midiPanel = nullptr;
 };
 
 } // namespace Qvk

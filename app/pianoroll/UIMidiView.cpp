@@ -1,13 +1,13 @@
 #include "app/pianoroll/UIMidiView.h"
 
-#include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/KeyRowOffset.h"
 #include "app/pianoroll/NoteIndex.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/ModifierKeys.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/UserConfig.h"
+#include "app/pianoroll/PianoRollPanel.h"
+#include "app/services/AppHost.h"
+#include "app/services/ModifierKeys.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -48,12 +48,8 @@ constexpr float RowHeight = 17.0f;
 constexpr uint32_t MaxBarsWalked = 200000;
 
 const UserConfig* ViewPreferences() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     return application != nullptr ? &application->getUserConfig() : nullptr;
-}
-
-Editor* ViewEditor() {
-    return GEditor;
 }
 
 bool KeyDown(Orv::SKey key) {
@@ -324,7 +320,7 @@ void UIMidiView::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (const auto* own = dynamic_cast<const ConstructArgs*>(args)) {
         midiPanel = own->midiPanel;
     }
-    const Editor* editor = ViewEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     const Project* project = editor != nullptr ? editor->getProject() : nullptr;
     const float ppq = project != nullptr && project->getPPQ() > 0 ? static_cast<float>(project->getPPQ()) : 96.0f;
     zoomAt(Orv::SVec2(96.0f / ppq, 1.0f), Orv::SVec2(0.0f, 0.0f));
@@ -334,7 +330,7 @@ Track* UIMidiView::getEditTrack() const {
     if (midiPanel != nullptr) {
         return midiPanel->getEditTrack();
     }
-    const Editor* editor = ViewEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     return editor != nullptr ? editor->getEditTrack() : nullptr;
 }
 
@@ -403,7 +399,7 @@ void UIMidiView::centerOnVisibleKeys() {
 
 int UIMidiView::getDisplayTranspose() const {
     const UserConfig* preferences = ViewPreferences();
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     if (preferences == nullptr || !preferences->tonicNoteName || player == nullptr ||
         !player->isGlobalTransposeEnabled()) {
         return 0;
@@ -421,16 +417,16 @@ bool UIMidiView::isTransposed() const {
     if (channel->getActualTranspose(false, 0) != 0) {
         return true;
     }
-    const Editor* editor = ViewEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     const Project* project = editor != nullptr ? editor->getProject() : nullptr;
     const auto* fixed = project != nullptr ? dynamic_cast<const FixedInstrument*>(project->getInstrument()) : nullptr;
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     return fixed != nullptr && fixed->getTranspose() != 0 && player != nullptr && player->isGlobalTransposeEnabled();
 }
 
 void UIMidiView::scrollToPlayCursor(bool force, float anchorFraction) {
     const UserConfig* preferences = ViewPreferences();
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     if (!force && preferences != nullptr && preferences->autoFollow && player != nullptr && player->isPlaying()) {
         return;
     }
@@ -570,7 +566,7 @@ void UIMidiView::buildGrid(std::vector<Grid>& out) {
     out.clear();
     const Track* track = getEditTrack();
     const Channel* channel = getEditChannel();
-    const Editor* editor = ViewEditor();
+    const Editor* editor = AppHost::Get().getEditor();
     const Project* project = editor != nullptr ? editor->getProject() : nullptr;
     if (track == nullptr || channel == nullptr || project == nullptr) {
         return;
@@ -605,7 +601,7 @@ void UIMidiView::collectRenderNotes(const Track& track, std::vector<RenderNote>&
     if (channel == nullptr && !allKeys) {
         return;
     }
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const bool check = player != nullptr && player->isNonVocalizableCheckEnabled();
     const float row = getRowHeight();
     // The rows once per call, not per note: the same rule as getNoteRect.
@@ -704,9 +700,9 @@ void UIMidiView::onRender() {
     Orv::SGraphics* g = graphics();
     Track* editTrack = getEditTrack();
     Channel* channel = getEditChannel();
-    Editor* editor = ViewEditor();
+    Editor* editor = AppHost::Get().getEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     m_last_note_shapes = 0;
     m_last_notes_in_view = 0;
     if (g == nullptr || editTrack == nullptr || channel == nullptr || project == nullptr) {
@@ -1070,7 +1066,7 @@ void UIMidiView::drawNoteNames(const std::vector<RenderNote>& notes) {
                        preferences->localOctaveNumbering;
     const int base = local && channel != nullptr ? channel->getFirstVisibleNote() / 12 - 1 : 0;
     const uint16_t fontSize = row * zoom.y >= 10.0f ? 9 : 7;
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const bool following = player != nullptr && player->isPlaying() && midiPanel != nullptr && midiPanel->autoFollow;
     const int8_t pizzicatoShow = preferences != nullptr ? preferences->pizzicatoNoteNameShowType : 0;
     char buffer[64];
@@ -1137,7 +1133,7 @@ void UIMidiView::onTick(float seconds) {
     UICanvas::onTick(seconds);
     LiveTranspose.store(-getDisplayTranspose(), std::memory_order_relaxed);
     lastTickDelta = seconds;
-    Player* player = GPlayer;
+    Player* player = AppHost::Get().getPlayer();
     playTick = player != nullptr ? static_cast<float>(player->getDisplayTick()) : 0.0f;
     const bool playing = player != nullptr && player->isPlaying();
     const bool following = midiPanel != nullptr && midiPanel->autoFollow;

@@ -12,7 +12,7 @@ namespace Qvk {
 
 class Channel;
 class NoteIndexCache;
-class UIMidiPanel;
+class PianoRollPanel;
 
 // The piano roll: the open project's notes as bars on a grid of ticks (x, one content unit per tick) against
 // key rows (y, `getRowHeight` units per shown key, key 127 on top), with the keyboard column on the left, the
@@ -82,7 +82,7 @@ public:
     void collectRenderNotes(const Track& track, std::vector<RenderNote>& normal, std::vector<RenderNote>& issues);
     static Orv::SColorF markerColour(const Project::TimeMarker& marker);
 
-    UIMidiPanel* getMidiPanel() const { return midiPanel; }
+    PianoRollPanel* getMidiPanel() const { return midiPanel; }
     // The panel's edit track, or the editor's without a panel.
     Track* getEditTrack() const;
     bool showsAllKeys() const;
@@ -115,7 +115,7 @@ public:
     Orv::SVec2 loopHandleSize = Orv::SVec2(5.0f, 5.0f);
     float markerFlagHeight = 10.0f;
     float markerFlagPadding = 4.0f;
-    UIMidiPanel* midiPanel = nullptr;
+    PianoRollPanel* midiPanel = nullptr;
     bool leftButtonDown = false;
     bool rightButtonDown = false;
     float playTick = 0.0f;
@@ -190,7 +190,7 @@ private:
 
 class UIMidiView::ConstructArgs : public UICanvas::ConstructArgs {
 public:
-    UIMidiPanel* midiPanel = nullptr;
+    PianoRollPanel* midiPanel = nullptr;
 };
 
 } // namespace Qvk

@@ -1,10 +1,10 @@
 #include "app/pianoroll/UIStylizedMidiView.h"
 
-#include "app/editor/UIMidiPanel.h"
-#include "app/shell/Application.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/UserConfig.h"
+#include "app/pianoroll/PianoRollPanel.h"
+#include "app/services/AppHost.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -203,7 +203,7 @@ UIStylizedMidiView::NoteLook UIStylizedMidiView::lookOf(const Track::NoteEvent* 
     if ((track != nullptr && track->isMute()) || !isInRange(note)) {
         c = Orv::SColorF(0.5f, 0.5f, 0.5f, 1.0f);
     }
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     if (player != nullptr && player->isNonVocalizableCheckEnabled() && (note->isOverlapped() || note->isNearly())) {
         c = m_palette.error;
     }
@@ -225,7 +225,7 @@ uint32_t UIStylizedMidiView::noteLookKey(const Track::NoteEvent* note, bool dimm
         return ~0u;
     }
     const Track* track = note->getTrack();
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     uint32_t look = track != nullptr ? track->getColorId() : 7u;
     look |= note->isSelected() ? LookSelected : 0u;
     look |= (track != nullptr && track->isMute()) || !isInRange(note) ? LookGrey : 0u;
@@ -291,7 +291,7 @@ void UIStylizedMidiView::drawNote(Track::NoteEvent* note, Orv::SVec2 position, O
     }
 
     g->setAntiAliasing(smooth);
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const bool scrolling = midiPanel != nullptr && midiPanel->autoFollow && player != nullptr && player->isPlaying();
     // Smooth scrolling would make aligned notes jitter by a pixel.
     PixelAlignment alignment(g, !scrolling);
@@ -435,7 +435,7 @@ void UIStylizedMidiView::drawKeyboardBackground(Orv::SVec2 position, Orv::SVec2 
 
 void UIStylizedMidiView::drawKey(int key, int kind, Orv::SVec2 position, Orv::SVec2 size, bool localOctave,
                                  int octaveBase) {
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const float o = player != nullptr ? player->getKeyboardAnimtionTime(static_cast<signed char>(key)) : 0.0f;
     const Orv::SVec2 cap(size.x, size.y - devicePixel().y);
     const Orv::SRectCornerF radii(0.0f, 4.0f * zoom.y, 0.0f, 4.0f * zoom.y);
@@ -500,7 +500,7 @@ void UIStylizedMidiView::drawPlayLine(float tick) {
     const float height = getContentSizeField().y;
     drawTexture(timelineTexture, Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f), Orv::SVec3(tick - 1.5f / zoom.x, 0.0f, 0.0f),
                 Orv::SVec2(3.0f / zoom.x, height));
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     if (player != nullptr && player->isPlaying()) {
         const Channel* channel = getEditChannel();
         const bool allKeys = showsAllKeys();
@@ -538,7 +538,7 @@ void UIStylizedMidiView::drawPlayHead(float tick, float bandBottom, Orv::SVec2 s
     g->setAntiAliasing(false);
     const Orv::SVec2 handle = size / zoom;
     const Orv::SVec2 at(tick - handle.x * 0.5f, bandBottom - handle.y);
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const bool highlighted = getHit().bandPart == HitResult::PlayHead || isTimelineDragActive() ||
                              (player != nullptr && player->isPlaying());
     drawSvgIcon(playHeadIcon, highlighted ? Orv::SColorF(0.6f, 1.0f, 1.0f, 1.0f) : Orv::SColorF(0.0f, 1.0f, 1.0f, 1.0f),
@@ -587,7 +587,7 @@ void UIStylizedMidiView::spawnParticle(Orv::SVec2 position) {
 
 void UIStylizedMidiView::onTick(float seconds) {
     UIEditMidiView::onTick(seconds);
-    const Player* player = GPlayer;
+    const Player* player = AppHost::Get().getPlayer();
     const bool playing = player != nullptr && player->isPlaying();
     while (particles.size() > MaxParticles || (!playing && !particles.empty())) {
         particles.pop_front();

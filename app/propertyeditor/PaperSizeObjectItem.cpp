@@ -1,6 +1,6 @@
 #include "app/propertyeditor/PaperSizeObjectItem.h"
 
-#include "app/shell/AppResourceManager.h"
+#include "app/services/AppResourceManager.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SComboBox.h"

@@ -1,6 +1,6 @@
 #include "app/propertyeditor/SoundRangeValueItem.h"
 
-#include "app/shell/AppResourceManager.h"
+#include "app/services/AppResourceManager.h"
 #include "app/widgets/UISoundRangeSelectWindow.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"

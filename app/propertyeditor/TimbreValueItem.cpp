@@ -1,7 +1,7 @@
 #include "app/propertyeditor/TimbreValueItem.h"
 
-#include "app/dialogs/UITimbreChooseWindow.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/WindowPlacement.h"
+#include "app/widgets/UITimbreChooseWindow.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/style/SButtonBox_Style.h"

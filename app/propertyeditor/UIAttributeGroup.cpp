@@ -1,7 +1,7 @@
 #include "app/propertyeditor/UIAttributeGroup.h"
 
 #include "app/propertyeditor/UIAttributeObject.h"
-#include "app/shell/AppResourceManager.h"
+#include "app/services/AppResourceManager.h"
 #include "orvcore/math/SColorF.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"

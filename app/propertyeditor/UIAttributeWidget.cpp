@@ -14,7 +14,7 @@
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/ValueItem.h"
 #include "app/propertyeditor/ValueObjectItem.h"
-#include "app/shell/AppResourceManager.h"
+#include "app/services/AppResourceManager.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/math/SColorF.h"
 #include "orvcore/reflect/SClassFactory.h"

@@ -7,15 +7,14 @@
 #include "app/launch/UILaunchWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIMidiView.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/ClassRegistration.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/RecentProjects.h"
+#include "app/services/Tutorial.h"
+#include "app/services/UserDataFolder.h"
+#include "app/services/WindowPlacement.h"
 #include "app/shell/ProjectFileActions.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/RecentProjects.h"
-#include "app/shell/Tutorial.h"
-#include "app/shell/UserDataFolder.h"
-#include "app/shell/WindowPlacement.h"
 #include "orvapp/text/SFontCollection.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/log/SConsole.h"
@@ -40,9 +39,6 @@
 #include <vector>
 
 namespace Qvk {
-
-Editor* GEditor = nullptr;
-Player* GPlayer = nullptr;
 
 namespace {
 
@@ -100,7 +96,7 @@ Orv::SClass* DefaultProjectClass(const Orv::U8String& name) {
 
 } // namespace
 
-Application::Application() : Orv::SGuiApplication(0, nullptr) {
+Application::Application() : ProgramHost() {
     RegisterProgramClasses();
     Orv::SApplication::LastInstanceRef = this;
     DrawingGenerator::GGuidCallback = []() -> Orv::U8String {
@@ -200,8 +196,7 @@ Application::~Application() {
     sendCloseReport();
 
     EmbedRes::Get()->preFree();
-    GEditor = nullptr;
-    GPlayer = nullptr;
+    setEditor(nullptr);
     m_editor.reset();
 
     // Images and icons hold textures: released while the renderer still runs (the base closes it).
@@ -290,9 +285,8 @@ void Application::setupEditor() {
     m_startup_loads.waitForAudioSystem();
     m_editor = std::make_unique<Editor>();
     m_startup_loads.releaseAudioSystem();
-    GEditor = m_editor.get();
+    setEditor(m_editor.get());
     Player* player = m_editor->getPlayer();
-    GPlayer = player;
 
     restartAudioDevice();
 

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "app/platform/FileDialog.h"
-#include "app/shell/AutoSaver.h"
-#include "app/shell/ExampleProjectsPkgReader.h"
-#include "app/shell/FrameRateSampler.h"
-#include "app/shell/MessageQueue.h"
+#include "app/services/AutoSaver.h"
+#include "app/services/ExampleProjectsPkgReader.h"
+#include "app/services/FrameRateSampler.h"
+#include "app/services/MessageQueue.h"
+#include "app/services/ProgramHost.h"
+#include "app/services/UsageInfo.h"
+#include "app/services/UserConfig.h"
+#include "app/services/WebService.h"
 #include "app/shell/StartupLoads.h"
-#include "app/shell/UsageInfo.h"
-#include "app/shell/UserConfig.h"
-#include "app/shell/WebService.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/widget/SDelegate.h"
@@ -41,7 +42,7 @@ class Editor;
 // (first-use notice, engine and devices, launch check, main window). Each frame it samples the frame rate
 // while a project plays and reports the player's volume protection. One instance, owned by the main
 // function; GUI thread only.
-class Application : public Orv::SGuiApplication {
+class Application : public ProgramHost {
 public:
     // One notice of the launch check.
     using NoticeInfo = Qvk::NoticeInfo;
@@ -69,28 +70,28 @@ public:
     // (may be null). Returns 1 when the message was shown at once, else 0.
     int showMessage(const Orv::U8String& title, const Orv::U8String& text, int32_t icon, int32_t buttons,
                     int32_t option = 0, const MessageDelegate& result = MessageDelegate(),
-                    Orv::SAbstractWindow* parent = nullptr, MessageClose close = MessageClose::NoAnswer);
+                    Orv::SAbstractWindow* parent = nullptr, MessageClose close = MessageClose::NoAnswer) override;
     MessageQueue& getMessageQueue() { return m_messages; }
 
     // The dialogs the application opens, centred over the main window (which owns them). The preferences,
     // new-project and project settings windows replace an open instance of their kind.
-    void showAppSettingWindow();
+    void showAppSettingWindow() override;
     // The new-project window opens behind the save prompt of the main window (when there is one); the
     // project settings window only while a project is open.
-    void showNewProjectWindow();
+    void showNewProjectWindow() override;
     // Opens the new-project window without asking.
     void openNewProjectWindow();
-    void showProjectSettingWindow();
-    void showAutoSavedProjectsWindow();
-    void showExampleProjectsWindow();
+    void showProjectSettingWindow() override;
+    void showAutoSavedProjectsWindow() override;
+    void showExampleProjectsWindow() override;
     // Clears the player's device failure and opens the sound device again with the preferred device,
     // sample rate and buffer size (whether that works shows in the player's device state).
-    void restartAudioDevice();
+    void restartAudioDevice() override;
     // Closes the MIDI input when it is open, then opens the preferred device unless that is -1 (none);
     // whether that works shows in the input's state.
-    void reopenMidiInput();
+    void reopenMidiInput() override;
     // Destroys the open project settings window, if any.
-    void closeProjectSettingWindow();
+    void closeProjectSettingWindow() override;
     // The open instances, or null.
     Orv::SAbstractWindow* getAppSettingWindow() const;
     Orv::SAbstractWindow* getNewProjectWindow() const;
@@ -99,17 +100,17 @@ public:
     // The web service (defined in ApplicationWebService.cpp). Its base address comes from config.ini's
     // "WebService" section; empty, the program never goes on the network.
     Orv::U8String getServerBaseUrl() const;
-    const WebService& getWebService() const { return *m_web_service; }
+    const WebService& getWebService() const override { return *m_web_service; }
     // Replaces the service (tests point it at a local peer).
     void setWebService(const WebServiceSettings& settings);
     // Sends the exit report; never throws. Part of the shut-down.
     void sendCloseReport();
     // Opens the update log (one window at a time), or says that it cannot be had.
-    void showUpdateLogWindow();
-    const Version& getLatestVersion() const { return m_latest_version; }
+    void showUpdateLogWindow() override;
+    const Version& getLatestVersion() const override { return m_latest_version; }
     const Orv::SArray<NoticeInfo>& getNotices() const { return m_notices; }
-    const Orv::U8String& getHelpUrl() const { return m_help_url; }
-    void setHelpUrl(const Orv::U8String& url) { m_help_url = url; }
+    const Orv::U8String& getHelpUrl() const override { return m_help_url; }
+    void setHelpUrl(const Orv::U8String& url) override { m_help_url = url; }
     UINetworkInfo* getUpdateLogWindow() const;
 
     // Set by the launch check when this version has been withdrawn: the main window then never opens and
@@ -118,7 +119,7 @@ public:
     bool isObsoleted() const { return m_obsoleted; }
 
     // Passes a user action ("sequencer-play", ...) to the running tutorial; nothing while none runs.
-    void notifyTutorialAction(const Orv::U8String& action);
+    void notifyTutorialAction(const Orv::U8String& action) override;
     // The running tutorial (also published as GTutorial), or null; the program starts none itself. Its
     // current step's time advances every frame.
     Tutorial* getTutorial() const { return m_tutorial.get(); }
@@ -130,43 +131,47 @@ public:
     void setStartupFile(const Orv::U8String& file) { m_startup_file = file; }
 
     UIMainWindow* getMainWindow() const;
+    // The main window's requests of the windows below the top (defined in ApplicationHost.cpp).
+    Orv::SAbstractWindow* getMainFrame() const override;
+    UIProjectEditor* getProjectEditor() const override;
+    void showMainWindowTip(const Orv::U8String& text, int32_t kind, float seconds) override;
+    bool promptToSaveThen(std::function<void()> action) override;
     Orv::SAbstractWindow* getLaunchWindow() const;
-    Editor* getEditor() const { return m_editor.get(); }
     QvkColorChart* getQvkColorChart() const { return m_color_chart.get(); }
     const FrameRateSampler& getFrameRateSampler() const { return m_frame_rate; }
-    UserConfig& getUserConfig() { return m_user_config; }
-    UsageInfo& getUsageInfo() { return m_usage_info; }
+    UserConfig& getUserConfig() override { return m_user_config; }
+    UsageInfo& getUsageInfo() override { return m_usage_info; }
     // The per-user data folder, found once at start-up; "" when there is none (nothing is then written).
-    const Orv::U8String& getAppDataPath() const { return m_user_data_folder; }
+    const Orv::U8String& getAppDataPath() const override { return m_user_data_folder; }
     // Its folder of auto-save copies; "" without a data folder.
-    Orv::U8String getAutoSavedPath() const;
+    Orv::U8String getAutoSavedPath() const override;
     // The recent projects, newest first.
-    Orv::SArray<Orv::U8String> getRecentProjects() const;
+    Orv::SArray<Orv::U8String> getRecentProjects() const override;
     void addRecentProject(const Orv::U8String& path);
-    void clearRecentProjects();
+    void clearRecentProjects() override;
     // Saves a copy of the open project when it has changes: at once when `force` is Yes, else at most every
     // five minutes. The project itself, its path and the recent list stay as they are.
-    void autoSave(AutoSaver::Force force);
+    void autoSave(AutoSaver::Force force) override;
     // The open project's file; "" for a project never saved.
-    const Orv::U8String& getCurrentProjectPath() const { return m_current_project_path; }
+    const Orv::U8String& getCurrentProjectPath() const override { return m_current_project_path; }
     void setCurrentProjectPath(const Orv::U8String& path) { m_current_project_path = path; }
 
     // Project file actions (defined in ApplicationFileActions.cpp). Failures are shown as messages and change
     // neither the open project, nor its path, nor the recent list.
     // Opens a "qvp" or old "viza" project; one from the auto-save folder stays out of the recent list.
     // Whether it was opened.
-    bool openProject(const Orv::U8String& path, bool fromAutoSave);
+    bool openProject(const Orv::U8String& path, bool fromAutoSave) override;
     // Opens an example of the examples package as "examples:/<name>.qvp", marked as an example and a copy.
-    void openExampleProject(const ExampleProjectsPkgReader::File& entry);
+    void openExampleProject(const ExampleProjectsPkgReader::File& entry) override;
     // Saves the open project; whether the file was written. An auto-save copy leaves path and list alone.
-    bool saveProject(const Orv::U8String& path, bool autoSave);
-    void closeProject();
+    bool saveProject(const Orv::U8String& path, bool autoSave) override;
+    void closeProject() override;
     // The chosen path, or "" (cancelled, or no dialog program: then shown). `filter`: "desc|pattern|" pairs.
-    Orv::U8String openFileDialog(const Orv::U8String& title, const Orv::U8String& filter);
+    Orv::U8String openFileDialog(const Orv::U8String& title, const Orv::U8String& filter) override;
     Orv::U8String saveFileDialog(const Orv::U8String& title, const Orv::U8String& filter,
-                                 const Orv::U8String& defaultExtension, const Orv::U8String& defaultName);
+                                 const Orv::U8String& defaultExtension, const Orv::U8String& defaultName) override;
     // The open project's file name without extension (and without an auto-save prefix), else its title.
-    Orv::U8String getProjectDisplayName() const;
+    Orv::U8String getProjectDisplayName() const override;
     bool loadProjectFromStream(Orv::SReadStream* stream);
     // Answers the file dialogs in place of zenity (tests); empty: the real dialogs.
     using FileDialogRunner = std::function<FileDialog::Result(const FileDialog::Request&)>;

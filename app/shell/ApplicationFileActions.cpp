@@ -3,7 +3,7 @@
 #include "app/mainwindow/ImportMidiFile.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/platform/FileDialog.h"
-#include "app/shell/AppResourceManager.h"
+#include "app/services/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/shell/ProjectFileActions.h"
 #include "qvkeditor/editor/Editor.h"

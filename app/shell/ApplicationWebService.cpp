@@ -1,10 +1,10 @@
 // The application's side of the web service: the launch check's outcome, the notices, the update log and
 // the exit report.
+#include "app/dialogs/UINetworkInfo.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/services/SystemInfo.h"
+#include "app/services/WindowPlacement.h"
 #include "app/shell/Application.h"
-#include "app/shell/SystemInfo.h"
-#include "app/shell/UINetworkInfo.h"
-#include "app/shell/WindowPlacement.h"
 #include "orvcore/geometry/SRectF.h"
 #include "orvcore/log/SConsole.h"
 #include "orvgui/style/SAbstractWindow_Style.h"

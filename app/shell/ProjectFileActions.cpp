@@ -1,6 +1,6 @@
 #include "app/shell/ProjectFileActions.h"
 
-#include "app/shell/ExampleProjectReader.h"
+#include "app/services/ExampleProjectReader.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SFileReadStream.h"

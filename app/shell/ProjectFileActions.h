@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/FileDialog.h"
-#include "app/shell/ExampleProjectsPkgReader.h"
+#include "app/services/ExampleProjectsPkgReader.h"
 #include "orvcore/string/U8String.h"
 
 #include <cstdint>

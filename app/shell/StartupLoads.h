@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/WebService.h"
+#include "app/services/WebService.h"
 
 #include <future>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/tracks/UIColorSelectWindow.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/tracks/UITrack.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -85,11 +85,11 @@ void UIColorSelectWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
 void UIColorSelectWindow::pick(int index) {
     UITrack* row = getOwnerRow();
     Track* track = row != nullptr ? row->getTrack() : nullptr;
-    if (track != nullptr && GEditor != nullptr && GEditor->getProject() != nullptr &&
-        GEditor->getProject()->getTrack(track->getId()) == track) {
+    if (track != nullptr && AppHost::Get().getProject() != nullptr &&
+        AppHost::Get().getEditor()->getProject()->getTrack(track->getId()) == track) {
         Orv::SArray<CMD_SetTrackConfig::Info> infos;
         infos.append(CMD_SetTrackConfig::Info{track, index});
-        GEditor->executeCommand(CMD_SetTrackConfig(infos, CMD_SetTrackConfig::ColorId), true);
+        AppHost::Get().getEditor()->executeCommand(CMD_SetTrackConfig(infos, CMD_SetTrackConfig::ColorId), true);
     }
     if (Orv::SGuiApplication* application = Orv::SGuiApplication::Get()) {
         application->closePopupWindow();

@@ -1,14 +1,14 @@
 #include "app/tracks/UITrack.h"
 
-#include "app/editor/UITrackPanel.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/ModifierKeys.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ModifierKeys.h"
+#include "app/services/QvkColorChart.h"
 #include "app/tracks/SelectedNotesMove.h"
 #include "app/tracks/TrackSelection.h"
 #include "app/tracks/UIColorSelectWindow.h"
 #include "app/tracks/UITrackChannelSelectBox.h"
+#include "app/tracks/UITrackPanel.h"
 #include "app/widgets/UIMidiThumbnail.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
@@ -67,8 +67,8 @@ struct RowCallback {
 };
 
 void Execute(Command* command) {
-    if (GEditor != nullptr) {
-        GEditor->executeCommandPtr(command, true);
+    if (AppHost::Get().getEditor() != nullptr) {
+        AppHost::Get().getEditor()->executeCommandPtr(command, true);
     }
 }
 
@@ -113,7 +113,7 @@ Track* UITrack::getTrack() const {
         return nullptr;
     }
     // By id first: the pointer is read only while the project still holds that very track.
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     return project != nullptr && project->getTrack(m_track_id) == m_track ? m_track : nullptr;
 }
 
@@ -351,7 +351,8 @@ void UITrack::onMouseLeave() {
 void UITrack::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
     // Pointers compared only: the row never reads a track through the editor here.
-    const Track* editTrack = GEditor != nullptr ? GEditor->getEditTrack() : nullptr;
+    const Track* editTrack =
+        AppHost::Get().getEditor() != nullptr ? AppHost::Get().getEditor()->getEditTrack() : nullptr;
     const bool isEditTrack = m_track != nullptr && editTrack == m_track;
     if (isEditTrack == m_shown_as_edit_track) {
         return;
@@ -365,7 +366,7 @@ void UITrack::onTick(float seconds) {
 // --- Selection ---------------------------------------------------------------------------------------------
 
 void UITrack::select(int32_t mode) {
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     Track* track = getTrack();
     if (editor == nullptr || track == nullptr) {
         return;
@@ -565,7 +566,7 @@ void UITrack::commitName(const Orv::U8String& text) {
 
 void UITrack::clickMute() {
     Track* track = getTrack();
-    Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    Project* project = AppHost::Get().getProject();
     if (track == nullptr || project == nullptr) {
         return;
     }
@@ -583,12 +584,12 @@ void UITrack::clickMute() {
             anyMuted = anyMuted || other->isMute();
         }
     }
-    GEditor->beginCommandBatch();
+    AppHost::Get().getEditor()->beginCommandBatch();
     SetMute({CMD_SetTrackConfig::Info{track, 0}});
     for (Track* other : others) {
         SetMute({CMD_SetTrackConfig::Info{other, anyMuted ? 0 : 1}});
     }
-    GEditor->endCommandBatch();
+    AppHost::Get().getEditor()->endCommandBatch();
     if (m_panel != nullptr) {
         for (int i = 0; i < m_panel->getTrackItemCount(); ++i) {
             if (UITrack* row = m_panel->getTrackItem(i)) {

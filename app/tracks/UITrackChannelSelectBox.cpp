@@ -1,6 +1,6 @@
 #include "app/tracks/UITrackChannelSelectBox.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/editor/Editor.h"
@@ -27,7 +27,7 @@ Orv::SAbstractConstructArgs* UITrackChannelSelectBox::newConstructArgs() {
 void UITrackChannelSelectBox::refillOptions() {
     clearOptions();
     addOption(Orv::SComboBoxOption(Orv::U8String("None"), Orv::U8String("-1"), false));
-    const Project* project = GEditor != nullptr ? GEditor->getProject() : nullptr;
+    const Project* project = AppHost::Get().getProject();
     if (project == nullptr) {
         return;
     }

@@ -1,7 +1,7 @@
 #include "app/ui/WindowLook.h"
 
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/QvkColorChart.h"
 #include "orvcore/math/SRotator.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/SColorChart.h"

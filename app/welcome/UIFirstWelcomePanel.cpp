@@ -2,11 +2,10 @@
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
-#include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/AppResourceManager.h"
-#include "app/shell/Application.h"
-#include "app/shell/ExampleProjectsPkgReader.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
+#include "app/services/ExampleProjectsPkgReader.h"
+#include "app/services/ProgramHost.h"
 #include "app/ui/WindowLook.h"
 #include "app/welcome/SFWBk.h"
 #include "orvapp/application/SApplication.h"
@@ -88,10 +87,6 @@ Orv::SImage* LoadPanelImage(const char* name) {
 Orv::SSvgImage* CloseGlyph() {
     const Orv::SEmbeddedResources* resources = Orv::StyleEmbeddedResources();
     return resources != nullptr ? resources->m_WindowCloseIcon : nullptr;
-}
-
-Player* ThePlayer() {
-    return GPlayer;
 }
 
 } // namespace
@@ -289,7 +284,7 @@ void UIFirstWelcomePanel::onTick(float seconds) {
 }
 
 void UIFirstWelcomePanel::stepVolume(float seconds) {
-    Player* player = ThePlayer();
+    Player* player = AppHost::Get().getPlayer();
     if (player == nullptr) {
         return;
     }
@@ -388,7 +383,7 @@ Orv::U8String UIFirstWelcomePanel::packagePath() const {
     if (!m_examples_package.empty()) {
         return m_examples_package;
     }
-    const Application* application = Application::Get();
+    const ProgramHost* application = ProgramHost::Get();
     if (const auto* resources = application != nullptr
                                     ? dynamic_cast<const AppResourceManager*>(application->getResourceManager())
                                     : nullptr) {
@@ -398,7 +393,7 @@ Orv::U8String UIFirstWelcomePanel::packagePath() const {
 }
 
 void UIFirstWelcomePanel::openSong() {
-    Application* application = Application::Get();
+    ProgramHost* application = ProgramHost::Get();
     if (application == nullptr) {
         return;
     }
@@ -409,9 +404,8 @@ void UIFirstWelcomePanel::openSong() {
     }
     const ExampleProjectsPkgReader::File song = *entry;
     application->openExampleProject(song);
-    UIMainWindow* mainWindow = application->getMainWindow();
-    UIProjectEditor* projectEditor = mainWindow != nullptr ? mainWindow->getProjectEditor() : nullptr;
-    Player* player = ThePlayer();
+    UIProjectEditor* projectEditor = application->getProjectEditor();
+    Player* player = AppHost::Get().getPlayer();
     if (projectEditor == nullptr || player == nullptr) {
         return;
     }

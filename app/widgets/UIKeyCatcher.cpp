@@ -1,6 +1,6 @@
 #include "app/widgets/UIKeyCatcher.h"
 
-#include "app/shell/VirtualKeyName.h"
+#include "app/services/VirtualKeyName.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/log/SConsole.h"

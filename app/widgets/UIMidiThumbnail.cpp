@@ -1,6 +1,6 @@
 #include "app/widgets/UIMidiThumbnail.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/SBorder_Style.h"
@@ -212,10 +212,10 @@ void UIMidiThumbnail::onConstruct(Orv::SAbstractConstructArgs* args) {
 
 void UIMidiThumbnail::onPaint(Orv::SGraphics* graphics) {
     Orv::SBorder::onPaint(graphics);
-    if (graphics == nullptr || m_track == nullptr || GEditor == nullptr) {
+    if (graphics == nullptr || m_track == nullptr || AppHost::Get().getEditor() == nullptr) {
         return;
     }
-    const Project* project = GEditor->getProject();
+    const Project* project = AppHost::Get().getEditor()->getProject();
     const Channel* channel = m_track->getChannel();
     if (project == nullptr || channel == nullptr) {
         return;

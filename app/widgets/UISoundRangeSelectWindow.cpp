@@ -1,6 +1,6 @@
 #include "app/widgets/UISoundRangeSelectWindow.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/widgets/UIMidiKeyboard.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -147,7 +147,7 @@ bool UISoundRangeSelectWindow::isEditing() {
     if (m_project != nullptr) {
         // Only the live project is looked into: a project that was closed is never touched. A project or
         // instrument made anew at a freed one's address passes, but then the range is that live instrument's.
-        const Editor* editor = GEditor;
+        const Editor* editor = AppHost::Get().getEditor();
         Project* open = editor != nullptr ? editor->getProject() : nullptr;
         auto* instrument = open == m_project ? dynamic_cast<FixedInstrument*>(open->getInstrument()) : nullptr;
         if (instrument == nullptr || &instrument->getRange() != m_range) {
@@ -186,7 +186,7 @@ void UISoundRangeSelectWindow::onKeyPlayed(int key, float velocity, bool pressed
     if (key < 0 || key >= UIMidiKeyboard::KeyCount) {
         return;
     }
-    Editor* editor = GEditor;
+    Editor* editor = AppHost::Get().getEditor();
     Project* project = editor != nullptr ? editor->getProject() : nullptr;
     Channel* channel = project != nullptr ? project->getFirstChannel() : nullptr;
     Player* player = editor != nullptr ? editor->getPlayer() : nullptr;
@@ -210,10 +210,10 @@ void UISoundRangeSelectWindow::onMarkChanged(int key, int8_t mark) {
     counts[key] = mark;
     {
         // The player reads the range and the notes' flags on the device thread.
-        const PlayerLock lock(GPlayer);
+        const PlayerLock lock(AppHost::Get().getPlayer());
         m_range->setValue(counts);
         // Only a range of the open project's instrument bears on its notes (a new project's instrument has none).
-        if (Project* project = m_project != nullptr && GEditor != nullptr ? GEditor->getProject() : nullptr) {
+        if (Project* project = m_project != nullptr ? AppHost::Get().getProject() : nullptr) {
             // The project sorts its notes again and has its instrument check them against the new range.
             project->reorder();
         }

@@ -986,7 +986,9 @@ bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* 
     const bool clipping =
         clipType != EClipType::NoClip && !(application != nullptr && application->getDebugConfig().disableClipping);
     const SRectCornerF radii = style->getClipRadius();
-    const bool plainRect = m_geometry.m_render_transform_source == nullptr && !HasRadius(radii);
+    // A transform that has come back to the identity (a finished open animation) clips as no transform does: a
+    // mask would clear and redraw window-sized targets for every clipped widget in every frame.
+    const bool plainRect = m_geometry.getRenderTransformMatrix() == SGeometry::SharedIdentity() && !HasRadius(radii);
     const bool scissorPath = clipping && plainRect && clipType != EClipType::Mask;
     const bool maskPath = clipping && !scissorPath;
     if (scissorPath) {

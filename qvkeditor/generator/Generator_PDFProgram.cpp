@@ -8,8 +8,13 @@
 #include "qvkeditor/generator/DrawingGenerator.h"
 
 #include <hpdf.h>
+#include <hpdf_conf.h>
+#include <hpdf_doc.h>
+#include <hpdf_error.h>
 #include <hpdf_font.h>
 #include <hpdf_fontdef.h>
+#include <hpdf_mmgr.h>
+#include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
 #include <hpdf_version.h>
@@ -19,8 +24,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -49,36 +55,306 @@ bool Finite(const Orv::SVec2& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+// A libharu stream's bytes; false when they cannot be read.
+bool ReadStream(HPDF_Stream stream, std::vector<unsigned char>& bytes) {
+    const HPDF_UINT32 size = HPDF_Stream_Size(stream);
+    bytes.resize(size);
+    if (size == 0) {
+        return true;
+    }
+    if (HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET) != HPDF_OK) {
+        return false;
+    }
+    HPDF_UINT read = size;
+    HPDF_Stream_Read(stream, bytes.data(), &read);
+    return read == size;
+}
+
+// `bytes` deflated by libharu's own code for writing a stream, so that they are the bytes its writing would give
+// (with a memory manager of its own: no document is needed). Empty when it failed.
+std::vector<unsigned char> Deflated(const std::vector<unsigned char>& bytes) {
+    std::vector<unsigned char> deflated;
+    HPDF_Error_Rec error;
+    HPDF_Error_Init(&error, nullptr);
+    HPDF_MMgr const mmgr = HPDF_MMgr_New(&error, 0, nullptr, nullptr);
+    if (mmgr == nullptr) {
+        return deflated;
+    }
+    HPDF_Stream const source = HPDF_MemStream_New(mmgr, HPDF_STREAM_BUF_SIZ);
+    HPDF_Stream const target = HPDF_MemStream_New(mmgr, HPDF_STREAM_BUF_SIZ);
+    const bool made = source != nullptr && target != nullptr &&
+                      HPDF_Stream_Write(source, bytes.data(), static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK &&
+                      HPDF_Stream_WriteToStream(source, target, HPDF_STREAM_FILTER_FLATE_DECODE, nullptr) == HPDF_OK &&
+                      ReadStream(target, deflated);
+    if (!made) {
+        deflated.clear();
+    }
+    if (source != nullptr) {
+        HPDF_Stream_Free(source);
+    }
+    if (target != nullptr) {
+        HPDF_Stream_Free(target);
+    }
+    HPDF_MMgr_Free(mmgr);
+    return deflated;
+}
+
+// Whether libharu would deflate the stream of `dict` as it writes the document, and nothing else would change it
+// then: such a stream may be deflated beforehand (see UseDeflated).
+bool DeflatedOnWrite(HPDF_Dict dict) {
+    return dict != nullptr && dict->stream != nullptr && dict->filter == HPDF_STREAM_FILTER_FLATE_DECODE &&
+           dict->write_fn == nullptr && HPDF_Dict_GetItem(dict, "Filter", HPDF_OCLASS_ARRAY) == nullptr &&
+           HPDF_Stream_Size(dict->stream) > 0;
+}
+
+// libharu calls this as it writes a stream dictionary, after it has named the filter and written the entries and
+// before it writes the stream: the stream already holds its deflated bytes and is copied as it is.
+HPDF_STATUS CopyDeflated(HPDF_Dict dict, HPDF_Stream /*stream*/) {
+    dict->filter = HPDF_STREAM_FILTER_NONE;
+    return HPDF_OK;
+}
+
+// Puts `deflated` (Deflated of the stream's bytes) in place of the stream of `dict`: the document comes out byte
+// for byte the same, without the deflating in the write.
+void UseDeflated(HPDF_Dict dict, const std::vector<unsigned char>& deflated) {
+    if (deflated.empty() || !DeflatedOnWrite(dict)) {
+        return;
+    }
+    HPDF_MemStream_FreeData(dict->stream);
+    HPDF_Stream_Write(dict->stream, deflated.data(), static_cast<HPDF_UINT>(deflated.size()));
+    dict->write_fn = CopyDeflated;
+}
+
+// The libharu document object kept between saves. Parsing the TrueType fonts (megabytes) is most of the work of
+// loading them, and libharu keeps the parsed fonts when a document is freed (clearing their used-glyph marks), so
+// every save after the first starts a new document in this object and reuses them. Both fonts are loaded when the
+// object is made, in the order a fresh document loads them, so that their subset tags are the same.
+struct KeptDocument {
+    // A font's character map as libharu reads it, replaced by one segment over every 16-bit code that looks
+    // each glyph up directly. libharu searches the segments one by one (Droid Sans Fallback has thousands) for
+    // every character measured or shown and for every code of the font's glyph map on each save.
+    struct FlatCmap {
+        HPDF_TTFontDefAttr attr = nullptr;
+        HPDF_TTF_CmapRange original{}; // put back before libharu frees the font
+        HPDF_UINT16 end = 0xFFFF;
+        HPDF_UINT16 start = 0;
+        HPDF_INT16 delta = 0;
+        HPDF_UINT16 rangeOffset = 2; // the glyph array starts right after the one segment's offset
+        std::vector<HPDF_UINT16> glyphs;
+    };
+
+    // An image as the documents take it: colour and opacity planes, and both deflated. The strip's logo and arrow
+    // are the same in every document.
+    struct ConvertedImage {
+        unsigned width = 0;
+        unsigned height = 0;
+        std::vector<unsigned char> rgba; // the source's pixels, to know it again
+        std::vector<HPDF_BYTE> rgb;
+        std::vector<HPDF_BYTE> alpha;
+        std::vector<unsigned char> rgbDeflated;
+        std::vector<unsigned char> alphaDeflated;
+    };
+    static constexpr size_t MaxConvertedImages = 8;
+
+    std::mutex mutex; // one save at a time
+    HPDF_Doc doc = nullptr;
+    std::string fontPath;      // of the main font
+    std::string fontName;      // empty: the main font did not load
+    std::string companionName; // empty: there is no companion font
+    std::vector<std::unique_ptr<FlatCmap>> flatCmaps;
+    std::vector<std::unique_ptr<ConvertedImage>> images; // the most recently used last
+    // Streams of the fonts (glyph maps, embedded subsets) as written and deflated: the same in every document that
+    // uses the same glyphs. The most recently used last; at most MaxDeflatedBytes of written bytes.
+    struct DeflatedStream {
+        std::vector<unsigned char> bytes;
+        std::vector<unsigned char> deflated;
+    };
+    static constexpr size_t MaxDeflatedBytes = size_t{16} << 20;
+    std::vector<DeflatedStream> deflatedStreams;
+
+    KeptDocument() = default;
+    KeptDocument(const KeptDocument&) = delete;
+    KeptDocument& operator=(const KeptDocument&) = delete;
+    ~KeptDocument() { release(); }
+
+    void release() {
+        for (const std::unique_ptr<FlatCmap>& flat : flatCmaps) {
+            flat->attr->cmap = flat->original;
+        }
+        flatCmaps.clear();
+        if (doc != nullptr) {
+            HPDF_Free(doc);
+            doc = nullptr;
+        }
+    }
+
+    // Flattens the character map of the loaded font `name`, unless the lookups would then differ for any code.
+    void flattenCmap(const char* name) {
+        const HPDF_FontDef definition = HPDF_GetFontDef(doc, name);
+        if (definition == nullptr || definition->type != HPDF_FONTDEF_TYPE_TRUETYPE || definition->attr == nullptr) {
+            return;
+        }
+        const auto attr = static_cast<HPDF_TTFontDefAttr>(definition->attr);
+        if (attr->cmap.format != 4 || attr->cmap.seg_count_x2 == 0) {
+            return;
+        }
+        auto flat = std::make_unique<FlatCmap>();
+        flat->attr = attr;
+        flat->original = attr->cmap;
+        flat->glyphs.resize(0x10000);
+        for (unsigned code = 0; code <= 0xFFFF; ++code) {
+            flat->glyphs[code] = HPDF_TTFontDef_GetGlyphid(definition, static_cast<HPDF_UINT16>(code));
+        }
+        attr->cmap.seg_count_x2 = 2;
+        attr->cmap.end_count = &flat->end;
+        attr->cmap.start_count = &flat->start;
+        attr->cmap.id_delta = &flat->delta;
+        attr->cmap.id_range_offset = &flat->rangeOffset;
+        attr->cmap.glyph_id_array = flat->glyphs.data();
+        attr->cmap.glyph_id_array_count = static_cast<HPDF_UINT>(flat->glyphs.size());
+        for (unsigned code = 0; code <= 0xFFFF; ++code) {
+            if (HPDF_TTFontDef_GetGlyphid(definition, static_cast<HPDF_UINT16>(code)) != flat->glyphs[code]) {
+                attr->cmap = flat->original; // this libharu looks glyphs up another way
+                return;
+            }
+        }
+        flatCmaps.push_back(std::move(flat));
+    }
+};
+
 // One document being written: the libharu handles and the conversions made so far.
 struct PdfDocument {
-    HPDF_Doc doc = nullptr;
+    HPDF_Doc doc = nullptr; // the kept object's: its document is freed with this, the object kept
     HPDF_Font font = nullptr;
     std::string fontPath;
-    HPDF_Font companion = nullptr; // loaded on the first character that `font` lacks
+    HPDF_Font companion = nullptr; // made on the first character that `font` lacks
+    std::string companionName;     // the kept object's companion font, empty without one
     std::string companionPath;
     bool companionTried = false;
     std::vector<std::pair<const Orv::SImage*, HPDF_Image>> images; // null handle: conversion failed
-    std::map<std::pair<bool, float>, HPDF_ExtGState> alphaStates;  // (stroke, alpha)
+    KeptDocument* kept = nullptr;
+    // Streams whose deflated bytes are known before the document is written.
+    std::vector<std::pair<HPDF_Dict, const std::vector<unsigned char>*>> deflated;
+    std::map<std::pair<bool, float>, HPDF_ExtGState> alphaStates; // (stroke, alpha)
 
     PdfDocument() = default;
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
     ~PdfDocument() {
         if (doc != nullptr) {
-            HPDF_Free(doc);
+            HPDF_FreeDoc(doc);
         }
     }
 };
 
-// libharu reports every error here. The document's error state is cleared again so that the rest of the
-// document is still built: the failed operation simply has no effect in the output.
+// libharu reports every error here (`userData` is the HPDF_Doc handle's address). The document's error state is
+// cleared again so that the rest of the document is still built: the failed operation simply has no effect in the
+// output.
 void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* userData) {
     LogError(Orv::U8String::Format("HPDF ERROR: error_no=%04X, detail_no=%u", static_cast<unsigned>(error),
                                    static_cast<unsigned>(detail)));
-    auto* const document = static_cast<PdfDocument*>(userData);
-    if (document != nullptr && document->doc != nullptr) {
-        HPDF_ResetError(document->doc);
+    auto* const doc = static_cast<HPDF_Doc*>(userData);
+    if (doc != nullptr && *doc != nullptr) {
+        HPDF_ResetError(*doc);
     }
+}
+
+KeptDocument& Kept() {
+    static KeptDocument kept;
+    return kept;
+}
+
+// libharu calls this as it writes a font stream (see CacheFontStreams), after naming the filter and before the
+// stream: the bytes are deflated from the kept object's streams when it has them, else deflated and kept.
+HPDF_STATUS DeflateThroughCache(HPDF_Dict dict, HPDF_Stream /*stream*/) {
+    std::vector<unsigned char> bytes;
+    if (dict->filter != HPDF_STREAM_FILTER_FLATE_DECODE || !ReadStream(dict->stream, bytes) || bytes.empty()) {
+        return HPDF_OK; // libharu deflates it itself
+    }
+    auto& streams = Kept().deflatedStreams;
+    auto found = std::find_if(streams.begin(), streams.end(),
+                              [&](const KeptDocument::DeflatedStream& kept) { return kept.bytes == bytes; });
+    if (found == streams.end()) {
+        KeptDocument::DeflatedStream made{std::move(bytes), {}};
+        made.deflated = Deflated(made.bytes);
+        if (made.deflated.empty()) {
+            return HPDF_OK;
+        }
+        size_t total = made.bytes.size();
+        for (const KeptDocument::DeflatedStream& kept : streams) {
+            total += kept.bytes.size();
+        }
+        while (!streams.empty() && total > KeptDocument::MaxDeflatedBytes) {
+            total -= streams.front().bytes.size();
+            streams.erase(streams.begin());
+        }
+        streams.push_back(std::move(made));
+    } else {
+        std::rotate(found, found + 1, streams.end());
+    }
+    const std::vector<unsigned char>& deflated = streams.back().deflated;
+    HPDF_MemStream_FreeData(dict->stream);
+    HPDF_Stream_Write(dict->stream, deflated.data(), static_cast<HPDF_UINT>(deflated.size()));
+    dict->filter = HPDF_STREAM_FILTER_NONE;
+    return HPDF_OK;
+}
+
+// libharu makes a CID font's glyph map and its descriptor with the embedded subset as it writes the font (they are
+// written after it): once it is written, they are deflated through the kept object's streams as they are written.
+HPDF_STATUS CacheFontStreams(HPDF_Dict cid) {
+    const auto descriptor = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(cid, "FontDescriptor", HPDF_OCLASS_DICT));
+    for (const auto stream :
+         {static_cast<HPDF_Dict>(HPDF_Dict_GetItem(cid, "CIDToGIDMap", HPDF_OCLASS_DICT)),
+          descriptor != nullptr ? static_cast<HPDF_Dict>(HPDF_Dict_GetItem(descriptor, "FontFile2", HPDF_OCLASS_DICT))
+                                : nullptr}) {
+        if (stream != nullptr && stream->stream != nullptr && stream->filter == HPDF_STREAM_FILTER_FLATE_DECODE &&
+            stream->write_fn == nullptr) {
+            stream->write_fn = DeflateThroughCache;
+        }
+    }
+    return HPDF_OK;
+}
+
+// Has the glyph map and the embedded subset of `font` (a UTF-8 Type 0 font) deflated through the kept object's
+// streams.
+void CacheFontStreamsOf(HPDF_Font font) {
+    if (font == nullptr) {
+        return;
+    }
+    const auto descendants = static_cast<HPDF_Array>(HPDF_Dict_GetItem(font, "DescendantFonts", HPDF_OCLASS_ARRAY));
+    const auto cid =
+        descendants != nullptr ? static_cast<HPDF_Dict>(HPDF_Array_GetItem(descendants, 0, HPDF_OCLASS_DICT)) : nullptr;
+    if (cid != nullptr && cid->after_write_fn == nullptr) {
+        cid->after_write_fn = CacheFontStreams;
+    }
+}
+
+// The kept object, made anew when the main font file changed; false when libharu cannot make one.
+bool PrepareKept(KeptDocument& kept, const std::string& fontPath) {
+    if (kept.doc != nullptr && kept.fontPath == fontPath && !kept.fontName.empty()) {
+        return true;
+    }
+    kept.release();
+    kept.doc = HPDF_New(OnHpdfError, &kept.doc);
+    kept.fontPath = fontPath;
+    kept.fontName.clear();
+    kept.companionName.clear();
+    if (kept.doc == nullptr) {
+        return false;
+    }
+    HPDF_UseUTFEncodings(kept.doc);
+    if (const char* const name = HPDF_LoadTTFontFromFile(kept.doc, fontPath.c_str(), HPDF_TRUE)) {
+        kept.fontName = name;
+        kept.flattenCmap(name);
+    }
+    Orv::SFileReadStream probe;
+    if (probe.open(Orv::U8String(CompanionFont))) {
+        if (const char* const name = HPDF_LoadTTFontFromFile(kept.doc, CompanionFont, HPDF_TRUE)) {
+            kept.companionName = name;
+            kept.flattenCmap(name);
+        }
+    }
+    return true;
 }
 
 // Shapes with the same opacity share one graphics state; the drawing is the same as with one per shape.
@@ -124,6 +400,47 @@ void SetDash(HPDF_Page page, float dash, float gap) {
 #endif
 }
 
+// The colour and opacity planes of `source` (RGBA, `width` x `height`), deflated as well; from the kept object's
+// images when it has them.
+const KeptDocument::ConvertedImage* ConvertPixels(KeptDocument& kept, const unsigned char* pixels, unsigned width,
+                                                  unsigned height) {
+    const size_t count = static_cast<size_t>(width) * height;
+    auto& images = kept.images;
+    for (auto it = images.begin(); it != images.end(); ++it) {
+        const KeptDocument::ConvertedImage& image = **it;
+        if (image.width == width && image.height == height &&
+            std::equal(image.rgba.begin(), image.rgba.end(), pixels)) {
+            std::rotate(it, it + 1, images.end());
+            return images.back().get();
+        }
+    }
+    auto image = std::make_unique<KeptDocument::ConvertedImage>();
+    try {
+        image->rgba.assign(pixels, pixels + count * 4);
+        image->rgb.resize(count * 3);
+        image->alpha.resize(count);
+    } catch (const std::bad_alloc&) {
+        LogError(Orv::U8String("Not enough memory to create RGB buffer"));
+        return nullptr;
+    }
+    image->width = width;
+    image->height = height;
+    const unsigned char* in = pixels;
+    for (size_t i = 0; i < count; ++i, in += 4) {
+        image->rgb[i * 3] = in[0];
+        image->rgb[i * 3 + 1] = in[1];
+        image->rgb[i * 3 + 2] = in[2];
+        image->alpha[i] = in[3];
+    }
+    image->rgbDeflated = Deflated(image->rgb);
+    image->alphaDeflated = Deflated(image->alpha);
+    if (images.size() >= KeptDocument::MaxConvertedImages) {
+        images.erase(images.begin());
+    }
+    images.push_back(std::move(image));
+    return images.back().get();
+}
+
 HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source) {
     for (const auto& [image, handle] : document.images) {
         if (image == source) {
@@ -133,30 +450,17 @@ HPDF_Image ConvertImage(PdfDocument& document, const Orv::SImage* source) {
     HPDF_Image handle = nullptr;
     const unsigned width = source != nullptr ? source->getWidth() : 0;
     const unsigned height = source != nullptr ? source->getHeight() : 0;
-    if (width > 0 && height > 0 && source->data() != nullptr) {
-        const size_t pixels = static_cast<size_t>(width) * height;
-        std::vector<HPDF_BYTE> rgb;
-        std::vector<HPDF_BYTE> alpha;
-        try {
-            rgb.resize(pixels * 3);
-            alpha.resize(pixels);
-        } catch (const std::bad_alloc&) {
-            LogError(Orv::U8String("Not enough memory to create RGB buffer"));
-        }
-        if (rgb.size() == pixels * 3 && alpha.size() == pixels) {
-            const unsigned char* in = source->data();
-            for (size_t i = 0; i < pixels; ++i, in += 4) {
-                rgb[i * 3] = in[0];
-                rgb[i * 3 + 1] = in[1];
-                rgb[i * 3 + 2] = in[2];
-                alpha[i] = in[3];
-            }
+    if (width > 0 && height > 0 && source->data() != nullptr && document.kept != nullptr) {
+        if (const KeptDocument::ConvertedImage* const planes =
+                ConvertPixels(*document.kept, source->data(), width, height)) {
             HPDF_Image mask =
-                HPDF_LoadRawImageFromMem(document.doc, alpha.data(), width, height, HPDF_CS_DEVICE_GRAY, 8);
+                HPDF_LoadRawImageFromMem(document.doc, planes->alpha.data(), width, height, HPDF_CS_DEVICE_GRAY, 8);
             HPDF_Image colour =
-                HPDF_LoadRawImageFromMem(document.doc, rgb.data(), width, height, HPDF_CS_DEVICE_RGB, 8);
+                HPDF_LoadRawImageFromMem(document.doc, planes->rgb.data(), width, height, HPDF_CS_DEVICE_RGB, 8);
             if (mask != nullptr && colour != nullptr && HPDF_Image_AddSMask(colour, mask) == HPDF_OK) {
                 handle = colour;
+                document.deflated.emplace_back(mask, &planes->alphaDeflated);
+                document.deflated.emplace_back(colour, &planes->rgbDeflated);
             }
         }
     }
@@ -204,8 +508,10 @@ void WriteToUnicodeMap(HPDF_Font font) {
         return;
     }
     static const std::string map = IdentityToUnicodeMap();
+    static const std::vector<unsigned char> deflated = Deflated(std::vector<unsigned char>(map.begin(), map.end()));
     HPDF_MemStream_FreeData(toUnicode->stream);
     HPDF_Stream_WriteStr(toUnicode->stream, map.c_str());
+    UseDeflated(toUnicode, deflated);
 }
 
 // libharu embeds only the glyphs a text used, but misses parts of composite glyphs (it loses component ids past
@@ -222,10 +528,16 @@ void MarkCompositeParts(HPDF_Font font, const std::string& path) {
     if (!tt->embedding || tt->glyph_tbl.flgs == nullptr || tt->glyph_tbl.offsets == nullptr) {
         return;
     }
+    // Only the used glyphs' records are read: the font file may be megabytes, a record tens of bytes.
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileSize = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    const size_t fileBytes = fileSize > 0 ? static_cast<size_t>(fileSize) : 0;
+    std::vector<unsigned char> bytes;
+    size_t first = 0; // file offset of bytes[0]
     const auto u16 = [&](size_t at) -> unsigned {
-        return at + 1 < bytes.size() ? (static_cast<unsigned>(bytes[at]) << 8) | bytes[at + 1] : 0u;
+        const size_t i = at - first;
+        return at >= first && i + 1 < bytes.size() ? (static_cast<unsigned>(bytes[i]) << 8) | bytes[i + 1] : 0u;
     };
     // Short loca offsets are kept halved.
     const size_t unit = tt->header.index_to_loc_format == 0 ? 2 : 1;
@@ -240,8 +552,18 @@ void MarkCompositeParts(HPDF_Font font, const std::string& path) {
         pending.pop_back();
         const size_t start = tt->glyph_tbl.base_offset + unit * tt->glyph_tbl.offsets[glyph];
         const size_t end = tt->glyph_tbl.base_offset + unit * tt->glyph_tbl.offsets[glyph + 1];
-        if (end > bytes.size() || end < start + 10 || (u16(start) & 0x8000u) == 0) {
-            continue; // empty, outside the file, or a simple glyph
+        if (end > fileBytes || end < start + 10) {
+            continue; // empty or outside the file
+        }
+        first = start;
+        bytes.resize(end - start);
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(start));
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+            continue;
+        }
+        if ((u16(start) & 0x8000u) == 0) {
+            continue; // a simple glyph
         }
         // The components: flags, glyph index, arguments (words or bytes), then the optional transform.
         size_t at = start + 10;
@@ -282,13 +604,10 @@ bool HasGlyph(HPDF_Font font, char16_t character) {
 HPDF_Font Companion(PdfDocument& document) {
     if (!document.companionTried) {
         document.companionTried = true;
-        Orv::SFileReadStream probe;
-        if (probe.open(Orv::U8String(CompanionFont))) {
-            if (const char* const name = HPDF_LoadTTFontFromFile(document.doc, CompanionFont, HPDF_TRUE)) {
-                document.companion = HPDF_GetFont(document.doc, name, "UTF-8");
-                document.companionPath = CompanionFont;
-                WriteToUnicodeMap(document.companion);
-            }
+        if (!document.companionName.empty()) {
+            document.companion = HPDF_GetFont(document.doc, document.companionName.c_str(), "UTF-8");
+            document.companionPath = CompanionFont;
+            WriteToUnicodeMap(document.companion);
         }
     }
     return document.companion;
@@ -460,6 +779,13 @@ void DrawShape(PdfDocument& document, HPDF_Page page, float pageHeight, const Sh
     }
 }
 
+// Puts in the images' deflated bytes, known before the document is written.
+void UseKnownDeflated(PdfDocument& document) {
+    for (const auto& [dict, deflated] : document.deflated) {
+        UseDeflated(dict, *deflated);
+    }
+}
+
 } // namespace
 
 Generator_PDFProgram::Generator_PDFProgram(DrawingGenerator* drawingGenerator) : GeneratorProgram(drawingGenerator) {}
@@ -550,23 +876,26 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
         }
     }
 
-    PdfDocument document;
-    document.doc = HPDF_New(OnHpdfError, &document);
-    if (document.doc == nullptr) {
+    const Orv::U8String fontFile = FontFile();
+    KeptDocument& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (!PrepareKept(kept, fontFile.data()) || HPDF_NewDoc(kept.doc) != HPDF_OK) {
         LogError(Orv::U8String("HPDF ERROR: cannot create PdfDoc object"));
         return false;
     }
+    PdfDocument document;
+    document.doc = kept.doc;
+    document.kept = &kept;
+    document.companionName = kept.companionName;
     HPDF_SetInfoAttr(document.doc, HPDF_INFO_PRODUCER, "Quavertonwick");
     if (DrawingGenerator::GGuidCallback != nullptr) {
         const Orv::U8String author = DrawingGenerator::GGuidCallback();
         HPDF_SetInfoAttr(document.doc, HPDF_INFO_AUTHOR, author.data());
     }
     HPDF_SetCompressionMode(document.doc, HPDF_COMP_ALL);
-    HPDF_UseUTFEncodings(document.doc);
     HPDF_SetCurrentEncoder(document.doc, "UTF-8");
-    const Orv::U8String fontFile = FontFile();
-    if (const char* const fontName = HPDF_LoadTTFontFromFile(document.doc, fontFile.data(), HPDF_TRUE)) {
-        document.font = HPDF_GetFont(document.doc, fontName, "UTF-8");
+    if (!kept.fontName.empty()) {
+        document.font = HPDF_GetFont(document.doc, kept.fontName.c_str(), "UTF-8");
         document.fontPath = fontFile.data();
         WriteToUnicodeMap(document.font);
     }
@@ -587,8 +916,12 @@ bool Generator_PDFProgram::save(const Orv::U8String& path) {
         }
     }
 
+    UseKnownDeflated(document);
+
     MarkCompositeParts(document.font, document.fontPath);
     MarkCompositeParts(document.companion, document.companionPath);
+    CacheFontStreamsOf(document.font);
+    CacheFontStreamsOf(document.companion);
 
     Orv::SFileWriteStream file;
     if (!file.open(path)) {

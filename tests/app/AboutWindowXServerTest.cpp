@@ -7,8 +7,8 @@
 #include "tests/orvgui/GuiXServerFixture.h"
 
 #include "app/dialogs/UIAboutWindow.h"
-#include "app/shell/ClassRegistration.h"
-#include "app/shell/ProjectTexts.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/ProjectTexts.h"
 #include "app/ui/UIQvLogo.h"
 #include "orvcore/image/SBitmap.h"
 #include "orvcore/reflect/SClassFactory.h"

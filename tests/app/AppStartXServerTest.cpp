@@ -2,8 +2,8 @@
 // played the moment the main window is up still sounds; and a launch check that waits for its answer leaves
 // the windows drawing, the answer taking effect when it comes.
 
-#include "app/shell/UsageInfo.h"
-#include "app/shell/UserDataFolder.h"
+#include "app/services/UsageInfo.h"
+#include "app/services/UserDataFolder.h"
 #include "orvcore/string/U8String.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/FreeInstrument.h"

@@ -2,7 +2,7 @@
 
 #include "app/dialogs/UIMidiExportWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/ExampleProjectsPkgReader.h"
+#include "app/services/ExampleProjectsPkgReader.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/project/Project.h"
 #include "tests/app/ApplicationXServerFixture.h"

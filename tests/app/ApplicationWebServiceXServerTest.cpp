@@ -1,7 +1,7 @@
 // The application's web service in-process against a scripted peer: the launch check's failures and its
 // update prompt, the update log, the exit report, and a run with no address that never goes on the network.
 
-#include "app/shell/UINetworkInfo.h"
+#include "app/dialogs/UINetworkInfo.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/style/SWidget_Style.h"

@@ -1,5 +1,5 @@
-#include "app/shell/AutoSaver.h"
-#include "app/shell/RecentProjects.h"
+#include "app/services/AutoSaver.h"
+#include "app/services/RecentProjects.h"
 
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SFileReadStream.h"

@@ -4,13 +4,13 @@
 // timbre button, and every change read back from the saved project with the engine's reader. Input goes to
 // the window's own GUI context, as the message answers do.
 
-#include "app/dialogs/UIChannelSettingWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
-#include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mixer/MixingRules.h"
 #include "app/mixer/UIChannel.h"
+#include "app/mixer/UIChannelPanel.h"
+#include "app/mixer/UIChannelSettingWindow.h"
 #include "app/shell/Application.h"
 #include "app/widgets/UIKnob.h"
 #include "app/widgets/UIKnobPrimitive.h"

@@ -1,7 +1,7 @@
 // The program's class registration: every name of the registration table with its reflection parent. Names
 // whose classes are not built yet are marked pending; building one fails this test until its mark goes.
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
 

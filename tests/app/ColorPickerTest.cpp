@@ -4,7 +4,7 @@
 // white, every change reaches the owner at once (and once more when the pop-up closes), and a swatch that
 // goes first is never reached. The opened pop-up is written as a PNG.
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "app/widgets/UIColorPicker.h"
 #include "app/widgets/UIColorPickerHue.h"
 #include "app/widgets/UIColorPickerSV.h"

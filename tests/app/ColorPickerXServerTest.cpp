@@ -3,7 +3,7 @@
 // turns the colour to red through every hue while its alpha stays; each step reaches the owner and the
 // swatch at once. A screen shot of the pop-up goes to the test-output folder.
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "app/widgets/UIColorPicker.h"
 #include "app/widgets/UIColorPickerHue.h"
 #include "app/widgets/UIColorPickerWindow.h"

@@ -4,11 +4,10 @@
 // wheel zoom it, the splitter stops at its limits, and saving writes the PDF of the preview and answers the
 // user (the file manager is a stand-in on PATH).
 
-#include "app/dialogs/DialogLook.h"
-#include "app/dialogs/UIDrawingGeneratorWindow.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/generator/UIDrawingGeneratorPanel.h"
+#include "app/generator/UIDrawingGeneratorWindow.h"
 #include "app/generator/UIGeneratorStylePreset.h"
 #include "app/generator/UIGeneratorStylePresetsWindow.h"
 #include "app/generator/UINewGeneratorStylePreset.h"
@@ -17,8 +16,9 @@
 #include "app/platform/RevealFile.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
+#include "app/services/WindowPlacement.h"
 #include "app/shell/Application.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/ui/DialogLook.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SClass.h"
@@ -631,8 +631,9 @@ TEST_F(DrawingGeneratorXServerTest, StylePresetsAreSavedListedAppliedResetAndDel
     const Orv::SVec2 overRow = Middle(listed[0]->getRow());
     presets->getContext()->onMouseEnter(overRow);
     presets->getContext()->onMouseMove(overRow);
-    pumpFrames(3);
-    EXPECT_EQ(listed[0]->getDeleteButton()->getStyle()->getVisibility(), Orv::EVisibility::Visible);
+    // The hover state settles over frames; a fast build can look before it has.
+    EXPECT_TRUE(pumpUntil(
+        [&] { return listed[0]->getDeleteButton()->getStyle()->getVisibility() == Orv::EVisibility::Visible; }));
     const std::string shot = (TestSupport::TestOutputDir() / "DrawingGeneratorXServerTest_Presets.png").string();
     s_server->run({"import", "-window", "root", "png32:" + shot});
 

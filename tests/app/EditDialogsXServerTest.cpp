@@ -7,7 +7,7 @@
 #include "app/dialogs/UIScaleWindow.h"
 #include "app/dialogs/UIVelocityWindow.h"
 #include "app/pianoroll/EditViewWindows.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/QvkColorChart.h"
 #include "app/widgets/UITimeSignature.h"
 #include "tests/app/ProgramEditor.h"
 #include "tests/app/ProgramFolder.h"

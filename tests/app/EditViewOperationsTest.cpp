@@ -9,8 +9,8 @@
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/NoteClipboard.h"
-#include "app/pianoroll/NoteVelocity.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/tracks/NoteVelocity.h"
 #include "orvapp/platform/PlatformClipboard.h"
 #include "orvgui/menu/SMenu.h"
 #include "orvgui/widget/SPointerEvent.h"

@@ -12,7 +12,7 @@
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/pianoroll/UIEditMidiView.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/UserConfig.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"
 #include "qvkeditor/commands/CMD_TrackSelectOperation.h"

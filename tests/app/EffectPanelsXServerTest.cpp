@@ -4,11 +4,11 @@
 // player's own audio tick (an offline clock: no sound device), and the room box turning only while playing.
 // Pointer and keys go to the main window's GUI context in-process, frame by frame.
 
-#include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UITipBox.h"
 #include "app/mixer/UI3DBox.h"
+#include "app/mixer/UIChannelPanel.h"
 #include "app/mixer/UIEffectBox.h"
 #include "app/mixer/UIEffect_Compressor.h"
 #include "app/mixer/UIEffect_Equalizer.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-// An editor published as the program's editor (GEditor) whose open project's instrument has a drawing
+// An editor served to the windows as the program's editor, whose open project's instrument has a drawing
 // generator with one PDF program of fixed pages: each page a size and a function that adds its shapes. For
 // the strip preview and generator panel tests.
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/generator/DrawingGenerator.h"
 #include "qvkeditor/generator/Generator_PDFProgram.h"
@@ -68,13 +68,9 @@ public:
     GeneratorEditor() : editor(std::make_unique<Qvk::Editor>()) {
         instrument = new PagesInstrument();
         project = editor->newProject(instrument);
-        Qvk::GEditor = editor.get();
-        Qvk::GPlayer = editor->getPlayer();
+        engineHost.setEditor(editor.get());
     }
-    ~GeneratorEditor() {
-        Qvk::GEditor = nullptr;
-        Qvk::GPlayer = nullptr;
-    }
+    ~GeneratorEditor() { engineHost.setEditor(nullptr); }
     GeneratorEditor(const GeneratorEditor&) = delete;
     GeneratorEditor& operator=(const GeneratorEditor&) = delete;
 
@@ -85,6 +81,7 @@ public:
         program().generator();
     }
 
+    Qvk::AppHost engineHost; // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> editor;
     PagesInstrument* instrument = nullptr; // owned by the project
     Qvk::Project* project = nullptr;

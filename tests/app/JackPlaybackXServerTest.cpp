@@ -3,14 +3,14 @@
 // the song plays on and stops cleanly, and under ThreadSanitizer (scripts/tsan) every such change holds the
 // player's lock; a server at another rate than the stored preference plays at its own rate.
 
-#include "app/dialogs/UIChannelSettingWindow.h"
 #include "app/editor/UIAudioExceptionPanel.h"
-#include "app/editor/UIChannelPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mixer/UIChannel.h"
+#include "app/mixer/UIChannelPanel.h"
+#include "app/mixer/UIChannelSettingWindow.h"
+#include "app/services/UserConfig.h"
 #include "app/shell/Application.h"
-#include "app/shell/UserConfig.h"
 #include "orvcore/error/SException.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SCheckBox.h"

@@ -2,7 +2,7 @@
 // ends (shown, logged, reported once), keys that reach it without the focus, the close button that shows
 // while the pointer is over it and removes it, and the painted ring.
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "tests/orvgui/WindowFixture.h"
 
 #include "app/widgets/UIKeyCatcher.h"

@@ -2,7 +2,7 @@
 // diagonal moves and the wheel that change nothing, the reset menu, an out-of-range start, an empty
 // range, and the painted disc with its mark.
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "tests/app/WidgetFixture.h"
 
 #include "app/widgets/UIKnob.h"

@@ -4,15 +4,15 @@
 // and badges, and the transport's controls.
 
 #include "app/dialogs/UIMessageWindow.h"
+#include "app/dialogs/UINetworkInfo.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UITipBox.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/services/ExampleProjectsPkgReader.h"
 #include "app/shell/Application.h"
-#include "app/shell/ExampleProjectsPkgReader.h"
-#include "app/shell/UINetworkInfo.h"
 #include "app/widgets/UITimeSignature.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/error/SException.h"

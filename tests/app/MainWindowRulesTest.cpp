@@ -3,7 +3,7 @@
 
 #include "app/mainwindow/HelpRequest.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/WebService.h"
+#include "app/services/WebService.h"
 #include "qvkver/Version.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UIMainWindow_Style.h"
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 
 #include "orvcore/reflect/SClassFactory.h"
 #include "tests/orvgui/GuiXServerFixture.h"

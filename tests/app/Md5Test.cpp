@@ -1,4 +1,4 @@
-#include "app/shell/Md5.h"
+#include "app/services/Md5.h"
 
 #include "orvcore/string/U8String.h"
 

@@ -4,8 +4,8 @@
 // message go to the test-output folder.
 
 #include "app/dialogs/UIMessageWindow.h"
-#include "app/shell/MessageQueue.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/MessageQueue.h"
+#include "app/services/QvkColorChart.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/image/SBitmap.h"
 #include "orvgui/controls/SButton.h"

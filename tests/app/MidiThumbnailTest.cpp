@@ -153,7 +153,7 @@ TEST_F(MidiThumbnail, WithoutAChannelOrAnOpenProjectOnlyTheBox) {
     ProgramEditor closed;
     closed.editor->closePorject(); // now the program's editor, with nothing open
     EXPECT_TRUE(paint(track, "thumbnail_no_project").rows.empty());
-    Qvk::GEditor = nullptr;
+    closed.engineHost.setEditor(nullptr);
     EXPECT_TRUE(paint(track, "thumbnail_no_editor").rows.empty());
 }
 

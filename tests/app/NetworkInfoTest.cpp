@@ -1,9 +1,9 @@
 // The web service's page window against a scripted peer: pages as they arrive, the error page for a
 // service error or an unreachable service, usage parameters only for the service's own links, the
 // "不再提示" box, and the update prompt's buttons.
-#include "app/shell/UINetworkInfo.h"
+#include "app/dialogs/UINetworkInfo.h"
 
-#include "app/shell/WebService.h"
+#include "app/services/WebService.h"
 #include "orvgui/controls/SCheckBox.h"
 #include "orvgui/controls/SRichTextEditBox.h"
 #include "orvgui/style/SWidget_Style.h"

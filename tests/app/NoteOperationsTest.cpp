@@ -1,8 +1,8 @@
 // The piano roll's scale and velocity operations on a real editor: which notes they take, what they make of
 // ticks, lengths and velocities, and that each is one undoable command or, when refused, nothing at all.
 
-#include "app/pianoroll/NoteScaling.h"
-#include "app/pianoroll/NoteVelocity.h"
+#include "app/tracks/NoteScaling.h"
+#include "app/tracks/NoteVelocity.h"
 #include "tests/app/ProgramEditor.h"
 
 #include "qvkeditor/commands/CMD_NoteSelectOperation.h"

@@ -6,7 +6,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "app/pianoroll/UICanvas.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/QvkColorChart.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"

@@ -3,10 +3,10 @@
 // (press and release over before the program handles either).
 
 #include "app/dialogs/UIProjectsWindow.h"
+#include "app/mainwindow/UIInitPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/mainwindow/UIOpenMenu.h"
 #include "app/shell/Application.h"
-#include "app/shell/UIInitPanel.h"
-#include "app/shell/UIOpenMenu.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SMenuBar.h"

@@ -4,8 +4,8 @@
 
 #include "app/dialogs/UIAppSettingWindowAudioPanel.h"
 #include "app/dialogs/UIAppSettingWindowPersonalizationPanel.h"
-#include "app/shell/ClassRegistration.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/UserConfig.h"
 #include "orvgui/controls/SComboBoxOption.h"
 #include "qvkeditor/audio/Audio.h"
 

@@ -8,7 +8,7 @@
 #include "app/dialogs/UIAppSettingWindowPersonalizationPanel.h"
 #include "app/dialogs/UIMessageWindow.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/UserConfig.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SButton.h"
 #include "orvgui/controls/SButtonBox.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-// The program's editor for widget tests: an editor with an open project of a plain instrument, published as
-// the program's editor (GEditor, GPlayer) while it lives, with helpers that edit through commands.
+// The program's editor for widget tests: an editor with an open project of a plain instrument, served to the
+// windows by a host of its own while it lives, with helpers that edit through commands.
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "qvkeditor/commands/CMD_NewChannel.h"
 #include "qvkeditor/commands/CMD_NewEndMarker.h"
 #include "qvkeditor/commands/CMD_NewNote.h"
@@ -24,13 +24,9 @@ class ProgramEditor {
 public:
     ProgramEditor() : editor(std::make_unique<Qvk::Editor>()) {
         project = editor->newProject(nullptr);
-        Qvk::GEditor = editor.get();
-        Qvk::GPlayer = editor->getPlayer();
+        engineHost.setEditor(editor.get());
     }
-    ~ProgramEditor() {
-        Qvk::GEditor = nullptr;
-        Qvk::GPlayer = nullptr;
-    }
+    ~ProgramEditor() { engineHost.setEditor(nullptr); }
     ProgramEditor(const ProgramEditor&) = delete;
     ProgramEditor& operator=(const ProgramEditor&) = delete;
 
@@ -77,6 +73,7 @@ public:
     // The song ends at `tick`.
     void endAt(uint32_t tick) { editor->executeCommand(Qvk::CMD_NewEndMarker(tick), true); }
 
+    Qvk::AppHost engineHost; // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> editor;
     Qvk::Project* project = nullptr;
 };

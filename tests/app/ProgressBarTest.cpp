@@ -3,10 +3,10 @@
 // program chart's progress-bar colours with square corners and follows a changed chart entry; a style of
 // its own rounds both bars and survives a copy.
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "tests/app/WidgetFixture.h"
 
-#include "app/shell/QvkColorChart.h"
+#include "app/services/QvkColorChart.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UIProgressBar_Style.h"
 #include "orvgui/style/SStyleAdaper.h"

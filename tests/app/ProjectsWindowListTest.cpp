@@ -3,7 +3,7 @@
 // them) and the entries of an examples package (in package order; nothing from a missing or damaged one).
 
 #include "app/dialogs/UIProjectsWindow.h"
-#include "app/shell/ExamplesPackage.h"
+#include "app/services/ExamplesPackage.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

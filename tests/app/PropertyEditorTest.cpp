@@ -3,13 +3,10 @@
 // the value items against the field's bytes, changes reported once (from nested editors too), and the windows
 // an item opened closed when its row goes (under AddressSanitizer a write after that is a fault).
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "tests/app/LeftControlKey.h"
 #include "tests/orvgui/WindowFixture.h"
 
-#include "app/dialogs/UIPresetItem.h"
-#include "app/dialogs/UISoundFontItem.h"
-#include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/propertyeditor/BoolValueItem.h"
 #include "app/propertyeditor/ColorObjectItem.h"
 #include "app/propertyeditor/CommonObjectItem.h"
@@ -25,10 +22,13 @@
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
 #include "app/propertyeditor/ValueObjectItem.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/widgets/UIColorPicker.h"
 #include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UIPresetItem.h"
+#include "app/widgets/UISoundFontItem.h"
 #include "app/widgets/UISoundRangeSelectWindow.h"
+#include "app/widgets/UITimbreChooseWindow.h"
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvapp/text/SFontCollection.h"
 #include "orvcore/input/SKey.h"
@@ -240,7 +240,7 @@ protected:
             editor->setObject(nullptr); // the rows go before the objects they point into
         }
         WindowFixture::TearDown();
-        Qvk::GEditor = nullptr;
+        engineHost.setEditor(nullptr);
         engine.reset();
         std::error_code error;
         std::filesystem::current_path(m_previous_directory, error);
@@ -327,7 +327,7 @@ protected:
     }
     void startEngine() {
         engine = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = engine.get();
+        engineHost.setEditor(engine.get());
     }
 
     // Members, so that they outlive the rows that TearDown drops.
@@ -336,6 +336,7 @@ protected:
     Orv::SWindow* host = nullptr;
     UIAttributeObject* editor = nullptr;
     std::vector<std::string> changed; // the host delegate's calls
+    Qvk::AppHost engineHost;          // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> engine;
 
 private:

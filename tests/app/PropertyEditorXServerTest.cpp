@@ -3,22 +3,22 @@
 // pop-up marks keys of the open project's instrument in place under real Ctrl + clicks, and the project is
 // replaced while the pop-up and the chooser are open (run under AddressSanitizer).
 
-#include "app/dialogs/UISoundFontItem.h"
-#include "app/dialogs/UITimbreChooseWindow.h"
 #include "app/propertyeditor/ColorObjectItem.h"
 #include "app/propertyeditor/PaperSizeObjectItem.h"
 #include "app/propertyeditor/SoundRangeValueItem.h"
 #include "app/propertyeditor/TimbreValueItem.h"
 #include "app/propertyeditor/UIAttributeObject.h"
 #include "app/propertyeditor/UIAttributeWidget.h"
-#include "app/shell/ClassRegistration.h"
-#include "app/shell/GlobalEditor.h"
-#include "app/shell/QvkColorChart.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/AppHost.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/QvkColorChart.h"
+#include "app/services/WindowPlacement.h"
 #include "app/widgets/UIColorPicker.h"
 #include "app/widgets/UIColorPickerWindow.h"
 #include "app/widgets/UIMidiKeyboard.h"
+#include "app/widgets/UISoundFontItem.h"
 #include "app/widgets/UISoundRangeSelectWindow.h"
+#include "app/widgets/UITimbreChooseWindow.h"
 #include "orvcore/math/SColorF.h"
 #include "orvcore/reflect/SField.h"
 #include "orvcore/reflect/SReflect.h"
@@ -120,7 +120,7 @@ protected:
         SReflectSystem::Init(false);
         Qvk::RegisterProgramClasses();
         m_engine = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = m_engine.get();
+        engineHost.setEditor(m_engine.get());
         m_project = m_engine->newProjectFromInstrumnetClass(Instrument_PaperStripMusicBox::StaticClass());
         ASSERT_NE(m_project, nullptr);
         m_project->clearModified();
@@ -156,7 +156,7 @@ protected:
         if (m_previous_chart != nullptr) {
             SColorChart::SetInUse(m_previous_chart);
         }
-        Qvk::GEditor = nullptr;
+        engineHost.setEditor(nullptr);
         m_engine.reset();
         std::error_code error;
         std::filesystem::current_path(m_previous, error);
@@ -213,6 +213,7 @@ protected:
 
     Qvk::QvkColorChart m_chart;
     SColorChart* m_previous_chart = nullptr;
+    Qvk::AppHost engineHost; // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> m_engine;
     Qvk::Project* m_project = nullptr;
     PropertyXProbe::PageProbe m_page;

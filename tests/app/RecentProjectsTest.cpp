@@ -1,4 +1,4 @@
-#include "app/shell/RecentProjects.h"
+#include "app/services/RecentProjects.h"
 
 #include "tests/app/UserFilesTestSupport.h"
 

@@ -3,9 +3,9 @@
 // and left out of the Motif functions the window manager reads), and a click on the maximised main window
 // leaves them above it in the manager's stacking order.
 
+#include "app/dialogs/UINetworkInfo.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
-#include "app/shell/UINetworkInfo.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SMenuBar.h"

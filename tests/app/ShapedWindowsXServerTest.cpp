@@ -8,7 +8,7 @@
 #include "app/dialogs/UIAboutWindow.h"
 #include "app/dialogs/UIVirtualCrankWindow.h"
 #include "app/launch/UILaunchWindow.h"
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "orvcore/image/SBitmap.h"
 #include "orvgui/style/SAbstractWindow_Style.h"
 #include "orvgui/widget/SGuiContext.h"

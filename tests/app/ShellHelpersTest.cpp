@@ -1,6 +1,6 @@
-#include "app/shell/FrameRateSampler.h"
-#include "app/shell/VirtualKeyName.h"
-#include "app/shell/WindowPlacement.h"
+#include "app/services/FrameRateSampler.h"
+#include "app/services/VirtualKeyName.h"
+#include "app/services/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

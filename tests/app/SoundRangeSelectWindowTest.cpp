@@ -3,11 +3,11 @@
 // a JACK dummy device) and nothing without a project, changes kept after closing, and the range let go
 // when the row or the project goes first (run under AddressSanitizer, a write after that is a fault).
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "tests/app/LeftControlKey.h"
 #include "tests/orvgui/WindowFixture.h"
 
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
 #include "app/widgets/UIMidiKeyboard.h"
 #include "app/widgets/UISoundRangeSelectWindow.h"
 #include "orvapp/platform/PlatformApplication.h"
@@ -79,7 +79,7 @@ protected:
     // The program's editor, made when a test needs it (its player starts PortAudio, which looks for JACK).
     void startEditor() {
         editor = std::make_unique<Qvk::Editor>();
-        Qvk::GEditor = editor.get();
+        engineHost.setEditor(editor.get());
     }
     void TearDown() override {
         if (PlatformApplication::Get() != nullptr) {
@@ -88,7 +88,7 @@ protected:
             application().closePopupWindow();
         }
         WindowFixture::TearDown();
-        Qvk::GEditor = nullptr;
+        engineHost.setEditor(nullptr);
         editor.reset();
     }
 
@@ -148,6 +148,7 @@ protected:
     STextEdit* row = nullptr;
     Qvk::UISoundRangeSelectWindow* popup = nullptr; // the last opened; see popupRef before using it after a close
     SWidgetRef<Qvk::UISoundRangeSelectWindow> popupRef;
+    Qvk::AppHost engineHost; // serves the editor below to the windows
     std::unique_ptr<Qvk::Editor> editor;
 };
 
@@ -249,7 +250,7 @@ TEST_F(SoundRangeWindow, WithoutAProjectKeysSoundNothingAndMarksStillWork) {
     EXPECT_TRUE(editor->getPlayer()->getPressedNotes().empty());
     EXPECT_EQ(range.get(62), 2);
 
-    Qvk::GEditor = nullptr; // no editor at all
+    engineHost.setEditor(nullptr); // no editor at all
     hover(onKeyboard(WhiteKeyX(5, 0), LowY));
     down(onKeyboard(WhiteKeyX(5, 0), LowY));
     frames(1);
@@ -395,7 +396,7 @@ TEST_F(SoundRangeWindow, KeysSoundOnTheFirstChannelOfAJackDevice) {
     player->reset();
     player->getAudio()->close();
     // PortAudio leaves JACK while the server still runs.
-    Qvk::GEditor = nullptr;
+    engineHost.setEditor(nullptr);
     editor.reset();
 }
 

@@ -2,9 +2,9 @@
 // ellipsis, nothing of the recent section reaches past the main window's edge, and a path of 100,000
 // bytes still opens the panel (the overflow rule shortens a text by one character per layout pass).
 
+#include "app/mainwindow/UIInitPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/shell/Application.h"
-#include "app/shell/UIInitPanel.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvgui/controls/SVerticalBox.h"

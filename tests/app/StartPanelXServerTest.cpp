@@ -4,10 +4,10 @@
 // footer's links.
 
 #include "app/dialogs/UIProjectsWindow.h"
+#include "app/mainwindow/UIInitPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/mainwindow/UIOpenMenu.h"
 #include "app/shell/Application.h"
-#include "app/shell/UIInitPanel.h"
-#include "app/shell/UIOpenMenu.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/image/SBitmap.h"

@@ -415,12 +415,17 @@ TEST_F(StripPreview, DashedLinesKeepTheirPatternAtEveryZoomAndScroll) {
 class FillView : public Qvk::UIDrawingView {
 public:
     bool fast = false;
+    bool paper = false;        // a white fill of the same rectangle first, as a page's paper under its background
+    bool paperCovered = false; // that fill told that the next one covers its inside
     Orv::SColorF color;
     Orv::SVec3 position;
     SVec2 size;
 
 protected:
     void onRender() override {
+        if (paper) {
+            fillRectOpaqueFast(Orv::SColorF::White, position, size, paperCovered);
+        }
         if (fast) {
             fillRectOpaqueFast(color, position, size);
         } else {
@@ -480,6 +485,50 @@ TEST_F(StripPreview, ALargeOpaqueFillClearedInsideGivesThePixelsOfThePlainFill) 
         }
         EXPECT_EQ(different, 0) << c.name;
         EXPECT_GT(lit, 300) << c.name;
+    }
+}
+
+// A page's white paper under an opaque background of the same rectangle: the paper's inside is left to the
+// background's clear and only its rim is drawn, with the same pixels as both fills drawn whole.
+TEST_F(StripPreview, APaperUnderAnOpaqueBackgroundDrawsOnlyItsRimWithTheSamePixels) {
+    auto* view = make<FillView>(SVec2(400.0f, 300.0f));
+    const Orv::SColorF cream(0.98f, 0.95f, 0.85f, 1.0f);
+    struct Case {
+        const char* name;
+        Orv::SVec3 position;
+        SVec2 size;
+        SVec2 zoom;
+        SVec2 offset;
+    };
+    const Case cases[] = {
+        {"Whole", Orv::SVec3(20.0f, 30.0f, 0.0f), SVec2(200.0f, 150.0f), SVec2(1.0f, 1.0f), SVec2(0.0f, 0.0f)},
+        {"Fractional", Orv::SVec3(10.3f, 20.7f, 0.0f), SVec2(120.4f, 90.2f), SVec2(1.7f, 1.7f), SVec2(0.35f, -0.6f)},
+        {"BeyondTheView", Orv::SVec3(-40.0f, -25.5f, 0.0f), SVec2(700.0f, 500.0f), SVec2(1.0f, 1.0f),
+         SVec2(0.0f, 0.0f)},
+        {"Small", Orv::SVec3(50.5f, 50.5f, 0.0f), SVec2(20.0f, 20.0f), SVec2(1.0f, 1.0f), SVec2(0.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        view->color = cream;
+        view->position = c.position;
+        view->size = c.size;
+        view->zoom = c.zoom;
+        view->offset = c.offset;
+        view->fast = true;
+        view->paper = true;
+        view->paperCovered = false;
+        const Picture both = paint(view, std::string("StripPreview_PaperWhole") + c.name);
+        view->paperCovered = true;
+        const Picture rim = paint(view, std::string("StripPreview_PaperRim") + c.name);
+        int different = 0;
+        int cream = 0;
+        for (unsigned y = 0; y < both.height; ++y) {
+            for (unsigned x = 0; x < both.width; ++x) {
+                different += TestSupport::Near(rim.at(x, y), both.at(x, y), 0) ? 0 : 1;
+                cream += both.at(x, y).b > 200 && both.at(x, y).b < 225 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(different, 0) << c.name;
+        EXPECT_GT(cream, 300) << c.name;
     }
 }
 

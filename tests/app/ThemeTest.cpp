@@ -1,4 +1,4 @@
-#include "app/shell/QvkColorChart.h"
+#include "app/services/QvkColorChart.h"
 
 #include "orvcore/math/SColorF.h"
 

@@ -4,11 +4,11 @@
 // 128 presets, one of them in bank 128, its own INFO texts and exactly 1,500,000 bytes. Rows are pressed
 // through the chooser's own GUI context; the caption area is dragged with the real pointer.
 
-#include "app/dialogs/UIPresetItem.h"
-#include "app/dialogs/UISoundFontItem.h"
-#include "app/dialogs/UITimbreChooseWindow.h"
-#include "app/shell/ClassRegistration.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/ClassRegistration.h"
+#include "app/services/QvkColorChart.h"
+#include "app/widgets/UIPresetItem.h"
+#include "app/widgets/UISoundFontItem.h"
+#include "app/widgets/UITimbreChooseWindow.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"

@@ -2,7 +2,7 @@
 // the stored values (finer units as "16", beats outside 1..24 as "1") without reporting them, a choice in
 // either list reports both values at once, and its look: a rounded box with two frameless number lists.
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "tests/orvgui/WindowFixture.h"
 
 #include "app/widgets/UITimeSignature.h"

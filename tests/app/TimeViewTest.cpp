@@ -5,7 +5,7 @@
 #include "tests/app/ProgramEditor.h"
 #include "tests/app/WidgetFixture.h"
 
-#include "app/widgets/UITimeView.h"
+#include "app/mainwindow/UITimeView.h"
 #include "orvgui/style/SControlWidget_Style.h"
 
 #include <gtest/gtest.h>

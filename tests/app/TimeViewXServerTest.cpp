@@ -7,7 +7,7 @@
 #include "tests/app/QuietContext.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 
-#include "app/widgets/UITimeView.h"
+#include "app/mainwindow/UITimeView.h"
 #include "orvapp/platform/PlatformWindow.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvgui/controls/SWindow.h"

@@ -4,13 +4,13 @@
 // back from the saved project with the engine's reader and undone by one undo step.
 
 #include "app/editor/UIProjectEditor.h"
-#include "app/editor/UITrackPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/services/QvkColorChart.h"
 #include "app/shell/Application.h"
-#include "app/shell/QvkColorChart.h"
 #include "app/tracks/UIColorSelectWindow.h"
 #include "app/tracks/UITrack.h"
 #include "app/tracks/UITrackChannelSelectBox.h"
+#include "app/tracks/UITrackPanel.h"
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvcore/error/SException.h"
 #include "orvcore/io/SFileReadStream.h"

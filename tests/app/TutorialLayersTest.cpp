@@ -7,7 +7,7 @@
 #include "app/mainwindow/UITutorialLayer.h"
 #include "app/mainwindow/UITutorialMaskLayer.h"
 #include "app/mainwindow/UITutorialUILayer.h"
-#include "app/shell/Tutorial.h"
+#include "app/services/Tutorial.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/widget/SBorder.h"

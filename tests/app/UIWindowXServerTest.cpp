@@ -3,7 +3,7 @@
 // settled after 0.5 s, read back from the render target frame by frame); its close button destroys it, and
 // opening it again builds a new one.
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "app/ui/UIWindow.h"
 
 #include "orvcore/reflect/SClassFactory.h"

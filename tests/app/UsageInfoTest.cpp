@@ -1,4 +1,4 @@
-#include "app/shell/UsageInfo.h"
+#include "app/services/UsageInfo.h"
 #include "app/platform/PlatformUser.h"
 
 #include "tests/app/UserFilesTestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/shell/UserConfig.h"
+#include "app/services/UserConfig.h"
 
 #include "app/dialogs/UIAppSettingWindowAudioPanel.h"
 #include "tests/app/UserFilesTestSupport.h"

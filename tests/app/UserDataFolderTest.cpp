@@ -1,8 +1,8 @@
-#include "app/shell/UserDataFolder.h"
-#include "app/shell/AutoSaver.h"
-#include "app/shell/RecentProjects.h"
-#include "app/shell/UsageInfo.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/UserDataFolder.h"
+#include "app/services/AutoSaver.h"
+#include "app/services/RecentProjects.h"
+#include "app/services/UsageInfo.h"
+#include "app/services/UserConfig.h"
 
 #include "tests/app/UserFilesTestSupport.h"
 

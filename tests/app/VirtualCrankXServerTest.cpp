@@ -9,7 +9,7 @@
 #include "tests/orvgui/GuiXServerFixture.h"
 
 #include "app/dialogs/UIVirtualCrankWindow.h"
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "orvcore/image/SBitmap.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvgui/controls/SButtonBox.h"

@@ -5,7 +5,7 @@
 #include "app/editor/UIVirtualKeyboard.h"
 #include "app/editor/UIVirtualKeyboardPanel.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/UserConfig.h"
+#include "app/services/UserConfig.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

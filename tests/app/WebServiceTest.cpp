@@ -1,6 +1,6 @@
 // The web service's requests against a scripted peer on 127.0.0.1: the launch check's exact request, its
 // replies and failures, the close report's encoding, and an empty address that keeps everything offline.
-#include "app/shell/WebService.h"
+#include "app/services/WebService.h"
 
 #include "app/http/Response.h"
 #include "qvkeditor/config/Config.h"

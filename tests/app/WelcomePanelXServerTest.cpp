@@ -6,8 +6,8 @@
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"
-#include "app/shell/ExamplesPackage.h"
-#include "app/shell/GlobalEditor.h"
+#include "app/services/AppHost.h"
+#include "app/services/ExamplesPackage.h"
 #include "app/welcome/SFWBk.h"
 #include "app/welcome/UIFirstWelcomePanel.h"
 #include "orvcore/image/SBitmap.h"
@@ -115,7 +115,7 @@ protected:
         m_panel = panel;
         return panel;
     }
-    Qvk::Player* player() const { return Qvk::GPlayer; }
+    Qvk::Player* player() const { return Qvk::AppHost::Get().getPlayer(); }
     Qvk::Project* project() const { return m_app->getEditor()->getProject(); }
 
     std::string m_xid;

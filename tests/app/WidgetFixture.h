@@ -4,7 +4,7 @@
 // press and release as a real pointer does, frame by frame, and the run-time data folder as the working
 // directory so that the widgets find their pictures under "resources/".
 
-#include "app/shell/ClassRegistration.h"
+#include "app/services/ClassRegistration.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "tests/orvgui/HeadlessWindowTest.h"
 

@@ -3,7 +3,7 @@
 // opening states, and a chart background that follows the chart at the next repaint.
 
 #include "app/ui/WindowLook.h"
-#include "app/shell/QvkColorChart.h"
+#include "app/services/QvkColorChart.h"
 #include "app/ui/UIWindow.h"
 
 #include "orvapp/svg/SSvgImage.h"

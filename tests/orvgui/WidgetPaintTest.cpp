@@ -8,6 +8,8 @@
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/platform/SNativeGL.h"
+#include "orvapp/renderer/SRenderStatistics.h"
+#include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/opengl/SGLRenderDevice.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/widget/SGuiApplication.h"
@@ -126,6 +128,37 @@ TEST_F(WidgetPaint, ClipUnderATransformFollowsIt) {
     EXPECT_EQ(picture.at(83, 33), kClear);
     EXPECT_EQ(picture.at(117, 67), kClear);
     EXPECT_EQ(picture.at(100, 85), kClear);
+}
+
+// A transform that has come back to the identity (a window's open animation at its end) clips with the scissor,
+// as no transform does: no mask target is drawn and cleared for the clip.
+TEST_F(WidgetPaint, ClipUnderATransformBackAtTheIdentityUsesTheScissor) {
+    auto* turnStyle = Style();
+    turnStyle->RenderTransform_Rotation(SRotator(0, 0, 45), true);
+    Swatch* turned = add(window, SRectF(80, 30, 40, 40), SColorF(0, 0, 0, 0), turnStyle);
+    auto* clipStyle = Style();
+    clipStyle->Clip(EClipType::ClipToBounds, true);
+    Swatch* clipper = add(turned, SRectF(0, 0, 40, 40), SColorF(0, 0, 0, 0), clipStyle);
+    add(clipper, SRectF(-100, -100, 300, 300), SColorF(1, 0, 0, 1));
+
+    const SRenderStatistics beforeTurned = SRenderer::GetStatistics();
+    frame("WidgetPaintTest_ClipUnderTurn");
+    const SRenderStatistics turnedFrame = SRenderer::GetStatistics() - beforeTurned;
+
+    turned->getStyle()->setRenderTransform_Rotation(SRotator(0, 0, 0));
+    const SRenderStatistics beforeBack = SRenderer::GetStatistics();
+    const Picture picture = frame("WidgetPaintTest_ClipUnderIdentity");
+    const SRenderStatistics backFrame = SRenderer::GetStatistics() - beforeBack;
+    EXPECT_EQ(turned->getGeometry().getRenderTransformMatrix(), SMatrix4x4::Identity());
+    // The square (80, 30)-(120, 70), its edges on whole pixels.
+    EXPECT_EQ(picture.at(80, 30), kRed);
+    EXPECT_EQ(picture.at(119, 69), kRed);
+    EXPECT_EQ(picture.at(79, 50), kClear);
+    EXPECT_EQ(picture.at(120, 50), kClear);
+    EXPECT_EQ(picture.at(100, 29), kClear);
+    EXPECT_EQ(picture.at(100, 70), kClear);
+    EXPECT_EQ(backFrame.clears + 1, turnedFrame.clears) << "the turned frame clears one mask target";
+    EXPECT_EQ(backFrame.targetBinds + 2, turnedFrame.targetBinds) << "and binds it and the main target again";
 }
 
 TEST_F(WidgetPaint, RectangularClipUsesTheScissorAndNestedClipsIntersect) {

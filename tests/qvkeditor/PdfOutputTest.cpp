@@ -323,6 +323,37 @@ TEST_F(PdfOutputTest, ExactGeometryOfTheDrawingOperators) {
     std::remove(path.c_str());
 }
 
+// The writer keeps libharu's parsed fonts from one document to the next: the glyphs another document used in
+// between must not reach the next one, which is byte for byte what it was.
+TEST_F(PdfOutputTest, ADocumentIsTheSameWhateverWasWrittenBefore) {
+    StripProject lullaby(new Instrument_Preset_PaperStripMusicBox_30Note());
+    lullaby.project.setTitle(Orv::U8String("摇篮曲"));
+    lullaby.addNote(60, 0);
+    lullaby.addNote(64, 480);
+    lullaby.project.reorder();
+    StripProject other(new Instrument_Preset_PaperStripMusicBox_15Note());
+    other.project.setTitle(Orv::U8String("雪花飘飘 Quick Fox"));
+    other.project.setSubtitle(Orv::U8String("冬天的歌 Jumps Over"));
+    other.addNote(72, 0);
+    other.project.reorder();
+
+    const std::string first = TempPath("same_first.pdf");
+    const std::string between = TempPath("same_between.pdf");
+    const std::string again = TempPath("same_again.pdf");
+    ASSERT_TRUE(lullaby.generator()->save(Orv::U8String(first.c_str())));
+    ASSERT_TRUE(other.generator()->save(Orv::U8String(between.c_str())));
+    ASSERT_TRUE(lullaby.generator()->save(Orv::U8String(again.c_str())));
+    const std::string before = ReadFile(first);
+    EXPECT_FALSE(before.empty());
+    EXPECT_NE(before, ReadFile(between));
+    EXPECT_TRUE(before == ReadFile(again)) << "the second document differs from the first";
+    const Output text = RunTool("pdftotext -enc UTF-8 " + Quoted(between) + " -");
+    EXPECT_NE(text.text.find("雪花飘飘 Quick Fox"), std::string::npos) << text.text;
+    for (const std::string& path : {first, between, again}) {
+        std::remove(path.c_str());
+    }
+}
+
 TEST_F(PdfOutputTest, NoPagesWriteNoDocument) {
     PagesProgram program;
     const std::string path = TempPath("empty.pdf");

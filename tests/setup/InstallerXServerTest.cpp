@@ -533,7 +533,7 @@ protected:
         m_window->fixedSize = true;
         m_window->maximizable = false;
         EXPECT_TRUE(m_window->Create(nullptr, "installer under test", 100, 100, 550, 300));
-        m_window->Show();
+        TestSupport::ShowWindow(*m_server, *m_window, "installer under test");
         return *m_window;
     }
 
@@ -704,7 +704,7 @@ TEST_F(InstallerWindowTest, BrowseRunsTheFolderPickerWithoutAShell) {
 TEST_F(InstallerWindowTest, ClosingTheLastWindowEndsTheLoop) {
     Setup::CWindow window;
     ASSERT_TRUE(window.Create(nullptr, "loop under test", 50, 50, 200, 100));
-    window.Show();
+    TestSupport::ShowWindow(*m_server, window, "loop under test");
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;

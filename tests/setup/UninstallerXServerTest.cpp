@@ -147,7 +147,7 @@ protected:
         Setup::CApplication::Instance().ResetQuit();
         Setup::Installer::CMainWindow installer(TestSupport::WithArchive(m_archive));
         ASSERT_TRUE(installer.Create(nullptr, "installer under test", 100, 100, 550, 300));
-        installer.Show();
+        TestSupport::ShowWindow(*m_server, installer, "installer under test");
         installer.LicenceBox()->checked = true;
         if (!target.empty()) {
             installer.PathEdit()->SetText(target);
@@ -175,7 +175,7 @@ protected:
             m_window->fixedSize = true;
             m_window->maximizable = false;
             EXPECT_TRUE(m_window->Create(nullptr, "Quavertonwick 拆卸", 100, 100, 400, 150));
-            m_window->Show();
+            TestSupport::ShowWindow(*m_server, *m_window, "Quavertonwick 拆卸");
         }
         return *m_window;
     }

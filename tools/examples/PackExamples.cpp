@@ -5,7 +5,7 @@
 // reads "<folder>/examples.list" (lines of a name, a tab and the display text) and "<folder>/<name>.qvp" for
 // each line, and writes the package, scrambled with the key set at build time.
 
-#include "app/shell/ExamplesPackage.h"
+#include "app/services/ExamplesPackage.h"
 
 #include <cstdio>
 #include <fstream>

@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -25,7 +28,7 @@ constexpr int VoiceReserve = 256;
 constexpr int MaxChannels = 0x10000;
 
 // Voices rendered side by side within a block (their filters run in lanes of four).
-constexpr int RenderBatch = 8;
+constexpr int RenderBatch = 16;
 
 // Flushes denormal floats to zero while it lives: a filter ringing out on silence would otherwise slow to a
 // crawl on the tiny values.
@@ -64,6 +67,45 @@ void mixRow(float* out, const float* row, int frames, float gainLeft, float gain
         out[2 * k + 1] += row[k] * gainRight;
     }
 }
+
+#if defined(__x86_64__)
+// Adds count rows of frames values into interleaved stereo, in row order as mixRow one row after another would,
+// but sixteen frames of all the rows at a time, so that the output is loaded and stored once: four sums of four
+// frames each, which run side by side. Built for AVX, called only where the processor has it.
+__attribute__((target("avx"))) void mixRowsAvx(float* out, const float (*rows)[SF2Voice::BlockFrames], int count,
+                                               int frames, const float* gainLeft, const float* gainRight) {
+    constexpr int Sums = 4;
+    int k = 0;
+    for (; k + 4 * Sums <= frames; k += 4 * Sums) {
+        __m256 sums[Sums];
+        for (int c = 0; c < Sums; ++c) {
+            sums[c] = _mm256_loadu_ps(out + 2 * (k + 4 * c));
+        }
+        for (int j = 0; j < count; ++j) {
+            const __m256 gains = _mm256_setr_ps(gainLeft[j], gainRight[j], gainLeft[j], gainRight[j], gainLeft[j],
+                                                gainRight[j], gainLeft[j], gainRight[j]);
+            for (int c = 0; c < Sums; c += 2) {
+                // Eight values, each doubled: (v0 v0 v1 v1 | v4 v4 v5 v5) and (v2 v2 v3 v3 | v6 v6 v7 v7), then
+                // the halves put in frame order.
+                const __m256 values = _mm256_loadu_ps(rows[j] + k + 4 * c);
+                const __m256 low = _mm256_unpacklo_ps(values, values);
+                const __m256 high = _mm256_unpackhi_ps(values, values);
+                sums[c] = _mm256_add_ps(sums[c], _mm256_mul_ps(_mm256_permute2f128_ps(low, high, 0x20), gains));
+                sums[c + 1] = _mm256_add_ps(sums[c + 1], _mm256_mul_ps(_mm256_permute2f128_ps(low, high, 0x31), gains));
+            }
+        }
+        for (int c = 0; c < Sums; ++c) {
+            _mm256_storeu_ps(out + 2 * (k + 4 * c), sums[c]);
+        }
+    }
+    for (; k < frames; ++k) {
+        for (int j = 0; j < count; ++j) {
+            out[2 * k] += rows[j][k] * gainLeft[j];
+            out[2 * k + 1] += rows[j][k] * gainRight[j];
+        }
+    }
+}
+#endif
 
 } // namespace
 
@@ -351,6 +393,7 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
     // Block by block, a batch of voices at a time: each voice steps its control rate and interpolates into its
     // row, the rows with an active filter are filtered side by side, then the rows are mixed in voice order.
     const DenormalsOff denormalsOff;
+    const bool wide = widePaths && SF2ProcessorHasAvx();
     constexpr int Block = SF2Voice::BlockFrames;
     alignas(16) float rows[RenderBatch][Block];
     for (int start = 0; start < frames; start += Block) {
@@ -371,7 +414,7 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
                     continue;
                 }
                 float* const row = rows[count];
-                const int n = voice.renderRaw(samples, outputRate, block, row, gainLeft[count], gainRight[count]);
+                const int n = voice.renderRaw(samples, outputRate, block, row, gainLeft[count], gainRight[count], wide);
                 if (n == 0) {
                     continue;
                 }
@@ -386,7 +429,17 @@ void SF2Synth::renderFloat(float* buffer, int frames, int mix) {
                 }
                 ++count;
             }
-            SF2Lowpass::processVoices(filters, filtered, filterCount, block);
+            SF2Lowpass::processVoices(filters, filtered, filterCount, block, wide);
+#if defined(__x86_64__)
+            if (wide) {
+                // Rows cut short are mixed in full, with silence after their last value.
+                for (int j = 0; j < count; ++j) {
+                    std::fill(rows[j] + written[j], rows[j] + block, 0.0f);
+                }
+                mixRowsAvx(out, rows, count, block, gainLeft, gainRight);
+                continue;
+            }
+#endif
             for (int j = 0; j < count; ++j) {
                 mixRow(out, rows[j], written[j], gainLeft[j], gainRight[j]);
             }

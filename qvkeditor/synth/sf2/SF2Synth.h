@@ -89,6 +89,7 @@ struct SF2Synth {
     float globalGainDB = 0.0f;
     uint32_t sampleCount = 0;
     bool ownsBank = false; // true for a loaded bank: presets and samples are freed with it
+    bool widePaths = true; // render on the AVX paths where the processor has them (false: the portable ones)
 
 private:
     void freeBank();

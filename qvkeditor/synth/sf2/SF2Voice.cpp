@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -89,6 +92,75 @@ double interpolateRun(const float* samples, double pos, double ratio, int frames
     return pos + static_cast<double>(frames) * ratio;
 }
 
+#if defined(__x86_64__)
+// interpolateRun for processors with AVX: eight frames at a time (four at the end of a run), each vector of four
+// positions computed as there, so the same arithmetic and the same values. Positions stay below the sample count,
+// which a RIFF chunk size keeps below 2^31, so they convert to 32-bit indexes.
+__attribute__((target("avx"))) double interpolateRunAvx(const float* samples, double pos, double ratio, int frames,
+                                                        float* raw) {
+    int k = 0;
+    const __m256d start = _mm256_set1_pd(pos);
+    const __m256d step = _mm256_set1_pd(ratio);
+    const __m256d four = _mm256_set1_pd(4.0);
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m256d offsets = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+    // Two vectors of positions, the blend in one.
+    const __m256d eight = _mm256_set1_pd(8.0);
+    const __m256 ones = _mm256_set1_ps(1.0f);
+    __m256d offsetsHigh = _mm256_setr_pd(4.0, 5.0, 6.0, 7.0);
+    for (; k + 8 <= frames; k += 8) {
+        const __m256d atLow = _mm256_add_pd(start, _mm256_mul_pd(offsets, step));
+        const __m256d atHigh = _mm256_add_pd(start, _mm256_mul_pd(offsetsHigh, step));
+        const __m128i low = _mm256_cvttpd_epi32(atLow);
+        const __m128i high = _mm256_cvttpd_epi32(atHigh);
+        const __m256 alpha =
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_sub_pd(atLow, _mm256_cvtepi32_pd(low)))),
+                                 _mm256_cvtpd_ps(_mm256_sub_pd(atHigh, _mm256_cvtepi32_pd(high))), 1);
+        const auto pair = [samples](int32_t i) {
+            return _mm_castsi128_ps(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + static_cast<uint32_t>(i))));
+        };
+        const __m128 s01 = _mm_unpacklo_ps(pair(_mm_cvtsi128_si32(low)), pair(_mm_extract_epi32(low, 1)));
+        const __m128 s23 = _mm_unpacklo_ps(pair(_mm_extract_epi32(low, 2)), pair(_mm_extract_epi32(low, 3)));
+        const __m128 s45 = _mm_unpacklo_ps(pair(_mm_cvtsi128_si32(high)), pair(_mm_extract_epi32(high, 1)));
+        const __m128 s67 = _mm_unpacklo_ps(pair(_mm_extract_epi32(high, 2)), pair(_mm_extract_epi32(high, 3)));
+        const __m256 current =
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_movelh_ps(s01, s23)), _mm_movelh_ps(s45, s67), 1);
+        const __m256 next =
+            _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_movehl_ps(s23, s01)), _mm_movehl_ps(s67, s45), 1);
+        _mm256_storeu_ps(raw + k,
+                         _mm256_add_ps(_mm256_mul_ps(current, _mm256_sub_ps(ones, alpha)), _mm256_mul_ps(next, alpha)));
+        offsets = _mm256_add_pd(offsets, eight);
+        offsetsHigh = _mm256_add_pd(offsetsHigh, eight);
+    }
+    for (; k + 4 <= frames; k += 4) {
+        const __m256d at = _mm256_add_pd(start, _mm256_mul_pd(offsets, step));
+        const __m128i index = _mm256_cvttpd_epi32(at);
+        const __m128 alpha = _mm256_cvtpd_ps(_mm256_sub_pd(at, _mm256_cvtepi32_pd(index)));
+        // One 8-byte load gives a sample and the one after it.
+        const float* const p0 = samples + static_cast<uint32_t>(_mm_cvtsi128_si32(index));
+        const float* const p1 = samples + static_cast<uint32_t>(_mm_extract_epi32(index, 1));
+        const float* const p2 = samples + static_cast<uint32_t>(_mm_extract_epi32(index, 2));
+        const float* const p3 = samples + static_cast<uint32_t>(_mm_extract_epi32(index, 3));
+        const __m128 s01 = _mm_unpacklo_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0))),
+                                           _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1))));
+        const __m128 s23 = _mm_unpacklo_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p2))),
+                                           _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p3))));
+        const __m128 current = _mm_movelh_ps(s01, s23);
+        const __m128 next = _mm_movehl_ps(s23, s01);
+        _mm_storeu_ps(raw + k, _mm_add_ps(_mm_mul_ps(current, _mm_sub_ps(one, alpha)), _mm_mul_ps(next, alpha)));
+        offsets = _mm256_add_pd(offsets, four);
+    }
+    for (; k < frames; ++k) {
+        const double at = pos + static_cast<double>(k) * ratio;
+        const auto i = static_cast<uint32_t>(at);
+        const auto alpha = static_cast<float>(at - static_cast<double>(i));
+        raw[k] = samples[i] * (1.0f - alpha) + samples[i + 1] * alpha;
+    }
+    return pos + static_cast<double>(frames) * ratio;
+}
+#endif
+
 // Asks for the sample memory that the voice's next block will read. A dense piece streams from hundreds of
 // places in a bank far larger than the caches, more streams than the hardware prefetcher follows; the rest of
 // the voices render before this one comes back, which is time enough for the lines to arrive.
@@ -142,6 +214,76 @@ template <int Pairs> void filterPairs(SF2Lowpass* const* filters, float* const* 
     }
 }
 
+#if defined(__x86_64__)
+// Four voices' filters in the four lanes of one vector, Groups vectors side by side so that their recursions
+// overlap: the same arithmetic, per voice, as one at a time. Four frames of four rows at a time are turned
+// into lanes and back with one transpose each way. Built for AVX, called only where the processor has it.
+template <int Groups>
+__attribute__((target("avx"))) void filterQuads(SF2Lowpass* const* filters, float* const* data, int frames) {
+    __m256d a0[Groups], b1[Groups], b2[Groups], z1[Groups], z2[Groups];
+    for (int g = 0; g < Groups; ++g) {
+        SF2Lowpass* const* const f = filters + 4 * g;
+        a0[g] = _mm256_setr_pd(f[0]->a0, f[1]->a0, f[2]->a0, f[3]->a0);
+        b1[g] = _mm256_setr_pd(f[0]->b1, f[1]->b1, f[2]->b1, f[3]->b1);
+        b2[g] = _mm256_setr_pd(f[0]->b2, f[1]->b2, f[2]->b2, f[3]->b2);
+        z1[g] = _mm256_setr_pd(f[0]->z1, f[1]->z1, f[2]->z1, f[3]->z1);
+        z2[g] = _mm256_setr_pd(f[0]->z2, f[1]->z2, f[2]->z2, f[3]->z2);
+    }
+    // One frame of a group: x holds the four voices' inputs and receives their outputs.
+#define QVK_SF2_FILTER_STEP(g, x)                                                                                      \
+    do {                                                                                                               \
+        const __m256d scaled = _mm256_mul_pd(_mm256_cvtps_pd(x), a0[g]);                                               \
+        const __m256d out = _mm256_add_pd(scaled, z1[g]);                                                              \
+        z1[g] = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(scaled, scaled), z2[g]), _mm256_mul_pd(b1[g], out));         \
+        z2[g] = _mm256_sub_pd(scaled, _mm256_mul_pd(b2[g], out));                                                      \
+        (x) = _mm256_cvtpd_ps(out);                                                                                    \
+    } while (false)
+    int k = 0;
+    for (; k + 4 <= frames; k += 4) {
+        __m128 lanes[Groups][4];
+        for (int g = 0; g < Groups; ++g) {
+            for (int j = 0; j < 4; ++j) {
+                lanes[g][j] = _mm_loadu_ps(data[4 * g + j] + k);
+            }
+            _MM_TRANSPOSE4_PS(lanes[g][0], lanes[g][1], lanes[g][2], lanes[g][3]);
+        }
+        for (int step = 0; step < 4; ++step) {
+            for (int g = 0; g < Groups; ++g) {
+                QVK_SF2_FILTER_STEP(g, lanes[g][step]);
+            }
+        }
+        for (int g = 0; g < Groups; ++g) {
+            _MM_TRANSPOSE4_PS(lanes[g][0], lanes[g][1], lanes[g][2], lanes[g][3]);
+            for (int j = 0; j < 4; ++j) {
+                _mm_storeu_ps(data[4 * g + j] + k, lanes[g][j]);
+            }
+        }
+    }
+    for (; k < frames; ++k) {
+        for (int g = 0; g < Groups; ++g) {
+            float* const* const rows = data + 4 * g;
+            __m128 x = _mm_setr_ps(rows[0][k], rows[1][k], rows[2][k], rows[3][k]);
+            QVK_SF2_FILTER_STEP(g, x);
+            alignas(16) float values[4];
+            _mm_store_ps(values, x);
+            for (int j = 0; j < 4; ++j) {
+                rows[j][k] = values[j];
+            }
+        }
+    }
+#undef QVK_SF2_FILTER_STEP
+    for (int g = 0; g < Groups; ++g) {
+        alignas(32) double state[2][4];
+        _mm256_store_pd(state[0], z1[g]);
+        _mm256_store_pd(state[1], z2[g]);
+        for (int j = 0; j < 4; ++j) {
+            filters[4 * g + j]->z1 = state[0][j];
+            filters[4 * g + j]->z2 = state[1][j];
+        }
+    }
+}
+#endif
+
 void filterOne(SF2Lowpass& f, float* data, int frames) {
     double z1 = f.z1;
     double z2 = f.z2;
@@ -157,6 +299,15 @@ void filterOne(SF2Lowpass& f, float* data, int frames) {
 }
 
 } // namespace
+
+bool SF2ProcessorHasAvx() {
+#if defined(__x86_64__)
+    static const bool avx = __builtin_cpu_supports("avx") != 0;
+    return avx;
+#else
+    return false;
+#endif
+}
 
 void SF2Envelope::setup(const SF2EnvelopeParams& params, int key, int velocity, bool isAmp, float rate) {
     parameters = params;
@@ -287,7 +438,34 @@ void SF2Lowpass::setup(double fc) {
     b2 = (1.0 - k * QInv + kk) * norm;
 }
 
-void SF2Lowpass::processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames) {
+void SF2Lowpass::processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames, bool wide) {
+#if defined(__x86_64__)
+    if (wide) {
+        for (; count >= 16; count -= 16, filters += 16, data += 16) {
+            filterQuads<4>(filters, data, frames);
+        }
+        if (count >= 12) {
+            filterQuads<3>(filters, data, frames);
+            count -= 12;
+            filters += 12;
+            data += 12;
+        }
+        if (count >= 8) {
+            filterQuads<2>(filters, data, frames);
+            count -= 8;
+            filters += 8;
+            data += 8;
+        }
+        if (count >= 4) {
+            filterQuads<1>(filters, data, frames);
+            count -= 4;
+            filters += 4;
+            data += 4;
+        }
+    }
+#else
+    static_cast<void>(wide);
+#endif
     for (; count >= 8; count -= 8, filters += 8, data += 8) {
         filterPairs<4>(filters, data, frames);
     }
@@ -356,7 +534,8 @@ void SF2Voice::endQuick(float rate) {
     end(rate);
 }
 
-int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight) {
+int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight,
+                        bool wide) {
     const SF2Region& r = *region;
 
     // Control rate: modulation, gain and envelopes once per block.
@@ -405,7 +584,13 @@ int SF2Voice::renderRaw(const float* samples, float rate, int frames, float* raw
     while (done < frames && pos < end) {
         const int run = safeRun(pos, runLimit, ratio, frames - done);
         if (run > 0) {
+#if defined(__x86_64__)
+            pos = wide ? interpolateRunAvx(samples, pos, ratio, run, raw + done)
+                       : interpolateRun(samples, pos, ratio, run, raw + done);
+#else
+            static_cast<void>(wide);
             pos = interpolateRun(samples, pos, ratio, run, raw + done);
+#endif
             done += run;
         } else {
             // The frame at a loop end or just before the sample's end: pos < end <= the sample count, and the

@@ -17,6 +17,10 @@ enum SF2Segment : uint16_t {
     SF2SegmentDone = 7,
 };
 
+// Whether the processor runs AVX instructions: the renderer's wide paths are built for it and chosen at run time
+// (SF2Synth::widePaths). They give the same values as the portable ones.
+bool SF2ProcessorHasAvx();
+
 // The last result of a pure conversion, so that a block recomputes it only when its input has changed (most
 // blocks of a note repeat the pitch, the gain and the filter cut-off of the one before).
 template <typename T> struct SF2Memo {
@@ -67,7 +71,8 @@ struct SF2Lowpass {
     // Filters frames values in place for each of count voices (filters[j] runs over data[j]). The voices'
     // recursions are independent, so running several in one loop lets the processor overlap them instead of
     // waiting on one filter's feedback from sample to sample.
-    static void processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames);
+    // wide: take the AVX path (only where SF2ProcessorHasAvx()).
+    static void processVoices(SF2Lowpass* const* filters, float* const* data, int count, int frames, bool wide);
 };
 
 // Triangle LFO from -1 to 1, run at control rate.
@@ -119,6 +124,8 @@ struct SF2Voice {
     // interpolated sample values, not yet filtered, to raw. Returns how many values it wrote: fewer than frames
     // when the sample ends. The voice is killed after a block in which its sample or its volume envelope ends.
     // frames: 1..BlockFrames. gainLeft, gainRight: the block's gain per side. The filter (lowpass, when active)
-    // and the mix into the output are left to the caller. Audio thread: no allocation, locking or logging.
-    int renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight);
+    // and the mix into the output are left to the caller. wide: interpolate on the AVX path (only where
+    // SF2ProcessorHasAvx()). Audio thread: no allocation, locking or logging.
+    int renderRaw(const float* samples, float rate, int frames, float* raw, float& gainLeft, float& gainRight,
+                  bool wide);
 };
