@@ -24,6 +24,8 @@ public:
     void onTick(float) override {
         ticks.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        // As an animation does: the frames it asks for are the paced ones (without, the pump waits for input).
+        Orv::SApplication::RequestFrame();
     }
 };
 

@@ -5,6 +5,7 @@
 // invalidated whole. Without DISPLAY they use SDL's offscreen driver.
 
 #include "app/shell/Application.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/widget/SWidget.h"
@@ -28,8 +29,16 @@ inline double MicrosecondsOf(const std::function<void()>& step) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Keeps the frames coming while it lives: a pump that finds no message ticks a frame rather than waiting
+// for input, so that a benchmark times frames, not waits.
+class KeepFrames : public Orv::SGlobalTickObject {
+public:
+    bool wantsFrames() const override { return true; }
+};
+
 // The application with its editor set up and the main window open, on a data folder of its own (so that
-// the user's files stay untouched), removed again with the program. Frames are not paced.
+// the user's files stay untouched), removed again with the program. Frames are not paced, and every pump
+// without a message ticks one.
 class Program {
 public:
     Program() {
@@ -44,6 +53,7 @@ public:
         setenv("XDG_DATA_HOME", folder, 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         m_app = std::make_unique<Qvk::Application>();
+        m_frames = std::make_unique<KeepFrames>();
         m_app->setMaximumFrameRate(0);
         // Straight to the main window: the launch window (and the first-use notice after it) would paint
         // every frame.
@@ -59,6 +69,7 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program() {
+        m_frames.reset();
         m_app.reset();
         if (!m_folder.empty()) {
             std::error_code ignored;
@@ -89,6 +100,7 @@ public:
 private:
     std::string m_folder;
     std::unique_ptr<Qvk::Application> m_app;
+    std::unique_ptr<KeepFrames> m_frames;
 };
 
 // Microseconds summed over the frames timed.

@@ -2,6 +2,7 @@
 
 #include "app/services/ClassRegistration.h"
 #include "app/services/ProgramHost.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvgui/controls/ControlParts.h"
@@ -26,13 +27,6 @@ Orv::SCheckBox::ConstructArgs CheckBoxArgs(const char* text, bool checked) {
 
 } // namespace
 
-Orv::SLabel* MakeLabel(const char* text) {
-    Orv::SLabel::ConstructArgs args;
-    args.Text(Orv::U8String(text));
-    StyleOf<Orv::SWidget_Style>(args).VAlign(Orv::EVAlign::Center, true);
-    return Make<Orv::SLabel>(args);
-}
-
 Orv::SCheckBox* MakeCheckBox(const char* text, bool checked) {
     Orv::SCheckBox::ConstructArgs args = CheckBoxArgs(text, checked);
     return Make<Orv::SCheckBox>(args);
@@ -48,7 +42,7 @@ Orv::SHorizontalBox* MakeRow(const char* text, std::initializer_list<Orv::SWidge
     Orv::SStackBox::ConstructArgs args = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(args).Padding(Orv::SRectF(2.0f), true);
     if (text != nullptr) {
-        args.PushChild(0)[MakeLabel(text)];
+        args.PushChild(0)[UiParts::MakeLabel(text, {.vAlign = Orv::EVAlign::Center, .modified = true})];
     }
     for (Orv::SWidget* control : controls) {
         args.PushChild(0)[control];

@@ -2,6 +2,7 @@
 
 #include "app/services/AppResourceManager.h"
 #include "app/services/ProgramHost.h"
+#include "app/ui/UiParts.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/style/SButtonBox_Style.h"
@@ -24,21 +25,11 @@ Orv::SButtonBox::ConstructArgs ButtonTemplate(float radius, const Orv::SColorF& 
     return args;
 }
 
-Orv::SLabel* MakeLabel(const Orv::U8String& text, const Orv::SRectF& margin, uint16_t fontSize) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(text);
-    Orv::SLabel_Style& style = Orv::ControlParts::StyleOf<Orv::SLabel_Style>(args);
-    style.Margin(margin, false);
-    if (fontSize != 0) {
-        style.FontSize(fontSize, false);
-    }
-    return Orv::ControlParts::Make<Orv::SLabel>(args);
-}
-
 Orv::SLabel* MakeRowLabel(const Orv::U8String& text, const Orv::SRectF& margin) {
     // The overflow rule drops one character per layout pass: a very long text would take it seconds.
-    Orv::SLabel* label = MakeLabel(
-        text.len() > MaxRowCharacters ? text.substring(0, MaxRowCharacters) + Orv::U8String("..") : text, margin);
+    Orv::SLabel* label = UiParts::MakeLabel(
+        text.len() > MaxRowCharacters ? text.substring(0, MaxRowCharacters) + Orv::U8String("..") : text,
+        {.margin = margin});
     label->getStyle()->setTextOverflow(Orv::ETextOverflow::Ellipsis);
     return label;
 }

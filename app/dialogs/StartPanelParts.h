@@ -19,9 +19,6 @@ namespace Qvk::StartPanelParts {
 Orv::SButtonBox::ConstructArgs ButtonTemplate(float radius, const Orv::SColorF& background,
                                               const Orv::SColorF& hoverBackground);
 
-// A label; a font size of 0 keeps the style's.
-Orv::SLabel* MakeLabel(const Orv::U8String& text, const Orv::SRectF& margin = Orv::SRectF(0.0f), uint16_t fontSize = 0);
-
 // The most characters a list row's label is given: more than the widest screen shows in a row, and few
 // enough that shortening the text to the row with an ellipsis stays quick.
 inline constexpr uint32_t MaxRowCharacters = 800;

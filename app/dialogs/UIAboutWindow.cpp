@@ -4,6 +4,7 @@
 #include "app/services/WindowPlacement.h"
 #include "app/ui/LogoParts.h"
 #include "app/ui/UIQvLogo.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
@@ -57,17 +58,6 @@ void FadeIn(Orv::SAbstractConstructArgs& args) {
     if (Orv::SWidget_Style* appearing = Appearing(args)) {
         appearing->Opacity(0.0f, true).Transition({Eased("opacity", 0.3f, 0.2f)}, true);
     }
-}
-
-Orv::SLabel* MakeLabel(const Orv::U8String& text, Orv::EHAlign align = Orv::EHAlign::Fill) {
-    Orv::SLabel::ConstructArgs args;
-    args.Text(text);
-    auto& style = Orv::ControlParts::StyleOf<Orv::SLabel_Style>(args);
-    style.Color(TextColor, false);
-    if (align != Orv::EHAlign::Fill) {
-        style.HAlign(align, false);
-    }
-    return Orv::ControlParts::Make<Orv::SLabel>(args);
 }
 
 // An empty box that takes the room left in its row.
@@ -187,9 +177,10 @@ void UIAboutWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SStackBox::ConstructArgs creditArgs = Orv::SHorizontalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(creditArgs).Margin(Orv::SRectF(7.0f, 0.0f, 10.0f, 0.0f), false);
     FadeIn(creditArgs);
-    m_version_label = MakeLabel(VersionText(), Orv::EHAlign::Right);
-    creditArgs.PushChild(0)[MakeLabel(Orv::U8String(ProjectTexts::CreditLine))].PushChild(0)[MakeSpacer()].PushChild(
-        0)[m_version_label];
+    m_version_label = UiParts::MakeLabel(VersionText(), {.color = TextColor, .hAlign = Orv::EHAlign::Right});
+    creditArgs.PushChild(0)[UiParts::MakeLabel(Orv::U8String(ProjectTexts::CreditLine), {.color = TextColor})]
+        .PushChild(0)[MakeSpacer()]
+        .PushChild(0)[m_version_label];
 
     Orv::SLabel::ConstructArgs linkTextArgs;
     linkTextArgs.Text(Orv::U8String("官网"));
@@ -212,8 +203,9 @@ void UIAboutWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SStackBox::ConstructArgs contactArgs = Orv::SHorizontalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(contactArgs).Margin(Orv::SRectF(7.0f, 0.0f, 0.0f, 0.0f), false);
     FadeIn(contactArgs);
-    contactArgs.PushChild(0)[MakeLabel(ProjectTexts::ContactAddress())].PushChild(0)[MakeSpacer()].PushChild(
-        0)[m_link_button];
+    contactArgs.PushChild(0)[UiParts::MakeLabel(ProjectTexts::ContactAddress(), {.color = TextColor})]
+        .PushChild(0)[MakeSpacer()]
+        .PushChild(0)[m_link_button];
 
     Orv::SStackBox::ConstructArgs columnArgs = Orv::SVerticalBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(columnArgs)

@@ -55,7 +55,6 @@ public:
     // Sets every control from the preferences.
     void refresh();
 
-    Orv::SMenu& getPresetMenu() { return m_preset_menu; }
     Orv::SComboBox* getNoteNameBox() const { return m_note_name_box; }
     Orv::SComboBox* getPizzicatoNameBox() const { return m_pizzicato_name_box; }
     Orv::SComboBox* getInitialProjectBox() const { return m_initial_project_box; }

@@ -311,6 +311,7 @@ void UIAudioExportWindow::onTick(float seconds) {
     if (state == AudioExporter::Idle) {
         return;
     }
+    Orv::SApplication::RequestFrame(); // the progress comes from the export's thread
     showProgress();
     if (state == AudioExporter::Finished) {
         finish();

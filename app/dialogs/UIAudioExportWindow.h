@@ -67,7 +67,6 @@ public:
     Orv::SWidget* getEncoderLink() const { return m_encoder_link; }
     Orv::SComboBox* getSampleRateBox() const { return m_sample_rate; }
     Orv::SButton* getStartButton() const { return m_start_button; }
-    UIProgressBar* getProgressBar() const { return m_progress_bar; }
     Orv::SLabel* getProgressLabel() const { return m_progress_label; }
 
     // The encoder credit's web address.

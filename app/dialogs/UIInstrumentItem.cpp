@@ -3,6 +3,7 @@
 #include "app/dialogs/InstrumentClassText.h"
 #include "app/dialogs/UINewProjectWindow.h"
 #include "app/services/AppResourceManager.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -10,7 +11,6 @@
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SBox_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
 #include "orvgui/style/SSvgIcon_Style.h"
@@ -30,14 +30,6 @@ namespace {
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
-// A colour of the theme's chart (the default when the chart lacks it), looked up again when painted.
-Orv::SColorF ChartColour(const char* name, const char* fallback) {
-    if (Orv::SColorChart* chart = Orv::SColorChart::GetInUse()) {
-        return chart->registerColor(name, Orv::SColorF(fallback));
-    }
-    return Orv::SColorF(fallback);
-}
-
 } // namespace
 
 void UIInstrumentItem::ConstructArgs::construct() {
@@ -48,9 +40,9 @@ void UIInstrumentItem::ConstructArgs::construct() {
         .BorderColor(Orv::SColorF(0.29f, 0.55f, 0.92f), false)
         .BorderRadius(Orv::SRectCornerF(4.0f), false)
         .PaddingSize(Orv::EPaddingSize::NoBorder, false)
-        .BackgroundColor(ChartColour("Button.Background", "#4A4D57"), false);
+        .BackgroundColor(UiParts::ChartColor("Button.Background", "#4A4D57"), false);
     if (auto* hover = dynamic_cast<Orv::SBorder_Style*>(getState(Orv::U8String("hover")))) {
-        hover->BackgroundColor(ChartColour("Button.HoverBackground", "#5B5F6A"), true);
+        hover->BackgroundColor(UiParts::ChartColor("Button.HoverBackground", "#5B5F6A"), true);
     }
 }
 

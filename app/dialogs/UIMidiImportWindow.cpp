@@ -4,6 +4,7 @@
 #include "app/services/AppHost.h"
 #include "app/services/ProgramHost.h"
 #include "app/ui/DialogLook.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -109,9 +110,10 @@ void UIMidiImportWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_scheme->setSelectedId(2);
     Orv::SStackBox::ConstructArgs schemeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(schemeRow).Margin(Orv::SRectF(2.0f), true);
-    schemeRow.PushChild(0)[DialogParts::MakeLabel("移调方案：")].PushChild(0)[m_scheme];
+    schemeRow.PushChild(0)[UiParts::MakeLabel("移调方案：", {.vAlign = Orv::EVAlign::Center, .modified = true})]
+        .PushChild(0)[m_scheme];
 
-    m_scheme_label = DialogParts::MakeLabel("");
+    m_scheme_label = UiParts::MakeLabel("", {.vAlign = Orv::EVAlign::Center, .modified = true});
     Orv::SSpinBox::ConstructArgs transposeArgs = Orv::SSpinBox::MakeConstructArgs();
     transposeArgs.m_value = 0;
     transposeArgs.m_minimum_value = -999;

@@ -48,7 +48,6 @@ public:
     // importer's result.
     Orv::SException importFile();
 
-    const Orv::U8String& getMidiPath() const { return m_midi_path; }
     Orv::SComboBox* getSchemeBox() const { return m_scheme; }
     Orv::SLabel* getSchemeLabel() const { return m_scheme_label; }
     Orv::SSpinBox* getTransposeBox() const { return m_custom_transpose; }

@@ -58,7 +58,6 @@ public:
     int32_t getMode() const { return m_mode; }
     Orv::SRichTextEditBox* getPageBox() const { return m_page_box; }
     Orv::SCheckBox* getCheckBox() const { return m_check_box; }
-    Orv::SButton* getContinueButton() const { return m_continue_button; }
 
     // The page shown in place of one that could not be had, as rich-text markup.
     static Orv::U8String MakeErrorPage(const Orv::U8String& error, const Orv::U8String& contactAddress,

@@ -7,6 +7,7 @@
 #include "app/services/ProgramHost.h"
 #include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -67,16 +68,6 @@ UIDividingLine* MakeLine() {
     UIDividingLine::ConstructArgs args = UIDividingLine::MakeConstructArgs();
     args.color = LineColour;
     return Make<UIDividingLine>(args);
-}
-
-Orv::SLabel* MakeLabel(const char* text, float leftMargin = 0.0f, bool fill = false) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String(text));
-    StyleOf<Orv::SLabel_Style>(args)
-        .VAlign(Orv::EVAlign::Center, false)
-        .Margin(Orv::SRectF(leftMargin, 0.0f, 0.0f, 0.0f), false)
-        .Fill(fill, false);
-    return Make<Orv::SLabel>(args);
 }
 
 Orv::STextEdit* MakeTextEdit(bool multiLine, const char* hint, float fillRatio) {
@@ -205,7 +196,9 @@ Orv::SWidget* UINewProjectWindow::buildForm() {
     m_subtitle_edit = MakeTextEdit(false, nullptr, 0.7f);
     m_remarks_edit = MakeTextEdit(true, "支持多行", 1.0f);
 
-    Orv::SLabel* laterNote = MakeLabel("(稍后可于：\"编辑>工程设置\" 中配置)", 4.0f, true);
+    Orv::SLabel* laterNote = UiParts::MakeLabel(
+        "(稍后可于：\"编辑>工程设置\" 中配置)",
+        {.margin = Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), .vAlign = Orv::EVAlign::Center, .fill = true});
 
     Orv::SButton::ConstructArgs createArgs = Orv::SButton::MakeConstructArgs();
     createArgs.Text(Orv::U8String("创建"));
@@ -227,9 +220,20 @@ Orv::SWidget* UINewProjectWindow::buildForm() {
     Orv::SStackBox::ConstructArgs formArgs = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(formArgs).Margin(Orv::SRectF(5.0f), false);
     formArgs
-        .PushChild(
-            0)[MakeFormRow({MakeLabel("标题："), m_title_edit, MakeLabel("副标题：", 4.0f), m_subtitle_edit}, 2.0f)]
-        .PushChild(0)[MakeFormRow({MakeLabel("备注："), m_remarks_edit}, 2.0f)]
+        .PushChild(0)[MakeFormRow({UiParts::MakeLabel("标题：", {.margin = Orv::SRectF(0.0f, 0.0f, 0.0f, 0.0f),
+                                                                 .vAlign = Orv::EVAlign::Center,
+                                                                 .fill = false}),
+                                   m_title_edit,
+                                   UiParts::MakeLabel("副标题：", {.margin = Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f),
+                                                                   .vAlign = Orv::EVAlign::Center,
+                                                                   .fill = false}),
+                                   m_subtitle_edit},
+                                  2.0f)]
+        .PushChild(0)[MakeFormRow({UiParts::MakeLabel("备注：", {.margin = Orv::SRectF(0.0f, 0.0f, 0.0f, 0.0f),
+                                                                 .vAlign = Orv::EVAlign::Center,
+                                                                 .fill = false}),
+                                   m_remarks_edit},
+                                  2.0f)]
         .PushChild(0)[MakeFormRow({laterNote, m_create_button}, 0.0f)];
     return Make<Orv::SVerticalBox>(formArgs);
 }
@@ -460,6 +464,7 @@ void UINewProjectWindow::showHeld(const Orv::U8String& text) {
 void UINewProjectWindow::onTick(float seconds) {
     Orv::SWindow::onTick(seconds);
     if (m_held_seconds > 0.0f) {
+        Orv::SApplication::RequestFrame(); // the note goes on time
         m_held_seconds -= seconds;
         if (m_held_seconds <= 0.0f) {
             showHeld(Orv::U8String());

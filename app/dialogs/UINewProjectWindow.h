@@ -73,7 +73,6 @@ public:
     Orv::STextEdit* getSubtitleEdit() const { return m_subtitle_edit; }
     Orv::STextEdit* getRemarksEdit() const { return m_remarks_edit; }
     const Orv::SArray<Page*>& getPages() const { return m_pages; }
-    Orv::SHorizontalBox* getTabRow() const { return m_tab_row; }
     Orv::SScrollBox* getPageArea() const { return m_page_area; }
     Page* getCurrentPage() const { return m_current_page; }
     Orv::SButton* getCreateButton() const { return m_create_button; }

@@ -66,7 +66,6 @@ public:
     const Orv::SArray<Page>& getPages() const { return m_pages; }
     // The page whose content is shown; null before the first selection.
     const Page* getSelectedPage() const;
-    Orv::SVerticalBox* getTabColumn() const { return m_tab_column; }
     Orv::SScrollBox* getPageArea() const { return m_page_area; }
     Orv::SCheckBox* getShowOnOpenBox() const { return m_show_on_open_box; }
     UIAttributeObject* getPropertyEditor() const { return m_property_editor; }

@@ -88,9 +88,6 @@ public:
     const Orv::U8String& getPath() const { return m_entry.path; }
     const Orv::U8String& getDate() const { return m_entry.date; }
     const Orv::U8String& getExampleName() const { return m_entry.exampleName; }
-    const Orv::U8String& getExampleTitle() const { return m_entry.exampleTitle; }
-    uint32_t getExamplePosition() const { return m_entry.examplePosition; }
-    uint32_t getExampleSize() const { return m_entry.exampleSize; }
     Orv::SBorder* getOpenButton() const { return m_open_button; }
     Orv::SLabel* getTitleLabel() const { return m_title_label; }
 

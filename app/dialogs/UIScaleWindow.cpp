@@ -5,6 +5,7 @@
 #include "app/tracks/NoteScaling.h"
 #include "app/ui/DialogLook.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
@@ -17,7 +18,6 @@
 #include "orvgui/controls/SSpinBox.h"
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SBorder_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/style/SWindow_Style.h"
 #include "orvgui/widget/SBorder.h"
@@ -33,13 +33,6 @@ using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
 
 constexpr double LargestMultiple = 1000.0;
-
-Orv::SColorF FractionBackground() {
-    if (Orv::SColorChart* chart = Orv::SColorChart::GetInUse()) {
-        return chart->registerColor("Button.HoverBackground", Orv::SColorF("#5B5F6A"));
-    }
-    return Orv::SColorF("#5B5F6A");
-}
 
 Orv::SDoubleSpinBox* MakeMultipleBox(int16_t decimals, bool collapsed) {
     Orv::SDoubleSpinBox::ConstructArgs args = Orv::SDoubleSpinBox::MakeConstructArgs();
@@ -161,7 +154,7 @@ void UIScaleWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         .PushChild(0)[Holder(m_denominator, Orv::SRectF(7.0f, 0.0f, 0.0f, 0.0f))];
     Orv::SBorder::ConstructArgs fractionPanel;
     StyleOf<Orv::SBorder_Style>(fractionPanel)
-        .BackgroundColor(FractionBackground(), true)
+        .BackgroundColor(UiParts::ChartColor("Button.HoverBackground", "#5B5F6A"), true)
         .Border(Orv::SRectF(0.0f), true)
         .BorderRadius(Orv::SRectCornerF(4.0f), true)
         .Padding(Orv::SRectF(8.0f), true)

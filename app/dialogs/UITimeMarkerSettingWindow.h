@@ -26,7 +26,6 @@ public:
     bool isNew() const { return m_is_new; }
     uint32_t getTick() const { return m_tick; }
     Orv::SWidget* getView() const { return m_view.get(); }
-    Project::TimeMarker* getMarker() const { return m_marker; }
 
 protected:
     // Copies the context out of the arguments.

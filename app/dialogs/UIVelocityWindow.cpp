@@ -4,6 +4,7 @@
 #include "app/services/AppHost.h"
 #include "app/tracks/NoteVelocity.h"
 #include "app/ui/DialogLook.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SReflect.h"
@@ -106,7 +107,8 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_mode_box = Make<Orv::SComboBox>(modeArgs);
     Orv::SStackBox::ConstructArgs modeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(modeRow).HAlign(Orv::EHAlign::Center, true);
-    modeRow.PushChild(0)[DialogParts::MakeLabel("模式：")].PushChild(0)[m_mode_box];
+    modeRow.PushChild(0)[UiParts::MakeLabel("模式：", {.vAlign = Orv::EVAlign::Center, .modified = true})].PushChild(
+        0)[m_mode_box];
 
     m_fixed_value_box = MakePercentBox(remembered.fixedValue);
     m_fixed_panel = MakePanel(m_fixed_value_box);
@@ -115,8 +117,9 @@ void UIVelocityWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
     m_upper_bound_box = MakePercentBox(remembered.upperBound);
     Orv::SStackBox::ConstructArgs rangeRow = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SWidget_Style>(rangeRow).HAlign(Orv::EHAlign::Center, true).VAlign(Orv::EVAlign::Center, true);
-    rangeRow.PushChild(0)[m_lower_bound_box].PushChild(0)[DialogParts::MakeLabel(" ~ ")].PushChild(
-        0)[m_upper_bound_box];
+    rangeRow.PushChild(0)[m_lower_bound_box]
+        .PushChild(0)[UiParts::MakeLabel(" ~ ", {.vAlign = Orv::EVAlign::Center, .modified = true})]
+        .PushChild(0)[m_upper_bound_box];
     m_range_panel = MakePanel(Make<Orv::SHorizontalBox>(rangeRow));
 
     Orv::SButton::ConstructArgs okArgs = Orv::SButton::MakeConstructArgs();

@@ -11,6 +11,7 @@
 #include "app/services/AppHost.h"
 #include "app/services/ProgramHost.h"
 #include "app/services/UserConfig.h"
+#include "app/ui/UiParts.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
@@ -23,7 +24,6 @@
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SBox_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
@@ -80,19 +80,9 @@ Orv::SImage* LoadImage(const char* file) {
     return application->getResourceManager()->loadImage(Orv::U8String(file));
 }
 
-Orv::SColorF ChartColor(const char* name) {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    return chart != nullptr ? chart->getColorRefFromName(name) : Orv::SColorF(0.3f, 0.3f, 0.3f, 1.0f);
-}
-
-Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin = Orv::SRectF(0.0f)) {
-    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(LoadSvg(file), false)
-        .Margin(margin, false)
-        .HAlign(Orv::EHAlign::Center, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    return Orv::ControlParts::Make<Orv::SSvgIcon>(args);
+// The issue list's texts: white, 12, vertically centred.
+UiParts::LabelLook IssueLabelLook() {
+    return {.fontSize = 12, .color = Orv::SColorF::White, .vAlign = Orv::EVAlign::Center};
 }
 
 Orv::SButtonBox_Style* StateOf(Orv::SButtonBox::ConstructArgs& args, const Orv::U8String& name) {
@@ -103,17 +93,17 @@ Orv::SButtonBox_Style* StateOf(Orv::SButtonBox::ConstructArgs& args, const Orv::
 Orv::SButtonBox::ConstructArgs ToolButtonLook() {
     Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args)
-        .BackgroundColor(ChartColor("Button.Background"), false)
+        .BackgroundColor(UiParts::ChartColor("Button.Background"), false)
         .BorderRadius(Orv::SRectCornerF(4.0f), false)
         .BorderColor(Orv::SColorF::Aqua, false)
         .Width(24.0f, false)
         .Height(24.0f, false)
         .Margin(Orv::SRectF(0.0f, 0.0f, 0.0f, 4.0f), false);
     if (auto* hover = StateOf(args, Hover)) {
-        hover->BackgroundColor(ChartColor("Button.HoverBackground"), true);
+        hover->BackgroundColor(UiParts::ChartColor("Button.HoverBackground"), true);
     }
     if (auto* press = StateOf(args, Press)) {
-        press->BackgroundColor(ChartColor("Button.PressBackground"), true);
+        press->BackgroundColor(UiParts::ChartColor("Button.PressBackground"), true);
     }
     return args;
 }
@@ -129,16 +119,6 @@ Orv::SButtonBox::ConstructArgs ArrowButtonLook() {
         hover->OverlayColor(Orv::SColorF::White, true);
     }
     return args;
-}
-
-Orv::SLabel* MakeLabel(const Orv::U8String& text) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(text);
-    Orv::ControlParts::StyleOf<Orv::SLabel_Style>(args)
-        .Color(Orv::SColorF::White, false)
-        .FontSize(12, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    return Orv::ControlParts::Make<Orv::SLabel>(args);
 }
 
 void SetVisibility(Orv::SWidget* widget, Orv::EVisibility visibility) {
@@ -222,7 +202,7 @@ Orv::SWidget* UIMidiPanel::buildToolColumn() {
         Orv::SButtonBox::ConstructArgs args = ToolButtonLook();
         args.toolTip = Orv::U8String(tip);
         args.MouseClick(Orv::SButtonBox::ClickDelegate(this, action));
-        args[MakeIcon(icon)];
+        args[UiParts::MakeIcon(icon)];
         return Orv::ControlParts::Make<Orv::SButtonBox>(args);
     };
     m_select_tool_button =
@@ -328,7 +308,8 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
         }
         panel->updateAutoFollowButton();
     }));
-    followArgs[MakeIcon("resources/icon_midi_edit_view_auto_follow.svg", Orv::SRectF(0.0f, 0.0f, 2.0f, 0.0f))];
+    followArgs[UiParts::MakeIcon("resources/icon_midi_edit_view_auto_follow.svg",
+                                 {.margin = Orv::SRectF(0.0f, 0.0f, 2.0f, 0.0f)})];
     m_auto_follow_button = Orv::ControlParts::Make<Orv::SButtonBox>(followArgs);
 
     // The bottom strip: APN toggle and grid controls on the left, info and issues on the right.
@@ -407,7 +388,7 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
             panel->m_editor->toggleInfoPanel();
         }
     }));
-    infoArgs[MakeIcon("resources/icon_info.svg")];
+    infoArgs[UiParts::MakeIcon("resources/icon_info.svg")];
 
     Orv::SStackBox::ConstructArgs listArgs = Orv::SHorizontalBox::MakeConstructArgs();
     m_issue_list = Orv::ControlParts::Make<Orv::SHorizontalBox>(listArgs);
@@ -532,7 +513,7 @@ Orv::SWidget* UIMidiPanel::buildScrollRow() {
                 panel->m_midi_view->focus(false);
             }
         });
-        args[MakeIcon(icon)];
+        args[UiParts::MakeIcon(icon)];
         return Orv::ControlParts::Make<Orv::SButtonBox>(args);
     };
     m_left_arrow = makeArrow("resources/icon_scroll_bar_left.svg", 1);
@@ -668,11 +649,11 @@ void UIMidiPanel::updateIssueIndicator() {
     if (counting.empty()) {
         return;
     }
-    m_issue_list->addWidget(MakeLabel(Orv::U8String("检测到：")));
+    m_issue_list->addWidget(UiParts::MakeLabel(Orv::U8String("检测到："), IssueLabelLook()));
     bool first = true;
     for (const Instrument::Issue& issue : counting) {
         if (!first) {
-            m_issue_list->addWidget(MakeLabel(Orv::U8String("、")));
+            m_issue_list->addWidget(UiParts::MakeLabel(Orv::U8String("、"), IssueLabelLook()));
         }
         first = false;
         Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
@@ -730,7 +711,7 @@ void UIMidiPanel::updateIssueIndicator() {
                                          }
                                      }));
         }));
-        Orv::SLabel* title = MakeLabel(issue.caption);
+        Orv::SLabel* title = UiParts::MakeLabel(issue.caption, IssueLabelLook());
         args[title];
         m_issue_list->addWidget(Orv::ControlParts::Make<Orv::SButtonBox>(args));
     }

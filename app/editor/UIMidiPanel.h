@@ -71,15 +71,8 @@ public:
     UIMidiExpressionsView* getExpressionsView() const override { return m_expressions_view; }
     Orv::SBorder* getExpressionsBox() const { return m_expressions_box; }
     Orv::SButtonBox* getLaneHandle() const { return m_lane_handle; }
-    Orv::SButtonBox* getAutoFollowButton() const { return m_auto_follow_button; }
-    Orv::SButtonBox* getSelectToolButton() const { return m_select_tool_button; }
-    Orv::SButtonBox* getDrawToolButton() const { return m_draw_tool_button; }
-    Orv::SButtonBox* getAllKeysButton() const { return m_all_keys_button; }
-    Orv::SButtonBox* getVirtualKeyboardButton() const { return m_virtual_keyboard_button; }
-    Orv::SButtonBox* getMixerButton() const { return m_mixer_button; }
     Orv::SButtonBox* getLeftArrow() const { return m_left_arrow; }
     Orv::SButtonBox* getRightArrow() const { return m_right_arrow; }
-    Orv::SButtonBox* getApnButton() const { return m_apn_button; }
     Orv::SBorder* getFollowCard() const { return m_follow_card; }
     Orv::SHorizontalBox* getIssueRow() const { return m_issue_row; }
     Orv::SHorizontalBox* getIssueList() const { return m_issue_list; }

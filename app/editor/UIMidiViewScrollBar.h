@@ -30,7 +30,6 @@ public:
                              float& length);
 
     bool isDragging() const { return m_dragging; }
-    bool isHoverThumb() const { return m_hover_thumb; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 

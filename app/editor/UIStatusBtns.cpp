@@ -7,6 +7,7 @@
 #include "app/services/AppResourceManager.h"
 #include "app/services/ProgramHost.h"
 #include "app/services/UserConfig.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -62,13 +63,6 @@ Orv::SSvgIcon::ConstructArgs IconArgs(const char* file, Orv::EHAlign horizontal,
         .VAlign(vertical, false)
         .Margin(Orv::SRectF(4.0f), false);
     return args;
-}
-
-Orv::SLabel* MakeLabel(uint16_t fontSize) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String());
-    StyleOf<Orv::SLabel_Style>(args).FontSize(fontSize, false).Color(Orv::SColorF::White, false);
-    return Make<Orv::SLabel>(args);
 }
 
 void SetOverlay(Orv::SButtonBox* button, bool on) {
@@ -143,8 +137,8 @@ void UIStatusBtns::onConstruct(Orv::SAbstractConstructArgs* args) {
         this, [](UIStatusBtns* row, const Orv::SPointerEvent&) { row->toggleTranspose(); }));
     m_transpose_button = Make<Orv::SButtonBox>(transposeArgs);
 
-    m_note_label = MakeLabel(13);
-    m_octave_label = MakeLabel(8);
+    m_note_label = UiParts::MakeLabel("", {.fontSize = 13, .color = Orv::SColorF::White});
+    m_octave_label = UiParts::MakeLabel("", {.fontSize = 8, .color = Orv::SColorF::White});
     m_octave_label->getStyle()->setMargin(Orv::SRectF(1.0f, 2.0f, 0.0f, 3.0f));
     m_octave_label->getStyle()->setVAlign(Orv::EVAlign::Bottom);
     Orv::SStackBox::ConstructArgs keyArgs = Orv::SHorizontalBox::MakeConstructArgs();

@@ -6,6 +6,7 @@
 #include "app/services/AppResourceManager.h"
 #include "app/services/ProgramHost.h"
 #include "app/services/UserConfig.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SClassFactory.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -91,13 +92,6 @@ Orv::SCheckBox* MakeCheckBox(const char* text, const Orv::SCheckBox::CheckedDele
     return Make<Orv::SCheckBox>(args);
 }
 
-Orv::SLabel* MakeLabel(const char* text, const Orv::SColorF& colour, uint16_t fontSize) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String(text));
-    StyleOf<Orv::SLabel_Style>(args).Color(colour, false).FontSize(fontSize, false);
-    return Make<Orv::SLabel>(args);
-}
-
 void SetReacting(Orv::SWidget* widget, bool on) {
     if (widget == nullptr) {
         return;
@@ -168,7 +162,7 @@ void UITonalitySettingPanel::build() {
     });
     m_note_name_type_combo_box = Make<Orv::SComboBox>(comboArgs);
 
-    Orv::SLabel* styleLabel = MakeLabel("音高名称样式：", Orv::SColorF::Black, 12);
+    Orv::SLabel* styleLabel = UiParts::MakeLabel("音高名称样式：", {.fontSize = 12, .color = Orv::SColorF::Black});
     styleLabel->getStyle()->setVAlign(Orv::EVAlign::Center);
     Orv::SStackBox::ConstructArgs styleRowArgs = Orv::SHorizontalBox::MakeConstructArgs();
     styleRowArgs[styleLabel];
@@ -223,11 +217,11 @@ void UITonalitySettingPanel::build() {
     };
     m_up_button = makeButton(makeIcon("resources/icon_transpose_up.svg"), 1);
     m_down_button = makeButton(makeIcon("resources/icon_transpose_down.svg"), -1);
-    Orv::SLabel* resetLabel = MakeLabel("重置", Orv::SColorF::White, 12);
+    Orv::SLabel* resetLabel = UiParts::MakeLabel("重置", {.fontSize = 12, .color = Orv::SColorF::White});
     resetLabel->getStyle()->setTextHAlign(Orv::ETextHAlign::Center);
     m_reset_button = makeButton(resetLabel, 0);
 
-    m_note_name_label = MakeLabel("", Orv::SColorF::Black, 25);
+    m_note_name_label = UiParts::MakeLabel("", {.fontSize = 25, .color = Orv::SColorF::Black});
     m_note_name_label->getStyle()->setTextHAlign(Orv::ETextHAlign::Center);
     Orv::SButtonBox::ConstructArgs noteButtonArgs = FlatButtonLook();
     noteButtonArgs[m_note_name_label];

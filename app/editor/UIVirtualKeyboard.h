@@ -61,9 +61,6 @@ public:
     int getOctaveCount() const { return octaveCount; }
     float getVelocity() const { return velocity; }
     int getHoverKey() const { return hoverKey; }
-    int getSoundingKey() const { return soundingKey; }
-    // The note the mouse keeps sounding, or -1.
-    int getSoundingNote() const { return m_sounding_note; }
     UIVirtualKeyboardPanel* getPanel() const { return panel; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;

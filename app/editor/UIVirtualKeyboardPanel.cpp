@@ -3,9 +3,9 @@
 #include "app/editor/UIVirtualKeyboard.h"
 #include "app/services/AppResourceManager.h"
 #include "app/services/ProgramHost.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UIKeyCatcher.h"
 #include "orvcore/io/SFileReadStream.h"
-#include "orvcore/io/SFileWriteStream.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -20,7 +20,6 @@
 #include "orvgui/style/SBorder_Style.h"
 #include "orvgui/style/SBox_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SEffectView_Style.h"
 #include "orvgui/style/SLabel_Style.h"
 #include "orvgui/style/SScrollBox_Style.h"
@@ -30,6 +29,7 @@
 #include "orvgui/widget/SBorder.h"
 #include "orvgui/widget/SBox.h"
 #include "orvgui/widget/SLabel.h"
+#include "qvkeditor/files/ProjectFileSaver.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,20 +62,6 @@ void ShowError(const char* text) {
     if (ProgramHost* application = ProgramHost::Get()) {
         application->showMessage(Orv::U8String("Error"), Orv::U8String(text), 2, 0);
     }
-}
-
-Orv::SSvgIcon* MakeIcon(const char* file) {
-    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(LoadResourceSvg(file), false)
-        .HAlign(Orv::EHAlign::Center, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    return Make<Orv::SSvgIcon>(args);
-}
-
-Orv::SColorF ChartColor(const char* name) {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    return chart != nullptr ? chart->getColorRefFromName(name) : Orv::SColorF(0.3f, 0.3f, 0.3f, 1.0f);
 }
 
 Orv::SButtonBox_Style* HoverOf(Orv::SButtonBox::ConstructArgs& args) {
@@ -180,7 +166,7 @@ Orv::SWidget* UIVirtualKeyboardPanel::buildLeftColumn() {
     StyleOf<Orv::SButtonBox_Style>(editArgs).Height(20.0f, false);
     editArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIVirtualKeyboardPanel* panel, const Orv::SPointerEvent&) { panel->toggleBindingEditMode(); }));
-    editIcon = MakeIcon("resources/icon_vmidk_edit.svg");
+    editIcon = UiParts::MakeIcon("resources/icon_vmidk_edit.svg");
     editArgs[editIcon];
     m_edit_button = Make<Orv::SButtonBox>(editArgs);
 
@@ -227,7 +213,7 @@ Orv::SWidget* UIVirtualKeyboardPanel::buildLeftColumn() {
     Orv::SBorder::ConstructArgs columnArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(columnArgs)
         .Border(Orv::SRectF(0.0f), false)
-        .BackgroundColor(ChartColor("Button.Background"), false)
+        .BackgroundColor(UiParts::ChartColor("Button.Background"), false)
         .Width(24.0f, false);
     columnArgs[Make<Orv::SBox>(boxArgs)];
     return Make<Orv::SBorder>(columnArgs);
@@ -319,7 +305,7 @@ Orv::SWidget* UIVirtualKeyboardPanel::buildEditFrame() {
     }
     addArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIVirtualKeyboardPanel* panel, const Orv::SPointerEvent&) { panel->addKeyCatcher(0); }));
-    addArgs[MakeIcon("resources/icon_addition.svg")];
+    addArgs[UiParts::MakeIcon("resources/icon_addition.svg")];
     m_add_button = Make<Orv::SButtonBox>(addArgs);
     Orv::SStackBox::ConstructArgs catchersArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(catchersArgs).HAlign(Orv::EHAlign::Center, false).VAlign(Orv::EVAlign::Center, false);
@@ -377,7 +363,7 @@ Orv::SWidget* UIVirtualKeyboardPanel::buildTransposeColumn() {
         Orv::SButtonBox::ConstructArgs args = FlatButtonLook();
         StyleOf<Orv::SButtonBox_Style>(args).Height(16.0f, false);
         args.MouseClick(Orv::SButtonBox::ClickDelegate(this, action));
-        args[MakeIcon(icon)];
+        args[UiParts::MakeIcon(icon)];
         return Make<Orv::SButtonBox>(args);
     };
     m_up_button =
@@ -416,7 +402,7 @@ Orv::SWidget* UIVirtualKeyboardPanel::buildTransposeColumn() {
     Orv::SBorder::ConstructArgs columnArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(columnArgs)
         .Border(Orv::SRectF(0.0f), false)
-        .BackgroundColor(ChartColor("Button.Background"), false)
+        .BackgroundColor(UiParts::ChartColor("Button.Background"), false)
         .Width(24.0f, false);
     columnArgs[Make<Orv::SVerticalBox>(stackArgs)];
     return Make<Orv::SBorder>(columnArgs);
@@ -504,7 +490,7 @@ void UIVirtualKeyboardPanel::toggleBindingEditMode() {
     bindingEditMode = true;
     editFrame->getStyle()->setBorder(Orv::SRectF(1.0f));
     editFrame->getStyle()->setVisibility(Orv::EVisibility::HitTestInvisibleSelf);
-    editIcon->getStyle()->setColor(ChartColor("Button.Background"));
+    editIcon->getStyle()->setColor(UiParts::ChartColor("Button.Background"));
     editButtonBorder->getStyle()->setBackgroundColor(Orv::SColorF::Aqua);
     m_keyboard->invalidate(Orv::EInvalidFlag::Paint);
 }
@@ -604,14 +590,10 @@ void UIVirtualKeyboardPanel::resetBindings() {
 }
 
 bool UIVirtualKeyboardPanel::WriteBindingFile(const Orv::U8String& path, const Orv::SArray<Binding>& bindings) {
-    Orv::SFileWriteStream stream;
-    if (!stream.open(path)) {
-        return false;
-    }
     const Orv::U8String text = UserConfig::FormatVirtualMidiKeys(bindings);
     const unsigned length = text.size() > 0 ? text.size() - 1 : 0; // without the terminating zero
-    const bool written = length == 0 || stream.write(text.data(), length) == length;
-    return stream.close() && written;
+    // Replaced whole, so that a failed export leaves the earlier file as it was; the reason goes to the log.
+    return ProjectFileSaver::WriteFileReplacing(path, text.data(), length, nullptr);
 }
 
 void UIVirtualKeyboardPanel::exportBindings() {

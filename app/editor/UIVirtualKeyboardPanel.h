@@ -77,11 +77,8 @@ public:
     bool isEditingKey() const { return editingKey; }
     Orv::SSpinBox* getTransposeSpin() const { return transposeSpin; }
     Orv::SLabel* getEditTitle() const { return editTitle; }
-    Orv::SControlWidget* getEditBar() const { return editBar; }
     Orv::SHorizontalBox* getCatcherRow() const { return catcherRow; }
-    Orv::SBorder* getPlayToggleBar() const { return playToggleBar; }
     Orv::SBorder* getEditButtonBorder() const { return editButtonBorder; }
-    Orv::SSvgIcon* getEditIcon() const { return editIcon; }
     Orv::SBorder* getEditFrame() const { return editFrame; }
     Orv::SScrollBox* getKeyboardScroll() const { return keyboardScroll; }
     Orv::SButtonBox* getEditButton() const { return m_edit_button; }

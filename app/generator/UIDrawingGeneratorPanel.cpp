@@ -8,6 +8,7 @@
 #include "app/services/AppResourceManager.h"
 #include "app/services/ProgramHost.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -77,12 +78,6 @@ Orv::SLabel* MakeCentredLabel(const char* text, const Orv::SRectF& margin) {
     return Make<Orv::SLabel>(args);
 }
 
-Orv::SSvgIcon* MakeIcon(const char* resource) {
-    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    StyleOf<Orv::SSvgIcon_Style>(args).Svg(LoadResourceSvg(resource), false);
-    return Make<Orv::SSvgIcon>(args);
-}
-
 Orv::SScrollBar* MakeScrollBar(bool vertical, const Orv::SScrollBar::ScrollDelegate& scroll) {
     Orv::SScrollBar::ConstructArgs args = Orv::SScrollBar::MakeConstructArgs();
     args.Vertical(vertical).Scroll(scroll);
@@ -130,7 +125,20 @@ void UIDrawingGeneratorPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
 }
 
 void UIDrawingGeneratorPanel::buildTree() {
-    // Sidebar: the presets row, then the two editors in a scrolled frame.
+    Orv::SVerticalBox* sidebar = buildSidebar();
+    buildSplitter();
+    Orv::SVerticalBox* preview = buildPreviewColumn();
+
+    Orv::SStackBox::ConstructArgs rootArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    StyleOf<Orv::SStackBox_Style>(rootArgs).Fill(true, false).Margin(Orv::SRectF(4.0f), false);
+    rootArgs[sidebar];
+    rootArgs[m_splitter];
+    rootArgs[preview];
+    addWidget(Make<Orv::SHorizontalBox>(rootArgs));
+}
+
+// Sidebar: the presets row, then the two editors in a scrolled frame.
+Orv::SVerticalBox* UIDrawingGeneratorPanel::buildSidebar() {
     Orv::SLabel::ConstructArgs presetsLabelArgs = Orv::SLabel::MakeConstructArgs();
     presetsLabelArgs.Text(Orv::U8String("样式预设"));
     StyleOf<Orv::SLabel_Style>(presetsLabelArgs)
@@ -161,7 +169,7 @@ void UIDrawingGeneratorPanel::buildTree() {
     }
     newPresetArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIDrawingGeneratorPanel* panel, const Orv::SPointerEvent&) { panel->showNewStylePreset(); }));
-    newPresetArgs[MakeIcon("resources/icon_addition.svg")];
+    newPresetArgs[UiParts::MakeIcon("resources/icon_addition.svg", {.hAlign = std::nullopt, .vAlign = std::nullopt})];
     m_new_preset_button = Make<Orv::SButtonBox>(newPresetArgs);
 
     Orv::SStackBox::ConstructArgs presetsRowArgs = Orv::SHorizontalBox::MakeConstructArgs();
@@ -219,8 +227,11 @@ void UIDrawingGeneratorPanel::buildTree() {
     Orv::SStackBox::ConstructArgs sidebarColumnArgs = Orv::SVerticalBox::MakeConstructArgs();
     sidebarColumnArgs[Make<Orv::SBox>(presetsBarArgs)];
     sidebarColumnArgs[m_sidebar_frame];
+    return Make<Orv::SVerticalBox>(sidebarColumnArgs);
+}
 
-    // Splitter between the sidebar and the preview.
+// Splitter between the sidebar and the preview.
+void UIDrawingGeneratorPanel::buildSplitter() {
     Orv::SButtonBox::ConstructArgs splitterArgs = Orv::SButtonBox::MakeConstructArgs();
     StyleOf<Orv::SButtonBox_Style>(splitterArgs)
         .BackgroundColor(Orv::SColorF::Transparent, false)
@@ -247,8 +258,10 @@ void UIDrawingGeneratorPanel::buildTree() {
     splitterArgs.mouseUp = Orv::SControlWidget::PointerDelegate(
         this, [](UIDrawingGeneratorPanel* panel, const Orv::SPointerEvent&) { panel->m_splitter_dragging = false; });
     m_splitter = Make<Orv::SButtonBox>(splitterArgs);
+}
 
-    // Preview column: the tool bar, then the framed preview with its scroll bars.
+// Preview column: the tool bar, then the framed preview with its scroll bars.
+Orv::SVerticalBox* UIDrawingGeneratorPanel::buildPreviewColumn() {
     Orv::SComboBox::ConstructArgs comboArgs = Orv::SComboBox::MakeConstructArgs();
     StyleOf<Orv::SComboBox_Style>(comboArgs).Width(80.0f, false).VAlign(Orv::EVAlign::Center, false);
     comboArgs.m_selected = Orv::SComboBox::SelectedDelegate(
@@ -265,7 +278,7 @@ void UIDrawingGeneratorPanel::buildTree() {
     hintBoxArgs[m_status];
 
     Orv::SStackBox::ConstructArgs saveContentArgs = Orv::SHorizontalBox::MakeConstructArgs();
-    saveContentArgs[MakeIcon("resources/icon_save.svg")];
+    saveContentArgs[UiParts::MakeIcon("resources/icon_save.svg", {.hAlign = std::nullopt, .vAlign = std::nullopt})];
     saveContentArgs[MakeCentredLabel("保存", Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f))];
     Orv::SButtonBox::ConstructArgs saveArgs = Orv::SButtonBox::MakeConstructArgs();
     StyleOf<Orv::SButtonBox_Style>(saveArgs).Margin(Orv::SRectF(0.0f, 0.0f, 8.0f, 0.0f), false);
@@ -334,13 +347,7 @@ void UIDrawingGeneratorPanel::buildTree() {
     StyleOf<Orv::SStackBox_Style>(previewArgs).Fill(true, false);
     previewArgs[Make<Orv::SHorizontalBox>(toolbarArgs)];
     previewArgs[Make<Orv::SBorder>(frameArgs)];
-
-    Orv::SStackBox::ConstructArgs rootArgs = Orv::SHorizontalBox::MakeConstructArgs();
-    StyleOf<Orv::SStackBox_Style>(rootArgs).Fill(true, false).Margin(Orv::SRectF(4.0f), false);
-    rootArgs[Make<Orv::SVerticalBox>(sidebarColumnArgs)];
-    rootArgs[m_splitter];
-    rootArgs[Make<Orv::SVerticalBox>(previewArgs)];
-    addWidget(Make<Orv::SHorizontalBox>(rootArgs));
+    return Make<Orv::SVerticalBox>(previewArgs);
 }
 
 void UIDrawingGeneratorPanel::rebuildForProgram() {

@@ -14,6 +14,7 @@ class SButtonBox;
 class SComboBox;
 class SLabel;
 class SScrollBar;
+class SVerticalBox;
 } // namespace Orv
 
 namespace Qvk {
@@ -72,7 +73,6 @@ public:
     Orv::SBox* getPreviewHolder() const { return m_preview_holder; }
     Orv::SButtonBox* getPresetsButton() const { return m_presets_button; }
     Orv::SButtonBox* getNewPresetButton() const { return m_new_preset_button; }
-    Orv::SButtonBox* getSaveButton() const { return m_save_button; }
     Orv::SButtonBox* getSplitter() const { return m_splitter; }
     UIAttributeObject* getProgramEditor() const { return m_program_editor; }
     UIAttributeObject* getStyleEditor() const { return m_style_editor; }
@@ -97,6 +97,10 @@ protected:
 
 private:
     void buildTree();
+    // buildTree's parts, left to right.
+    Orv::SVerticalBox* buildSidebar();
+    void buildSplitter();
+    Orv::SVerticalBox* buildPreviewColumn();
     // Runs the generator, redraws the preview and shows the program's refusal, if any.
     void regenerate();
     // Runs the program again when a setting changed since the last run.

@@ -3,6 +3,7 @@
 #include "app/dialogs/DialogParts.h"
 #include "app/generator/GeneratorStyleContext.h"
 #include "app/generator/GeneratorStylePresets.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButton.h"
@@ -26,13 +27,6 @@ namespace {
 
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
-
-Orv::SLabel* MakeLabel(const char* text) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String(text));
-    StyleOf<Orv::SLabel_Style>(args).VAlign(Orv::EVAlign::Center, false);
-    return Make<Orv::SLabel>(args);
-}
 
 void ClosePopup() {
     if (Orv::SGuiApplication* application = Orv::SGuiApplication::Get()) {
@@ -69,7 +63,7 @@ void UINewGeneratorStylePreset::onConstruct(Orv::SAbstractConstructArgs* args) {
     StyleOf<Orv::STextEdit_Style>(editArgs).Fill(true, false);
     m_name_edit = Make<Orv::STextEdit>(editArgs);
     Orv::SStackBox::ConstructArgs nameRowArgs = Orv::SHorizontalBox::MakeConstructArgs();
-    nameRowArgs[MakeLabel("名称：")];
+    nameRowArgs[UiParts::MakeLabel("名称：", {.vAlign = Orv::EVAlign::Center})];
     nameRowArgs[m_name_edit];
 
     Orv::SButton::ConstructArgs okArgs = Orv::SButton::MakeConstructArgs();
@@ -83,7 +77,7 @@ void UINewGeneratorStylePreset::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SStackBox::ConstructArgs columnArgs = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(columnArgs).Margin(Orv::SRectF(4.0f), false);
     columnArgs[Make<Orv::SHorizontalBox>(nameRowArgs)];
-    columnArgs[MakeLabel("*如果名称已存在将会覆盖")];
+    columnArgs[UiParts::MakeLabel("*如果名称已存在将会覆盖", {.vAlign = Orv::EVAlign::Center})];
     m_ok_button = Make<Orv::SButton>(okArgs);
     columnArgs[m_ok_button];
     addWidget(Make<Orv::SVerticalBox>(columnArgs));

@@ -2,12 +2,12 @@
 
 #include "app/services/AppHost.h"
 #include "app/services/ProgramHost.h"
+#include "app/ui/UiParts.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/style/SButtonBox_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SSvgIcon_Style.h"
 #include "orvgui/style/SWidget_Style.h"
 #include "orvgui/style/StyleDefaults.h"
@@ -25,21 +25,6 @@ Orv::SSvgImage* LoadSvg(const char* file) {
         return nullptr;
     }
     return application->getResourceManager()->loadSvg(Orv::U8String(file));
-}
-
-Orv::SColorF ChartColor(const char* name) {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    return chart != nullptr ? chart->getColorRefFromName(name) : Orv::SColorF::White;
-}
-
-Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin) {
-    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(LoadSvg(file), false)
-        .Margin(margin, false)
-        .HAlign(Orv::EHAlign::Center, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    return Orv::ControlParts::Make<Orv::SSvgIcon>(args);
 }
 
 Orv::SButtonBox::ConstructArgs TransportButtonTemplate() {

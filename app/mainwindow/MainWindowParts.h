@@ -22,10 +22,6 @@ inline constexpr const char* NoProjectDisableClass = "no_project_disable";
 
 // An SVG of the program's resources (cached by the resource manager), or null without one.
 Orv::SSvgImage* LoadSvg(const char* file);
-// The colour chart's entry of that name (white without a chart).
-Orv::SColorF ChartColor(const char* name);
-// A centred icon of the program's resources.
-Orv::SSvgIcon* MakeIcon(const char* file, const Orv::SRectF& margin = Orv::SRectF(0.0f));
 // The flat button of the transport and the window buttons: a light veil on hover, a lighter one pressed.
 Orv::SButtonBox::ConstructArgs TransportButtonTemplate();
 // Visible or collapsed; a widget already so is left alone.

@@ -7,6 +7,7 @@
 #include "app/services/ProgramHost.h"
 #include "app/services/ProjectTexts.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvcore/time/STime.h"
 #include "orvgui/controls/ControlParts.h"
@@ -54,16 +55,6 @@ Orv::SButtonBox::ConstructArgs ListButtonTemplate() {
     return ButtonTemplate(2.0f, Orv::SColorF(1.0f, 1.0f, 1.0f, 0.0f), Orv::SColorF(1.0f, 1.0f, 1.0f, 0.1f));
 }
 
-Orv::SSvgIcon* MakeIcon(Orv::SSvgImage* image, Orv::EHAlign hAlign, const Orv::SRectF& margin = Orv::SRectF(0.0f)) {
-    Orv::SSvgIcon::ConstructArgs args = Orv::SSvgIcon::MakeConstructArgs();
-    Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(args)
-        .Svg(image, false)
-        .HAlign(hAlign, false)
-        .VAlign(Orv::EVAlign::Center, false)
-        .Margin(margin, false);
-    return Orv::ControlParts::Make<Orv::SSvgIcon>(args);
-}
-
 UIDividingLine* MakeLine(float alpha, bool singlePixel) {
     UIDividingLine::ConstructArgs args = UIDividingLine::MakeConstructArgs();
     args.color = Orv::SColorF(1.0f, 1.0f, 1.0f, alpha);
@@ -98,7 +89,7 @@ Orv::SButtonBox* MakeLink(const char* text, const Orv::SButtonBox::ClickDelegate
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("hover")))) {
         hover->OverlayColor(Orv::SColorF::Aqua, true);
     }
-    args[MakeLabel(Orv::U8String(text), Orv::SRectF(0.0f), 11)];
+    args[UiParts::MakeLabel(Orv::U8String(text), {.fontSize = 11, .margin = Orv::SRectF(0.0f)})];
     args.MouseClick(click);
     return Orv::ControlParts::Make<Orv::SButtonBox>(args);
 }
@@ -174,10 +165,10 @@ Orv::SWidget* UIInitPanel::buildTiles() {
         .Height(120.0f, false);
     Orv::SBox::ConstructArgs newIconBoxArgs = Orv::SBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(newIconBoxArgs).Fill(true, false);
-    newIconBoxArgs[MakeIcon(LoadResourceSvg("resources/icon_new_project.svg"), Orv::EHAlign::Center)];
+    newIconBoxArgs[UiParts::MakeIcon("resources/icon_new_project.svg")];
     Orv::SBox::ConstructArgs newLabelBoxArgs = Orv::SBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(newLabelBoxArgs).Height(22.0f, false);
-    newLabelBoxArgs[Centred(MakeLabel(Orv::U8String("新建")))];
+    newLabelBoxArgs[Centred(UiParts::MakeLabel(Orv::U8String("新建"), {.margin = Orv::SRectF(0.0f)}))];
     Orv::SStackBox::ConstructArgs newContentArgs = Orv::SVerticalBox::MakeConstructArgs();
     newContentArgs[Orv::ControlParts::Make<Orv::SBox>(newIconBoxArgs)];
     newContentArgs[MakeLine(0.1f, true)];
@@ -195,7 +186,7 @@ Orv::SWidget* UIInitPanel::buildTiles() {
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(openArgs)
         .BorderRadius(Orv::SRectCornerF(4.0f, 4.0f, 0.0f, 0.0f), false)
         .Fill(true, false);
-    openArgs[MakeIcon(LoadResourceSvg("resources/icon_open_project.svg"), Orv::EHAlign::Center)];
+    openArgs[UiParts::MakeIcon("resources/icon_open_project.svg")];
     openArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIInitPanel* panel, const Orv::SPointerEvent&) { OpenProjectByDialog(panel->m_owner_window); }));
     m_open_tile_button = Orv::ControlParts::Make<Orv::SButtonBox>(openArgs);
@@ -205,7 +196,7 @@ Orv::SWidget* UIInitPanel::buildTiles() {
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(dropLabelArgs)
         .HAlign(Orv::EHAlign::Center, false)
         .VAlign(Orv::EVAlign::Center, false);
-    dropLabelArgs[MakeLabel(Orv::U8String("打开"))];
+    dropLabelArgs[UiParts::MakeLabel(Orv::U8String("打开"), {.margin = Orv::SRectF(0.0f)})];
     dropLabelArgs[m_open_badge];
     const Orv::SEmbeddedResources* embedded = Orv::StyleEmbeddedResources();
     Orv::SButtonBox::ConstructArgs dropArgs = TileButtonTemplate();
@@ -213,8 +204,8 @@ Orv::SWidget* UIInitPanel::buildTiles() {
         .BorderRadius(Orv::SRectCornerF(0.0f, 0.0f, 4.0f, 4.0f), false)
         .Height(22.0f, false);
     dropArgs[Orv::ControlParts::Make<Orv::SBox>(dropLabelArgs)];
-    dropArgs[MakeIcon(embedded != nullptr ? embedded->m_DownArrowIcon : nullptr, Orv::EHAlign::Right,
-                      Orv::SRectF(0.0f, 0.0f, 8.0f, 0.0f))];
+    dropArgs[UiParts::MakeIcon(embedded != nullptr ? embedded->m_DownArrowIcon : nullptr,
+                               {.margin = Orv::SRectF(0.0f, 0.0f, 8.0f, 0.0f), .hAlign = Orv::EHAlign::Right})];
     dropArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIInitPanel* panel, const Orv::SPointerEvent& event) { panel->popupOpenMenu(event); }));
     m_drop_down_button = Orv::ControlParts::Make<Orv::SButtonBox>(dropArgs);
@@ -243,12 +234,12 @@ Orv::SWidget* UIInitPanel::buildTiles() {
 }
 
 Orv::SWidget* UIInitPanel::buildRecentSection() {
-    Orv::SLabel* header = MakeLabel(Orv::U8String("最近使用："), Orv::SRectF(4.0f));
+    Orv::SLabel* header = UiParts::MakeLabel(Orv::U8String("最近使用："), {.margin = Orv::SRectF(4.0f)});
     header->getStyle()->setFill(true);
 
     Orv::SButtonBox::ConstructArgs clearArgs = ListButtonTemplate();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(clearArgs).Margin(Orv::SRectF(3.0f), false);
-    clearArgs[MakeLabel(Orv::U8String("清除历史记录"), Orv::SRectF(5.0f, 1.0f, 5.0f, 1.0f))];
+    clearArgs[UiParts::MakeLabel(Orv::U8String("清除历史记录"), {.margin = Orv::SRectF(5.0f, 1.0f, 5.0f, 1.0f)})];
     clearArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIInitPanel* panel, const Orv::SPointerEvent&) { panel->clearHistory(); }));
     m_clear_history_button = Orv::ControlParts::Make<Orv::SButtonBox>(clearArgs);

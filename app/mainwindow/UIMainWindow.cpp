@@ -10,6 +10,7 @@
 #include "app/services/ProgramHost.h"
 #include "app/services/QvkColorChart.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/welcome/UIFirstWelcomePanel.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UITimeSignature.h"
@@ -239,7 +240,7 @@ Orv::SWidget* UIMainWindow::buildTopRow() {
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(generateArgs).Enabled(false, false);
     generateArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UIMainWindow* window, const Orv::SPointerEvent&) { window->generate(); }));
-    generateArgs[MakeIcon("resources/icon_export.svg", Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f))];
+    generateArgs[UiParts::MakeIcon("resources/icon_export.svg", {.margin = Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f)})];
     m_generate_button = Orv::ControlParts::Make<Orv::SButtonBox>(generateArgs);
     m_generate_button->setToolTip(Orv::U8String("生成"));
 

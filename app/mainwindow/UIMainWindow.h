@@ -161,19 +161,16 @@ public:
     Orv::SComboBox* getScaleComboBox() const { return m_scale_combo_box; }
     Orv::SHorizontalBox* getTransportBar() const { return m_transport_bar; }
     Orv::SButtonBox* getGenerateButton() const { return m_generate_button; }
-    Orv::SButtonBox* getExampleBadge() const { return m_example_badge; }
     Orv::SBox* getCountInOverlay() const { return m_count_in_overlay; }
     Orv::SButtonBox* getMinimizeWindowButton() const { return m_minimize_button; }
     Orv::SButtonBox* getMaximizeWindowButton() const { return m_maximize_button; }
     Orv::SButtonBox* getCloseWindowButton() const { return m_close_button; }
-    Orv::SSvgIcon* getMetronomeIcon() const { return m_metronome_icon; }
     Orv::SSvgIcon* getLoopIcon() const { return m_loop_icon; }
     Orv::SSvgIcon* getPlayIcon() const { return m_play_icon; }
     Orv::SButtonBox* getPlayButton() const { return m_play_button; }
     Orv::SButtonBox* getStopButton() const { return m_stop_button; }
     Orv::SButtonBox* getRecordButton() const { return m_record_button; }
     Orv::SSpinBox* getBpmSpinBox() const { return m_bpm_spin_box; }
-    UITimeSignature* getTimeSignatureView() const { return m_time_signature_view; }
     Orv::SSilder* getVolumeSlider() const { return m_volume_slider; }
     Orv::SSvgIcon* getVolumeMuteIcon() const { return m_volume_mute_icon; }
     Orv::SSvgIcon* getVolumeLowIcon() const { return m_volume_low_icon; }

@@ -11,6 +11,7 @@
 #include "app/services/AppHost.h"
 #include "app/services/ProgramHost.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UIProgressBar.h"
 #include "app/widgets/UITimeSignature.h"
 #include "app/widgets/UIVoltageDisplay.h"
@@ -96,16 +97,18 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
         button->setToolTip(Orv::U8String(tip));
         return button;
     };
-    m_stop_button = transportButton("button-stop", "停止(空格)", MakeIcon("resources/icon_sequencer_reset.svg"),
-                                    &UIMainWindow::onStopClick, Orv::SRectCornerF(2.0f, 0.0f, 2.0f, 0.0f));
-    m_play_icon = MakeIcon("resources/icon_sequencer_play.svg");
+    m_stop_button =
+        transportButton("button-stop", "停止(空格)", UiParts::MakeIcon("resources/icon_sequencer_reset.svg"),
+                        &UIMainWindow::onStopClick, Orv::SRectCornerF(2.0f, 0.0f, 2.0f, 0.0f));
+    m_play_icon = UiParts::MakeIcon("resources/icon_sequencer_play.svg");
     if (auto* playing = dynamic_cast<Orv::SSvgIcon_Style*>(m_play_icon->getState(Orv::U8String("playing")))) {
-        playing->Color(ChartColor("ThemeColor"), true);
+        playing->Color(UiParts::ChartColor("ThemeColor"), true);
     }
     m_play_button = transportButton("button-play-and-pause", "播放(空格)", m_play_icon, &UIMainWindow::onPlayPauseClick,
                                     Orv::SRectCornerF(0.0f));
-    m_record_button = transportButton("button-record", "录制", MakeIcon("resources/icon_sequencer_recording.svg"),
-                                      &UIMainWindow::onRecordClick, Orv::SRectCornerF(0.0f, 2.0f, 0.0f, 2.0f));
+    m_record_button =
+        transportButton("button-record", "录制", UiParts::MakeIcon("resources/icon_sequencer_recording.svg"),
+                        &UIMainWindow::onRecordClick, Orv::SRectCornerF(0.0f, 2.0f, 0.0f, 2.0f));
     if (auto* armed =
             dynamic_cast<Orv::SButtonBox_Style*>(m_record_button->getState(Orv::U8String("recording_enable")))) {
         armed->BackgroundColor(Orv::SColorF(0.9f, 0.32f, 0.31f, 1.0f), true);
@@ -135,7 +138,7 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
     auto& bpmStyle = Orv::ControlParts::StyleOf<Orv::SSpinBox_Style>(bpmArgs);
     bpmStyle.Border(Orv::SRectF(0.0f), false)
         .BorderRadius(Orv::SRectCornerF(2.0f, 0.0f, 2.0f, 0.0f), false)
-        .BackgroundColor(ChartColor("Button.Background"), false);
+        .BackgroundColor(UiParts::ChartColor("Button.Background"), false);
     bpmStyle.Height(20.0f, false)
         .Margin(Orv::SRectF(5.0f, 5.0f, 0.0f, 5.0f), false)
         .VAlign(Orv::EVAlign::Center, false);
@@ -151,7 +154,7 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
 
     Orv::SComboBox::ConstructArgs scaleArgs = Orv::SComboBox::MakeConstructArgs();
     auto& scaleStyle = Orv::ControlParts::StyleOf<Orv::SComboBox_Style>(scaleArgs);
-    scaleStyle.Border(Orv::SRectF(0.0f), false).BackgroundColor(ChartColor("Button.Background"), false);
+    scaleStyle.Border(Orv::SRectF(0.0f), false).BackgroundColor(UiParts::ChartColor("Button.Background"), false);
     scaleStyle.Height(20.0f, false)
         .VAlign(Orv::EVAlign::Center, false)
         .Margin(Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), false)
@@ -179,10 +182,10 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
     Orv::SBox::ConstructArgs volumeIconArgs = Orv::SBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBox_Style>(volumeIconArgs).VAlign(Orv::EVAlign::Center, false);
     const Orv::SRectF volumeMargin(20.0f, 0.0f, 0.0f, 0.0f);
-    m_volume_mute_icon = MakeIcon("resources/icon_volume_0.svg", volumeMargin);
-    m_volume_low_icon = MakeIcon("resources/icon_volume_50.svg", volumeMargin);
-    m_volume_high_icon = MakeIcon("resources/icon_volume_100.svg", volumeMargin);
-    volumeIconArgs[MakeIcon("resources/icon_volume.svg", volumeMargin)];
+    m_volume_mute_icon = UiParts::MakeIcon("resources/icon_volume_0.svg", {.margin = volumeMargin});
+    m_volume_low_icon = UiParts::MakeIcon("resources/icon_volume_50.svg", {.margin = volumeMargin});
+    m_volume_high_icon = UiParts::MakeIcon("resources/icon_volume_100.svg", {.margin = volumeMargin});
+    volumeIconArgs[UiParts::MakeIcon("resources/icon_volume.svg", {.margin = volumeMargin})];
     volumeIconArgs[m_volume_mute_icon];
     volumeIconArgs[m_volume_low_icon];
     volumeIconArgs[m_volume_high_icon];
@@ -203,7 +206,7 @@ Orv::SWidget* UIMainWindow::buildTransportBar() {
     Orv::ControlParts::StyleOf<Orv::SStackBox_Style>(barArgs).HAlign(Orv::EHAlign::Center, false).Enabled(false, false);
     barArgs[Orv::ControlParts::Make<Orv::SHorizontalBox>(groupArgs)];
     barArgs[buildDisplayPanel()];
-    barArgs[MakeIcon("resources/icon_bpm.svg")];
+    barArgs[UiParts::MakeIcon("resources/icon_bpm.svg")];
     barArgs[m_bpm_spin_box];
     barArgs[MakeDivider()];
     barArgs[m_time_signature_view];
@@ -255,7 +258,7 @@ Orv::SWidget* UIMainWindow::buildDisplayPanel() {
         .VAlign(Orv::EVAlign::Bottom, false)
         .Margin(Orv::SRectF(7.0f, 0.0f, 0.0f, 4.0f), false);
 
-    m_metronome_icon = MakeIcon("resources/icon_sequencer_metronome_frame_1.svg");
+    m_metronome_icon = UiParts::MakeIcon("resources/icon_sequencer_metronome_frame_1.svg");
     Orv::SButtonBox::ConstructArgs metronomeArgs = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(metronomeArgs)
         .Border(Orv::SRectF(0.0f), false)
@@ -272,7 +275,7 @@ Orv::SWidget* UIMainWindow::buildDisplayPanel() {
     auto* metronome = Orv::ControlParts::Make<Orv::SButtonBox>(metronomeArgs);
     metronome->setToolTip(Orv::U8String("节拍器"));
 
-    m_loop_icon = MakeIcon("resources/icon_sequencer_loop.svg");
+    m_loop_icon = UiParts::MakeIcon("resources/icon_sequencer_loop.svg");
     Orv::SButtonBox::ConstructArgs loopArgs = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(loopArgs)
         .Border(Orv::SRectF(0.0f), false)
@@ -323,8 +326,8 @@ void UIMainWindow::updateToggleButtons() {
         return;
     }
     m_volume_slider->setValue(player->getVolume());
-    const Orv::SColorF on = ChartColor("ThemeColor");
-    const Orv::SColorF off = ChartColor("Icon");
+    const Orv::SColorF on = UiParts::ChartColor("ThemeColor");
+    const Orv::SColorF off = UiParts::ChartColor("Icon");
     m_metronome_icon->getStyle()->setColor(player->isMetronomeEnabled() ? on : off);
     m_loop_icon->getStyle()->setColor(player->isLoopEnabled() ? on : off);
 }

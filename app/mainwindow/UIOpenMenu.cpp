@@ -6,6 +6,7 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/services/ProgramHost.h"
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SSvgIcon.h"
@@ -36,7 +37,7 @@ Orv::SBox* LabelWithBadge(const char* text, Orv::SSvgIcon* badge) {
         .HAlign(Orv::EHAlign::Center, false)
         .VAlign(Orv::EVAlign::Center, false)
         .Margin(Orv::SRectF(4.0f), false);
-    args[MakeLabel(Orv::U8String(text))];
+    args[UiParts::MakeLabel(Orv::U8String(text), {.margin = Orv::SRectF(0.0f)})];
     args[badge];
     return Orv::ControlParts::Make<Orv::SBox>(args);
 }
@@ -69,7 +70,7 @@ void UIOpenMenu::onConstruct(Orv::SAbstractConstructArgs* args) {
         ButtonTemplate(0.0f, Orv::SColorF::Transparent, Orv::SColorF(1.0f, 1.0f, 1.0f, 0.2f));
 
     Orv::SButtonBox::ConstructArgs myProjectsArgs = entryTemplate;
-    Orv::SLabel* myProjectsLabel = MakeLabel(Orv::U8String("我的工程"), Orv::SRectF(4.0f));
+    Orv::SLabel* myProjectsLabel = UiParts::MakeLabel(Orv::U8String("我的工程"), {.margin = Orv::SRectF(4.0f)});
     myProjectsLabel->getStyle()->setHAlign(Orv::EHAlign::Center);
     myProjectsArgs[myProjectsLabel];
     myProjectsArgs.MouseClick(Orv::SButtonBox::ClickDelegate(

@@ -1,5 +1,6 @@
 #include "app/mainwindow/UITipBox.h"
 
+#include "orvapp/application/SApplication.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SEffectView.h"
@@ -99,6 +100,7 @@ void UITipBox::onConstruct(Orv::SAbstractConstructArgs* args) {
 void UITipBox::onTick(float seconds) {
     Orv::SBorder::onTick(seconds);
     m_elapsed += seconds;
+    Orv::SApplication::RequestFrame(); // shown for a time
     if (m_elapsed > m_duration + 1.0f) {
         destroyAll(false);
         return;

@@ -2,6 +2,7 @@
 
 #include "app/services/AppHost.h"
 #include "app/services/ProgramHost.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SDoubleSpinBox.h"
@@ -84,15 +85,6 @@ Orv::SSpinBox* UIAbstractEffect::MakeIntBox(int32_t value, int32_t minimum, int3
     args.m_maximum_value = maximum;
     args.ValueChanged(valueChanged);
     return Make<Orv::SSpinBox>(args);
-}
-
-Orv::SLabel* UIAbstractEffect::MakeLabel(const char* text, uint16_t fontSize) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String(text));
-    if (fontSize != 0) {
-        StyleOf<Orv::SLabel_Style>(args).FontSize(fontSize, false);
-    }
-    return Make<Orv::SLabel>(args);
 }
 
 Orv::SWidget* UIAbstractEffect::MakeFaderColumn(Orv::SLabel* caption, Orv::SWidget* fader, Orv::SWidget* box,

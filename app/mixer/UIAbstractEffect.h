@@ -69,8 +69,6 @@ protected:
                                               const char* suffix, const Orv::SDelegate<void(double)>& valueChanged);
     static Orv::SSpinBox* MakeIntBox(int32_t value, int32_t minimum, int32_t maximum, const char* suffix,
                                      const Orv::SDelegate<void(int32_t)>& valueChanged);
-    // A caption; a font size of 0 keeps the label's default.
-    static Orv::SLabel* MakeLabel(const char* text, uint16_t fontSize = 0);
     // A column `width` wide: the caption centred over a fader and its number box. `leftMargin` keeps it
     // apart from the column before.
     static Orv::SWidget* MakeFaderColumn(Orv::SLabel* caption, Orv::SWidget* fader, Orv::SWidget* box, float width,

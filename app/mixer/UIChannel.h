@@ -55,7 +55,6 @@ public:
     Orv::SBorder* getSelectionBorder() const { return m_selection_border; }
     Orv::SBorder* getMuteBorder() const { return m_mute_border; }
     Orv::SBorder* getSoloBorder() const { return m_solo_border; }
-    Orv::SLabel* getTimbreLabel() const { return m_timbre_label; }
     Orv::SLabel* getNameLabel() const { return m_name_label; }
     Orv::SMenu& getContextMenu() { return m_context_menu; }
 

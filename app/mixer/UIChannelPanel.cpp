@@ -7,6 +7,7 @@
 #include "app/mixer/UIEffectBox.h"
 #include "app/services/AppHost.h"
 #include "app/services/ProgramHost.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UITimbreChooseWindow.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/reflect/SReflect.h"
@@ -18,7 +19,6 @@
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/style/SBox_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SScrollBox_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
@@ -57,13 +57,6 @@ template <typename E> E* NewEffect() {
     return dynamic_cast<E*>(E::StaticClass()->newInstance());
 }
 
-Orv::SColorF ChartColour(const char* name, const char* fallback) {
-    if (Orv::SColorChart* chart = Orv::SColorChart::GetInUse()) {
-        return chart->registerColor(name, Orv::SColorF(fallback));
-    }
-    return Orv::SColorF(fallback);
-}
-
 // The two "+" buttons: 20 by 50, corners of 4, vertically centred, the chart's button colours.
 Orv::SButtonBox* MakeAddButton(const Orv::SRectF& margin, Orv::EHAlign align,
                                const Orv::SButtonBox::ClickDelegate& click) {
@@ -80,14 +73,14 @@ Orv::SButtonBox* MakeAddButton(const Orv::SRectF& margin, Orv::EHAlign align,
     Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
     StyleOf<Orv::SButtonBox_Style>(args)
         .BorderRadius(Orv::SRectCornerF(4.0f), false)
-        .BackgroundColor(ChartColour("Button.Background", "#4A4D57"), false)
+        .BackgroundColor(UiParts::ChartColor("Button.Background", "#4A4D57"), false)
         .Width(20.0f, false)
         .Height(50.0f, false)
         .VAlign(Orv::EVAlign::Center, false)
         .HAlign(align, false)
         .Margin(margin, false);
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(args.getState(Orv::U8String("hover")))) {
-        hover->BackgroundColor(ChartColour("Button.HoverBackground", "#5B5F6A"), true);
+        hover->BackgroundColor(UiParts::ChartColor("Button.HoverBackground", "#5B5F6A"), true);
     }
     args.MouseClick(click);
     args[Make<Orv::SSvgIcon>(iconArgs)];

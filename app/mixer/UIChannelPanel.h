@@ -84,11 +84,9 @@ public:
     void closeChannelSettingsWindow();
     void closeTimbreChooser();
 
-    Orv::SHorizontalBox* getChannelsRow() const { return m_channels_row; }
     Orv::SHorizontalBox* getEffectsRow() const { return m_effects_row; }
     Orv::SBox* getDragLayer() const { return m_drag_layer; }
     Orv::SBox* getRoot() const { return m_root; }
-    Orv::SButtonBox* getAddEffectButton() const { return m_add_effect_button; }
     Orv::SButtonBox* getAddChannelButton() const { return m_add_channel_button; }
     Orv::SMenu& getAddEffectMenu() { return m_add_effect_menu; }
     // The strips, master first.

@@ -5,6 +5,7 @@
 #include "app/services/AppHost.h"
 #include "app/services/ProgramHost.h"
 #include "app/ui/DialogLook.h"
+#include "app/ui/UiParts.h"
 #include "app/ui/WindowLook.h"
 #include "app/widgets/UIKnob.h"
 #include "app/widgets/UIMidiKeyboard.h"
@@ -75,18 +76,6 @@ bool IsPresetProject(const Project* project) {
 void SetShown(Orv::SWidget* widget, bool shown) {
     widget->getStyle()->setVisibility(shown ? Orv::EVisibility::Visible : Orv::EVisibility::Collapsed);
     widget->invalidate(Orv::EInvalidFlag::Layout);
-}
-
-// A label; `margin` on every side, centred vertically when asked.
-Orv::SLabel* MakeLabel(const char* text, float margin = 0.0f, bool vCentred = true) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(Orv::U8String(text));
-    auto& style = StyleOf<Orv::SLabel_Style>(args);
-    style.Margin(Orv::SRectF(margin), false);
-    if (vCentred) {
-        style.VAlign(Orv::EVAlign::Center, false);
-    }
-    return Make<Orv::SLabel>(args);
 }
 
 // A row of the window: a horizontal box with a margin of 2.
@@ -219,9 +208,9 @@ Orv::SWidget* UIChannelSettingWindow::buildKnobRow() {
 
     Orv::SStackBox::ConstructArgs knobsArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(knobsArgs).Margin(Orv::SRectF(2.0f), false);
-    knobsArgs.PushChild(0)[MakeLabel("音量:", 4.0f)]
+    knobsArgs.PushChild(0)[UiParts::MakeLabel("音量:", {.margin = Orv::SRectF(4.0f), .vAlign = Orv::EVAlign::Center})]
         .PushChild(0)[m_volume_knob]
-        .PushChild(0)[MakeLabel("声相:", 4.0f)]
+        .PushChild(0)[UiParts::MakeLabel("声相:", {.margin = Orv::SRectF(4.0f), .vAlign = Orv::EVAlign::Center})]
         .PushChild(0)[m_pan_knob];
     Orv::SBorder::ConstructArgs panelArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(panelArgs)
@@ -265,7 +254,8 @@ Orv::SWidget* UIChannelSettingWindow::buildTimbreRow() {
         }
     }));
     m_reset_timbre_button = Make<Orv::SButton>(resetArgs);
-    return MakeRow({MakeLabel("音色:"), m_timbre_button, m_reset_timbre_button});
+    return MakeRow({UiParts::MakeLabel("音色:", {.margin = Orv::SRectF(0.0f), .vAlign = Orv::EVAlign::Center}),
+                    m_timbre_button, m_reset_timbre_button});
 }
 
 Orv::SWidget* UIChannelSettingWindow::buildTriggerModeRow(const Channel&) {
@@ -285,7 +275,8 @@ Orv::SWidget* UIChannelSettingWindow::buildTriggerModeRow(const Channel&) {
         }
     });
     m_trigger_mode_box = Make<Orv::SComboBox>(modeArgs);
-    return MakeRow({MakeLabel("音符触发模式："), m_trigger_mode_box});
+    return MakeRow({UiParts::MakeLabel("音符触发模式：", {.margin = Orv::SRectF(0.0f), .vAlign = Orv::EVAlign::Center}),
+                    m_trigger_mode_box});
 }
 
 Orv::SWidget* UIChannelSettingWindow::buildGenerationRow(const Channel& channel) {
@@ -299,7 +290,8 @@ Orv::SWidget* UIChannelSettingWindow::buildGenerationRow(const Channel& channel)
     }));
     StyleOf<Orv::SWidget_Style>(boxArgs).VAlign(Orv::EVAlign::Center, false);
     m_generation_box = Make<Orv::SCheckBox>(boxArgs);
-    return MakeRow({MakeLabel("参与图纸生成："), m_generation_box});
+    return MakeRow({UiParts::MakeLabel("参与图纸生成：", {.margin = Orv::SRectF(0.0f), .vAlign = Orv::EVAlign::Center}),
+                    m_generation_box});
 }
 
 Orv::SWidget* UIChannelSettingWindow::buildRangePanel(const Channel& channel, bool fixedInstrument, bool guarded) {
@@ -362,14 +354,14 @@ Orv::SWidget* UIChannelSettingWindow::buildRangePanel(const Channel& channel, bo
     Orv::SBox::ConstructArgs transposeCellArgs = Orv::SBox::MakeConstructArgs();
     transposeCellArgs.PushChild(0)[m_transpose_box].PushChild(0)[m_transpose_guard];
 
-    Orv::SLabel* rangeLabel = MakeLabel("音域：", 0.0f, false);
+    Orv::SLabel* rangeLabel = UiParts::MakeLabel("音域：", {.margin = Orv::SRectF(0.0f)});
     rangeLabel->getStyle()->setHAlign(Orv::EHAlign::Center);
     Orv::SStackBox::ConstructArgs headerArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(headerArgs).Margin(Orv::SRectF(0.0f, 0.0f, 0.0f, 2.0f), false);
     headerArgs.PushChild(0)[rangeLabel]
         .PushChild(0)[Make<Orv::SBox>(hintBoxArgs)]
         .PushChild(0)[m_inherit_box]
-        .PushChild(0)[MakeLabel("移调：")]
+        .PushChild(0)[UiParts::MakeLabel("移调：", {.margin = Orv::SRectF(0.0f), .vAlign = Orv::EVAlign::Center})]
         .PushChild(0)[Make<Orv::SBox>(transposeCellArgs)];
 
     // The keyboard in its horizontal view, with the range sum badge over its top-left corner.

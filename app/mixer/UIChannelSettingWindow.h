@@ -52,7 +52,6 @@ public:
     UIChannel* getChannelUI() const;
     // The channel while it is in the project the window was opened for and that project is open; else null.
     Channel* getChannel() const;
-    uint32_t getChannelId() const { return m_channel_id; }
 
     // The keyboard's dot, mode and marks from the channel, then the range sum.
     void refreshKeyboard();
@@ -78,7 +77,6 @@ public:
     Orv::SButtonBox* getTransposeGuard() const { return m_transpose_guard; }
     Orv::SComboBox* getTriggerModeBox() const { return m_trigger_mode_box; }
     Orv::SCheckBox* getGenerationBox() const { return m_generation_box; }
-    const Orv::U8String& getShownTimbre() const { return m_shown_timbre; }
 
 protected:
     void onConstruct(Orv::SAbstractConstructArgs* args) override;

@@ -42,12 +42,10 @@ public:
     Effect* getEffect() const { return m_effect; }
     bool isDragging() const { return m_dragging; }
     bool isPressed() const { return m_pressed; }
-    int getDragIndex() const { return m_drag_index; }
     Orv::SBorder* getHeader() const { return m_header; }
     Orv::SButtonBox* getEnableSwitch() const { return m_enable_switch; }
     Orv::SSvgIcon* getEnableIcon() const { return m_enable_icon; }
     UIKnob* getMixKnob() const { return m_mix_knob; }
-    Orv::SEffectView* getEffectView() const { return m_effect_view; }
     Orv::SBox* getPanelHost() const { return m_panel_host; }
     // The effect's editor panel in the host; null for an effect without one.
     UIAbstractEffect* getEditorPanel() const { return m_editor_panel; }

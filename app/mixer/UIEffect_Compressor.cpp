@@ -1,5 +1,6 @@
 #include "app/mixer/UIEffect_Compressor.h"
 
+#include "app/ui/UiParts.h"
 #include "app/widgets/UIDBSilder.h"
 #include "app/widgets/UIKnob.h"
 #include "orvcore/reflect/SReflect.h"
@@ -98,7 +99,7 @@ float UIEffect_Compressor::RatioFromKnob(float position) {
 }
 
 Orv::SWidget* UIEffect_Compressor::makeKnobGroup(const char* caption, UIKnob* knob, Orv::SWidget* box) {
-    Orv::SLabel* label = MakeLabel(caption);
+    Orv::SLabel* label = UiParts::MakeLabel(caption);
     label->getStyle()->setTextHAlign(Orv::ETextHAlign::Center);
     label->getStyle()->setMargin(Orv::SRectF(4.0f));
     Orv::SStackBox::ConstructArgs groupArgs = Orv::SVerticalBox::MakeConstructArgs();
@@ -243,9 +244,9 @@ void UIEffect_Compressor::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SStackBox::ConstructArgs rootArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(rootArgs).Fill(true, false).Margin(Orv::SRectF(10.0f, 4.0f, 10.0f, 4.0f), false);
-    rootArgs[MakeFaderColumn(MakeLabel("阈值"), m_threshold_slider, m_threshold_box, FaderColumnWidth)];
+    rootArgs[MakeFaderColumn(UiParts::MakeLabel("阈值"), m_threshold_slider, m_threshold_box, FaderColumnWidth)];
     rootArgs[Make<Orv::SHorizontalBox>(knobsArgs)];
-    rootArgs[MakeFaderColumn(MakeLabel("增益"), m_gain_slider, m_gain_box, FaderColumnWidth)];
+    rootArgs[MakeFaderColumn(UiParts::MakeLabel("增益"), m_gain_slider, m_gain_box, FaderColumnWidth)];
     addWidget(Make<Orv::SHorizontalBox>(rootArgs));
 }
 

@@ -1,6 +1,7 @@
 #include "app/mixer/UIEffect_Equalizer.h"
 
 #include "app/services/AppResourceManager.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UIVolumeSilder.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -95,7 +96,7 @@ void UIEffect_Equalizer::onConstruct(Orv::SAbstractConstructArgs* args) {
             .Fill(true, false);
         m_band_sliders[band] = Make<UIVolumeSilder>(sliderArgs);
 
-        Orv::SLabel* caption = MakeLabel(BandCaptions[band], 9);
+        Orv::SLabel* caption = UiParts::MakeLabel(BandCaptions[band], {.fontSize = 9});
         caption->getStyle()->setTextHAlign(Orv::ETextHAlign::Center);
         Orv::SStackBox::ConstructArgs columnArgs = Orv::SVerticalBox::MakeConstructArgs();
         columnArgs[m_band_sliders[band]];
@@ -118,7 +119,7 @@ void UIEffect_Equalizer::onConstruct(Orv::SAbstractConstructArgs* args) {
     resetArgs[Make<Orv::SSvgIcon>(iconArgs)];
     m_reset_button = Make<Orv::SButtonBox>(resetArgs);
 
-    Orv::SLabel* range = MakeLabel("+-20dB", 9);
+    Orv::SLabel* range = UiParts::MakeLabel("+-20dB", {.fontSize = 9});
     range->getStyle()->setTextHAlign(Orv::ETextHAlign::Center);
     Orv::SBox::ConstructArgs spacerArgs = Orv::SBox::MakeConstructArgs();
     StyleOf<Orv::SBox_Style>(spacerArgs).Fill(true, false).DefaultDesiredSize(Orv::SVec2(0.0f, 0.0f), false);

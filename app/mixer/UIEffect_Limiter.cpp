@@ -1,6 +1,7 @@
 #include "app/mixer/UIEffect_Limiter.h"
 
 #include "app/mixer/MixingRules.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UIDBSilder.h"
 #include "app/widgets/UIVolumeSilder.h"
 #include "orvcore/reflect/SReflect.h"
@@ -135,9 +136,12 @@ void UIEffect_Limiter::onConstruct(Orv::SAbstractConstructArgs* args) {
 
     Orv::SStackBox::ConstructArgs rootArgs = Orv::SHorizontalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(rootArgs).Fill(true, false).Margin(Orv::SRectF(10.0f, 4.0f, 10.0f, 4.0f), false);
-    rootArgs[MakeFaderColumn(MakeLabel("阈值"), m_threshold_slider, m_threshold_box, DecibelColumnWidth, ColumnGap)];
-    rootArgs[MakeFaderColumn(MakeLabel("上限"), m_ceiling_slider, m_ceiling_box, DecibelColumnWidth, ColumnGap)];
-    rootArgs[MakeFaderColumn(MakeLabel("释放"), m_release_slider, m_release_box, ReleaseColumnWidth, ColumnGap)];
+    rootArgs[MakeFaderColumn(UiParts::MakeLabel("阈值"), m_threshold_slider, m_threshold_box, DecibelColumnWidth,
+                             ColumnGap)];
+    rootArgs[MakeFaderColumn(UiParts::MakeLabel("上限"), m_ceiling_slider, m_ceiling_box, DecibelColumnWidth,
+                             ColumnGap)];
+    rootArgs[MakeFaderColumn(UiParts::MakeLabel("释放"), m_release_slider, m_release_box, ReleaseColumnWidth,
+                             ColumnGap)];
     addWidget(Make<Orv::SHorizontalBox>(rootArgs));
 }
 

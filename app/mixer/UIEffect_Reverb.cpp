@@ -2,6 +2,7 @@
 
 #include "app/mixer/UI3DBox.h"
 #include "app/services/AppHost.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UIKnob.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -113,16 +114,19 @@ void UIEffect_Reverb::onConstruct(Orv::SAbstractConstructArgs* args) {
         .Border(Orv::SRectF(0.0f), false)
         .Fill(true, false);
     roomArgs[m_room_view];
-    roomArgs[row({Caption(MakeLabel("DRY:", 10)), m_dry_knob, Caption(MakeLabel("H.CUT:", 10)), m_high_cut_knob},
+    roomArgs[row({Caption(UiParts::MakeLabel("DRY:", {.fontSize = 10})), m_dry_knob,
+                  Caption(UiParts::MakeLabel("H.CUT:", {.fontSize = 10})), m_high_cut_knob},
                  Orv::SRectF(0.0f, 2.0f, 0.0f, 2.0f))];
 
     Orv::SStackBox::ConstructArgs rootArgs = Orv::SVerticalBox::MakeConstructArgs();
     StyleOf<Orv::SStackBox_Style>(rootArgs).Margin(Orv::SRectF(4.0f), false);
     rootArgs[Make<Orv::SBorder>(roomArgs)];
-    rootArgs[row({Caption(MakeLabel("强度:")), m_strength_knob, Caption(MakeLabel("空间:")), m_room_knob},
-                 Orv::SRectF(0.0f, 2.0f, 0.0f, 2.0f))];
-    rootArgs[row({Caption(MakeLabel("阻尼:")), m_damping_knob, Caption(MakeLabel("宽度:")), m_width_knob},
-                 Orv::SRectF(0.0f))];
+    rootArgs[row(
+        {Caption(UiParts::MakeLabel("强度:")), m_strength_knob, Caption(UiParts::MakeLabel("空间:")), m_room_knob},
+        Orv::SRectF(0.0f, 2.0f, 0.0f, 2.0f))];
+    rootArgs[row(
+        {Caption(UiParts::MakeLabel("阻尼:")), m_damping_knob, Caption(UiParts::MakeLabel("宽度:")), m_width_knob},
+        Orv::SRectF(0.0f))];
     addWidget(Make<Orv::SVerticalBox>(rootArgs));
 }
 

@@ -25,12 +25,9 @@ public:
     static ConstructArgs MakeConstructArgs();
 
     UI3DBox* getRoomView() const { return m_room_view; }
-    UIKnob* getWidthKnob() const { return m_width_knob; }
-    UIKnob* getDampingKnob() const { return m_damping_knob; }
     UIKnob* getRoomKnob() const { return m_room_knob; }
     UIKnob* getStrengthKnob() const { return m_strength_knob; }
     UIKnob* getHighCutKnob() const { return m_high_cut_knob; }
-    UIKnob* getDryKnob() const { return m_dry_knob; }
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 

@@ -18,7 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace Qvk {
@@ -51,7 +54,19 @@ void UICanvas::ConstructArgs::construct() {
     }
 }
 
-UICanvas::UICanvas() = default;
+struct UICanvas::TextLines {
+    struct Line {
+        std::unique_ptr<Orv::STextBlock> block;
+        Orv::SVec2 size;
+        uint64_t lastFrame = 0;
+    };
+    // (line, font family, font size, colour, layout scale)
+    using Key = std::tuple<std::string, std::string, float, uint32_t, float>;
+    std::map<Key, Line> lines;
+    uint64_t frame = 1;
+};
+
+UICanvas::UICanvas() : m_text_lines(std::make_unique<TextLines>()) {}
 
 UICanvas::~UICanvas() {
     if (m_use_render_target) {
@@ -273,6 +288,10 @@ void UICanvas::paintContent() {
     m_graphics->setAutoPixelAlignment(pixelAlignment);
     m_content_size = getContentSize();
     centerOffset = getCenterOffset();
+    // Lines no frame drew since the one before go; a frame's own lines stay for the next.
+    TextLines& cache = *m_text_lines;
+    std::erase_if(cache.lines, [&](const auto& entry) { return entry.second.lastFrame + 1 < cache.frame; });
+    ++cache.frame;
     onRender();
     m_graphics->setAutoPixelAlignment(true);
 }
@@ -472,7 +491,7 @@ void UICanvas::drawText(const Orv::SColorF& textColor, const Orv::SColorF& backg
     const float blockScale = fixedSize ? scale : zoom.y * scale;
 
     struct Line {
-        std::unique_ptr<Orv::STextBlock> block;
+        Orv::STextBlock* block;
         Orv::SVec2 size;
     };
     std::vector<Line> lines;
@@ -482,24 +501,35 @@ void UICanvas::drawText(const Orv::SColorF& textColor, const Orv::SColorF& backg
     if (parts.size() == 0) {
         parts.append(text);
     }
+    const Orv::SColor colour = textColor.toColor();
+    const uint32_t packed = (static_cast<uint32_t>(colour.r) << 24) | (static_cast<uint32_t>(colour.g) << 16) |
+                            (static_cast<uint32_t>(colour.b) << 8) | colour.a;
+    const float size = std::max(0.0f, fontSize);
+    TextLines& cache = *m_text_lines;
     for (const Orv::U8String& part : parts) {
-        auto block = std::make_unique<Orv::STextBlock>();
-        Orv::STextBlock::Paragraph* paragraph = Orv::STextBlock::Paragraph::Create();
-        Orv::STextBlock::Span* span = Orv::STextBlock::Span::Create(part);
-        span->setColor(textColor.toColor());
-        if (!fontFamily.empty()) {
-            span->setFont(fontFamily);
+        TextLines::Key key(std::string(part.data()), std::string(fontFamily.data()), size, packed, blockScale);
+        auto found = cache.lines.find(key);
+        if (found == cache.lines.end()) {
+            auto block = std::make_unique<Orv::STextBlock>();
+            Orv::STextBlock::Paragraph* paragraph = Orv::STextBlock::Paragraph::Create();
+            Orv::STextBlock::Span* span = Orv::STextBlock::Span::Create(part);
+            span->setColor(colour);
+            if (!fontFamily.empty()) {
+                span->setFont(fontFamily);
+            }
+            span->setSize(static_cast<uint16_t>(size));
+            paragraph->addNode(span);
+            block->addParagraph(paragraph);
+            block->setDpi(blockScale);
+            block->setSize(Orv::SSize(0, 0));
+            block->relayout();
+            const Orv::SSize bound = block->getBound();
+            const Orv::SVec2 laidOut(static_cast<float>(bound.width) / scale, static_cast<float>(bound.height) / scale);
+            found = cache.lines.emplace(std::move(key), TextLines::Line{std::move(block), laidOut, 0}).first;
         }
-        span->setSize(static_cast<uint16_t>(std::max(0.0f, fontSize)));
-        paragraph->addNode(span);
-        block->addParagraph(paragraph);
-        block->setDpi(blockScale);
-        block->setSize(Orv::SSize(0, 0));
-        block->relayout();
-        const Orv::SSize bound = block->getBound();
-        const Orv::SVec2 size(static_cast<float>(bound.width) / scale, static_cast<float>(bound.height) / scale);
-        totalHeight += size.y;
-        lines.push_back(Line{std::move(block), size});
+        found->second.lastFrame = cache.frame;
+        totalHeight += found->second.size.y;
+        lines.push_back(Line{found->second.block.get(), found->second.size});
     }
 
     const Orv::SVec2 anchor = Mul(position + drawOrigin, zoom) + offset + centerOffset;
@@ -535,7 +565,7 @@ void UICanvas::drawText(const Orv::SColorF& textColor, const Orv::SColorF& backg
         }
     }
     for (size_t i = 0; i < lines.size(); ++i) {
-        place(i, [&](Orv::SVec3 at) { m_graphics->drawTextBlock(lines[i].block.get(), at, true); });
+        place(i, [&](Orv::SVec3 at) { m_graphics->drawTextBlock(lines[i].block, at, true); });
     }
     m_graphics->setAutoPixelAlignment(savedAlignment);
 }

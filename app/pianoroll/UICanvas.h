@@ -6,6 +6,8 @@
 #include "orvcore/math/SVec3.h"
 #include "orvgui/widget/SControlWidget.h"
 
+#include <memory>
+
 namespace Orv {
 class SGraphics;
 class SImage;
@@ -54,7 +56,6 @@ public:
     // Whether the own render target lags behind the picture last painted straight into the window.
     bool isTargetStale() const { return m_target_stale; }
     Orv::SVec2 getContentSizeField() const { return m_content_size; }
-    Orv::SVec2 getLastPointerPos() const { return m_last_pointer_pos; }
     // Widget size in layout units.
     Orv::SVec2 getViewSize() const;
 
@@ -131,6 +132,9 @@ private:
     bool overlapsView(Orv::SVec3 viewPosition, Orv::SVec2 viewSize) const;
     void paintContent();
 
+    // drawText's laid-out lines, kept across frames: a redraw of the same text lays nothing out again.
+    struct TextLines;
+    std::unique_ptr<TextLines> m_text_lines;
     bool m_use_render_target = false;
     Orv::SGraphics* m_graphics = nullptr;          // owned only with the own render target
     Orv::SRenderTarget* m_render_target = nullptr; // owned

@@ -86,7 +86,6 @@ public:
     void cancelGesture();
 
     const HitResult& getHit() const { return hit; }
-    uint32_t getLastNoteLength() const { return lastNoteLength; }
     const std::vector<RenderDeleteAnimNote>& getDeleteAnims() const { return deleteAnims; }
     EditViewWindows& getWindows() { return *m_windows; }
     // The note preview while a note is drawn, else null.
@@ -180,7 +179,6 @@ protected:
     // Whether `note` is the preview of a note being drawn.
     bool isDrawTemplate(const Track::NoteEvent* note) const { return note != nullptr && note == drawTemplate.get(); }
     bool isTimelineDragActive() const { return timelineDrag.active; }
-    bool isBoxSelectionActive() const { return box.active; }
     // The program's preferences the overlays and looks read; null without the application.
     virtual const UserConfig* getPreferences() const;
     // The application's resources (textures and icons are loaded once, at construction); null without it.

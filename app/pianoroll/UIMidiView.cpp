@@ -697,102 +697,134 @@ Orv::STextBlock* UIMidiView::text(const Orv::U8String& value, uint16_t fontSize,
 }
 
 void UIMidiView::onRender() {
-    Orv::SGraphics* g = graphics();
-    Track* editTrack = getEditTrack();
-    Channel* channel = getEditChannel();
-    Editor* editor = AppHost::Get().getEditor();
-    Project* project = editor != nullptr ? editor->getProject() : nullptr;
-    Player* player = AppHost::Get().getPlayer();
     m_last_note_shapes = 0;
     m_last_notes_in_view = 0;
-    if (g == nullptr || editTrack == nullptr || channel == nullptr || project == nullptr) {
+    Frame frame;
+    frame.graphics = graphics();
+    frame.editTrack = getEditTrack();
+    frame.channel = getEditChannel();
+    frame.editor = AppHost::Get().getEditor();
+    frame.project = frame.editor != nullptr ? frame.editor->getProject() : nullptr;
+    frame.player = AppHost::Get().getPlayer();
+    if (frame.graphics == nullptr || frame.editTrack == nullptr || frame.channel == nullptr ||
+        frame.project == nullptr) {
         return;
     }
-    const Orv::SVec2 view = getViewSize();
-    const bool allKeys = showsAllKeys();
-    const int transpose = getDisplayTranspose();
-    const float h = getRowHeight();
-    const float contentHeight = getContentSizeField().y;
-    const bool overflow = contentHeight > (view.y - 2.0f * getVerticalMargin()) / zoom.y;
-    const float viewLeft = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
-    const float viewRight = mapFromView(Orv::SVec2(view.x, view.x)).x;
-    const Orv::SResourceManager* resources =
-        Orv::SApplication::Get() != nullptr ? Orv::SApplication::Get()->getResourceManager() : nullptr;
+    frame.view = getViewSize();
+    frame.allKeys = showsAllKeys();
+    frame.transpose = getDisplayTranspose();
+    frame.rowHeight = getRowHeight();
+    frame.contentHeight = getContentSizeField().y;
+    frame.overflow = frame.contentHeight > (frame.view.y - 2.0f * getVerticalMargin()) / zoom.y;
+    frame.viewLeft = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
+    frame.viewRight = mapFromView(Orv::SVec2(frame.view.x, frame.view.x)).x;
+    frame.viewTopLeft = mapFromView(Orv::SVec2(0.0f, 0.0f));
+    frame.band = frame.overflow ? mapFromView(Orv::SVec2(0.0f, getVerticalMargin())).y : 0.0f;
+    frame.resources = Orv::SApplication::Get() != nullptr ? Orv::SApplication::Get()->getResourceManager() : nullptr;
+    const Player::LoopArea loop = frame.player != nullptr ? frame.player->getLoopArea() : Player::LoopArea{};
+    frame.loopStart = loop.start;
+    frame.loopEnd = loop.end;
 
-    // The key rows; the shown rows are the content's height.
-    g->setAutoPixelAlignment(true);
+    drawKeyRows(frame);
+    drawGrid();
+    drawRowOverlays(frame);
+    drawLoopArea(frame);
+    drawMarkerLinesAndComments(frame);
+    afterMarkers();
+    drawAllNotes(frame);
+    drawRecordingNotes(frame);
+    drawPlayLine(playTick);
+    drawKeyboardUnderBand(frame);
+    drawBarNumbers(frame);
+    drawLoopHandles(frame);
+    drawMarkerFlags(frame);
+    drawPlayHead(playTick, frame.band, playHeadSize);
+    drawKeyboardOnTop(frame);
+    afterRender();
+}
+
+// The key rows; the shown rows are the content's height.
+void UIMidiView::drawKeyRows(const Frame& frame) {
+    Channel* channel = frame.channel;
+    frame.graphics->setAutoPixelAlignment(true);
     bool hasHidden = false;
     int first = -1;
     int last = -1;
     for (int key = 0; key < 128; ++key) {
         hasHidden = hasHidden || channel->isVisibleNote(key) == 0;
-        if (Shown(channel, key, allKeys)) {
+        if (Shown(channel, key, frame.allKeys)) {
             last = key;
             if (first < 0) {
                 first = key;
             }
         }
     }
-    beginRows(contentHeight);
+    beginRows(frame.contentHeight);
     float y = 0.0f;
     for (int key = 127; key >= 0; --key) {
-        if (!Shown(channel, key, allKeys)) {
+        if (!Shown(channel, key, frame.allKeys)) {
             continue;
         }
         const int edge = key == last ? 1 : (key == first ? -1 : 0);
-        const bool octaveStart = (key + transpose) % 12 == 0 && (!hasHidden || allKeys);
-        drawKeyRow(key, Util::IsBlockKey(key + transpose), y, h, edge, octaveStart, channel->isVisibleNote(key) == 0);
-        y += h;
+        const bool octaveStart = (key + frame.transpose) % 12 == 0 && (!hasHidden || frame.allKeys);
+        drawKeyRow(key, Util::IsBlockKey(key + frame.transpose), y, frame.rowHeight, edge, octaveStart,
+                   channel->isVisibleNote(key) == 0);
+        y += frame.rowHeight;
     }
-    g->setAutoPixelAlignment(false);
+    frame.graphics->setAutoPixelAlignment(false);
+}
 
-    // The grid.
+void UIMidiView::drawGrid() {
     buildGrid(m_grid);
     for (const Grid& line : m_grid) {
         drawGridLine(line.kind, static_cast<float>(line.tick));
     }
+}
 
-    // Row overlays.
-    y = 0.0f;
+void UIMidiView::drawRowOverlays(const Frame& frame) {
+    float y = 0.0f;
     for (int key = 127; key >= 0; --key) {
-        if (!Shown(channel, key, allKeys)) {
+        if (!Shown(frame.channel, key, frame.allKeys)) {
             continue;
         }
-        drawKeyRowOverlay(key, y, h);
-        y += h;
+        drawKeyRowOverlay(key, y, frame.rowHeight);
+        y += frame.rowHeight;
     }
+}
 
-    // The loop area.
-    const Player::LoopArea loop = player != nullptr ? player->getLoopArea() : Player::LoopArea{};
-    if (loop.start != loop.end) {
-        const auto start = static_cast<float>(loop.start);
-        const auto end = static_cast<float>(loop.end);
-        fillRect(Orv::SColorF(0.0f, 0.7f, 1.0f, 0.1f), Orv::SVec3(start, 0.0f, 0.0f),
-                 Orv::SVec2(end - start, contentHeight));
-        const Orv::SColorF edgeColour(0.0f, 0.8f, 1.0f);
-        drawLine(edgeColour, 1.0f, Orv::SVec3(start, 0.0f, 0.0f), Orv::SVec3(start, contentHeight, 0.0f));
-        drawLine(edgeColour, 1.0f, Orv::SVec3(end, 0.0f, 0.0f), Orv::SVec3(end, contentHeight, 0.0f));
+void UIMidiView::drawLoopArea(const Frame& frame) {
+    if (frame.loopStart == frame.loopEnd) {
+        return;
     }
+    const auto start = static_cast<float>(frame.loopStart);
+    const auto end = static_cast<float>(frame.loopEnd);
+    fillRect(Orv::SColorF(0.0f, 0.7f, 1.0f, 0.1f), Orv::SVec3(start, 0.0f, 0.0f),
+             Orv::SVec2(end - start, frame.contentHeight));
+    const Orv::SColorF edgeColour(0.0f, 0.8f, 1.0f);
+    drawLine(edgeColour, 1.0f, Orv::SVec3(start, 0.0f, 0.0f), Orv::SVec3(start, frame.contentHeight, 0.0f));
+    drawLine(edgeColour, 1.0f, Orv::SVec3(end, 0.0f, 0.0f), Orv::SVec3(end, frame.contentHeight, 0.0f));
+}
 
-    // Marker lines and comment texts.
+void UIMidiView::drawMarkerLinesAndComments(const Frame& frame) {
     const float overflowTextY = mapFromView(Orv::SVec2(0.0f, getVerticalMargin() + 4.0f)).y;
-    for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
+    for (const Project::TimeMarker* marker = frame.project->getSortedFirstTimeMarker(); marker != nullptr;
          marker = marker->getNext()) {
         const auto tick = static_cast<float>(marker->getTick());
-        drawLine(markerColour(*marker), 1.0f, Orv::SVec3(tick, 0.0f, 0.0f), Orv::SVec3(tick, contentHeight, 0.0f));
-        if (marker->getType() == Project::TimeMarker::Type::Comment && tick <= viewRight) {
+        drawLine(markerColour(*marker), 1.0f, Orv::SVec3(tick, 0.0f, 0.0f),
+                 Orv::SVec3(tick, frame.contentHeight, 0.0f));
+        if (marker->getType() == Project::TimeMarker::Type::Comment && tick <= frame.viewRight) {
             Orv::SVec2 pixels;
             const auto* comment = static_cast<const Project::CommentMarker*>(marker);
             Orv::STextBlock* block = text(comment->getText(), 20, Orv::SColor(255, 255, 255), pixels);
-            drawTextBlock(block, Orv::SVec3(tick + 4.0f / zoom.x, overflow ? overflowTextY : 0.0f, 0.0f));
+            drawTextBlock(block, Orv::SVec3(tick + 4.0f / zoom.x, frame.overflow ? overflowTextY : 0.0f, 0.0f));
         }
     }
+}
 
-    afterMarkers();
-
-    // Notes: the other tracks dimmed, then the selected tracks.
-    g->setAutoPixelAlignment(true);
-    const Orv::SArray<Track*>& selected = editor->getSelectedTracks();
+// Notes: the other tracks dimmed, then the selected tracks. The lists keep their storage across frames.
+void UIMidiView::drawAllNotes(const Frame& frame) {
+    frame.graphics->setAutoPixelAlignment(true);
+    const Orv::SArray<Track*>& selected = frame.editor->getSelectedTracks();
     const auto isSelected = [&](const Track* track) {
         for (const Track* s : selected) {
             if (s == track) {
@@ -803,60 +835,62 @@ void UIMidiView::onRender() {
     };
     m_normal.clear();
     m_issues.clear();
-    const Orv::SArray<Track*> tracks = project->getTracks();
-    for (Track* track : tracks) {
+    frame.project->forEachTrack([&](Track* track) {
         if (!isSelected(track)) {
             collectRenderNotes(*track, m_normal, m_issues);
         }
-    }
+    });
     m_last_notes_in_view += m_normal.size();
     drawNotes(m_normal, true, false);
-    std::vector<RenderNote> otherIssues;
-    otherIssues.swap(m_issues);
+    m_other_issues.clear();
+    m_other_issues.swap(m_issues);
     m_normal.clear();
     for (Track* track : selected) {
         collectRenderNotes(*track, m_normal, m_issues);
     }
-    m_last_notes_in_view += m_normal.size() + m_issues.size() + otherIssues.size();
+    m_last_notes_in_view += m_normal.size() + m_issues.size() + m_other_issues.size();
     drawNotes(m_normal, false, false);
     drawNoteNames(m_normal);
-    drawNotes(otherIssues, true, true);
+    drawNotes(m_other_issues, true, true);
     drawNotes(m_issues, false, false);
     m_indexes->retainUsed();
+}
 
-    // Notes being recorded.
-    if (player != nullptr) {
-        Orv::SArray<Track::RawNoteData>& recording = player->lockRecordingNotes();
-        for (const Track::RawNoteData& raw : recording) {
-            Track::NoteEvent note(raw);
-            note.__private_set_track(editTrack);
-            Orv::SVec2 p;
-            Orv::SVec2 s;
-            if (!getNoteRect(channel, &note, p, s, false)) {
-                continue;
-            }
-            const float top = mapFromView(Orv::SVec2(0.0f, 0.0f)).y;
-            const float bottom = mapFromView(Orv::SVec2(view.y, view.y)).y;
-            if (viewLeft <= p.x + s.x && p.x < viewRight && top <= p.y + s.y && p.y < bottom) {
-                drawNote(&note, p, s, false);
-            }
-            note.__private_set_track(nullptr);
+void UIMidiView::drawRecordingNotes(const Frame& frame) {
+    if (frame.player == nullptr) {
+        return;
+    }
+    Orv::SArray<Track::RawNoteData>& recording = frame.player->lockRecordingNotes();
+    for (const Track::RawNoteData& raw : recording) {
+        Track::NoteEvent note(raw);
+        note.__private_set_track(frame.editTrack);
+        Orv::SVec2 p;
+        Orv::SVec2 s;
+        if (!getNoteRect(frame.channel, &note, p, s, false)) {
+            continue;
         }
-        player->unlockRecordingNotes();
+        const float top = mapFromView(Orv::SVec2(0.0f, 0.0f)).y;
+        const float bottom = mapFromView(Orv::SVec2(frame.view.y, frame.view.y)).y;
+        if (frame.viewLeft <= p.x + s.x && p.x < frame.viewRight && top <= p.y + s.y && p.y < bottom) {
+            drawNote(&note, p, s, false);
+        }
+        note.__private_set_track(nullptr);
     }
+    frame.player->unlockRecordingNotes();
+}
 
-    drawPlayLine(playTick);
-
-    // The keyboard under the band when the rows overflow.
-    const Orv::SVec2 viewTopLeft = mapFromView(Orv::SVec2(0.0f, 0.0f));
-    if (overflow) {
-        drawKeyboard();
-        fillRect(Orv::SColorF(0.05f, 0.05f, 0.05f, 1.0f), Orv::SVec3(viewTopLeft.x, viewTopLeft.y, 0.0f),
-                 Orv::SVec2(view.x, getVerticalMargin()) / zoom);
+// The keyboard under the band when the rows overflow.
+void UIMidiView::drawKeyboardUnderBand(const Frame& frame) {
+    if (!frame.overflow) {
+        return;
     }
+    drawKeyboard();
+    fillRect(Orv::SColorF(0.05f, 0.05f, 0.05f, 1.0f), Orv::SVec3(frame.viewTopLeft.x, frame.viewTopLeft.y, 0.0f),
+             Orv::SVec2(frame.view.x, getVerticalMargin()) / zoom);
+}
 
-    // Bar numbers.
-    const float numberY = overflow ? viewTopLeft.y + 1.0f / zoom.y : contentHeight;
+void UIMidiView::drawBarNumbers(const Frame& frame) {
+    const float numberY = frame.overflow ? frame.viewTopLeft.y + 1.0f / zoom.y : frame.contentHeight;
     for (const Grid& line : m_grid) {
         if (line.kind != 0) {
             continue;
@@ -866,65 +900,64 @@ void UIMidiView::onRender() {
         const float width = pixels.x / zoom.x;
         drawTextBlock(block, Orv::SVec3(static_cast<float>(line.tick) - width * 0.5f, numberY, 0.0f));
     }
+}
 
-    // Loop handles.
-    const float band = overflow ? mapFromView(Orv::SVec2(0.0f, getVerticalMargin())).y : 0.0f;
-    if (loop.start != loop.end) {
-        const Orv::SVec2 handle = loopHandleSize / zoom;
-        const auto start = static_cast<float>(loop.start);
-        const auto end = static_cast<float>(loop.end);
-        const Orv::SColorF tint(0.0f, 0.8f, 1.0f);
-        if (resources != nullptr) {
-            drawSvgIcon(const_cast<Orv::SResourceManager*>(resources)->loadSvg(
-                            Orv::U8String("resources/icon_looparea_left_handle.svg")),
-                        tint, Orv::SVec3(start, band - handle.y, 0.0f), handle);
-            drawSvgIcon(const_cast<Orv::SResourceManager*>(resources)->loadSvg(
-                            Orv::U8String("resources/icon_looparea_right_handle.svg")),
-                        tint, Orv::SVec3(end + 1.0f / zoom.x - handle.x, band - handle.y, 0.0f), handle);
-        }
-        fillRect(Orv::SColorF(0.0f, 0.7f, 1.0f, 0.5f), Orv::SVec3(start, band - 4.0f / zoom.y, 0.0f),
-                 Orv::SVec2(end - start, 4.0f / zoom.y));
+void UIMidiView::drawLoopHandles(const Frame& frame) {
+    if (frame.loopStart == frame.loopEnd) {
+        return;
     }
+    const Orv::SVec2 handle = loopHandleSize / zoom;
+    const auto start = static_cast<float>(frame.loopStart);
+    const auto end = static_cast<float>(frame.loopEnd);
+    const Orv::SColorF tint(0.0f, 0.8f, 1.0f);
+    if (frame.resources != nullptr) {
+        auto* resources = const_cast<Orv::SResourceManager*>(frame.resources);
+        drawSvgIcon(resources->loadSvg(Orv::U8String("resources/icon_looparea_left_handle.svg")), tint,
+                    Orv::SVec3(start, frame.band - handle.y, 0.0f), handle);
+        drawSvgIcon(resources->loadSvg(Orv::U8String("resources/icon_looparea_right_handle.svg")), tint,
+                    Orv::SVec3(end + 1.0f / zoom.x - handle.x, frame.band - handle.y, 0.0f), handle);
+    }
+    fillRect(Orv::SColorF(0.0f, 0.7f, 1.0f, 0.5f), Orv::SVec3(start, frame.band - 4.0f / zoom.y, 0.0f),
+             Orv::SVec2(end - start, 4.0f / zoom.y));
+}
 
-    // Marker flags.
+void UIMidiView::drawMarkerFlags(const Frame& frame) {
     const float flag = markerFlagHeight / zoom.y;
-    for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
+    for (const Project::TimeMarker* marker = frame.project->getSortedFirstTimeMarker(); marker != nullptr;
          marker = marker->getNext()) {
         const auto tick = static_cast<float>(marker->getTick());
-        if (tick > viewRight) {
+        if (tick > frame.viewRight) {
             break;
         }
         Orv::SVec2 pixels;
         Orv::STextBlock* block = text(marker->getDisplayName(), 9, Orv::SColor(0, 0, 0), pixels);
         const float labelWidth = pixels.x / zoom.x;
-        if (tick + labelWidth + markerFlagPadding / zoom.x < viewLeft) {
+        if (tick + labelWidth + markerFlagPadding / zoom.x < frame.viewLeft) {
             continue;
         }
         Orv::SColorF colour = markerColour(*marker);
         if (isMarkerHighlighted(marker)) {
             colour = Doubled(colour);
         }
-        fillRoundRect(colour, Orv::SVec3(tick, band - flag, 0.0f),
+        fillRoundRect(colour, Orv::SVec3(tick, frame.band - flag, 0.0f),
                       Orv::SVec2(labelWidth + markerFlagPadding / zoom.x, flag),
                       Orv::SRectCornerF(0.0f, 4.0f, 0.0f, 0.0f));
-        drawTextBlock(block, Orv::SVec3(tick + 1.0f / zoom.x, band - flag, 0.0f));
+        drawTextBlock(block, Orv::SVec3(tick + 1.0f / zoom.x, frame.band - flag, 0.0f));
     }
+}
 
-    drawPlayHead(playTick, band, playHeadSize);
-
-    // The keyboard on top, or over the band's left end a shade where the rows overflow.
-    if (overflow) {
-        if (resources != nullptr) {
-            drawTexture(const_cast<Orv::SResourceManager*>(resources)->loadImage(
-                            Orv::U8String("resources/texture_helf_gradient_h.png")),
-                        Orv::SColorF(0.05f, 0.05f, 0.05f), Orv::SVec3(viewTopLeft.x, viewTopLeft.y, 0.0f),
-                        Orv::SVec2(45.0f, getVerticalMargin()) / zoom);
-        }
-    } else {
+// The keyboard on top, or over the band's left end a shade where the rows overflow.
+void UIMidiView::drawKeyboardOnTop(const Frame& frame) {
+    if (!frame.overflow) {
         drawKeyboard();
+        return;
     }
-
-    afterRender();
+    if (frame.resources != nullptr) {
+        drawTexture(const_cast<Orv::SResourceManager*>(frame.resources)
+                        ->loadImage(Orv::U8String("resources/texture_helf_gradient_h.png")),
+                    Orv::SColorF(0.05f, 0.05f, 0.05f), Orv::SVec3(frame.viewTopLeft.x, frame.viewTopLeft.y, 0.0f),
+                    Orv::SVec2(45.0f, getVerticalMargin()) / zoom);
+    }
 }
 
 void UIMidiView::drawNotes(const std::vector<RenderNote>& notes, bool dimmed, bool keepOverlapped) {

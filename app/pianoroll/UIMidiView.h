@@ -8,11 +8,17 @@
 #include <memory>
 #include <vector>
 
+namespace Orv {
+class SResourceManager;
+} // namespace Orv
+
 namespace Qvk {
 
 class Channel;
+class Editor;
 class NoteIndexCache;
 class PianoRollPanel;
+class Player;
 
 // The piano roll: the open project's notes as bars on a grid of ticks (x, one content unit per tick) against
 // key rows (y, `getRowHeight` units per shown key, key 127 on top), with the keyboard column on the left, the
@@ -174,6 +180,42 @@ private:
         std::vector<uint8_t> counts; // notes touching each column, from view x -1
     };
 
+    // What one frame's drawing steps share, read once at its start.
+    struct Frame {
+        Orv::SGraphics* graphics = nullptr;
+        Track* editTrack = nullptr;
+        Channel* channel = nullptr;
+        Editor* editor = nullptr;
+        Project* project = nullptr;
+        Player* player = nullptr;
+        const Orv::SResourceManager* resources = nullptr;
+        Orv::SVec2 view;
+        bool allKeys = false;
+        int transpose = 0;
+        float rowHeight = 0.0f;
+        float contentHeight = 0.0f;
+        bool overflow = false; // the rows are taller than the view: the keyboard goes under the band
+        float viewLeft = 0.0f;
+        float viewRight = 0.0f;
+        Orv::SVec2 viewTopLeft;
+        float band = 0.0f; // the content y of the band's lower edge
+        uint32_t loopStart = 0;
+        uint32_t loopEnd = 0;
+    };
+
+    // onRender's steps, in their order.
+    void drawKeyRows(const Frame& frame);
+    void drawGrid();
+    void drawRowOverlays(const Frame& frame);
+    void drawLoopArea(const Frame& frame);
+    void drawMarkerLinesAndComments(const Frame& frame);
+    void drawAllNotes(const Frame& frame);
+    void drawRecordingNotes(const Frame& frame);
+    void drawKeyboardUnderBand(const Frame& frame);
+    void drawBarNumbers(const Frame& frame);
+    void drawLoopHandles(const Frame& frame);
+    void drawMarkerFlags(const Frame& frame);
+    void drawKeyboardOnTop(const Frame& frame);
     void drawNotes(const std::vector<RenderNote>& notes, bool dimmed, bool keepOverlapped);
 
     std::unique_ptr<TextCache> m_texts;
@@ -181,6 +223,7 @@ private:
     std::vector<Grid> m_grid;
     std::vector<RenderNote> m_normal;
     std::vector<RenderNote> m_issues;
+    std::vector<RenderNote> m_other_issues; // the other tracks' issue notes, drawn after the selected tracks
     std::vector<Track::NoteEvent*> m_found;
     std::vector<Coverage> m_coverage;
     size_t m_last_note_shapes = 0;

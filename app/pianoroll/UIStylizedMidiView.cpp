@@ -5,13 +5,13 @@
 #include "app/services/ProgramHost.h"
 #include "app/services/QvkColorChart.h"
 #include "app/services/UserConfig.h"
+#include "app/ui/UiParts.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvcore/math/SColor.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/EInvalidFlag.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/stylesheet/SEasing.h"
 #include "qvkcore/util/Util.h"
 #include "qvkeditor/editor/Editor.h"
@@ -31,32 +31,21 @@ ORV_REFLECT_FIELDS(UIStylizedMidiView) {}
 
 namespace {
 
-// A named colour of the chart in use; `fallback` (the theme's default) without one.
-Orv::SColorF ChartColour(const char* name, const Orv::SColorF& fallback) {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    if (chart == nullptr) {
-        return fallback;
-    }
-    const Orv::SColorF& colour = Orv::SColorChart::DeRef(chart->getColorRefFromName(name));
-    // A name the chart lacks gives the null reference.
-    return Orv::SColorChart::IsReference(colour) ? fallback : colour;
-}
-
 Orv::SColorF Scaled(const Orv::SColorF& c, float factor) {
     return Orv::SColorF(c.r * factor, c.g * factor, c.b * factor, c.a * factor);
 }
 
 Orv::SColorF NoteSelectedColour() {
-    return ChartColour("MidiEditor.NoteSelectedColor", Orv::SColorF("#ffce42"));
+    return UiParts::ChartColorValue("MidiEditor.NoteSelectedColor", Orv::SColorF("#ffce42"));
 }
 Orv::SColorF NoteSelectedBorderColour() {
-    return ChartColour("MidiEditor.NoteSelectedBorderColor", Orv::SColorF(1.0f, 1.0f, 1.0f));
+    return UiParts::ChartColorValue("MidiEditor.NoteSelectedBorderColor", Orv::SColorF(1.0f, 1.0f, 1.0f));
 }
 Orv::SColorF NoteErrorColour() {
-    return ChartColour("MidiEditor.NoteErrorColor", Orv::SColorF(1.0f, 0.0f, 0.0f));
+    return UiParts::ChartColorValue("MidiEditor.NoteErrorColor", Orv::SColorF(1.0f, 0.0f, 0.0f));
 }
 Orv::SColorF TrackHoveredNoteColour() {
-    return ChartColour("MidiEditor.TrackHoveredNoteColor", Orv::SColorF(1.0f, 1.0f, 1.0f));
+    return UiParts::ChartColorValue("MidiEditor.TrackHoveredNoteColor", Orv::SColorF(1.0f, 1.0f, 1.0f));
 }
 
 Orv::SVec3 At(Orv::SVec2 p) {

@@ -1,6 +1,7 @@
 #include "app/platform/FileDialog.h"
 
 #include "orvcore/log/SConsole.h"
+#include "orvcore/platform/FindOnPath.h"
 #include "orvcore/string/U8String.h"
 
 #include <SDL2/SDL.h>
@@ -12,7 +13,6 @@
 #include <iterator>
 #include <poll.h>
 #include <spawn.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,28 +37,6 @@ std::string InFolder(const std::string& folder, const std::string& name) {
         return name;
     }
     return folder.empty() ? name : (folder.back() == '/' ? folder : folder + "/") + name;
-}
-
-std::string FindOnPath(const char* program) {
-    const char* variable = std::getenv("PATH");
-    std::string_view folders(variable != nullptr ? variable : "/usr/local/bin:/usr/bin:/bin");
-    while (!folders.empty()) {
-        const size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        if (!folder.empty()) {
-            const std::string candidate = std::string(folder) + "/" + program;
-            struct stat info {};
-            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        if (colon == std::string_view::npos) {
-            break;
-        }
-        folders.remove_prefix(colon + 1);
-    }
-    return "";
 }
 
 bool HasDisplay() {
@@ -227,8 +205,8 @@ Result Run(const Request& request, const std::function<void()>& whileWaiting) {
     if (!HasDisplay()) {
         return {Result::Outcome::Unavailable, ""};
     }
-    const std::string zenity = FindOnPath("zenity");
-    const std::string kdialog = zenity.empty() ? FindOnPath("kdialog") : std::string();
+    const std::string zenity = Orv::Platform::FindOnPath("zenity");
+    const std::string kdialog = zenity.empty() ? Orv::Platform::FindOnPath("kdialog") : std::string();
     if (zenity.empty() && kdialog.empty()) {
         return {Result::Outcome::Unavailable, ""};
     }

@@ -1,5 +1,7 @@
 #include "app/platform/PlatformSystem.h"
 
+#include "orvcore/platform/FindOnPath.h"
+
 #include <SDL2/SDL.h>
 
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -22,30 +23,9 @@ namespace Qvk::PlatformSystem {
 
 namespace {
 
-// The program's full path when it is on PATH (or given with a slash), else "".
-std::string FindOnPath(const char* program) {
-    const char* variable = std::getenv("PATH");
-    std::string_view folders(variable != nullptr ? variable : "/usr/local/bin:/usr/bin:/bin");
-    while (!folders.empty()) {
-        const size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        if (!folder.empty()) {
-            const std::string candidate = std::string(folder) + "/" + program;
-            if (access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        if (colon == std::string_view::npos) {
-            break;
-        }
-        folders.remove_prefix(colon + 1);
-    }
-    return "";
-}
-
 // Runs zenity's error box and waits for it; false when zenity could not be started or did not run.
 bool ZenityErrorBox(const std::string& caption, const std::string& text) {
-    const std::string zenity = FindOnPath("zenity");
+    const std::string zenity = Orv::Platform::FindOnPath("zenity");
     if (zenity.empty() || std::getenv("DISPLAY") == nullptr) {
         return false;
     }

@@ -1,12 +1,12 @@
 #include "app/platform/PlatformUser.h"
 
+#include "orvcore/platform/UserFolders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -14,50 +14,8 @@
 
 namespace Qvk::Platform {
 
-namespace {
-
-bool isAbsolute(const char* path) {
-    return path != nullptr && path[0] == '/';
-}
-
-std::string homeFromPasswordDatabase() {
-    long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    if (bufferSize <= 0) {
-        bufferSize = 16384;
-    }
-    std::vector<char> buffer(static_cast<size_t>(bufferSize));
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-        !isAbsolute(found->pw_dir)) {
-        return std::string();
-    }
-    return found->pw_dir;
-}
-
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-} // namespace
-
 std::string LocalDataFolder() {
-    // XDG: a relative XDG_DATA_HOME is invalid and must be ignored.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (isAbsolute(dataHome)) {
-        return withoutTrailingSlashes(dataHome);
-    }
-    const char* home = std::getenv("HOME");
-    std::string homeFolder = isAbsolute(home) ? std::string(home) : homeFromPasswordDatabase();
-    homeFolder = withoutTrailingSlashes(homeFolder);
-    if (homeFolder.empty() || homeFolder == "/") {
-        // A home at the root would put the user's files into system folders.
-        return std::string();
-    }
-    return homeFolder + "/.local/share";
+    return Orv::Platform::UserDataHome();
 }
 
 bool MakeFolders(const std::string& path) {

@@ -4,9 +4,10 @@
 
 namespace Qvk::Platform {
 
-// The user's data-files folder of the XDG base directories: $XDG_DATA_HOME when it is an absolute path,
-// else $HOME/.local/share (the home folder from the password database when HOME is unset or relative).
-// Empty when there is no home folder. UTF-8 bytes as the file system takes them, no trailing "/".
+// The user's data-files folder of the XDG base directories, by the rule the setup programs share
+// (Orv::Platform::UserDataHome): $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share (the
+// home folder from the password database when HOME is unset). Empty when there is no home folder. UTF-8
+// bytes as the file system takes them, no trailing "/".
 std::string LocalDataFolder();
 // Creates the folder and any missing parent (new ones readable by the user only, as XDG asks). True when a
 // folder exists at the path afterwards.

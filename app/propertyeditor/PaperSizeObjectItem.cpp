@@ -1,5 +1,6 @@
 #include "app/propertyeditor/PaperSizeObjectItem.h"
 
+#include "app/propertyeditor/EditIconButton.h"
 #include "app/services/AppResourceManager.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SButtonBox.h"
@@ -84,22 +85,12 @@ void PaperSizeObjectItem::build() {
     });
     m_combo_box = Make<Orv::SComboBox>(comboArgs);
 
-    Orv::SSvgIcon::ConstructArgs iconArgs = Orv::SSvgIcon::MakeConstructArgs();
-    StyleOf<Orv::SSvgIcon_Style>(iconArgs)
-        .Svg(LoadResourceSvg("resources/icon_edit.svg"), false)
-        .HAlign(Orv::EHAlign::Center, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    Orv::SButtonBox::ConstructArgs buttonArgs = Orv::SButtonBox::MakeConstructArgs();
-    StyleOf<Orv::SButtonBox_Style>(buttonArgs).Width(22.0f, false);
-    if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(buttonArgs.getState(Orv::U8String("hover")))) {
-        hover->OverlayColor(Orv::SColorF::Aqua, false);
-    }
+    Orv::SButtonBox::ConstructArgs buttonArgs = EditIconButtonArgs();
     buttonArgs.MouseClick([self = ref<PaperSizeObjectItem>()](const Orv::SPointerEvent&) {
         if (PaperSizeObjectItem* item = self.get()) {
             item->toggleMode();
         }
     });
-    buttonArgs[Make<Orv::SSvgIcon>(iconArgs)];
     m_mode_button = Make<Orv::SButtonBox>(buttonArgs);
 
     Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();

@@ -34,7 +34,6 @@ public:
     Orv::SSpinBox* getWidthBox() const { return m_width_box; }
     Orv::SSpinBox* getHeightBox() const { return m_height_box; }
     Orv::SComboBox* getComboBox() const { return m_combo_box; }
-    Orv::SButtonBox* getModeButton() const { return m_mode_button; }
     bool isCustomMode() const { return m_custom_mode; }
     // What the mode button does.
     void toggleMode();

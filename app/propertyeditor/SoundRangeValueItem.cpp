@@ -1,5 +1,6 @@
 #include "app/propertyeditor/SoundRangeValueItem.h"
 
+#include "app/propertyeditor/EditIconButton.h"
 #include "app/services/AppResourceManager.h"
 #include "app/widgets/UISoundRangeSelectWindow.h"
 #include "orvgui/controls/ControlParts.h"
@@ -52,22 +53,12 @@ void SoundRangeValueItem::build() {
     };
     m_text_edit = Make<Orv::STextEdit>(editArgs);
 
-    Orv::SSvgIcon::ConstructArgs iconArgs = Orv::SSvgIcon::MakeConstructArgs();
-    StyleOf<Orv::SSvgIcon_Style>(iconArgs)
-        .Svg(LoadResourceSvg("resources/icon_edit.svg"), false)
-        .HAlign(Orv::EHAlign::Center, false)
-        .VAlign(Orv::EVAlign::Center, false);
-    Orv::SButtonBox::ConstructArgs buttonArgs = Orv::SButtonBox::MakeConstructArgs();
-    StyleOf<Orv::SButtonBox_Style>(buttonArgs).Width(22.0f, false);
-    if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(buttonArgs.getState(Orv::U8String("hover")))) {
-        hover->OverlayColor(Orv::SColorF::Aqua, false);
-    }
+    Orv::SButtonBox::ConstructArgs buttonArgs = EditIconButtonArgs();
     buttonArgs.MouseClick([self = ref<SoundRangeValueItem>()](const Orv::SPointerEvent&) {
         if (SoundRangeValueItem* item = self.get()) {
             item->openWindow();
         }
     });
-    buttonArgs[Make<Orv::SSvgIcon>(iconArgs)];
     m_edit_button = Make<Orv::SButtonBox>(buttonArgs);
 
     Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();

@@ -516,6 +516,9 @@ void Application::onTick(float delta) {
     const bool playing = m_main_window.get() != nullptr && m_main_window->getProjectEditor() != nullptr &&
                          player != nullptr && m_editor->getProject() != nullptr && player->isPlaying();
     m_frame_rate.addFrame(delta, playing);
+    if (player != nullptr && player->isAnimating()) {
+        RequestFrame(); // the views follow the player's thread
+    }
 
     if (player != nullptr && player->isVolumeProtectionTriggered()) {
         showMessage(Orv::U8String("音量警告!"), Orv::U8String("音量异常！已触发音量保护自动静音！"), 3, 0);

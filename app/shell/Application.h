@@ -108,7 +108,6 @@ public:
     // Opens the update log (one window at a time), or says that it cannot be had.
     void showUpdateLogWindow() override;
     const Version& getLatestVersion() const override { return m_latest_version; }
-    const Orv::SArray<NoticeInfo>& getNotices() const { return m_notices; }
     const Orv::U8String& getHelpUrl() const override { return m_help_url; }
     void setHelpUrl(const Orv::U8String& url) override { m_help_url = url; }
     UINetworkInfo* getUpdateLogWindow() const;
@@ -122,12 +121,10 @@ public:
     void notifyTutorialAction(const Orv::U8String& action) override;
     // The running tutorial (also published as GTutorial), or null; the program starts none itself. Its
     // current step's time advances every frame.
-    Tutorial* getTutorial() const { return m_tutorial.get(); }
     void setTutorial(std::unique_ptr<Tutorial> tutorial);
     bool onWidgetHitFilter(Orv::SWidget* control) override;
 
     // The file named on the command line (absolute), or "".
-    const Orv::U8String& getStartupFile() const { return m_startup_file; }
     void setStartupFile(const Orv::U8String& file) { m_startup_file = file; }
 
     UIMainWindow* getMainWindow() const;
@@ -137,8 +134,6 @@ public:
     void showMainWindowTip(const Orv::U8String& text, int32_t kind, float seconds) override;
     bool promptToSaveThen(std::function<void()> action) override;
     Orv::SAbstractWindow* getLaunchWindow() const;
-    QvkColorChart* getQvkColorChart() const { return m_color_chart.get(); }
-    const FrameRateSampler& getFrameRateSampler() const { return m_frame_rate; }
     UserConfig& getUserConfig() override { return m_user_config; }
     UsageInfo& getUsageInfo() override { return m_usage_info; }
     // The per-user data folder, found once at start-up; "" when there is none (nothing is then written).

@@ -6,6 +6,7 @@
 #include "app/services/AppResourceManager.h"
 #include "app/shell/Application.h"
 #include "app/shell/ProjectFileActions.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "qvkeditor/editor/Editor.h"
 
 namespace Qvk {
@@ -35,10 +36,14 @@ ProjectFileActions Application::fileActions() {
         running = true;
         // The windows keep painting but take no input, as a modal dialog's owner.
         const FileDialog::InputBlock block;
+        // The dialog's own wait paces this loop: the pump must not wait for input on top of it.
+        const int64_t idleLimit = getImpl()->getIdleWaitLimit();
+        getImpl()->setIdleWaitLimit(0);
         FileDialog::Result result = FileDialog::Run(request, [this]() {
             while (pump()) {
             }
         });
+        getImpl()->setIdleWaitLimit(idleLimit);
         running = false;
         return result;
     };

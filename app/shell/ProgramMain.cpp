@@ -21,6 +21,8 @@ volatile std::sig_atomic_t TerminationSignal = 0;
 
 void OnTerminationSignal(int signal) {
     TerminationSignal = signal;
+    // The signal may land on another thread while the pump waits for input (one write: signal-safe).
+    Orv::SApplication::Wake();
 }
 
 void RunApplication(const Orv::U8String& file) {

@@ -31,8 +31,6 @@ public:
     // Destroys the tracks it still holds.
     ~CMD_MergeTracks() override;
 
-    uint32_t getTargetId() const { return m_targetId; }
-    const std::vector<TrackInfo>& getSources() const { return m_sources; }
     // The ids, in the target, of the copies the last execute added.
     const Orv::SArray<uint32_t>& getAddedEventIds() const { return m_addedEventIds; }
 

@@ -143,16 +143,56 @@ void UITrack::buildTree() {
     StyleOf<Orv::SBorder_Style>(stripeArgs).Width(4.0f, false);
     m_color_stripe = PlainBorder(stripeArgs);
 
-    // 1. The miniature.
+    UIMidiThumbnail* thumbnail = makeMiniature();
+    makeName();
+    makeEditTrackMarker();
+    Orv::SHorizontalBox* channelTab = makeChannelTab();
+    makeMuteButton();
+    makeColorButton();
+
+    Orv::SBorder::ConstructArgs hoverArgs = Orv::SBorder::MakeConstructArgs();
+    StyleOf<Orv::SBorder_Style>(hoverArgs).Border(Orv::SRectF(0.0f), false);
+    if (auto* hover = dynamic_cast<Orv::SBorder_Style*>(hoverArgs.getState(Hover))) {
+        hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.05f), true);
+    }
+    hoverArgs[thumbnail];
+    hoverArgs[m_name_edit];
+    hoverArgs[m_edit_track_marker];
+    hoverArgs[channelTab];
+    hoverArgs[m_mute_button];
+    hoverArgs[m_color_button];
+    m_hover_box = Make<Orv::SBorder>(hoverArgs);
+
+    Orv::SBorder::ConstructArgs bodyArgs = Orv::SBorder::MakeConstructArgs();
+    StyleOf<Orv::SBorder_Style>(bodyArgs)
+        .PaddingSize(Orv::EPaddingSize::NoBorder, false)
+        .BackgroundColor(Orv::SColorF("#292B31"), false)
+        .Fill(true, false);
+    bodyArgs[m_hover_box];
+    m_row_background = PlainBorder(bodyArgs);
+
+    Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
+    StyleOf<Orv::SStackBox_Style>(rowArgs)
+        .Clip(Orv::EClipType::ClipToBounds, false)
+        .ClipRadius(Orv::SRectCornerF(4.0f, 0.0f, 4.0f, 0.0f), false);
+    rowArgs[m_color_stripe];
+    rowArgs[m_row_background];
+    addWidget(Make<Orv::SHorizontalBox>(rowArgs));
+}
+
+// 1. The miniature.
+UIMidiThumbnail* UITrack::makeMiniature() {
     UIMidiThumbnail::ConstructArgs thumbnailArgs = UIMidiThumbnail::MakeConstructArgs();
     thumbnailArgs.track = m_track;
     if (m_panel != nullptr && m_track != nullptr) {
         thumbnailArgs.cache = m_panel->getThumbnailCache(m_track->getId());
     }
     StyleOf<Orv::SBorder_Style>(thumbnailArgs).Border(Orv::SRectF(0.0f), false).Margin(Orv::SRectF(5.0f), false);
-    UIMidiThumbnail* thumbnail = Make<UIMidiThumbnail>(thumbnailArgs);
+    return Make<UIMidiThumbnail>(thumbnailArgs);
+}
 
-    // 2. The name.
+// 2. The name.
+void UITrack::makeName() {
     Orv::STextEditBox::ConstructArgs nameArgs = Orv::STextEditBox::MakeConstructArgs();
     StyleOf<Orv::STextEditBox_Style>(nameArgs)
         .FontSize(12, false)
@@ -162,8 +202,10 @@ void UITrack::buildTree() {
     nameArgs.m_text_confirmed = Orv::STextEditBox::TextConfirmedDelegate(
         this, [](UITrack* row, const Orv::U8String& text) { row->commitName(text); });
     m_name_edit = Make<Orv::STextEditBox>(nameArgs);
+}
 
-    // 3. The edit-track marker.
+// 3. The edit-track marker.
+void UITrack::makeEditTrackMarker() {
     Orv::SBorder::ConstructArgs gradientArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(gradientArgs)
         .BackgroundImage(LoadResourceImage("resources/texture_gradient_h_r.png"), false)
@@ -187,8 +229,10 @@ void UITrack::buildTree() {
     markerArgs[m_marker_gradient];
     markerArgs[m_marker_line];
     m_edit_track_marker = Make<Orv::SBox>(markerArgs);
+}
 
-    // 4. The channel tab.
+// 4. The channel tab: the link icon and the channel box, in the row's lower right corner.
+Orv::SHorizontalBox* UITrack::makeChannelTab() {
     Orv::SComboBox::ConstructArgs comboArgs = Orv::SComboBox::MakeConstructArgs();
     StyleOf<Orv::SComboBox_Style>(comboArgs)
         .Border(Orv::SRectF(0.0f), false)
@@ -234,8 +278,11 @@ void UITrack::buildTree() {
         .HAlign(Orv::EHAlign::Right, false)
         .Height(17.0f, false);
     channelTabArgs[PlainBorder(tabArgs)];
+    return Make<Orv::SHorizontalBox>(channelTabArgs);
+}
 
-    // 5. The mute button.
+// 5. The mute button.
+void UITrack::makeMuteButton() {
     Orv::SBorder::ConstructArgs dotArgs = Orv::SBorder::MakeConstructArgs();
     StyleOf<Orv::SBorder_Style>(dotArgs)
         .BorderRadius(Orv::SRectCornerF(100.0f), false)
@@ -256,8 +303,10 @@ void UITrack::buildTree() {
         Orv::SButtonBox::ClickDelegate(this, [](UITrack* row, const Orv::SPointerEvent&) { row->clickMute(); }));
     muteArgs[m_mute_dot];
     m_mute_button = Make<Orv::SButtonBox>(muteArgs);
+}
 
-    // 6. The colour button.
+// 6. The colour button.
+void UITrack::makeColorButton() {
     Orv::SButtonBox::ConstructArgs colorArgs = Orv::SButtonBox::MakeConstructArgs();
     StyleOf<Orv::SButtonBox_Style>(colorArgs)
         .BorderRadius(Orv::SRectCornerF(2.0f), false)
@@ -274,35 +323,6 @@ void UITrack::buildTree() {
     colorArgs.MouseClick(
         Orv::SButtonBox::ClickDelegate(this, [](UITrack* row, const Orv::SPointerEvent&) { row->openColorWindow(); }));
     m_color_button = Make<Orv::SButtonBox>(colorArgs);
-
-    Orv::SBorder::ConstructArgs hoverArgs = Orv::SBorder::MakeConstructArgs();
-    StyleOf<Orv::SBorder_Style>(hoverArgs).Border(Orv::SRectF(0.0f), false);
-    if (auto* hover = dynamic_cast<Orv::SBorder_Style*>(hoverArgs.getState(Hover))) {
-        hover->BackgroundColor(Orv::SColorF(1.0f, 1.0f, 1.0f, 0.05f), true);
-    }
-    hoverArgs[thumbnail];
-    hoverArgs[m_name_edit];
-    hoverArgs[m_edit_track_marker];
-    hoverArgs[Make<Orv::SHorizontalBox>(channelTabArgs)];
-    hoverArgs[m_mute_button];
-    hoverArgs[m_color_button];
-    m_hover_box = Make<Orv::SBorder>(hoverArgs);
-
-    Orv::SBorder::ConstructArgs bodyArgs = Orv::SBorder::MakeConstructArgs();
-    StyleOf<Orv::SBorder_Style>(bodyArgs)
-        .PaddingSize(Orv::EPaddingSize::NoBorder, false)
-        .BackgroundColor(Orv::SColorF("#292B31"), false)
-        .Fill(true, false);
-    bodyArgs[m_hover_box];
-    m_row_background = PlainBorder(bodyArgs);
-
-    Orv::SStackBox::ConstructArgs rowArgs = Orv::SHorizontalBox::MakeConstructArgs();
-    StyleOf<Orv::SStackBox_Style>(rowArgs)
-        .Clip(Orv::EClipType::ClipToBounds, false)
-        .ClipRadius(Orv::SRectCornerF(4.0f, 0.0f, 4.0f, 0.0f), false);
-    rowArgs[m_color_stripe];
-    rowArgs[m_row_background];
-    addWidget(Make<Orv::SHorizontalBox>(rowArgs));
 }
 
 void UITrack::refresh() {

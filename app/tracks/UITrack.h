@@ -11,12 +11,14 @@ namespace Orv {
 class SBorder;
 class SBox;
 class SButtonBox;
+class SHorizontalBox;
 class STextEditBox;
 } // namespace Orv
 
 namespace Qvk {
 
 class Track;
+class UIMidiThumbnail;
 class UIColorSelectWindow;
 class UITrackChannelSelectBox;
 class UITrackPanel;
@@ -74,7 +76,6 @@ public:
 
     bool isDragging() const { return m_dragging; }
     bool isPressed() const { return m_pressed; }
-    int32_t getPlaceholderIndex() const { return m_placeholder_index; }
     UIColorSelectWindow* getColorWindow() const;
     Orv::STextEditBox* getNameEdit() const { return m_name_edit; }
     Orv::SButtonBox* getMuteButton() const { return m_mute_button; }
@@ -101,6 +102,13 @@ protected:
 
 private:
     void buildTree();
+    // buildTree's parts, in the row's order.
+    UIMidiThumbnail* makeMiniature();
+    void makeName();
+    void makeEditTrackMarker();
+    Orv::SHorizontalBox* makeChannelTab();
+    void makeMuteButton();
+    void makeColorButton();
     void beginDrag();
     void dragTo(const Orv::SPointerEvent& event);
     void endDrag(bool arrange);

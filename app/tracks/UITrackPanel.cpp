@@ -5,6 +5,7 @@
 #include "app/tracks/CMD_MergeTracks.h"
 #include "app/tracks/TrackSelection.h"
 #include "app/tracks/UITrack.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SAbstractWindow.h"
@@ -14,7 +15,6 @@
 #include "orvgui/controls/SVerticalBox.h"
 #include "orvgui/style/SBox_Style.h"
 #include "orvgui/style/SButtonBox_Style.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/style/SScrollBox_Style.h"
 #include "orvgui/style/SStackBox_Style.h"
@@ -40,13 +40,6 @@ namespace {
 
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
-
-Orv::SColorF ChartColour(const char* name, const char* fallback) {
-    if (Orv::SColorChart* chart = Orv::SColorChart::GetInUse()) {
-        return chart->registerColor(name, Orv::SColorF(fallback));
-    }
-    return Orv::SColorF(fallback);
-}
 
 } // namespace
 
@@ -105,13 +98,13 @@ void UITrackPanel::onConstruct(Orv::SAbstractConstructArgs* args) {
     Orv::SButtonBox::ConstructArgs addArgs = Orv::SButtonBox::MakeConstructArgs();
     StyleOf<Orv::SButtonBox_Style>(addArgs)
         .BorderRadius(Orv::SRectCornerF(4.0f), false)
-        .BackgroundColor(ChartColour("Button.Background", "#4A4D57"), false)
+        .BackgroundColor(UiParts::ChartColor("Button.Background", "#4A4D57"), false)
         .Width(50.0f, false)
         .Height(20.0f, false)
         .HAlign(Orv::EHAlign::Center, false)
         .Margin(Orv::SRectF(4.0f, 0.0f, 0.0f, 0.0f), false);
     if (auto* hover = dynamic_cast<Orv::SButtonBox_Style*>(addArgs.getState(Orv::U8String("hover")))) {
-        hover->BackgroundColor(ChartColour("Button.HoverBackground", "#5B5F6A"), true);
+        hover->BackgroundColor(UiParts::ChartColor("Button.HoverBackground", "#5B5F6A"), true);
     }
     addArgs.MouseClick(Orv::SButtonBox::ClickDelegate(
         this, [](UITrackPanel* panel, const Orv::SPointerEvent&) { panel->newTrack(); }));

@@ -23,7 +23,6 @@ public:
     static int Thickness(float dpi, bool singlePixel);
 
     const Orv::SColorF& getColor() const { return m_color; }
-    bool isSinglePixel() const { return m_single_pixel; }
 
     bool isTopNeedMeasure() override;
     Orv::SAbstractConstructArgs* newConstructArgs() override;

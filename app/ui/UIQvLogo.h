@@ -34,7 +34,6 @@ public:
     float getSpin() const { return m_spin; }
     float getTargetSpin() const { return m_target_spin; }
     const Orv::SRotator& getRotation() const { return m_rotation; }
-    const Orv::SRotator& getTargetRotation() const { return m_target_rotation; }
     // One motion step of `seconds` under the pointer's pull `pull`, as each frame does.
     void advance(float seconds, Orv::SVec2 pull);
 

@@ -1,10 +1,9 @@
 #include "app/ui/WindowLook.h"
 
 #include "app/services/AppResourceManager.h"
-#include "app/services/QvkColorChart.h"
+#include "app/ui/UiParts.h"
 #include "orvcore/math/SRotator.h"
 #include "orvgui/controls/SAbstractWindow.h"
-#include "orvgui/style/SColorChart.h"
 #include "orvgui/style/STransitionProperty.h"
 #include "orvgui/style/SWindow_Style.h"
 
@@ -82,19 +81,6 @@ const OpeningPose WindowSwingPose{1000.0f, 0.35f, 0.5f, -20.0f, 10.0f, 0.0f, 0.7
 const OpeningPose GeneratorSwingPose{1000.0f, 0.35f, 0.5f, -40.0f, 0.0f, 0.0f, 0.7f, 0.5f, 0.5f, 0.5f};
 const OpeningPose CardSwingPose{1200.0f, 0.4f, 0.8f, -40.0f, 0.0f, 0.0f, 1.0f, 0.5f, 1.0f, 0.0f};
 
-// The chart entry's reference, so that the toolkit looks the colour up each time it paints. The program's
-// chart registered the entry already; another chart (a test's) gets it with its default colour.
-Orv::SColorF ChartBackground() {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    if (auto* own = dynamic_cast<QvkColorChart*>(chart)) {
-        return own->m_TransparentWindowBkWindowBk;
-    }
-    if (chart != nullptr) {
-        return chart->registerColor(BackgroundEntry, Orv::SColorF(BackgroundDefault));
-    }
-    return Orv::SColorF(BackgroundDefault);
-}
-
 } // namespace
 
 Orv::STransitionProperty Eased(const char* property, float duration, float delay) {
@@ -163,7 +149,7 @@ void ApplyRow(const Row& row, Orv::SAbstractConstructArgs& args) {
     }
     switch (row.background) {
     case Background::Chart:
-        style->BackgroundColor(ChartBackground(), true);
+        style->BackgroundColor(UiParts::ChartColor(BackgroundEntry, BackgroundDefault), true);
         break;
     case Background::Transparent:
         style->BackgroundColor(Orv::SColorF::Transparent, true);

@@ -26,7 +26,7 @@ namespace {
 
 constexpr float NumberColumnWidth = 64.0f; // units
 
-float& Channel(Orv::SColorF& color, int channel) {
+float& ColorChannel(Orv::SColorF& color, int channel) {
     switch (channel) {
     case 0:
         return color.r;
@@ -112,7 +112,7 @@ void UIColorPickerWindow::onConstruct(Orv::SAbstractConstructArgs* args) {
         boxesArgs[Make<Orv::SLabel>(labelArgs)];
 
         Orv::SSpinBox::ConstructArgs boxArgs = Orv::SSpinBox::MakeConstructArgs();
-        boxArgs.m_value = ChannelNumber(Channel(m_color, channel));
+        boxArgs.m_value = ChannelNumber(ColorChannel(m_color, channel));
         boxArgs.m_maximum_value = 255;
         boxArgs.ValueChanged(Orv::SSpinBox::ValueChangedDelegate(
             this, [channel](UIColorPickerWindow* window, int32_t value) { window->onChannelChanged(channel, value); }));
@@ -139,7 +139,7 @@ void UIColorPickerWindow::showRgb() {
 }
 
 void UIColorPickerWindow::onChannelChanged(int channel, int32_t value) {
-    Channel(m_color, channel) = static_cast<float>(value) / 255.0f;
+    ColorChannel(m_color, channel) = static_cast<float>(value) / 255.0f;
     report();
     // The number boxes keep what was typed; the square and the strip follow.
     const Orv::HSV hsv = m_color.toHSV();

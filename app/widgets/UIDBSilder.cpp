@@ -1,6 +1,5 @@
 #include "app/widgets/UIDBSilder.h"
 
-#include "app/widgets/ResetMenu.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
@@ -18,7 +17,7 @@ namespace Qvk {
 ORV_REFLECT_CLASS_RECORD(UIDBSilder, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIDBSilder) {}
 
-UIDBSilder::UIDBSilder() : m_menu(MakeResetMenu([this] { reset(); })) {}
+UIDBSilder::UIDBSilder() : UIFader(FaderScale{false}) {}
 
 UIDBSilder::~UIDBSilder() = default;
 
@@ -40,28 +39,15 @@ void UIDBSilder::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (own == nullptr) {
         return;
     }
-    m_value_changed = own->valueChanged;
-    m_scale = FaderScale::From(*own);
-    m_default_value = own->defaultValue;
     m_left_source = own->leftLevel;
     m_right_source = own->rightLevel;
-    setValue(own->value);
-}
-
-void UIDBSilder::setValue(float value) {
-    m_position = m_scale.positionOf(value);
-    invalidate(Orv::EInvalidFlag::Paint);
-}
-
-void UIDBSilder::reset() {
-    setValue(m_default_value);
-    Orv::FireDelegate(m_value_changed, getValue());
+    constructFader(*own);
 }
 
 Orv::SEventReply UIDBSilder::onMouseDown(const Orv::SPointerEvent& event) {
     Orv::SEventReply reply;
     if (event.m_button != Orv::EMouseButton::Left) {
-        PopupResetMenu(m_menu, this, event);
+        popupMenu(event);
         reply.m_handled = true;
         return reply;
     }
@@ -73,18 +59,10 @@ Orv::SEventReply UIDBSilder::onMouseDown(const Orv::SPointerEvent& event) {
 Orv::SEventReply UIDBSilder::onMouseMove(const Orv::SPointerEvent& event) {
     const float height = getGeometry().getSize().y;
     if (m_dragging && height > 0.0f) {
-        m_position = 1.0f - std::clamp(event.m_position.y / height, 0.0f, 1.0f);
-        Orv::FireDelegate(m_value_changed, getValue());
+        dragTo(1.0f - std::clamp(event.m_position.y / height, 0.0f, 1.0f));
     }
     invalidate(Orv::EInvalidFlag::Paint);
     return Orv::SEventReply();
-}
-
-Orv::SEventReply UIDBSilder::onMouseUp(const Orv::SPointerEvent&) {
-    m_dragging = false;
-    Orv::SEventReply reply;
-    reply.m_release_capture = true;
-    return reply;
 }
 
 void UIDBSilder::tickLevel(float& shown, PeakLevel* source, float seconds) {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "app/widgets/FaderScale.h"
-#include "orvgui/menu/SMenu.h"
-#include "orvgui/widget/SControlWidget.h"
-#include "orvgui/widget/SDelegate.h"
+#include "app/widgets/UIFader.h"
 #include "qvkeditor/util/PeakLevel.h"
 
 namespace Qvk {
@@ -11,12 +8,11 @@ namespace Qvk {
 // The narrow fader of the dynamics panels: a two-channel level meter behind a handle line with arrow
 // markers outside the fader. A left press starts a drag and the handle jumps to the pointer on the first
 // move; the value is reported on every drag step and on "重置". GUI thread only.
-class UIDBSilder : public Orv::SControlWidget {
+class UIDBSilder : public UIFader {
     ORV_REFLECT_BODY(UIDBSilder);
 
 public:
     class ConstructArgs;
-    using ValueChangedDelegate = Orv::SDelegate<void(float)>;
 
     UIDBSilder();
     UIDBSilder(const UIDBSilder&) = delete;
@@ -24,15 +20,8 @@ public:
     ~UIDBSilder() override;
     static ConstructArgs MakeConstructArgs();
 
-    float getValue() const { return m_scale.valueAt(m_position); }
-    // Moves the handle to `value` without reporting it.
-    void setValue(float value);
-    float getPosition() const { return m_position; }
     float getShownLeftLevel() const { return m_shown_left; }
     float getShownRightLevel() const { return m_shown_right; }
-    Orv::SMenu& getContextMenu() { return m_menu; }
-    // What "重置" does: back to the default value, reported once.
-    void reset();
 
     // Distance from the top of the line a level (1.0 = full scale) reaches, and of the 0 dB line, in a
     // decibel-mode fader `height` units tall.
@@ -48,34 +37,18 @@ protected:
     void onTick(float seconds) override;
     Orv::SEventReply onMouseMove(const Orv::SPointerEvent& event) override;
     Orv::SEventReply onMouseDown(const Orv::SPointerEvent& event) override;
-    Orv::SEventReply onMouseUp(const Orv::SPointerEvent& event) override;
 
 private:
     void tickLevel(float& shown, PeakLevel* source, float seconds);
 
-    float m_position = 0.0f;
-    bool m_dragging = false;
-    float m_default_value = 0.0f;
-    FaderScale m_scale{false};
     float m_shown_left = 0.0f;
     float m_shown_right = 0.0f;
     PeakLevel* m_left_source = nullptr;  // owned by the audio side's owner; may be null
     PeakLevel* m_right_source = nullptr; // owned by the audio side's owner; may be null
-    ValueChangedDelegate m_value_changed;
-    Orv::SMenu m_menu;
 };
 
-class UIDBSilder::ConstructArgs : public Orv::SControlWidget::ConstructArgs {
+class UIDBSilder::ConstructArgs : public UIFader::ConstructArgs {
 public:
-    ValueChangedDelegate valueChanged;
-    bool linear = true;
-    float value = 0.0f;
-    float defaultValue = 0.0f;
-    float scale = 3.0f;    // decibel mode, see FaderScale
-    float offset = 12.0f;  // decibel mode, dB at the top
-    float floor = -120.0f; // decibel mode, dB at the bottom
-    float maximum = 1.0f;
-    float minimum = 0.0f;
     // Peaks the audio side raises; the fader takes them once per frame. They must outlive the fader.
     PeakLevel* leftLevel = nullptr;
     PeakLevel* rightLevel = nullptr;

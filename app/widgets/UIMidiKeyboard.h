@@ -48,7 +48,6 @@ public:
     static std::array<KeyRect, 12> BuildOctaveKeys(float octaveWidth, float height);
 
     int getOctaveCount() const { return m_octave_count; }
-    bool isPressing() const { return m_pressing; }
     bool isHovered() const { return m_hovered; }
     // The key the last hit test found (0..127) and its velocity.
     int getKeyUnderPointer() const { return m_key; }

@@ -33,7 +33,6 @@ public:
     static ConstructArgs MakeConstructArgs();
 
     Track* getTrack() const { return m_track; }
-    const std::shared_ptr<Cache>& getCache() const { return m_cache; }
     // An empty cache, for a thumbnail to come.
     static std::shared_ptr<Cache> MakeCache();
     // How often the cache read the track's notes (for tests and benchmarks).

@@ -1,7 +1,7 @@
 #include "app/widgets/UIProgressBar_Style.h"
 
+#include "app/ui/UiParts.h"
 #include "orvcore/reflect/SReflect.h"
-#include "orvgui/style/SColorChart.h"
 
 #include <cassert>
 
@@ -10,20 +10,11 @@ namespace Qvk {
 ORV_REFLECT_CLASS_RECORD(UIProgressBar_Style, Orv::SBox_Style);
 ORV_REFLECT_FIELDS(UIProgressBar_Style) {}
 
-namespace {
-
-// A reference to the chart entry, made with `color` when the chart in use lacks it (the program's chart
-// registers both entries; a bare toolkit chart gets them on first use). Without a chart, the plain colour.
-Orv::SColorF ChartEntry(const char* name, const Orv::SColorF& color) {
-    Orv::SColorChart* chart = Orv::SColorChart::GetInUse();
-    return chart != nullptr ? chart->registerColor(name, color) : color;
-}
-
-} // namespace
+namespace {} // namespace
 
 UIProgressBar_Style::UIProgressBar_Style()
-    : m_BackgroundColor(ChartEntry("ProgressBar.BackgroundColor", Orv::SColorF(0.0f, 0.0f, 0.0f, 0.5f))),
-      m_ForegroundColor(ChartEntry("ProgressBar.ForegroundColor", Orv::SColorF(0.0f, 0.8f, 1.0f))) {}
+    : m_BackgroundColor(UiParts::ChartColor("ProgressBar.BackgroundColor", Orv::SColorF(0.0f, 0.0f, 0.0f, 0.5f))),
+      m_ForegroundColor(UiParts::ChartColor("ProgressBar.ForegroundColor", Orv::SColorF(0.0f, 0.8f, 1.0f))) {}
 
 UIProgressBar_Style::UIProgressBar_Style(const UIProgressBar_Style& other) = default;
 

@@ -1,6 +1,7 @@
 #include "app/widgets/UISoundFontItem.h"
 
 #include "app/ui/UIDividingLine.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UITimbreChooseWindow.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
@@ -20,17 +21,6 @@ namespace {
 
 using Orv::ControlParts::Make;
 using Orv::ControlParts::StyleOf;
-
-Orv::SLabel* MakeLabel(const Orv::U8String& text, uint16_t fontSize) {
-    Orv::SLabel::ConstructArgs args = Orv::SLabel::MakeConstructArgs();
-    args.Text(text);
-    auto& style = StyleOf<Orv::SLabel_Style>(args);
-    style.Margin(Orv::SRectF(5.0f, 0.0f, 5.0f, 0.0f), false);
-    if (fontSize != 0) {
-        style.FontSize(fontSize, false);
-    }
-    return Make<Orv::SLabel>(args);
-}
 
 } // namespace
 
@@ -74,8 +64,10 @@ void UISoundFontItem::onConstruct(Orv::SAbstractConstructArgs* args) {
     UIDividingLine::ConstructArgs lineArgs = UIDividingLine::MakeConstructArgs();
     lineArgs.color = Orv::SColorF(1.0f, 1.0f, 1.0f, 0.2f);
     Orv::SStackBox::ConstructArgs columnArgs = Orv::SVerticalBox::MakeConstructArgs();
-    m_name_label = MakeLabel(font != nullptr ? NameText(font->getSrc()) : Orv::U8String(), 0);
-    m_size_label = MakeLabel(SizeText(font != nullptr ? font->getSize() : 0), 10);
+    m_name_label = UiParts::MakeLabel(font != nullptr ? NameText(font->getSrc()) : Orv::U8String(),
+                                      {.fontSize = 0, .margin = Orv::SRectF(5.0f, 0.0f, 5.0f, 0.0f)});
+    m_size_label = UiParts::MakeLabel(SizeText(font != nullptr ? font->getSize() : 0),
+                                      {.fontSize = 10, .margin = Orv::SRectF(5.0f, 0.0f, 5.0f, 0.0f)});
     columnArgs.PushChild(0)[m_name_label].PushChild(0)[m_size_label].PushChild(0)[Make<UIDividingLine>(lineArgs)];
     addWidget(Make<Orv::SVerticalBox>(columnArgs));
 }

@@ -61,6 +61,9 @@ void UIVoltageDisplay::onTick(float seconds) {
             m_hold_left = PeakHoldTime;
         }
     }
+    if (m_peak > 0.0f) {
+        Orv::SApplication::RequestFrame(); // the peak mark holds, then falls, on time
+    }
     if (m_hold_left < 0.0f) {
         m_peak -= seconds / PeakFallTime;
         if (m_peak < 0.0f) {

@@ -1,6 +1,5 @@
 #include "app/widgets/UIVolumeSilder.h"
 
-#include "app/widgets/ResetMenu.h"
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/graphics/SPen.h"
@@ -14,7 +13,7 @@ namespace Qvk {
 ORV_REFLECT_CLASS_RECORD(UIVolumeSilder, Orv::SControlWidget);
 ORV_REFLECT_FIELDS(UIVolumeSilder) {}
 
-UIVolumeSilder::UIVolumeSilder() : m_menu(MakeResetMenu([this] { reset(); })) {}
+UIVolumeSilder::UIVolumeSilder() : UIFader(FaderScale{}) {}
 
 UIVolumeSilder::~UIVolumeSilder() = default;
 
@@ -36,21 +35,8 @@ void UIVolumeSilder::onConstruct(Orv::SAbstractConstructArgs* args) {
     if (own == nullptr) {
         return;
     }
-    m_value_changed = own->valueChanged;
-    m_scale = FaderScale::From(*own);
-    m_default_value = own->defaultValue;
     m_show_mark = own->showMark;
-    setValue(own->value);
-}
-
-void UIVolumeSilder::setValue(float value) {
-    m_position = m_scale.positionOf(value);
-    invalidate(Orv::EInvalidFlag::Paint);
-}
-
-void UIVolumeSilder::reset() {
-    setValue(m_default_value);
-    Orv::FireDelegate(m_value_changed, getValue());
+    constructFader(*own);
 }
 
 float UIVolumeSilder::travel() const {
@@ -77,7 +63,7 @@ Orv::SEventReply UIVolumeSilder::onMouseDown(const Orv::SPointerEvent& event) {
     }
     Orv::SEventReply reply;
     if (event.m_button != Orv::EMouseButton::Left) {
-        PopupResetMenu(m_menu, this, event);
+        popupMenu(event);
         reply.m_handled = true;
         return reply;
     }
@@ -91,8 +77,7 @@ Orv::SEventReply UIVolumeSilder::onMouseMove(const Orv::SPointerEvent& event) {
     if (m_dragging) {
         const float range = travel();
         // A fader no taller than its handle has no travel: it stays at the bottom.
-        m_position = range > 0.0f ? 1.0f - std::clamp((event.m_position.y + m_drag_offset) / range, 0.0f, 1.0f) : 0.0f;
-        Orv::FireDelegate(m_value_changed, getValue());
+        dragTo(range > 0.0f ? 1.0f - std::clamp((event.m_position.y + m_drag_offset) / range, 0.0f, 1.0f) : 0.0f);
     } else {
         const float top = handleTop();
         m_hovered = event.m_position.x >= 0.0f && event.m_position.x < getGeometry().getSize().x &&
@@ -100,13 +85,6 @@ Orv::SEventReply UIVolumeSilder::onMouseMove(const Orv::SPointerEvent& event) {
     }
     invalidate(Orv::EInvalidFlag::Paint);
     return Orv::SEventReply();
-}
-
-Orv::SEventReply UIVolumeSilder::onMouseUp(const Orv::SPointerEvent&) {
-    m_dragging = false;
-    Orv::SEventReply reply;
-    reply.m_release_capture = true;
-    return reply;
 }
 
 void UIVolumeSilder::onMouseLeave() {

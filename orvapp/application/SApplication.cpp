@@ -64,6 +64,16 @@ bool SApplication::pump() {
     return m_impl->pump();
 }
 
+void SApplication::RequestFrame() {
+    if (LastInstanceRef != nullptr && LastInstanceRef->m_impl != nullptr) {
+        LastInstanceRef->m_impl->requestFrame();
+    }
+}
+
+void SApplication::Wake() {
+    SApplication_Impl::Wake();
+}
+
 void SApplication::setMaximumFrameRate(short fps) {
     m_impl->setMaxFrameRate(fps);
 }

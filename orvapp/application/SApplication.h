@@ -67,6 +67,14 @@ public:
     // Whether an event is being dispatched (a DispatchScope is open).
     bool isDispatching() const { return m_dispatch_depth > 0; }
 
+    // Asks the running application for its next paced frame: whatever changes with time without a message
+    // (an animation, a counter, a view of another thread's state) asks in every tick while it runs, and the
+    // pump waits for messages once a tick passes in which nothing asked. Nothing without an application.
+    // User-interface thread only.
+    static void RequestFrame();
+    // Wakes the pump of the running application from its wait; the frame after it runs. Any thread.
+    static void Wake();
+
     // Frames per second; 0 ticks on every pump that finds no message. The schedule is not reset.
     void setMaximumFrameRate(short fps);
     void setSleepWhileIdling(bool sleep);

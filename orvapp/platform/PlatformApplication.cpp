@@ -76,14 +76,39 @@ bool PlatformApplication::pump() {
                 m_dispatched_buttons &= live;
             }
         }
-        frameStep();
+        if (taken) {
+            frameStep();
+        } else {
+            idleStep();
+        }
         return false;
     }
+    noteInput();
     if (m_sys_proc_callback) {
         m_sys_proc_callback();
     }
     dispatch(event);
     return true;
+}
+
+SDL_Window* PlatformApplication::anySdlWindow() const {
+    for (SAppWindow* window : m_windows) {
+        if (window != nullptr && window->getNativeHandle() != nullptr) {
+            return static_cast<SDL_Window*>(window->getNativeHandle());
+        }
+    }
+    return nullptr;
+}
+
+bool PlatformApplication::canWait() const {
+    // Only an X connection tells when input comes; a held button's release is watched frame by frame.
+    return m_video && m_x11.isOpen() && m_dispatched_buttons == 0 && anySdlWindow() != nullptr;
+}
+
+bool PlatformApplication::waitForWork(int64_t timeoutMicroseconds) {
+    const bool woken = m_x11.waitForEvents(anySdlWindow(), WakeDescriptor(), timeoutMicroseconds);
+    DrainWake();
+    return woken;
 }
 
 void PlatformApplication::dispatch(SDL_Event& event) {

@@ -7,13 +7,16 @@
 #include <array>
 
 struct SDL_Cursor;
+struct SDL_Window;
 union SDL_Event;
 
 namespace Orv {
 
 // The application on SDL2: starts SDL's video subsystem (the driver SDL chooses: x11 on a desktop,
 // offscreen or dummy when SDL_VIDEODRIVER says so), runs the pump one SDL event at a time, and answers the
-// display, mouse and keyboard questions. Without a video system it logs why and runs frames only.
+// display, mouse and keyboard questions. With nothing to dispatch and no frame wanted, the pump blocks on
+// the X connections and the wake-up descriptor. Without a video system, or on a driver without an X
+// connection (offscreen, dummy), it runs the paced frames only.
 class PlatformApplication : public SApplication_Impl {
 public:
     PlatformApplication(int argc, char** argv);
@@ -47,7 +50,14 @@ public:
     // mouse-button mask (bit n - 1 for SDL button n).
     static bool IsDown(const KeyStateTable& keys, uint32_t mouseButtons, SKey key);
 
+protected:
+    bool canWait() const override;
+    bool waitForWork(int64_t timeoutMicroseconds) override;
+
 private:
+    // Any live SDL window of this application, or null.
+    SDL_Window* anySdlWindow() const;
+
     bool m_video = false;
     PlatformX11 m_x11;
     KeyStateTable m_keys;

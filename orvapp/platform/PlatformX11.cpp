@@ -9,6 +9,8 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -68,7 +70,34 @@ void PlatformX11::open() {
     }
 }
 
+bool PlatformX11::waitForEvents(SDL_Window* window, int wake, int64_t timeoutMicroseconds) {
+    if (m_display == nullptr) {
+        return true;
+    }
+    if (m_sdl_display == nullptr) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+            return true;
+        }
+        m_sdl_display = info.info.x11.display;
+    }
+    Display* const sdl = AsDisplay(m_sdl_display);
+    Display* const own = AsDisplay(m_display);
+    // Requests still buffered would never be answered while we sleep; events that a round trip (an XSync of
+    // ours, the GL driver's) already read into a queue would not wake the descriptor.
+    if (XEventsQueued(sdl, QueuedAfterFlush) > 0 || XEventsQueued(own, QueuedAfterFlush) > 0) {
+        return true;
+    }
+    pollfd fds[3] = {{ConnectionNumber(sdl), POLLIN, 0}, {ConnectionNumber(own), POLLIN, 0}, {wake, POLLIN, 0}};
+    timespec limit{};
+    limit.tv_sec = static_cast<time_t>(timeoutMicroseconds / 1000000);
+    limit.tv_nsec = static_cast<long>(timeoutMicroseconds % 1000000) * 1000;
+    return ppoll(fds, wake >= 0 ? 3 : 2, timeoutMicroseconds < 0 ? nullptr : &limit, nullptr) != 0;
+}
+
 void PlatformX11::close() {
+    m_sdl_display = nullptr;
     if (m_display != nullptr) {
         XCloseDisplay(AsDisplay(m_display));
         m_display = nullptr;

@@ -66,6 +66,12 @@ public:
     // Whether the compositor came or went since the last call (the XFixes selection events of this
     // connection); false without X or XFixes. Never waits.
     bool compositorChanged();
+    // Blocks until SDL's connection (found through any of its windows, `window`) or this one has something to
+    // read, `wake` is readable, or `timeoutMicroseconds` pass (negative: no limit). Returns at once when an
+    // event already waits in either connection's queue. False when the time ran out; true also without X or
+    // without a window of SDL's (nothing was waited for).
+    bool waitForEvents(SDL_Window* window, int wake, int64_t timeoutMicroseconds);
+
     // A 32-bit visual with alpha that OpenGL can draw on, for windows a compositor blends by their alpha;
     // 0 when the screen has none.
     unsigned long alphaVisual();
@@ -83,8 +89,9 @@ private:
     // The atom _NET_WM_CM_S<screen> (open display only).
     unsigned long compositorSelection() const;
 
-    void* m_display = nullptr;   // Display*
-    int m_fixes_event_base = -1; // XFixes events arrive from here; -1: not watched
+    void* m_display = nullptr;     // Display*
+    void* m_sdl_display = nullptr; // SDL's Display*, known once a window of SDL's was seen
+    int m_fixes_event_base = -1;   // XFixes events arrive from here; -1: not watched
     unsigned long m_alpha_visual = 0;
     bool m_alpha_visual_searched = false;
 };

@@ -300,6 +300,7 @@ void STextEditBlock::tick(float seconds) {
     }
     if (m_double_click_timer > 0.0f) {
         m_double_click_timer -= seconds;
+        SApplication::RequestFrame(); // the double-click window closes on time
     }
 }
 

@@ -4,9 +4,14 @@
 #include "orvapp/window/SGlobalTickObject.h"
 #include "orvapp/window/SWindowMessageHandler.h"
 
+#include <sys/eventfd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
+#include <poll.h>
+#include <unistd.h>
 
 namespace Orv {
 
@@ -16,6 +21,8 @@ SApplication_Impl::SApplication_Impl(int argc, char** argv) {
     (void)argc;
     (void)argv;
     s_instance = this;
+    // Made now, so that a wake-up (also from a signal handler) never has to make it.
+    WakeDescriptor();
     restartClock();
 }
 
@@ -88,7 +95,91 @@ void SApplication_Impl::frameStep() {
     m_timer_reset = false;
 }
 
+int SApplication_Impl::WakeDescriptor() {
+    // Made once and never closed: another thread may wake the pump while the application goes away.
+    static const int descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return descriptor;
+}
+
+void SApplication_Impl::Wake() {
+    const int descriptor = WakeDescriptor();
+    if (descriptor >= 0) {
+        const uint64_t one = 1;
+        // A full counter already wakes the pump; nothing else can fail here.
+        [[maybe_unused]] const ssize_t written = write(descriptor, &one, sizeof(one));
+    }
+}
+
+void SApplication_Impl::DrainWake() {
+    const int descriptor = WakeDescriptor();
+    uint64_t count = 0;
+    if (descriptor >= 0) {
+        [[maybe_unused]] const ssize_t taken = read(descriptor, &count, sizeof(count));
+    }
+}
+
+bool SApplication_Impl::waitForWork(int64_t timeoutMicroseconds) {
+    pollfd wake{WakeDescriptor(), POLLIN, 0};
+    if (wake.fd < 0) {
+        return true;
+    }
+    timespec limit{};
+    limit.tv_sec = static_cast<time_t>(timeoutMicroseconds / 1000000);
+    limit.tv_nsec = static_cast<long>(timeoutMicroseconds % 1000000) * 1000;
+    const int ready = ppoll(&wake, 1, timeoutMicroseconds < 0 ? nullptr : &limit, nullptr);
+    DrainWake();
+    return ready != 0;
+}
+
+void SApplication_Impl::noteInput() {
+    m_frame_requested = true;
+    m_input_until = readClockNanoseconds() / 1000 + 1000000;
+}
+
+bool SApplication_Impl::frameWanted() {
+    if (m_frame_requested || !canWait() || readClockNanoseconds() / 1000 < m_input_until) {
+        return true;
+    }
+    for (SGlobalTickObject* object : m_tick_objects) {
+        if (object->wantsFrames()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SApplication_Impl::idleStep() {
+    if (!frameWanted()) {
+        ++m_idle_waits;
+        if (waitForWork(m_idle_wait_limit)) {
+            // Woken by the window system or another thread: frames for a while, as after a message (SDL keeps
+            // some X events to itself for a moment, focus changes, before it reports them).
+            noteInput();
+            m_resume_after_wait = true;
+        } else {
+            // The limit ran out: its frame moves time on as a late frame does (by half a second at most), so
+            // that what counts time in frames sees it pass.
+            ++m_idle_timeouts;
+        }
+        // Whatever ended the wait (a message, a wake-up, the limit) gets its frame.
+        m_frame_requested = true;
+        return;
+    }
+    if (m_resume_after_wait && m_max_frame_rate != 0) {
+        // Nothing moved while the pump waited: the frame after a wake-up is due now and moves time on by one
+        // interval, so that what starts with it (a hover fade) starts from its beginning.
+        m_resume_after_wait = false;
+        const int64_t now = readClockNanoseconds() / 1000;
+        m_next_frame_time = now;
+        m_last_tick_time = m_timer_reset ? now : now - FrameInterval(m_max_frame_rate);
+    }
+    m_resume_after_wait = false;
+    frameStep();
+}
+
 void SApplication_Impl::tick(float delta) {
+    // Asked again by whatever still moves in this frame.
+    m_frame_requested = false;
     for (SGlobalTickObject* object : m_tick_objects) {
         object->onBeginTick();
         object->onTick(delta);

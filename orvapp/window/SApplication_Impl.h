@@ -7,6 +7,7 @@
 #include "orvcore/math/SVec2.h"
 #include "orvcore/string/U8String.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -45,6 +46,31 @@ public:
     // The paced frame step: ticks when the next frame is due, otherwise sleeps until it is (when sleeping
     // while idle) and returns without a tick.
     void frameStep();
+    // What the pump does when no message is pending: the paced frame step while a frame is wanted, else one
+    // wait for a message, a wake-up or the idle limit (whichever comes first), without a tick. The frame after
+    // a wait is always run: after a message or wake-up with the delta of one frame interval (the time spent
+    // waiting moved nothing), after the limit as a late frame (the time passed, at most half a second).
+    void idleStep();
+    // Whether the next frame is wanted: something asked for it since the last tick began (requestFrame, a
+    // window's update pass, a dispatched message), input came within the last second, a tick object wants
+    // frames, or the pump cannot wait (canWait).
+    bool frameWanted();
+    // Asks for the next paced frame. Anything that changes with time without a message (a transition, a
+    // blinking caret, a counter, a view that follows another thread's state) asks again in every tick while
+    // it runs; a tick in which nobody asked lets the pump wait. User-interface thread only.
+    void requestFrame() { m_frame_requested = true; }
+    // A message was dispatched: frames are wanted for the next second (hover, double-click and delay counters
+    // settle within it).
+    void noteInput();
+    // Wakes the pump from its wait from any thread (a post, another thread's state the windows show); the
+    // frame after it runs. Safe before an application exists and after it has gone.
+    static void Wake();
+    // The longest wait of an idle pump in microseconds (negative: no limit). A frame follows every wait.
+    int64_t getIdleWaitLimit() const { return m_idle_wait_limit; }
+    void setIdleWaitLimit(int64_t microseconds) { m_idle_wait_limit = microseconds; }
+    // How often the pump waited, and how many of those waits ran to the limit (nothing woke them).
+    int64_t getIdleWaits() const { return m_idle_waits; }
+    int64_t getIdleTimeouts() const { return m_idle_timeouts; }
     // One frame: tick objects, the application's hooks and every managed window's handler, in that order.
     void tick(float delta);
 
@@ -77,6 +103,14 @@ protected:
     virtual void sleepUntilNanoseconds(int64_t deadline);
     // Starts the schedule afresh from the clock: next frame due now, first delta 0.
     void restartClock();
+    // Whether this pump can block until a message comes; the base can (it waits for wake-ups only).
+    virtual bool canWait() const { return true; }
+    // Blocks until a message may be pending, Wake is called, or `timeoutMicroseconds` pass (negative: no
+    // limit); false when the time ran out. The base waits for Wake only.
+    virtual bool waitForWork(int64_t timeoutMicroseconds);
+    // The descriptor Wake writes to (an eventfd, made once per process), and drains it; -1 when none.
+    static int WakeDescriptor();
+    static void DrainWake();
 
     std::function<void(float)> m_begin_tick_callback;
     std::function<void(float)> m_tick_callback;
@@ -90,6 +124,12 @@ protected:
     int64_t m_last_tick_time = 0;  // microseconds
     int64_t m_max_lag = 500000;    // microseconds the schedule may fall behind before it restarts
     SList<SGlobalTickObject*> m_tick_objects;
+    bool m_frame_requested = true;        // cleared when a tick begins
+    bool m_resume_after_wait = false;     // the next frame follows an idle wait
+    int64_t m_input_until = 0;            // microseconds: frames are wanted until then
+    int64_t m_idle_wait_limit = 1000000;  // microseconds; negative: none
+    std::atomic<int64_t> m_idle_waits{0}; // read by tests from other threads
+    std::atomic<int64_t> m_idle_timeouts{0};
 };
 
 } // namespace Orv

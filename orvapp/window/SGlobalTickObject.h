@@ -18,6 +18,8 @@ public:
     virtual void onTick(float delta) { (void)delta; }
     // End of a frame, after every window and the application's own hooks.
     virtual void onEndTick() {}
+    // Whether the object needs the paced frames to go on (the pump does not wait while one does).
+    virtual bool wantsFrames() const { return false; }
 };
 
 } // namespace Orv

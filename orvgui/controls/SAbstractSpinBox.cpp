@@ -1,5 +1,6 @@
 #include "orvgui/controls/SAbstractSpinBox.h"
 
+#include "orvapp/application/SApplication.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/ControlParts.h"
 #include "orvgui/controls/SHorizontalBox.h"
@@ -159,6 +160,9 @@ void SAbstractSpinBox::onTick(float seconds) {
     }
     if (m_down_button != nullptr && m_down_button->isDown() && SSpinBoxRepeat::Advance(m_hold_time, seconds)) {
         onValueDecrement();
+    }
+    if ((m_up_button != nullptr && m_up_button->isDown()) || (m_down_button != nullptr && m_down_button->isDown())) {
+        SApplication::RequestFrame(); // a held button repeats on time
     }
 }
 

@@ -402,6 +402,9 @@ void SAbstractTextEdit::onTick(float seconds) {
         ++m_caret_blink_count;
         invalidate(EInvalidFlag::Paint);
     }
+    if (m_caret_blink_count < CaretBlinkCount) {
+        SApplication::RequestFrame(); // the next blink is counted in frames
+    }
 }
 
 void SAbstractTextEdit::onPaint(SGraphics* graphics) {

@@ -411,6 +411,9 @@ void SControlWidget::onTick(float seconds) {
         return;
     }
     m_hover_time += seconds;
+    if (!m_tool_tip.empty()) {
+        SApplication::RequestFrame(); // the tool tip's delay is counted in frames
+    }
 }
 
 void SControlWidget::destroyToolTip() {

@@ -154,6 +154,10 @@ bool SGuiApplication::setStyleSheet(const U8String& text) {
 void SGuiApplication::onTick(float) {
     refreshDefaultFontColor();
     popupWndCloseTrace();
+    if (m_popuped_window != nullptr && m_popuped_window->isAutoClose()) {
+        // A press on another program's window is seen only in the buttons' state, asked frame by frame.
+        RequestFrame();
+    }
     cleanDeprecatedWidgets();
 }
 

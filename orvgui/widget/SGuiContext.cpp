@@ -86,6 +86,11 @@ SVec2 SGuiContext::getGraphicsSize() const {
     return native != nullptr ? SizeOf(native->getClientPixelSize()) : SVec2(0.0f, 0.0f);
 }
 
+void SGuiContext::markDirty(EInvalidFlag flags) {
+    m_dirty |= flags;
+    SApplication::RequestFrame();
+}
+
 // ---- graphics -----------------------------------------------------------------------------------------
 
 void SGuiContext::initGraphics() {
@@ -194,6 +199,9 @@ void SGuiContext::updateWindow() {
     if (flags == EInvalidFlag::None || m_painting || m_window == nullptr) {
         return;
     }
+    // A frame that changed the window asks for the one after it: an animation marks its window in every
+    // frame, and the frames stop one after the last change.
+    SApplication::RequestFrame();
     if (HasFlags(flags, EInvalidFlag::Tree)) {
         updateWidgetTree();
         flags = m_dirty;
@@ -262,7 +270,7 @@ void SGuiContext::onShow() {
 }
 
 void SGuiContext::onExpose() {
-    m_dirty |= EInvalidFlag::Paint; // painted on the next tick
+    markDirty(EInvalidFlag::Paint); // painted on the next tick
 }
 
 void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
@@ -281,7 +289,7 @@ void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
     // Laid out and painted inside the size message, so that the window never shows a stretched frame.
     m_dirty = EInvalidFlag::Layout | EInvalidFlag::Paint;
     onTick(0.1f);
-    m_dirty |= kStructureChanged;
+    markDirty(kStructureChanged);
 }
 
 void SGuiContext::onMaximize(bool entering) {
@@ -353,12 +361,13 @@ void SGuiContext::onDestroy() {
 // ---- pointer ------------------------------------------------------------------------------------------
 
 void SGuiContext::onMouseEnter(const SVec2&) {
-    m_dirty |= EInvalidFlag::Hover;
+    markDirty(EInvalidFlag::Hover);
     m_pointer_in_client = true;
 }
 
 void SGuiContext::onMouseMove(const SVec2& position) {
     m_pointer = position;
+    SApplication::RequestFrame(); // the pointer pass sends it
 }
 
 void SGuiContext::onMouseDown(EMouseButton button, const SVec2& position) {
@@ -387,7 +396,7 @@ void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
             break;
         }
     }
-    m_dirty |= EInvalidFlag::Hover;
+    markDirty(EInvalidFlag::Hover);
 }
 
 void SGuiContext::onMouseWheel(float step, const SVec2& position) {
@@ -409,7 +418,7 @@ void SGuiContext::onMouseWheel(float step, const SVec2& position) {
 }
 
 void SGuiContext::onMouseLeave() {
-    m_dirty |= kLeave;
+    markDirty(kLeave);
     m_pointer_in_client = false;
 }
 
@@ -431,7 +440,7 @@ void SGuiContext::onNcMouseUp(EMouseButton button, const SVec2& position) {
 }
 
 void SGuiContext::onNcMouseLeave() {
-    m_dirty |= kLeave;
+    markDirty(kLeave);
     m_pointer_in_non_client = false;
 }
 
@@ -496,7 +505,7 @@ void SGuiContext::processPointer() {
                 }
             }
         }
-        m_dirty |= EInvalidFlag::Hover;
+        markDirty(EInvalidFlag::Hover);
     }
     m_last_pointer = m_pointer;
 }

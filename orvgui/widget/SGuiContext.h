@@ -47,7 +47,8 @@ public:
     // The native window while it exists (null before it is made and once it reported its end).
     SAppWindow* getNativeWindow() const { return nativeWindow(); }
     EInvalidFlag getDirty() const { return m_dirty; }
-    void markDirty(EInvalidFlag flags) { m_dirty |= flags; }
+    // Work for the next frame, which the application is asked for.
+    void markDirty(EInvalidFlag flags);
     void clearDirty() { m_dirty = EInvalidFlag::None; }
 
     // The DPI factor: pixels per layout unit of the root window (SApplication::getDpi; 1.0 without an

@@ -44,7 +44,6 @@ public:
     int getBitDepth() const { return m_bitDepth; }
     void setBitDepth(int bits) { m_bitDepth = bits; }
     FileFormat getFileFormat() const { return m_fileFormat; }
-    const std::string& getIXml() const { return m_iXml; }
     void setLogErrors(bool log) { m_logErrors = log; }
 
 private:

@@ -29,7 +29,6 @@ public:
     float getReleaseSec() const { return m_left.releaseSec; }
     // With automatic make-up the make-up gain follows threshold and ratio (threshold / ratio - threshold).
     void setAutoMakeupGain(bool automatic);
-    bool isAutoMakeupGain() const { return m_left.autoMakeup; }
     void setKneeWidth(float decibels);
     float getKneeWidth() const { return m_left.kneeWidth; }
     void setMakeupGain(float decibels);

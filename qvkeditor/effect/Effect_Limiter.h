@@ -28,7 +28,6 @@ public:
     void setAttackSec(float seconds);
     float getAttackSec() const { return m_attackSec; }
     void setSustainSec(float seconds);
-    float getSustainSec() const { return m_sustainSec; }
     void setReleaseSec(float seconds);
     float getReleaseSec() const { return m_releaseSec; }
 

@@ -23,8 +23,6 @@ public:
     // [-ceiling, ceiling].
     float process(float input, float ceiling, float threshold);
 
-    int getAttackSamples() const { return m_attackSamples; }
-
 private:
     // A moving sum over the last `length` values, kept exact so that it returns to 0.
     struct MovingSum {

@@ -75,8 +75,14 @@ bool ProjectFileSaver::WriteFileReplacing(const Orv::U8String& path, const void*
     // The rename below would replace a read-only file as easily as any other (it needs only the folder's
     // permission): refuse it, as writing into it would be refused.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ReplacedFile::IsMarkedReadOnly(existing)) {
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A device, pipe or socket cannot be replaced by a file: the rename would swap the node itself away.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        return failSave(
+            exception, ErrorFileSystem,
+            Orv::U8String::Format("Cannot save \"%s\": it is not a regular file. It is unchanged.", target.c_str()));
+    }
+    if (exists && ReplacedFile::IsMarkedReadOnly(existing)) {
         return failSave(
             exception, ErrorFileSystem,
             Orv::U8String::Format("Cannot save \"%s\": the file is read-only. The previous file is unchanged.",

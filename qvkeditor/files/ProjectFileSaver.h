@@ -36,7 +36,8 @@ public:
     // the modified flag is left alone.
     static bool ExportViza(Project& project, const Orv::U8String& path, Orv::SException* exception);
     // Replaces the file at `path` with `size` bytes as described above. A symbolic link at `path` is kept: the
-    // file it points to is replaced. A read-only file is refused. False with code 8 and the reason on failure.
+    // file it points to is replaced. A read-only file, and anything not a regular file, is refused. False with code 8
+    // and the reason on failure.
     static bool WriteFileReplacing(const Orv::U8String& path, const void* data, size_t size,
                                    Orv::SException* exception);
 };

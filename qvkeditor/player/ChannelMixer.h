@@ -46,7 +46,6 @@ public:
     PeakLevel& getPeakRight() { return m_peakRight; }
     float getMasterVolume() const { return m_masterVolume; }
     void setMasterVolume(float volume) { m_masterVolume = volume; }
-    bool isLimiterEnabled() const { return m_limiterEnabled; }
     void setLimiterEnabled(bool enabled) { m_limiterEnabled = enabled; }
 
 private:

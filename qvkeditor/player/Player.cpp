@@ -1,5 +1,7 @@
 #include "qvkeditor/player/Player.h"
 
+#include "orvapp/application/SApplication.h"
+
 #include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/audio/Wave.h"
 #include "qvkeditor/config/Config.h"
@@ -8,9 +10,12 @@
 #include "qvkeditor/project/QvkEditorUtil.h"
 #include "qvkeditor/synth/Synthesizer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -21,6 +26,12 @@ namespace Qvk {
 struct Player::AnimationRecord {
     Mutex mutex;
     Player* player = nullptr;
+    // The idle wait: nothing lit, fading, playing or recording. `woken` under `wakeMutex`.
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool woken = false;
+    std::atomic<bool> waiting{false}; // in the idle wait (for tests)
+    std::atomic<uint64_t> steps{0};   // animation steps taken (for tests)
 };
 
 namespace {
@@ -47,6 +58,7 @@ Player::Player(Editor* editor)
     m_animation = std::make_shared<AnimationRecord>();
     m_animation->player = this;
     m_animationThread = std::thread([record = m_animation] {
+        pthread_setname_np(pthread_self(), "qvk-animation");
         int64_t lastStep = NowMicroseconds();
         int64_t deadline = lastStep;
         for (;;) {
@@ -56,14 +68,36 @@ Player::Player(Editor* editor)
                 continue;
             }
             deadline = now + 8333;
+            bool busy = true;
+            bool watching = false;
             {
                 std::lock_guard<Mutex> guard(record->mutex);
                 if (record->player == nullptr) {
                     return;
                 }
-                record->player->onAnimtionTick(static_cast<float>(now - lastStep) / 1000000.0f);
+                Player* const player = record->player;
+                player->onAnimtionTick(static_cast<float>(now - lastStep) / 1000000.0f);
+                record->steps.fetch_add(1);
+                busy = player->animationBusy();
+                watching = player->m_audio->isOpened() && !player->m_disableExceptionCheck;
             }
             lastStep = now;
+            if (busy) {
+                continue;
+            }
+            // Nothing moves: wait for a key, playback or the end. An open device is still watched for a
+            // stall, four times a second (its seconds count towards the stall).
+            std::unique_lock<std::mutex> lock(record->wakeMutex);
+            record->waiting = true;
+            if (watching) {
+                record->wake.wait_for(lock, std::chrono::milliseconds(250), [&] { return record->woken; });
+            } else {
+                record->wake.wait(lock, [&] { return record->woken; });
+                lastStep = NowMicroseconds();
+            }
+            record->woken = false;
+            record->waiting = false;
+            deadline = NowMicroseconds();
         }
     });
 }
@@ -73,6 +107,7 @@ Player::~Player() {
         std::lock_guard<Mutex> guard(m_animation->mutex);
         m_animation->player = nullptr;
     }
+    wakeAnimation();
     if (m_animationThread.joinable()) {
         m_animationThread.join();
     }
@@ -139,6 +174,39 @@ void Player::clearVoltageVisualization() {
             effect->clearVoltageVisualization();
         }
     });
+}
+
+void Player::wakeAnimation() {
+    {
+        std::lock_guard<std::mutex> guard(m_animation->wakeMutex);
+        m_animation->woken = true;
+    }
+    m_animation->wake.notify_one();
+}
+
+bool Player::animationWaiting() const {
+    return m_animation->waiting.load();
+}
+
+uint64_t Player::animationSteps() const {
+    return m_animation->steps.load();
+}
+
+bool Player::animationBusy() {
+    if (m_playing || m_crankMode) {
+        return true;
+    }
+    for (int key = 0; key < 128; ++key) {
+        if (m_keyStates[key].lit || m_keyboard[key].lit || m_keyboard[key].glow > 0.0f) {
+            return true;
+        }
+    }
+    std::lock_guard<Mutex> guard(m_animationMutex);
+    return m_displayInterpolating || !m_animatedNotes.empty() || !m_startedNotes.empty();
+}
+
+bool Player::isAnimating() {
+    return animationBusy();
 }
 
 bool Player::isAudioDeviceWorkNoraml() const {
@@ -247,6 +315,8 @@ void Player::play() {
     m_recordStartTick = static_cast<uint32_t>(std::floor(m_audioTick.load()));
     m_lastCountInTick = NoTick;
     m_lastWholeTick = NoTick;
+    wakeAnimation();
+    Orv::SApplication::Wake();
 }
 
 void Player::pause() {
@@ -390,6 +460,9 @@ void Player::releaseKey(ChannelResolver resolve, void* context, MidiKey key, boo
 
 bool Player::pressKeyLocked(Channel* channel, MidiKey key, float velocity, bool record) {
     m_pressed[key.number() & 127] = true;
+    // The key lights on screen, also when it came from the MIDI input's thread.
+    wakeAnimation();
+    Orv::SApplication::Wake();
     const auto displayWhole = static_cast<uint32_t>(std::floor(getDisplayTick()));
     if (m_recordEnabled && m_playing && record && displayWhole != m_recordStartTick) {
         std::lock_guard<Mutex> recording(m_recordingMutex);
@@ -407,6 +480,7 @@ bool Player::pressKeyLocked(Channel* channel, MidiKey key, float velocity, bool 
 
 void Player::releaseKeyLocked(Channel* channel, MidiKey key, bool record, bool force) {
     onNoteOff(channel, key, 0, force);
+    Orv::SApplication::Wake(); // the key's glow fades on screen
     const int index = key.number() & 127;
     m_pressed[index] = false;
     m_keyStates[index].lit = false;
@@ -477,8 +551,8 @@ void Player::takeStartedNotes() {
 void Player::onAnimtionTick(float dt) {
     if (m_exceptionArmed && !m_disableExceptionCheck) {
         // One indivisible add: the device thread may reset the count in between.
-        if (m_sinceLastCallback.fetchAdd(dt) + dt > 1.0f) {
-            m_audioException = true;
+        if (m_sinceLastCallback.fetchAdd(dt) + dt > 1.0f && !m_audioException.exchange(true)) {
+            Orv::SApplication::Wake(); // the windows show the stalled device
         }
     }
     for (int key = 0; key < 128; ++key) {

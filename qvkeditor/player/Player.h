@@ -139,6 +139,9 @@ public:
     void resetAudioExceptionState();
     void setDisableAudioExceptionCheck(bool disable);
     void clearAnimNotes();
+    // Whether the display still moves: playback, a key lit or fading, a note's animation. The windows that
+    // show the player want frames while it does; takes the animation lock.
+    bool isAnimating();
 
 private:
     // The key calls with the player's lock held; pressKeyLocked tells whether recording should start playback.
@@ -171,6 +174,13 @@ private:
     void finishRecording();
     void takeStartedNotes();
     void onAnimtionTick(float dt);
+    // Whether the animation thread has work for its next step (see the thread in the constructor).
+    bool animationBusy();
+    // Wakes the animation thread from its idle wait. Not from the device thread.
+    void wakeAnimation();
+    // Whether the animation thread is in its idle wait, and how many steps it took (for tests).
+    bool animationWaiting() const;
+    uint64_t animationSteps() const;
     int soundingKey(Channel* channel, MidiKey key) const;
     void setDisplayTick(double tick);
 

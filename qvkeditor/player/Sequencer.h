@@ -74,7 +74,6 @@ public:
     void setNonVocalizableCheck(bool enabled) { m_nonVocalizableCheck = enabled; }
     // When false, notes outside the channel's range stay silent.
     void setOutOfRangeNoteCanVocal(bool canVocal) { m_outOfRangeNoteCanVocal = canVocal; }
-    bool isOutOfRangeNoteCanVocal() const { return m_outOfRangeNoteCanVocal; }
 
     Editor* getEditor() const { return m_access.getEditor(); }
     // The editor's open project, or null.

@@ -64,6 +64,12 @@ public:
     // In ascending id order; the pointers stay owned by the project.
     Orv::SArray<Track*> getTracks() const;
     uint32_t getTracksCount() const { return static_cast<uint32_t>(m_tracks.size()); }
+    // Ascending id order (as getTracks) without copying the list.
+    template <typename Fn> void forEachTrack(Fn&& fn) const {
+        for (const auto& entry : m_tracks) {
+            fn(entry.second);
+        }
+    }
     // 0 when there are no tracks.
     uint32_t getMaxTrackID() const;
     // The largest arrange id of all tracks; 0 when there are none.

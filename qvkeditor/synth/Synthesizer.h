@@ -45,7 +45,6 @@ public:
     void reset();
     // Hz; below 1 means 44100.
     void setSampleRare(int sampleRate);
-    bool isPizzicatoMode() const { return m_pizzicatoMode; }
     void setPizzicatoMode(bool pizzicato) { m_pizzicatoMode = pizzicato; }
 
 private:

@@ -1,5 +1,7 @@
 #include "setup/installer/CFolderPicker.h"
 
+#include "orvcore/platform/FindOnPath.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -30,27 +32,6 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& arguments) {
 
 } // namespace
 
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) {
-            end = folders.size();
-        }
-        const std::string folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
-            const std::string candidate = folder + "/" + name;
-            if (access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        start = end + 1;
-    }
-    return "";
-}
-
 CFolderPicker::~CFolderPicker() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
@@ -66,9 +47,9 @@ CFolderPicker::CStart CFolderPicker::Begin(const std::string& title) {
         return CStart::Started;
     }
     std::vector<std::string> arguments;
-    if (const std::string zenity = FindOnPath("zenity"); !zenity.empty()) {
+    if (const std::string zenity = Orv::Platform::FindOnPath("zenity"); !zenity.empty()) {
         arguments = {zenity, "--file-selection", "--directory", "--title=" + title};
-    } else if (const std::string kdialog = FindOnPath("kdialog"); !kdialog.empty()) {
+    } else if (const std::string kdialog = Orv::Platform::FindOnPath("kdialog"); !kdialog.empty()) {
         arguments = {kdialog, "--getexistingdirectory", "--title", title};
     } else {
         return CStart::NoTool;
@@ -177,7 +158,7 @@ int RunProgram(const std::vector<std::string>& arguments, const std::vector<std:
 }
 
 bool OpenWithDesktop(const std::string& path) {
-    const std::string opener = FindOnPath("xdg-open");
+    const std::string opener = Orv::Platform::FindOnPath("xdg-open");
     if (opener.empty() || path.empty() || path[0] != '/' || access(path.c_str(), F_OK) != 0) {
         std::fprintf(stderr, "cannot open %s: no xdg-open or no such file\n", path.c_str());
         return false;

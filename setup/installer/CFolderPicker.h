@@ -28,8 +28,6 @@ private:
     std::string m_output;
 };
 
-// The full path of a program found on PATH, or "".
-std::string FindOnPath(const std::string& name);
 // Starts `program` with no arguments as this user, with `folder` as its working folder; whether it started.
 bool LaunchProgram(const std::string& program, const std::string& folder);
 // Runs `arguments` (the program's full path first) with standard output discarded and waits for it; its exit

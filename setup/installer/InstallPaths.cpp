@@ -1,14 +1,16 @@
 #include "setup/installer/InstallPaths.h"
 
+#include "orvcore/platform/UserFolders.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace Setup {
 
 std::string DefaultInstallPath() {
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/opt/Quavertonwick";
+    // Without a home folder there is no default: the folder must be chosen.
+    const std::string home = Orv::Platform::UserHomeFolder();
+    return home.empty() ? std::string() : home + "/.local/opt/Quavertonwick";
 }
 
 std::string TargetForChosenFolder(std::string_view chosen) {

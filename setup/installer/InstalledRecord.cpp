@@ -1,11 +1,11 @@
 #include "setup/installer/InstalledRecord.h"
 
+#include "orvcore/platform/UserFolders.h"
 #include "setup/installer/JsonStrings.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace Setup {
 
@@ -16,18 +16,11 @@ constexpr std::streamsize kMaxRecordBytes = 1 << 20;
 } // namespace
 
 std::string InstallRecordPath() {
-    std::string dataHome;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        dataHome = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        dataHome = std::string(home) + "/.local/share";
-    } else {
-        return "";
-    }
-    return dataHome + "/Quavertonwick/install.json";
+    const std::string dataHome = Orv::Platform::UserDataHome();
+    return dataHome.empty() ? std::string() : dataHome + "/Quavertonwick/install.json";
 }
 
-std::optional<CInstalledRecord> DetectInstalledVersion(const std::string& path) {
+std::optional<CJsonTopLevel> ReadInstallRecord(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;
     }
@@ -42,18 +35,26 @@ std::optional<CInstalledRecord> DetectInstalledVersion(const std::string& path) 
         std::fprintf(stderr, "install record %s is too large; taken as no installation\n", path.c_str());
         return std::nullopt;
     }
-    const auto strings = ReadTopLevelStrings(text);
-    if (!strings) {
+    auto record = ReadTopLevel(text);
+    if (!record) {
         std::fprintf(stderr, "install record %s is not a JSON object; taken as no installation\n", path.c_str());
+    }
+    return record;
+}
+
+std::optional<CInstalledRecord> DetectInstalledVersion(const std::string& path) {
+    const auto top = ReadInstallRecord(path);
+    if (!top) {
         return std::nullopt;
     }
-    const auto location = strings->find("InstallLocation");
-    if (location == strings->end() || location->second.empty()) {
+    const auto& strings = top->strings;
+    const auto location = strings.find("InstallLocation");
+    if (location == strings.end() || location->second.empty()) {
         return std::nullopt;
     }
     CInstalledRecord record;
     record.location = location->second;
-    if (const auto version = strings->find("Version"); version != strings->end()) {
+    if (const auto version = strings.find("Version"); version != strings.end()) {
         record.version = ParseVersionText(version->second);
     } else {
         record.version = kOldestKnownVersion;

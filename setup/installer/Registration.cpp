@@ -1,7 +1,10 @@
 #include "setup/installer/Registration.h"
 
+#include "orvcore/platform/FindOnPath.h"
+#include "orvcore/platform/UserFolders.h"
 #include "setup/installer/CFolderPicker.h"
 #include "setup/installer/InstallFiles.h"
+#include "setup/installer/InstalledRecord.h"
 #include "setup/installer/JsonStrings.h"
 
 #include <algorithm>
@@ -88,7 +91,7 @@ std::string JsonArray(const std::vector<std::string>& items) {
 // Runs a desktop tool found on PATH and waits for it, pointed at the folders registered into; its result is
 // not looked at.
 void RunIfPresent(std::vector<std::string> arguments, const CDesktopPaths& paths) {
-    const std::string program = FindOnPath(arguments[0]);
+    const std::string program = Orv::Platform::FindOnPath(arguments[0]);
     if (program.empty()) {
         return;
     }
@@ -99,12 +102,10 @@ void RunIfPresent(std::vector<std::string> arguments, const CDesktopPaths& paths
 } // namespace
 
 CDesktopPaths DesktopPathsFromEnvironment() {
-    const std::string home = AbsoluteVariable("HOME");
+    // The program finds its install record and data by the same rule.
+    const std::string home = Orv::Platform::UserHomeFolder();
     CDesktopPaths paths;
-    paths.dataHome = AbsoluteVariable("XDG_DATA_HOME");
-    if (paths.dataHome.empty() && !home.empty()) {
-        paths.dataHome = home + "/.local/share";
-    }
+    paths.dataHome = Orv::Platform::UserDataHome();
     paths.configHome = AbsoluteVariable("XDG_CONFIG_HOME");
     if (paths.configHome.empty() && !home.empty()) {
         paths.configHome = home + "/.config";
@@ -260,17 +261,12 @@ bool WriteRegistryAndShortcuts(const std::string& folder, const CVersion& versio
     const std::string recordPath = recordFolder + "/install.json";
     // What a first install created is still the installation's after a repair or update.
     std::vector<std::string> createdFiles;
-    {
-        std::ifstream in(recordPath, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (const auto earlier = ReadTopLevel(text.str())) {
-            if (const auto it = earlier->stringArrays.find("CreatedFolders"); it != earlier->stringArrays.end()) {
-                createdFolders.insert(createdFolders.begin(), it->second.begin(), it->second.end());
-            }
-            if (const auto it = earlier->stringArrays.find("CreatedFiles"); it != earlier->stringArrays.end()) {
-                createdFiles = it->second;
-            }
+    if (const auto earlier = ReadInstallRecord(recordPath)) {
+        if (const auto it = earlier->stringArrays.find("CreatedFolders"); it != earlier->stringArrays.end()) {
+            createdFolders.insert(createdFolders.begin(), it->second.begin(), it->second.end());
+        }
+        if (const auto it = earlier->stringArrays.find("CreatedFiles"); it != earlier->stringArrays.end()) {
+            createdFiles = it->second;
         }
     }
 

@@ -1,7 +1,9 @@
 #include "setup/uninstaller/Removal.h"
 
+#include "orvcore/platform/FindOnPath.h"
 #include "setup/installer/CFolderPicker.h"
 #include "setup/installer/InstallFiles.h"
+#include "setup/installer/InstalledRecord.h"
 #include "setup/installer/JsonStrings.h"
 #include "setup/installer/Registration.h"
 
@@ -22,7 +24,6 @@ namespace Setup {
 
 namespace {
 
-constexpr std::streamsize kMaxRecordBytes = 1 << 20;
 constexpr const char* kProgramEntry = "quavertonwick.desktop";
 
 std::string Printable(std::string_view name) {
@@ -104,7 +105,7 @@ bool IsEmptyFolder(const std::string& path) {
 
 void RunToolIfPresent(const std::vector<std::string>& arguments) {
     std::vector<std::string> full = arguments;
-    full[0] = FindOnPath(arguments[0]);
+    full[0] = Orv::Platform::FindOnPath(arguments[0]);
     if (!full[0].empty()) {
         RunProgram(full);
     }
@@ -113,20 +114,7 @@ void RunToolIfPresent(const std::vector<std::string>& arguments) {
 } // namespace
 
 std::optional<CInstallRecordLists> ReadInstallRecordLists(const std::string& path) {
-    if (path.empty()) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text(static_cast<size_t>(kMaxRecordBytes) + 1, '\0');
-    in.read(text.data(), kMaxRecordBytes + 1);
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > static_cast<size_t>(kMaxRecordBytes)) {
-        return std::nullopt;
-    }
-    const auto json = ReadTopLevel(text);
+    const auto json = ReadInstallRecord(path);
     if (!json) {
         return std::nullopt;
     }

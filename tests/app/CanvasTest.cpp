@@ -9,6 +9,7 @@
 #include "tests/orvgui/GuiTestEnvironment.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestFonts.h"
 
 #include "app/pianoroll/UICanvas.h"
 #include "app/pianoroll/UIMidiView.h"
@@ -210,6 +211,86 @@ TEST_F(CanvasRenderTarget, WithoutItTheContentIsDrawnStraightIntoThePainter) {
     EXPECT_EQ(painted.at(100, 100), Black);
     painter->destroy();
     window->destroy();
+}
+
+// A text drawn with drawText, its words, colour and size set between frames.
+class TextCanvas : public Qvk::UICanvas {
+public:
+    using UICanvas::onArrange;
+    using UICanvas::onTick;
+
+    Orv::U8String text = Orv::U8String("MMMM\nMMMM");
+    Orv::SColorF color = Orv::SColorF(1.0f, 0.0f, 0.0f, 1.0f);
+    float fontSize = 24.0f;
+
+protected:
+    void onRender() override {
+        drawText(color, Orv::SColorF::Transparent, text, fontSize, SVec2(10.0f, 10.0f), 0.0f, SVec2(0.0f, 0.0f), 1.0f,
+                 true);
+    }
+};
+
+// How many pixels of a picture are clearly red, and how many clearly green.
+struct Inked {
+    int red = 0;
+    int green = 0;
+};
+Inked CountInk(const Picture& picture) {
+    Inked ink;
+    for (unsigned y = 0; y < picture.height; ++y) {
+        for (unsigned x = 0; x < picture.width; ++x) {
+            const Rgba p = picture.at(x, y);
+            ink.red += p.a > 128 && p.r > 128 && p.g < 64 ? 1 : 0;
+            ink.green += p.a > 128 && p.g > 128 && p.r < 64 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// The canvas keeps drawText's laid-out lines from frame to frame: what a frame draws follows the text, colour
+// and size it is given then, never a line kept from an earlier frame.
+TEST_F(CanvasRenderTarget, DrawnTextFollowsItsWordsColourAndSizeFromFrameToFrame) {
+    if (!TestSupport::AddCjkFont()) {
+        QVK_SKIP_OR_FAIL("no font for the text (scripts/install-deps installs fonts-wqy-microhei)");
+    }
+    auto* view = new TextCanvas();
+    Qvk::UICanvas::ConstructArgs args = Qvk::UICanvas::MakeConstructArgs();
+    args.useRenderTarget = true;
+    view->construct(&args);
+    view->setSize(SVec2(200.0f, 120.0f));
+    Orv::SArray<Orv::SWidget*> children;
+    view->onArrange(children);
+    Orv::SRenderTarget* target = view->getRenderTarget();
+    ASSERT_NE(target, nullptr);
+    const auto frame = [&](const std::string& name) {
+        view->redraw();
+        view->onTick(1.0f / 60.0f);
+        return CountInk(read(target, name));
+    };
+
+    const Inked first = frame("CanvasText_Red");
+    ASSERT_GT(first.red, 50) << "two lines of red text";
+    EXPECT_EQ(first.green, 0);
+    const Inked again = frame("CanvasText_RedAgain");
+    EXPECT_EQ(again.red, first.red) << "the same text draws the same";
+
+    view->color = Orv::SColorF(0.0f, 1.0f, 0.0f, 1.0f);
+    const Inked green = frame("CanvasText_Green");
+    EXPECT_EQ(green.red, 0);
+    EXPECT_EQ(green.green, first.red) << "the same glyphs in the new colour";
+
+    view->text = Orv::U8String("MMMM");
+    const Inked oneLine = frame("CanvasText_OneLine");
+    EXPECT_GT(oneLine.green, first.red / 4);
+    EXPECT_LT(oneLine.green, first.red * 3 / 4) << "one line of the two";
+
+    view->fontSize = 48.0f;
+    const Inked larger = frame("CanvasText_Larger");
+    EXPECT_GT(larger.green, oneLine.green * 2) << "twice the size covers about four times the pixels";
+
+    view->text = Orv::U8String("");
+    EXPECT_EQ(frame("CanvasText_Empty").green, 0);
+    view->destroyAll(true);
 }
 
 // The view's frame step, wheel and press, reachable from the tests.

@@ -13,6 +13,7 @@
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/services/ExampleProjectsPkgReader.h"
 #include "app/shell/Application.h"
+#include "app/ui/UiParts.h"
 #include "app/widgets/UITimeSignature.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/error/SException.h"
@@ -843,8 +844,7 @@ TEST_F(MainWindowActionsXServerTest, TransportControlsDriveThePlayerAndShowItsSt
     window()->onLoopClick();
     EXPECT_EQ(player()->isLoopEnabled(), !loop);
     EXPECT_EQ(m_app->getUserConfig().loopEnabled, !loop);
-    EXPECT_EQ(window()->getLoopIcon()->getStyle()->getColor(),
-              Qvk::MainWindowParts::ChartColor(loop ? "Icon" : "ThemeColor"));
+    EXPECT_EQ(window()->getLoopIcon()->getStyle()->getColor(), Qvk::UiParts::ChartColor(loop ? "Icon" : "ThemeColor"));
     const bool metronome = player()->isMetronomeEnabled();
     window()->onMetronomeClick();
     EXPECT_EQ(player()->isMetronomeEnabled(), !metronome);

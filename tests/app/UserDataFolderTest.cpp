@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <pwd.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -50,6 +51,36 @@ TEST(UserDataFolderTest, FollowsTheXdgDataHome) {
         log = TestSupport::CapturedLog([&] { folder = UserDataFolder::Locate(); });
         EXPECT_EQ(std::string(folder.data()), c.folder);
         EXPECT_EQ(log.find("SHGetSpecialFolderPath failed!") != std::string::npos, c.folder.empty()) << log;
+    }
+}
+
+// Without HOME the folder is under the home folder of the password database, where the installer puts its
+// install record too (the setup tests check their side against the same entry); a HOME set to an empty or
+// relative value names no folder.
+TEST(UserDataFolderTest, WithoutHomeTheHomeOfThePasswordDatabaseCounts) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string home = entry->pw_dir;
+    const struct {
+        const char* home; // null: unset
+        std::string folder;
+    } cases[] = {
+        {nullptr, home == "/" ? "" : home + "/.local/share/Quavertonwick"},
+        {"", ""},
+        {"relative/home", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home != nullptr ? c.home : "(unset)");
+        TestSupport::ScopedEnvironment environment;
+        environment.unset("XDG_DATA_HOME");
+        if (c.home != nullptr) {
+            environment.set("HOME", c.home);
+        } else {
+            environment.unset("HOME");
+        }
+        Orv::U8String folder;
+        TestSupport::CapturedLog([&] { folder = UserDataFolder::Locate(); });
+        EXPECT_EQ(std::string(folder.data()), c.folder);
     }
 }
 

@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -172,6 +176,38 @@ TEST(VirtualKeyboardBindingFile, WritesTheTableAsOneLineWithoutTerminatorAndRepo
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_FALSE(UIVirtualKeyboardPanel::WriteBindingFile(Orv::U8String("/dev/full"), table));
     }
+}
+
+// The export replaces the file whole: a write the file system refuses part way (as a full disk does) leaves
+// the earlier file as it was and no half-written file beside it.
+TEST(VirtualKeyboardBindingFile, AFailedWriteLeavesTheEarlierFileWhole) {
+    TestSupport::TempDir folder;
+    const std::string path = (folder.path() / "keys.qvvk").string();
+    std::ofstream(path, std::ios::binary) << "65,60;66,62";
+    Orv::SArray<Binding> table;
+    for (int k = 0; k < 40; ++k) {
+        table.append(Binding{65 + k, Qvk::MidiKey(static_cast<uint8_t>(40 + k))});
+    }
+    // RLIMIT_FSIZE makes write() fail past 16 bytes.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool written = UIVirtualKeyboardPanel::WriteBindingFile(Orv::U8String(path.c_str()), table);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(TestSupport::ReadWholeFile(path), "65,60;66,62");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              1);
+
+    // A pipe in the file's place stays a pipe.
+    const std::string pipe = (folder.path() / "pipe.qvvk").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(UIVirtualKeyboardPanel::WriteBindingFile(Orv::U8String(pipe.c_str()), table));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using OrvAppTesting::BareWindow;
@@ -205,4 +206,137 @@ TEST(AppFrameStepTest, TickObjectsOutlivingTheApplicationLeaveQuietly) {
     }
     EXPECT_EQ(Orv::SApplication_Impl::s_instance, nullptr);
     delete late; // nothing to unlink from
+}
+
+namespace {
+
+// A widget-like animation: asks for the next frame in each of its first `frames` ticks.
+class Animation : public Orv::SGlobalTickObject {
+public:
+    Animation(Orv::SApplication_Impl& impl, int frames) : m_impl(impl), m_left(frames) {}
+    void onTick(float) override {
+        ++ticks;
+        if (m_left > 0) {
+            --m_left;
+            m_impl.requestFrame();
+        }
+    }
+    int ticks = 0;
+
+private:
+    Orv::SApplication_Impl& m_impl;
+    int m_left;
+};
+
+} // namespace
+
+TEST(AppIdlePumpTest, WithNothingAskedThePumpWaitsAndTheFrameAfterAWaitMovesOneInterval) {
+    ClockedImpl impl;
+    FrameLog frames;
+    frames.attach(impl);
+    impl.idleStep(); // the first frame is always wanted
+    ASSERT_EQ(frames.deltas.size(), 1u);
+    // Nobody asked in that frame: the pump waits, up to the limit, and ticks nothing.
+    impl.idleStep();
+    EXPECT_EQ(frames.deltas.size(), 1u);
+    ASSERT_EQ(impl.waits.size(), 1u);
+    EXPECT_EQ(impl.waits[0], impl.getIdleWaitLimit());
+    EXPECT_EQ(impl.getIdleTimeouts(), 1);
+    // The limit ran out (a timer due): its frame runs at once and moves time on as a late frame does, by half
+    // a second at most.
+    impl.idleStep();
+    ASSERT_EQ(frames.deltas.size(), 2u);
+    EXPECT_FLOAT_EQ(frames.deltas[1], 0.5f);
+    EXPECT_TRUE(impl.sleeps.empty());
+    // Woken after 5 s instead, the frame moves time on by one interval: nothing moved meanwhile, and what
+    // starts with it (a hover fade) starts from its beginning.
+    impl.wokenAfter = 5000000;
+    impl.idleStep();
+    EXPECT_EQ(frames.deltas.size(), 2u);
+    impl.idleStep();
+    ASSERT_EQ(frames.deltas.size(), 3u);
+    EXPECT_FLOAT_EQ(frames.deltas[2], 0.016666f);
+    EXPECT_EQ(impl.waits.size(), 2u);
+    EXPECT_EQ(impl.getIdleWaits(), 2);
+    EXPECT_EQ(impl.getIdleTimeouts(), 1);
+}
+
+TEST(AppIdlePumpTest, AnAnimationAskingEveryTickGetsThePacedFramesAndTheWaitFollowsItsEnd) {
+    ClockedImpl impl;
+    FrameLog frames;
+    frames.attach(impl);
+    Animation animation(impl, 30);
+    // 200 pump turns without messages: the animation's 30 frames plus the first one and the one after it,
+    // every frame one interval after the one before (the turns in between sleep until it is due).
+    for (int turn = 0; turn < 200; ++turn) {
+        impl.idleStep();
+        if (!impl.waits.empty()) {
+            break;
+        }
+    }
+    EXPECT_EQ(animation.ticks, 31);
+    ASSERT_EQ(frames.deltas.size(), 31u);
+    for (size_t i = 1; i < frames.deltas.size(); ++i) {
+        EXPECT_FLOAT_EQ(frames.deltas[i], 0.016666f) << "frame " << i;
+    }
+    EXPECT_EQ(impl.sleeps.size(), 30u);
+    EXPECT_EQ(impl.waits.size(), 1u) << "the pump waits once the animation stopped asking";
+}
+
+TEST(AppIdlePumpTest, AWakeEndsTheWaitAndInputKeepsFramesGoingForASecond) {
+    ClockedImpl impl;
+    FrameLog frames;
+    frames.attach(impl);
+    impl.setIdleWaitLimit(-1);
+    impl.idleStep();
+    impl.wokenAfter = 5000000; // a message or another thread ends the wait after 5 s
+    impl.idleStep();
+    ASSERT_EQ(impl.waits.size(), 1u);
+    EXPECT_EQ(impl.waits[0], -1) << "no limit: only a wake-up ends it";
+    EXPECT_EQ(impl.getIdleTimeouts(), 0);
+    // Frames go on for a second after the wake-up, paced, whether or not anyone asks.
+    const int64_t woken = impl.now();
+    while (impl.waits.size() == 1u && impl.now() - woken < 2000000) {
+        impl.idleStep();
+    }
+    const auto paced = static_cast<int64_t>(frames.deltas.size()) - 1;
+    EXPECT_GE(paced, 1000000 / 16666) << "the second after the wake-up is paced";
+    EXPECT_LE(paced, 1000000 / 16666 + 2);
+    EXPECT_EQ(impl.waits.size(), 2u) << "then the pump waits again";
+
+    // A dispatched message does the same: the next frame comes (at its due time), not another wait.
+    const size_t before = frames.deltas.size();
+    impl.noteInput();
+    for (int turn = 0; turn < 3 && frames.deltas.size() == before; ++turn) {
+        impl.idleStep();
+    }
+    EXPECT_EQ(frames.deltas.size(), before + 1);
+    EXPECT_EQ(impl.waits.size(), 2u);
+}
+
+TEST(AppIdlePumpTest, AWakeFromAnotherThreadEndsARealWait) {
+    ClockedImpl impl;
+    impl.realWaits = true;
+    impl.setIdleWaitLimit(-1); // only the wake-up can end it: a lost wake-up hangs the test
+    impl.idleStep();
+    std::thread other([] { Orv::SApplication_Impl::Wake(); });
+    impl.idleStep();
+    other.join();
+    EXPECT_EQ(impl.getIdleWaits(), 1);
+    EXPECT_EQ(impl.getIdleTimeouts(), 0);
+    FrameLog frames;
+    frames.attach(impl);
+    impl.idleStep();
+    EXPECT_EQ(frames.deltas.size(), 1u) << "the wake-up's frame";
+}
+
+TEST(AppIdlePumpTest, ATickObjectThatWantsFramesKeepsThemComing) {
+    ClockedImpl impl;
+    struct Watcher : Orv::SGlobalTickObject {
+        bool wantsFrames() const override { return true; }
+    } watcher;
+    for (int turn = 0; turn < 20; ++turn) {
+        impl.idleStep();
+    }
+    EXPECT_TRUE(impl.waits.empty());
 }

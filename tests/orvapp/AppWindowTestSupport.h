@@ -27,12 +27,31 @@ public:
     void advance(int64_t microseconds) { m_now += microseconds * 1000; }
     int64_t now() const { return m_now / 1000; }
     std::vector<int64_t> sleeps; // deadlines in microseconds
+    // The idle waits' limits in microseconds. A wait ends at its limit (the clock moves there), or after
+    // `wokenAfter` microseconds when that is set (once), as a message or a wake-up would end it. With
+    // `realWaits` the platform half's own wait runs instead (for Wake from another thread).
+    std::vector<int64_t> waits;
+    int64_t wokenAfter = -1;
+    bool realWaits = false;
 
 protected:
     int64_t readClockNanoseconds() override { return m_now; }
     void sleepUntilNanoseconds(int64_t deadline) override {
         sleeps.push_back(deadline / 1000);
         m_now = deadline;
+    }
+    bool waitForWork(int64_t timeoutMicroseconds) override {
+        waits.push_back(timeoutMicroseconds);
+        if (realWaits) {
+            return SApplication_Impl::waitForWork(timeoutMicroseconds);
+        }
+        if (wokenAfter >= 0) {
+            m_now += wokenAfter * 1000;
+            wokenAfter = -1;
+            return true;
+        }
+        m_now += timeoutMicroseconds * 1000;
+        return false;
     }
 
 private:

@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Xlib defines names such as None and Bool as macros: after everything else.
@@ -411,5 +412,40 @@ TEST_F(AppXServerTest, ACornerSizeRoundsTheWindowsShapeAndZeroRemovesIt) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(spanAt(rows, 0).first, 0);
     XCloseDisplay(display);
+    window->destroy();
+}
+
+TEST_F(AppXServerTest, AnIdlePumpWaitsUntilInputOrAWakeUpFromAnotherThreadEndsTheWait) {
+    RecordingHandler& handler = newHandler();
+    std::string xid;
+    PlatformWindow* window = openShown("Quavertonwick idle", &handler, nullptr, &xid);
+    ASSERT_FALSE(xid.empty());
+    Orv::SApplication_Impl* impl = m_app->getImpl();
+    // Nothing asks for frames: once the second after the window's own events is over, the pump waits.
+    const int64_t first = impl->getIdleWaits();
+    ASSERT_TRUE(pumpUntil([&] { return impl->getIdleWaits() > first; }));
+    // From now on only input or a wake-up can end a wait in time; one that runs to this limit fails the test.
+    impl->setIdleWaitLimit(static_cast<int64_t>(TestSupport::Scaled(60.0) * 1000000.0));
+    const int64_t timeouts = impl->getIdleTimeouts();
+
+    const pid_t move = s_server->spawn({"xdotool", "mousemove", "--window", xid, "30", "20"});
+    ASSERT_GT(move, 0);
+    EXPECT_TRUE(heard("mouseMove 30,20")) << testing::PrintToString(m_log);
+    TestSupport::WaitExit(move);
+    EXPECT_EQ(impl->getIdleTimeouts(), timeouts) << "the pointer's move did not end the wait";
+
+    // After the second of frames that follows input, the pump waits again; another thread ends that wait once
+    // it has begun.
+    const int64_t waited = impl->getIdleWaits();
+    std::thread other([impl, waited] {
+        TestSupport::YieldUntil([&] { return impl->getIdleWaits() > waited; }, 60.0);
+        Orv::SApplication::Wake();
+    });
+    EXPECT_TRUE(pumpUntil([&] { return impl->getIdleWaits() > waited; }));
+    other.join();
+    EXPECT_EQ(impl->getIdleTimeouts(), timeouts) << "the wake-up did not end the wait";
+    m_log.clear();
+    EXPECT_TRUE(pumpUntil([&] { return !m_log.empty(); }));
+    EXPECT_EQ(m_log.front().rfind("tick ", 0), 0u) << "the frame after the wake-up: " << testing::PrintToString(m_log);
     window->destroy();
 }

@@ -11,6 +11,7 @@
 
 #include "PlayerTestAccess.h"
 #include "tests/qvkeditor/TestProject.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,30 @@ TEST(PlayerTest, ConfirmRecordingCallbackMayTakeThePlayerLockWhileKeysArePressed
     EXPECT_EQ(scene->presses, 100);
     player->stop();
     delete scene;
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlayerAnimationThreadTest, SleepsWhileNothingMovesAndAHeldKeyKeepsItStepping) {
+    Player player(nullptr);
+    // No device, nothing played or lit: the thread waits (a wait without a limit, as nothing is watched).
+    ASSERT_TRUE(TestSupport::YieldUntil([&] { return PlayerTestAccess::AnimationWaiting(player); }, 30.0));
+    EXPECT_FALSE(player.isAnimating());
+
+    // A live key (as the MIDI input's thread presses it) wakes it, and it steps on while the key is down.
+    const uint64_t before = PlayerTestAccess::AnimationSteps(player);
+    player.pressKey(nullptr, MidiKey(60), 0.5f, false);
+    EXPECT_TRUE(player.isAnimating());
+    EXPECT_TRUE(TestSupport::YieldUntil([&] { return PlayerTestAccess::AnimationSteps(player) >= before + 5; }, 30.0))
+        << "the thread never woke";
+    EXPECT_FALSE(PlayerTestAccess::AnimationWaiting(player));
+
+    // Released and nothing glowing: it waits again (and the player's end still ends the waiting thread).
+    player.releaseKey(nullptr, MidiKey(60), false, false);
+    EXPECT_TRUE(TestSupport::YieldUntil([&] { return PlayerTestAccess::AnimationWaiting(player); }, 30.0));
+    EXPECT_FALSE(player.isAnimating());
 }
 
 } // namespace

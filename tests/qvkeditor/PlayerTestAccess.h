@@ -30,6 +30,8 @@ public:
         player.m_keyboard[key].lit = lit;
         player.m_keyboard[key].glow = lit ? 1.0f : 0.0f;
     }
+    static bool AnimationWaiting(const Player& player) { return player.animationWaiting(); }
+    static uint64_t AnimationSteps(const Player& player) { return player.animationSteps(); }
     // What the device side does when the output turned dangerous.
     static void RaiseVolumeProtection(Player& player) { player.m_volumeProtectionTriggered = true; }
 };

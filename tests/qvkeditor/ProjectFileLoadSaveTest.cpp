@@ -37,6 +37,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -1148,6 +1149,21 @@ TEST_F(ProjectFileSaverTest, SavingThroughALinkChangesItsTarget) {
                                                    Qvk::ProjectFileSaver::SaveKind::Normal, &error));
     EXPECT_TRUE(std::filesystem::is_symlink(path("dangling.qvp")));
     EXPECT_TRUE(std::filesystem::is_regular_file(path("real/new.qvp")));
+}
+
+// A pipe (or a device) where the file would go is not swapped away for a file by the rename.
+TEST_F(ProjectFileSaverTest, APipeInTheFilesPlaceIsRefusedAndKept) {
+    TestProject project;
+    fillProject(project);
+    const std::string target = path("song.qvp");
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    Orv::SException error;
+    EXPECT_FALSE(
+        Qvk::ProjectFileSaver::SaveProject(project, target.c_str(), Qvk::ProjectFileSaver::SaveKind::Normal, &error));
+    EXPECT_EQ(error.code(), Qvk::ProjectFileSaver::ErrorFileSystem);
+    EXPECT_NE(std::string(error.message()).find("not a regular file"), std::string::npos) << error.message();
+    EXPECT_TRUE(std::filesystem::is_fifo(target));
+    EXPECT_EQ(fileCount(), 1u);
 }
 
 } // namespace

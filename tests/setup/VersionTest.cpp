@@ -2,12 +2,15 @@
 #include "setup/installer/InstallPaths.h"
 #include "setup/installer/InstalledRecord.h"
 #include "setup/installer/JsonStrings.h"
+#include "setup/installer/Registration.h"
 
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +148,36 @@ TEST(SetupInstallRecordPath, FollowsXdgDataHome) {
     EXPECT_EQ(Setup::InstallRecordPath(), "/data/Quavertonwick/install.json");
     environment.set("XDG_DATA_HOME", "relative");
     EXPECT_EQ(Setup::InstallRecordPath(), "/home/someone/.local/share/Quavertonwick/install.json");
+}
+
+// Without HOME the installer takes the home folder of the password database, as the program does for its data
+// folder: both find the install record in the same place. A HOME set to an empty, relative or root value
+// names no folder: no record path and no default install folder rather than ones in "/" or the working folder.
+TEST(SetupInstallRecordPath, WithoutHomeTheHomeOfThePasswordDatabaseCounts) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string home = entry->pw_dir;
+    ASSERT_NE(home, "/");
+    {
+        TestSupport::ScopedEnvironment environment;
+        environment.unset("XDG_DATA_HOME");
+        environment.unset("XDG_CONFIG_HOME");
+        environment.unset("HOME");
+        EXPECT_EQ(Setup::InstallRecordPath(), home + "/.local/share/Quavertonwick/install.json");
+        const Setup::CDesktopPaths paths = Setup::DesktopPathsFromEnvironment();
+        EXPECT_EQ(paths.dataHome, home + "/.local/share");
+        EXPECT_EQ(paths.configHome, home + "/.config");
+        EXPECT_EQ(Setup::DefaultInstallPath(), home + "/.local/opt/Quavertonwick");
+    }
+    for (const char* variable : {"", "relative/home", "/"}) {
+        SCOPED_TRACE(variable);
+        TestSupport::ScopedEnvironment environment;
+        environment.unset("XDG_DATA_HOME");
+        environment.set("HOME", variable);
+        EXPECT_EQ(Setup::InstallRecordPath(), "");
+        EXPECT_EQ(Setup::DesktopPathsFromEnvironment().dataHome, "");
+        EXPECT_EQ(Setup::DefaultInstallPath(), "");
+    }
 }
 
 } // namespace

@@ -187,6 +187,11 @@ public:
         m_saved.push_back({name, old != nullptr ? old : "", old != nullptr});
         setenv(name, value.c_str(), 1);
     }
+    void unset(const char* name) {
+        const char* const old = std::getenv(name);
+        m_saved.push_back({name, old != nullptr ? old : "", old != nullptr});
+        unsetenv(name);
+    }
 
 private:
     struct Saved {

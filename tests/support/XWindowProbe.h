@@ -121,6 +121,8 @@ class FrameCounter : public Orv::SGlobalTickObject {
 public:
     int frames() const { return m_frames; }
     void onEndTick() override { ++m_frames; }
+    // A test waiting in frames keeps them coming: the pump does not wait for input meanwhile.
+    bool wantsFrames() const override { return true; }
 
     // Pumps `app` until at least `frames` more frames have ended and `done` holds; whether they did within
     // `seconds`.
