@@ -1,9 +1,8 @@
 #include "app/shell/StartupLoads.h"
 
+#include "orvapp/application/SApplication.h"
 #include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/synth/SoundFontManager.h"
-
-#include <SDL2/SDL.h>
 
 #include <chrono>
 #include <utility>
@@ -50,10 +49,8 @@ void StartupLoads::startLaunchCheck(const WebService& service, const LaunchCheck
     m_launch_check = promise.get_future();
     m_check_thread = std::thread([service, query, promise = std::move(promise)]() mutable {
         promise.set_value(service.requestLaunchCheck(query));
-        // An event for no window wakes a GUI loop that waits for events; the next frame takes the outcome.
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
+        // The pump may be waiting for input: the frame after the wake-up takes the outcome.
+        Orv::SApplication::Wake();
     });
 }
 
