@@ -147,6 +147,10 @@ Application::Application() : ProgramHost() {
         Orv::SFontCollection::AddFontFile(fontPath);
     }
 
+    // What the main window does not need loads while the launch window shows (after the first launch's
+    // device choice above, which asks the audio system itself).
+    m_startup_loads.start();
+
     UILaunchWindow::ConstructArgs launchArgs = UILaunchWindow::MakeConstructArgs();
     launchArgs.size = Orv::SVec2(565.0f, 240.0f);
     launchArgs.position = GetCenteredWindowPosition(launchArgs.size);
@@ -250,13 +254,20 @@ void Application::showFirstUseNotice() {
 
 void Application::requestLaunchCheck() {
     setupEditor();
-    SoundFontManager::Get();
+    // The sound fonts have been loading since the launch window opened; whatever needs one waits for them
+    // where it asks the sound-font manager, not the main window here.
     LaunchCheckQuery query;
     query.version = ApplicationVersion::GetVersion();
     query.launchCount = m_usage_info.getLaunchCount();
     query.daysSinceFirstLaunch = m_usage_info.getDaysSinceFirstLaunch();
     query.clientId = m_usage_info.getClientId();
-    applyLaunchCheck(m_web_service->requestLaunchCheck(query));
+    if (!m_web_service->getSettings().isOnline()) {
+        applyLaunchCheck(m_web_service->requestLaunchCheck(query));
+        return;
+    }
+    // The service can take seconds to answer: the windows keep drawing meanwhile, and the frame after the
+    // answer takes it up (onTick).
+    m_startup_loads.startLaunchCheck(*m_web_service, query);
 }
 
 void Application::setupEditor() {
@@ -264,7 +275,10 @@ void Application::setupEditor() {
     if (!preferences.asioEnabled) {
         Audio::Init_DisableAsio();
     }
+    // The audio system's device scan ran while the launch window showed; the engine's device takes it over.
+    m_startup_loads.waitForAudioSystem();
     m_editor = std::make_unique<Editor>();
+    m_startup_loads.releaseAudioSystem();
     setEditor(m_editor.get());
     Player* player = m_editor->getPlayer();
 
@@ -485,6 +499,9 @@ bool Application::onWidgetHitFilter(Orv::SWidget* control) {
 
 void Application::onTick(float delta) {
     Orv::SGuiApplication::onTick(delta);
+    if (LaunchCheckOutcome outcome; m_startup_loads.takeLaunchCheck(outcome)) {
+        applyLaunchCheck(outcome);
+    }
     if (m_tutorial != nullptr) {
         m_tutorial->tick(delta);
     }

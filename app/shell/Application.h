@@ -9,6 +9,7 @@
 #include "app/services/UsageInfo.h"
 #include "app/services/UserConfig.h"
 #include "app/services/WebService.h"
+#include "app/shell/StartupLoads.h"
 #include "orvcore/container/SArray.h"
 #include "orvcore/string/U8String.h"
 #include "orvgui/widget/SDelegate.h"
@@ -217,6 +218,7 @@ private:
     UserConfig m_user_config;
     bool m_config_save_failure_shown = false; // a failed preference write is shown once per run
     FileDialogRunner m_file_dialog_runner;
+    StartupLoads m_startup_loads; // sound fonts, device scan and launch check off the GUI thread
 };
 
 } // namespace Qvk
