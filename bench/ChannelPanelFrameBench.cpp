@@ -9,8 +9,8 @@
 // BM_IdleFrame times the idle frame alone, with the mixer collapsed (the unchanged main window: what a
 // frame costs when nothing asks for anything) and with the mixer and every panel open: an idle mixer
 // should cost nothing beyond that. Compare the two in one run (the figures of a loaded machine drift):
-//   xvfb-run build/rel/bin/bench_ChannelPanelFrameBench --benchmark_repetitions=5 \
-//       --benchmark_enable_random_interleaving=true
+//   xvfb-run build/rel/bin/bench_ChannelPanelFrameBench --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true   (one command line)
 // Without DISPLAY it uses SDL's offscreen driver.
 #include "app/editor/UIProjectEditor.h"
 #include "app/mainwindow/UIMainWindow.h"

@@ -31,6 +31,11 @@ set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
 add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 counts a member left out of a designated initializer as missing even where it has a default;
+    # the looks passed as `{.color = ...}` rely on those defaults.
+    add_compile_options(-Wno-missing-field-initializers)
+endif()
 if(QVK_SANITIZE)
     # GCC's "undefined" group leaves out float-to-int overflow; geometry from outside input can overflow a cast.
     add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer

@@ -167,7 +167,12 @@ std::vector<std::string> ZenityArguments(const std::string& zenity, const Reques
 std::vector<std::string> KdialogArguments(const std::string& kdialog, const Request& request) {
     std::string filters;
     for (const Filter& filter : request.filters) {
-        filters += (filters.empty() ? "" : "\n") + SpacedPatterns(filter.pattern) + "|" + filter.description;
+        if (!filters.empty()) {
+            filters += '\n';
+        }
+        filters += SpacedPatterns(filter.pattern);
+        filters += '|';
+        filters += filter.description;
     }
     const char* home = std::getenv("HOME");
     std::string start = !request.folder.empty()           ? request.folder
