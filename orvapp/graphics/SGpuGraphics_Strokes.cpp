@@ -71,6 +71,26 @@ InnerPair MeetInner(float innerLow, float innerHigh, float outerLow, float outer
     return {meet, meet, true};
 }
 
+// Moves a line's placed ends a and b off the centre line by half its thickness h, as the alignment says.
+void AlignLineEnds(EStrokeAlign align, float h, SVec3& a, SVec3& b) {
+    switch (align) {
+    case EStrokeAlign::Inside: {
+        const SVec3 shift = Perp((a - b).normalize()) * h; // left of the way from A to B (y down)
+        a += shift;
+        b += shift;
+        break;
+    }
+    case EStrokeAlign::Outside: {
+        const SVec3 shift = Perp((b - a).normalize()) * h;
+        a += shift;
+        b += shift;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 // ---- lines ----
@@ -87,6 +107,22 @@ struct SGpuGraphics::LinePattern {
     SVec2 at(const SVec3& p) const {
         const float along = (p.x - origin.x) * direction.x + (p.y - origin.y) * direction.y;
         return SVec2((start + along) / period, gapShare);
+    }
+
+    // This pattern counted from the placed start a along the way to b. An end fades over the pixel beyond it,
+    // unless the pattern lies in a gap for that whole pixel: then the pattern's own box-filtered dash edge is
+    // the end, and a fade on top would dim it twice.
+    LinePattern placedOn(const SVec3& a, const SVec3& b, bool& fadeStart, bool& fadeEnd) const {
+        LinePattern placed = *this;
+        placed.origin = a;
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float pixels = std::sqrt(dx * dx + dy * dy);
+        placed.direction = pixels > 0.0f ? SVec3(dx / pixels, dy / pixels, 0.0f) : SVec3(0.0f, 0.0f, 0.0f);
+        const float dash = period * (1.0f - gapShare);
+        const float before = start, after = std::fmod(start + pixels, period);
+        fadeStart = !((before == 0.0f && period - dash >= 1.0f) || before - 1.0f >= dash);
+        fadeEnd = !(after >= dash && after + 1.0f <= period);
+        return placed;
     }
 };
 
@@ -219,124 +255,117 @@ void SGpuGraphics::drawDashedLine(const SPen& pen, const SVec3& from, const SVec
 }
 
 void SGpuGraphics::strokeLine(const SPen& pen, const SVec3& from, const SVec3& to, const LinePattern* pattern) {
-    const float s = m_dpi;
     float h = pen.getThickness() * 0.5f;
-    if (s != 1.0f) {
-        h *= s;
+    if (m_dpi != 1.0f) {
+        h *= m_dpi;
     }
     if (!(h > 0.0f)) {
         return; // no thickness: nothing to stroke
     }
-    // Snapped and shifted to the pixel centre in logical units, then scaled.
-    auto place = [this, s](const SVec3& p) {
-        SVec3 q = p + m_position_offset;
-        if (m_auto_pixel_alignment) {
-            q = q.round();
-        }
-        q = q + SVec3(0.5f, 0.5f, 0.0f);
-        return s != 1.0f ? q * s : q;
-    };
-    SVec3 a = place(from), b = place(to);
-    switch (pen.getStrokeAlign()) {
-    case EStrokeAlign::Inside: {
-        const SVec3 shift = Perp((a - b).normalize()) * h; // left of the way from A to B (y down)
-        a += shift;
-        b += shift;
-        break;
-    }
-    case EStrokeAlign::Outside: {
-        const SVec3 shift = Perp((b - a).normalize()) * h;
-        a += shift;
-        b += shift;
-        break;
-    }
-    default:
-        break;
-    }
+    SVec3 a = placeLineEnd(from), b = placeLineEnd(to);
+    AlignLineEnds(pen.getStrokeAlign(), h, a, b);
     beginMesh(true, nullptr, kPlainParams, pattern != nullptr);
     const SColorF color = pen.getColor();
-    const bool aa = m_anti_aliasing;
     // The pattern counts from the placed start; without one every vertex gets (0, 0).
     LinePattern placed{};
-    // An end fades over the pixel beyond it, unless the pattern lies in a gap for that whole pixel: then the
-    // pattern's own box-filtered dash edge is the end, and a fade on top would dim it twice.
     bool fadeStart = true, fadeEnd = true;
     if (pattern != nullptr) {
-        placed = *pattern;
-        placed.origin = a;
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float pixels = std::sqrt(dx * dx + dy * dy);
-        placed.direction = pixels > 0.0f ? SVec3(dx / pixels, dy / pixels, 0.0f) : SVec3(0.0f, 0.0f, 0.0f);
-        const float period = placed.period, dash = period * (1.0f - placed.gapShare);
-        const float before = placed.start, after = std::fmod(placed.start + pixels, period);
-        fadeStart = !((before == 0.0f && period - dash >= 1.0f) || before - 1.0f >= dash);
-        fadeEnd = !(after >= dash && after + 1.0f <= period);
+        placed = pattern->placedOn(a, b, fadeStart, fadeEnd);
     }
-    const auto put = [&](const SVec3* points, unsigned count) {
-        for (unsigned i = 0; i < count; ++i) {
-            push_vertex(points[i], pattern != nullptr ? placed.at(points[i]) : kNoUv);
-        }
-    };
-
+    const LinePattern* along = pattern != nullptr ? &placed : nullptr;
     if (pen.getCapStyle() == ECapStyle::Flat) {
-        if (!aa) {
-            // Half a pixel longer at each end, so the ends cover their end pixels as the sides do.
-            b = b + (b - a).normalize() * 0.5f;
-            a = a + (a - b).normalize() * 0.5f;
-            const SVec3 n = Perp((a - b).normalize()), m = Perp((b - a).normalize());
-            setColor(color, false);
-            const SVec3 solid[4] = {a + n * h, a + m * h, b + n * h, b + m * h};
-            push_vertices(solid, 4);
-            push_indices(kLineSolidIndices, 6, 0);
-            return;
+        if (!m_anti_aliasing) {
+            strokeSolidLine(color, a, b, h);
+        } else if (h > 0.5f) {
+            strokeWideLine(color, a, b, h, fadeStart, fadeEnd, along);
+        } else {
+            strokeThinLine(color, a, b, h, fadeStart, fadeEnd, along);
         }
-        const SVec3 d = (a - b).normalize();
-        const SVec3 n = Perp(d), m = Perp((b - a).normalize()); // m is -n, computed from the other end
-        if (h > 0.5f) {
-            const float core = h - 0.5f, fringe = h + 0.5f;
-            setColor(color, false);
-            const SVec3 solid[4] = {a + n * core, a + m * core, b + n * core, b + m * core};
-            put(solid, 4);
-            setColor(color, true);
-            const SVec3 sides[4] = {a + n * fringe, a + m * fringe, b + n * fringe, b + m * fringe};
-            put(sides, 4);
-            setColor(color, fadeStart);
-            const SVec3 beforeStart[2] = {solid[0] + d, solid[1] + d};
-            put(beforeStart, 2);
-            setColor(color, fadeEnd);
-            const SVec3 afterEnd[2] = {solid[2] - d, solid[3] - d};
-            put(afterEnd, 2);
-            push_indices(kLineWideIndices, 42, 0);
-            return;
-        }
-        // Thin: coverage falls linearly from the spine to the full thickness on either side.
-        // In pixels only where no model transform moves the line off them.
-        if (m_model_matrix == SMatrix4x4::Identity() &&
-            strokePixelLine(color, a, b, h, fadeStart, fadeEnd, pattern != nullptr ? &placed : nullptr)) {
-            return;
-        }
-        const float w = 2.0f * h;
-        setColor(color, false);
-        const SVec3 spine[2] = {a, b};
-        put(spine, 2);
-        setColor(color, true);
-        const SVec3 sides[4] = {a + n * w, a + m * w, b + n * w, b + m * w};
-        put(sides, 4);
-        setColor(color, fadeStart);
-        const SVec3 beforeStart = a + d;
-        put(&beforeStart, 1);
-        setColor(color, fadeEnd);
-        const SVec3 afterEnd = b - d;
-        put(&afterEnd, 1);
-        push_indices(kLineThinIndices, 24, 0);
         return;
     }
-    if (pen.getCapStyle() != ECapStyle::Round) {
-        return;
+    if (pen.getCapStyle() == ECapStyle::Round) {
+        strokeRoundCapLine(color, a, b, h);
     }
+}
 
-    // Round caps: a solid stadium (half discs around A and B joined by a quadrilateral), with a transparent
-    // one-pixel ring around it when anti-aliasing is on.
+SVec3 SGpuGraphics::placeLineEnd(const SVec3& p) const {
+    // Snapped and shifted to the pixel centre in logical units, then scaled.
+    SVec3 q = p + m_position_offset;
+    if (m_auto_pixel_alignment) {
+        q = q.round();
+    }
+    q = q + SVec3(0.5f, 0.5f, 0.0f);
+    return m_dpi != 1.0f ? q * m_dpi : q;
+}
+
+void SGpuGraphics::putLinePoints(const SVec3* points, unsigned count, const LinePattern* placed) {
+    for (unsigned i = 0; i < count; ++i) {
+        push_vertex(points[i], placed != nullptr ? placed->at(points[i]) : kNoUv);
+    }
+}
+
+// Without anti-aliasing: one solid quad.
+void SGpuGraphics::strokeSolidLine(const SColorF& color, SVec3 a, SVec3 b, float h) {
+    // Half a pixel longer at each end, so the ends cover their end pixels as the sides do.
+    b = b + (b - a).normalize() * 0.5f;
+    a = a + (a - b).normalize() * 0.5f;
+    const SVec3 n = Perp((a - b).normalize()), m = Perp((b - a).normalize());
+    setColor(color, false);
+    const SVec3 solid[4] = {a + n * h, a + m * h, b + n * h, b + m * h};
+    push_vertices(solid, 4);
+    push_indices(kLineSolidIndices, 6, 0);
+}
+
+// A solid core with one-pixel fringes on both sides and fades beyond both ends.
+void SGpuGraphics::strokeWideLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart,
+                                  bool fadeEnd, const LinePattern* placed) {
+    const SVec3 d = (a - b).normalize();
+    const SVec3 n = Perp(d), m = Perp((b - a).normalize()); // m is -n, computed from the other end
+    const float core = h - 0.5f, fringe = h + 0.5f;
+    setColor(color, false);
+    const SVec3 solid[4] = {a + n * core, a + m * core, b + n * core, b + m * core};
+    putLinePoints(solid, 4, placed);
+    setColor(color, true);
+    const SVec3 sides[4] = {a + n * fringe, a + m * fringe, b + n * fringe, b + m * fringe};
+    putLinePoints(sides, 4, placed);
+    setColor(color, fadeStart);
+    const SVec3 beforeStart[2] = {solid[0] + d, solid[1] + d};
+    putLinePoints(beforeStart, 2, placed);
+    setColor(color, fadeEnd);
+    const SVec3 afterEnd[2] = {solid[2] - d, solid[3] - d};
+    putLinePoints(afterEnd, 2, placed);
+    push_indices(kLineWideIndices, 42, 0);
+}
+
+// Coverage falls linearly from the spine to the full thickness on either side.
+void SGpuGraphics::strokeThinLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart,
+                                  bool fadeEnd, const LinePattern* placed) {
+    // In pixels only where no model transform moves the line off them.
+    if (m_model_matrix == SMatrix4x4::Identity() && strokePixelLine(color, a, b, h, fadeStart, fadeEnd, placed)) {
+        return;
+    }
+    const SVec3 d = (a - b).normalize();
+    const SVec3 n = Perp(d), m = Perp((b - a).normalize()); // m is -n, computed from the other end
+    const float w = 2.0f * h;
+    setColor(color, false);
+    const SVec3 spine[2] = {a, b};
+    putLinePoints(spine, 2, placed);
+    setColor(color, true);
+    const SVec3 sides[4] = {a + n * w, a + m * w, b + n * w, b + m * w};
+    putLinePoints(sides, 4, placed);
+    setColor(color, fadeStart);
+    const SVec3 beforeStart = a + d;
+    putLinePoints(&beforeStart, 1, placed);
+    setColor(color, fadeEnd);
+    const SVec3 afterEnd = b - d;
+    putLinePoints(&afterEnd, 1, placed);
+    push_indices(kLineThinIndices, 24, 0);
+}
+
+// A solid stadium (half discs around A and B joined by a quadrilateral), with a transparent one-pixel ring
+// around it when anti-aliasing is on.
+void SGpuGraphics::strokeRoundCapLine(const SColorF& color, const SVec3& a, const SVec3& b, float h) {
+    const bool aa = m_anti_aliasing;
     setColor(color, false);
     push_vertex(a, kNoUv);
     push_vertex(b, kNoUv);
@@ -344,21 +373,26 @@ void SGpuGraphics::strokeLine(const SPen& pen, const SVec3& from, const SVec3& t
     const float r = aa ? AtLeastZero(h - 0.5f) : h;
     const float a0 = std::atan2(a.y - b.y, a.x - b.x);
     const unsigned m = h < 3.0f ? 3u : static_cast<unsigned>(std::min(h, 256.0f));
-    auto halfCircle = [&](const SVec3& centre, float radius, float startDegrees) {
-        for (unsigned i = 0; i < m; ++i) {
-            const float degrees = static_cast<float>(i) / static_cast<float>(m - 1) * 180.0f + startDegrees;
-            const float angle = degrees * kRadiansPerDegree + a0;
-            push_vertex(SVec3(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z),
-                        kNoUv);
-        }
-    };
-    halfCircle(a, r, -90.0f); // faces away from B
-    halfCircle(b, r, 90.0f);
+    pushHalfCircle(a, r, -90.0f, a0, m); // faces away from B
+    pushHalfCircle(b, r, 90.0f, a0, m);
     if (aa) {
         setColor(color, true);
-        halfCircle(a, h + 0.5f, -90.0f);
-        halfCircle(b, h + 0.5f, 90.0f);
+        pushHalfCircle(a, h + 0.5f, -90.0f, a0, m);
+        pushHalfCircle(b, h + 0.5f, 90.0f, a0, m);
     }
+    pushRoundCapIndices(m, aa);
+}
+
+void SGpuGraphics::pushHalfCircle(const SVec3& centre, float radius, float startDegrees, float a0, unsigned m) {
+    for (unsigned i = 0; i < m; ++i) {
+        const float degrees = static_cast<float>(i) / static_cast<float>(m - 1) * 180.0f + startDegrees;
+        const float angle = degrees * kRadiansPerDegree + a0;
+        push_vertex(SVec3(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z), kNoUv);
+    }
+}
+
+void SGpuGraphics::pushRoundCapIndices(unsigned m, bool aa) {
+    // Vertices: A, B, the solid half circles around A and B (m each), then with anti-aliasing their rings.
     for (unsigned k = 3; k <= m + 1; ++k) {
         const unsigned triangle[3] = {0, k - 1, k};
         push_indices(triangle, 3, 0);
