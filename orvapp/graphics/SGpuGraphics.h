@@ -195,6 +195,16 @@ private:
     // m points of a half circle starting at startDegrees from the angle a0 (radians).
     void pushHalfCircle(const SVec3& centre, float radius, float startDegrees, float a0, unsigned m);
     void pushRoundCapIndices(unsigned m, bool aa);
+    // drawRoundRect's parts. The outline's widths and radii in pixels; false when no side has a width.
+    struct RoundOutline;
+    bool roundOutlineWidths(float thickness, const SRectF& sides, const SRectCornerF& radii,
+                            RoundOutline& outline) const;
+    // The box of the outer edge for the pen's alignment, and how it changes the radii; false for no such alignment or
+    // nothing left to outline.
+    bool alignRoundOutline(const SPen& pen, const SRectF& R, RoundOutline& outline, float& radiusChange) const;
+    // The g + 1 points of each corner's arc, the corners interleaved, and the quads between them.
+    void pushRoundOutlineRing(const SColorF& color, const RoundOutline& outline, unsigned g);
+    void pushRoundOutlineIndices(unsigned g);
     // Whether initMeshes got both meshes with their buffers.
     bool meshesReady() const;
     void appendDrawCall(DrawCall* call);

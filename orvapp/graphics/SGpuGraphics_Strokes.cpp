@@ -71,6 +71,41 @@ InnerPair MeetInner(float innerLow, float innerHigh, float outerLow, float outer
     return {meet, meet, true};
 }
 
+// Corner radii (top left, top right, bottom left, bottom right) changed by the alignment's radiusChange and
+// fitted into an outline D pixels wide and E pixels high.
+void FitRoundRectRadii(float (&K)[4], float radiusChange, float D, float E) {
+    // Negative radii (or negative after the alignment) have no meaning: they are square corners.
+    for (float& k : K) {
+        k = AtLeastZero(k + radiusChange);
+    }
+    float& tl = K[0];
+    float& tr = K[1];
+    float& bl = K[2];
+    float& br = K[3];
+    // Radii that do not fit are shared out in proportion, each step using what the one before left.
+    if (tl + tr > D) {
+        tl = D * tl / (tl + tr);
+        tr = D - tl;
+    }
+    if (bl + br > D) {
+        bl = D * bl / (bl + br);
+        br = D - bl;
+    }
+    if (bl + tl > E) {
+        bl = E * bl / (bl + tl);
+        tl = E - bl;
+    }
+    if (br + tr > E) {
+        br = E * br / (br + tr);
+        tr = E - br;
+    }
+    for (float& k : K) {
+        if (!(k > 0.01f)) {
+            k = 0.01f; // every corner keeps an arc
+        }
+    }
+}
+
 // Moves a line's placed ends a and b off the centre line by half its thickness h, as the alignment says.
 void AlignLineEnds(EStrokeAlign align, float h, SVec3& a, SVec3& b) {
     switch (align) {
@@ -567,6 +602,14 @@ void SGpuGraphics::drawPolyline(const SPen& pen, const SPolygonPoint* points, un
 
 // ---- rectangles ----
 
+// A rounded outline in pixels as drawRoundRect works it out: the solid band's width per side, the corner radii
+// (top left, top right, bottom left, bottom right) and the box the outer edge runs along.
+struct SGpuGraphics::RoundOutline {
+    float wl, wt, wr, wb;
+    float K[4];
+    float X0, Y0, X1, Y1;
+};
+
 void SGpuGraphics::drawRect(const SPen& pen, const SRectF& rect, const SRectF& sides) {
     const SRectF R = toPixels(rect);
     if (!(R.right > R.left && R.bottom > R.top)) {
@@ -662,11 +705,30 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
     if (!(R.right > R.left && R.bottom > R.top)) {
         return; // empty rectangle
     }
+    RoundOutline outline;
+    if (!roundOutlineWidths(pen.getThickness(), sides, radii, outline)) {
+        return; // no side has a width
+    }
+    float radiusChange = 0.0f;
+    if (!alignRoundOutline(pen, R, outline, radiusChange)) {
+        return; // no such alignment, or nothing left to outline
+    }
+    FitRoundRectRadii(outline.K, radiusChange, outline.X1 - outline.X0, outline.Y1 - outline.Y0);
+    beginMesh(true, nullptr, kPlainParams);
+    const float* K = outline.K;
+    unsigned g = static_cast<unsigned>(std::fabs(std::max(std::max(K[0], K[1]), std::max(K[2], K[3])))) / 6;
+    g = std::clamp(g, 6u, 64u);
+    pushRoundOutlineRing(pen.getColor(), outline, g);
+    pushRoundOutlineIndices(g);
+}
+
+bool SGpuGraphics::roundOutlineWidths(float thickness, const SRectF& sides, const SRectCornerF& radii,
+                                      RoundOutline& outline) const {
     const float s = m_dpi;
-    const float t = pen.getThickness();
+    const float t = thickness;
     float wl = t * sides.left, wt = t * sides.top, wr = t * sides.right, wb = t * sides.bottom;
     if (!(wl > 0.0f || wt > 0.0f || wr > 0.0f || wb > 0.0f)) {
-        return; // no side has a width
+        return false;
     }
     float K[4] = {radii.top_left, radii.top_right, radii.bottom_left, radii.bottom_right};
     for (float* w : {&wl, &wt, &wr, &wb}) {
@@ -680,16 +742,27 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
             k *= s;
         }
     }
-    const bool aa = m_anti_aliasing;
-    if (aa) {
+    if (m_anti_aliasing) {
         // The fringes take a pixel of the width; what is left is the solid band, never less than nothing.
         for (float* w : {&wl, &wt, &wr, &wb}) {
             *w = AtLeastZero(*w - 1.0f);
         }
     }
+    outline.wl = wl;
+    outline.wt = wt;
+    outline.wr = wr;
+    outline.wb = wb;
+    std::copy(K, K + 4, outline.K);
+    return true;
+}
+
+bool SGpuGraphics::alignRoundOutline(const SPen& pen, const SRectF& R, RoundOutline& outline,
+                                     float& radiusChange) const {
+    const bool aa = m_anti_aliasing;
+    const float wl = outline.wl, wt = outline.wt, wr = outline.wr, wb = outline.wb;
     const float left = autoAlignPixel(R.left), top = autoAlignPixel(R.top);
     const float right = autoAlignPixel(R.right), bottom = autoAlignPixel(R.bottom);
-    float X0, Y0, X1, Y1, radiusChange;
+    float X0, Y0, X1, Y1;
     switch (pen.getStrokeAlign()) {
     case EStrokeAlign::Center:
         X0 = left - wl * 0.5f + 0.5f;
@@ -715,46 +788,21 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
         break;
     }
     default:
-        return; // no such alignment
+        return false;
     }
-    const float D = X1 - X0, E = Y1 - Y0;
-    if (!(D > 0.0f && E > 0.0f)) {
-        return; // nothing left to outline
-    }
-    // Negative radii (or negative after the alignment) have no meaning: they are square corners.
-    for (float& k : K) {
-        k = AtLeastZero(k + radiusChange);
-    }
-    float& tl = K[0];
-    float& tr = K[1];
-    float& bl = K[2];
-    float& br = K[3];
-    // Radii that do not fit are shared out in proportion, each step using what the one before left.
-    if (tl + tr > D) {
-        tl = D * tl / (tl + tr);
-        tr = D - tl;
-    }
-    if (bl + br > D) {
-        bl = D * bl / (bl + br);
-        br = D - bl;
-    }
-    if (bl + tl > E) {
-        bl = E * bl / (bl + tl);
-        tl = E - bl;
-    }
-    if (br + tr > E) {
-        br = E * br / (br + tr);
-        tr = E - br;
-    }
-    for (float& k : K) {
-        if (!(k > 0.01f)) {
-            k = 0.01f; // every corner keeps an arc
-        }
-    }
-    beginMesh(true, nullptr, kPlainParams);
-    unsigned g = static_cast<unsigned>(std::fabs(std::max(std::max(tl, tr), std::max(bl, br)))) / 6;
-    g = std::clamp(g, 6u, 64u);
+    outline.X0 = X0;
+    outline.Y0 = Y0;
+    outline.X1 = X1;
+    outline.Y1 = Y1;
+    return X1 - X0 > 0.0f && Y1 - Y0 > 0.0f;
+}
 
+void SGpuGraphics::pushRoundOutlineRing(const SColorF& color, const RoundOutline& outline, unsigned g) {
+    const float X0 = outline.X0, Y0 = outline.Y0, X1 = outline.X1, Y1 = outline.Y1;
+    const float wl = outline.wl, wt = outline.wt, wr = outline.wr, wb = outline.wb;
+    const float tl = outline.K[0], tr = outline.K[1], bl = outline.K[2], br = outline.K[3];
+    const float D = X1 - X0, E = Y1 - Y0;
+    const bool aa = m_anti_aliasing;
     // Where the strokes are wider than the shape, the inner edges of opposite sides meet at the far side's
     // inner edge: the stroke then fills the shape without a hole or an overlap.
     const bool metX = wl + wr > D, metY = wt + wb > E;
@@ -791,7 +839,7 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
          AtLeastZero(bl - wl),
          AtLeastZero(bl - wb)},
     };
-    const SColorF color = pen.getColor();
+    // Point by point along the corners' arcs, the four corners interleaved.
     for (unsigned j = 0; j <= g; ++j) {
         for (const Corner& corner : corners) {
             const float angle =
@@ -810,6 +858,10 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
             }
         }
     }
+}
+
+void SGpuGraphics::pushRoundOutlineIndices(unsigned g) {
+    const bool aa = m_anti_aliasing;
     const unsigned perCorner = g + 1;
     const unsigned points = 4 * perCorner;
     const unsigned stride = aa ? 4 : 2;
