@@ -181,6 +181,30 @@ private:
     // placed ends a and b, drawn as the pixels it covers; false, and nothing drawn, for any other line.
     bool strokePixelLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart, bool fadeEnd,
                          const LinePattern* pattern);
+    // strokeLine's parts. An end given in logical units, offset, snapped and scaled to pixels.
+    SVec3 placeLineEnd(const SVec3& p) const;
+    // The points with the placed pattern's texture coordinates, or (0, 0) without a pattern.
+    void putLinePoints(const SVec3* points, unsigned count, const LinePattern* placed);
+    // Flat caps between the placed ends a and b, half thickness h in pixels.
+    void strokeSolidLine(const SColorF& color, SVec3 a, SVec3 b, float h);
+    void strokeWideLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart, bool fadeEnd,
+                        const LinePattern* placed);
+    void strokeThinLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart, bool fadeEnd,
+                        const LinePattern* placed);
+    void strokeRoundCapLine(const SColorF& color, const SVec3& a, const SVec3& b, float h);
+    // m points of a half circle starting at startDegrees from the angle a0 (radians).
+    void pushHalfCircle(const SVec3& centre, float radius, float startDegrees, float a0, unsigned m);
+    void pushRoundCapIndices(unsigned m, bool aa);
+    // drawRoundRect's parts. The outline's widths and radii in pixels; false when no side has a width.
+    struct RoundOutline;
+    bool roundOutlineWidths(float thickness, const SRectF& sides, const SRectCornerF& radii,
+                            RoundOutline& outline) const;
+    // The box of the outer edge for the pen's alignment, and how it changes the radii; false for no such alignment or
+    // nothing left to outline.
+    bool alignRoundOutline(const SPen& pen, const SRectF& R, RoundOutline& outline, float& radiusChange) const;
+    // The g + 1 points of each corner's arc, the corners interleaved, and the quads between them.
+    void pushRoundOutlineRing(const SColorF& color, const RoundOutline& outline, unsigned g);
+    void pushRoundOutlineIndices(unsigned g);
     // Whether initMeshes got both meshes with their buffers.
     bool meshesReady() const;
     void appendDrawCall(DrawCall* call);

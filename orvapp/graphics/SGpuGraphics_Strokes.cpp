@@ -71,6 +71,61 @@ InnerPair MeetInner(float innerLow, float innerHigh, float outerLow, float outer
     return {meet, meet, true};
 }
 
+// Corner radii (top left, top right, bottom left, bottom right) changed by the alignment's radiusChange and
+// fitted into an outline D pixels wide and E pixels high.
+void FitRoundRectRadii(float (&K)[4], float radiusChange, float D, float E) {
+    // Negative radii (or negative after the alignment) have no meaning: they are square corners.
+    for (float& k : K) {
+        k = AtLeastZero(k + radiusChange);
+    }
+    float& tl = K[0];
+    float& tr = K[1];
+    float& bl = K[2];
+    float& br = K[3];
+    // Radii that do not fit are shared out in proportion, each step using what the one before left.
+    if (tl + tr > D) {
+        tl = D * tl / (tl + tr);
+        tr = D - tl;
+    }
+    if (bl + br > D) {
+        bl = D * bl / (bl + br);
+        br = D - bl;
+    }
+    if (bl + tl > E) {
+        bl = E * bl / (bl + tl);
+        tl = E - bl;
+    }
+    if (br + tr > E) {
+        br = E * br / (br + tr);
+        tr = E - br;
+    }
+    for (float& k : K) {
+        if (!(k > 0.01f)) {
+            k = 0.01f; // every corner keeps an arc
+        }
+    }
+}
+
+// Moves a line's placed ends a and b off the centre line by half its thickness h, as the alignment says.
+void AlignLineEnds(EStrokeAlign align, float h, SVec3& a, SVec3& b) {
+    switch (align) {
+    case EStrokeAlign::Inside: {
+        const SVec3 shift = Perp((a - b).normalize()) * h; // left of the way from A to B (y down)
+        a += shift;
+        b += shift;
+        break;
+    }
+    case EStrokeAlign::Outside: {
+        const SVec3 shift = Perp((b - a).normalize()) * h;
+        a += shift;
+        b += shift;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 // ---- lines ----
@@ -87,6 +142,22 @@ struct SGpuGraphics::LinePattern {
     SVec2 at(const SVec3& p) const {
         const float along = (p.x - origin.x) * direction.x + (p.y - origin.y) * direction.y;
         return SVec2((start + along) / period, gapShare);
+    }
+
+    // This pattern counted from the placed start a along the way to b. An end fades over the pixel beyond it,
+    // unless the pattern lies in a gap for that whole pixel: then the pattern's own box-filtered dash edge is
+    // the end, and a fade on top would dim it twice.
+    LinePattern placedOn(const SVec3& a, const SVec3& b, bool& fadeStart, bool& fadeEnd) const {
+        LinePattern placed = *this;
+        placed.origin = a;
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float pixels = std::sqrt(dx * dx + dy * dy);
+        placed.direction = pixels > 0.0f ? SVec3(dx / pixels, dy / pixels, 0.0f) : SVec3(0.0f, 0.0f, 0.0f);
+        const float dash = period * (1.0f - gapShare);
+        const float before = start, after = std::fmod(start + pixels, period);
+        fadeStart = !((before == 0.0f && period - dash >= 1.0f) || before - 1.0f >= dash);
+        fadeEnd = !(after >= dash && after + 1.0f <= period);
+        return placed;
     }
 };
 
@@ -219,124 +290,117 @@ void SGpuGraphics::drawDashedLine(const SPen& pen, const SVec3& from, const SVec
 }
 
 void SGpuGraphics::strokeLine(const SPen& pen, const SVec3& from, const SVec3& to, const LinePattern* pattern) {
-    const float s = m_dpi;
     float h = pen.getThickness() * 0.5f;
-    if (s != 1.0f) {
-        h *= s;
+    if (m_dpi != 1.0f) {
+        h *= m_dpi;
     }
     if (!(h > 0.0f)) {
         return; // no thickness: nothing to stroke
     }
-    // Snapped and shifted to the pixel centre in logical units, then scaled.
-    auto place = [this, s](const SVec3& p) {
-        SVec3 q = p + m_position_offset;
-        if (m_auto_pixel_alignment) {
-            q = q.round();
-        }
-        q = q + SVec3(0.5f, 0.5f, 0.0f);
-        return s != 1.0f ? q * s : q;
-    };
-    SVec3 a = place(from), b = place(to);
-    switch (pen.getStrokeAlign()) {
-    case EStrokeAlign::Inside: {
-        const SVec3 shift = Perp((a - b).normalize()) * h; // left of the way from A to B (y down)
-        a += shift;
-        b += shift;
-        break;
-    }
-    case EStrokeAlign::Outside: {
-        const SVec3 shift = Perp((b - a).normalize()) * h;
-        a += shift;
-        b += shift;
-        break;
-    }
-    default:
-        break;
-    }
+    SVec3 a = placeLineEnd(from), b = placeLineEnd(to);
+    AlignLineEnds(pen.getStrokeAlign(), h, a, b);
     beginMesh(true, nullptr, kPlainParams, pattern != nullptr);
     const SColorF color = pen.getColor();
-    const bool aa = m_anti_aliasing;
     // The pattern counts from the placed start; without one every vertex gets (0, 0).
     LinePattern placed{};
-    // An end fades over the pixel beyond it, unless the pattern lies in a gap for that whole pixel: then the
-    // pattern's own box-filtered dash edge is the end, and a fade on top would dim it twice.
     bool fadeStart = true, fadeEnd = true;
     if (pattern != nullptr) {
-        placed = *pattern;
-        placed.origin = a;
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        const float pixels = std::sqrt(dx * dx + dy * dy);
-        placed.direction = pixels > 0.0f ? SVec3(dx / pixels, dy / pixels, 0.0f) : SVec3(0.0f, 0.0f, 0.0f);
-        const float period = placed.period, dash = period * (1.0f - placed.gapShare);
-        const float before = placed.start, after = std::fmod(placed.start + pixels, period);
-        fadeStart = !((before == 0.0f && period - dash >= 1.0f) || before - 1.0f >= dash);
-        fadeEnd = !(after >= dash && after + 1.0f <= period);
+        placed = pattern->placedOn(a, b, fadeStart, fadeEnd);
     }
-    const auto put = [&](const SVec3* points, unsigned count) {
-        for (unsigned i = 0; i < count; ++i) {
-            push_vertex(points[i], pattern != nullptr ? placed.at(points[i]) : kNoUv);
-        }
-    };
-
+    const LinePattern* along = pattern != nullptr ? &placed : nullptr;
     if (pen.getCapStyle() == ECapStyle::Flat) {
-        if (!aa) {
-            // Half a pixel longer at each end, so the ends cover their end pixels as the sides do.
-            b = b + (b - a).normalize() * 0.5f;
-            a = a + (a - b).normalize() * 0.5f;
-            const SVec3 n = Perp((a - b).normalize()), m = Perp((b - a).normalize());
-            setColor(color, false);
-            const SVec3 solid[4] = {a + n * h, a + m * h, b + n * h, b + m * h};
-            push_vertices(solid, 4);
-            push_indices(kLineSolidIndices, 6, 0);
-            return;
+        if (!m_anti_aliasing) {
+            strokeSolidLine(color, a, b, h);
+        } else if (h > 0.5f) {
+            strokeWideLine(color, a, b, h, fadeStart, fadeEnd, along);
+        } else {
+            strokeThinLine(color, a, b, h, fadeStart, fadeEnd, along);
         }
-        const SVec3 d = (a - b).normalize();
-        const SVec3 n = Perp(d), m = Perp((b - a).normalize()); // m is -n, computed from the other end
-        if (h > 0.5f) {
-            const float core = h - 0.5f, fringe = h + 0.5f;
-            setColor(color, false);
-            const SVec3 solid[4] = {a + n * core, a + m * core, b + n * core, b + m * core};
-            put(solid, 4);
-            setColor(color, true);
-            const SVec3 sides[4] = {a + n * fringe, a + m * fringe, b + n * fringe, b + m * fringe};
-            put(sides, 4);
-            setColor(color, fadeStart);
-            const SVec3 beforeStart[2] = {solid[0] + d, solid[1] + d};
-            put(beforeStart, 2);
-            setColor(color, fadeEnd);
-            const SVec3 afterEnd[2] = {solid[2] - d, solid[3] - d};
-            put(afterEnd, 2);
-            push_indices(kLineWideIndices, 42, 0);
-            return;
-        }
-        // Thin: coverage falls linearly from the spine to the full thickness on either side.
-        // In pixels only where no model transform moves the line off them.
-        if (m_model_matrix == SMatrix4x4::Identity() &&
-            strokePixelLine(color, a, b, h, fadeStart, fadeEnd, pattern != nullptr ? &placed : nullptr)) {
-            return;
-        }
-        const float w = 2.0f * h;
-        setColor(color, false);
-        const SVec3 spine[2] = {a, b};
-        put(spine, 2);
-        setColor(color, true);
-        const SVec3 sides[4] = {a + n * w, a + m * w, b + n * w, b + m * w};
-        put(sides, 4);
-        setColor(color, fadeStart);
-        const SVec3 beforeStart = a + d;
-        put(&beforeStart, 1);
-        setColor(color, fadeEnd);
-        const SVec3 afterEnd = b - d;
-        put(&afterEnd, 1);
-        push_indices(kLineThinIndices, 24, 0);
         return;
     }
-    if (pen.getCapStyle() != ECapStyle::Round) {
-        return;
+    if (pen.getCapStyle() == ECapStyle::Round) {
+        strokeRoundCapLine(color, a, b, h);
     }
+}
 
-    // Round caps: a solid stadium (half discs around A and B joined by a quadrilateral), with a transparent
-    // one-pixel ring around it when anti-aliasing is on.
+SVec3 SGpuGraphics::placeLineEnd(const SVec3& p) const {
+    // Snapped and shifted to the pixel centre in logical units, then scaled.
+    SVec3 q = p + m_position_offset;
+    if (m_auto_pixel_alignment) {
+        q = q.round();
+    }
+    q = q + SVec3(0.5f, 0.5f, 0.0f);
+    return m_dpi != 1.0f ? q * m_dpi : q;
+}
+
+void SGpuGraphics::putLinePoints(const SVec3* points, unsigned count, const LinePattern* placed) {
+    for (unsigned i = 0; i < count; ++i) {
+        push_vertex(points[i], placed != nullptr ? placed->at(points[i]) : kNoUv);
+    }
+}
+
+// Without anti-aliasing: one solid quad.
+void SGpuGraphics::strokeSolidLine(const SColorF& color, SVec3 a, SVec3 b, float h) {
+    // Half a pixel longer at each end, so the ends cover their end pixels as the sides do.
+    b = b + (b - a).normalize() * 0.5f;
+    a = a + (a - b).normalize() * 0.5f;
+    const SVec3 n = Perp((a - b).normalize()), m = Perp((b - a).normalize());
+    setColor(color, false);
+    const SVec3 solid[4] = {a + n * h, a + m * h, b + n * h, b + m * h};
+    push_vertices(solid, 4);
+    push_indices(kLineSolidIndices, 6, 0);
+}
+
+// A solid core with one-pixel fringes on both sides and fades beyond both ends.
+void SGpuGraphics::strokeWideLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart,
+                                  bool fadeEnd, const LinePattern* placed) {
+    const SVec3 d = (a - b).normalize();
+    const SVec3 n = Perp(d), m = Perp((b - a).normalize()); // m is -n, computed from the other end
+    const float core = h - 0.5f, fringe = h + 0.5f;
+    setColor(color, false);
+    const SVec3 solid[4] = {a + n * core, a + m * core, b + n * core, b + m * core};
+    putLinePoints(solid, 4, placed);
+    setColor(color, true);
+    const SVec3 sides[4] = {a + n * fringe, a + m * fringe, b + n * fringe, b + m * fringe};
+    putLinePoints(sides, 4, placed);
+    setColor(color, fadeStart);
+    const SVec3 beforeStart[2] = {solid[0] + d, solid[1] + d};
+    putLinePoints(beforeStart, 2, placed);
+    setColor(color, fadeEnd);
+    const SVec3 afterEnd[2] = {solid[2] - d, solid[3] - d};
+    putLinePoints(afterEnd, 2, placed);
+    push_indices(kLineWideIndices, 42, 0);
+}
+
+// Coverage falls linearly from the spine to the full thickness on either side.
+void SGpuGraphics::strokeThinLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart,
+                                  bool fadeEnd, const LinePattern* placed) {
+    // In pixels only where no model transform moves the line off them.
+    if (m_model_matrix == SMatrix4x4::Identity() && strokePixelLine(color, a, b, h, fadeStart, fadeEnd, placed)) {
+        return;
+    }
+    const SVec3 d = (a - b).normalize();
+    const SVec3 n = Perp(d), m = Perp((b - a).normalize()); // m is -n, computed from the other end
+    const float w = 2.0f * h;
+    setColor(color, false);
+    const SVec3 spine[2] = {a, b};
+    putLinePoints(spine, 2, placed);
+    setColor(color, true);
+    const SVec3 sides[4] = {a + n * w, a + m * w, b + n * w, b + m * w};
+    putLinePoints(sides, 4, placed);
+    setColor(color, fadeStart);
+    const SVec3 beforeStart = a + d;
+    putLinePoints(&beforeStart, 1, placed);
+    setColor(color, fadeEnd);
+    const SVec3 afterEnd = b - d;
+    putLinePoints(&afterEnd, 1, placed);
+    push_indices(kLineThinIndices, 24, 0);
+}
+
+// A solid stadium (half discs around A and B joined by a quadrilateral), with a transparent one-pixel ring
+// around it when anti-aliasing is on.
+void SGpuGraphics::strokeRoundCapLine(const SColorF& color, const SVec3& a, const SVec3& b, float h) {
+    const bool aa = m_anti_aliasing;
     setColor(color, false);
     push_vertex(a, kNoUv);
     push_vertex(b, kNoUv);
@@ -344,21 +408,26 @@ void SGpuGraphics::strokeLine(const SPen& pen, const SVec3& from, const SVec3& t
     const float r = aa ? AtLeastZero(h - 0.5f) : h;
     const float a0 = std::atan2(a.y - b.y, a.x - b.x);
     const unsigned m = h < 3.0f ? 3u : static_cast<unsigned>(std::min(h, 256.0f));
-    auto halfCircle = [&](const SVec3& centre, float radius, float startDegrees) {
-        for (unsigned i = 0; i < m; ++i) {
-            const float degrees = static_cast<float>(i) / static_cast<float>(m - 1) * 180.0f + startDegrees;
-            const float angle = degrees * kRadiansPerDegree + a0;
-            push_vertex(SVec3(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z),
-                        kNoUv);
-        }
-    };
-    halfCircle(a, r, -90.0f); // faces away from B
-    halfCircle(b, r, 90.0f);
+    pushHalfCircle(a, r, -90.0f, a0, m); // faces away from B
+    pushHalfCircle(b, r, 90.0f, a0, m);
     if (aa) {
         setColor(color, true);
-        halfCircle(a, h + 0.5f, -90.0f);
-        halfCircle(b, h + 0.5f, 90.0f);
+        pushHalfCircle(a, h + 0.5f, -90.0f, a0, m);
+        pushHalfCircle(b, h + 0.5f, 90.0f, a0, m);
     }
+    pushRoundCapIndices(m, aa);
+}
+
+void SGpuGraphics::pushHalfCircle(const SVec3& centre, float radius, float startDegrees, float a0, unsigned m) {
+    for (unsigned i = 0; i < m; ++i) {
+        const float degrees = static_cast<float>(i) / static_cast<float>(m - 1) * 180.0f + startDegrees;
+        const float angle = degrees * kRadiansPerDegree + a0;
+        push_vertex(SVec3(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z), kNoUv);
+    }
+}
+
+void SGpuGraphics::pushRoundCapIndices(unsigned m, bool aa) {
+    // Vertices: A, B, the solid half circles around A and B (m each), then with anti-aliasing their rings.
     for (unsigned k = 3; k <= m + 1; ++k) {
         const unsigned triangle[3] = {0, k - 1, k};
         push_indices(triangle, 3, 0);
@@ -533,6 +602,14 @@ void SGpuGraphics::drawPolyline(const SPen& pen, const SPolygonPoint* points, un
 
 // ---- rectangles ----
 
+// A rounded outline in pixels as drawRoundRect works it out: the solid band's width per side, the corner radii
+// (top left, top right, bottom left, bottom right) and the box the outer edge runs along.
+struct SGpuGraphics::RoundOutline {
+    float wl, wt, wr, wb;
+    float K[4];
+    float X0, Y0, X1, Y1;
+};
+
 void SGpuGraphics::drawRect(const SPen& pen, const SRectF& rect, const SRectF& sides) {
     const SRectF R = toPixels(rect);
     if (!(R.right > R.left && R.bottom > R.top)) {
@@ -628,11 +705,30 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
     if (!(R.right > R.left && R.bottom > R.top)) {
         return; // empty rectangle
     }
+    RoundOutline outline;
+    if (!roundOutlineWidths(pen.getThickness(), sides, radii, outline)) {
+        return; // no side has a width
+    }
+    float radiusChange = 0.0f;
+    if (!alignRoundOutline(pen, R, outline, radiusChange)) {
+        return; // no such alignment, or nothing left to outline
+    }
+    FitRoundRectRadii(outline.K, radiusChange, outline.X1 - outline.X0, outline.Y1 - outline.Y0);
+    beginMesh(true, nullptr, kPlainParams);
+    const float* K = outline.K;
+    unsigned g = static_cast<unsigned>(std::fabs(std::max(std::max(K[0], K[1]), std::max(K[2], K[3])))) / 6;
+    g = std::clamp(g, 6u, 64u);
+    pushRoundOutlineRing(pen.getColor(), outline, g);
+    pushRoundOutlineIndices(g);
+}
+
+bool SGpuGraphics::roundOutlineWidths(float thickness, const SRectF& sides, const SRectCornerF& radii,
+                                      RoundOutline& outline) const {
     const float s = m_dpi;
-    const float t = pen.getThickness();
+    const float t = thickness;
     float wl = t * sides.left, wt = t * sides.top, wr = t * sides.right, wb = t * sides.bottom;
     if (!(wl > 0.0f || wt > 0.0f || wr > 0.0f || wb > 0.0f)) {
-        return; // no side has a width
+        return false;
     }
     float K[4] = {radii.top_left, radii.top_right, radii.bottom_left, radii.bottom_right};
     for (float* w : {&wl, &wt, &wr, &wb}) {
@@ -646,16 +742,27 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
             k *= s;
         }
     }
-    const bool aa = m_anti_aliasing;
-    if (aa) {
+    if (m_anti_aliasing) {
         // The fringes take a pixel of the width; what is left is the solid band, never less than nothing.
         for (float* w : {&wl, &wt, &wr, &wb}) {
             *w = AtLeastZero(*w - 1.0f);
         }
     }
+    outline.wl = wl;
+    outline.wt = wt;
+    outline.wr = wr;
+    outline.wb = wb;
+    std::copy(K, K + 4, outline.K);
+    return true;
+}
+
+bool SGpuGraphics::alignRoundOutline(const SPen& pen, const SRectF& R, RoundOutline& outline,
+                                     float& radiusChange) const {
+    const bool aa = m_anti_aliasing;
+    const float wl = outline.wl, wt = outline.wt, wr = outline.wr, wb = outline.wb;
     const float left = autoAlignPixel(R.left), top = autoAlignPixel(R.top);
     const float right = autoAlignPixel(R.right), bottom = autoAlignPixel(R.bottom);
-    float X0, Y0, X1, Y1, radiusChange;
+    float X0, Y0, X1, Y1;
     switch (pen.getStrokeAlign()) {
     case EStrokeAlign::Center:
         X0 = left - wl * 0.5f + 0.5f;
@@ -681,46 +788,21 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
         break;
     }
     default:
-        return; // no such alignment
+        return false;
     }
-    const float D = X1 - X0, E = Y1 - Y0;
-    if (!(D > 0.0f && E > 0.0f)) {
-        return; // nothing left to outline
-    }
-    // Negative radii (or negative after the alignment) have no meaning: they are square corners.
-    for (float& k : K) {
-        k = AtLeastZero(k + radiusChange);
-    }
-    float& tl = K[0];
-    float& tr = K[1];
-    float& bl = K[2];
-    float& br = K[3];
-    // Radii that do not fit are shared out in proportion, each step using what the one before left.
-    if (tl + tr > D) {
-        tl = D * tl / (tl + tr);
-        tr = D - tl;
-    }
-    if (bl + br > D) {
-        bl = D * bl / (bl + br);
-        br = D - bl;
-    }
-    if (bl + tl > E) {
-        bl = E * bl / (bl + tl);
-        tl = E - bl;
-    }
-    if (br + tr > E) {
-        br = E * br / (br + tr);
-        tr = E - br;
-    }
-    for (float& k : K) {
-        if (!(k > 0.01f)) {
-            k = 0.01f; // every corner keeps an arc
-        }
-    }
-    beginMesh(true, nullptr, kPlainParams);
-    unsigned g = static_cast<unsigned>(std::fabs(std::max(std::max(tl, tr), std::max(bl, br)))) / 6;
-    g = std::clamp(g, 6u, 64u);
+    outline.X0 = X0;
+    outline.Y0 = Y0;
+    outline.X1 = X1;
+    outline.Y1 = Y1;
+    return X1 - X0 > 0.0f && Y1 - Y0 > 0.0f;
+}
 
+void SGpuGraphics::pushRoundOutlineRing(const SColorF& color, const RoundOutline& outline, unsigned g) {
+    const float X0 = outline.X0, Y0 = outline.Y0, X1 = outline.X1, Y1 = outline.Y1;
+    const float wl = outline.wl, wt = outline.wt, wr = outline.wr, wb = outline.wb;
+    const float tl = outline.K[0], tr = outline.K[1], bl = outline.K[2], br = outline.K[3];
+    const float D = X1 - X0, E = Y1 - Y0;
+    const bool aa = m_anti_aliasing;
     // Where the strokes are wider than the shape, the inner edges of opposite sides meet at the far side's
     // inner edge: the stroke then fills the shape without a hole or an overlap.
     const bool metX = wl + wr > D, metY = wt + wb > E;
@@ -757,7 +839,7 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
          AtLeastZero(bl - wl),
          AtLeastZero(bl - wb)},
     };
-    const SColorF color = pen.getColor();
+    // Point by point along the corners' arcs, the four corners interleaved.
     for (unsigned j = 0; j <= g; ++j) {
         for (const Corner& corner : corners) {
             const float angle =
@@ -776,6 +858,10 @@ void SGpuGraphics::drawRoundRect(const SPen& pen, const SRectF& rect, const SRec
             }
         }
     }
+}
+
+void SGpuGraphics::pushRoundOutlineIndices(unsigned g) {
+    const bool aa = m_anti_aliasing;
     const unsigned perCorner = g + 1;
     const unsigned points = 4 * perCorner;
     const unsigned stride = aa ? 4 : 2;
