@@ -20,7 +20,9 @@ constexpr uint16_t IconSize = 64;
 
 std::string IconText(int i) {
     const int v = i / 5;
-    const std::string colour = "#" + std::string(1, "0123456789abcdef"[v % 16]) + "0a0" + "c0";
+    std::string colour = "#";
+    colour += "0123456789abcdef"[v % 16];
+    colour += "0a0c0";
     const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">)";
     switch (i % 5) {
     case 0:

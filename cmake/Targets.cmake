@@ -30,7 +30,7 @@ function(qvk_unity_batches TARGET ENABLED BATCH)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         # A type in a file's anonymous namespace is no header type leaking out, as GCC takes it to be once
         # the file is included into a batch.
-        target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
+        target_compile_options(${TARGET} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     endif()
 endfunction()
 
