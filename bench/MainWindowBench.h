@@ -9,6 +9,10 @@
 #include "orvgui/controls/SAbstractWindow.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/widget/SWidget.h"
+#include "qvkeditor/editor/Editor.h"
+#include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
+#include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +131,22 @@ inline FrameTimes IdleAgainstInvalidated(benchmark::State& state, const Program&
         ++times.frames;
     }
     return times;
+}
+
+// A new 30-note strip project holding `notes` quarter notes climbing through two octaves, reordered; null when
+// the program made none.
+inline Qvk::Project* NewDenseStripProject(Qvk::Application& app, int notes) {
+    Qvk::Project* project =
+        app.getEditor()->newProjectFromInstrumnetClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
+    if (project == nullptr) {
+        return nullptr;
+    }
+    Qvk::Track* track = project->getArrangedTracks()[0];
+    for (int i = 0; i < notes; ++i) {
+        track->addEvent(new Qvk::Track::NoteEvent(static_cast<uint32_t>(60 + i % 24), i * 24, 24));
+    }
+    project->reorder();
+    return project;
 }
 
 } // namespace MainWindowBench

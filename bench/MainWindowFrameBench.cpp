@@ -25,13 +25,7 @@ void BM_IdleFrameAgainstInvalidatedFrame(benchmark::State& state) {
         return;
     }
     Qvk::Application& app = program.app();
-    Qvk::Project* project =
-        app.getEditor()->newProjectFromInstrumnetClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
-    Qvk::Track* track = project->getArrangedTracks()[0];
-    for (int i = 0; i < NoteCount; ++i) {
-        track->addEvent(new Qvk::Track::NoteEvent(static_cast<uint32_t>(60 + i % 24), i * 24, 24));
-    }
-    project->reorder();
+    MainWindowBench::NewDenseStripProject(app, NoteCount);
     Qvk::UIMainWindow* window = app.getMainWindow();
     window->onProjectChanged();
     program.pump(60);

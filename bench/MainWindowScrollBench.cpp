@@ -64,18 +64,12 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
         return;
     }
     Qvk::Application& app = program.app();
-    Qvk::Project* project =
-        app.getEditor()->newProjectFromInstrumnetClass(Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass());
+    Qvk::Project* project = MainWindowBench::NewDenseStripProject(app, NoteCount);
     Qvk::UIMainWindow* window = app.getMainWindow();
     if (project == nullptr || window == nullptr || window->getAppWindow() == nullptr) {
         state.SkipWithError("the program did not start");
         return;
     }
-    Qvk::Track* track = project->getArrangedTracks()[0];
-    for (int i = 0; i < NoteCount; ++i) {
-        track->addEvent(new Qvk::Track::NoteEvent(static_cast<uint32_t>(60 + i % 24), i * 24, 24));
-    }
-    project->reorder();
     window->onProjectChanged();
 
     // The whole screen, as the program's maximised main window covers it.
