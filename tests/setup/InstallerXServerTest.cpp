@@ -390,7 +390,9 @@ TEST_F(InstallerXServerTest, InstallsRegistersAndOffersRepairOnTheSecondRun) {
     Screenshot(id, "InstallerXServerTest_Finish");
     Screenshot(message, "InstallerXServerTest_InstallDone");
     EXPECT_NE(Log().find("提示: 安装完成!"), std::string::npos) << Log();
-    EXPECT_EQ(PixelAt(id, 225, 247), "srgb(43,46,59)") << "no launch button";
+    // The installer's next frame can reach the server after the message window.
+    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 225, 247) == "srgb(43,46,59)"; }, TestSupport::kSetupWindowWait))
+        << "no launch button";
     EXPECT_NE(PixelAt(id, 493, 260), barColor) << "the progress panel is still shown";
     AnswerMessage(*m_server, [&] { return Windows("^提示$"); });
     // Once the window has painted again where the message was (the paper strip of the logo shows there).

@@ -534,9 +534,10 @@ TEST_F(UninstallRoundTripTest, InstallThenUninstallLeavesOnlyTheUsersFiles) {
     EXPECT_EQ(window.height, 150);
     EXPECT_NE(m_server->run({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).find("_NET_WM_WINDOW_TYPE_UTILITY"),
               std::string::npos);
-    // The "确定" button's background, then the page's.
+    // The "确定" button's background, then the page's, once the program has drawn its first frame (the window
+    // can be mapped before that frame reaches the server).
+    EXPECT_TRUE(WaitUntil([&] { return PixelAt(id, 10, 10) == "srgb(28,30,38)"; }, TestSupport::kSetupWindowWait));
     EXPECT_EQ(PixelAt(id, 95, 70), "srgb(43,46,59)");
-    EXPECT_EQ(PixelAt(id, 10, 10), "srgb(28,30,38)");
     Screenshot(id, "UninstallRoundTripTest_Confirm");
 
     Click(id, 130, 77); // "确定"
