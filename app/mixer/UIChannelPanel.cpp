@@ -410,13 +410,18 @@ void UIChannelPanel::checkLimiterPosition() {
     }
 }
 
-void UIChannelPanel::removeEffect(Effect* effect) {
+Channel* UIChannelPanel::getCurrentChannelHolding(const Effect* effect) const {
     Channel* channel = getCurrentChannel();
     if (channel == nullptr || effect == nullptr) {
-        return;
+        return nullptr;
     }
     const Orv::SArray<Effect*>& chain = channel->getEffects();
-    if (std::find(chain.begin(), chain.end(), effect) == chain.end()) {
+    return std::find(chain.begin(), chain.end(), effect) != chain.end() ? channel : nullptr;
+}
+
+void UIChannelPanel::removeEffect(Effect* effect) {
+    Channel* channel = getCurrentChannelHolding(effect);
+    if (channel == nullptr) {
         return;
     }
     channel->removeEffect(effect);
@@ -426,12 +431,8 @@ void UIChannelPanel::removeEffect(Effect* effect) {
 }
 
 void UIChannelPanel::moveEffect(Effect* effect, int index) {
-    Channel* channel = getCurrentChannel();
-    if (channel == nullptr || effect == nullptr) {
-        return;
-    }
-    const Orv::SArray<Effect*>& chain = channel->getEffects();
-    if (std::find(chain.begin(), chain.end(), effect) == chain.end()) {
+    Channel* channel = getCurrentChannelHolding(effect);
+    if (channel == nullptr) {
         return;
     }
     channel->removeEffect(effect);

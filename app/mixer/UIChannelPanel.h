@@ -53,6 +53,8 @@ public:
 
     // The chosen channel while it is in the project, else the master channel; null without a project.
     Channel* getCurrentChannel() const;
+    // The current channel when its chain holds `effect`, else null.
+    Channel* getCurrentChannelHolding(const Effect* effect) const;
     // The chosen channel itself: null stands for the master channel (also when the chosen one is gone).
     Channel* getSelectedChannel() const;
     // Chooses a channel (null or the master channel: none), without updating the selection.
