@@ -49,6 +49,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/AttributeRows.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPng.h"
 
@@ -239,33 +240,6 @@ protected:
     }
     static Orv::SVec2 Middle(Orv::SWidget* widget) {
         return widget->getGeometry().getAbsolutePosition() + widget->getGeometry().getSize() * 0.5f;
-    }
-    // The spin box of the style editor's row for `field`, or null.
-    template <typename Box> static Box* RowBox(Qvk::UIAttributeObject* editor, const char* field) {
-        std::vector<Orv::SWidget*> stack{editor};
-        while (!stack.empty()) {
-            Orv::SWidget* widget = stack.back();
-            stack.pop_back();
-            if (auto* row = dynamic_cast<Qvk::UIAttributeWidget*>(widget);
-                row != nullptr && row->getOwner() == editor && std::string(row->getField()->getName()) == field) {
-                std::vector<Orv::SWidget*> inside{row->getValueBox()};
-                while (!inside.empty()) {
-                    Orv::SWidget* part = inside.back();
-                    inside.pop_back();
-                    if (auto* box = dynamic_cast<Box*>(part)) {
-                        return box;
-                    }
-                    for (Orv::SWidget* child : part->getChildren()) {
-                        inside.push_back(child);
-                    }
-                }
-                return nullptr;
-            }
-            for (Orv::SWidget* child : widget->getChildren()) {
-                stack.push_back(child);
-            }
-        }
-        return nullptr;
     }
     // Clicks into `edit` of the generator window, selects its text and types `text` and Return with the X
     // keyboard.
@@ -682,7 +656,7 @@ TEST_F(DrawingGeneratorXServerTest, TypedValuesShowWhatTheyBecameAndAStripThatCa
     const std::string hint = panel->getStatusLine()->getText().data();
 
     // A hole of 0 mm would print nothing: the row reads what is used at once, the status line says so.
-    auto* noteSize = RowBox<Orv::SDoubleSpinBox>(panel->getStyleEditor(), "note_size");
+    auto* noteSize = TestSupport::RowBox<Orv::SDoubleSpinBox>(panel->getStyleEditor(), "note_size");
     ASSERT_NE(noteSize, nullptr);
     ASSERT_NO_FATAL_FAILURE(typeInto(generator, noteSize->getTextEdit(), "0"));
     EXPECT_FLOAT_EQ(style->note_size, 0.1f);
@@ -703,7 +677,7 @@ TEST_F(DrawingGeneratorXServerTest, TypedValuesShowWhatTheyBecameAndAStripThatCa
 
     // Margins of a metre above and below each piece cannot print on A4: the preview says which value to change,
     // as a centred paragraph, in place of the pages.
-    auto* pieceMargin = RowBox<Orv::SDoubleSpinBox>(panel->getStyleEditor(), "strip_top_bottom_margin");
+    auto* pieceMargin = TestSupport::RowBox<Orv::SDoubleSpinBox>(panel->getStyleEditor(), "strip_top_bottom_margin");
     ASSERT_NE(pieceMargin, nullptr);
     ASSERT_NO_FATAL_FAILURE(typeInto(generator, pieceMargin->getTextEdit(), "1000"));
     ASSERT_TRUE(pumpUntil([&] { return !panel->isDirty(); }));

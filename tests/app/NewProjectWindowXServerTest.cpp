@@ -41,6 +41,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/AttributeRows.h"
 #include "tests/app/ProjectReadBack.h"
 #include "tests/qvkeditor/EditorTestAccess.h"
 
@@ -497,18 +498,11 @@ TEST_F(NewProjectWindowXServerTest, EditingTheNewInstrumentsRangeLeavesTheOpenPr
     ASSERT_NO_FATAL_FAILURE(click(TileOf(*shown->getPages()[1], Qvk::Instrument_PaperStripMusicBox::StaticClass())));
     auto* custom = dynamic_cast<Qvk::Instrument_PaperStripMusicBox*>(shown->getCustomInstrument());
     ASSERT_NE(custom, nullptr);
-    Qvk::SoundRangeValueItem* range = nullptr;
-    std::vector<Orv::SWidget*> stack{shown->getPropertyEditor()};
-    while (!stack.empty() && range == nullptr) {
-        Orv::SWidget* widget = stack.back();
-        stack.pop_back();
-        if (auto* row = dynamic_cast<Qvk::UIAttributeWidget*>(widget)) {
-            range = dynamic_cast<Qvk::SoundRangeValueItem*>(row->getValueItem());
-        }
-        for (Orv::SWidget* child : widget->getChildren()) {
-            stack.push_back(child);
-        }
-    }
+    const Qvk::UIAttributeWidget* rangeRow =
+        TestSupport::FindWidget<Qvk::UIAttributeWidget>(shown->getPropertyEditor(), [](Qvk::UIAttributeWidget* row) {
+            return dynamic_cast<Qvk::SoundRangeValueItem*>(row->getValueItem()) != nullptr;
+        });
+    auto* range = rangeRow != nullptr ? dynamic_cast<Qvk::SoundRangeValueItem*>(rangeRow->getValueItem()) : nullptr;
     ASSERT_NE(range, nullptr) << "no sound range row";
 
     // The range pop-up of the new instrument: Ctrl and a click mark a key of it.
@@ -550,27 +544,10 @@ TEST_F(NewProjectWindowXServerTest, AValueHeldToItsRangeShowsWhatItBecame) {
     ASSERT_NO_FATAL_FAILURE(click(TileOf(*shown->getPages()[1], Qvk::Instrument_PaperStripMusicBox::StaticClass())));
     auto* custom = dynamic_cast<Qvk::Instrument_PaperStripMusicBox*>(shown->getCustomInstrument());
     ASSERT_NE(custom, nullptr);
-    Orv::SDoubleSpinBox* spacing = nullptr;
-    std::vector<Orv::SWidget*> stack{shown->getPropertyEditor()};
-    while (!stack.empty() && spacing == nullptr) {
-        Orv::SWidget* widget = stack.back();
-        stack.pop_back();
-        if (auto* row = dynamic_cast<Qvk::UIAttributeWidget*>(widget);
-            row != nullptr && std::string(row->getField()->getName()) == "ratchet_spacing") {
-            std::vector<Orv::SWidget*> inside{row->getValueBox()};
-            while (!inside.empty() && spacing == nullptr) {
-                Orv::SWidget* part = inside.back();
-                inside.pop_back();
-                spacing = dynamic_cast<Orv::SDoubleSpinBox*>(part);
-                for (Orv::SWidget* child : part->getChildren()) {
-                    inside.push_back(child);
-                }
-            }
-        }
-        for (Orv::SWidget* child : widget->getChildren()) {
-            stack.push_back(child);
-        }
-    }
+    Qvk::UIAttributeWidget* spacingRow =
+        TestSupport::AttributeRow(shown->getPropertyEditor(), "ratchet_spacing", false);
+    auto* spacing =
+        spacingRow != nullptr ? TestSupport::FindWidget<Orv::SDoubleSpinBox>(spacingRow->getValueBox()) : nullptr;
     ASSERT_NE(spacing, nullptr) << "no spin box in the ratchet spacing row";
     EXPECT_EQ(shown->getHeldLabel()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed);
 

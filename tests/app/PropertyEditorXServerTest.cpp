@@ -37,6 +37,7 @@
 #include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/instrument/Instrument_PaperStripMusicBox.h"
 #include "qvkeditor/project/Project.h"
+#include "tests/app/AttributeRows.h"
 #include "tests/support/TestPng.h"
 
 // After the toolkit: it brings in the X headers and their macros.
@@ -74,34 +75,8 @@ namespace {
 using namespace Orv;
 using namespace Qvk;
 
-template <typename W> W* FirstWidgetOf(SWidget* root) {
-    if (auto* found = dynamic_cast<W*>(root)) {
-        return found;
-    }
-    for (SWidget* child : root->getChildren()) {
-        if (W* found = FirstWidgetOf<W>(child)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-UIAttributeWidget* RowOf(UIAttributeObject* editor, const char* field) {
-    std::vector<UIAttributeWidget*> pending;
-    std::vector<SWidget*> stack{editor};
-    while (!stack.empty()) {
-        SWidget* widget = stack.back();
-        stack.pop_back();
-        if (auto* row = dynamic_cast<UIAttributeWidget*>(widget);
-            row != nullptr && row->getOwner() == editor && std::string(row->getField()->getName()) == field) {
-            return row;
-        }
-        for (SWidget* child : widget->getChildren()) {
-            stack.push_back(child);
-        }
-    }
-    return nullptr;
-}
+using TestSupport::AttributeRow;
+using TestSupport::FindWidget;
 
 class PropertyEditorXServerTest : public GuiXServerFixture {
 protected:
@@ -169,7 +144,7 @@ protected:
         return ControlParts::Make<UIAttributeObject>(args);
     }
     template <typename Item> Item* item(UIAttributeObject* editor, const char* field) {
-        UIAttributeWidget* row = RowOf(editor, field);
+        UIAttributeWidget* row = AttributeRow(editor, field);
         return row != nullptr ? dynamic_cast<Item*>(row->getValueItem()) : nullptr;
     }
     // A real click on the middle of a control of the editor's window.
