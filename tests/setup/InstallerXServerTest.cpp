@@ -253,11 +253,19 @@ TEST_F(InstallerXServerTest, OpensFramelessWithItsTitleDragsAndCloses) {
         m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 120), std::to_string(start.y + 90)}));
     ASSERT_TRUE(m_server->xdotool({"mousedown", "1"}));
     // The window manager takes the pointer once it has read the program's request to move: motion before that
-    // is lost on a loaded machine, so the pointer is nudged at the end point until the window follows.
+    // is lost on a loaded machine, so the pointer is nudged at the end point until the window follows. The
+    // manager has also dropped a request: every tenth nudge the button is pressed again where the logo now is.
     const std::string endX = std::to_string(start.x + 180);
     const std::string endY = std::to_string(start.y + 130);
+    int nudges = 0;
     EXPECT_TRUE(WaitUntil(
         [&] {
+            if (++nudges % 10 == 0) {
+                const Geometry now = GeometryOf(id);
+                m_server->xdotool({"mouseup", "1"});
+                m_server->xdotool({"mousemove", "--sync", std::to_string(now.x + 120), std::to_string(now.y + 90)});
+                m_server->xdotool({"mousedown", "1"});
+            }
             m_server->xdotool({"mousemove", "--sync", std::to_string(start.x + 181), endY});
             m_server->xdotool({"mousemove", "--sync", endX, endY});
             const Geometry now = GeometryOf(id);
