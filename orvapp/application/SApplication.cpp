@@ -110,6 +110,10 @@ bool SApplication::isKeydown(const SKey& key) const {
     return m_impl->isKeydown(key);
 }
 
+uint64_t SApplication::getFocusLosses() const {
+    return m_impl->getFocusLosses();
+}
+
 SList<SAppWindow*>& SApplication::getWindows() {
     return m_impl->getWindows();
 }

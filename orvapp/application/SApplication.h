@@ -88,6 +88,8 @@ public:
     SPoint2F getMousePosition() const;                              // screen, units
     void setMousePosition(const SPoint2F& position);                // screen, units
     bool isKeydown(const SKey& key) const;
+    // How often the keyboard focus has left all of the program's windows (to another program, or to none).
+    uint64_t getFocusLosses() const;
 
     // The managed windows in creation order; skip null entries (destroyed since the last frame).
     SList<SAppWindow*>& getWindows();

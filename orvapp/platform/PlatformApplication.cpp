@@ -128,6 +128,7 @@ void PlatformApplication::dispatch(SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && SDL_GetKeyboardFocus() == nullptr) {
             m_keys.clear(); // key releases elsewhere are not seen
+            noteFocusLost();
         }
         if (event.window.event == SDL_WINDOWEVENT_HIT_TEST) {
             // A left press SDL handed to the window manager (a caption or an edge): its release goes there.

@@ -62,6 +62,9 @@ public:
     // A message was dispatched: frames are wanted for the next second (hover, double-click and delay counters
     // settle within it).
     void noteInput();
+    // How often the keyboard focus has left all of the program's windows; the platform counts each loss.
+    uint64_t getFocusLosses() const { return m_focus_losses; }
+    void noteFocusLost() { ++m_focus_losses; }
     // Wakes the pump from its wait from any thread (a post, another thread's state the windows show); the
     // frame after it runs. Safe before an application exists and after it has gone.
     static void Wake();
@@ -130,6 +133,7 @@ protected:
     int64_t m_idle_wait_limit = 1000000;  // microseconds; negative: none
     std::atomic<int64_t> m_idle_waits{0}; // read by tests from other threads
     std::atomic<int64_t> m_idle_timeouts{0};
+    uint64_t m_focus_losses = 0;
 };
 
 } // namespace Orv

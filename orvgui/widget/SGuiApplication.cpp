@@ -177,6 +177,7 @@ bool SGuiApplication::beginPopup(SAbstractPopup* popup) {
         }
     }
     m_hold_buttons.clear();
+    m_popup_focus_losses = getFocusLosses();
     for (const SKey& button : {SKey::MouseLeft, SKey::MouseMiddle, SKey::MouseRight}) {
         if (isKeydown(button)) {
             m_hold_buttons.append(button);
@@ -219,7 +220,25 @@ void SGuiApplication::closePopupWindow() {
 }
 
 void SGuiApplication::popupWndCloseTrace() {
-    if (m_popuped_window == nullptr || !m_popuped_window->isAutoClose()) {
+    if (m_popuped_window == nullptr) {
+        return;
+    }
+    // A click on another program takes the focus from every window of ours (the press itself may be over
+    // before a frame asks for the buttons): no pop-up outlives that, the menu bar's included.
+    if (getFocusLosses() != m_popup_focus_losses) {
+        // An opener that holds the focus while its pop-up is open (the menu bar) lets go of it too, or it
+        // would take the pointer passing over it later for the user still choosing from it.
+        bool openerFocused = false;
+        for (const SControlWidget* control : m_popuped_window->getIgnoreOutOfFocusWidgets()) {
+            openerFocused = openerFocused || (control != nullptr && control == m_focused_widget);
+        }
+        closePopupWindow();
+        if (openerFocused) {
+            setFocus(nullptr, false);
+        }
+        return;
+    }
+    if (!m_popuped_window->isAutoClose()) {
         return;
     }
     bool inside = false;

@@ -206,6 +206,7 @@ private:
     bool m_sync_interval_enabled = false;
     SDebugConfig m_debug_config;
     SArray<SKey> m_hold_buttons;
+    uint64_t m_popup_focus_losses = 0; // the focus losses counted when the open pop-up opened
     bool m_renderer_started = false;
 };
 

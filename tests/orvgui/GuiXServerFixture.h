@@ -40,6 +40,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -79,6 +80,7 @@ protected:
     void TearDown() override {
         closeWindows();
         stopApplication();
+        endOtherProgram();
     }
     // Closes a pop-up still open, then destroys the windows made with make<W>().
     void closeWindows() {
@@ -201,6 +203,26 @@ protected:
         s_server->xdotool({"click", "1"});
         settleInput();
     }
+    // Starts another program (xmessage, a tool the suite names) showing a window titled `title` at (x, y) of the
+    // screen and gives that window's X id once it is mapped ("" when it never showed). It ends at tear-down.
+    std::string showOtherProgram(const std::string& title, int x, int y) {
+        endOtherProgram();
+        m_other_program = TestSupport::Spawn(
+            {"xmessage", "-title", title, "-geometry", "240x90+" + std::to_string(x) + "+" + std::to_string(y), title},
+            {"DISPLAY=" + s_server->display()});
+        std::string xid;
+        if (m_other_program > 0) {
+            pumpUntil([&] { return !(xid = TestSupport::FindMappedWindow(*s_server, title)).empty(); });
+        }
+        return xid;
+    }
+    void endOtherProgram() {
+        if (m_other_program > 0) {
+            kill(m_other_program, SIGTERM);
+            TestSupport::WaitExit(m_other_program);
+            m_other_program = -1;
+        }
+    }
     // A left press held over a few frames, as a hand makes it, where the pointer is.
     void press() { ASSERT_TRUE(TestSupport::HoldLeftPress(*s_server, *m_app)); }
 
@@ -212,4 +234,5 @@ private:
     Orv::SColorChart m_chart;
     std::unique_ptr<Orv::SEmbeddedResources> m_resources;
     std::vector<Orv::SAbstractWindow*> m_windows;
+    pid_t m_other_program = -1;
 };

@@ -31,7 +31,7 @@ class MenuBarXServerTest : public GuiXServerFixture {
 protected:
     // Renderer, colour chart, embedded icons and the system's fonts, as the program starts them; import
     // takes the screen shot.
-    MenuBarXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"import"}) {}
+    MenuBarXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"import", "xmessage"}) {}
 
     // The pointer onto the middle of a widget of the window `xid`.
     void pointAtMiddle(const std::string& xid, const SWidget* widget) {
@@ -194,6 +194,49 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     pointAtMiddle(windowXid, titles[2]);
     ASSERT_TRUE(pumpUntil([&] { return titles[2]->isMouseEnter(); })) << "the pointer never reached the title";
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
+}
+
+// The menu bar keeps its menu open while the pointer moves between titles, so its menus do not close on a
+// press outside by themselves: a click on another program closes the menu and lets the title go all the same.
+TEST_F(MenuBarXServerTest, AClickOnAnotherProgramClosesTheBarsMenu) {
+    const std::string otherXid = showOtherProgram("Quavertonwick other program", 640, 120);
+    ASSERT_FALSE(otherXid.empty()) << "the other program's window never showed";
+    SMenuBar::ConstructArgs barArgs = SMenuBar::MakeConstructArgs();
+    barArgs.menus.append(SMenu(U8String("File")).ID("file").Width(160).Append(SMenu::Button("Open")));
+    static_cast<SMenuBar_Style*>(barArgs.style.get())->VAlign(EVAlign::Top, true);
+    auto* bar = new SMenuBar();
+    bar->construct(&barArgs);
+    SWindow::ConstructArgs windowArgs = SWindow::MakeConstructArgs();
+    windowArgs.title = U8String("Quavertonwick menu bar");
+    windowArgs.position = SVec2(100.0f, 100.0f);
+    windowArgs.size = SVec2(420.0f, 280.0f);
+    m_window = make<SWindow>(windowArgs);
+    m_window->addWidget(bar);
+    const std::string windowXid = showMapped(m_window);
+    s_server->xdotool({"windowactivate", "--sync", windowXid});
+    ASSERT_TRUE(pumpUntil([&] { return m_window->getAppWindow()->isActive(); })) << "the window never got the focus";
+    auto* title = dynamic_cast<SMenuBarButton*>(bar->getCBox()->getChild(0));
+    ASSERT_NE(title, nullptr);
+
+    pointAtMiddle(windowXid, title);
+    press();
+    SMenuWindow* file = openMenu();
+    ASSERT_NE(file, nullptr) << "the click opened no menu";
+    const std::string fileXid = Xid(file);
+    ASSERT_TRUE(pumpUntil([&] { return mapped(fileXid); })) << "the menu never showed";
+    settleInput();
+    ASSERT_EQ(openMenu(), file) << "the menu closed before the click";
+
+    const TestSupport::XWindowRect other = geometry(otherXid);
+    clickAt(otherXid, other.width / 2, other.height / 3);
+    EXPECT_TRUE(pumpUntil([&] { return openMenu() == nullptr; }))
+        << "the menu stayed open after a click on another program";
+    EXPECT_TRUE(pumpUntil([&] { return !mapped(fileXid); })) << "the menu stayed on screen";
+    EXPECT_TRUE(pumpUntil([&] { return title->getCurrentState() != U8String("press"); })) << "the title stayed pressed";
+    // Back over the bar without a click: nothing opens.
+    pointAtMiddle(windowXid, title);
+    tickFrames(3);
+    EXPECT_EQ(openMenu(), nullptr) << "passing over the title opened its menu";
 }
 
 } // namespace

@@ -32,7 +32,7 @@ namespace {
 
 class MenuXServerTest : public GuiXServerFixture {
 protected:
-    MenuXServerTest() : GuiXServerFixture(GuiStart::Initialised) {}
+    MenuXServerTest() : GuiXServerFixture(GuiStart::Initialised, {"xmessage"}) {}
 
     void SetUp() override {
         GuiXServerFixture::SetUp();
@@ -167,6 +167,37 @@ TEST_F(MenuXServerTest, AMenuOpensWhereAskedItsSubmenuBesideTheRowAndALeafClickR
     EXPECT_EQ(clicks, std::vector<std::string>{"midi"});
     EXPECT_EQ(m_app->getPopupedWindow(), nullptr);
     EXPECT_TRUE(pumpUntil([&] { return !mapped(topXid) && !mapped(subXid); })) << "a menu level stayed on screen";
+}
+
+// A click on another program's window closes an open menu, as in every desktop program: the press lands
+// outside all of this program's windows and may be over before a frame asks for the buttons, but the window
+// manager hands that program the focus.
+TEST_F(MenuXServerTest, AClickOnAnotherProgramClosesTheOpenMenu) {
+    const std::string otherXid = showOtherProgram("Quavertonwick other program", 640, 120);
+    ASSERT_FALSE(otherXid.empty()) << "the other program's window never showed";
+    s_server->xdotool({"windowactivate", "--sync", m_owner_xid});
+    ASSERT_TRUE(pumpUntil([&] { return m_owner->getAppWindow()->isActive(); })) << "the owner never got the focus back";
+
+    SMenu menu;
+    menu.Width(200.0f)
+        .ElementHeight(24.0f)
+        .Append(SMenu::Button(U8String("Open tune")))
+        .Append(SMenu::Button(U8String("Save")));
+    const SPoint2F origin = m_owner->getAppWindow()->getPosition(true);
+    m_app->popupMenu(SVec2(origin.x + 40.0f, origin.y + 40.0f), &menu, m_owner, SVec2(0.0f, 0.0f),
+                     EWindowPopupDirection::BelowLeft, SArray<SControlWidget*>());
+    auto* open = dynamic_cast<SMenuWindow*>(m_app->getPopupedWindow());
+    ASSERT_NE(open, nullptr);
+    const std::string menuXid = xidOf(open->getAppWindow());
+    ASSERT_TRUE(pumpUntil([&] { return mapped(menuXid); })) << "the menu never showed";
+    settleInput();
+    ASSERT_EQ(m_app->getPopupedWindow(), open) << "the menu closed before the click";
+
+    const TestSupport::XWindowRect other = geometry(otherXid);
+    clickAt(otherXid, other.width / 2, other.height / 3);
+    EXPECT_TRUE(pumpUntil([&] { return m_app->getPopupedWindow() == nullptr; }))
+        << "the menu stayed open after a click on another program";
+    EXPECT_TRUE(pumpUntil([&] { return !mapped(menuXid); })) << "the menu stayed on screen";
 }
 
 } // namespace
