@@ -7,8 +7,9 @@
 # drawn shows one). Each run also times the program's log lines (read from its standard output as they come),
 # so the phases can be broken down; -v prints them. Once the first frame is drawn and the program has been left
 # alone for a few seconds, its resident memory and thread count are read.
-# Prints every run, then best and median of each phase and of the main window's time after the launch window
-# (which shows for 1.5 s by design before it hands over), and the load before and after.
+# Prints every run, then best and median of each phase, of the main window's time after the launch window
+# (which shows for 1.5 s by design before it hands over), of the first frame after that hand-over and of the
+# time the main window was mapped but not yet drawn, and the load before and after.
 #
 # Usage: bench/start-time.sh [-n RUNS] [-v] [-k] [program]
 #   program  default build/release/bin/Quavertonwick (-DCMAKE_BUILD_TYPE=Release)
@@ -230,12 +231,14 @@ print("first start done (launch window at %.3f s); second starts:" % phases["lau
 names = [("launch", "launch window mapped"), ("main", "main window mapped"), ("frame", "first frame drawn")]
 results = {key: [] for key, _ in names}
 memory = []
+results_by_run = []
 print("%4s %12s %12s %12s %10s %8s" % ("run", "launch [s]", "main [s]", "frame [s]", "RSS [MiB]", "threads"))
 for index in range(runs):
     phases, lines, held = run(first=False)
     rss = int(held.get("VmRSS", "0 kB").split()[0]) / 1024 if held else float("nan")
     threads = held.get("Threads", "?")
     memory.append((rss, threads))
+    results_by_run.append(phases)
     for key, _ in names:
         if key in phases:
             results[key].append(phases[key])
@@ -258,6 +261,16 @@ after = [m - l for l, m in zip(results["launch"], results["main"])] if len(resul
 if after:
     print("%-22s best %.3f s, median %.3f s (the launch window shows 1.5 s of it)" % ("main after launch:", min(after),
                                                                                     statistics.median(after)))
+# Per run, from the hand-over (the launch window's 1.5 s after it was mapped) to the main window's first frame,
+# and how long the main window was mapped before it showed a drawn frame.
+def spans(first, second, offset=0.0):
+    return [results_by_run[i][second] - results_by_run[i][first] - offset for i in range(len(results_by_run))
+            if first in results_by_run[i] and second in results_by_run[i]]
+for label, first, second, offset in (("frame after hand-over:", "launch", "frame", 1.5),
+                                     ("mapped, not drawn:", "main", "frame", 0.0)):
+    values = spans(first, second, offset)
+    if values:
+        print("%-22s best %.3f s, median %.3f s" % (label, min(values), statistics.median(values)))
 rss = [m[0] for m in memory if m[0] == m[0]]
 if rss:
     print("%-22s RSS median %.1f MiB, threads %s" % ("idle after start:", statistics.median(rss),
