@@ -3,12 +3,14 @@
 # second start: the first start ran once, so neither the welcome panel nor the first-use notice shows), it
 # starts the program N times and polls the X window tree for each phase:
 #   exec -> launch window mapped -> main window mapped -> main window's first frame drawn
-# (drawn: a row through the title bar or the lower quarter shows three colours or more, where a window not yet
-# drawn shows one). Each run also times the program's log lines (read from its standard output as they come),
+# (drawn: the right quarter of a row through the title bar, where the window buttons are, shows three colours or
+# more at the window's current size, where a window not yet drawn shows one; a frame drawn at the size asked
+# for before the maximizing, which lands in a corner of the maximized window, does not count). Each run also times the program's log lines (read from its standard output as they come),
 # so the phases can be broken down; -v prints them. Once the first frame is drawn and the program has been left
 # alone for a few seconds, its resident memory and thread count are read.
-# Prints every run, then best and median of each phase and of the main window's time after the launch window
-# (which shows for 1.5 s by design before it hands over), and the load before and after.
+# Prints every run, then best and median of each phase, of the main window's time after the launch window
+# (which shows for 1.5 s by design before it hands over), of the first frame after that hand-over and of the
+# time the main window was mapped but not yet drawn, and the load before and after.
 #
 # Usage: bench/start-time.sh [-n RUNS] [-v] [-k] [program]
 #   program  default build/release/bin/Quavertonwick (-DCMAKE_BUILD_TYPE=Release)
@@ -151,19 +153,22 @@ def viewable_windows():
     walk(root, 0)
     return found
 
-def drawn(window, width, height):
-    """True once a row through the title bar or the lower quarter holds three colours or more: a window not yet
-    drawn shows one (its background, or black). The middle is left out: the launch window may lie over it."""
-    for x, y, w, h in ((0, min(19, height - 1), width, 1), (0, height * 3 // 4, width, 1)):
-        image = x11.XGetImage(display, window, x, y, max(w, 1), max(h, 1), ctypes.c_ulong(~0).value, ZPixmap)
-        if not image:
-            continue
-        pixel_bytes = image.contents.bits_per_pixel // 8
-        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
-        x11.XDestroyImage(image)
-        if pixel_bytes > 0 and len({data[i:i + pixel_bytes] for i in range(0, len(data), pixel_bytes)}) >= 3:
-            return True
-    return False
+def drawn(window):
+    """True once the right quarter of a row through the title bar (the window buttons) holds three colours or
+    more at the window's current size: a window not yet drawn shows one (its background, or black), and a frame
+    drawn at another size lies elsewhere. The launch window lies over the middle only."""
+    attributes = XWindowAttributes()
+    if not x11.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+        return False
+    width, height = attributes.width, attributes.height
+    x, y, w = width * 3 // 4, min(19, height - 1), width - width * 3 // 4
+    image = x11.XGetImage(display, window, x, y, max(w, 1), 1, ctypes.c_ulong(~0).value, ZPixmap)
+    if not image:
+        return False
+    pixel_bytes = image.contents.bits_per_pixel // 8
+    data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
+    x11.XDestroyImage(image)
+    return pixel_bytes > 0 and len({data[i:i + pixel_bytes] for i in range(0, len(data), pixel_bytes)}) >= 3
 
 def status(pid):
     values = {}
@@ -205,8 +210,8 @@ def run(first):
             if "main" not in phases:
                 for name, window, width, height in windows:
                     if name.startswith("Quavertonwick"):
-                        phases["main"], main = now, (window, width, height)
-            if main is not None and "frame" not in phases and drawn(*main):
+                        phases["main"], main = now, window
+            if main is not None and "frame" not in phases and drawn(main):
                 phases["frame"] = now
                 break
             time.sleep(0.003)
@@ -230,12 +235,14 @@ print("first start done (launch window at %.3f s); second starts:" % phases["lau
 names = [("launch", "launch window mapped"), ("main", "main window mapped"), ("frame", "first frame drawn")]
 results = {key: [] for key, _ in names}
 memory = []
+results_by_run = []
 print("%4s %12s %12s %12s %10s %8s" % ("run", "launch [s]", "main [s]", "frame [s]", "RSS [MiB]", "threads"))
 for index in range(runs):
     phases, lines, held = run(first=False)
     rss = int(held.get("VmRSS", "0 kB").split()[0]) / 1024 if held else float("nan")
     threads = held.get("Threads", "?")
     memory.append((rss, threads))
+    results_by_run.append(phases)
     for key, _ in names:
         if key in phases:
             results[key].append(phases[key])
@@ -258,6 +265,16 @@ after = [m - l for l, m in zip(results["launch"], results["main"])] if len(resul
 if after:
     print("%-22s best %.3f s, median %.3f s (the launch window shows 1.5 s of it)" % ("main after launch:", min(after),
                                                                                     statistics.median(after)))
+# Per run, from the hand-over (the launch window's 1.5 s after it was mapped) to the main window's first frame,
+# and how long the main window was mapped before it showed a drawn frame.
+def spans(first, second, offset=0.0):
+    return [results_by_run[i][second] - results_by_run[i][first] - offset for i in range(len(results_by_run))
+            if first in results_by_run[i] and second in results_by_run[i]]
+for label, first, second, offset in (("frame after hand-over:", "launch", "frame", 1.5),
+                                     ("mapped, not drawn:", "main", "frame", 0.0)):
+    values = spans(first, second, offset)
+    if values:
+        print("%-22s best %.3f s, median %.3f s" % (label, min(values), statistics.median(values)))
 rss = [m[0] for m in memory if m[0] == m[0]]
 if rss:
     print("%-22s RSS median %.1f MiB, threads %s" % ("idle after start:", statistics.median(rss),

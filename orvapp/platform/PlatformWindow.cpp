@@ -333,10 +333,32 @@ void PlatformWindow::show(int mode) {
     if (!activate && app != nullptr) {
         app->x11().setUserTimeZero(m_window);
     }
-    if (!wasVisible && m_message_handler != nullptr) {
+    // A window first shown maximized is maximized before the mapping: the manager maps it at its maximized
+    // size at once (the size it was made at stays the one a restore returns to). X keeps nothing drawn into
+    // a window before its mapping, so its first frame is drawn after it, once, at the size the manager gave:
+    // not at the size asked for, lost, and then twice more as the maximizing comes in.
+    const bool maximizeFirst = !wasVisible && mode == Maximized;
+    if (maximizeFirst) {
+        SDL_MaximizeWindow(m_window);
+    } else if (!wasVisible && m_message_handler != nullptr) {
         m_message_handler->onShow();
     }
+    const uint32_t id = m_id;
     SDL_ShowWindow(m_window);
+    if (maximizeFirst) {
+        // SDL has waited for the map; the manager's size came before it and is still in the queue.
+        SDL_PumpEvents();
+        syncSizeState();
+        if (!StillExists(id, this)) {
+            return;
+        }
+        if (m_message_handler != nullptr) {
+            m_message_handler->onShow();
+            if (!StillExists(id, this)) {
+                return;
+            }
+        }
+    }
     if (!wasVisible && app != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0) {
         app->x11().setNetWmState(m_window, "_NET_WM_STATE_SKIP_TASKBAR", !m_style.taskbar);
         if (m_input_transparent) {

@@ -55,6 +55,8 @@ public:
     // One UTF-16 unit (characters above U+FFFF come as two calls); the flag is always false from the window.
     virtual void onKeyChar(char16_t character, bool flag) { (void)character, (void)flag; }
     virtual void onCreate() {}
+    // As a hidden window is shown: before its mapping, or, for a window first shown maximized, after it, once
+    // the maximized state and the size the window manager gave have been told (X keeps nothing drawn before).
     virtual void onShow() {}
     virtual void onHide() {}
     // The window system lost what the window showed (part of it was uncovered); paint it again.

@@ -281,10 +281,23 @@ void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
             SVec2(static_cast<float>(pixels.width) / dpi, static_cast<float>(pixels.height) / dpi);
     }
     if (m_main_target != nullptr && units.width > 0.0f && units.height > 0.0f) {
-        m_main_target->resize(pixels);
+        // A target of the size already (the same size told again, as a maximizing does) is kept: making
+        // one anew costs as much as a frame.
+        const auto resize = [&pixels](SRenderTarget* target) {
+            if (static_cast<int32_t>(target->getWidth()) != pixels.width ||
+                static_cast<int32_t>(target->getHeight()) != pixels.height) {
+                target->resize(pixels);
+            }
+        };
+        resize(m_main_target);
         for (auto& entry : m_render_targets) {
-            entry.second->resize(pixels);
+            resize(entry.second);
         }
+    }
+    if (m_widgets.empty()) {
+        // Not shown yet: nothing is laid out to draw, and the show lays out and paints.
+        markDirty(kStructureChanged);
+        return;
     }
     // Laid out and painted inside the size message, so that the window never shows a stretched frame.
     m_dirty = EInvalidFlag::Layout | EInvalidFlag::Paint;

@@ -343,6 +343,46 @@ TEST_F(AppXServerTest, SizeStatesLimitsAndACaptionDragUnderTheWindowManager) {
     panel->destroy();
 }
 
+TEST_F(AppXServerTest, AWindowFirstShownMaximizedIsMappedAtTheManagersSizeAndToldItOnceBeforeItsShow) {
+    // Frameless, as the main window: the manager maximizes it to the whole work area.
+    SWindowStyle frameless;
+    frameless.native_frame = false;
+    frameless.frame = false;
+    RecordingHandler& handler = newHandler();
+    auto* window =
+        static_cast<PlatformWindow*>(SAppWindow::Create("Quavertonwick maximized first", Orv::SPoint2F(100.0f, 100.0f),
+                                                        Orv::SSizeF(400.0f, 300.0f), nullptr, &frameless, &handler));
+    SDL_Rect area{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &area), 0) << SDL_GetError();
+    const std::string full = "size " + std::to_string(area.w) + "x" + std::to_string(area.h) + " " +
+                             std::to_string(area.w) + "x" + std::to_string(area.h);
+    const size_t made = m_log.size();
+    window->show(SAppWindow::Maximized);
+    const std::string xid = xidOf(window);
+    EXPECT_TRUE(mapped(xid)) << "show returned before the map";
+    // By the time the window draws (its show) it knows the size the manager mapped it at: no frame is made
+    // at the size asked for, nor the target twice.
+    const std::vector<std::string> shown(m_log.begin() + static_cast<long>(made), m_log.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"maximize 1", full, "show"})) << testing::PrintToString(m_log);
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->getClientPixelSize(), Orv::SSize(area.w, area.h));
+    // The manager's own word on the size comes later and changes nothing.
+    ASSERT_TRUE(TestSupport::WindowManagerRoundTrip(*s_server)) << "the window manager never answered";
+    ASSERT_TRUE(pumpUntil([] { return true; })); // takes in what is queued
+    EXPECT_EQ(
+        std::count_if(m_log.begin(), m_log.end(), [](const std::string& line) { return line.rfind("size ", 0) == 0; }),
+        2)
+        << testing::PrintToString(m_log);
+
+    // A restore returns to the size the window was made at.
+    window->restore();
+    EXPECT_TRUE(heard("maximize 0")) << testing::PrintToString(m_log);
+    EXPECT_TRUE(pumpUntil([&] { return window->getClientPixelSize() == Orv::SSize(400, 300); }))
+        << window->getClientPixelSize().width << " x " << window->getClientPixelSize().height;
+    EXPECT_TRUE(heard("size 400x300 400x300")) << testing::PrintToString(m_log);
+    window->destroy();
+}
+
 TEST_F(AppXServerTest, AFramedWindowIsPlacedByItsClientAreaInsideTheManagersFrame) {
     RecordingHandler& handler = newHandler();
     std::string xid;

@@ -436,6 +436,31 @@ TEST_F(GuiContext, ResizingTicksLaysOutAndResizesTheTargets) {
     EXPECT_EQ(mask->getHeight(), 60u);
 }
 
+// The same size told again (a maximizing tells it before the window manager's own word) lays out and paints
+// as any size message, but keeps the targets and what they hold: making a window-sized target anew costs about
+// as much as a frame.
+TEST_F(GuiContext, TheSameSizeToldAgainKeepsTheTargetsAndWhatTheyHold) {
+    SRenderTarget* mask = context().getRenderTarget("MASK_A");
+    ASSERT_NE(mask, nullptr);
+    SGraphics* graphics = context().getGraphics();
+    graphics->begin();
+    graphics->setRenderTarget(mask);
+    graphics->clear(SColorF(1.0f, 0.0f, 0.0f, 1.0f));
+    graphics->end();
+    graphics->present(); // runs what was recorded
+    const TestSupport::Rgba red{255, 0, 0, 255};
+    ASSERT_TRUE(TestSupport::Near(TestSupport::ReadBack(mask).at(5, 5), red));
+
+    const SSize size = native->getClientPixelSize();
+    const int paints = c->paints;
+    context().onSizeChanged(SSizeF(static_cast<float>(size.width), static_cast<float>(size.height)), size);
+    EXPECT_EQ(c->paints, paints + 1);
+    const TestSupport::Picture kept = TestSupport::ReadBack(mask);
+    kept.writePng("GuiContext_SameSizeKeepsTheMask");
+    EXPECT_TRUE(TestSupport::Near(kept.at(5, 5), red)) << testing::PrintToString(kept.at(5, 5));
+    EXPECT_EQ(context().getMainTarget()->getWidth(), static_cast<unsigned>(size.width));
+}
+
 // Window-level messages reach the window widget; a close request never lets the native window close itself.
 TEST_F(GuiContext, WindowMessagesReachTheWindowWidget) {
     context().onMaximize(true);
