@@ -10,6 +10,11 @@
 # BUILD_DIR defaults to build/release (a Release build), PROJECT to the build's example "frere-jacques.qvp".
 # IDLE_DISPLAY (default :61) names the X display to start, IDLE_SECONDS (default 20) the sampled time and
 # IDLE_SETTLE (default 5) the seconds waited after the window is mapped before sampling.
+# IDLE_AUDIO gives the program a sound device: "jack" starts a JACK server of its own with the dummy driver (a
+# sound card without hardware, driven by a timer; 44100 Hz, IDLE_PERIOD frames a cycle, default 512) and
+# points the program at it; "alsa-null" defines an ALSA device that discards the sound (it takes every buffer
+# at once, so a running stream spins). Without it the program runs without a device (none on a machine
+# without sound hardware).
 set -euo pipefail
 
 build=${1:-build/release}
@@ -21,6 +26,8 @@ program=$(realpath -m "$build/bin/Quavertonwick")
 [ -x "$program" ] || { echo "no program at $program (build Release first)" >&2; exit 1; }
 [ -f "$project" ] || { echo "no project at $project" >&2; exit 1; }
 project=$(realpath "$project")
+audio=${IDLE_AUDIO:-}
+period=${IDLE_PERIOD:-512}
 for tool in Xvfb xwininfo; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
@@ -28,12 +35,39 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
+jack_pid=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+home=$work/home
+mkdir -p "$home"
+audio_env=()
+case "$audio" in
+"") ;;
+jack)
+    for tool in jackd jack_wait jack_lsp; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing (Debian package jackd2)" >&2; exit 1; }
+    done
+    server=qvk-idle-$$
+    jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 -p "$period" >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    jack_wait -w -t 15 -s "$server" >/dev/null || { echo "jackd did not come up" >&2; exit 1; }
+    audio_env=(JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1)
+    ;;
+alsa-null)
+    printf 'pcm.qvknull {\n    type null\n    hint { description "Discards the sound" }\n}\n' >"$home/.asoundrc"
+    audio_env=(JACK_NO_START_SERVER=1)
+    ;;
+*)
+    echo "IDLE_AUDIO is jack or alsa-null" >&2
+    exit 1
+    ;;
+esac
 
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -45,11 +79,9 @@ if command -v openbox >/dev/null; then
     DISPLAY=$display openbox >/dev/null 2>&1 &
 fi
 
-home=$work/home
-mkdir -p "$home"
 start_program() {
     env -C "$home" DISPLAY="$display" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_CACHE_HOME="$home/cache" SDL_VIDEODRIVER=x11 "$program" "$@" >>"$work/program.log" 2>&1 &
+        XDG_CACHE_HOME="$home/cache" SDL_VIDEODRIVER=x11 "${audio_env[@]}" "$program" "$@" >>"$work/program.log" 2>&1 &
     program_pid=$!
 }
 stop_program() {
@@ -105,6 +137,10 @@ measure() {
         exit 1
     fi
     sleep "$settle"
+    if [ -n "$audio" ] && grep -q "Audio Stream Open Failed" "$work/program.log"; then
+        echo "$label: the program did not open the sound device" >&2
+        exit 1
+    fi
     local hz
     hz=$(getconf CLK_TCK)
     local before after
@@ -125,6 +161,6 @@ measure() {
     stop_program
 }
 
-echo "program: $program; $(nproc) cores; sampling ${sampled} s after ${settle} s"
+echo "program: $program; $(nproc) cores; sampling ${sampled} s after ${settle} s; sound device: ${audio:-none}"
 measure "start panel"
 measure "project open ($(basename "$project"))" "$project"
