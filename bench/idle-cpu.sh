@@ -99,6 +99,33 @@ for _ in $(seq 1200); do
 done
 stop_program
 
+# PortAudio's default output is ALSA's, which has none here: the preferences name the device to open, found
+# the way the program lists them (PortAudio's index of the JACK device, or of the ALSA device "qvknull").
+if [ -n "$audio" ]; then
+    device=$(env "${audio_env[@]}" HOME="$home" python3 - "$audio" 2>/dev/null <<'PYTHON'
+import ctypes, sys
+class DeviceInfo(ctypes.Structure):
+    _fields_ = [("structVersion", ctypes.c_int), ("name", ctypes.c_char_p), ("hostApi", ctypes.c_int),
+                ("maxInputChannels", ctypes.c_int), ("maxOutputChannels", ctypes.c_int)]
+class HostApiInfo(ctypes.Structure):
+    _fields_ = [("structVersion", ctypes.c_int), ("type", ctypes.c_int)]
+pa = ctypes.CDLL("libportaudio.so.2")
+pa.Pa_GetDeviceInfo.restype = ctypes.POINTER(DeviceInfo)
+pa.Pa_GetHostApiInfo.restype = ctypes.POINTER(HostApiInfo)
+pa.Pa_Initialize()
+for index in range(pa.Pa_GetDeviceCount()):
+    info = pa.Pa_GetDeviceInfo(index).contents
+    system = pa.Pa_GetHostApiInfo(info.hostApi).contents.type
+    if info.maxOutputChannels > 0 and ((sys.argv[1] == "jack" and system == 12) or info.name == b"qvknull"):
+        print(index)
+        break
+PYTHON
+)
+    [ -n "$device" ] || { echo "PortAudio lists no $audio output device" >&2; exit 1; }
+    sed -i "0,/\"device_id\": -\?[0-9]*/s//\"device_id\": $device/" "$home/data/Quavertonwick/Config.json"
+    grep -q "\"device_id\": $device" "$home/data/Quavertonwick/Config.json" || { echo "no device in the preferences" >&2; exit 1; }
+fi
+
 # The number of mapped top-level windows of at least 800x500 pixels (the main window).
 big_windows() {
     DISPLAY=$display xwininfo -root -children 2>/dev/null |
@@ -121,6 +148,7 @@ thread_switches() {
 measure() {
     local label=$1
     shift
+    : >"$work/program.log"
     start_program "$@"
     local mapped=0
     for _ in $(seq 600); do
@@ -137,7 +165,7 @@ measure() {
         exit 1
     fi
     sleep "$settle"
-    if [ -n "$audio" ] && grep -q "Audio Stream Open Failed" "$work/program.log"; then
+    if [ -n "$audio" ] && grep -q "Audio Stream Open Failed\|Audio: no output device" "$work/program.log"; then
         echo "$label: the program did not open the sound device" >&2
         exit 1
     fi

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <signal.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -140,7 +142,15 @@ int RunAlsaPauseChild() {
             return 6;
         }
         const uint64_t callbacks = audio->getCallbackCount();
+        const auto pressed = std::chrono::steady_clock::now();
         player.pressKey(nullptr, Qvk::MidiKey(60), 0.8f, false);
+        // Spins for the measurement printed (the figure is not rounded to a polling step).
+        const auto deadline = TestSupport::DeadlineIn(10);
+        while (audio->getCallbackCount() == callbacks && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        std::printf("first note after a pause on ALSA: first callback %.2f ms after the key\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count());
         if (!TestSupport::WaitUntil([&] { return audio->getCallbackCount() > callbacks + 10; }, 10) ||
             !audio->isRunning()) {
             std::printf("round %d: the key did not run the stream again\n", round);
@@ -208,6 +218,9 @@ TEST(AudioDeviceTest, AnAlsaStreamFinishesWhileNothingSoundsAndAKeyStartsItAgain
         GTEST_SKIP() << "ALSA does not offer the added device here: " << log;
     }
     EXPECT_EQ(result, 0) << log;
+    for (size_t at = log.find("first note"); at != std::string::npos; at = log.find("first note", at + 1)) {
+        std::printf("%s\n", log.substr(at, log.find('\n', at) - at).c_str());
+    }
 }
 
 TEST(AudioDeviceTest, SystemsMapToPortAudioHostApisAndBack) {
