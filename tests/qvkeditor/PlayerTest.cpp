@@ -153,6 +153,9 @@ TEST(PlayerTest, AudioTickLetsTheStreamPauseAfterASecondOfSilence) {
         EXPECT_EQ(!running, c.pauses);
         EXPECT_EQ(PlayerTestAccess::StreamPaused(player), c.pauses);
         if (!c.pauses) {
+            // A running stream stays watched: a second without a callback is a stall.
+            PlayerTestAccess::AnimationStep(player, 1.5f);
+            EXPECT_TRUE(PlayerTestAccess::AudioException(player));
             continue;
         }
         EXPECT_EQ(ticks, 10);
