@@ -36,9 +36,19 @@ work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
 jack_pid=""
+jack_lock=/tmp/qvk-jack-tests.lock
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
+    if [ -n "$jack_pid" ]; then
+        (
+            flock 9
+            kill "$jack_pid" 2>/dev/null
+            for _ in $(seq 100); do
+                kill -0 "$jack_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+        ) 9>>"$jack_lock"
+    fi
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -50,13 +60,20 @@ audio_env=()
 case "$audio" in
 "") ;;
 jack)
-    for tool in jackd jack_wait jack_lsp; do
+    for tool in jackd jack_wait; do
         command -v "$tool" >/dev/null || { echo "$tool is missing (Debian package jackd2)" >&2; exit 1; }
     done
     server=qvk-idle-$$
-    jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 -p "$period" >"$work/jackd.log" 2>&1 &
-    jack_pid=$!
-    jack_wait -w -t 15 -s "$server" >/dev/null || { echo "jackd did not come up" >&2; exit 1; }
+    # JACK servers that start or stop at the same moment race on JACK's shared registry: take turns with the
+    # tests' servers.
+    (
+        flock 9
+        jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 -p "$period" >"$work/jackd.log" 2>&1 9>&- &
+        echo $! >"$work/jackd.pid"
+        jack_wait -w -t 15 -s "$server" >/dev/null 9>&-
+    ) 9>>"$jack_lock" || failed=1
+    jack_pid=$(cat "$work/jackd.pid")
+    [ -z "${failed:-}" ] || { echo "jackd did not come up" >&2; exit 1; }
     audio_env=(JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1)
     ;;
 alsa-null)
