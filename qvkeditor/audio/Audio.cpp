@@ -135,6 +135,7 @@ int Audio::GetDefaultDevice() {
 }
 
 bool Audio::open(int device, int sampleRate, int bufferSize) {
+    const std::lock_guard<std::mutex> guard(m_streamMutex);
     if (m_stream != nullptr) {
         return false;
     }
@@ -164,12 +165,14 @@ bool Audio::open(int device, int sampleRate, int bufferSize) {
 
     const PaHostApiInfo* const hostInfo = Pa_GetHostApiInfo(info->hostApi);
     const bool asio = hostInfo != nullptr && hostInfo->type == paASIO;
+    m_keepRunning = hostInfo != nullptr && hostInfo->type == paJACK;
+    m_quiet = false;
     const unsigned long framesPerBuffer =
         asio ? paFramesPerBufferUnspecified : static_cast<unsigned long>(bufferSize > 0 ? bufferSize : 0);
 
     PaStream* stream = nullptr;
     PaError openResult = Pa_OpenStream(&stream, nullptr, &output, static_cast<double>(sampleRate), framesPerBuffer,
-                                       paNoFlag, &Audio::AudioCallback, m_source);
+                                       paNoFlag, &Audio::AudioCallback, this);
     // A device that runs at a rate of its own (a JACK server at 48 kHz) refuses the stored one: its own rate
     // is tried before giving up. The caller's preference stays as it was; getFreq tells what runs.
     const int deviceRate = info->defaultSampleRate >= 1.0 && info->defaultSampleRate <= 1.0e6
@@ -181,7 +184,7 @@ bool Audio::open(int device, int sampleRate, int bufferSize) {
                 Orv::ELogType::Warning);
         stream = nullptr;
         openResult = Pa_OpenStream(&stream, nullptr, &output, static_cast<double>(deviceRate), framesPerBuffer,
-                                   paNoFlag, &Audio::AudioCallback, m_source);
+                                   paNoFlag, &Audio::AudioCallback, this);
         if (openResult == paNoError && stream != nullptr) {
             m_sampleRate = deviceRate;
         }
@@ -205,6 +208,7 @@ bool Audio::open(int device, int sampleRate, int bufferSize) {
 }
 
 void Audio::close() {
+    const std::lock_guard<std::mutex> guard(m_streamMutex);
     if (m_stream == nullptr) {
         return;
     }
@@ -212,6 +216,33 @@ void Audio::close() {
     Pa_StopStream(m_stream);
     Pa_CloseStream(m_stream);
     m_stream = nullptr;
+}
+
+bool Audio::restart() {
+    const std::lock_guard<std::mutex> guard(m_streamMutex);
+    if (m_stream == nullptr) {
+        return false;
+    }
+    if (m_keepRunning) {
+        m_restarts.fetch_add(1);
+        return true;
+    }
+    // A stream whose callback completed must be stopped before it starts again; stopping also waits for
+    // a callback that is still returning its last buffer.
+    Pa_StopStream(m_stream);
+    const PaError result = Pa_StartStream(m_stream);
+    if (result != paNoError) {
+        LogLine(Orv::U8String::Format("Audio Stream Start Failed! %s", Pa_GetErrorText(result)), Orv::ELogType::Error);
+    }
+    return true;
+}
+
+bool Audio::isRunning() {
+    const std::lock_guard<std::mutex> guard(m_streamMutex);
+    if (m_stream == nullptr || Pa_IsStreamActive(m_stream) != 1) {
+        return false;
+    }
+    return !(m_keepRunning && m_quiet && m_quietSince == m_restarts);
 }
 
 AudioDeviceInfo Audio::getDeviceInfo() const {
@@ -229,11 +260,30 @@ AudioDeviceInfo Audio::getDeviceInfo() const {
 
 int Audio::AudioCallback(const void*, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo*,
                          unsigned long, void* userData) {
-    auto* const source = static_cast<AudioSource*>(userData);
-    if (source != nullptr && output != nullptr) {
-        // Two 32-bit floats per stereo frame.
-        source->audioTick(static_cast<uint8_t*>(output), static_cast<unsigned int>(frameCount * 8));
+    auto* const audio = static_cast<Audio*>(userData);
+    if (audio->m_source == nullptr || output == nullptr) {
+        return paContinue;
     }
+    // Two 32-bit floats per stereo frame.
+    const size_t bytes = frameCount * 8;
+    if (audio->m_quiet) {
+        if (audio->m_restarts == audio->m_quietSince) {
+            std::memset(output, 0, bytes);
+            return paContinue;
+        }
+        audio->m_quiet = false;
+    }
+    // Read before the tick: a restart that follows the source's decision to pause is counted after it.
+    const uint64_t restarts = audio->m_restarts;
+    audio->m_callbacks.fetch_add(1, std::memory_order_relaxed);
+    if (audio->m_source->audioTick(static_cast<uint8_t*>(output), static_cast<unsigned int>(bytes))) {
+        return paContinue;
+    }
+    if (!audio->m_keepRunning) {
+        return paComplete;
+    }
+    audio->m_quietSince = restarts;
+    audio->m_quiet = true;
     return paContinue;
 }
 

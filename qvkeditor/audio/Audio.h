@@ -5,7 +5,9 @@
 #include "qvkeditor/audio/EAudioSystem.h"
 #include "qvkeditor/util/RelaxedAtomic.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 struct PaStreamCallbackTimeInfo;
 
@@ -16,8 +18,18 @@ class AudioSource;
 // The engine's connection to the sound device, over PortAudio: lists output devices per sound system
 // and plays one stereo 32-bit float stream whose buffers the player fills. Each player owns one.
 //
-// Threads: everything runs on the UI thread except the stream callback, which runs on PortAudio's thread
-// and only forwards to the source's audioTick. Callers reset the player before close().
+// An open stream pauses while nothing sounds: when the source's audioTick returns false the callback tells
+// PortAudio the stream is complete, PortAudio plays out that buffer and its thread stops calling back (on
+// ALSA it ends). The stream stays open, isOpened() stays true, and restart() runs it again. On JACK the
+// stream keeps running and the callback writes silence without calling the source: stopping a JACK stream
+// drops every connection of its ports (also those the user made), and PortAudio's JACK client is woken by
+// the server each cycle whether a stream runs or not.
+//
+// Threads: open and close run on the UI thread; restart on any thread that makes sound (UI, MIDI input);
+// the stream callback on PortAudio's thread, where it only forwards to the source's audioTick. Starting and
+// stopping the stream happen under m_streamMutex, which the callback never takes; Pa_StopStream waits for
+// the callback to end, and the callback takes the player's lock, so no caller of close or restart may hold
+// the player's lock. Callers reset the player before close().
 class Audio {
 public:
     // Initialises PortAudio (each instance holds one initialisation). `source` (the player) fills the buffers.
@@ -51,6 +63,17 @@ public:
     // Stops and closes the stream; nothing when none is open.
     void close();
     bool isOpened() const { return m_opened; }
+    // Runs an open stream again after its source let it pause (see AudioSource::audioTick): stops and
+    // starts it (on JACK it calls the source again from the next cycle), so call it only once the source
+    // returned false. Never from the callback or with the player's lock held. False when no stream is
+    // open; a stream that does not start again logs an Error line and stays stopped (the player's watch
+    // then reports the device as stalled).
+    bool restart();
+    // Whether the stream calls the source: false while paused and when closed. Takes the stream lock: not
+    // from the callback.
+    bool isRunning();
+    // How many buffers the source has filled since construction (for tests and measurements).
+    uint64_t getCallbackCount() const { return m_callbacks.load(std::memory_order_relaxed); }
     // System, index and name of the device of the last open; an empty name when PortAudio does not know it.
     AudioDeviceInfo getDeviceInfo() const;
     int getFreq() const { return m_sampleRate; }
@@ -63,12 +86,20 @@ private:
                              const PaStreamCallbackTimeInfo* timeInfo, unsigned long statusFlags, void* userData);
 
     AudioSource* m_source = nullptr;
-    void* m_stream = nullptr; // PaStream
+    std::mutex m_streamMutex; // starts, stops and closes the stream; never taken by the callback
+    void* m_stream = nullptr; // PaStream; UI writes under m_streamMutex; restart reads it under the lock
     int32_t m_device = 0;
     RelaxedAtomic<int32_t> m_sampleRate = 44100; // UI writes while no stream runs; device thread reads
     int32_t m_bufferSize = 1024;
     RelaxedAtomic<bool> m_opened = false; // UI writes; device and MIDI threads read (the player's note calls)
     bool m_initialized = false;
+    bool m_keepRunning = false;           // JACK: a pause keeps the stream running; UI writes while no stream runs
+    std::atomic<uint64_t> m_callbacks{0}; // device counts; any thread reads
+    // The JACK pause: the device pauses with the count of restarts it saw before the source's last tick; a
+    // restart counted after that decision ends the pause.
+    std::atomic<uint64_t> m_restarts{0};   // restart counts; device reads
+    std::atomic<bool> m_quiet{false};      // device writes; isRunning reads
+    std::atomic<uint64_t> m_quietSince{0}; // device writes; isRunning reads
 };
 
 } // namespace Qvk

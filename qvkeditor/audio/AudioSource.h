@@ -11,8 +11,10 @@ public:
     AudioSource(const AudioSource&) = delete;
     AudioSource& operator=(const AudioSource&) = delete;
 
-    // Fills `byteCount` bytes (interleaved stereo 32-bit floats) for the device. Device thread.
-    virtual void audioTick(uint8_t* buffer, unsigned int byteCount) = 0;
+    // Fills `byteCount` bytes (interleaved stereo 32-bit floats) for the device. Device thread. False when
+    // nothing sounds any more: the stream then finishes on its own after this buffer, and stays stopped
+    // until Audio::restart.
+    virtual bool audioTick(uint8_t* buffer, unsigned int byteCount) = 0;
 
 protected:
     AudioSource() = default;

@@ -39,6 +39,8 @@ public:
     // further click is dropped.
     void queueClick(const Wave* wave, float speed);
     static constexpr size_t MaxClicks = 64;
+    // Whether a click is still sounding. Under the player's lock.
+    bool hasClicks() const { return !m_clicks.empty(); }
     // Scratch storage is reserved for blocks up to this many frames; larger blocks grow it once.
     static constexpr unsigned int ReservedBlockFrames = 64;
 

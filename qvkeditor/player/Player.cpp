@@ -31,6 +31,7 @@ struct Player::AnimationRecord {
     std::condition_variable wake;
     bool woken = false;
     std::atomic<bool> waiting{false}; // in the idle wait (for tests)
+    std::atomic<bool> blocked{false}; // in the idle wait without a time-out (for tests)
     std::atomic<uint64_t> steps{0};   // animation steps taken (for tests)
 };
 
@@ -79,7 +80,8 @@ Player::Player(Editor* editor)
                 player->onAnimtionTick(static_cast<float>(now - lastStep) / 1000000.0f);
                 record->steps.fetch_add(1);
                 busy = player->animationBusy();
-                watching = player->m_audio->isOpened() && !player->m_disableExceptionCheck;
+                // A stream paused on purpose is not watched: nothing calls back until a sound restarts it.
+                watching = player->m_audio->isOpened() && !player->m_disableExceptionCheck && !player->m_streamPaused;
             }
             lastStep = now;
             if (busy) {
@@ -92,7 +94,9 @@ Player::Player(Editor* editor)
             if (watching) {
                 record->wake.wait_for(lock, std::chrono::milliseconds(250), [&] { return record->woken; });
             } else {
+                record->blocked = true;
                 record->wake.wait(lock, [&] { return record->woken; });
+                record->blocked = false;
                 lastStep = NowMicroseconds();
             }
             record->woken = false;
@@ -186,6 +190,10 @@ void Player::wakeAnimation() {
 
 bool Player::animationWaiting() const {
     return m_animation->waiting.load();
+}
+
+bool Player::animationBlocked() const {
+    return m_animation->blocked.load();
 }
 
 uint64_t Player::animationSteps() const {
@@ -296,7 +304,7 @@ void Player::play() {
     if (getProject() == nullptr || m_timelineDragging) {
         return;
     }
-    std::lock_guard<Mutex> guard(m_mutex);
+    std::unique_lock<Mutex> guard(m_mutex);
     {
         std::lock_guard<Mutex> recording(m_recordingMutex);
         clearRecordingData();
@@ -315,8 +323,13 @@ void Player::play() {
     m_recordStartTick = static_cast<uint32_t>(std::floor(m_audioTick.load()));
     m_lastCountInTick = NoTick;
     m_lastWholeTick = NoTick;
+    const bool resume = takeStreamPause();
     wakeAnimation();
     Orv::SApplication::Wake();
+    guard.unlock();
+    if (resume) {
+        resumeStream();
+    }
 }
 
 void Player::pause() {
@@ -421,9 +434,14 @@ void Player::releaseAllKey(Channel* channel) {
 
 void Player::pressKey(Channel* channel, MidiKey key, float velocity, bool record) {
     bool startPlaying = false;
+    bool resume = false;
     {
         std::lock_guard<Mutex> guard(m_mutex);
         startPlaying = pressKeyLocked(channel, key, velocity, record);
+        resume = takeStreamPause();
+    }
+    if (resume) {
+        resumeStream();
     }
     if (startPlaying) {
         play();
@@ -432,6 +450,7 @@ void Player::pressKey(Channel* channel, MidiKey key, float velocity, bool record
 
 void Player::pressKey(ChannelResolver resolve, void* context, MidiKey key, float velocity, bool record) {
     bool startPlaying = false;
+    bool resume = false;
     {
         std::lock_guard<Mutex> guard(m_mutex);
         Channel* const channel = resolve(context);
@@ -439,6 +458,10 @@ void Player::pressKey(ChannelResolver resolve, void* context, MidiKey key, float
             return;
         }
         startPlaying = pressKeyLocked(channel, key, velocity, record);
+        resume = takeStreamPause();
+    }
+    if (resume) {
+        resumeStream();
     }
     if (startPlaying) {
         play();
@@ -512,6 +535,49 @@ Orv::SArray<MidiKey> Player::getPressedNotes() const {
         }
     }
     return keys;
+}
+
+// The stream's pause.
+
+bool Player::takeStreamPause() {
+    const bool paused = m_streamPaused;
+    m_streamPaused = false;
+    return paused;
+}
+
+void Player::resumeStream() {
+    // Armed before the start: a stream that does not call back again counts as stalled. No callback runs
+    // meanwhile (the last one disarmed the watch under the player's lock before this caller took it).
+    m_sinceLastCallback = 0.0f;
+    m_exceptionArmed = true;
+    if (!m_audio->restart()) {
+        m_exceptionArmed = false; // closed meanwhile: nothing to watch
+    }
+    wakeAnimation();
+}
+
+bool Player::keepStreamRunning(const float* samples, unsigned int frames, int sampleRate) {
+    bool silent = !m_playing && !m_recording && !m_mixer->hasClicks();
+    for (int key = 0; silent && key < 128; ++key) {
+        silent = !m_pressed[key] && !m_keyStates[key].lit;
+    }
+    const size_t count = static_cast<size_t>(frames) * 2;
+    for (size_t i = 0; silent && i < count; ++i) {
+        silent = std::fabs(samples[i]) <= SilenceLevel; // false for NaN
+    }
+    if (!silent) {
+        m_silentFrames = 0;
+        return true;
+    }
+    m_silentFrames = std::min<uint32_t>(m_silentFrames + frames, 0x7FFFFFFFu);
+    // Only a stream pauses: the tests and the offline renderer tick without one.
+    if (!m_audio->isOpened() || m_silentFrames < IdleSeconds * sampleRate) {
+        return true;
+    }
+    m_silentFrames = 0;
+    m_streamPaused = true;
+    m_exceptionArmed = false;
+    return false;
 }
 
 // Display animation.
@@ -707,16 +773,17 @@ bool Player::frameStep(Project& project, double secondsPerSample, double& ticksP
     return true;
 }
 
-void Player::audioTick(uint8_t* buffer, unsigned int byteCount) {
+bool Player::audioTick(uint8_t* buffer, unsigned int byteCount) {
     std::lock_guard<Mutex> playerGuard(m_mutex);
     std::memset(buffer, 0, byteCount);
     const unsigned int frames = byteCount / 8;
     m_exceptionArmed = true;
     m_sinceLastCallback = 0.0f;
+    const int sampleRate = m_audio->getFreq() > 0 ? m_audio->getFreq() : 44100;
 
     Project* const project = getProject();
     if (project == nullptr) {
-        return;
+        return keepStreamRunning(reinterpret_cast<const float*>(buffer), frames, sampleRate);
     }
     std::lock_guard<Project> projectGuard(*project);
     setDisplayTick(m_audioTick);
@@ -726,7 +793,6 @@ void Player::audioTick(uint8_t* buffer, unsigned int byteCount) {
     }
     takeStartedNotes();
 
-    const int sampleRate = m_audio->getFreq() > 0 ? m_audio->getFreq() : 44100;
     double secondsPerSample = 1.0 / sampleRate;
     double ticksPerSample = 0.0;
     if (m_crankMode) {
@@ -761,6 +827,7 @@ void Player::audioTick(uint8_t* buffer, unsigned int byteCount) {
         m_displayRate = ticksPerSample / secondsPerSample;
         m_displayInterpolating = true;
     }
+    return keepStreamRunning(reinterpret_cast<const float*>(buffer), frames, sampleRate);
 }
 
 } // namespace Qvk

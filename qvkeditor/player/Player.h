@@ -29,9 +29,11 @@ class Wave;
 //
 // Threads: the device thread runs audioTick; the UI thread the transport, keys and commands; the MIDI
 // driver's thread pressKey/releaseKey; the player's animation thread the display update, which takes the
-// animation lock but never the player's. The player's lock serialises the others; lock order is the
-// player's lock, then the project's, then the animation or recording lock. The fields below say which
-// threads touch them.
+// animation lock but never the player's. While nothing sounds the device's stream pauses (see audioTick);
+// play and pressKey, the two ways sound starts, restart it after releasing the player's lock, and the
+// animation thread stops watching the paused device for a stall, so an idle player blocks on every thread. The player's
+// lock serialises the others; lock order is the player's lock, then the project's, then the animation or recording
+// lock. The fields below say which threads touch them.
 class Player : public Sequencer, public AudioSource {
 public:
     // Aligned as a whole word so that its atomic is lock-free on every compiler.
@@ -66,8 +68,13 @@ public:
     void releaseAllKey(Channel* channel);
 
     // Fills `byteCount` bytes (interleaved stereo 32-bit floats) for the device. Device thread; takes the
-    // player's and then the project's lock.
-    void audioTick(uint8_t* buffer, unsigned int byteCount) override;
+    // player's and then the project's lock. False once nothing has sounded for IdleSeconds with an open
+    // device: not playing or recording, no key held or lit, no click queued and the output silent (so
+    // release and effect tails play out). The device's stream then pauses until the next key or play.
+    bool audioTick(uint8_t* buffer, unsigned int byteCount) override;
+    static constexpr double IdleSeconds = 1.0;
+    // Output samples at or below this magnitude (-100 dB) count as silence.
+    static constexpr float SilenceLevel = 1.0e-5f;
 
     void lock() { m_mutex.lock(); }
     void unlock() { m_mutex.unlock(); }
@@ -144,6 +151,13 @@ public:
     bool isAnimating();
 
 private:
+    // Under the player's lock: whether the device's stream paused and must be restarted (once unlocked)
+    // for a sound just queued; clears the pause, so one caller restarts it.
+    bool takeStreamPause();
+    // Restarts the paused stream and watches the device again. Without the player's lock.
+    void resumeStream();
+    // Counts silent frames after a rendered buffer (under the player's lock); false when the stream may pause.
+    bool keepStreamRunning(const float* samples, unsigned int frames, int sampleRate);
     // The key calls with the player's lock held; pressKeyLocked tells whether recording should start playback.
     bool pressKeyLocked(Channel* channel, MidiKey key, float velocity, bool record);
     void releaseKeyLocked(Channel* channel, MidiKey key, bool record, bool force);
@@ -180,6 +194,8 @@ private:
     void wakeAnimation();
     // Whether the animation thread is in its idle wait, and how many steps it took (for tests).
     bool animationWaiting() const;
+    // Whether it waits without watching the device: only a key, playback or the end wakes it (for tests).
+    bool animationBlocked() const;
     uint64_t animationSteps() const;
     int soundingKey(Channel* channel, MidiKey key) const;
     void setDisplayTick(double tick);
@@ -236,6 +252,8 @@ private:
     RelaxedAtomic<float> m_sinceLastCallback = 0.0f;  // device clears; animation adds its steps
     std::atomic<bool> m_audioException{false};        // animation sets; device reads; UI reads and clears
     std::atomic<bool> m_disableExceptionCheck{false}; // UI writes; animation reads
+    RelaxedAtomic<bool> m_streamPaused = false;       // device sets, UI and MIDI clear, locked; animation reads
+    uint32_t m_silentFrames = 0;                      // device, locked
     std::shared_ptr<AnimationRecord> m_animation;
     std::thread m_animationThread;
 };

@@ -269,6 +269,8 @@ TEST_F(VirtualKeyboardSoundXServerTest, ABoundKeySoundsEachOfItsNotesOncePerPres
     ASSERT_NO_FATAL_FAILURE(open());
     const std::string before = record("VirtualKeyboardSound_Before");
     EXPECT_EQ(peak(before), 0.0) << "silent before any key: " << before;
+    // Nothing sounds: the stream has paused, and the first key must start it again.
+    ASSERT_TRUE(pumpUntil([this] { return !player()->getAudio()->isRunning(); })) << "the stream did not pause";
 
     // Z, bound to C4 alone: C4's band sounds, F sharp 4's holds only the organ's noise.
     ASSERT_NO_FATAL_FAILURE(down("z", SKey::Z));

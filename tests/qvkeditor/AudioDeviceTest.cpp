@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <signal.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -103,8 +105,72 @@ int RunNoDeviceChild() {
     return 0;
 }
 
+// The child half of the pause test on ALSA: the stream of an ALSA device that discards the sound (defined in
+// a configuration file added to the child's) finishes when the player has nothing to sound and starts again for a key.
+// That device takes every buffer at once, so the callback runs as fast as it can while the stream runs.
+int RunAlsaPauseChild() {
+    using Qvk::PlayerTestAccess;
+    Qvk::Player player(nullptr);
+    Audio* const audio = player.getAudio();
+    int device = -1;
+    for (const AudioDeviceInfo& info : Audio::GetAudioDevices(EAudioSystem_ALSA)) {
+        if (info.name == Orv::U8String("qvknull")) {
+            device = info.index;
+        }
+    }
+    if (device < 0) {
+        std::printf("PortAudio lists no qvknull ALSA device\n");
+        return 2;
+    }
+    if (!audio->open(device, 44100, 512)) {
+        return 3;
+    }
+    const auto paused = [&] {
+        return TestSupport::WaitUntil([&] { return PlayerTestAccess::StreamPaused(player) && !audio->isRunning(); },
+                                      10);
+    };
+    for (int round = 0; round < 3; ++round) {
+        if (!paused()) {
+            std::printf("round %d: the stream did not pause\n", round);
+            return 4;
+        }
+        if (!audio->isOpened() || !player.isAudioDeviceWorkNoraml()) {
+            return 5;
+        }
+        PlayerTestAccess::AnimationStep(player, 5.0f);
+        if (PlayerTestAccess::AudioException(player)) {
+            return 6;
+        }
+        const uint64_t callbacks = audio->getCallbackCount();
+        const auto pressed = std::chrono::steady_clock::now();
+        player.pressKey(nullptr, Qvk::MidiKey(60), 0.8f, false);
+        // Spins for the measurement printed (the figure is not rounded to a polling step).
+        const auto deadline = TestSupport::DeadlineIn(10);
+        while (audio->getCallbackCount() == callbacks && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        std::printf("first note after a pause on ALSA: first callback %.2f ms after the key\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count());
+        if (!TestSupport::WaitUntil([&] { return audio->getCallbackCount() > callbacks + 10; }, 10) ||
+            !audio->isRunning()) {
+            std::printf("round %d: the key did not run the stream again\n", round);
+            return 7;
+        }
+        player.releaseKey(nullptr, Qvk::MidiKey(60), false, true);
+    }
+    player.reset();
+    audio->close();
+    return audio->isOpened() || audio->isRunning() ? 8 : 0;
+}
+
 const bool GNoDeviceChild = [] {
     const char* const mode = std::getenv("QVK_AUDIO_TEST_CHILD");
+    if (mode != nullptr && std::strcmp(mode, "alsa-pause") == 0) {
+        std::fflush(stdout);
+        const int result = RunAlsaPauseChild();
+        std::fflush(stdout);
+        std::_Exit(result);
+    }
     if (mode != nullptr && std::strcmp(mode, "no-device") == 0) {
         std::fflush(stdout);
         const int result = RunNoDeviceChild();
@@ -131,6 +197,30 @@ TEST(AudioDeviceTest, WithoutAnyDeviceListingIsEmptyAndOpenFailsWithALogLine) {
     }
     EXPECT_EQ(result, 0) << log;
     EXPECT_NE(log.find("Error: Audio Stream Open Failed!"), std::string::npos) << log;
+}
+
+TEST(AudioDeviceTest, AnAlsaStreamFinishesWhileNothingSoundsAndAKeyStartsItAgain) {
+    const TestSupport::TempDir directory;
+    {
+        std::ofstream config(directory.file("qvknull.conf"));
+        config << "pcm.qvknull {\n    type null\n    hint { description \"Discards the sound\" }\n}\n";
+    }
+    const std::string output = directory.file("child.log");
+    const pid_t child = Spawn({"/proc/self/exe"},
+                              {"QVK_AUDIO_TEST_CHILD=alsa-pause",
+                               "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + directory.file("qvknull.conf"),
+                               "JACK_DEFAULT_SERVER=qvk-absent-" + std::to_string(getpid()), "JACK_NO_START_SERVER=1"},
+                              output.c_str());
+    ASSERT_GT(child, 0);
+    const int result = WaitExit(child);
+    const std::string log = ReadFile(output);
+    if (result == 2) {
+        GTEST_SKIP() << "ALSA does not offer the added device here: " << log;
+    }
+    EXPECT_EQ(result, 0) << log;
+    for (size_t at = log.find("first note"); at != std::string::npos; at = log.find("first note", at + 1)) {
+        std::printf("%s\n", log.substr(at, log.find('\n', at) - at).c_str());
+    }
 }
 
 TEST(AudioDeviceTest, SystemsMapToPortAudioHostApisAndBack) {

@@ -5,9 +5,13 @@
 #include "qvkeditor/audio/Audio.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/FreeInstrument.h"
+#include "qvkeditor/player/MidiInput.h"
 #include "qvkeditor/player/Player.h"
+#include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "tests/qvkeditor/JackTestServer.h"
+#include "tests/qvkeditor/MidiIoTestSupport.h"
+#include "tests/qvkeditor/PlayerTestAccess.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Wait.h"
 
@@ -19,11 +23,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -206,6 +213,36 @@ protected:
         return {tick, frames};
     }
 
+    // The first captured frame at or after `from` louder than `level`; waits for it (bounded). 0 when none came.
+    size_t waitForSound(size_t from, float level = 0.01f) {
+        size_t found = 0;
+        WaitUntil(
+            [&] {
+                const size_t to = m_capture.frames();
+                for (size_t f = from; f < to; ++f) {
+                    if (std::fabs(m_capture.sample(f)) > level) {
+                        found = f;
+                        return true;
+                    }
+                }
+                from = std::max(from, to);
+                return false;
+            },
+            10);
+        return found;
+    }
+
+    // The stream paused on purpose: the player let it finish, PortAudio stopped calling back and the
+    // animation thread no longer watches the device.
+    bool waitForPause() {
+        return WaitUntil(
+            [this] {
+                return PlayerTestAccess::StreamPaused(*player) && !player->getAudio()->isRunning() &&
+                       PlayerTestAccess::AnimationBlocked(*player);
+            },
+            15);
+    }
+
     // Frames at which a sound starts after at least `gap` silent frames, in [from, to).
     std::vector<size_t> onsets(size_t from, size_t to, size_t gap) const {
         std::vector<size_t> found;
@@ -287,6 +324,118 @@ TEST_F(JackPlayerTest, MetronomeClicksOnTheBeatsAndPlaybackStopsAtTheBarLine) {
         }
         // Nothing after the bar line: the stop came one beat after the last click.
         EXPECT_NEAR(static_cast<double>(stopped - clicks.back()), beatFrames, 4 * Period + 3000.0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The Debian General MIDI piano on the edit track's channel; null (and the test skipped) without the bank.
+Channel* VoicePiano(Editor& editor) {
+    SoundFont* const font = MidiIoTesting::GmBank("JackPlayerBank");
+    Track* const track = editor.getEditTrack();
+    if (font == nullptr || track == nullptr || track->getChannel() == nullptr) {
+        return nullptr;
+    }
+    Channel* const channel = track->getChannel();
+    channel->setTimbre(Timbre("JackPlayerBank", MidiIoTesting::PresetIndex(*font, 0, 0)));
+    return channel;
+}
+
+// Microseconds from now until the device's callback count passes `count`; -1 when it does not within the
+// bound. Spins, so the figure is not rounded to a polling step: only for the printed measurement.
+int64_t MicrosecondsUntilCallback(const Audio& audio, uint64_t count) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = TestSupport::DeadlineIn(10);
+    while (audio.getCallbackCount() <= count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return -1;
+        }
+        std::this_thread::yield();
+    }
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// An idle player lets the device's stream pause (the device stays open and is not reported stalled), and
+// each way sound starts runs it again without losing the first note: a key from the user interface, a key
+// from the MIDI input's thread, and playback; a released note's tail plays out before the next pause.
+TEST_F(JackPlayerTest, StreamPausesWhileNothingSoundsAndEachSoundRunsItAgain) {
+    Channel* const channel = VoicePiano(*m_editor);
+    if (channel == nullptr) {
+        GTEST_SKIP() << MidiIoTesting::DebianGmBank << " (Debian package timgm6mb-soundfont) is not installed";
+    }
+    Audio* const audio = player->getAudio();
+    const auto expectPausedAndHealthy = [&] {
+        ASSERT_TRUE(waitForPause()) << "the stream did not pause";
+        EXPECT_TRUE(audio->isOpened());
+        EXPECT_TRUE(player->isAudioDeviceWorkNoraml());
+        // However long the pause, the watch counts no stall.
+        PlayerTestAccess::AnimationStep(*player, 5.0f);
+        EXPECT_FALSE(PlayerTestAccess::AudioException(*player));
+    };
+    expectPausedAndHealthy();
+
+    // A key from the user interface.
+    {
+        SCOPED_TRACE("key");
+        const uint64_t callbacks = audio->getCallbackCount();
+        const size_t from = m_capture.frames();
+        player->pressKey(channel, MidiKey(60), 0.8f, false);
+        const int64_t delay = MicrosecondsUntilCallback(*audio, callbacks);
+        ASSERT_GE(delay, 0) << "no callback after the key";
+        const size_t onset = waitForSound(from);
+        ASSERT_GT(onset, 0u) << "the key was not heard";
+        std::printf("first note after a pause: first callback %.2f ms after the key; heard %.2f ms of frames later\n",
+                    static_cast<double>(delay) / 1000.0, static_cast<double>(onset - from) * 1000.0 / Rate);
+        // Held: the stream keeps running however long the key is down.
+        const size_t held = m_capture.frames();
+        ASSERT_TRUE(WaitUntil([&] { return m_capture.frames() > held + 2 * Rate; }, 20));
+        EXPECT_TRUE(audio->isRunning());
+        EXPECT_FALSE(PlayerTestAccess::StreamPaused(*player));
+        player->releaseKey(channel, MidiKey(60), false, true);
+        const size_t released = m_capture.frames();
+        expectPausedAndHealthy();
+        // The tail rang on after the release, and the pause came only after it had fallen silent.
+        const size_t paused = m_capture.frames();
+        size_t lastSound = 0;
+        for (size_t f = released; f < paused; ++f) {
+            if (std::fabs(m_capture.sample(f)) > Player::SilenceLevel) {
+                lastSound = f;
+            }
+        }
+        EXPECT_GT(lastSound, released + Period * 4) << "no release tail";
+        EXPECT_GE(paused - lastSound, static_cast<size_t>(Player::IdleSeconds * Rate) - 2 * Period);
+    }
+
+    // A key from the MIDI input's thread.
+    {
+        SCOPED_TRACE("MIDI");
+        auto input = std::make_unique<MidiInput>(m_editor.get());
+        const size_t from = m_capture.frames();
+        std::thread([&] { input->receiveShortMessage(0x90, 64, 100); }).join();
+        EXPECT_GT(waitForSound(from), 0u) << "the MIDI key was not heard";
+        std::thread([&] { input->receiveShortMessage(0x80, 64, 0); }).join();
+        expectPausedAndHealthy();
+    }
+
+    // Playback, with the metronome: the first click is heard; after stop the stream pauses again.
+    {
+        SCOPED_TRACE("play");
+        player->setLoopArea(0, 1000000);
+        player->setMetronomeEnabled(true);
+        const size_t from = m_capture.frames();
+        player->setTick(0);
+        player->play();
+        EXPECT_GT(waitForSound(from), 0u) << "the first click was not heard";
+        ASSERT_TRUE(WaitUntil([this] { return player->getTick() > 0; }, 10));
+        // Playing through silence between the clicks: the stream keeps running.
+        const size_t playing = m_capture.frames();
+        ASSERT_TRUE(WaitUntil([&] { return m_capture.frames() > playing + 2 * Rate; }, 20));
+        EXPECT_TRUE(audio->isRunning());
+        player->stop();
+        player->setMetronomeEnabled(false);
+        expectPausedAndHealthy();
     }
 }
 

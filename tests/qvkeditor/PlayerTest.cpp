@@ -122,6 +122,54 @@ TEST(PlayerTest, AudioTickWithoutProjectIsSilentAndArmsTheDeviceWatch) {
     EXPECT_FALSE(PlayerTestAccess::AudioException(player));
 }
 
+// The audio tick lets an open device's stream pause once a second of output was silent with nothing that
+// could sound: never without a device (tests, offline rendering), while a key is held or during playback.
+TEST(PlayerTest, AudioTickLetsTheStreamPauseAfterASecondOfSilence) {
+    struct Case {
+        const char* name;
+        bool opened;
+        bool keyHeld;
+        bool playing;
+        bool pauses;
+    };
+    for (const Case c : {Case{"idle", true, false, false, true}, Case{"no device", false, false, false, false},
+                         Case{"key held", true, true, false, false}, Case{"playing", true, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Player player(nullptr);
+        PlayerTestAccess::SetDeviceOpened(player, c.opened);
+        if (c.keyHeld) {
+            player.pressKey(nullptr, MidiKey(60), 0.5f, false);
+        }
+        PlayerTestAccess::SetPlaying(player, c.playing);
+        // 0.1 s buffers at the default 44100 Hz: the tenth completes the second.
+        std::vector<float> buffer(2 * 4410);
+        int ticks = 0;
+        bool running = true;
+        while (running && ticks < 30) {
+            running = player.audioTick(reinterpret_cast<uint8_t*>(buffer.data()),
+                                       static_cast<unsigned int>(buffer.size() * 4));
+            ++ticks;
+        }
+        EXPECT_EQ(!running, c.pauses);
+        EXPECT_EQ(PlayerTestAccess::StreamPaused(player), c.pauses);
+        if (!c.pauses) {
+            // A running stream stays watched: a second without a callback is a stall.
+            PlayerTestAccess::AnimationStep(player, 1.5f);
+            EXPECT_TRUE(PlayerTestAccess::AudioException(player));
+            continue;
+        }
+        EXPECT_EQ(ticks, 10);
+        // A pause is no stall, however long.
+        PlayerTestAccess::AnimationStep(player, 5.0f);
+        EXPECT_FALSE(PlayerTestAccess::AudioException(player));
+        // A key takes the pause back (there is no stream here to start).
+        player.pressKey(nullptr, MidiKey(62), 0.5f, false);
+        EXPECT_FALSE(PlayerTestAccess::StreamPaused(player));
+        EXPECT_TRUE(player.audioTick(reinterpret_cast<uint8_t*>(buffer.data()), 8));
+        PlayerTestAccess::SetDeviceOpened(player, false);
+    }
+}
+
 TEST(PlayerTest, PressedKeysAndRecording) {
     Player player(nullptr);
     player.pressKey(nullptr, MidiKey(64), 0.5f, false);

@@ -31,6 +31,9 @@ public:
         player.m_keyboard[key].glow = lit ? 1.0f : 0.0f;
     }
     static bool AnimationWaiting(const Player& player) { return player.animationWaiting(); }
+    static bool AnimationBlocked(const Player& player) { return player.animationBlocked(); }
+    // The audio tick let the device's stream pause, and no sound has restarted it yet.
+    static bool StreamPaused(const Player& player) { return player.m_streamPaused; }
     static uint64_t AnimationSteps(const Player& player) { return player.animationSteps(); }
     // What the device side does when the output turned dangerous.
     static void RaiseVolumeProtection(Player& player) { player.m_volumeProtectionTriggered = true; }
