@@ -304,7 +304,14 @@ void UIPDFDrawingView::onPaint(Orv::SGraphics* painter) {
                           effect.m_brightness == plain.m_brightness && effect.m_contrast == plain.m_contrast &&
                           effect.m_saturation == plain.m_saturation && effect.m_gamma == plain.m_gamma &&
                           effect.m_overlay_color == plain.m_overlay_color && background.a >= 1.0f;
-    if (!copyable || isDirty()) {
+    // A change no tick has drawn yet (one made between the frame's tick and its paint) is drawn now; the tick
+    // after finds the target up to date.
+    if (painter != nullptr && isDirty()) {
+        m_scroll_pending = canScrollTarget();
+        redraw();
+        m_scroll_pending = false;
+    }
+    if (!copyable) {
         UIDrawingView::onPaint(painter);
         return;
     }

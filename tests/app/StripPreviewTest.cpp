@@ -645,34 +645,40 @@ TEST_F(StripPreview, AScrollMovesTheTargetsRowsAndDrawsTheNewOnesAsADrawingAfres
     }
 
     // On the frame's dark colour, the target copied out gives the window what painting the pages straight there
-    // gives; the narrow side columns are blended, the rest copied.
+    // gives; the narrow side columns are blended, the rest copied. A notch between a frame's tick and its paint is
+    // drawn by the paint.
     const Orv::SColorF frameColour = view->background;
-    graphics->begin();
-    graphics->clear(frameColour);
-    const Orv::SRenderStatistics before = Orv::SRenderer::GetStatistics();
-    view->onPaint(graphics);
-    graphics->end();
-    graphics->present();
-    EXPECT_EQ((Orv::SRenderer::GetStatistics() - before).copies, 1u);
-    const Picture copied = TestSupport::ReadBack(target);
-    EXPECT_FALSE(copied.writePng("StripPreview_CopiedOut").empty());
     auto* plain = make<Qvk::UIPDFDrawingView>(size);
-    plain->zoom = view->zoom;
-    plain->setOffset(view->offset);
-    graphics->begin();
-    graphics->clear(frameColour);
-    plain->paintInto(graphics);
-    graphics->end();
-    graphics->present();
-    const Picture direct = TestSupport::ReadBack(target);
-    int differing = 0;
-    for (unsigned y = 0; y < 300; ++y) {
-        for (unsigned x = 0; x < 400; ++x) {
-            differing += TestSupport::Near(copied.at(x, y), direct.at(x, y), 2) ? 0 : 1;
+    const auto compareOut = [&](const std::string& name, unsigned copies) {
+        graphics->begin();
+        graphics->clear(frameColour);
+        const Orv::SRenderStatistics before = Orv::SRenderer::GetStatistics();
+        view->onPaint(graphics);
+        graphics->end();
+        graphics->present();
+        EXPECT_EQ((Orv::SRenderer::GetStatistics() - before).copies, copies) << name;
+        const Picture copied = TestSupport::ReadBack(target);
+        EXPECT_FALSE(copied.writePng("StripPreview_CopiedOut" + name).empty());
+        plain->zoom = view->zoom;
+        plain->setOffset(view->offset);
+        graphics->begin();
+        graphics->clear(frameColour);
+        plain->paintInto(graphics);
+        graphics->end();
+        graphics->present();
+        const Picture direct = TestSupport::ReadBack(target);
+        int differing = 0;
+        for (unsigned y = 0; y < 300; ++y) {
+            for (unsigned x = 0; x < 400; ++x) {
+                differing += TestSupport::Near(copied.at(x, y), direct.at(x, y), 2) ? 0 : 1;
+            }
         }
-    }
-    EXPECT_EQ(differing, 0) << "pixels where the copied view differs from the pages painted straight";
-    EXPECT_EQ(copied.at(399, 150), (TestSupport::Rgba{49, 50, 57, 255})) << "the background at the right edge";
+        EXPECT_EQ(differing, 0) << name << ": pixels where the copied view differs from the pages painted straight";
+        EXPECT_EQ(copied.at(399, 150), (TestSupport::Rgba{49, 50, 57, 255})) << name << ": the background at the edge";
+    };
+    compareOut("", 1);
+    view->turnWheel(1.0f, SVec2(200.0f, 150.0f), false);
+    compareOut("NotchBeforeTheTick", 2 + 1);
 }
 
 class GeneratorPanel : public StripPreview {
