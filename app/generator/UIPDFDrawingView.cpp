@@ -252,6 +252,10 @@ bool UIPDFDrawingView::scrollTarget() {
     if (target == nullptr || g == nullptr || !canScrollTarget()) {
         return false;
     }
+    const auto shift = static_cast<int32_t>(std::lround((offset.y - m_drawn.offset.y) * layoutScale()));
+    if (shift == 0) {
+        return true;
+    }
     const unsigned width = target->getWidth();
     const unsigned height = target->getHeight();
     if (m_scratch == nullptr) {
@@ -264,10 +268,6 @@ bool UIPDFDrawingView::scrollTarget() {
     }
     const auto w = static_cast<int32_t>(width);
     const auto h = static_cast<int32_t>(height);
-    const auto shift = static_cast<int32_t>(std::lround((offset.y - m_drawn.offset.y) * layoutScale()));
-    if (shift == 0) {
-        return true;
-    }
     g->begin();
     g->setDpi(layoutScale());
     // A copy inside one target may overlap itself: the rows go through the scratch target.
@@ -285,7 +285,10 @@ bool UIPDFDrawingView::scrollTarget() {
     // The band as a whole redraw paints it; the content's own clipping keeps inside the scissor.
     g->setScissor(band);
     paintBackground(band);
+    const float scale = layoutScale();
+    setPaintRows(static_cast<float>(band.top) / scale, static_cast<float>(band.bottom) / scale);
     paintInto(g);
+    clearPaintRows();
     g->setScissor(Orv::SRect(0, 0, -1, -1));
     g->end();
     g->present();
