@@ -649,10 +649,16 @@ void SOpenGLRenderContext::execute() {
         return;
     }
     void* const nativeWindow = m_window != nullptr ? SRenderHost::NativeWindow(m_window) : nullptr;
-    SNativeGL::MakeCurrent(nativeWindow, device->getContext());
-    // The interval belongs to the window's drawable and counts only at its swap: set once per execution, not
-    // again at every change of target.
-    SNativeGL::SetSwapInterval(m_sync_interval);
+    if (m_window != nullptr) {
+        SNativeGL::MakeCurrent(nativeWindow, device->getContext());
+        // The interval belongs to the window's drawable and counts only at its swap: set once per execution, not
+        // again at every change of target.
+        SNativeGL::SetSwapInterval(m_sync_interval);
+    } else {
+        // A target's commands draw into its frame buffer whatever drawable is bound: leaving a window's bound
+        // spares the window system a switch away from it and back for the next window frame.
+        SNativeGL::EnsureCurrent(device->getContext());
+    }
 
     Execution execution(device, m_window, m_render_target, m_client_size);
     execution.begin();
