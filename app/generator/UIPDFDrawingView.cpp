@@ -218,11 +218,12 @@ void UIPDFDrawingView::paintBackground(const Orv::SRect& region) {
     const auto height = static_cast<int32_t>(target->getHeight());
     const int32_t c = sideColumns();
     const Orv::SRect saved = g->getScissor();
-    // The side columns stay empty, whole, top to bottom: rows moved up or down keep them so.
+    // The region, then the side columns in it emptied: they stay empty top to bottom, whatever rows move. (A clear
+    // of a whole target is the cheap kind on a software rasteriser, one of a part costs as much as a fill.)
     const struct {
         Orv::SRect rect;
         Orv::SColorF colour;
-    } parts[3] = {{Orv::SRect(c, 0, width - c, height), background},
+    } parts[3] = {{Orv::SRect(0, 0, width, height), background},
                   {Orv::SRect(0, 0, c, height), Orv::SColorF::Transparent},
                   {Orv::SRect(width - c, 0, width, height), Orv::SColorF::Transparent}};
     for (const auto& part : parts) {
