@@ -9,8 +9,8 @@
 // the zoom times 10; at 0.5 the whole strip fits the view and a notch scrolls nothing). Run it as the program runs, on
 // the X display: `xvfb-run -s "-screen 0 1280x800x24" build/rel/bin/bench_StripPreviewBench` (without DISPLAY SDL's
 // offscreen driver presents nothing). Counters: median_ms (the median notch), frames (the program's frames of the
-// median notch), draws, clears and binds (draw calls, target clears and render target bindings of a notch, all
-// windows; the median), view_w and view_h (the preview's size in pixels).
+// median notch), draws, clears, binds and copies (draw calls, target clears, render target bindings and copies
+// between targets of a notch, all windows; the median), view_w and view_h (the preview's size in pixels).
 //
 // BM_StripPreviewScroll is the preview's own paint on the headless OpenGL device (EGL, llvmpipe) at the window's
 // size, 1000 x 720: one frame is one wheel notch down through the whole strip, wrapping at the end: the offset,
@@ -161,6 +161,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     std::vector<double> draws;
     std::vector<double> clears;
     std::vector<double> binds;
+    std::vector<double> copies;
     // One notch: the wheel, then the program's frame that shows it.
     const auto notch = [&] {
         if (view->offset.y - 100.0f < -range - 99.0f) {
@@ -182,6 +183,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
         draws.push_back(static_cast<double>(spent.drawCalls));
         clears.push_back(static_cast<double>(spent.clears));
         binds.push_back(static_cast<double>(spent.targetBinds));
+        copies.push_back(static_cast<double>(spent.copies));
         frames.push_back(static_cast<double>(count.frames() - before));
         return caught && view->offset.y != from;
     };
@@ -194,6 +196,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     draws.clear();
     clears.clear();
     binds.clear();
+    copies.clear();
     for (auto _ : state) {
         if (!notch()) {
             state.SkipWithError("the preview did not scroll");
@@ -209,6 +212,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     state.counters["draws"] = median(draws);
     state.counters["clears"] = median(clears);
     state.counters["binds"] = median(binds);
+    state.counters["copies"] = median(copies);
     const float scale = view->getGeometry().getLayoutScale();
     state.counters["view_w"] = view->getGeometry().getSize().x * scale;
     state.counters["view_h"] = view->getGeometry().getSize().y * scale;
