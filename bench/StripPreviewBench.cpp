@@ -4,23 +4,25 @@
 // generator window ("生成", 1000 x 720) on the display, over a generated three-minute piece on the 30-note strip
 // (eighth notes at 120 BPM climbing through its keys), a notch handed to the preview's wheel handler,
 // then the program's own frames (the application's pump: every window's tick, layout, paint and presentation)
-// until the frame that paints the scrolled pages straight into the window has been presented. Processor time of the
+// until the frame that shows the scrolled pages has been presented. Processor time of the
 // whole process (all threads, the software rasteriser's included) per notch at zoom 3 and at zoom 1 (the argument is
 // the zoom times 10; at 0.5 the whole strip fits the view and a notch scrolls nothing). Run it as the program runs, on
 // the X display: `xvfb-run -s "-screen 0 1280x800x24" build/rel/bin/bench_StripPreviewBench` (without DISPLAY SDL's
 // offscreen driver presents nothing). Counters: median_ms (the median notch), frames (the program's frames of the
-// median notch), draws, clears and binds (draw calls, target clears and render target bindings of a notch, all
-// windows; the median), view_w and view_h (the preview's size in pixels).
+// median notch), draws, clears, binds and copies (draw calls, target clears, render target bindings and copies
+// between targets of a notch, all windows; the median), view_w and view_h (the preview's size in pixels).
 //
 // BM_StripPreviewScroll is the preview's own paint on the headless OpenGL device (EGL, llvmpipe) at the window's
 // size, 1000 x 720: one frame is one wheel notch down through the whole strip, wrapping at the end: the offset,
-// the view's tick and the paint of a target of that size, finished (glFinish); no window, no presentation.
+// the view's tick (where its own target follows) and the paint of a target of that size, finished (glFinish); no
+// window, no presentation.
 // Processor time per frame at zoom 3 and at zoom 0.5. Goal: median under 8 ms at zoom 3, under 16 ms at 0.5.
 //
 // Counters: median_ms (processor time of the median frame), repaint_ms (a frame in which nothing changed, after the
 // scrolling), vertices and triangles (what the median frame handed to the rasteriser through the window's graphics: a
-// frame shown from the view's own target counts only the copy there), draws and clears (draw calls and target clears
-// of the median frame), frames (notches through the strip), pages, and
+// frame shown from the view's own target counts only the copy there), draws, clears and copies (draw calls, target
+// clears and copies between targets of the median frame, the view's own included), frames (notches through the
+// strip), pages, and
 // frame_per_pdf: the median frame over the time of writing the same pages to a PDF file in the same run.
 
 #include "app/editor/UIProjectEditor.h"
@@ -159,6 +161,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     std::vector<double> draws;
     std::vector<double> clears;
     std::vector<double> binds;
+    std::vector<double> copies;
     // One notch: the wheel, then the program's frame that shows it.
     const auto notch = [&] {
         if (view->offset.y - 100.0f < -range - 99.0f) {
@@ -172,15 +175,15 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
         // What the view's wheel handler does with a notch (the window's own pointer state is the display's, which
         // a benchmark does not steer).
         view->turnWheel(-1.0f, view->getGeometry().getSize() * 0.5f, false);
-        // The frame that paints the scrolled pages straight into the window and presents it; the view's own
-        // target is brought up to date only by a later paint that something else asks for.
+        // The frame whose tick brings the view's own target up to date and whose paint shows it.
         const bool caught = PumpUntil(
-            app, [&] { return count.frames() >= before + 1 && view->isTargetStale(); }, 10.0);
+            app, [&] { return count.frames() >= before + 1 && !view->isDirty() && !view->isTargetStale(); }, 10.0);
         times.push_back(BenchSupport::CpuSeconds() - start);
         const Orv::SRenderStatistics spent = Orv::SRenderer::GetStatistics() - statsBefore;
         draws.push_back(static_cast<double>(spent.drawCalls));
         clears.push_back(static_cast<double>(spent.clears));
         binds.push_back(static_cast<double>(spent.targetBinds));
+        copies.push_back(static_cast<double>(spent.copies));
         frames.push_back(static_cast<double>(count.frames() - before));
         return caught && view->offset.y != from;
     };
@@ -193,6 +196,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     draws.clear();
     clears.clear();
     binds.clear();
+    copies.clear();
     for (auto _ : state) {
         if (!notch()) {
             state.SkipWithError("the preview did not scroll");
@@ -208,6 +212,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     state.counters["draws"] = median(draws);
     state.counters["clears"] = median(clears);
     state.counters["binds"] = median(binds);
+    state.counters["copies"] = median(copies);
     const float scale = view->getGeometry().getLayoutScale();
     state.counters["view_w"] = view->getGeometry().getSize().x * scale;
     state.counters["view_h"] = view->getGeometry().getSize().y * scale;
@@ -284,8 +289,10 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         };
         std::vector<double> draws;
         std::vector<double> clears;
+        std::vector<double> copies;
         draws.reserve(4096);
         clears.reserve(4096);
+        copies.reserve(4096);
         const auto frame = [&] {
             const double start = BenchSupport::CpuSeconds();
             const Orv::SRenderStatistics before = Orv::SRenderer::GetStatistics();
@@ -296,6 +303,7 @@ void BM_StripPreviewScroll(benchmark::State& state) {
             const Orv::SRenderStatistics spent = Orv::SRenderer::GetStatistics() - before;
             draws.push_back(static_cast<double>(spent.drawCalls));
             clears.push_back(static_cast<double>(spent.clears));
+            copies.push_back(static_cast<double>(spent.copies));
         };
         frame();
         times.clear();
@@ -303,6 +311,7 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         triangles.clear();
         draws.clear();
         clears.clear();
+        copies.clear();
         for (auto _ : state) {
             frame();
         }
@@ -316,6 +325,7 @@ void BM_StripPreviewScroll(benchmark::State& state) {
         state.counters["triangles"] = median(triangles);
         state.counters["draws"] = median(draws);
         state.counters["clears"] = median(clears);
+        state.counters["copies"] = median(copies);
 
         // Frames with nothing changed, once the view has caught up.
         paint();

@@ -103,6 +103,16 @@ void UIDrawingView::turnWheel(float notches, Orv::SVec2 at, bool zoomModifier) {
     }
 }
 
+void UIDrawingView::setPaintRows(float top, float bottom) {
+    m_rows_top = top;
+    m_rows_bottom = bottom;
+}
+
+void UIDrawingView::clearPaintRows() {
+    m_rows_top = -1e30f;
+    m_rows_bottom = 1e30f;
+}
+
 void UIDrawingView::drawDashedLine(const GeneratorGraph::Shape_Line& line, float width) {
     const float length = (line.to - line.from).length();
     if (!(length > 0.0f)) {
@@ -136,7 +146,9 @@ void UIDrawingView::drawDashedLine(const GeneratorGraph::Shape_Line& line, float
         return enter <= leave;
     };
     const float margin = width + 2.0f;
-    if (!clip(a.x, b.x - a.x, -margin, view.x + margin) || !clip(a.y, b.y - a.y, -margin, view.y + margin)) {
+    const float low = std::max(0.0f, m_rows_top) - margin;
+    const float high = std::min(view.y, m_rows_bottom) + margin;
+    if (!clip(a.x, b.x - a.x, -margin, view.x + margin) || !clip(a.y, b.y - a.y, low, high)) {
         return;
     }
     // From the first dash that reaches the visible stretch, by whole periods from the start, so that the pattern
@@ -248,11 +260,17 @@ void UIDrawingView::drawShape(const GeneratorGraph::Shape& shape, bool debug) {
         const float right = std::max(a.x, b.x) + grow;
         const float top = std::min(a.y, b.y) - grow;
         const float bottom = std::max(a.y, b.y) + grow;
-        return right >= 0.0f && left <= view.x && bottom >= 0.0f && top <= view.y;
+        // Rows of a paint held to a band keep two units' margin: an edge's anti-aliased fringe may reach in.
+        return right >= 0.0f && left <= view.x && bottom >= std::max(0.0f, m_rows_top - 2.0f) &&
+               top <= std::min(view.y, m_rows_bottom + 2.0f);
     };
 
     if (const auto* line = dynamic_cast<const Graph::Shape_Line*>(&shape)) {
         const float width = debug ? line->width : line->width * zx;
+        // Half the width, the anti-aliased fringe and a pixel of alignment around the line's box.
+        if (!visible(line->from, line->to - line->from, width * 0.5f + 2.0f)) {
+            return;
+        }
         const Orv::SVec3 from(line->from.x, line->from.y, 0.0f);
         if (line->dashLength > 0.0f && line->gapLength > 0.0f) {
             drawDashedLine(*line, width);
@@ -275,11 +293,15 @@ void UIDrawingView::drawShape(const GeneratorGraph::Shape& shape, bool debug) {
         return;
     }
     if (const auto* ellipse = dynamic_cast<const Graph::Shape_Ellipse*>(&shape)) {
+        const float stroke = debug ? ellipse->width : ellipse->width * 0.5f * zx;
+        if (!visible(ellipse->position, ellipse->size, (ellipse->filled ? 0.0f : stroke) + 2.0f)) {
+            return;
+        }
         const Orv::SVec3 at(ellipse->position.x, ellipse->position.y, 0.0f);
         if (ellipse->filled) {
             fillEllipse(ellipse->color, at, ellipse->size);
         } else {
-            drawEllipse(ellipse->color, debug ? ellipse->width : ellipse->width * 0.5f * zx, at, ellipse->size);
+            drawEllipse(ellipse->color, stroke, at, ellipse->size);
         }
         return;
     }

@@ -50,6 +50,11 @@ protected:
     // view are skipped.
     void drawShape(const GeneratorGraph::Shape& shape, bool debug);
 
+    // Only shapes that reach the view's rows [top, bottom) (layout units) are drawn, until cleared: for a paint
+    // that the scissor holds to those rows.
+    void setPaintRows(float top, float bottom);
+    void clearPaintRows();
+
     // A filled rectangle as fillRect draws it. An opaque one large on screen has its inside cleared to the colour
     // and only its rim (the solid edge pixels and the anti-aliased fringe) drawn as triangles: the same pixels
     // for a fraction of the rasteriser's work. With `insideCovered` an opaque fill of the same rectangle follows, whose
@@ -64,6 +69,8 @@ private:
     void drawDashedLine(const GeneratorGraph::Shape_Line& line, float width);
 
     UIDrawingGeneratorPanel* m_owner_panel = nullptr; // not owned
+    float m_rows_top = -1e30f;                        // setPaintRows, layout units of the view
+    float m_rows_bottom = 1e30f;
 };
 
 class UIDrawingView::ConstructArgs : public UICanvas::ConstructArgs {

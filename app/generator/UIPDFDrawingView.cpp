@@ -3,6 +3,9 @@
 #include "app/generator/UIDrawingGeneratorPanel.h"
 #include "app/services/AppHost.h"
 #include "orvapp/graphics/SGraphics.h"
+#include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
+#include "orvapp/renderer/STextureRenderParams.h"
 #include "orvapp/richtext/STextBlock.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/SScrollBar.h"
@@ -38,9 +41,17 @@ void SetValue(Orv::SScrollBar* bar, float value) {
 
 } // namespace
 
-UIPDFDrawingView::UIPDFDrawingView() = default;
+UIPDFDrawingView::UIPDFDrawingView() {
+    // Every change is drawn into the own target (moved rows for a scroll), which reaches the window as plain copies:
+    // cheaper than painting the pages into the window and again into the target once the changes stop.
+    paintDirectWhileChanging = false;
+}
 
-UIPDFDrawingView::~UIPDFDrawingView() = default;
+UIPDFDrawingView::~UIPDFDrawingView() {
+    if (m_scratch != nullptr) {
+        m_scratch->destroy();
+    }
+}
 
 Orv::SAbstractConstructArgs* UIPDFDrawingView::newConstructArgs() {
     auto* args = new ConstructArgs();
@@ -141,10 +152,210 @@ void UIPDFDrawingView::syncScrollBars(Orv::SScrollBar* vertical, Orv::SScrollBar
 }
 
 void UIPDFDrawingView::onTick(float seconds) {
+    // The canvas's tick redraws a changed view; a change the target can follow by moving its rows moves them.
+    m_scroll_pending = isDirty() && canScrollTarget();
     UIDrawingView::onTick(seconds);
+    m_scroll_pending = false;
     if (UIDrawingGeneratorPanel* panel = getOwnerPanel()) {
         syncScrollBars(panel->getVerticalScrollBar(), panel->getHorizontalScrollBar());
     }
+}
+
+UIPDFDrawingView::Drawn UIPDFDrawingView::drawnNow() const {
+    Drawn drawn;
+    const Orv::SRenderTarget* target = getRenderTarget();
+    if (target == nullptr) {
+        return drawn;
+    }
+    drawn.valid = true;
+    drawn.offset = offset;
+    drawn.zoom = zoom;
+    drawn.pageGap = pageGap;
+    drawn.background = background;
+    drawn.size = getViewSize();
+    drawn.scale = layoutScale();
+    drawn.width = target->getWidth();
+    drawn.height = target->getHeight();
+    const Generator_PDFProgram* program = CurrentPdfProgram();
+    drawn.program = program;
+    if (program != nullptr) {
+        drawn.pages = program->getPages().size();
+        drawn.firstPage = drawn.pages > 0 ? program->getPages()[0] : nullptr;
+    }
+    return drawn;
+}
+
+bool UIPDFDrawingView::canScrollTarget() const {
+    if (!m_drawn.valid || isTargetStale() || !(background.a >= 1.0f)) {
+        return false;
+    }
+    const Drawn now = drawnNow();
+    if (!now.valid || now.zoom != m_drawn.zoom || now.size != m_drawn.size || now.scale != m_drawn.scale ||
+        now.pageGap != m_drawn.pageGap || now.background != m_drawn.background || now.width != m_drawn.width ||
+        now.height != m_drawn.height || now.offset.x != m_drawn.offset.x || now.program != m_drawn.program ||
+        now.firstPage != m_drawn.firstPage || now.pages != m_drawn.pages) {
+        return false;
+    }
+    // Whole pixels only: the moved rows must be what drawing them afresh would give. No move at all leaves the
+    // target as it is.
+    const float shift = (now.offset.y - m_drawn.offset.y) * now.scale;
+    return std::fabs(shift - std::round(shift)) < 1e-3f && std::fabs(shift) < static_cast<float>(now.height);
+}
+
+int32_t UIPDFDrawingView::sideColumns() const {
+    const Orv::SRenderTarget* target = getRenderTarget();
+    const int32_t wanted = static_cast<int32_t>(std::ceil(std::max(0.0f, backgroundCornerRadius) * layoutScale())) + 1;
+    return target != nullptr ? std::min(wanted, static_cast<int32_t>(target->getWidth()) / 2) : wanted;
+}
+
+void UIPDFDrawingView::paintBackground(const Orv::SRect& region) {
+    Orv::SGraphics* const g = graphics();
+    const Orv::SRenderTarget* target = getRenderTarget();
+    if (g == nullptr || target == nullptr) {
+        return;
+    }
+    const auto width = static_cast<int32_t>(target->getWidth());
+    const auto height = static_cast<int32_t>(target->getHeight());
+    const int32_t c = sideColumns();
+    const Orv::SRect saved = g->getScissor();
+    // The region, then the side columns in it emptied: they stay empty top to bottom, whatever rows move. (A clear
+    // of a whole target is the cheap kind on a software rasteriser, one of a part costs as much as a fill.)
+    const struct {
+        Orv::SRect rect;
+        Orv::SColorF colour;
+    } parts[3] = {{Orv::SRect(0, 0, width, height), background},
+                  {Orv::SRect(0, 0, c, height), Orv::SColorF::Transparent},
+                  {Orv::SRect(width - c, 0, width, height), Orv::SColorF::Transparent}};
+    for (const auto& part : parts) {
+        const Orv::SRect clipped(std::max(part.rect.left, region.left), std::max(part.rect.top, region.top),
+                                 std::min(part.rect.right, region.right), std::min(part.rect.bottom, region.bottom));
+        if (clipped.right > clipped.left && clipped.bottom > clipped.top) {
+            g->setScissor(clipped);
+            g->clear(part.colour);
+        }
+    }
+    g->setScissor(saved);
+}
+
+void UIPDFDrawingView::redraw() {
+    if (m_scroll_pending && scrollTarget()) {
+        return;
+    }
+    m_fill_background = background.a >= 1.0f;
+    UIDrawingView::redraw();
+    m_fill_background = false;
+    m_drawn = drawnNow();
+}
+
+bool UIPDFDrawingView::scrollTarget() {
+    Orv::SRenderTarget* const target = getRenderTarget();
+    Orv::SGraphics* const g = graphics();
+    if (target == nullptr || g == nullptr || !canScrollTarget()) {
+        return false;
+    }
+    const auto shift = static_cast<int32_t>(std::lround((offset.y - m_drawn.offset.y) * layoutScale()));
+    if (shift == 0) {
+        return true;
+    }
+    const unsigned width = target->getWidth();
+    const unsigned height = target->getHeight();
+    if (m_scratch == nullptr) {
+        m_scratch = Orv::SRenderer::CreateRenderTarget(width, height);
+    } else if (m_scratch->getWidth() != width || m_scratch->getHeight() != height) {
+        m_scratch->resize(Orv::SSize(static_cast<int32_t>(width), static_cast<int32_t>(height)));
+    }
+    if (m_scratch == nullptr) {
+        return false;
+    }
+    const auto w = static_cast<int32_t>(width);
+    const auto h = static_cast<int32_t>(height);
+    g->begin();
+    g->setDpi(layoutScale());
+    // A copy inside one target may overlap itself: the rows go through the scratch target.
+    g->setRenderTarget(m_scratch);
+    g->copyTarget(target, Orv::SRect(0, 0, w, h), 0, 0);
+    g->setRenderTarget(target);
+    Orv::SRect band;
+    if (shift < 0) {
+        g->copyTarget(m_scratch, Orv::SRect(0, -shift, w, h), 0, 0);
+        band = Orv::SRect(0, h + shift, w, h);
+    } else {
+        g->copyTarget(m_scratch, Orv::SRect(0, 0, w, h - shift), 0, shift);
+        band = Orv::SRect(0, 0, w, shift);
+    }
+    // The band as a whole redraw paints it; the content's own clipping keeps inside the scissor.
+    g->setScissor(band);
+    paintBackground(band);
+    const float scale = layoutScale();
+    setPaintRows(static_cast<float>(band.top) / scale, static_cast<float>(band.bottom) / scale);
+    paintInto(g);
+    clearPaintRows();
+    g->setScissor(Orv::SRect(0, 0, -1, -1));
+    g->end();
+    g->present();
+    m_drawn = drawnNow();
+    return true;
+}
+
+void UIPDFDrawingView::onPaint(Orv::SGraphics* painter) {
+    Orv::SRenderTarget* const target = getRenderTarget();
+    // Plain copies replace pixels: only onto a render target, with nothing between the texels and the pixels.
+    const Orv::SEffect& effect = painter != nullptr ? painter->getEffect() : Orv::SEffect();
+    const Orv::SEffect plain;
+    const bool copyable = painter != nullptr && target != nullptr && usesRenderTarget() &&
+                          painter->getRenderTarget() != nullptr && painter->getMaskTexture() == nullptr &&
+                          !painter->getScreenSpace() && painter->getModelMatrix() == Orv::SMatrix4x4::Identity() &&
+                          effect.m_brightness == plain.m_brightness && effect.m_contrast == plain.m_contrast &&
+                          effect.m_saturation == plain.m_saturation && effect.m_gamma == plain.m_gamma &&
+                          effect.m_overlay_color == plain.m_overlay_color && background.a >= 1.0f;
+    // A change no tick has drawn yet (one made between the frame's tick and its paint) is drawn now; the tick
+    // after finds the target up to date.
+    if (painter != nullptr && isDirty()) {
+        m_scroll_pending = canScrollTarget();
+        redraw();
+        m_scroll_pending = false;
+    }
+    if (!copyable) {
+        UIDrawingView::onPaint(painter);
+        return;
+    }
+    Orv::SControlWidget::onPaint(painter);
+    if (isTargetStale()) {
+        redraw();
+    }
+    const float scale = layoutScale();
+    const Orv::SVec2 at = getGeometry().getAbsolutePosition();
+    copyOut(painter, static_cast<int32_t>(std::roundf(at.x * scale)), static_cast<int32_t>(std::roundf(at.y * scale)));
+}
+
+void UIPDFDrawingView::copyOut(Orv::SGraphics* painter, int32_t x, int32_t y) {
+    Orv::SRenderTarget* const target = getRenderTarget();
+    const auto w = static_cast<int32_t>(target->getWidth());
+    const auto h = static_cast<int32_t>(target->getHeight());
+    const int32_t c = sideColumns();
+    // Opaque between the side columns: a copy gives the pixels a blended draw would.
+    if (w > 2 * c) {
+        painter->copyTarget(target, Orv::SRect(c, 0, w - c, h), x + c, y);
+    }
+    // The side columns over what lies under the view, as the whole target's draw would put them.
+    const Orv::SVec3 savedOffset = painter->getPositionOffset();
+    const float savedDpi = painter->getDpi();
+    const bool aligned = painter->isAutoPixelAlignment();
+    painter->setAutoPixelAlignment(false);
+    painter->setPositionOffset(Orv::SVec3(0.0f, 0.0f, 0.0f));
+    painter->setDpi(1.0f);
+    for (const int32_t left : {0, w - c}) {
+        if (c > 0) {
+            painter->drawTexture(
+                target, Orv::SVec3(static_cast<float>(x + left), static_cast<float>(y), 0.0f),
+                Orv::SVec2(static_cast<float>(c), static_cast<float>(h)), Orv::SColorF::White,
+                Orv::SRectF(static_cast<float>(left), 0.0f, static_cast<float>(left + c), static_cast<float>(h)),
+                Orv::STextureRenderParams::PixelCopy());
+        }
+    }
+    painter->setAutoPixelAlignment(aligned);
+    painter->setDpi(savedDpi);
+    painter->setPositionOffset(savedOffset);
 }
 
 void UIPDFDrawingView::drawPageLabel(int number) {
@@ -190,6 +401,9 @@ void UIPDFDrawingView::drawPageLabel(int number) {
 }
 
 void UIPDFDrawingView::onRender() {
+    if (m_fill_background) {
+        paintBackground(Orv::SRect(0, 0, 1 << 30, 1 << 30));
+    }
     const Generator_PDFProgram* program = CurrentPdfProgram();
     if (program == nullptr) {
         return;

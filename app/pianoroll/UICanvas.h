@@ -44,7 +44,7 @@ public:
     void zoomAt(Orv::SVec2 newZoom, Orv::SVec2 anchor);
 
     // Renders the content into the own render target; nothing without one.
-    void redraw();
+    virtual void redraw();
     // Draws the content through `target` in the current frame (the frame's begin and end are the caller's):
     // what painting without a render target does. For the widget's own painting and for measurements.
     void paintInto(Orv::SGraphics* target);

@@ -8,6 +8,7 @@
 #include "orvapp/renderer/SMesh.h"
 #include "orvapp/renderer/SRenderCommand.h"
 #include "orvapp/renderer/SRenderContext.h"
+#include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STexture.h"
 #include "orvapp/renderer/SVertexBuffer.h"
@@ -271,6 +272,12 @@ void SGpuGraphics::end() {
             }
             m_render_context->pushTexture(mesh->m_texture);
             m_render_context->pushSamplerState(mesh->m_params.m_sampler);
+            if (mesh->m_copy) {
+                m_render_context->pushCopyTarget(static_cast<SRenderTarget*>(mesh->m_texture), mesh->m_copy_from,
+                                                 mesh->m_copy_x, mesh->m_copy_y, vertices, indices, mesh->m_first_index,
+                                                 mesh->m_index_count);
+                break;
+            }
             m_render_context->pushDrawIndexed(mesh->m_triangles != 0 ? SRenderCommand_DrawIndexed::TriangleList
                                                                      : SRenderCommand_DrawIndexed::LineList,
                                               vertices, indices, mesh->m_first_index, mesh->m_index_count);
@@ -285,6 +292,11 @@ void SGpuGraphics::end() {
         case SetScissor:
             m_render_context->pushScissor(static_cast<const DrawCall_SetScissor*>(call)->m_rect);
             break;
+        case CopyTarget: {
+            const auto* copy = static_cast<const DrawCall_CopyTarget*>(call);
+            m_render_context->pushCopyTarget(copy->m_source, copy->m_from, copy->m_x, copy->m_y);
+            break;
+        }
         case SetMaskTexture:
             m_render_context->pushMaskTexture(static_cast<const DrawCall_SetMaskTexture*>(call)->m_texture);
             break;
@@ -349,6 +361,13 @@ void SGpuGraphics::setMaskTexture(STexture* texture) {
     appendDrawCall(makeDrawCall<DrawCall_SetMaskTexture>(SetMaskTexture, texture));
 }
 
+void SGpuGraphics::copyTarget(SRenderTarget* source, const SRect& from, int32_t x, int32_t y) {
+    if (source == nullptr) {
+        return;
+    }
+    appendDrawCall(makeDrawCall<DrawCall_CopyTarget>(CopyTarget, source, from, x, y));
+}
+
 void SGpuGraphics::setRenderTarget(SRenderTarget* target) {
     if (target == m_render_target) {
         return;
@@ -367,7 +386,8 @@ void SGpuGraphics::beginMesh(bool triangles, STexture* texture, STextureRenderPa
     // rasteriser its work on every pixel of them costs more than the extra draws.
     const bool reuse = current != nullptr && current->m_model == m_model_matrix && current->m_view == m_view_matrix &&
                        current->m_projection == m_projection_matrix && (current->m_triangles != 0) == triangles &&
-                       current->m_texture == texture && current->m_params == params && current->m_dashed == dashed;
+                       current->m_texture == texture && current->m_params == params && current->m_dashed == dashed &&
+                       !current->m_copy;
     if (!reuse) {
         auto* record = makeDrawCall<DrawCall_MeshRender>(MeshRender);
         record->m_model = m_model_matrix;
@@ -678,7 +698,20 @@ void SGpuGraphics::drawTexture(STexture* texture, const SRectF& rect, const SCol
         s = SRectF(s.left + du, s.top + dv, s.right - du, s.bottom - dv);
     }
     const float uL = s.left / width, uR = s.right / width, vT = s.top / height, vB = s.bottom / height;
+    SRect copyFrom;
+    const bool copy = pixelCopyOf(texture, r, tint, source, params, copyFrom);
+    if (copy) {
+        // A record of its own, which nothing after it extends.
+        m_current_draw_call = nullptr;
+    }
     beginMesh(true, texture, params);
+    if (copy) {
+        auto* const record = static_cast<DrawCall_MeshRender*>(m_current_draw_call);
+        record->m_copy = true;
+        record->m_copy_from = copyFrom;
+        record->m_copy_x = static_cast<int32_t>(autoAlignPixel(r.left));
+        record->m_copy_y = static_cast<int32_t>(autoAlignPixel(r.top));
+    }
     setColor(tint, false);
     const float ou = params.m_uv_offset.x, ov = params.m_uv_offset.y;
     push_vertex(SVec3(left, top, 0.0f), SVec2(uL + ou, vT + ov));
@@ -699,6 +732,43 @@ void SGpuGraphics::drawTexture(STexture* texture, const SRectF& rect, const SCol
     push_vertex(SVec3(right + 1.0f, top, 0.0f), SVec2(uR, vT));
     push_vertex(SVec3(right + 1.0f, bottom, 0.0f), SVec2(uR, vB));
     push_indices(kTextureIndicesAA, 42, 0);
+}
+
+bool SGpuGraphics::pixelCopyOf(STexture* texture, const SRectF& pixels, const SColorF& tint, const SRectF& source,
+                               const STextureRenderParams& params, SRect& from) const {
+    if (dynamic_cast<SRenderTarget*>(texture) == nullptr || !(tint == SColorF(1.0f, 1.0f, 1.0f, 1.0f)) ||
+        m_mask_texture != nullptr || m_screen_space || !(m_model_matrix == SMatrix4x4::Identity()) ||
+        params.m_post_processing.m_blur_enable || params.m_sampler.m_filter != STextureRenderParams::Sampler::Nearest ||
+        params.m_sampler.m_x_address_mode == STextureRenderParams::Sampler::ClampColor ||
+        params.m_sampler.m_y_address_mode == STextureRenderParams::Sampler::ClampColor ||
+        params.m_uv_offset.x != 0.0f || params.m_uv_offset.y != 0.0f) {
+        return false;
+    }
+    const SEffect plain;
+    if (m_effect.m_brightness != plain.m_brightness || m_effect.m_contrast != plain.m_contrast ||
+        m_effect.m_saturation != plain.m_saturation || m_effect.m_gamma != plain.m_gamma ||
+        !(m_effect.m_overlay_color == plain.m_overlay_color)) {
+        return false;
+    }
+    // The pixels the quad covers (its solid part and, anti-aliased, the pixels its edges run through).
+    const float left = autoAlignPixel(pixels.left);
+    const float top = autoAlignPixel(pixels.top);
+    const float right = m_anti_aliasing ? autoAlignPixel(pixels.right - 1.0f) + 1.0f : autoAlignPixel(pixels.right);
+    const float bottom = m_anti_aliasing ? autoAlignPixel(pixels.bottom - 1.0f) + 1.0f : autoAlignPixel(pixels.bottom);
+    SRectF s = source;
+    if (s.left == -1.0f && s.top == -1.0f && s.right == -1.0f && s.bottom == -1.0f) {
+        s = SRectF(0.0f, 0.0f, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight()));
+    }
+    const auto whole = [](float v) { return std::fabs(v) < 1e7f && std::floor(v) == v; };
+    if (!whole(left) || !whole(top) || !whole(right) || !whole(bottom) || !whole(s.left) || !whole(s.top) ||
+        !whole(s.right) || !whole(s.bottom) || s.left < 0.0f || s.top < 0.0f ||
+        s.right > static_cast<float>(texture->getWidth()) || s.bottom > static_cast<float>(texture->getHeight()) ||
+        right - left != s.right - s.left || bottom - top != s.bottom - s.top || !(right > left) || !(bottom > top)) {
+        return false;
+    }
+    from = SRect(static_cast<int32_t>(s.left), static_cast<int32_t>(s.top), static_cast<int32_t>(s.right),
+                 static_cast<int32_t>(s.bottom));
+    return true;
 }
 
 void SGpuGraphics::drawTexture9Slice(STexture* texture, const SRectF& rect, const SColorF& tint, const SRectF& borders,

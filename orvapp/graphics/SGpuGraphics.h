@@ -30,6 +30,7 @@ public:
         SvgIconsRender = 5,
         SetMaskTexture = 6,
         SetEffect = 7,
+        CopyTarget = 8,
     };
 
     struct DrawCall {
@@ -54,6 +55,12 @@ public:
         STextureRenderParams m_params;
         // Untextured triangles whose texture coordinates hold dash patterns (SRenderCommand_SetLineDash).
         bool m_dashed = false;
+        // A render target drawn pixel for pixel, alone in its record: the back end may copy m_copy_from to
+        // (m_copy_x, m_copy_y) instead (SRenderCommand_CopyTarget).
+        bool m_copy = false;
+        SRect m_copy_from;
+        int32_t m_copy_x = 0;
+        int32_t m_copy_y = 0;
     };
     struct DrawCall_ClearCommand : DrawCall {
         explicit DrawCall_ClearCommand(const SColorF& color) : DrawCall(ClearCommand), m_color(color) {}
@@ -70,6 +77,14 @@ public:
     struct DrawCall_SetMaskTexture : DrawCall {
         explicit DrawCall_SetMaskTexture(STexture* texture) : DrawCall(SetMaskTexture), m_texture(texture) {}
         STexture* m_texture;
+    };
+    struct DrawCall_CopyTarget : DrawCall {
+        DrawCall_CopyTarget(SRenderTarget* source, const SRect& from, int32_t x, int32_t y)
+            : DrawCall(CopyTarget), m_source(source), m_from(from), m_x(x), m_y(y) {}
+        SRenderTarget* m_source;
+        SRect m_from;
+        int32_t m_x;
+        int32_t m_y;
     };
     struct DrawCall_SetEffect : DrawCall {
         explicit DrawCall_SetEffect(const SEffect& effect) : DrawCall(SetEffect), m_effect(effect) {}
@@ -118,6 +133,7 @@ public:
     // pixel from the place along the line. Round caps and drawing without anti-aliasing take the dash-by-dash way.
     void drawDashedLine(const SPen& pen, const SVec3& from, const SVec3& to, float dashLength, float gapLength,
                         float phase) override;
+    void copyTarget(SRenderTarget* source, const SRect& from, int32_t x, int32_t y) override;
 
     void setEffect(const SEffect& effect) override;
     void setScissor(const SRect& rect) override;
@@ -205,6 +221,10 @@ private:
     // The g + 1 points of each corner's arc, the corners interleaved, and the quads between them.
     void pushRoundOutlineRing(const SColorF& color, const RoundOutline& outline, unsigned g);
     void pushRoundOutlineIndices(unsigned g);
+    // For drawTexture: the pixel rectangle and source (texels) when they make the texture, a render target, land
+    // texel for pixel under the current state, untinted and unmasked; false otherwise.
+    bool pixelCopyOf(STexture* texture, const SRectF& pixels, const SColorF& tint, const SRectF& source,
+                     const STextureRenderParams& params, SRect& from) const;
     // Whether initMeshes got both meshes with their buffers.
     bool meshesReady() const;
     void appendDrawCall(DrawCall* call);
@@ -234,7 +254,7 @@ private:
     SMesh* m_batch_mesh = nullptr;
     SArray<DrawCall*> m_draw_calls; // this frame's, in order; owned
     // Records of earlier frames by kind, kept so that a steady frame allocates none; owned.
-    static constexpr int32_t KindCount = SetEffect + 1;
+    static constexpr int32_t KindCount = CopyTarget + 1;
     SArray<DrawCall*> m_spare_draw_calls[KindCount];
     // Scratch of one shape or call, kept so that a steady frame allocates nothing: a shape's indices, the
     // vertices drawVertices moves, the characters drawTextBlock draws.

@@ -88,6 +88,8 @@ const SVec3& SGraphics::getPositionOffset() {
     return m_position_offset;
 }
 
+void SGraphics::copyTarget(SRenderTarget*, const SRect&, int32_t, int32_t) {}
+
 void SGraphics::drawDashedLine(const SPen& pen, const SVec3& from, const SVec3& to, float dashLength, float gapLength,
                                float phase) {
     if (!(dashLength > 0.0f)) {

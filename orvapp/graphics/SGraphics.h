@@ -84,6 +84,10 @@ public:
     // more than MaxDashesPerCall dashes solid; a back end may draw the line in one piece.
     virtual void drawDashedLine(const SPen& pen, const SVec3& from, const SVec3& to, float dashLength, float gapLength,
                                 float phase);
+    // The pixels of `from` (source pixels, top-left origin, right and bottom exclusive) onto the render target drawn
+    // on, their top-left corner at pixel (x, y), replacing what is there: no offset, DPI scale, matrix, effect, mask
+    // or blending; the scissor applies. The source is another render target. This one does nothing.
+    virtual void copyTarget(SRenderTarget* source, const SRect& from, int32_t x, int32_t y);
 
     // Position-and-size forms: the rectangle (x, y, x + width, y + height); the position's z is not used.
     void fillRect(const SBrush& brush, const SVec3& position, const SVec2& size);

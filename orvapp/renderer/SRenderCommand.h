@@ -31,6 +31,7 @@ public:
         SetTexturePostProcessing = 9,
         SetMaskTexture = 10,
         SetLineDash = 11,
+        CopyTarget = 12,
     };
 
     explicit SRenderCommand(int32_t type) : m_type(type) {}
@@ -142,6 +143,27 @@ class SRenderCommand_SetLineDash : public SRenderCommand {
 public:
     explicit SRenderCommand_SetLineDash(bool dashed) : SRenderCommand(SetLineDash), m_dashed(dashed) {}
     bool m_dashed;
+};
+
+// The pixels of `from` (source pixels, top-left origin, right and bottom exclusive) onto the current target with
+// their top-left corner at (x, y), replacing what is there; the scissor applies, matrices and effects do not.
+// With a draw (m_count > 0) the command stands for that draw of the source as a texture, pixel for pixel: the back
+// end copies only where the copy gives the draw's pixels (an opaque source, no mask, no effect, the plain pixel
+// mapping), and otherwise makes the draw.
+class SRenderCommand_CopyTarget : public SRenderCommand {
+public:
+    SRenderCommand_CopyTarget(SRenderTarget* source, const SRect& from, int32_t x, int32_t y,
+                              SVertexBuffer* vertexBuffer, SIndexBuffer* indexBuffer, uint32_t offset, uint32_t count)
+        : SRenderCommand(CopyTarget), m_source(source), m_from(from), m_x(x), m_y(y), m_vertex_buffer(vertexBuffer),
+          m_index_buffer(indexBuffer), m_offset(offset), m_count(count) {}
+    SRenderTarget* m_source;
+    SRect m_from;
+    int32_t m_x;
+    int32_t m_y;
+    SVertexBuffer* m_vertex_buffer; // the draw's triangles, when m_count > 0
+    SIndexBuffer* m_index_buffer;
+    uint32_t m_offset;
+    uint32_t m_count;
 };
 
 } // namespace Orv

@@ -154,6 +154,13 @@ void SRenderContext::pushLineDash(bool dashed) {
     queueCommand<SRenderCommand_SetLineDash>(SRenderCommand::SetLineDash, dashed);
 }
 
+void SRenderContext::pushCopyTarget(SRenderTarget* source, const SRect& from, int32_t x, int32_t y,
+                                    SVertexBuffer* vertexBuffer, SIndexBuffer* indexBuffer, uint32_t offset,
+                                    uint32_t count) {
+    queueCommand<SRenderCommand_CopyTarget>(SRenderCommand::CopyTarget, source, from, x, y, vertexBuffer, indexBuffer,
+                                            offset, count);
+}
+
 void SRenderContext::clearCommands() {
     for (SRenderCommand* command : m_commands) {
         retireCommand(command);

@@ -59,6 +59,11 @@ public:
     void pushMaskTexture(STexture* texture);
     // See SRenderCommand_SetLineDash; off at the start of every execution.
     void pushLineDash(bool dashed);
+    // See SRenderCommand_CopyTarget: a plain copy without a draw (count 0), else the draw it may stand for (the
+    // texture and sampler pushed before it, as for pushDrawIndexed).
+    void pushCopyTarget(SRenderTarget* source, const SRect& from, int32_t x, int32_t y,
+                        SVertexBuffer* vertexBuffer = nullptr, SIndexBuffer* indexBuffer = nullptr, uint32_t offset = 0,
+                        uint32_t count = 0);
 
     // Deletes every queued command.
     void clearCommands();
@@ -102,7 +107,7 @@ private:
     // Queues a command of the kind made from the arguments: a retired one assigned afresh, else a new one.
     template <typename Command, typename... Args> void queueCommand(int32_t type, Args&&... args);
 
-    static constexpr int32_t CommandTypeCount = SRenderCommand::SetLineDash + 1;
+    static constexpr int32_t CommandTypeCount = SRenderCommand::CopyTarget + 1;
     SArray<SRenderCommand*> m_spare_commands[CommandTypeCount]; // retired commands by type; owned
 };
 

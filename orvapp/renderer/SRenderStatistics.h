@@ -19,6 +19,7 @@ struct SRenderStatistics {
     uint64_t uploadedBytes = 0;   // bytes in them
     uint64_t texturePixels = 0;   // texture pixels defined or updated from the processor's memory
     uint64_t presents = 0;        // window frames handed to the window system
+    uint64_t copies = 0;          // pixel copies between targets (a copy that stands for a draw counts here only)
 
     SRenderStatistics operator-(const SRenderStatistics& earlier) const {
         return {drawCalls - earlier.drawCalls,
@@ -30,7 +31,8 @@ struct SRenderStatistics {
                 bufferUploads - earlier.bufferUploads,
                 uploadedBytes - earlier.uploadedBytes,
                 texturePixels - earlier.texturePixels,
-                presents - earlier.presents};
+                presents - earlier.presents,
+                copies - earlier.copies};
     }
 
     // The counters the back end adds to.

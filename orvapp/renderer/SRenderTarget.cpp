@@ -12,6 +12,7 @@ void SRenderTarget::update(void* /*data*/) {}
 void SRenderTarget::resize(const SSize& size) {
     m_width = static_cast<uint32_t>(size.width < 0 ? 0 : size.width);
     m_height = static_cast<uint32_t>(size.height < 0 ? 0 : size.height);
+    m_opaque = false;
 }
 
 } // namespace Orv

@@ -19,6 +19,8 @@
 #include "app/services/WindowPlacement.h"
 #include "app/shell/Application.h"
 #include "app/ui/DialogLook.h"
+#include "orvapp/renderer/SRenderStatistics.h"
+#include "orvapp/renderer/SRenderer.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/input/SKey.h"
 #include "orvcore/reflect/SClass.h"
@@ -299,24 +301,27 @@ TEST_F(DrawingGeneratorXServerTest, GenerateOpensOneWindowRaisesItAndReopensItCe
     s_server->run({"import", "-window", xidOf(first->getAppWindow()),
                    "png32:" + (TestSupport::TestOutputDir() / "DrawingGeneratorXServerTest_Window.png").string()});
 
-    // A frame that scrolls paints the pages straight into the window; the next paint after it shows the view's
-    // own target brought up to date. Both pictures are the same.
+    // A wheel notch moves the rows of the view's own target and draws those that came into view: the window shows
+    // what drawing the whole view afresh shows.
     const Orv::SVec2 inView = Middle(view);
     pointer(first, [&](Orv::SGuiContext& context) {
         context.onMouseEnter(inView);
         context.onMouseMove(inView);
     });
+    const uint64_t copiesBefore = Orv::SRenderer::GetStatistics().copies;
     first->getContext()->onMouseWheel(-1.0f, inView);
     ASSERT_EQ(view->offset.y, -100.0f);
-    // A turn of the loop may take a queued event instead of drawing: wait for the frame that draws direct.
-    ASSERT_TRUE(pumpUntil([&] { return view->isTargetStale(); }));
+    // A turn of the loop may take a queued event instead of drawing: wait for the frame that shows the notch.
+    ASSERT_TRUE(pumpUntil([&] { return !view->isDirty(); }));
+    pumpFrames(1);
+    EXPECT_GE(Orv::SRenderer::GetStatistics().copies, copiesBefore + 2) << "the rows moved, the view copied out";
     const TestSupport::Picture direct = ShownView(first, view);
     EXPECT_FALSE(direct.writePng("DrawingGeneratorXServerTest_PreviewScrolled").empty());
+    view->redraw();
     view->invalidate(Orv::EInvalidFlag::Paint, false);
-    ASSERT_TRUE(pumpUntil([&] { return !view->isTargetStale(); }));
-    pumpFrames(1);
+    pumpFrames(2);
     const TestSupport::Picture copied = ShownView(first, view);
-    EXPECT_FALSE(copied.writePng("DrawingGeneratorXServerTest_PreviewScrolledCopied").empty());
+    EXPECT_FALSE(copied.writePng("DrawingGeneratorXServerTest_PreviewScrolledDrawnAfresh").empty());
     ASSERT_EQ(direct.width, copied.width);
     ASSERT_EQ(direct.height, copied.height);
     int moved = 0;
@@ -327,7 +332,7 @@ TEST_F(DrawingGeneratorXServerTest, GenerateOpensOneWindowRaisesItAndReopensItCe
             moved += TestSupport::Near(direct.at(x, y), preview.at(x, y), 2) ? 0 : 1;
         }
     }
-    EXPECT_EQ(different, 0) << "pixels that differ between the painted and the copied picture";
+    EXPECT_EQ(different, 0) << "pixels that differ between the scrolled and the freshly drawn picture";
     EXPECT_GT(moved, 1000) << "the pages moved up";
 
     // "生成..." again raises the same window; a maximized one stays maximized.

@@ -11,6 +11,7 @@
 #include "app/generator/UIDrawingView.h"
 #include "app/generator/UIPDFDrawingView.h"
 #include "app/propertyeditor/UIAttributeObject.h"
+#include "orvapp/renderer/SRenderStatistics.h"
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SScrollBar.h"
 #include "orvgui/style/SBorder_Style.h"
@@ -538,6 +539,147 @@ public:
     using UIDrawingGeneratorPanel::onMouseEnter;
     using UIDrawingGeneratorPanel::onTick;
 };
+
+// The preview with its own target, and the frame steps a window runs.
+class TargetView : public Qvk::UIPDFDrawingView {
+public:
+    using UIPDFDrawingView::onArrange;
+    using UIPDFDrawingView::onPaint;
+    using UIPDFDrawingView::onTick;
+};
+
+// Sheets with what a strip holds: an opaque background, solid and dashed lines, holes, text and a translucent band.
+void StripSheets(AppTest::GeneratorEditor& generator) {
+    const auto fill = [](Page& page) {
+        page.addSolidRect(Orv::SColorF(1.0f, 0.98f, 0.9f, 1.0f), SVec2(0.0f, 0.0f), page.size);
+        for (float y = 12.0f; y < page.size.y - 5.0f; y += 7.3f) {
+            page.addLine(Orv::SColorF(0.2f, 0.4f, 0.9f, 1.0f), 0.3f, SVec2(8.0f, y), SVec2(page.size.x - 8.0f, y), 0.0f,
+                         0.0f);
+        }
+        for (float x = 10.0f; x < page.size.x - 8.0f; x += 6.1f) {
+            page.addLine(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f), 0.2f, SVec2(x, 10.0f), SVec2(x, page.size.y - 10.0f),
+                         2.0f, 1.0f);
+            page.addSolidEllipse(Orv::SColorF(0.0f, 0.0f, 0.0f, 1.0f), SVec2(x - 1.1f, x * 1.3f), SVec2(2.2f, 2.2f));
+        }
+        page.addText(Orv::SColorF(0.1f, 0.1f, 0.1f, 1.0f), Orv::SColorF(0.0f, 0.0f, 0.0f, 0.0f),
+                     Orv::U8String("BPM=120 第一段"), 5, SVec2(20.0f, 30.0f), 0.0f, SVec2(0.0f, 0.0f));
+        page.addRect(Orv::SColorF(0.8f, 0.1f, 0.1f, 0.5f), 4.0f, SVec2(30.0f, 60.0f), SVec2(90.0f, 120.0f));
+    };
+    generator.setPages({{SVec2(120.0f, 200.0f), fill}, {SVec2(120.0f, 160.0f), fill}, {SVec2(80.0f, 100.0f), fill}});
+}
+
+TEST_F(StripPreview, AScrollMovesTheTargetsRowsAndDrawsTheNewOnesAsADrawingAfreshWould) {
+    StripSheets(*generator);
+    // The view scrolled, and a twin drawn afresh at every step to compare with.
+    const SVec2 size(400.0f, 300.0f);
+    const auto makeView = [&] {
+        auto* view = new TargetView();
+        TargetView::ConstructArgs args = TargetView::MakeConstructArgs();
+        view->construct(&args);
+        view->setSize(size);
+        widgets.push_back(view);
+        Orv::SArray<Orv::SWidget*> children;
+        view->onArrange(children);
+        return view;
+    };
+    TargetView* view = makeView();
+    TargetView* fresh = makeView();
+    ASSERT_TRUE(view->usesRenderTarget());
+    ASSERT_EQ(view->getRenderTarget()->getWidth(), 400u);
+
+    struct Step {
+        const char* name;
+        std::function<void(TargetView&)> change;
+        unsigned copies; // 2: the rows moved through the scratch target; 0: drawn afresh, or nothing changed
+    };
+    const Step steps[] = {
+        {"NotchDown", [](TargetView& v) { v.turnWheel(-1.0f, SVec2(200.0f, 150.0f), false); }, 2},
+        {"NotchDownAgain", [](TargetView& v) { v.turnWheel(-1.0f, SVec2(200.0f, 150.0f), false); }, 2},
+        {"ThreePixelsDown", [](TargetView& v) { v.setOffset(SVec2(v.offset.x, v.offset.y - 3.0f)); }, 2},
+        {"NotchUp", [](TargetView& v) { v.turnWheel(1.0f, SVec2(200.0f, 150.0f), false); }, 2},
+        {"FarDown", [](TargetView& v) { v.setOffset(SVec2(v.offset.x, v.offset.y - 450.0f)); }, 0},
+        {"NotchDownAtTheGap", [](TargetView& v) { v.turnWheel(-1.0f, SVec2(200.0f, 150.0f), false); }, 2},
+        {"HalfAPixel", [](TargetView& v) { v.setOffset(SVec2(v.offset.x, v.offset.y - 0.5f)); }, 0},
+        {"Zoomed", [](TargetView& v) { v.turnWheel(1.0f, SVec2(200.0f, 150.0f), true); }, 0},
+        {"NotchDownZoomed", [](TargetView& v) { v.turnWheel(-1.0f, SVec2(200.0f, 150.0f), false); }, 2},
+        {"Sideways", [](TargetView& v) { v.setOffset(SVec2(v.offset.x - 30.0f, v.offset.y)); }, 0},
+        {"ToTheEnd", [](TargetView& v) { v.setOffset(SVec2(v.offset.x, -1e6f)); }, 0},
+        {"NotchPastTheEnd", [](TargetView& v) { v.turnWheel(-1.0f, SVec2(200.0f, 150.0f), false); }, 0},
+    };
+    for (const Step& step : steps) {
+        step.change(*view);
+        ASSERT_TRUE(view->isDirty()) << step.name;
+        const Orv::SRenderStatistics before = Orv::SRenderer::GetStatistics();
+        view->onTick(1.0f / 60.0f);
+        const Orv::SRenderStatistics spent = Orv::SRenderer::GetStatistics() - before;
+        EXPECT_FALSE(view->isDirty()) << step.name << ": the tick brought the target up to date";
+        EXPECT_EQ(spent.copies, step.copies) << step.name;
+        if (std::string(step.name) == "NotchPastTheEnd") {
+            EXPECT_EQ(spent.drawCalls + spent.clears, 0u) << "held at the end: the target stays as it is";
+        }
+
+        fresh->zoom = view->zoom;
+        fresh->setOffset(view->offset);
+        fresh->redraw();
+        ASSERT_EQ(fresh->offset, view->offset) << step.name;
+        const Picture moved = TestSupport::ReadBack(view->getRenderTarget());
+        const Picture drawn = TestSupport::ReadBack(fresh->getRenderTarget());
+        ASSERT_EQ(moved.width, drawn.width);
+        ASSERT_EQ(moved.height, drawn.height);
+        int differing = 0;
+        int unlike = 0;
+        for (unsigned y = 0; y < moved.height; ++y) {
+            for (unsigned x = 0; x < moved.width; ++x) {
+                differing += TestSupport::Near(moved.at(x, y), drawn.at(x, y), 2) ? 0 : 1;
+                unlike += moved.at(x, y) == drawn.at(x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << step.name << ": pixels unlike the drawing afresh";
+        // Geometry moved by whole pixels lands a rounding step apart here and there, as the picture does between a
+        // frame painted straight into the window and one copied.
+        EXPECT_LT(unlike, static_cast<int>(moved.width * moved.height / 100)) << step.name << ": pixels a step off";
+        if (differing > 0) {
+            moved.writePng(std::string("StripPreview_Moved") + step.name);
+            drawn.writePng(std::string("StripPreview_Fresh") + step.name);
+        }
+    }
+
+    // On the frame's dark colour, the target copied out gives the window what painting the pages straight there
+    // gives; the narrow side columns are blended, the rest copied. A notch between a frame's tick and its paint is
+    // drawn by the paint.
+    const Orv::SColorF frameColour = view->background;
+    auto* plain = make<Qvk::UIPDFDrawingView>(size);
+    const auto compareOut = [&](const std::string& name, unsigned copies) {
+        graphics->begin();
+        graphics->clear(frameColour);
+        const Orv::SRenderStatistics before = Orv::SRenderer::GetStatistics();
+        view->onPaint(graphics);
+        graphics->end();
+        graphics->present();
+        EXPECT_EQ((Orv::SRenderer::GetStatistics() - before).copies, copies) << name;
+        const Picture copied = TestSupport::ReadBack(target);
+        EXPECT_FALSE(copied.writePng("StripPreview_CopiedOut" + name).empty());
+        plain->zoom = view->zoom;
+        plain->setOffset(view->offset);
+        graphics->begin();
+        graphics->clear(frameColour);
+        plain->paintInto(graphics);
+        graphics->end();
+        graphics->present();
+        const Picture direct = TestSupport::ReadBack(target);
+        int differing = 0;
+        for (unsigned y = 0; y < 300; ++y) {
+            for (unsigned x = 0; x < 400; ++x) {
+                differing += TestSupport::Near(copied.at(x, y), direct.at(x, y), 2) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << name << ": pixels where the copied view differs from the pages painted straight";
+        EXPECT_EQ(copied.at(399, 150), (TestSupport::Rgba{49, 50, 57, 255})) << name << ": the background at the edge";
+    };
+    compareOut("", 1);
+    view->turnWheel(1.0f, SVec2(200.0f, 150.0f), false);
+    compareOut("NotchBeforeTheTick", 2 + 1);
+}
 
 class GeneratorPanel : public StripPreview {
 protected:

@@ -11,9 +11,11 @@
 #include "orvapp/renderer/opengl/SGLRenderTarget.h"
 #include "orvapp/renderer/opengl/SGLTexture.h"
 #include "orvapp/renderer/opengl/SGLVertexBuffer.h"
+#include "orvcore/math/SVec3.h"
 
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Orv {
@@ -81,6 +83,8 @@ public:
         const SSize size = m_target_size;
         ORV_GL_CHECK(glScissor(0, 0, size.width, size.height));
         glViewport(0, 0, size.width, size.height);
+        m_scissor = SRect(0, 0, -1, -1);
+        m_viewport = SRect(0, 0, size.width, size.height);
 
         // Every uniform goes to each program before its first draw.
         const SMatrix4x4 identity = SMatrix4x4::Identity();
@@ -132,6 +136,9 @@ public:
             break;
         case SRenderCommand::SetLineDash:
             lineDash(static_cast<SRenderCommand_SetLineDash*>(command)->m_dashed);
+            break;
+        case SRenderCommand::CopyTarget:
+            copyTarget(*static_cast<SRenderCommand_CopyTarget*>(command));
             break;
         default:
             break;
@@ -326,6 +333,106 @@ private:
         // The scissor limits the clear. Nothing tests depth, so only colour is cleared.
         ORV_GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
         ++SRenderStatistics::Process().clears;
+        if (m_current_target != nullptr) {
+            if (!(color.a >= 1.0f)) {
+                m_current_target->setOpaque(false);
+            } else if (scissorBounds() == SRect(0, 0, m_target_size.width, m_target_size.height)) {
+                m_current_target->setOpaque(true);
+            }
+        }
+    }
+
+    // The current target's pixels that the scissor lets through (top-left origin, right and bottom exclusive).
+    SRect scissorBounds() const {
+        SRect bounds(0, 0, m_target_size.width, m_target_size.height);
+        if (m_scissor.right >= m_scissor.left && m_scissor.bottom >= m_scissor.top) {
+            bounds = SRect(std::max(bounds.left, m_scissor.left), std::max(bounds.top, m_scissor.top),
+                           std::min(bounds.right, m_scissor.right), std::min(bounds.bottom, m_scissor.bottom));
+        }
+        return bounds;
+    }
+
+    // Whether the current state draws vertex positions as target pixels: the graphics layer's pixel projection
+    // over the whole target, no model transform.
+    bool pixelMapping() const {
+        const SMatrix4x4 model = SMatrix4x4::Identity();
+        const SMatrix4x4 view = SMatrix4x4::Scale3D(SVec3(1.0f, -1.0f, 1.0f));
+        const SMatrix4x4 projection =
+            SMatrix4x4::OrthographicOffCenterLH(0.0f, 0.0f, static_cast<float>(m_target_size.width),
+                                                -static_cast<float>(m_target_size.height), 0.1f, 65536.0f);
+        const auto same = [](const SMatrix4x4& a, const SMatrix4x4& b) {
+            return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(SMatrix4x4)) == 0;
+        };
+        return m_viewport == SRect(0, 0, m_target_size.width, m_target_size.height) &&
+               same(m_values.matrices[0], model) && same(m_values.matrices[1], view) &&
+               same(m_values.matrices[2], projection);
+    }
+
+    // Whether a draw of the source as a texture, pixel for pixel, gives what a copy gives: the source is opaque
+    // (blending it replaces the pixels) and nothing but the texel reaches the pixel.
+    bool copyGivesDraw(const SGLRenderTarget* source) const {
+        const SRenderCommand_SetEffect::Effect& effect = m_values.effect;
+        const bool plainEffect = effect.m_brightness == 0.0f && effect.m_contrast == 1.0f &&
+                                 effect.m_saturation == 1.0f && effect.m_gamma == 1.0f &&
+                                 effect.m_overlay_color == SColorF(1.0f, 1.0f, 1.0f, 1.0f);
+        return source != nullptr && source->isOpaque() && m_current_target != nullptr && source != m_current_target &&
+               m_bound[0] == source->getTextureBuffer() && m_bound[1] == m_white && plainEffect &&
+               !m_values.blur.m_blur_enable && m_values.clampX == 0 && m_values.clampY == 0 && m_values.dashed == 0 &&
+               pixelMapping();
+    }
+
+    // Onto render targets only: a window's surface may be multisampled or of another format.
+    void copyTarget(const SRenderCommand_CopyTarget& command) {
+        auto* const source = static_cast<SGLRenderTarget*>(command.m_source);
+        if (command.m_count > 0 && !copyGivesDraw(source)) {
+            const SRenderCommand_DrawIndexed fallback(SRenderCommand_DrawIndexed::TriangleList, command.m_vertex_buffer,
+                                                      command.m_index_buffer, command.m_offset, command.m_count);
+            draw(fallback);
+            return;
+        }
+        if (source == nullptr || m_current_target == nullptr || source == m_current_target) {
+            RenderLog(ELogType::Error, "CopyTarget needs another render target as its source and a target to copy to!");
+            return;
+        }
+        // The source rectangle held to the source, the destination moving with it, then held to the scissor.
+        SRect from = command.m_from;
+        int32_t x = command.m_x;
+        int32_t y = command.m_y;
+        const auto sourceWidth = static_cast<int32_t>(source->getWidth());
+        const auto sourceHeight = static_cast<int32_t>(source->getHeight());
+        const auto trim = [&](int32_t& low, int32_t& high, int32_t& at, int32_t lowest, int32_t highest) {
+            if (low < lowest) {
+                at += lowest - low;
+                low = lowest;
+            }
+            high = std::min(high, highest);
+        };
+        trim(from.left, from.right, x, 0, sourceWidth);
+        trim(from.top, from.bottom, y, 0, sourceHeight);
+        const SRect bounds = scissorBounds();
+        SRect to(x, y, x + (from.right - from.left), y + (from.bottom - from.top));
+        from.left += std::max(0, bounds.left - to.left);
+        from.top += std::max(0, bounds.top - to.top);
+        from.right -= std::max(0, to.right - bounds.right);
+        from.bottom -= std::max(0, to.bottom - bounds.bottom);
+        to = SRect(std::max(to.left, bounds.left), std::max(to.top, bounds.top), std::min(to.right, bounds.right),
+                   std::min(to.bottom, bounds.bottom));
+        if (to.right <= to.left || to.bottom <= to.top) {
+            return;
+        }
+        // Both are drawn flipped, rows top row first: no flip between them. Held to the scissor already, the copy
+        // runs without it, which keeps a software rasteriser on its plain memory copy.
+        ORV_GL_CHECK(glDisable(GL_SCISSOR_TEST));
+        ORV_GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, source->getFrameBuffer()));
+        ORV_GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_current_target->getFrameBuffer()));
+        ORV_GL_CHECK(glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right,
+                                       to.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_current_target->getFrameBuffer()));
+        ORV_GL_CHECK(glEnable(GL_SCISSOR_TEST));
+        if (!source->isOpaque()) {
+            m_current_target->setOpaque(false);
+        }
+        ++SRenderStatistics::Process().copies;
     }
 
     void viewport(const SRenderCommand_SetViewport& command) {
@@ -335,6 +442,7 @@ private:
         const auto height = static_cast<GLsizei>(command.height);
         // The window counts rows from the bottom; a render target is drawn flipped and counts from the top.
         glViewport(x, onWindow() ? m_target_size.height - y - height : y, width, height);
+        m_viewport = SRect(x, y, x + width, y + height);
     }
 
     void matrix(const SRenderCommand_SetMatrix& command) {
@@ -463,6 +571,7 @@ private:
     }
 
     void scissor(const SRect& rect) {
+        m_scissor = rect;
         if (rect.right < rect.left || rect.bottom < rect.top) {
             ORV_GL_CHECK(glScissor(0, 0, m_target_size.width, m_target_size.height));
             return;
@@ -522,6 +631,8 @@ private:
     int m_active_unit = 0;
     GLuint m_vertex_buffer = 0; // bound with its attribute pointers
     GLuint m_index_buffer = 0;
+    SRect m_scissor = SRect(0, 0, -1, -1); // as last set, top-left origin; inverted: none
+    SRect m_viewport;                      // top-left origin
 };
 
 } // namespace
@@ -538,10 +649,16 @@ void SOpenGLRenderContext::execute() {
         return;
     }
     void* const nativeWindow = m_window != nullptr ? SRenderHost::NativeWindow(m_window) : nullptr;
-    SNativeGL::MakeCurrent(nativeWindow, device->getContext());
-    // The interval belongs to the window's drawable and counts only at its swap: set once per execution, not
-    // again at every change of target.
-    SNativeGL::SetSwapInterval(m_sync_interval);
+    if (m_window != nullptr) {
+        SNativeGL::MakeCurrent(nativeWindow, device->getContext());
+        // The interval belongs to the window's drawable and counts only at its swap: set once per execution, not
+        // again at every change of target.
+        SNativeGL::SetSwapInterval(m_sync_interval);
+    } else {
+        // A target's commands draw into its frame buffer whatever drawable is bound: leaving a window's bound
+        // spares the window system a switch away from it and back for the next window frame.
+        SNativeGL::EnsureCurrent(device->getContext());
+    }
 
     Execution execution(device, m_window, m_render_target, m_client_size);
     execution.begin();
