@@ -56,6 +56,19 @@ protected:
         return found;
     }
 
+    // The test's window, holding `content`, shown and mapped; its X id.
+    std::string showWindowWith(SWidget* content) {
+        SWindow::ConstructArgs windowArgs = SWindow::MakeConstructArgs();
+        windowArgs.title = U8String("Quavertonwick menu bar");
+        windowArgs.position = SVec2(100.0f, 100.0f);
+        windowArgs.size = SVec2(420.0f, 280.0f);
+        m_window = make<SWindow>(windowArgs);
+        m_window->addWidget(content);
+        const std::string xid = showMapped(m_window);
+        EXPECT_TRUE(mapped(xid)) << "the window was never mapped";
+        return xid;
+    }
+
     SWindow* m_window = nullptr; // closed by the fixture
 };
 
@@ -93,16 +106,7 @@ TEST_F(MenuBarXServerTest, TitlesOpenTheirMenusUnderThemHoverSwitchesAndADeepEnt
     auto* column = new SVerticalBox();
     column->construct(&columnArgs);
 
-    SWindow::ConstructArgs windowArgs = SWindow::MakeConstructArgs();
-    windowArgs.title = U8String("Quavertonwick menu bar");
-    windowArgs.position = SVec2(100.0f, 100.0f);
-    windowArgs.size = SVec2(420.0f, 280.0f);
-    m_window = make<SWindow>(windowArgs);
-    m_window->addWidget(column);
-    m_window->show();
-    const std::string windowXid = Xid(m_window);
-    ASSERT_TRUE(pumpUntil([&] { return mapped(windowXid); })) << "the window was never mapped";
-    settleInput();
+    const std::string windowXid = showWindowWith(column);
     std::vector<SMenuBarButton*> titles;
     for (SWidget* child : bar->getCBox()->getChildren()) {
         titles.push_back(dynamic_cast<SMenuBarButton*>(child));
@@ -206,13 +210,7 @@ TEST_F(MenuBarXServerTest, AClickOnAnotherProgramClosesTheBarsMenu) {
     static_cast<SMenuBar_Style*>(barArgs.style.get())->VAlign(EVAlign::Top, true);
     auto* bar = new SMenuBar();
     bar->construct(&barArgs);
-    SWindow::ConstructArgs windowArgs = SWindow::MakeConstructArgs();
-    windowArgs.title = U8String("Quavertonwick menu bar");
-    windowArgs.position = SVec2(100.0f, 100.0f);
-    windowArgs.size = SVec2(420.0f, 280.0f);
-    m_window = make<SWindow>(windowArgs);
-    m_window->addWidget(bar);
-    const std::string windowXid = showMapped(m_window);
+    const std::string windowXid = showWindowWith(bar);
     s_server->xdotool({"windowactivate", "--sync", windowXid});
     ASSERT_TRUE(pumpUntil([&] { return m_window->getAppWindow()->isActive(); })) << "the window never got the focus";
     auto* title = dynamic_cast<SMenuBarButton*>(bar->getCBox()->getChild(0));

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,23 @@ using TestSupport::WaitExit;
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs this test program again as a child in `mode` (QVK_AUDIO_TEST_CHILD), with no JACK server to reach and
+// the extra environment entries: its exit status (-1 when it did not start) and what it printed.
+std::pair<int, std::string> RunChild(const std::string& mode, const std::vector<std::string>& environment = {}) {
+    const TestSupport::TempDir directory;
+    const std::string output = directory.file("child.log");
+    std::vector<std::string> entries = {"QVK_AUDIO_TEST_CHILD=" + mode,
+                                        "JACK_DEFAULT_SERVER=qvk-absent-" + std::to_string(getpid()),
+                                        "JACK_NO_START_SERVER=1"};
+    entries.insert(entries.end(), environment.begin(), environment.end());
+    const pid_t child = Spawn({"/proc/self/exe"}, entries, output.c_str());
+    if (child <= 0) {
+        return {-1, "the test program did not start again"};
+    }
+    const int result = WaitExit(child);
+    return {result, ReadFile(output)};
 }
 
 // Points PortAudio's JACK client at one server and keeps it from starting servers of its own.
@@ -183,15 +201,7 @@ const bool GNoDeviceChild = [] {
 TEST(AudioDeviceTest, WithoutAnyDeviceListingIsEmptyAndOpenFailsWithALogLine) {
     // No sound card here and a JACK server name that nobody serves. (An emptied ALSA configuration would
     // be the surer way to hide cards, but Debian's PortAudio asserts on it.)
-    const TestSupport::TempDir directory;
-    const std::string output = directory.file("child.log");
-    const pid_t child = Spawn({"/proc/self/exe"},
-                              {"QVK_AUDIO_TEST_CHILD=no-device",
-                               "JACK_DEFAULT_SERVER=qvk-absent-" + std::to_string(getpid()), "JACK_NO_START_SERVER=1"},
-                              output.c_str());
-    ASSERT_GT(child, 0);
-    const int result = WaitExit(child);
-    const std::string log = ReadFile(output);
+    const auto [result, log] = RunChild("no-device");
     if (result == 2) {
         GTEST_SKIP() << "this machine has a sound device: " << log;
     }
@@ -205,15 +215,8 @@ TEST(AudioDeviceTest, AnAlsaStreamFinishesWhileNothingSoundsAndAKeyStartsItAgain
         std::ofstream config(directory.file("qvknull.conf"));
         config << "pcm.qvknull {\n    type null\n    hint { description \"Discards the sound\" }\n}\n";
     }
-    const std::string output = directory.file("child.log");
-    const pid_t child = Spawn({"/proc/self/exe"},
-                              {"QVK_AUDIO_TEST_CHILD=alsa-pause",
-                               "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + directory.file("qvknull.conf"),
-                               "JACK_DEFAULT_SERVER=qvk-absent-" + std::to_string(getpid()), "JACK_NO_START_SERVER=1"},
-                              output.c_str());
-    ASSERT_GT(child, 0);
-    const int result = WaitExit(child);
-    const std::string log = ReadFile(output);
+    const auto [result, log] =
+        RunChild("alsa-pause", {"ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + directory.file("qvknull.conf")});
     if (result == 2) {
         GTEST_SKIP() << "ALSA does not offer the added device here: " << log;
     }
