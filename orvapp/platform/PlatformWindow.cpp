@@ -47,6 +47,31 @@ SDL_HitTestResult ToSdl(SAppWindow::HitArea area) {
     }
 }
 
+// The cursor kind (PlatformApplication::cursor) that shows which way a resize edge or corner resizes; -1 for
+// any other area.
+int EdgeCursor(const std::optional<SAppWindow::HitArea>& area) {
+    using H = SAppWindow::HitArea;
+    if (!area.has_value()) {
+        return -1;
+    }
+    switch (*area) {
+    case H::TopLeft:
+    case H::BottomRight:
+        return 4;
+    case H::TopRight:
+    case H::BottomLeft:
+        return 5;
+    case H::Left:
+    case H::Right:
+        return 3;
+    case H::Top:
+    case H::Bottom:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
 SDL_HitTestResult HitTestCallback(SDL_Window*, const SDL_Point* point, void* data) {
     const auto area = static_cast<PlatformWindow*>(data)->hitTest(point->x, point->y);
     return area ? ToSdl(*area) : SDL_HITTEST_NORMAL;
@@ -540,7 +565,21 @@ void PlatformWindow::setCursor(int kind) {
         return;
     }
     m_cursor_kind = kind;
+    if (m_edge_cursor >= 0) {
+        return; // shown once the pointer leaves the edge
+    }
     if (SDL_Cursor* cursor = app->cursor(kind)) {
+        SDL_SetCursor(cursor);
+    }
+}
+
+void PlatformWindow::showEdgeCursor(int edge) {
+    if (edge == m_edge_cursor) {
+        return;
+    }
+    m_edge_cursor = edge;
+    PlatformApplication* const app = PlatformApplication::Get();
+    if (SDL_Cursor* cursor = app != nullptr ? app->cursor(edge >= 0 ? edge : m_cursor_kind) : nullptr) {
         SDL_SetCursor(cursor);
     }
 }
@@ -784,6 +823,7 @@ void PlatformWindow::handleWindowEvent(const SDL_Event& event) {
         }
         break;
     case SDL_WINDOWEVENT_ENTER:
+        m_edge_cursor = -1; // the next move tells whether the pointer came in over an edge
         if (PlatformApplication* app = PlatformApplication::Get()) {
             if (SDL_Cursor* cursor = app->cursor(m_cursor_kind)) {
                 SDL_SetCursor(cursor);
@@ -837,6 +877,9 @@ void PlatformWindow::handleEvent(const SDL_Event& event) {
         break;
     case SDL_MOUSEMOTION: {
         const auto area = hitTest(event.motion.x, event.motion.y);
+        // The resize border the window answers for itself (a panel's margin and outer pixels) has no widget
+        // under it to show the resize cursor.
+        showEdgeCursor(EdgeCursor(area));
         mouseMoved(WindowProcRules::ToUnits(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), d),
                    area.has_value() && *area != HitArea::Client);
         break;

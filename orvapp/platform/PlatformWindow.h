@@ -90,6 +90,8 @@ private:
     void updateRegion();
     void handleWindowEvent(const SDL_Event& event);
     void mouseMoved(const SVec2& position, bool nonClient);
+    // Shows the cursor of resize edge `edge` (a cursor kind), or the widgets' cursor again for -1.
+    void showEdgeCursor(int edge);
     void reportSize(const SSize& pixels);
     void applySizeEvent(WindowProcRules::SizeEvent event);
     void syncSizeState();
@@ -97,7 +99,8 @@ private:
     SDL_Window* m_window = nullptr;
     uint32_t m_id = 0;
     U8String m_class_name;
-    int m_cursor_kind = 0;
+    int m_cursor_kind = 0;  // what the widgets asked for
+    int m_edge_cursor = -1; // the resize edge's cursor shown over it, or -1
     SPoint2 m_ime_caret_pos;
     bool m_created = false;
     bool m_left_down = false;

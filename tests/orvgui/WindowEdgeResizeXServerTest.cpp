@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace Orv;
 
@@ -192,6 +194,57 @@ TEST_F(WindowEdgeResizeXServerTest, TheLimitsHoldWhenAnEdgeIsDraggedPastThem) {
     EXPECT_TRUE(sizeBecomes(560, kResizedHeight)) << s_server->run({"xwininfo", "-id", m_xid});
     EXPECT_TRUE(pumpUntil([&] { return m_window->getGeometry().getSize().x == 560.0f; }))
         << "the widget follows the native size: " << m_window->getGeometry().getSize().x;
+}
+
+// The pointer over the border the window resizes from shows which way a drag there resizes it (no widget lies
+// there to set the cursor), and the arrow again inside: over the panel's outer pixels, and under a compositor
+// in the margin too.
+TEST_F(WindowEdgeResizeXServerTest, ThePointerOverAResizeEdgeShowsWhichWayItResizes) {
+    SAppWindow* native = m_window->getAppWindow();
+    const int middleX = kResizedWidth / 2;
+    const int middleY = kResizedHeight / 2;
+    pointAt(m_xid, middleX, middleY);
+    // How each cursor looks on this server, shown where no edge is: left-right, up-down, the two diagonals, arrow.
+    std::map<int, std::string> looks;
+    for (const int kind : {3, 2, 4, 5, 0}) {
+        native->setCursor(kind);
+        settleInput();
+        looks[kind] = TestSupport::PointerCursor(*s_server);
+    }
+    ASSERT_FALSE(looks[0].empty()) << "the server has no XFixes";
+    ASSERT_NE(looks[3], looks[0]);
+    struct Point {
+        const char* name;
+        int x, y;
+        int kind;
+    };
+    const auto check = [&](const std::vector<Point>& points) {
+        for (const Point& point : points) {
+            SCOPED_TRACE(point.name);
+            pointAt(m_xid, point.x, point.y);
+            std::string shown;
+            EXPECT_TRUE(pumpUntil([&] { return (shown = TestSupport::PointerCursor(*s_server)) == looks[point.kind]; }))
+                << "shown: " << shown << ", arrow: " << looks[0];
+        }
+    };
+    // The panel lies 4 pixels inside; its band is 8 pixels wide, 4 along the top.
+    check({
+        {"left", kPanelInset, middleY, 3},
+        {"right", kResizedWidth - kPanelInset, middleY, 3},
+        {"top", middleX, 6, 2},
+        {"bottom", middleX, kResizedHeight - kPanelInset, 2},
+        {"top-left", kPanelInset, 6, 4},
+        {"bottom-right", kResizedWidth - kPanelInset, kResizedHeight - kPanelInset, 4},
+        {"top-right", kResizedWidth - kPanelInset, 6, 5},
+        {"bottom-left", kPanelInset, kResizedHeight - kPanelInset, 5},
+        {"inside", middleX, middleY, 0},
+    });
+    startCompositor();
+    check({
+        {"left margin", 2, middleY, 3},
+        {"top-left margin", 2, 2, 4},
+        {"inside, under a compositor", middleX, middleY, 0},
+    });
 }
 
 // The rule behind the drags: a 400 x 300 window with its panel 4 pixels inside.

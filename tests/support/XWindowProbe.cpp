@@ -6,6 +6,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -252,6 +253,30 @@ XWindowRect WindowRect(const XServer& server, const std::string& xid) {
         rect.width = attributes.width;
         rect.height = attributes.height;
         return rect;
+    });
+}
+
+std::string PointerCursor(const XServer& server) {
+    Display* display = ConnectionTo(server);
+    int event = 0;
+    int error = 0;
+    if (display == nullptr || !XFixesQueryExtension(display, &event, &error)) {
+        return "";
+    }
+    return Quietly(display, [&] {
+        XFixesCursorImage* image = XFixesGetCursorImage(display);
+        if (image == nullptr) {
+            return std::string();
+        }
+        unsigned long hash = 1469598103934665603ul;
+        for (int i = 0; i < image->width * image->height; ++i) {
+            hash = (hash ^ (image->pixels[i] & 0xffffffffu)) * 1099511628211ul;
+        }
+        char text[96];
+        std::snprintf(text, sizeof(text), "%dx%d hot %d,%d %016lx", image->width, image->height, image->xhot,
+                      image->yhot, hash);
+        XFree(image);
+        return std::string(text);
     });
 }
 

@@ -61,6 +61,10 @@ inline std::string FindMappedWindow(const XServer& server, const std::string& ti
     return found.empty() ? "" : found.front();
 }
 
+// The pointer's cursor as the server shows it now: its size, hot spot and a hash of its pixels, to compare with
+// another reading ("" without the XFixes extension).
+std::string PointerCursor(const XServer& server);
+
 // A window's place on the screen and its size, as xwininfo prints them; -1 and 0 where a line is missing.
 struct XWindowRect {
     int x = -1;
