@@ -164,7 +164,7 @@ struct SGpuGraphics::LinePattern {
 bool SGpuGraphics::strokePixelLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart,
                                    bool fadeEnd, const LinePattern* pattern) {
     // A thin stroke along a pixel row or column lights at most two pixel columns across it, where its coverage
-    // at the pixel centres is linear: 1 - |distance from the spine| / thickness. So the rows between the ends
+    // at the pixel centres is linear: thickness * (1 - |distance from the spine|). So the rows between the ends
     // are one strip over those columns with that alpha at every pixel centre, and the one row past each end is
     // drawn pixel by pixel as the end's fade (or, where the end does not fade, the end triangles) would light
     // it. That is two long triangles where the outline takes four; a software rasteriser pays for each long
@@ -185,10 +185,10 @@ bool SGpuGraphics::strokePixelLine(const SColorF& color, const SVec3& a, const S
     // The pixel centres on either side of the spine (or on it) and the coverage there.
     const float before = std::floor(spine - 0.5f) + 0.5f;
     const float columns[2] = {before, before + 1.0f};
-    const float cover[2] = {1.0f - (spine - before) / thickness, 1.0f - (before + 1.0f - spine) / thickness};
+    const float cover[2] = {thickness * (1.0f - (spine - before)), thickness * (spine - before)};
     const bool lit[2] = {cover[0] > 0.0f, cover[1] > 0.0f};
     if (!lit[0] && !lit[1]) {
-        return true; // between two pixel centres and too thin to reach either: nothing shows
+        return true; // a thickness too small for a float: nothing shows
     }
     const float alpha = color.a;
     setColor(color, false);
@@ -215,14 +215,15 @@ bool SGpuGraphics::strokePixelLine(const SColorF& color, const SVec3& a, const S
             return lit[0] && lit[1] ? cover[0] + (cover[1] - cover[0]) * (u - before) : (lit[0] ? cover[0] : cover[1]);
         });
     }
-    // The row past an end, `beyond` pixels from it: a fading end takes the distance off the coverage; an end
-    // that does not fade lights the pixels its end triangles reach (coverage at least the distance) in full.
+    // The row past an end, `beyond` pixels from it: a fading end takes the distance (times the thickness) off
+    // the coverage; an end that does not fade lights the pixels its end triangles reach in full.
     const auto endRow = [&](float row, float beyond, bool fade) {
         for (int k = 0; k < 2; ++k) {
             if (!lit[k] || !(beyond < 1.0f)) {
                 continue;
             }
-            const float value = fade ? cover[k] - beyond : (cover[k] >= beyond ? cover[k] : 0.0f);
+            const float fall = thickness * beyond;
+            const float value = fade ? cover[k] - fall : (cover[k] >= fall ? cover[k] : 0.0f);
             if (value > 0.0f) {
                 quad(columns[k] - 0.5f, columns[k] + 0.5f, row, row + 1.0f, [value](float) { return value; });
             }
@@ -372,7 +373,10 @@ void SGpuGraphics::strokeWideLine(const SColorF& color, const SVec3& a, const SV
     push_indices(kLineWideIndices, 42, 0);
 }
 
-// Coverage falls linearly from the spine to the full thickness on either side.
+// A stroke thinner than a pixel is its thickness spread over one pixel either side of the spine: the alpha is
+// the thickness on the spine and falls linearly to nothing a pixel out. Summed across the line that is the
+// thickness wherever the spine lies between the pixel centres, so no position makes the line fainter or darker
+// than the share of the pixels it covers. At thickness 1 it is the wide line's fringe with no core.
 void SGpuGraphics::strokeThinLine(const SColorF& color, const SVec3& a, const SVec3& b, float h, bool fadeStart,
                                   bool fadeEnd, const LinePattern* placed) {
     // In pixels only where no model transform moves the line off them.
@@ -381,17 +385,17 @@ void SGpuGraphics::strokeThinLine(const SColorF& color, const SVec3& a, const SV
     }
     const SVec3 d = (a - b).normalize();
     const SVec3 n = Perp(d), m = Perp((b - a).normalize()); // m is -n, computed from the other end
-    const float w = 2.0f * h;
-    setColor(color, false);
+    const SColorF spineColor(color.r, color.g, color.b, color.a * 2.0f * h);
+    setColor(spineColor, false);
     const SVec3 spine[2] = {a, b};
     putLinePoints(spine, 2, placed);
     setColor(color, true);
-    const SVec3 sides[4] = {a + n * w, a + m * w, b + n * w, b + m * w};
+    const SVec3 sides[4] = {a + n, a + m, b + n, b + m};
     putLinePoints(sides, 4, placed);
-    setColor(color, fadeStart);
+    setColor(spineColor, fadeStart);
     const SVec3 beforeStart = a + d;
     putLinePoints(&beforeStart, 1, placed);
-    setColor(color, fadeEnd);
+    setColor(spineColor, fadeEnd);
     const SVec3 afterEnd = b - d;
     putLinePoints(&afterEnd, 1, placed);
     push_indices(kLineThinIndices, 24, 0);

@@ -412,6 +412,68 @@ TEST_F(StripPreview, DashedLinesKeepTheirPatternAtEveryZoomAndScroll) {
     }
 }
 
+TEST_F(StripPreview, ThinCutAndGridLinesKeepTheirDarknessAtEveryZoomAndSubPixelOffset) {
+    // A strip's dashed cut line (0.1 wide, dashes 1.5 after gaps 1) and a solid grid line (0.15 wide) at the zooms
+    // the wheel reaches about the default, eight copies each a further eighth of a pixel across, the view scrolled
+    // by a fraction as a zoom at the pointer leaves it. However a line falls between the pixel centres, its light
+    // summed across its columns over many rows is its width on screen times the share of it that is dash.
+    using Line = Qvk::GeneratorGraph::Shape_Line;
+    constexpr unsigned ViewWidth = 420;
+    constexpr unsigned ViewHeight = 400;
+    constexpr int Copies = 8;
+    constexpr float Spacing = 25.0f; // pixels between copies
+    constexpr unsigned Top = 20;
+    constexpr unsigned Bottom = 380;
+    struct Kind {
+        const char* name;
+        float width, dash, gap;
+        float left; // view x of the first copy, before the scroll
+    };
+    const Kind kinds[] = {{"Cut", 0.1f, 1.5f, 1.0f, 12.0f}, {"Grid", 0.15f, 0.0f, 0.0f, 12.0f + Spacing * Copies}};
+    const float zooms[] = {2.7f, 3.0f, 3.0f * 1.1f * 1.1f * 1.1f * 1.1f, 4.0f, 7.0f};
+    const float scrolled = -0.37f;
+    for (const float zoom : zooms) {
+        auto* view = make<ShapeView>(SVec2(static_cast<float>(ViewWidth), static_cast<float>(ViewHeight)));
+        view->zoom = SVec2(zoom, zoom);
+        view->offset = SVec2(scrolled, 0.0f);
+        std::vector<Line> lines;
+        lines.reserve(2 * Copies);
+        for (const Kind& kind : kinds) {
+            for (int i = 0; i < Copies; ++i) {
+                const float x = (kind.left + Spacing * static_cast<float>(i) + static_cast<float>(i) / Copies) / zoom;
+                Line line;
+                line.color = Orv::SColorF::White;
+                line.width = kind.width;
+                line.from = SVec2(x, 0.0f);
+                line.to = SVec2(x, static_cast<float>(ViewHeight) / zoom);
+                line.dashLength = kind.dash;
+                line.gapLength = kind.gap;
+                lines.push_back(line);
+            }
+        }
+        view->shapes.clear();
+        for (const Line& line : lines) {
+            view->shapes.emplace_back(&line, false);
+        }
+        const std::string name = "StripPreview_ThinLinesZoom" + std::to_string(static_cast<int>(zoom * 100.0f));
+        const Picture picture = paint(view, name);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const Line& line = lines[k];
+            const float share = line.dashLength > 0.0f ? line.dashLength / (line.dashLength + line.gapLength) : 1.0f;
+            const float expected = line.width * zoom * share;
+            const auto centre = static_cast<unsigned>(line.from.x * zoom + scrolled);
+            float sum = 0.0f;
+            for (unsigned x = centre - 3; x <= centre + 4; ++x) {
+                sum += ColumnCoverage(picture, x, Top, Bottom);
+            }
+            const float perRow = sum / static_cast<float>(Bottom - Top);
+            EXPECT_NEAR(perRow, expected, 0.12f * expected + 0.01f)
+                << name << ": " << kinds[k / Copies].name << " copy " << k % Copies << " at view x "
+                << line.from.x * zoom + scrolled;
+        }
+    }
+}
+
 // One filled rectangle, through the cleared-inside path or the plain fill.
 class FillView : public Qvk::UIDrawingView {
 public:

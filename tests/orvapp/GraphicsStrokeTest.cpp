@@ -192,7 +192,7 @@ TEST_F(GraphicsStrokeTest, FlatLineGeometries) {
     EXPECT_EQ(alpha(4), 0.0f);
     EXPECT_EQ(alpha(11), 0.0f);
 
-    // Thickness 1 takes the thin geometry (h = 0.5): spine A, B, sides one thickness out, ends one pixel out.
+    // Thickness 1 takes the thin geometry (h = 0.5): spine A, B, sides and ends one pixel out.
     // (Along a pixel row or column a thin line is drawn as its pixels instead: a slanted one here.)
     const SVec3 slanted(6.0f, 8.0f, 0.0f);
     m_graphics->begin();
@@ -266,7 +266,7 @@ TEST_F(GraphicsStrokeTest, ThinLinesAlongPixelRowsAndColumnsAreTheirPixels) {
         {"RowBetweenCentres", {3.6f, 12.7f, 0.0f}, {41.2f, 12.7f, 0.0f}, 0.6f, 1.0f, 0, 0, 0},
         {"RowLeftwards", {41.2f, 30.1f, 0.0f}, {2.4f, 30.1f, 0.0f}, 0.3f, 1.0f, 0, 0, 0},
         {"ShortInsideOneRow", {5.2f, 20.1f, 0.0f}, {5.2f, 20.3f, 0.0f}, 0.9f, 1.0f, 0, 0, 0},
-        {"TooThinToReachACentre", {10.5f, 4.0f, 0.0f}, {10.5f, 40.0f, 0.0f}, 0.2f, 1.0f, 0, 0, 0},
+        {"ThinBetweenTwoCentres", {10.5f, 4.0f, 0.0f}, {10.5f, 40.0f, 0.0f}, 0.2f, 1.0f, 0, 0, 0},
         {"DashedRowFadingEnds", {3.3f, 20.6f, 0.0f}, {42.1f, 20.6f, 0.0f}, 0.45f, 1.0f, 3.0f, 2.0f, 1.2f},
         {"DashedColumnGapsOverBothEnds", {30.2f, 2.3f, 0.0f}, {30.2f, 39.3f, 0.0f}, 0.6f, 1.0f, 4.0f, 3.0f, 0.0f},
         {"DashedRowLeftwards", {40.7f, 8.4f, 0.0f}, {4.1f, 8.4f, 0.0f}, 0.9f, 0.5f, 2.5f, 1.5f, 3.3f},
@@ -328,7 +328,73 @@ TEST_F(GraphicsStrokeTest, ThinLinesAlongPixelRowsAndColumnsAreTheirPixels) {
                     << "pixel (" << x << ", " << y << "): " << pixels.at(x, y) << " against " << outline.at(x, y);
             }
         }
-        EXPECT_EQ(lit > 0, std::string(c.name) != "TooThinToReachACentre") << lit << " pixels lit";
+        EXPECT_GT(lit, 0);
+    }
+}
+
+// A line thinner than a pixel shows as much light as it covers wherever it falls between the pixel centres: the
+// light summed across it, row by row, is its thickness (for a slanted line the width it cuts from a row; for a
+// dashed one times the dash's share). Thicknesses from a tenth of a pixel to past one, eight positions an eighth
+// of a pixel apart, along a column, along a row, slanted, dashed, and under a model transform.
+TEST_F(GraphicsStrokeTest, ThinLinesKeepTheirCoverageAtEverySubPixelPosition) {
+    constexpr unsigned Positions = 8;
+    constexpr float Spacing = 12.0f;
+    constexpr unsigned Length = 96; // rows the measured stretch spans
+    struct Kind {
+        const char* name;
+        float slant;     // across per pixel along
+        float dash, gap; // no dashes for dash 0
+        bool row;        // along a pixel row (the picture's transpose is measured)
+        bool model;      // moved by a model transform of half a pixel across
+    };
+    const Kind kinds[] = {
+        {"Column", 0.0f, 0.0f, 0.0f, false, false},    {"Row", 0.0f, 0.0f, 0.0f, true, false},
+        {"Slanted", 0.125f, 0.0f, 0.0f, false, false}, {"DashedColumn", 0.0f, 6.0f, 2.0f, false, false},
+        {"DashedRow", 0.0f, 5.0f, 3.0f, true, false},  {"ColumnMoved", 0.0f, 0.0f, 0.0f, false, true},
+    };
+    const float thicknesses[] = {0.1f, 0.3f, 0.45f, 0.7f, 1.0f, 1.5f};
+    for (const Kind& kind : kinds) {
+        for (const float thickness : thicknesses) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(thickness));
+            const unsigned wide = static_cast<unsigned>(Spacing) * Positions + 16;
+            makeTarget(kind.row ? Length + 16 : wide, kind.row ? wide : Length + 16);
+            m_graphics->setAutoPixelAlignment(false);
+            const auto across = [&](unsigned i) { return 6.0f + (Spacing + 1.0f / Positions) * static_cast<float>(i); };
+            const std::string name = std::string("GraphicsStrokeTest_ThinCoverage_") + kind.name + "_" +
+                                     std::to_string(static_cast<int>(thickness * 100.0f));
+            const TestSupport::Picture picture = paint(name, [&](SGpuGraphics& g) {
+                g.setModelMatrix(
+                    kind.model ? SMatrix4x4::Translation3D(SVec3(kind.row ? 0.0f : 0.5f, kind.row ? 0.5f : 0.0f, 0.0f))
+                               : SMatrix4x4::Identity());
+                for (unsigned i = 0; i < Positions; ++i) {
+                    // From 4 to 4 + Length + 8 along: the measured rows 8 to 8 + Length lie well inside.
+                    const float u0 = across(i), u1 = across(i) + kind.slant * (Length + 8.0f);
+                    const SVec3 from = kind.row ? SVec3(4.0f, u0, 0.0f) : SVec3(u0, 4.0f, 0.0f);
+                    const SVec3 to = kind.row ? SVec3(Length + 12.0f, u1, 0.0f) : SVec3(u1, Length + 12.0f, 0.0f);
+                    const SPen pen(SColorF::White, thickness);
+                    if (kind.dash > 0.0f) {
+                        g.drawDashedLine(pen, from, to, kind.dash, kind.gap, 0.0f);
+                    } else {
+                        g.drawLine(pen, from, to);
+                    }
+                }
+                g.setModelMatrix(SMatrix4x4::Identity());
+            });
+            const float share = kind.dash > 0.0f ? kind.dash / (kind.dash + kind.gap) : 1.0f;
+            const float expected = thickness * std::sqrt(1.0f + kind.slant * kind.slant) * share;
+            for (unsigned i = 0; i < Positions; ++i) {
+                float sum = 0.0f;
+                for (unsigned along = 8; along < 8 + Length; ++along) {
+                    const float centre = across(i) + kind.slant * (static_cast<float>(along) - 3.5f);
+                    const auto first = static_cast<unsigned>(centre) - 3;
+                    for (unsigned k = first; k <= first + 7; ++k) {
+                        sum += static_cast<float>(kind.row ? picture.at(along, k).r : picture.at(k, along).r) / 255.0f;
+                    }
+                }
+                EXPECT_NEAR(sum / Length, expected, 0.06f * expected + 0.005f)
+                    << "position " << i << " at " << across(i);
+            }
+        }
     }
 }
 
