@@ -565,8 +565,10 @@ void PlatformWindow::setCursor(int kind) {
         return;
     }
     m_cursor_kind = kind;
-    if (m_edge_cursor >= 0) {
-        return; // shown once the pointer leaves the edge
+    // The pointer has one cursor: a window it is not over (one it just left) keeps its choice until it comes
+    // back, and over a resize edge the edge's cursor stays until the pointer leaves it.
+    if (m_edge_cursor >= 0 || SDL_GetMouseFocus() != m_window) {
+        return;
     }
     if (SDL_Cursor* cursor = app->cursor(kind)) {
         SDL_SetCursor(cursor);

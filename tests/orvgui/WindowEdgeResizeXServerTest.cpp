@@ -239,6 +239,12 @@ TEST_F(WindowEdgeResizeXServerTest, ThePointerOverAResizeEdgeShowsWhichWayItResi
         {"bottom-left", kPanelInset, kResizedHeight - kPanelInset, 5},
         {"inside", middleX, middleY, 0},
     });
+    // A window the pointer is not over (one it just left, whose widgets may still ask for a cursor in their next
+    // frame) does not change the pointer's cursor.
+    pointAt(m_xid, kPanelInset, middleY);
+    m_holder->getAppWindow()->setCursor(1);
+    settleInput();
+    EXPECT_EQ(TestSupport::PointerCursor(*s_server), looks[3]) << "the other window took the edge's cursor";
     startCompositor();
     check({
         {"left margin", 2, middleY, 3},
