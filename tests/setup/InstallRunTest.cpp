@@ -217,7 +217,7 @@ TEST(SetupRegistration, RecordListsWhatWasMadeAndKeepsWhatAFirstInstallMade) {
     EXPECT_EQ(TestSupport::ReadWholeFile(paths.dataHome + "/icons/hicolor/256x256/apps/quavertonwick.png"), "big icon");
     EXPECT_EQ(TestSupport::ReadWholeFile(paths.dataHome + "/icons/hicolor/scalable/apps/quavertonwick.svg"), "<svg/>");
     const std::vector<std::string> icons = record->stringArrays["Icons"];
-    for (const std::string& size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+    for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
         const std::string icon = paths.dataHome + "/icons/hicolor/" + size + "/apps/quavertonwick.png";
         EXPECT_NE(std::find(icons.begin(), icons.end(), icon), icons.end()) << icon;
     }
