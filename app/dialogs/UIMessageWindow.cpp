@@ -1,5 +1,6 @@
 #include "app/dialogs/UIMessageWindow.h"
 
+#include "app/services/AppResourceManager.h"
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/WindowLook.h"
 #include "orvapp/application/SApplication.h"
@@ -49,14 +50,6 @@ IconLook LookOf(int32_t iconKind) {
     default:
         return {};
     }
-}
-
-Orv::SSvgImage* LoadSvg(const char* file) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    if (file == nullptr || application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadSvg(Orv::U8String(file));
 }
 
 const Orv::SColorF DefaultButtonFrame(0.35f, 0.54f, 0.73f, 1.0f);
@@ -140,7 +133,7 @@ void UIMessageWindow::buildContent() {
 
     Orv::SSvgIcon::ConstructArgs iconArgs;
     Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(iconArgs)
-        .Svg(LoadSvg(look.file), false)
+        .Svg(LoadResourceSvg(look.file), false)
         .Color(look.icon, false)
         .Margin(Orv::SRectF(10.0f, 0.0f, 10.0f, 0.0f), false);
     m_icon = Orv::ControlParts::Make<Orv::SSvgIcon>(iconArgs);

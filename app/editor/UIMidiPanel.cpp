@@ -9,6 +9,7 @@
 #include "app/pianoroll/UIMidiView.h"
 #include "app/pianoroll/UIStylizedMidiView.h"
 #include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
 #include "app/services/ProgramHost.h"
 #include "app/services/UserConfig.h"
 #include "app/ui/UiParts.h"
@@ -62,22 +63,6 @@ void SavePanelPreferences() {
     if (UserConfig* preferences = PanelPreferences()) {
         preferences->save();
     }
-}
-
-Orv::SSvgImage* LoadSvg(const char* file) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    if (application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadSvg(Orv::U8String(file));
-}
-
-Orv::SImage* LoadImage(const char* file) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    if (application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadImage(Orv::U8String(file));
 }
 
 // The issue list's texts: white, 12, vertically centred.
@@ -316,7 +301,7 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
     Orv::SBorder::ConstructArgs glowArgs = Orv::SBorder::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SBorder_Style>(glowArgs)
         .Border(Orv::SRectF(0.0f), false)
-        .BackgroundImage(LoadImage("resources/texture_light.png"), false)
+        .BackgroundImage(LoadResourceImage("resources/texture_light.png"), false)
         .BackgroundColor(Orv::SColorF(0.0f, 1.0f, 1.0f, 0.4f), false)
         .BackgroundImageTint(true, false)
         .BackgroundRepeat(Orv::EBackgroundRepeat::NoRepeat, false)
@@ -394,7 +379,7 @@ Orv::SWidget* UIMidiPanel::buildViewArea() {
     m_issue_list = Orv::ControlParts::Make<Orv::SHorizontalBox>(listArgs);
     Orv::SSvgIcon::ConstructArgs warningArgs = Orv::SSvgIcon::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SSvgIcon_Style>(warningArgs)
-        .Svg(LoadSvg("resources/icon_warning.svg"), false)
+        .Svg(LoadResourceSvg("resources/icon_warning.svg"), false)
         .Color(IssueColour, false)
         .Margin(Orv::SRectF(0.0f, 0.0f, 2.0f, 0.0f), false)
         .VAlign(Orv::EVAlign::Center, false);

@@ -19,14 +19,6 @@
 
 namespace Qvk::MainWindowParts {
 
-Orv::SSvgImage* LoadSvg(const char* file) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    if (application == nullptr || application->getResourceManager() == nullptr) {
-        return nullptr;
-    }
-    return application->getResourceManager()->loadSvg(Orv::U8String(file));
-}
-
 Orv::SButtonBox::ConstructArgs TransportButtonTemplate() {
     Orv::SButtonBox::ConstructArgs args = Orv::SButtonBox::MakeConstructArgs();
     Orv::ControlParts::StyleOf<Orv::SButtonBox_Style>(args)

@@ -20,8 +20,6 @@ namespace MainWindowParts {
 // The style class of the controls and menu entries that need an open project.
 inline constexpr const char* NoProjectDisableClass = "no_project_disable";
 
-// An SVG of the program's resources (cached by the resource manager), or null without one.
-Orv::SSvgImage* LoadSvg(const char* file);
 // The flat button of the transport and the window buttons: a light veil on hover, a lighter one pressed.
 Orv::SButtonBox::ConstructArgs TransportButtonTemplate();
 // Visible or collapsed; a widget already so is left alone.

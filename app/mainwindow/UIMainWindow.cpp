@@ -7,6 +7,7 @@
 #include "app/mainwindow/UIMainWindow_Style.h"
 #include "app/mainwindow/UITipBox.h"
 #include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
 #include "app/services/ProgramHost.h"
 #include "app/services/QvkColorChart.h"
 #include "app/ui/UIDividingLine.h"
@@ -90,7 +91,7 @@ void UIMainWindow::ConstructArgs::setupDefaultStyle() {
     if (windowStyle == nullptr) {
         return;
     }
-    windowStyle->SvgIcon(LoadSvg("resources/icon_window_logo_2.svg"), true);
+    windowStyle->SvgIcon(LoadResourceSvg("resources/icon_window_logo_2.svg"), true);
     windowStyle->MinWindowSize(Orv::SVec2(1000.0f, 500.0f), true);
     windowStyle->AllowFileDrop(true, true);
 }
@@ -449,7 +450,7 @@ void UIMainWindow::onTick(float seconds) {
             m_play_button->setState(Orv::U8String(playing ? "hover" : "normal"), false, false);
             m_play_icon->setState(state, false, false);
             m_play_icon->getStyle()->setSvg(
-                LoadSvg(playing ? "resources/icon_sequencer_pause.svg" : "resources/icon_sequencer_play.svg"));
+                LoadResourceSvg(playing ? "resources/icon_sequencer_pause.svg" : "resources/icon_sequencer_play.svg"));
             if (playing) {
                 buildCountInLabels();
             } else {
@@ -460,9 +461,9 @@ void UIMainWindow::onTick(float seconds) {
         // One blink per beat: taking the flag clears it, so a beat is neither lost nor counted twice.
         if (player->takeBeatFlag()) {
             m_metronome_frame_2 = !m_metronome_frame_2;
-            m_metronome_icon->getStyle()->setSvg(LoadSvg(m_metronome_frame_2
-                                                             ? "resources/icon_sequencer_metronome_frame_2.svg"
-                                                             : "resources/icon_sequencer_metronome_frame_1.svg"));
+            m_metronome_icon->getStyle()->setSvg(
+                LoadResourceSvg(m_metronome_frame_2 ? "resources/icon_sequencer_metronome_frame_2.svg"
+                                                    : "resources/icon_sequencer_metronome_frame_1.svg"));
         }
     }
 

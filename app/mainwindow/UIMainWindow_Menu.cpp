@@ -10,6 +10,7 @@
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/services/AppHost.h"
+#include "app/services/AppResourceManager.h"
 #include "app/services/ProgramHost.h"
 #include "app/tracks/NoteVelocity.h"
 #include "orvgui/controls/ControlParts.h"
@@ -62,7 +63,7 @@ Orv::SMenu FileMenu(UIMainWindow* window) {
     menu.ID(Orv::U8String("file")).Width(130.0f);
     menu.Append(Item(window, "新建", &UIMainWindow::newProject)
                     .Description(Orv::U8String("Ctrl+N"))
-                    .Icon(LoadSvg("resources/icon_transpose.svg")));
+                    .Icon(LoadResourceSvg("resources/icon_transpose.svg")));
     menu.Append(Item(window, "打开...", &UIMainWindow::openProjectByDialog).Description(Orv::U8String("Ctrl+O")));
     menu.Append(Item(window, "关闭", &UIMainWindow::closeProject).Class(MenuNoProjectDisable));
     menu.Append(Orv::SMenu::DividingLine());

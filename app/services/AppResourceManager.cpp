@@ -18,12 +18,18 @@ Orv::SResourceObject* AppResourceManager::onResourceLoadProc(const Orv::U8String
 }
 
 Orv::SSvgImage* LoadResourceSvg(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
     Orv::SApplication* application = Orv::SApplication::Get();
     Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
     return resources != nullptr ? resources->loadSvg(Orv::U8String(name)) : nullptr;
 }
 
 Orv::SImage* LoadResourceImage(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
     Orv::SApplication* application = Orv::SApplication::Get();
     Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
     return resources != nullptr ? resources->loadImage(Orv::U8String(name)) : nullptr;

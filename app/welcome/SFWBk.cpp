@@ -1,5 +1,6 @@
 #include "app/welcome/SFWBk.h"
 
+#include "app/services/AppResourceManager.h"
 #include "app/welcome/WelcomeRandom.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
@@ -34,12 +35,6 @@ float Clamp01(float value) {
 
 float Distance(Orv::SVec2 a, Orv::SVec2 b) {
     return (b - a).length();
-}
-
-Orv::SImage* LoadImage(const char* name) {
-    Orv::SApplication* application = Orv::SApplication::Get();
-    Orv::SResourceManager* resources = application != nullptr ? application->getResourceManager() : nullptr;
-    return resources != nullptr ? resources->loadImage(Orv::U8String(name)) : nullptr;
 }
 
 } // namespace
@@ -242,8 +237,8 @@ void SFWBk::buildFrame(Orv::SVec2 size, std::vector<Quad>& quads) {
 void SFWBk::onPaint(Orv::SGraphics* graphics) {
     Orv::SBox::onPaint(graphics);
     if (!m_images_loaded) {
-        m_grass_image = LoadImage(GrassTexture);
-        m_light_image = LoadImage(LightTexture);
+        m_grass_image = LoadResourceImage(GrassTexture);
+        m_light_image = LoadResourceImage(LightTexture);
         m_images_loaded = true;
     }
     buildFrame(getGeometry().getSize(), m_frame);

@@ -7,10 +7,10 @@
 #include "app/dialogs/UINetworkInfo.h"
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
-#include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/UIMainWindow.h"
 #include "app/mainwindow/UITipBox.h"
 #include "app/pianoroll/UIEditMidiView.h"
+#include "app/services/AppResourceManager.h"
 #include "app/services/ExampleProjectsPkgReader.h"
 #include "app/shell/Application.h"
 #include "app/ui/UiParts.h"
@@ -793,9 +793,7 @@ TEST_F(MainWindowActionsXServerTest, TransportControlsDriveThePlayerAndShowItsSt
     EXPECT_STREQ(window()->getPlayButton()->getIDName().data(), "button-play-and-pause");
     EXPECT_STREQ(window()->getRecordButton()->getIDName().data(), "button-record");
     Orv::SSvgIcon* playIcon = window()->getPlayIcon();
-    const auto showing = [&](const char* file) {
-        return playIcon->getStyle()->getSvg() == Qvk::MainWindowParts::LoadSvg(file);
-    };
+    const auto showing = [&](const char* file) { return playIcon->getStyle()->getSvg() == Qvk::LoadResourceSvg(file); };
     EXPECT_TRUE(showing("resources/icon_sequencer_play.svg"));
 
     // Record arming while stopped shows on the button; play and pause swap the icon.
