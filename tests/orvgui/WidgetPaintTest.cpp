@@ -71,6 +71,18 @@ protected:
         Construct(swatch, style);
         return place(parent, swatch, rect);
     }
+    // A 40 x 40 swatch at (80, 30) turned by 45 degrees about its centre, clipping to its bounds a red child that
+    // spills far out of it; the turned swatch.
+    Swatch* addTurnedClip() {
+        auto* turnStyle = Style();
+        turnStyle->RenderTransform_Rotation(SRotator(0, 0, 45), true);
+        Swatch* turned = add(window, SRectF(80, 30, 40, 40), SColorF(0, 0, 0, 0), turnStyle);
+        auto* clipStyle = Style();
+        clipStyle->Clip(EClipType::ClipToBounds, true);
+        Swatch* clipper = add(turned, SRectF(0, 0, 40, 40), SColorF(0, 0, 0, 0), clipStyle);
+        add(clipper, SRectF(-100, -100, 300, 300), SColorF(1, 0, 0, 1));
+        return turned;
+    }
 };
 
 // One picture of a rounded mask clip whose child spills out of it, beside a child rotated by 45 degrees about
@@ -112,13 +124,7 @@ TEST_F(WidgetPaint, RoundedMaskClipAndRotatedChild) {
 // A rectangular clip under a render transform cannot use the scissor: it clips with a mask that follows the
 // transform.
 TEST_F(WidgetPaint, ClipUnderATransformFollowsIt) {
-    auto* turnStyle = Style();
-    turnStyle->RenderTransform_Rotation(SRotator(0, 0, 45), true);
-    Swatch* turned = add(window, SRectF(80, 30, 40, 40), SColorF(0, 0, 0, 0), turnStyle);
-    auto* clipStyle = Style();
-    clipStyle->Clip(EClipType::ClipToBounds, true);
-    Swatch* clipper = add(turned, SRectF(0, 0, 40, 40), SColorF(0, 0, 0, 0), clipStyle);
-    add(clipper, SRectF(-100, -100, 300, 300), SColorF(1, 0, 0, 1));
+    addTurnedClip();
 
     const Picture picture = frame("WidgetPaintTest_ClipUnderTransform");
     // The diamond around (100, 50) with a half diagonal of 28.3, not the unrotated square.
@@ -133,13 +139,7 @@ TEST_F(WidgetPaint, ClipUnderATransformFollowsIt) {
 // A transform that has come back to the identity (a window's open animation at its end) clips with the scissor,
 // as no transform does: no mask target is drawn and cleared for the clip.
 TEST_F(WidgetPaint, ClipUnderATransformBackAtTheIdentityUsesTheScissor) {
-    auto* turnStyle = Style();
-    turnStyle->RenderTransform_Rotation(SRotator(0, 0, 45), true);
-    Swatch* turned = add(window, SRectF(80, 30, 40, 40), SColorF(0, 0, 0, 0), turnStyle);
-    auto* clipStyle = Style();
-    clipStyle->Clip(EClipType::ClipToBounds, true);
-    Swatch* clipper = add(turned, SRectF(0, 0, 40, 40), SColorF(0, 0, 0, 0), clipStyle);
-    add(clipper, SRectF(-100, -100, 300, 300), SColorF(1, 0, 0, 1));
+    Swatch* turned = addTurnedClip();
 
     const SRenderStatistics beforeTurned = SRenderer::GetStatistics();
     frame("WidgetPaintTest_ClipUnderTurn");
