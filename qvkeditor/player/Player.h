@@ -75,6 +75,9 @@ public:
     static constexpr double IdleSeconds = 1.0;
     // Output samples at or below this magnitude (-100 dB) count as silence.
     static constexpr float SilenceLevel = 1.0e-5f;
+    // A new stream starts unpaused and silent-free, and the animation thread watches it (takes the player's
+    // lock; see AudioSource).
+    void onStreamOpened() override;
 
     void lock() { m_mutex.lock(); }
     void unlock() { m_mutex.unlock(); }
