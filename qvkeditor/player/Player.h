@@ -3,6 +3,7 @@
 #include "orvcore/container/SArray.h"
 #include "qvkcore/util/Mutex.h"
 #include "qvkeditor/audio/AudioSource.h"
+#include "qvkeditor/player/PlayerLock.h"
 #include "qvkeditor/player/Sequencer.h"
 #include "qvkeditor/project/Track.h"
 #include "qvkeditor/util/PeakLevel.h"
@@ -259,26 +260,6 @@ private:
     uint32_t m_silentFrames = 0;                      // device, locked
     std::shared_ptr<AnimationRecord> m_animation;
     std::thread m_animationThread;
-};
-
-// The player's lock for the scope, for code that may run without a player (then it holds nothing).
-class PlayerLock {
-public:
-    explicit PlayerLock(Player* player) : m_player(player) {
-        if (m_player != nullptr) {
-            m_player->lock();
-        }
-    }
-    ~PlayerLock() {
-        if (m_player != nullptr) {
-            m_player->unlock();
-        }
-    }
-    PlayerLock(const PlayerLock&) = delete;
-    PlayerLock& operator=(const PlayerLock&) = delete;
-
-private:
-    Player* m_player;
 };
 
 } // namespace Qvk
