@@ -40,8 +40,8 @@ void SApplication::shellExecute(const U8String& path) {
 }
 
 SApplication::DispatchScope::DispatchScope() : m_application(LastInstanceRef) {
-    if (m_application != nullptr) {
-        ++m_application->m_dispatch_depth;
+    if (m_application != nullptr && m_application->m_dispatch_depth++ == 0) {
+        ++m_application->m_dispatch_serial;
     }
 }
 

@@ -66,6 +66,9 @@ public:
     };
     // Whether an event is being dispatched (a DispatchScope is open).
     bool isDispatching() const { return m_dispatch_depth > 0; }
+    // Counts the outermost dispatches begun: two readings taken while dispatching are equal only inside one
+    // outermost dispatch, so an object kept for the dispatch it was dropped in may go once the value moved on.
+    uint64_t getDispatchSerial() const { return m_dispatch_serial; }
 
     // Asks the running application for its next paced frame: whatever changes with time without a message
     // (an animation, a counter, a view of another thread's state) asks in every tick while it runs, and the
@@ -112,6 +115,7 @@ protected:
 private:
     bool m_should_quit = false;
     int m_dispatch_depth = 0;                               // open DispatchScopes
+    uint64_t m_dispatch_serial = 0;                         // outermost DispatchScopes opened
     int m_pump_depth = 0;                                   // pump calls on the stack
     SApplication_Impl* m_impl = nullptr;                    // owned
     SResourceManager* m_resource_manager = nullptr;         // not owned

@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
-// stb_image and stb_image_write are compiled here, once, with internal linkage so that no other library's
-// copy can clash with these symbols. Decoding reads from memory only; files go through the toolkit's
-// streams. Images come only as PNG (the program ships and reads nothing else), so only the PNG reader is
-// compiled in: every other reader is attack surface for bytes from outside, and stb_image's JPEG reader
-// writes past its Huffman tables when their counts add up past 256.
+// stb_image_write is compiled here, once, with internal linkage so that no other library's copy can clash
+// with its symbols; the PNG reader comes the same way from PngReader.h. Decoding reads from memory only;
+// files go through the toolkit's streams.
+#include "orvcore/image/PngReader.h"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -27,12 +26,6 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_NO_FAILURE_STRINGS
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -43,61 +36,9 @@ namespace Orv {
 
 namespace {
 
-// More pixels per input byte than any supported format can encode (deflate peaks near 1032:1 on 1-bit PNG
-// rows, about 8300 pixels a byte). A header that claims more describes data that is not there; stb_image
-// would pad it out instead of failing.
-constexpr uint64_t MaxPixelsPerByte = 16384;
-
 // width x height x 4 when it fits MaxByteSize, else 0 (a zero-sized request also gives 0).
 uint32_t ByteSizeFor(uint64_t width, uint64_t height) {
-    const uint64_t bytes = width * height * 4;
-    if (width != 0 && (bytes / width) / 4 != height)
-        return 0; // the product wrapped
-    return bytes <= SBitmap::MaxByteSize ? static_cast<uint32_t>(bytes) : 0;
-}
-
-bool IsPng(const unsigned char* data, size_t length) {
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return length >= 8 && std::memcmp(data, signature, 8) == 0;
-}
-
-uint64_t ChunkLength(const unsigned char* chunk) {
-    return (uint64_t{chunk[0]} << 24) | (uint64_t{chunk[1]} << 16) | (uint64_t{chunk[2]} << 8) | uint64_t{chunk[3]};
-}
-
-// True when every chunk of the PNG `data` fits the bytes that follow it. stb_image would allocate the
-// declared length before noticing the data is missing (2 GiB for a 60-byte file). Sets `emptyData` when an
-// IDAT chunk holds no bytes.
-bool PngChunksFit(const unsigned char* data, size_t length, bool& emptyData) {
-    emptyData = false;
-    size_t offset = 8;
-    while (length - offset >= 8) {
-        const uint64_t chunkLength = ChunkLength(data + offset);
-        const bool isEnd = std::memcmp(data + offset + 4, "IEND", 4) == 0;
-        if (chunkLength + 12 > length - offset)
-            return isEnd; // a chunk cut short (an IEND without its CRC is harmless)
-        if (isEnd)
-            return true;
-        emptyData = emptyData || (chunkLength == 0 && std::memcmp(data + offset + 4, "IDAT", 4) == 0);
-        offset += static_cast<size_t>(chunkLength) + 12;
-    }
-    return true;
-}
-
-// The PNG without its empty IDAT chunks, which carry nothing: stb_image hands a null buffer to memcpy for
-// an empty first one. Call only after PngChunksFit.
-std::vector<unsigned char> WithoutEmptyData(const unsigned char* data, size_t length) {
-    std::vector<unsigned char> kept(data, data + 8);
-    size_t offset = 8;
-    while (length - offset >= 8) {
-        const size_t chunkLength = static_cast<size_t>(ChunkLength(data + offset));
-        const size_t whole = std::min(chunkLength + 12, length - offset);
-        if (chunkLength != 0 || std::memcmp(data + offset + 4, "IDAT", 4) != 0)
-            kept.insert(kept.end(), data + offset, data + offset + whole);
-        offset += whole;
-    }
-    kept.insert(kept.end(), data + offset, data + length);
-    return kept;
+    return static_cast<uint32_t>(PngReader::RgbaByteSize(width, height, SBitmap::MaxByteSize));
 }
 
 void LogLoadFailure() {
@@ -240,56 +181,16 @@ void SBitmap::fillColor(const SColor& color) {
 }
 
 bool SBitmap::loadFromMemory(const unsigned char* data, unsigned int length) {
-    if (data == nullptr || length == 0 || length > INT_MAX) {
-        LogLoadFailure();
-        return false;
-    }
     // Only PNG is decoded; anything else is refused before the decoder sees it.
-    bool emptyData = false;
-    if (!IsPng(data, length) || !PngChunksFit(data, length, emptyData)) {
+    PngReader::Picture picture;
+    if (!PngReader::Decode(data, length, MaxByteSize, picture)) {
         LogLoadFailure();
         return false;
     }
-    std::vector<unsigned char> cleaned;
-    if (emptyData) {
-        try {
-            cleaned = WithoutEmptyData(data, length);
-        } catch (const std::bad_alloc&) {
-            LogLoadFailure();
-            return false;
-        }
-        data = cleaned.data();
-        length = static_cast<unsigned int>(cleaned.size());
-    }
-    const int byteCount = static_cast<int>(length);
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    // Refuse oversized images from their headers before the decoder allocates for them.
-    if (stbi_info_from_memory(data, byteCount, &width, &height, &channels) == 0 || width <= 0 || height <= 0 ||
-        ByteSizeFor(static_cast<uint64_t>(width), static_cast<uint64_t>(height)) == 0 ||
-        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > uint64_t{length} * MaxPixelsPerByte) {
-        LogLoadFailure();
-        return false;
-    }
-    unsigned char* decoded = stbi_load_from_memory(data, byteCount, &width, &height, &channels, 4);
-    const uint32_t bytes = (decoded != nullptr && width > 0 && height > 0)
-                               ? ByteSizeFor(static_cast<uint64_t>(width), static_cast<uint64_t>(height))
-                               : 0;
-    std::unique_ptr<unsigned char[]> pixels;
-    if (bytes != 0)
-        pixels.reset(new (std::nothrow) unsigned char[bytes]);
-    if (pixels == nullptr) {
-        stbi_image_free(decoded);
-        LogLoadFailure();
-        return false;
-    }
-    std::memcpy(pixels.get(), decoded, bytes);
-    stbi_image_free(decoded);
-    m_pixels = std::move(pixels);
-    m_size = bytes;
-    m_width = static_cast<uint32_t>(width);
-    m_height = static_cast<uint32_t>(height);
+    m_pixels = std::move(picture.rgba);
+    m_size = picture.width * picture.height * 4;
+    m_width = picture.width;
+    m_height = picture.height;
     return true;
 }
 

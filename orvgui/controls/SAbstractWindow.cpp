@@ -1,5 +1,6 @@
 #include "orvgui/controls/SAbstractWindow.h"
 
+#include "orvapp/application/SApplication.h"
 #include "orvapp/window/SAppWindow.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvcore/string/SCharBuffer.h"
@@ -35,8 +36,10 @@ SAbstractWindow::SAbstractWindow() : m_title("Window") {}
 SAbstractWindow::~SAbstractWindow() {
     delete m_context;
     m_context = nullptr;
-    delete m_retired_context;
-    m_retired_context = nullptr;
+    for (const RetiredContext& retired : m_retired_contexts) {
+        delete retired.context;
+    }
+    m_retired_contexts.clear();
 }
 
 SAbstractWindow::ConstructArgs SAbstractWindow::MakeConstructArgs() {
@@ -123,11 +126,28 @@ void SAbstractWindow::close() {
         return;
     }
     destroyNativeWindow();
-    // A close often comes from inside the context's own dispatch (a button of the window): the context
-    // stays alive until the next close or the window's end, which is after that dispatch has returned.
-    delete m_retired_context;
-    m_retired_context = m_context;
+    // A close often comes from inside the context's own dispatch (a button of the window): the context stays
+    // alive until that dispatch has returned, which a later close or the window's end finds out. A close,
+    // show and close inside one dispatch must not free the context of the first: it may be the one
+    // dispatching.
+    deleteRetiredContexts();
+    const SApplication* application = SApplication::Get();
+    const bool dispatching = application != nullptr && application->isDispatching();
+    m_retired_contexts.push_back({m_context, dispatching ? application->getDispatchSerial() : 0});
     m_context = nullptr;
+}
+
+void SAbstractWindow::deleteRetiredContexts() {
+    const SApplication* application = SApplication::Get();
+    const bool dispatching = application != nullptr && application->isDispatching();
+    const uint64_t current = dispatching ? application->getDispatchSerial() : 0;
+    std::erase_if(m_retired_contexts, [&](const RetiredContext& retired) {
+        if (dispatching && retired.dispatch == current) {
+            return false;
+        }
+        delete retired.context;
+        return true;
+    });
 }
 
 SVec2 SAbstractWindow::getPosition() {

@@ -6,6 +6,7 @@
 #include "orvgui/widget/SControlWidget.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Orv {
 
@@ -101,10 +102,21 @@ private:
     SStyle* newStyle(SStyle* source) override;
     // Destroys the native window; the tree stays.
     void destroyNativeWindow();
+    // Deletes the retired contexts that no dispatch can still be inside: all of them outside a dispatch, else
+    // those retired in an earlier outermost dispatch.
+    void deleteRetiredContexts();
+
+    // A context given up by close, with the outermost dispatch it was given up in (0: none).
+    struct RetiredContext {
+        SGuiContext* context = nullptr;
+        uint64_t dispatch = 0;
+    };
 
     U8String m_title;
-    SGuiContext* m_context = nullptr;         // owned
-    SGuiContext* m_retired_context = nullptr; // owned: the context of the last close, deleted later
+    SGuiContext* m_context = nullptr; // owned
+    // Owned: the contexts of closes, deleted once no dispatch can still be inside them. A window closed, shown
+    // and closed again inside one dispatch holds two here.
+    std::vector<RetiredContext> m_retired_contexts;
     SAppWindow* m_app_window = nullptr;
     SAbstractWindow* m_parent_window = nullptr; // not owned
     SVec2 m_position;

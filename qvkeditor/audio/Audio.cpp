@@ -194,16 +194,21 @@ bool Audio::open(int device, int sampleRate, int bufferSize) {
         LogLine(Orv::U8String("Audio Stream Open Failed!"), Orv::ELogType::Error);
         return false;
     }
+    // The source learns of the new stream before its first callback, and sees the device open.
+    m_opened = true;
+    if (m_source != nullptr) {
+        m_source->onStreamOpened();
+    }
     // A stream that opens but does not start delivers nothing: it does not count as open.
     const PaError startResult = Pa_StartStream(stream);
     if (startResult != paNoError) {
+        m_opened = false;
         LogLine(Orv::U8String::Format("Audio Stream Start Failed! %s", Pa_GetErrorText(startResult)),
                 Orv::ELogType::Error);
         Pa_CloseStream(stream);
         return false;
     }
     m_stream = stream;
-    m_opened = true;
     return true;
 }
 

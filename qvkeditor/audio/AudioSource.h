@@ -15,6 +15,10 @@ public:
     // nothing sounds any more: the stream then finishes on its own after this buffer, and stays stopped
     // until Audio::restart.
     virtual bool audioTick(uint8_t* buffer, unsigned int byteCount) = 0;
+    // Audio::open calls it on the opening thread for every new stream, once the device counts as open and just
+    // before the stream starts: nothing calls back yet. A pause the source kept from an earlier stream ends
+    // here. Holding the stream lock: it may take the source's own lock, but must not open, close or restart.
+    virtual void onStreamOpened() {}
 
 protected:
     AudioSource() = default;

@@ -55,13 +55,9 @@ void NotifySelected(Track* track) {
 } // namespace
 
 EditorCommandHandler::EditScope::EditScope(EditorCommandHandler& handler, unsigned steps)
-    : m_project(handler.getProject()), m_steps(steps) {
-    if (m_project == nullptr) {
-        return;
-    }
-    m_player = handler.m_editor->getPlayer();
-    m_player->lock();
-    if ((m_steps & ClearPlayingFirst) != 0) {
+    : m_project(handler.getProject()), m_player(m_project != nullptr ? handler.m_editor->getPlayer() : nullptr),
+      m_steps(steps), m_lock(m_player) {
+    if (m_player != nullptr && (m_steps & ClearPlayingFirst) != 0) {
         m_player->clearPlayingData(false);
     }
 }
@@ -79,7 +75,6 @@ EditorCommandHandler::EditScope::~EditScope() {
     if ((m_steps & ClearPlayingAfter) != 0) {
         m_player->clearPlayingData(false);
     }
-    m_player->unlock();
 }
 
 Project* EditorCommandHandler::getProject() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qvkeditor/player/PlayerLock.h"
 #include "qvkeditor/project/Track.h"
 
 namespace Qvk {
@@ -38,9 +39,10 @@ public:
         ~EditScope();
 
     private:
-        Player* m_player = nullptr;
         Project* m_project = nullptr;
+        Player* m_player = nullptr; // null without an open project
         unsigned m_steps = LockOnly;
+        PlayerLock m_lock; // released after the destructor's steps
     };
 
     Editor* getEditor() const { return m_editor; }

@@ -48,6 +48,8 @@ void Effect::clearVoltageVisualization() {
     m_outputVoltageRight = 0.0f;
 }
 
+void Effect::resetState() {}
+
 void Effect::loadParameters(Orv::SJson*) {}
 
 void Effect::saveParameters(Orv::SJson*) {}

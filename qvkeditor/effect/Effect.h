@@ -40,6 +40,10 @@ public:
     virtual Orv::U8String getDisplayName() const;
     // Sets the four meters to 0.
     virtual void clearVoltageVisualization();
+    // Forgets everything the effect has heard (delay lines, filter memories, envelopes, modulation phases):
+    // from here it sounds as a new effect with the same parameters would. The parameters and the rate stay.
+    // Called with the block lock held. Base: nothing.
+    virtual void resetState();
     // True when the settings risk excessive loudness. Base: false.
     virtual bool volumeSafetyCheck() const { return false; }
     // Applies each parameter key present in `json` as its setter does (marking the project modified);

@@ -19,6 +19,11 @@ void Effect_Chorus::process(float* left, float* right, int frames) {
     }
 }
 
+void Effect_Chorus::resetState() {
+    m_leftVoice.init(44100.0f);
+    m_rightVoice.init(44100.0f);
+}
+
 Orv::U8String Effect_Chorus::getDisplayName() const {
     return Orv::U8String("合唱");
 }

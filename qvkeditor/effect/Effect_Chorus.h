@@ -16,6 +16,7 @@ public:
     ~Effect_Chorus() override = default;
 
     void process(float* left, float* right, int frames) override;
+    void resetState() override;
     Orv::U8String getDisplayName() const override;
     // The chorus stores no parameters and never warns.
     void loadParameters(Orv::SJson*) override {}

@@ -68,6 +68,11 @@ void Effect_Compressor::process(float* left, float* right, int frames) {
     raiseOutputVoltage(left, right, frames);
 }
 
+void Effect_Compressor::resetState() {
+    m_left.state = 0.0f;
+    m_right.state = 0.0f;
+}
+
 Orv::U8String Effect_Compressor::getDisplayName() const {
     return Orv::U8String("压缩器");
 }

@@ -35,6 +35,7 @@ public:
     float getMakeupGain() const;
 
     void process(float* left, float* right, int frames) override;
+    void resetState() override;
     Orv::U8String getDisplayName() const override;
     // True when the make-up gain exceeds 8 dB.
     bool volumeSafetyCheck() const override;

@@ -28,6 +28,10 @@ void Effect_Equalizer::process(float* left, float* right, int frames) {
     }
 }
 
+void Effect_Equalizer::resetState() {
+    m_bank.clearState();
+}
+
 Orv::U8String Effect_Equalizer::getDisplayName() const {
     return Orv::U8String("均衡器");
 }

@@ -26,6 +26,7 @@ public:
     int getFreqBandCount() const { return m_bank.getBandCount(); }
 
     void process(float* left, float* right, int frames) override;
+    void resetState() override;
     Orv::U8String getDisplayName() const override;
     // True when three or more of the bands 32 Hz to 2000 Hz are raised above 10 dB.
     bool volumeSafetyCheck() const override;

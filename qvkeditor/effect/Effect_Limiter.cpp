@@ -94,6 +94,11 @@ void Effect_Limiter::process(float* left, float* right, int frames) {
     raiseOutputVoltage(left, right, frames);
 }
 
+void Effect_Limiter::resetState() {
+    m_left.clearState(m_threshold);
+    m_right.clearState(m_threshold);
+}
+
 Orv::U8String Effect_Limiter::getDisplayName() const {
     return Orv::U8String("限幅器");
 }

@@ -32,6 +32,7 @@ public:
     float getReleaseSec() const { return m_releaseSec; }
 
     void process(float* left, float* right, int frames) override;
+    void resetState() override;
     Orv::U8String getDisplayName() const override;
     // True when the threshold lies below -10 dB (a make-up gain above 10 dB).
     bool volumeSafetyCheck() const override;

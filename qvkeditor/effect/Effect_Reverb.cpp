@@ -122,6 +122,10 @@ void Effect_Reverb::process(float* left, float* right, int frames) {
     }
 }
 
+void Effect_Reverb::resetState() {
+    m_model.clearState();
+}
+
 Orv::U8String Effect_Reverb::getDisplayName() const {
     return Orv::U8String("混响");
 }

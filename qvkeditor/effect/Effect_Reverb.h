@@ -39,6 +39,7 @@ public:
     const ReverbModel& getModel() const { return m_model; }
 
     void process(float* left, float* right, int frames) override;
+    void resetState() override;
     Orv::U8String getDisplayName() const override;
     // "_mix", "room_size", "damping", "width", "dry", "hcut".
     void loadParameters(Orv::SJson* json) override;

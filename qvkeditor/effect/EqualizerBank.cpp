@@ -41,6 +41,14 @@ void EqualizerBank::setSampleRate(int sampleRate) {
     }
 }
 
+void EqualizerBank::clearState() {
+    for (auto& sides : m_filters) {
+        for (RbjBandShelf& filter : sides) {
+            filter.reset();
+        }
+    }
+}
+
 void EqualizerBank::process(float& left, float& right) {
     double l = left;
     double r = right;

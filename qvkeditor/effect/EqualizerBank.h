@@ -29,6 +29,8 @@ public:
     // Hz; the bands keep their gains.
     void setSampleRate(int sampleRate);
     void process(float& left, float& right);
+    // Clears every filter's memory; the bands keep their settings.
+    void clearState();
 
 private:
     void setupBand(int band);

@@ -61,6 +61,12 @@ void LimiterChannel::restart() {
     std::fill(m_delay.begin(), m_delay.end(), 0.0f);
 }
 
+void LimiterChannel::clearState(float threshold) {
+    restart();
+    m_stage1 = threshold;
+    m_stage2 = threshold;
+}
+
 void LimiterChannel::configure(int rate, float attack, float hold, float release, float threshold) {
     int attackSamples = static_cast<int>(static_cast<float>(rate) * attack);
     if (attackSamples % 2 != 0) {

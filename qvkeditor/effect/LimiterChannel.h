@@ -22,6 +22,9 @@ public:
     // One sample; ceiling and threshold are the effect's linear values. The result lies in
     // [-ceiling, ceiling].
     float process(float input, float ceiling, float threshold);
+    // Back to silence as after a restart of the engine: the buffers emptied, the release stages at the
+    // threshold (linear); the configuration stays.
+    void clearState(float threshold);
 
 private:
     // A moving sum over the last `length` values, kept exact so that it returns to 0.

@@ -170,6 +170,22 @@ unsigned long ReverbModel::getDelayLength(int side, int index) const {
     return 0;
 }
 
+void ReverbModel::clearState() {
+    for (Side& side : m_sides) {
+        for (auto& delay : side.combDelays) {
+            delay->clear();
+        }
+        for (auto& filter : side.combFilters) {
+            filter->clear();
+        }
+        for (auto& delay : side.allPassDelays) {
+            delay->clear();
+        }
+    }
+    m_z1 = 0.0;
+    m_z2 = 0.0;
+}
+
 float ReverbModel::processSide(Side& side, double input) {
     float sum = 0.0f;
     for (int i = 0; i < Combs; ++i) {

@@ -25,6 +25,8 @@ public:
 
     // One frame in place.
     void process(float& left, float& right);
+    // Empties the lines and clears the filters' memories: the reverberation ends at once; settings stay.
+    void clearState();
 
     // Comb feedback (0.7 to 0.98 for room 0 to 1).
     float getRoomSize() const { return m_roomSize; }

@@ -12,6 +12,7 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "qvkeditor/resource/EmbedRes.h"
+#include "qvkeditor/util/DecimalText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -797,7 +798,7 @@ void GP_PaperStripMusicBox_PDFProgram::drawPageDecorations(const Strip& strip, P
     // One quarter note at scale 1, to check the printer's scaling against a ruler.
     const float unit = strip.instrument->getQuarterNoteUnitLength();
     const float barRight = (width - 4.0f) - strip.marginRight;
-    page->addText(Orv::SColorF::Black, none, Orv::U8String::Format("%.fmm", static_cast<double>(unit)), 2,
+    page->addText(Orv::SColorF::Black, none, Orv::U8String::Format("%smm", DecimalText(unit, 0).data()), 2,
                   Orv::SVec2(barRight, strip.marginTop + 2.0f), 0.0f, Orv::SVec2(1.0f, 0.0f));
     page->addLine(Orv::SColorF::Black, 1.0f, Orv::SVec2(barRight, strip.marginTop + 5.0f),
                   Orv::SVec2(barRight - unit, strip.marginTop + 5.0f), 0.0f, 0.0f);
@@ -1154,14 +1155,18 @@ void GP_PaperStripMusicBox_PDFProgram::drawHeader(Strip& strip, Page* page, cons
     page->addText(style.subtitle_color, none, subtitleText, 3,
                   q + Orv::SVec2(width * 0.5f, ty + 6.5f - style.header_height), 0.0f, TopCentre);
 
-    const float len = strip.position(project.getEndTick(false)) / 10.0f; // cm
-    const Orv::U8String lengthText = len > 100.0f ? Orv::U8String::Format("%.2f m", static_cast<double>(len / 100.0f))
-                                                  : Orv::U8String::Format("%.2f cm", static_cast<double>(len));
+    const double len = static_cast<double>(project.getEndTick(false)) * strip.scaledPerTick / 10.0; // cm
+    // A strip of 100 cm worked out a hair longer is still written in centimetres.
+    const Orv::U8String lengthText = len > 100.0 * (1.0 + 1.0e-9)
+                                         ? Orv::U8String::Format("%s m", DecimalText(len / 100.0, 2).data())
+                                         : Orv::U8String::Format("%s cm", DecimalText(len, 2).data());
     const int bpm = TruncateToInt(project.getBpm());
     const int validNotes = static_cast<int>(project.getValidNoteCount());
     const int channelId = static_cast<int>(strip.channel->getId());
-    const Orv::U8String scaleText = Orv::U8String::Format("%.1fx (%d)", static_cast<double>(strip.scale),
-                                                          TruncateToInt(strip.scale * project.getBpm()));
+    const double exactScale = static_cast<double>(project.getScale()) / 100000.0;
+    const Orv::U8String scaleText =
+        Orv::U8String::Format("%sx (%s)", DecimalText(exactScale, 1).data(),
+                              DecimalText(exactScale * static_cast<double>(project.getBpm()), 0).data());
     const float xS = Orv::U8String::FromInt32(bpm).len() > 2 ? -13.8f : -12.0f;
     const bool scaled = project.getScale() != 100000;
     const bool wideNames = names && holePitch >= 3.0f; // names in one row leave the facts 5 mm lower

@@ -4,6 +4,7 @@
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
+#include "qvkeditor/util/DecimalText.h"
 
 #include <cmath>
 #include <limits>
@@ -80,10 +81,10 @@ Orv::U8String Instrument_PaperStripMusicBox::getDisplayInfo() const {
     if (project == nullptr) {
         return Orv::U8String();
     }
-    const float length = quarter_note_unit_length / static_cast<float>(project->getPPQ()) *
-                         static_cast<float>(project->getEndTick(false)) / 10.0f;
-    return Orv::U8String::Format("有效音符数量：%d  长度：%.2fcm", static_cast<int>(project->getValidNoteCount()),
-                                 static_cast<double>(length));
+    const double centimetres = static_cast<double>(quarter_note_unit_length) / project->getPPQ() *
+                               static_cast<double>(project->getEndTick(false)) / 10.0;
+    return Orv::U8String::Format("有效音符数量：%d  长度：%scm", static_cast<int>(project->getValidNoteCount()),
+                                 DecimalText(centimetres, 2).data());
 }
 
 void Instrument_PaperStripMusicBox::onCheckIssues(const Orv::SArray<Track::NoteEvent*>& notes) {

@@ -5,7 +5,7 @@
 #include "qvkcore/midi/MidiMessage.h"
 #include "qvkcore/midi/TrackChunk.h"
 #include "qvkeditor/editor/ProjectAccess.h"
-#include "qvkeditor/player/Player.h"
+#include "qvkeditor/player/PlayerLock.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/QvkEditorUtil.h"

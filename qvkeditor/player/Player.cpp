@@ -539,6 +539,19 @@ Orv::SArray<MidiKey> Player::getPressedNotes() const {
 
 // The stream's pause.
 
+void Player::onStreamOpened() {
+    {
+        std::lock_guard<Mutex> guard(m_mutex);
+        // A pause of the stream before (closed while paused) would keep the watch off for this one, and the
+        // next key would stop and start a stream that runs.
+        m_streamPaused = false;
+        m_silentFrames = 0;
+        m_sinceLastCallback = 0.0f;
+    }
+    // The thread may be waiting unwatched for the old stream: it looks at the new one.
+    wakeAnimation();
+}
+
 bool Player::takeStreamPause() {
     const bool paused = m_streamPaused;
     m_streamPaused = false;

@@ -3,6 +3,7 @@
 #include "orvcore/container/SArray.h"
 #include "qvkcore/util/Mutex.h"
 #include "qvkeditor/audio/AudioSource.h"
+#include "qvkeditor/player/PlayerLock.h"
 #include "qvkeditor/player/Sequencer.h"
 #include "qvkeditor/project/Track.h"
 #include "qvkeditor/util/PeakLevel.h"
@@ -75,6 +76,9 @@ public:
     static constexpr double IdleSeconds = 1.0;
     // Output samples at or below this magnitude (-100 dB) count as silence.
     static constexpr float SilenceLevel = 1.0e-5f;
+    // A new stream starts unpaused and silent-free, and the animation thread watches it (takes the player's
+    // lock; see AudioSource).
+    void onStreamOpened() override;
 
     void lock() { m_mutex.lock(); }
     void unlock() { m_mutex.unlock(); }
@@ -256,26 +260,6 @@ private:
     uint32_t m_silentFrames = 0;                      // device, locked
     std::shared_ptr<AnimationRecord> m_animation;
     std::thread m_animationThread;
-};
-
-// The player's lock for the scope, for code that may run without a player (then it holds nothing).
-class PlayerLock {
-public:
-    explicit PlayerLock(Player* player) : m_player(player) {
-        if (m_player != nullptr) {
-            m_player->lock();
-        }
-    }
-    ~PlayerLock() {
-        if (m_player != nullptr) {
-            m_player->unlock();
-        }
-    }
-    PlayerLock(const PlayerLock&) = delete;
-    PlayerLock& operator=(const PlayerLock&) = delete;
-
-private:
-    Player* m_player;
 };
 
 } // namespace Qvk

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace Qvk {
 
@@ -22,11 +23,20 @@ ProductAudioRender::ProductAudioRender(Editor* editor) : Sequencer(editor), m_mi
 ProductAudioRender::~ProductAudioRender() = default;
 
 void ProductAudioRender::clear() {
+    Sequencer::clear();
     if (Project* const project = getProject()) {
-        project->forEachChannel([](Channel* channel) { ClearLastActiveNote(channel); });
+        const std::lock_guard<Project> guard(*project);
+        project->forEachChannel([](Channel* channel) {
+            ClearLastActiveNote(channel);
+            channel->resetSound();
+        });
+        if (Channel* const main = project->getMainChannel()) {
+            main->resetSound();
+        }
     }
     m_progress = 0;
     m_renderTick = 0.0;
+    m_lastWholeTick = 0xFFFFFFFFu;
 }
 
 int ProductAudioRender::soundingKey(Channel* channel, MidiKey key) const {

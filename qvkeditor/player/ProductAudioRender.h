@@ -29,7 +29,10 @@ public:
     // Silencing of flagged notes (with the non-vocalizable check on).
     void setSkipNearlyNotes(bool skip) { m_skipNearlyNotes = skip; }
     void setSkipOverlappedNotes(bool skip) { m_skipOverlappedNotes = skip; }
-    // Forgets every channel's last active note and starts again at tick 0 (the playing tracks stay).
+    // Starts again at tick 0 from silence: forgets the playing tracks and every channel's last active note,
+    // stops every voice of the channels' synthesizers at once and clears their effects' memories (the main
+    // channel's too), so that a render never carries what playback or an earlier render left sounding.
+    // Takes the project's lock for the channels.
     void clear();
     // Adds `frames` frames of interleaved stereo into `out` (zeroed by the caller).
     void render(float* out, unsigned int frames);

@@ -290,6 +290,14 @@ void Channel::addEffect(Effect* effect, int index) {
     markProjectModified();
 }
 
+void Channel::resetSound() {
+    m_synthesizer->stopAllVoices();
+    for (Effect* const effect : m_effects) {
+        const auto guard = effect->lockParameters();
+        effect->resetState();
+    }
+}
+
 void Channel::removeEffect(Effect* effect) {
     {
         std::unique_lock<Project> lock;

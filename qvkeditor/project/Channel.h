@@ -107,6 +107,10 @@ public:
     void addEffect(Effect* effect, int index = -1);
     // Takes the effect out; the caller owns it afterwards. Locks the project.
     void removeEffect(Effect* effect);
+    // Silences the synthesizer at once and clears every effect's memory, so that what follows sounds as from
+    // a newly loaded channel, whatever played before. Callers hold the project's lock (or own the channel
+    // alone); each effect's block lock is taken here.
+    void resetSound();
 
 private:
     friend class Project;

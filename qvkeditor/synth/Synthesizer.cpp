@@ -103,6 +103,10 @@ void Synthesizer::reset() {
     m_engine->reset();
 }
 
+void Synthesizer::stopAllVoices() {
+    m_engine->stopAllVoices();
+}
+
 void Synthesizer::setSampleRare(int sampleRate) {
     if (!isLinked()) {
         return;

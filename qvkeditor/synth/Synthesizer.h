@@ -43,6 +43,9 @@ public:
     void render(float* buffer, int frames);
     // Releases every voice and drops the engine's channel table, also when no font is linked.
     void reset();
+    // Silences every voice at once (no release tail) and forgets the notes played: the next notes sound as
+    // in a newly made synthesizer with this font and these presets.
+    void stopAllVoices();
     // Hz; below 1 means 44100.
     void setSampleRare(int sampleRate);
     void setPizzicatoMode(bool pizzicato) { m_pizzicatoMode = pizzicato; }

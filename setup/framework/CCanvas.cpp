@@ -1,8 +1,7 @@
 #include "setup/framework/CCanvas.h"
 
+#include "orvcore/image/PngReader.h"
 #include "setup/framework/CFont.h"
-
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,25 +9,19 @@
 namespace Setup {
 
 std::unique_ptr<CImageData> CImageData::FromPng(const unsigned char* data, std::size_t size) {
-    if (data == nullptr || size == 0 || size > 64u * 1024 * 1024) {
-        return nullptr;
-    }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
-    if (rgba == nullptr) {
+    // The program's own reader: PNG only, its chunks checked against the bytes, its size against its data.
+    Orv::PngReader::Picture picture;
+    if (!Orv::PngReader::Decode(data, size, MaxBytes, picture)) {
         return nullptr;
     }
     auto image = std::make_unique<CImageData>();
-    image->width = width;
-    image->height = height;
-    image->pixels.resize(static_cast<size_t>(width) * height);
+    image->width = static_cast<int>(picture.width);
+    image->height = static_cast<int>(picture.height);
+    image->pixels.resize(static_cast<size_t>(picture.width) * picture.height);
     for (size_t i = 0; i < image->pixels.size(); ++i) {
-        const stbi_uc* p = rgba + i * 4;
+        const unsigned char* p = picture.rgba.get() + i * 4;
         image->pixels[i] = (CColor(p[3]) << 24) | (CColor(p[0]) << 16) | (CColor(p[1]) << 8) | p[2];
     }
-    stbi_image_free(rgba);
     return image;
 }
 

@@ -15,8 +15,10 @@ struct CImageData {
     int height = 0;
     std::vector<CColor> pixels;
 
-    // Decodes PNG bytes; null when they are not a picture stb_image reads.
+    // Decodes PNG bytes as the program does (orvcore/image/PngReader.h); null for any other format, a damaged
+    // PNG or a picture of more than MaxBytes as RGBA.
     static std::unique_ptr<CImageData> FromPng(const unsigned char* data, std::size_t size);
+    static constexpr std::size_t MaxBytes = 64u * 1024 * 1024;
 };
 
 // Software painter over an ARGB buffer. Drawing is offset by the origin (a panel's position) and

@@ -291,6 +291,7 @@ namespace {
 class ClosingControl : public SControlWidget {
 public:
     SAbstractWindow* window = nullptr;
+    int reopenings = 0; // times the window is shown and closed again inside the same release
 
 protected:
     SEventReply onMouseDown(const SPointerEvent&) override {
@@ -301,6 +302,10 @@ protected:
     }
     SEventReply onMouseUp(const SPointerEvent&) override {
         window->close();
+        for (int i = 0; i < reopenings; ++i) {
+            window->show(EWindowShowMode::Normal);
+            window->close();
+        }
         SEventReply reply;
         reply.m_release_capture = true;
         return reply;
@@ -325,6 +330,34 @@ TEST_F(WindowFixture, ACloseFromInsideAnEventLeavesTheContextUsable) {
     EXPECT_EQ(control->getParent(), window) << "the tree stays";
     window->show(EWindowShowMode::Normal);
     EXPECT_NE(window->getAppWindow(), nullptr);
+}
+
+// The context that dispatches the release outlives every close inside it (AddressSanitizer reports a
+// context freed under its own dispatch), and the window shows and closes normally afterwards.
+TEST_F(WindowFixture, ClosingAgainInsideTheSameEventKeepsTheDispatchingContext) {
+    for (const int reopenings : {1, 3}) {
+        SCOPED_TRACE(reopenings);
+        SAbstractWindow::ConstructArgs args = SAbstractWindow::MakeConstructArgs();
+        args.size = SVec2(200.0f, 150.0f);
+        SAbstractWindow* window = make<SAbstractWindow>(args);
+        SControlWidget::ConstructArgs controlArgs = SControlWidget::MakeConstructArgs();
+        auto* control = new ClosingControl();
+        control->construct(&controlArgs);
+        control->window = window;
+        control->reopenings = reopenings;
+        window->addWidget(control);
+        for (int round = 0; round < 2; ++round) {
+            window->show(EWindowShowMode::Normal);
+            pump();
+            click(window, SVec2(100.0f, 75.0f));
+            EXPECT_EQ(window->getAppWindow(), nullptr);
+            EXPECT_EQ(window->getContext(), nullptr);
+            EXPECT_FALSE(window->isDestroyed());
+        }
+        window->show(EWindowShowMode::Normal);
+        pump();
+        EXPECT_NE(window->getContext(), nullptr);
+    }
 }
 
 TEST_F(WindowFixture, ActivationPinsTheFrameStates) {

@@ -181,8 +181,88 @@ int RunAlsaPauseChild() {
     return audio->isOpened() || audio->isRunning() ? 8 : 0;
 }
 
+// The child half of the reopen test: a stream closed while paused (as the audio export and the preferences
+// close the device) and opened again runs unpaused, watched for a stall, and still pauses and resumes.
+int RunAlsaReopenChild() {
+    using Qvk::PlayerTestAccess;
+    Qvk::Player player(nullptr);
+    Audio* const audio = player.getAudio();
+    // Whatever check fails, the stream ends before the player.
+    struct StreamCloser {
+        Audio* audio;
+        ~StreamCloser() { audio->close(); }
+    } closer{audio};
+    int device = -1;
+    for (const AudioDeviceInfo& info : Audio::GetAudioDevices(EAudioSystem_ALSA)) {
+        if (info.name == Orv::U8String("qvknull")) {
+            device = info.index;
+        }
+    }
+    if (device < 0) {
+        std::printf("PortAudio lists no qvknull ALSA device\n");
+        return 2;
+    }
+    const auto paused = [&] {
+        return TestSupport::WaitUntil([&] { return PlayerTestAccess::StreamPaused(player) && !audio->isRunning(); },
+                                      10);
+    };
+    if (!audio->open(device, 44100, 512)) {
+        return 3;
+    }
+    for (int round = 0; round < 2; ++round) {
+        if (!paused()) {
+            std::printf("round %d: the stream did not pause\n", round);
+            return 4;
+        }
+        // A lit key keeps the next stream running (this device would let it pause within milliseconds).
+        PlayerTestAccess::SetKeySounding(player, 64, true);
+        audio->close();
+        const uint64_t callbacks = audio->getCallbackCount();
+        if (!audio->open(device, 44100, 512)) {
+            return 5;
+        }
+        if (!TestSupport::WaitUntil([&] { return audio->getCallbackCount() > callbacks + 10; }, 10) ||
+            !audio->isRunning()) {
+            std::printf("round %d: the new stream does not run\n", round);
+            return 6;
+        }
+        if (PlayerTestAccess::StreamPaused(player)) {
+            std::printf("round %d: the running stream is taken for paused\n", round);
+            return 7;
+        }
+        // The key sounds on the running stream; the stall watch stays on it.
+        player.pressKey(nullptr, Qvk::MidiKey(60), 0.8f, false);
+        if (!audio->isRunning() || !PlayerTestAccess::AudioTickRan(player) || !player.isAudioDeviceWorkNoraml()) {
+            std::printf("round %d: after a key the stream is not running and watched\n", round);
+            return 8;
+        }
+        player.releaseKey(nullptr, Qvk::MidiKey(60), false, true);
+        PlayerTestAccess::SetKeySounding(player, 64, false);
+        if (!paused()) {
+            std::printf("round %d: the new stream did not pause\n", round);
+            return 9;
+        }
+        const uint64_t beforeKey = audio->getCallbackCount();
+        player.pressKey(nullptr, Qvk::MidiKey(60), 0.8f, false);
+        player.releaseKey(nullptr, Qvk::MidiKey(60), false, true);
+        if (!TestSupport::WaitUntil([&] { return audio->getCallbackCount() > beforeKey + 10; }, 10)) {
+            std::printf("round %d: a key did not run the paused stream again\n", round);
+            return 10;
+        }
+    }
+    player.reset();
+    audio->close();
+    return 0;
+}
+
 const bool GNoDeviceChild = [] {
     const char* const mode = std::getenv("QVK_AUDIO_TEST_CHILD");
+    if (mode != nullptr && std::strcmp(mode, "alsa-reopen") == 0) {
+        std::fflush(stdout);
+        const int result = RunAlsaReopenChild();
+        std::fflush(stdout);
+        std::_Exit(result);
+    }
     if (mode != nullptr && std::strcmp(mode, "alsa-pause") == 0) {
         std::fflush(stdout);
         const int result = RunAlsaPauseChild();
@@ -224,6 +304,20 @@ TEST(AudioDeviceTest, AnAlsaStreamFinishesWhileNothingSoundsAndAKeyStartsItAgain
     for (size_t at = log.find("first note"); at != std::string::npos; at = log.find("first note", at + 1)) {
         std::printf("%s\n", log.substr(at, log.find('\n', at) - at).c_str());
     }
+}
+
+TEST(AudioDeviceTest, AStreamClosedWhilePausedOpensAgainRunningAndWatched) {
+    const TestSupport::TempDir directory;
+    {
+        std::ofstream config(directory.file("qvknull.conf"));
+        config << "pcm.qvknull {\n    type null\n    hint { description \"Discards the sound\" }\n}\n";
+    }
+    const auto [result, log] =
+        RunChild("alsa-reopen", {"ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + directory.file("qvknull.conf")});
+    if (result == 2) {
+        GTEST_SKIP() << "ALSA does not offer the added device here: " << log;
+    }
+    EXPECT_EQ(result, 0) << log;
 }
 
 TEST(AudioDeviceTest, SystemsMapToPortAudioHostApisAndBack) {

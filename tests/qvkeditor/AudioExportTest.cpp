@@ -2,6 +2,12 @@
 
 #include "EditorTestFixture.h"
 #include "MidiIoTestSupport.h"
+#include "PlayerTestAccess.h"
+#include "qvkeditor/effect/Effect_Chorus.h"
+#include "qvkeditor/effect/Effect_Compressor.h"
+#include "qvkeditor/effect/Effect_Equalizer.h"
+#include "qvkeditor/effect/Effect_Limiter.h"
+#include "qvkeditor/effect/Effect_Reverb.h"
 #include "qvkeditor/export/Id3v2Tag.h"
 #include "qvkeditor/instrument/Timbre.h"
 #include "qvkeditor/player/ProductAudioRender.h"
@@ -131,7 +137,7 @@ protected:
         if (font == nullptr) {
             GTEST_SKIP() << MidiIoTesting::DebianGmBank << " (Debian package timgm6mb-soundfont) is not installed";
         }
-        Channel* const channel = newChannel();
+        channel = newChannel();
         ASSERT_NE(channel, nullptr);
         channel->setTimbre(Timbre("AudioExportBank", MidiIoTesting::PresetIndex(*font, 0, 0)));
         Track* const track = newTrack();
@@ -175,6 +181,31 @@ protected:
         return lines.empty() ? "" : lines[0];
     }
 
+    // Every effect on the channel, each with a memory or a tail of its own, and a reverb on the main channel.
+    void addEffects() {
+        auto* const equalizer = new Effect_Equalizer();
+        equalizer->setFreqBandGain(3, 9.0f);
+        for (Effect* const effect : std::initializer_list<Effect*>{
+                 new Effect_Chorus(), equalizer, new Effect_Compressor(), new Effect_Reverb(), new Effect_Limiter()}) {
+            channel->addEffect(effect);
+        }
+        project->getMainChannel()->addEffect(new Effect_Reverb());
+    }
+
+    // The file an export with these settings (and a short tail) writes.
+    std::vector<uint8_t> exportFile(int format, const std::string& name) {
+        const std::string path = dir.file(name);
+        AudioExporter exporter(&editor);
+        exporter.m_format = format;
+        exporter.m_tailSeconds = 0.5f;
+        exporter.m_outputPath = path.c_str();
+        exporter.beginRender();
+        WaitUntilFinished(exporter);
+        EXPECT_TRUE(exporter.m_result) << name;
+        return ReadAll(path);
+    }
+
+    Channel* channel = nullptr;
     TempDir dir;
 };
 
@@ -277,6 +308,51 @@ TEST_F(AudioExportTest, Mp3CarriesTheTagAndTheRenderedLevel) {
     const double expectedRms = Rms(reference);
     ASSERT_GT(expectedRms, 0.001);
     EXPECT_NEAR(20.0 * std::log10(Rms(mp3) / expectedRms), 0.0, 0.5) << "level differs by more than half a dB";
+}
+
+// The player and every export sound through the channels' synthesizers and effects: an export starts from
+// silence with fresh voices and empty effects, whatever sounded before it.
+TEST_F(AudioExportTest, ExportsOfOneProjectAreIdenticalWhateverSoundedBetweenThem) {
+    addEffects();
+    Player& player = *editor.getPlayer();
+    // A key held and let go through the player, stopped while the synthesizer's release and the effects'
+    // tails still sound.
+    const auto playKey = [&] {
+        PlayerTestAccess::SetDeviceOpened(player, true);
+        std::vector<float> buffer(2 * 512);
+        const auto tick = [&](int buffers) {
+            for (int i = 0; i < buffers; ++i) {
+                player.audioTick(reinterpret_cast<uint8_t*>(buffer.data()),
+                                 static_cast<unsigned int>(buffer.size() * 4));
+            }
+        };
+        player.pressKey(channel, MidiKey(62), 1.0f, false);
+        tick(40);
+        player.releaseKey(channel, MidiKey(62), false, true);
+        tick(4);
+        const float last = *std::max_element(buffer.begin(), buffer.end(),
+                                             [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_GT(std::fabs(last), 1.0e-3f) << "nothing was left sounding";
+        player.reset();
+        PlayerTestAccess::SetDeviceOpened(player, false);
+    };
+    for (const int format : {0, 1}) {
+        SCOPED_TRACE(format == 0 ? "wav" : "mp3");
+        const std::string extension = format == 0 ? ".wav" : ".mp3";
+        const std::vector<uint8_t> first = exportFile(format, "first" + extension);
+        ASSERT_GT(first.size(), 1000u);
+        playKey();
+        const std::vector<uint8_t> second = exportFile(format, "second" + extension);
+        EXPECT_TRUE(first == second) << "an export carried what the player left sounding";
+        if (format == 0) {
+            // An export leaves its own tail behind too: the next one does not hear it either.
+            const std::vector<uint8_t> third = exportFile(format, "third" + extension);
+            EXPECT_TRUE(first == third) << "an export carried what the export before it left";
+            const std::vector<float> samples = WavFloats(first);
+            EXPECT_TRUE(samples == offlineRender(static_cast<unsigned int>(samples.size() / 2)))
+                << "the export differs from a render from silence";
+        }
+    }
 }
 
 TEST_F(AudioExportTest, FailedExportsReportAndRemoveOnlyTheirOwnHalfFile) {

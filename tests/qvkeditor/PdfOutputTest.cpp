@@ -156,6 +156,23 @@ TEST_F(PdfOutputTest, PresetStripsBecomeDocumentsThatToolsRead) {
     }
 }
 
+// The printed header reads the strip's exact length: ten notes over nine quarters of 8 mm are 7.20 cm (in
+// floats 7.1999998, which a cutting formatter printed as 7.19).
+TEST_F(PdfOutputTest, PrintedHeaderReadsTheExactLength) {
+    StripProject strip(new Instrument_Preset_PaperStripMusicBox_30Note());
+    const uint32_t keys[] = {48, 50, 55, 57, 59, 60, 62, 64, 65, 66};
+    for (int i = 0; i < 10; ++i) {
+        strip.addNote(keys[i], 96 * i);
+    }
+    strip.project.reorder();
+    ASSERT_EQ(strip.project.getEndTick(false), 864u);
+    const std::string path = TempPath("length.pdf");
+    ASSERT_TRUE(strip.generator()->save(Orv::U8String(path.c_str())));
+    const Output text = RunTool("pdftotext -enc UTF-8 " + Quoted(path) + " -");
+    EXPECT_NE(text.text.find("10 Notes / 7.20 cm"), std::string::npos) << text.text;
+    std::remove(path.c_str());
+}
+
 TEST_F(PdfOutputTest, RenderedPageShowsTheHoles) {
     if (!HaveTool("pdftoppm")) {
         GTEST_SKIP() << "pdftoppm is needed";

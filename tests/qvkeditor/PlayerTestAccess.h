@@ -30,6 +30,12 @@ public:
         player.m_keyboard[key].lit = lit;
         player.m_keyboard[key].glow = lit ? 1.0f : 0.0f;
     }
+    // A key lit as a note of the playback lights it: the stream keeps running while it is.
+    static void SetKeySounding(Player& player, int key, bool lit) {
+        player.lock();
+        player.m_keyStates[key].lit = lit;
+        player.unlock();
+    }
     static bool AnimationWaiting(const Player& player) { return player.animationWaiting(); }
     static bool AnimationBlocked(const Player& player) { return player.animationBlocked(); }
     // The audio tick let the device's stream pause, and no sound has restarted it yet.

@@ -56,6 +56,12 @@ Project::BPMAndTimeSignatureMarker* AddSignature(Project& project, uint32_t tick
     return marker;
 }
 
+// A custom box whose quarter note is 7.2 mm of strip, as its settings can make it.
+class ShortQuarterBox : public Instrument_PaperStripMusicBox {
+public:
+    ShortQuarterBox() { QuarterNoteUnitLength(7.2f); }
+};
+
 class StripDrawingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Orv::SReflectSystem::Init(false); }
@@ -194,6 +200,73 @@ TEST_F(StripDrawingTest, ScaleTextTitlesAndLengths) {
     const Page* page = strip.generate()[0];
     EXPECT_EQ(TextsEqual(page, "Override").size(), 1u);
     EXPECT_EQ(TextsEqual(page, "Sub override").size(), 1u);
+}
+
+// A strip that lands on a whole millimetre reads exactly that in the info text and in the strip header, on
+// every box with a strip: worked out in floats 72 mm is 7.1999998 cm, which cut to two decimals read 7.19.
+TEST_F(StripDrawingTest, WholeMillimetreLengthsReadExactlyInTheInfoAndTheHeader) {
+    struct Box {
+        const char* name;
+        std::function<Instrument_PaperStripMusicBox*()> make;
+    };
+    const Box boxes[] = {
+        {"15 notes", [] { return new Instrument_Preset_PaperStripMusicBox_15Note(); }},
+        {"20 notes", [] { return new Instrument_Preset_PaperStripMusicBox_20Note(); }},
+        {"30 notes", [] { return new Instrument_Preset_PaperStripMusicBox_30Note(); }},
+        {"custom box", [] { return new Instrument_PaperStripMusicBox(); }},
+        {"custom box of 7.2 mm a quarter", [] { return new ShortQuarterBox(); }},
+    };
+    // The header's length is what follows the note count.
+    const auto headerLength = [](const Page* page) {
+        const std::vector<const Text*> facts = ShapesOf<Text>(
+            page, [](const Text& t) { return std::string(t.text.data()).find(" Notes / ") != std::string::npos; });
+        EXPECT_EQ(facts.size(), 1u);
+        const std::string text = facts.empty() ? "" : facts[0]->text.data();
+        return text.substr(text.find(" Notes / ") + 9);
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        StripProject probe(box.make());
+        const auto* const instrument = static_cast<Instrument_PaperStripMusicBox*>(probe.project.getInstrument());
+        const long long unitTenths = std::lround(10.0 * instrument->getQuarterNoteUnitLength());
+        const long long ppq = probe.project.getPPQ();
+        ASSERT_GT(unitTenths, 0);
+        int checked = 0;
+        for (long long mm = 1; mm <= 1300; ++mm) {
+            // The ticks of mm millimetres: mm x 10 x PPQ / unit in tenths, when whole.
+            if (mm * 10 * ppq % unitTenths != 0) {
+                continue;
+            }
+            const long long ticks = mm * 10 * ppq / unitTenths;
+            SCOPED_TRACE(std::to_string(mm) + " mm");
+            const std::string centimetres = std::to_string(mm / 10) + "." + std::to_string(mm % 10) + "0";
+            StripProject strip(box.make());
+            strip.addNote(60, static_cast<int>(ticks));
+            strip.project.reorder();
+            const std::string info = strip.project.getInstrument()->getDisplayInfo().data();
+            EXPECT_EQ(info.substr(info.find("长度：")), "长度：" + centimetres + "cm");
+            // The header for a sample of them: laying a strip out takes a while.
+            if (checked++ % 25 != 0 && mm != 72 && mm != 1000) {
+                continue;
+            }
+            const std::string header = mm > 1000 ? std::to_string(mm / 1000) + "." + std::to_string(mm % 1000 / 100) +
+                                                       std::to_string(mm % 100 / 10) + " m"
+                                                 : centimetres + " cm";
+            // One page to the strip's measure: a custom box's full range is wider than A4.
+            strip.style().auto_size = true;
+            const Orv::SArray<Page*>& pages = strip.generate();
+            ASSERT_FALSE(pages.empty());
+            EXPECT_EQ(headerLength(pages[0]), header);
+        }
+        EXPECT_GT(checked, 50);
+    }
+
+    // The scale's text is as exact: 0.7 times 120 BPM is 84, not 0.6x (83).
+    StripProject strip(new Instrument_Preset_PaperStripMusicBox_15Note());
+    strip.project.setScale(70000);
+    strip.project.setBpm(120.0f);
+    strip.addNote(60, 0);
+    EXPECT_EQ(TextsEqual(strip.generate()[0], "0.7x (84)").size(), 1u);
 }
 
 TEST_F(StripDrawingTest, GridEndsAndTheSixtyFourthLine) {

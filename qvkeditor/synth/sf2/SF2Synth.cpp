@@ -464,6 +464,13 @@ void SF2Synth::reset() {
     freeChannels();
 }
 
+void SF2Synth::stopAllVoices() {
+    // Voices are taken lowest slot first: with none in use the next notes take the same slots, in the same
+    // order, as in a new instance.
+    voiceCount = 0;
+    playIndex = 0;
+}
+
 void SF2Synth::linkBank(const SF2Synth* bank) {
     releaseVoices();
     if (bank != nullptr) {

@@ -71,6 +71,9 @@ struct SF2Synth {
     // Quick-releases every voice and drops the channel table (channel note-ons do nothing until a preset
     // index is set again).
     void reset();
+    // Stops every voice at once, without release, and restarts the note-on counter, keeping the voice storage
+    // and the channels: the instance sounds as it did when freshly linked.
+    void stopAllVoices();
     // Stops every voice at once and borrows bank's presets and samples (none when bank is null). An output
     // rate not set yet becomes 44100 Hz.
     void linkBank(const SF2Synth* bank);

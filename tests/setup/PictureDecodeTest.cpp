@@ -1,0 +1,81 @@
+// The setup programs decode their pictures with the program's PNG reader: a PNG with its colours, every other
+// format and a PNG whose chunks do not fit its bytes refused, an empty data chunk passed over.
+
+#include "setup/framework/CImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Two pixels, RGBA (10 20 30 80) and (40 50 60 FF).
+const std::vector<uint8_t> TwoPixelPng = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xF4, 0x22, 0x7F, 0x8A, 0x00, 0x00, 0x00, 0x11, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x10, 0x50, 0x30, 0x68, 0x70, 0x08, 0x48, 0xF8, 0x0F, 0x00, 0x08, 0xB8, 0x02,
+    0xD0, 0x87, 0x9F, 0x35, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+constexpr size_t IdatOffset = 33; // where the data chunk starts
+
+// One pixel (10 20 30) as a 24-bit BMP, a format the full stb_image reads.
+const std::vector<uint8_t> OnePixelBmp = {0x42, 0x4D, 0x3A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x36, 0x00,
+                                          0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                          0x00, 0x00, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00,
+                                          0x00, 0x00, 0x13, 0x0B, 0x00, 0x00, 0x13, 0x0B, 0x00, 0x00, 0x00, 0x00,
+                                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x20, 0x10, 0x00};
+
+// One pixel as a GIF89a.
+const std::vector<uint8_t> OnePixelGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                          0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04,
+                                          0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                          0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+
+std::vector<uint8_t> WithEmptyDataChunkFirst() {
+    std::vector<uint8_t> bytes = TwoPixelPng;
+    const uint8_t empty[] = {0x00, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54, 0x35, 0xAF, 0x06, 0x1E};
+    bytes.insert(bytes.begin() + IdatOffset, std::begin(empty), std::end(empty));
+    return bytes;
+}
+
+std::vector<uint8_t> WithDataChunkLongerThanTheFile() {
+    std::vector<uint8_t> bytes = TwoPixelPng;
+    bytes[IdatOffset] = 0x7F;
+    bytes[IdatOffset + 1] = 0xFF;
+    return bytes;
+}
+
+TEST(SetupPictureDecode, OnlyWholePngPicturesAreDecoded) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"PNG", TwoPixelPng, true},
+        {"PNG with an empty data chunk first", WithEmptyDataChunkFirst(), true},
+        {"PNG with a chunk longer than the file", WithDataChunkLongerThanTheFile(), false},
+        {"PNG cut after its header", std::vector<uint8_t>(TwoPixelPng.begin(), TwoPixelPng.begin() + IdatOffset),
+         false},
+        {"BMP", OnePixelBmp, false},
+        {"GIF", OnePixelGif, false},
+        {"nothing", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup::CImage image;
+        EXPECT_EQ(image.LoadPng(c.bytes.data(), c.bytes.size()), c.decoded);
+        if (!c.decoded) {
+            EXPECT_EQ(image.image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image.image, nullptr);
+        EXPECT_EQ(image.image->width, 2);
+        EXPECT_EQ(image.image->height, 1);
+        ASSERT_EQ(image.image->pixels.size(), 2u);
+        EXPECT_EQ(image.image->pixels[0], 0x80102030u);
+        EXPECT_EQ(image.image->pixels[1], 0xFF405060u);
+    }
+}
+
+} // namespace
