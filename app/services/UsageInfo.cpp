@@ -113,6 +113,9 @@ void UsageInfo::loadSeeded(uint32_t seed) {
     switch (read) {
     case UserDataFolder::ReadResult::Missing:
         startNewRecord(seed);
+        Orv::SConsole::Get()->log(Orv::U8String::Format("MachineGuid: %s", m_clientId.data()));
+        Orv::SConsole::Get()->log(
+            Orv::U8String::Format("First launch Unixtime: %lld", static_cast<long long>(m_firstLaunchTime)));
         saveAtLoad();
         return;
     case UserDataFolder::ReadResult::NotRegularFile:
@@ -211,9 +214,6 @@ void UsageInfo::startNewRecord(uint32_t seed) {
     m_readKeys.clear();
     std::mt19937 generator(seed);
     m_clientId = MakeClientId(generator(), Orv::U8String(Platform::HostName().c_str()), GetCpuName());
-    Orv::SConsole::Get()->log(Orv::U8String::Format("MachineGuid: %s", m_clientId.data()));
-    Orv::SConsole::Get()->log(
-        Orv::U8String::Format("First launch Unixtime: %lld", static_cast<long long>(m_firstLaunchTime)));
 }
 
 UsageInfo::ReadResult UsageInfo::readFrom(const uint8_t* data, size_t size) {

@@ -342,6 +342,7 @@ TEST_F(UsageInfoTest, PipesAndFoldersAreLeftAlone) {
         record.setDataFolder(folderPath());
         const std::string log = TestSupport::CapturedLog([&] { record.loadSeeded(3); });
         EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+        EXPECT_EQ(log.find("First launch"), std::string::npos) << log;
         EXPECT_FALSE(record.isFirstLaunch());
         EXPECT_FALSE(record.isFirstWelcome());
         EXPECT_TRUE(UsageInfo::IsClientId(record.getClientId()));
