@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the readers of what another program leaves in the clipboard's transfer
-// property: TARGETS replies and other properties of any format and item count, INCR sizes, and INCR
-// transfers cut into chunks. Nothing may crash, and nothing read may reach beyond the bytes given.
+// property: TARGETS replies and other properties of any format and item count, properties read in pieces,
+// INCR sizes, and INCR transfers cut into chunks. Nothing may crash, and nothing read may reach beyond the bytes given.
 #include "orvapp/platform/ClipboardReplies.h"
 
 #include "FuzzSupport.h"
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,9 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FuzzSupport::Check(format == 32 && after == 0 && items->size() == count &&
                                count * sizeof(long) <= body.size());
         }
-        if (const auto bytes = Orv::ReadClipboardBytes(property)) {
-            FuzzSupport::Check(format == 8 && after == 0 && bytes->size() == count && count <= body.size());
-            FuzzSupport::Check(count == 0 || std::memcmp(bytes->data(), body.data(), count) == 0);
+        // A property of `count` bytes read in pieces of 8, each piece cut from the body in turn: what comes
+        // out is the body's bytes, never more than the room, and a piece that does not fit ends the read.
+        Orv::ClipboardPropertyPieces pieces(8);
+        std::string into;
+        Orv::ClipboardPropertyPieces::Step step = pieces.begin(format, count, Bound, into);
+        size_t at = 0;
+        while (step == Orv::ClipboardPropertyPieces::Step::More) {
+            const size_t length = std::min<size_t>(static_cast<size_t>(pieces.lengthUnits()) * 4, body.size() - at);
+            const std::vector<uint8_t> piece(body.begin() + at, body.begin() + at + length);
+            at += length;
+            const unsigned long left = count - std::min<unsigned long>(count, at);
+            step = pieces.add(Orv::ClipboardProperty{piece.data(), piece.size(), format, piece.size(), left}, into);
+        }
+        FuzzSupport::Check(into.size() <= Bound && into.size() <= count);
+        FuzzSupport::Check(into.empty() || std::memcmp(into.data(), body.data(), into.size()) == 0);
+        if (step == Orv::ClipboardPropertyPieces::Step::Done) {
+            FuzzSupport::Check(format == 8 && into.size() == count);
         }
         if (Orv::ReadClipboardIncrSize(property)) {
             FuzzSupport::Check(format == 32 && after == 0);
@@ -59,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         step = transfer.add(chunk.data(), chunk.size());
         sent += chunk.size();
     }
-    const std::vector<uint8_t> received = transfer.take();
+    const std::string received = transfer.take();
     switch (step) {
     case Orv::ClipboardIncrTransfer::Step::Done:
         FuzzSupport::Check(received.size() == sent && sent <= Bound);

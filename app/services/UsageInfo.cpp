@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -109,23 +110,25 @@ void UsageInfo::loadSeeded(uint32_t seed) {
     std::vector<uint8_t> content;
     const UserDataFolder::ReadResult read =
         UserDataFolder::ReadFile(m_dataFolder, UsageFileName, MaxFileBytes, content);
-    if (read == UserDataFolder::ReadResult::NotRegularFile || read == UserDataFolder::ReadResult::TooLarge) {
-        // Something else holds the name: a record for this run only, and nothing written over it. Not a first
-        // launch either, which would write the default preferences over the user's.
-        logError(Orv::U8String::Format(
-            "UsageInfo: \"%s\" is %s: it is not read and will not be written", getFilePath().data(),
-            read == UserDataFolder::ReadResult::TooLarge ? "too large" : "not a regular file"));
+    switch (read) {
+    case UserDataFolder::ReadResult::Missing:
         startNewRecord(seed);
-        m_firstLaunch = false;
-        m_firstWelcome = false;
-        m_launchCount = 1;
-        m_leaveFileAlone = true;
+        Orv::SConsole::Get()->log(Orv::U8String::Format("MachineGuid: %s", m_clientId.data()));
+        Orv::SConsole::Get()->log(
+            Orv::U8String::Format("First launch Unixtime: %lld", static_cast<long long>(m_firstLaunchTime)));
+        saveAtLoad();
         return;
-    }
-    if (read != UserDataFolder::ReadResult::Ok) {
-        startNewRecord(seed);
-        save();
+    case UserDataFolder::ReadResult::NotRegularFile:
+        leaveFileAlone(seed, "it is not a regular file", "不是普通文件");
         return;
+    case UserDataFolder::ReadResult::TooLarge:
+        leaveFileAlone(seed, "it is too large", "文件过大");
+        return;
+    case UserDataFolder::ReadResult::Failed:
+        leaveFileAlone(seed, std::strerror(errno), "无法打开");
+        return;
+    case UserDataFolder::ReadResult::Ok:
+        break;
     }
 
     m_launchCount = 0;
@@ -154,7 +157,33 @@ void UsageInfo::loadSeeded(uint32_t seed) {
         }
     }
     ++m_launchCount;
-    save();
+    saveAtLoad();
+}
+
+void UsageInfo::leaveFileAlone(uint32_t seed, const char* why, const char* userWhy) {
+    // The file is there but cannot be read: neither a first launch (which would also put the default devices
+    // over the user's preferences) nor a reason to write over it. A record for this run only.
+    logError(
+        Orv::U8String::Format("UsageInfo: \"%s\" is not read and will not be written: %s", getFilePath().data(), why));
+    m_loadProblem = Orv::U8String::Format("使用记录文件 \"%s\" 无法读取（%s），本次使用默认记录，且不会覆盖该文件。",
+                                          getFilePath().data(), userWhy);
+    startNewRecord(seed);
+    m_firstLaunch = false;
+    m_firstWelcome = false;
+    m_launchCount = 1;
+    m_leaveFileAlone = true;
+}
+
+void UsageInfo::saveAtLoad() {
+    Orv::SException error;
+    if (m_dataFolder.empty() || write(&error)) {
+        return;
+    }
+    // Not writable (a read-only file, a folder the user may not write): the user hears it once; later saves
+    // still try, and the record in memory is written by the first that succeeds.
+    logError(Orv::U8String::Format("UsageInfo::save() stream.open failed! %s", error.message()));
+    m_loadProblem = Orv::U8String::Format("使用记录文件 \"%s\" 无法写入，本次的使用记录可能不会被保存。\n%s",
+                                          getFilePath().data(), error.message());
 }
 
 bool UsageInfo::IsClientId(const Orv::U8String& text) {
@@ -185,9 +214,6 @@ void UsageInfo::startNewRecord(uint32_t seed) {
     m_readKeys.clear();
     std::mt19937 generator(seed);
     m_clientId = MakeClientId(generator(), Orv::U8String(Platform::HostName().c_str()), GetCpuName());
-    Orv::SConsole::Get()->log(Orv::U8String::Format("MachineGuid: %s", m_clientId.data()));
-    Orv::SConsole::Get()->log(
-        Orv::U8String::Format("First launch Unixtime: %lld", static_cast<long long>(m_firstLaunchTime)));
 }
 
 UsageInfo::ReadResult UsageInfo::readFrom(const uint8_t* data, size_t size) {
@@ -284,15 +310,21 @@ bool UsageInfo::writeTo(std::vector<uint8_t>& out) const {
     return true;
 }
 
+bool UsageInfo::write(Orv::SException* error) const {
+    std::vector<uint8_t> image;
+    if (!writeTo(image)) {
+        *error = Orv::SException(1, "a text is too long for the file");
+        return false;
+    }
+    return UserDataFolder::WriteFile(m_dataFolder, UsageFileName, image.data(), image.size(), error);
+}
+
 bool UsageInfo::save() const {
     if (m_dataFolder.empty() || m_leaveFileAlone) {
         return false;
     }
-    std::vector<uint8_t> image;
     Orv::SException error;
-    if (!writeTo(image)) {
-        error = Orv::SException(1, "a text is too long for the file");
-    } else if (UserDataFolder::WriteFile(m_dataFolder, UsageFileName, image.data(), image.size(), &error)) {
+    if (write(&error)) {
         return true;
     }
     logError(Orv::U8String::Format("UsageInfo::save() stream.open failed! %s", error.message()));

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Orv {
+class SException;
+}
+
 namespace Qvk {
 
 // How the program is used on this computer: client id, first launch, launch count, the notices seen or
@@ -42,13 +46,19 @@ public:
     // Reads the record and counts this launch, or starts a new record when there is no file (first launch,
     // with a new client id from a random seed); then saves it. A client id that is not 32 hexadecimal digits
     // or a launch count beyond what the days since the first launch allow is damage: the other fields stay
-    // and the id is made anew (the count starts again). A folder, pipe or oversized file in the record's
-    // place is neither read nor written over: the run keeps a record of its own (not a first launch).
+    // and the id is made anew (the count starts again). A file that cannot be read (not allowed, a folder,
+    // pipe or oversized file in the record's place) is neither read nor written over: the run keeps a record
+    // of its own (not a first launch) and getLoadProblem() says why. A record read but not writable is used,
+    // with a message as well.
     void load();
     // As load, with the client id's random number drawn from an MT19937 seeded with `seed`.
     void loadSeeded(uint32_t seed);
     // Writes the whole record, replacing the file; a failure is logged. True when the file was written.
+    // Writes nothing after load() left the file alone.
     bool save() const;
+    // The user's message when load() could not read the file (which it then leaves alone) or write it; empty
+    // otherwise.
+    const Orv::U8String& getLoadProblem() const { return m_loadProblem; }
 
     // Appends the badge key unless present (exact comparison), then saves. A key too long for the file is
     // refused with a log line.
@@ -95,6 +105,10 @@ public:
 
 private:
     void startNewRecord(uint32_t seed);
+    void leaveFileAlone(uint32_t seed, const char* why, const char* userWhy);
+    // The save that follows load(): a failure is also told to the user (getLoadProblem).
+    void saveAtLoad();
+    bool write(Orv::SException* error) const;
 
     bool m_firstWelcome = false;
     bool m_firstLaunch = false;
@@ -104,7 +118,8 @@ private:
     Orv::SArray<Orv::U8String> m_readKeys;
     Orv::U8String m_clientId;
     Orv::U8String m_dataFolder;
-    bool m_leaveFileAlone = false; // load found something other than a record file in its place
+    bool m_leaveFileAlone = false; // load could not read or write the file: it stays as it is
+    Orv::U8String m_loadProblem;
 };
 
 } // namespace Qvk

@@ -342,9 +342,11 @@ void Application::openMainWindow() {
     m_main_window = window;
     m_messages.setMainWindow(window);
     window->show(Orv::EWindowShowMode::Maximized);
-    // Over the main window: the preferences file that could not be read and is left alone.
-    if (!m_user_config.getLoadProblem().empty()) {
-        showMessage(Orv::U8String("警告"), m_user_config.getLoadProblem(), 1, 0);
+    // Over the main window: the preferences or usage file that could not be read (or written) and is left alone.
+    for (const Orv::U8String* problem : {&m_user_config.getLoadProblem(), &m_usage_info.getLoadProblem()}) {
+        if (!problem->empty()) {
+            showMessage(Orv::U8String("警告"), *problem, 1, 0);
+        }
     }
 
     if (m_usage_info.isFirstWelcome()) {

@@ -3,10 +3,12 @@
 #include "app/platform/PlatformSystem.h"
 #include "app/platform/PlatformUser.h"
 #include "app/shell/Application.h"
+#include "orvapp/platform/PlatformApplication.h"
 #include "orvcore/log/SConsole.h"
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 
 namespace Qvk {
 
@@ -60,6 +62,7 @@ ProgramSeams DefaultProgramSeams() {
     seams.errorBox = [](const Orv::U8String& caption, const Orv::U8String& text) {
         PlatformSystem::ShowErrorBox(caption.data(), text.data());
     };
+    seams.displayProblem = [] { return Orv::PlatformApplication::DisplayProblem(); };
     seams.run = RunApplication;
     return seams;
 }
@@ -70,6 +73,14 @@ bool HasEnoughFreeSpace(uint64_t bytes) {
 }
 
 bool ProgramMain(const Orv::U8String& file, const ProgramSeams& seams) {
+    // Without a display nothing of the program could be seen, not even an error box: it would run on unseen.
+    if (seams.displayProblem) {
+        const std::string problem = seams.displayProblem();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "Quavertonwick: %s\n", problem.c_str());
+            return false;
+        }
+    }
     Orv::SConsole* console = Orv::SConsole::Get();
     uint64_t bytes = 0;
     if (!seams.freeBytes(&bytes)) {
@@ -113,8 +124,7 @@ int ProgramEntry(int argc, char** argv) {
     // Typed and composed text reach the edits only under the user's (UTF-8) locale.
     std::setlocale(LC_CTYPE, "");
     InstallTerminationHandlers();
-    ProgramMain(argc >= 2 ? Orv::U8String(argv[1]) : Orv::U8String());
-    return 0;
+    return ProgramMain(argc >= 2 ? Orv::U8String(argv[1]) : Orv::U8String()) ? 0 : 1;
 }
 
 } // namespace Qvk

@@ -35,6 +35,10 @@ const char* const VolumeWarning =
     "该工程的混音配置可能会导致音量异常！请减小系统音量到最低逐步试听！\n确认正常之前，*请勿佩戴耳机* ！";
 const char* const NoFileDialog = "未找到文件对话框程序（zenity 或 kdialog），无法选择文件。请安装 zenity 后重试。";
 const char* const AutoSavedPrefix = "AutoSaved-";
+const char* const MidiNeedsProject =
+    "MIDI文件需要导入到工程中才能打开：\n"
+    "请在 编辑 > 首选项 > 个性化 中选择“启动软件后自动创建初始空工程”，之后从命令行打开的MIDI文件会自动导入；\n"
+    "或新建工程后通过 文件 > 导入 > mid 导入该文件。\n";
 
 // The instrument class of that name, or null when none is registered.
 Orv::SClass* InstrumentClass(const Orv::U8String& name) {
@@ -277,18 +281,24 @@ Orv::U8String ProjectFileActions::saveFileDialog(const Orv::U8String& title, con
 }
 
 void ProjectFileActions::openStartupFile(const Orv::U8String& path, const Orv::U8String& defaultInitProject) {
-    Orv::SClass* cls = InstrumentClass(defaultInitProject);
-    if (cls != nullptr && Util::ExtractFileExtensionNameFromPath(path) == Orv::U8String("mid")) {
-        if (m_context.editor->newProjectFromInstrumnetClass(cls) != nullptr) {
-            m_context.currentPath->clear();
-            titleChanged();
-            if (m_context.importMidiFile) {
-                m_context.importMidiFile(path);
-            }
-        }
+    const Orv::U8String extension = Util::ExtractFileExtensionNameFromPath(path);
+    if (!extension.equals(Orv::U8String("mid"), true) && !extension.equals(Orv::U8String("midi"), true)) {
+        openProject(path, false);
         return;
     }
-    openProject(path, false);
+    Orv::SClass* cls = InstrumentClass(defaultInitProject);
+    if (cls == nullptr) {
+        // A MIDI file is no project: it is imported into one, and there is none to import it into.
+        message(NoticeTitle, Orv::U8String(MidiNeedsProject) + path, 1);
+        return;
+    }
+    if (m_context.editor->newProjectFromInstrumnetClass(cls) != nullptr) {
+        m_context.currentPath->clear();
+        titleChanged();
+        if (m_context.importMidiFile) {
+            m_context.importMidiFile(path);
+        }
+    }
 }
 
 } // namespace Qvk

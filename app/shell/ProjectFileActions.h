@@ -64,8 +64,9 @@ public:
     Orv::U8String saveFileDialog(const Orv::U8String& title, const Orv::U8String& filter,
                                  const Orv::U8String& defaultExtension, const Orv::U8String& defaultName);
 
-    // The file named on the command line: a ".mid" file goes into a new project of the class named by
-    // `defaultInitProject` when that is an instrument class; anything else is opened as a project.
+    // The file named on the command line: a MIDI file (".mid" or ".midi", in any case) goes into a new project
+    // of the class named by `defaultInitProject` when that is an instrument class, and is otherwise answered
+    // with how to open it; anything else is opened as a project.
     void openStartupFile(const Orv::U8String& path, const Orv::U8String& defaultInitProject);
 
 private:

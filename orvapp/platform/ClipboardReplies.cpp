@@ -32,14 +32,36 @@ bool Complete(const ClipboardProperty& property, int format) {
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> ReadClipboardBytes(const ClipboardProperty& property) {
-    if (!Complete(property, 8)) {
-        return std::nullopt;
+ClipboardPropertyPieces::Step ClipboardPropertyPieces::begin(int format, unsigned long total, size_t room,
+                                                             std::string& into) {
+    m_total = 0;
+    m_read = 0;
+    if (format != 8) {
+        return Step::Malformed;
     }
-    if (property.count == 0) {
-        return std::vector<uint8_t>();
+    if (total > room) {
+        return Step::TooLarge;
     }
-    return std::vector<uint8_t>(property.data, property.data + property.count);
+    m_total = total;
+    if (into.empty()) {
+        into.reserve(total);
+    }
+    return total == 0 ? Step::Done : Step::More;
+}
+
+ClipboardPropertyPieces::Step ClipboardPropertyPieces::add(const ClipboardProperty& piece, std::string& into) {
+    if (m_read >= m_total) {
+        return Step::Malformed;
+    }
+    const size_t expected = nextBytes();
+    // A property changed between two reads (by its owner, or another program) ends the read.
+    if (piece.format != 8 || piece.count != expected || piece.size < expected || piece.data == nullptr ||
+        piece.bytesAfter != m_total - m_read - expected) {
+        return Step::Malformed;
+    }
+    into.append(reinterpret_cast<const char*>(piece.data), expected);
+    m_read += expected;
+    return m_read == m_total ? Step::Done : Step::More;
 }
 
 std::optional<std::vector<uint32_t>> ReadClipboardItems32(const ClipboardProperty& property) {
@@ -75,16 +97,16 @@ ClipboardIncrTransfer::Step ClipboardIncrTransfer::add(const uint8_t* data, size
     if (size == 0) {
         return Step::Done;
     }
-    if (size > m_limit - m_received.size()) {
+    if (size > room()) {
         m_received.clear();
         return Step::TooLarge;
     }
-    m_received.insert(m_received.end(), data, data + size);
+    m_received.append(reinterpret_cast<const char*>(data), size);
     return Step::More;
 }
 
-std::vector<uint8_t> ClipboardIncrTransfer::take() {
-    std::vector<uint8_t> received = std::move(m_received);
+std::string ClipboardIncrTransfer::take() {
+    std::string received = std::move(m_received);
     m_received.clear();
     return received;
 }

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace Orv {
 
@@ -33,6 +34,24 @@ PlatformApplication::PlatformApplication(int argc, char** argv) : SApplication_I
     m_x11.open();
     // Typed text comes as text events (also from input methods).
     SDL_StartTextInput();
+}
+
+std::string PlatformApplication::DisplayProblem() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (set("SDL_VIDEODRIVER") || set("WAYLAND_DISPLAY")) {
+        return std::string();
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return "no display: DISPLAY is not set (start the program in a desktop session, or set DISPLAY)";
+    }
+    if (!PlatformX11::CanConnect(display)) {
+        return std::string("cannot open display \"") + display + "\": no X server answers there";
+    }
+    return std::string();
 }
 
 PlatformApplication::~PlatformApplication() {

@@ -5,6 +5,7 @@
 #include "orvapp/window/SApplication_Impl.h"
 
 #include <array>
+#include <string>
 
 struct SDL_Cursor;
 struct SDL_Window;
@@ -21,6 +22,12 @@ class PlatformApplication : public SApplication_Impl {
 public:
     PlatformApplication(int argc, char** argv);
     ~PlatformApplication() override;
+
+    // Why no window of this program could be seen, as one line naming the display; empty when a display is
+    // there. Without a display SDL would fall back to its offscreen driver, where windows open, draw and
+    // wait for input that never comes. An SDL_VIDEODRIVER the user set is taken as asked for (offscreen and
+    // dummy included), and so is a Wayland display: SDL reaches those itself.
+    static std::string DisplayProblem();
 
     bool pump() override;
     bool isKeydown(const SKey& key) override;

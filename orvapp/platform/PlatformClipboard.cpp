@@ -56,10 +56,11 @@ std::string Latin1FromUtf8(const std::string& text) {
     return out;
 }
 
-std::string Utf8FromLatin1(const std::vector<uint8_t>& bytes) {
+std::string Utf8FromLatin1(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (uint8_t byte : bytes) {
+    for (const char character : bytes) {
+        const auto byte = static_cast<uint8_t>(character);
         if (byte < 0x80) {
             out += static_cast<char>(byte);
         } else {
@@ -141,7 +142,7 @@ public:
     }
 
     // The bytes of the first of the targets that the owner gives; `given` receives that target's name.
-    std::optional<std::vector<uint8_t>> convert(const std::vector<std::string>& targets, std::string* given) {
+    std::optional<std::string> convert(const std::vector<std::string>& targets, std::string* given) {
         std::unique_lock<std::mutex> lock(m_mutex);
         const uint64_t ticket = ++m_read_requested;
         m_read_targets = targets;
@@ -258,7 +259,7 @@ private:
         return true;
     }
 
-    void finishRead(std::optional<std::vector<uint8_t>> result, const std::string& target) {
+    void finishRead(std::optional<std::string> result, const std::string& target) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_read_ticket == 0) {
             return;
@@ -286,7 +287,7 @@ private:
                 std::vector<uint8_t> bytes;
                 if (ownData(XInternAtom(m_display, name.c_str(), False), &bytes, &type)) {
                     lock.unlock();
-                    finishRead(std::move(bytes), name);
+                    finishRead(std::string(bytes.begin(), bytes.end()), name);
                     return;
                 }
             }
@@ -308,36 +309,95 @@ private:
         XFlush(m_display);
     }
 
-    // What the transfer property held: bytes of format 8, or the size an INCR property announces.
-    struct Taken {
+    // The transfer property as a read of length 0 shows it: its type, format and size in bytes; nothing of
+    // it is taken. False when there is no such property.
+    struct Head {
         Atom type = None;
-        std::optional<std::vector<uint8_t>> bytes;
-        std::optional<uint32_t> incrSize;
-    };
-
-    // Reads and deletes the transfer property; false when it could not be read.
-    bool takeProperty(Taken* taken) {
         int format = 0;
+        unsigned long total = 0;
+    };
+    bool peekProperty(Head* head) {
         unsigned long count = 0;
-        unsigned long after = 0;
         unsigned char* data = nullptr;
-        // The length is in 32-bit units: ask for all of it at once.
-        if (XGetWindowProperty(m_display, m_window, m_property, 0, 0x7FFFFFFF / 4, True, AnyPropertyType, &taken->type,
-                               &format, &count, &after, &data) != Success) {
+        if (XGetWindowProperty(m_display, m_window, m_property, 0, 0, False, AnyPropertyType, &head->type,
+                               &head->format, &count, &head->total, &data) != Success) {
             return false;
-        }
-        // The library holds a format-32 item in a long and a format-16 one in a short.
-        const size_t itemBytes = format == 8 ? 1 : format == 16 ? sizeof(short) : format == 32 ? sizeof(long) : 0;
-        const ClipboardProperty property{data, data != nullptr ? count * itemBytes : 0, format, count, after};
-        if (taken->type == m_incr) {
-            taken->incrSize = ReadClipboardIncrSize(property);
-        } else {
-            taken->bytes = ReadClipboardBytes(property);
         }
         if (data != nullptr) {
             XFree(data);
         }
-        return taken->bytes.has_value() || taken->incrSize.has_value();
+        return head->type != None;
+    }
+
+    // Reads and deletes the INCR property: the size it announces; none when it is no format-32 property of at
+    // most two items.
+    std::optional<uint32_t> takeIncrSize() {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, m_window, m_property, 0, 2, True, AnyPropertyType, &type, &format, &count,
+                               &after, &data) != Success) {
+            return std::nullopt;
+        }
+        if (after != 0) {
+            XDeleteProperty(m_display, m_window, m_property);
+        }
+        // The library holds a format-32 item in a long and a format-16 one in a short.
+        const size_t itemBytes = format == 8 ? 1 : format == 16 ? sizeof(short) : format == 32 ? sizeof(long) : 0;
+        const std::optional<uint32_t> size = ReadClipboardIncrSize(
+            ClipboardProperty{data, data != nullptr ? count * itemBytes : 0, format, count, after});
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return size;
+    }
+
+    // Whether the caller of the read in flight stopped waiting for it.
+    bool readGivenUp() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_read_ticket == 0 || m_read_cancelled >= m_read_ticket;
+    }
+
+    // Reads the format-8 property `head` describes into `into` piece by piece, asking for no more than the
+    // room allows, and deletes it: the last piece's read does (the X server deletes a property read to its
+    // end), so that an INCR owner hears the deletion only once the whole chunk is in.
+    ClipboardPropertyPieces::Step takeBytes(const Head& head, size_t room, std::string& into) {
+        using Step = ClipboardPropertyPieces::Step;
+        ClipboardPropertyPieces pieces;
+        Step step = pieces.begin(head.format, head.total, room, into);
+        if (step != Step::More) {
+            XDeleteProperty(m_display, m_window, m_property); // nothing of it read
+            return step;
+        }
+        while (step == Step::More) {
+            if (readGivenUp()) {
+                step = Step::Malformed;
+                break;
+            }
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(m_display, m_window, m_property, pieces.offsetUnits(), pieces.lengthUnits(), True,
+                                   AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
+                step = Step::Malformed;
+                break;
+            }
+            step = type == head.type ? pieces.add(ClipboardProperty{data, data != nullptr && format == 8 ? count : 0,
+                                                                    format, count, after},
+                                                  into)
+                                     : Step::Malformed;
+            if (data != nullptr) {
+                XFree(data);
+            }
+        }
+        if (step != Step::Done) {
+            XDeleteProperty(m_display, m_window, m_property);
+        }
+        return step;
     }
 
     void handle(const XEvent& event) {
@@ -361,24 +421,45 @@ private:
                 notify.target != m_read_atom || m_incremental) {
                 break; // the answer to a read that was given up
             }
-            if (notify.property == None) {
+            Head head;
+            if (notify.property == None || !peekProperty(&head)) {
                 ++m_read_index; // the owner refused this target: try the next
                 requestNext();
                 break;
             }
-            Taken taken;
-            if (!takeProperty(&taken) || (taken.bytes && !typeFits(taken.type))) {
-                ++m_read_index; // unreadable, or data of another kind than asked for
-                requestNext();
-            } else if (taken.incrSize) {
-                if (m_transfer.begin(*taken.incrSize) == ClipboardIncrTransfer::Step::TooLarge) {
-                    dropTooLarge();
+            if (head.type == m_incr) {
+                const std::optional<uint32_t> announced = takeIncrSize();
+                if (!announced) {
+                    ++m_read_index;
+                    requestNext();
+                } else if (m_transfer.begin(*announced) == ClipboardIncrTransfer::Step::TooLarge) {
+                    dropTooLarge(*announced);
                 } else {
                     // The deletion just done asks the owner for the first chunk.
                     m_incremental = true;
                 }
-            } else {
-                finishRead(std::move(taken.bytes), m_read_queue[m_read_index]);
+                break;
+            }
+            if (!typeFits(head.type)) {
+                XDeleteProperty(m_display, m_window, m_property);
+                ++m_read_index; // data of another kind than asked for
+                requestNext();
+                break;
+            }
+            // The whole reply in one property: read in pieces into the buffer that is handed over.
+            std::string bytes;
+            switch (takeBytes(head, ClipboardMaxReceived, bytes)) {
+            case ClipboardPropertyPieces::Step::Done:
+                finishRead(std::move(bytes), m_read_queue[m_read_index]);
+                break;
+            case ClipboardPropertyPieces::Step::TooLarge:
+                dropTooLarge(head.total);
+                break;
+            case ClipboardPropertyPieces::Step::More:
+            case ClipboardPropertyPieces::Step::Malformed:
+                ++m_read_index; // unreadable
+                requestNext();
+                break;
             }
             break;
         }
@@ -389,19 +470,29 @@ private:
                 break;
             }
             // Only bytes continue a transfer: another INCR property is no chunk, and no end of it either.
-            Taken taken;
-            if (!takeProperty(&taken) || !taken.bytes || (!taken.bytes->empty() && !typeFits(taken.type))) {
+            Head head;
+            if (!peekProperty(&head) || head.type == m_incr) {
                 finishRead(std::nullopt, "");
                 break;
             }
-            switch (m_transfer.add(taken.bytes->data(), taken.bytes->size())) {
-            case ClipboardIncrTransfer::Step::Done:
+            if (head.total == 0) {
+                XDeleteProperty(m_display, m_window, m_property);
                 finishRead(m_transfer.take(), m_read_queue[m_read_index]); // a zero-length chunk ends it
                 break;
-            case ClipboardIncrTransfer::Step::TooLarge:
-                dropTooLarge();
+            }
+            if (!typeFits(head.type)) {
+                finishRead(std::nullopt, "");
                 break;
-            case ClipboardIncrTransfer::Step::More:
+            }
+            switch (takeBytes(head, m_transfer.room(), m_transfer.received())) {
+            case ClipboardPropertyPieces::Step::Done:
+                break; // the chunk is in; its deletion asks for the next
+            case ClipboardPropertyPieces::Step::TooLarge:
+                dropTooLarge(m_transfer.received().size() + head.total);
+                break;
+            case ClipboardPropertyPieces::Step::More:
+            case ClipboardPropertyPieces::Step::Malformed:
+                finishRead(std::nullopt, "");
                 break;
             }
             break;
@@ -411,8 +502,11 @@ private:
         }
     }
 
-    void dropTooLarge() {
-        SConsole::Get()->log("Clipboard: a transfer of more than 256 MB was dropped", ELogType::Warning);
+    // Neither read nor waited for any further: `size` bytes (at least) were offered.
+    void dropTooLarge(uint64_t size) {
+        SConsole::Get()->log(U8String::Format("Clipboard: a transfer of %llu bytes, more than 256 MB, was refused",
+                                              static_cast<unsigned long long>(size)),
+                             ELogType::Warning);
         finishRead(std::nullopt, "");
     }
 
@@ -512,7 +606,7 @@ private:
     std::vector<Format> m_served_formats;
     uint64_t m_read_requested = 0, m_read_answered = 0, m_read_cancelled = 0;
     std::vector<std::string> m_read_targets;
-    std::optional<std::vector<uint8_t>> m_read_result;
+    std::optional<std::string> m_read_result;
     std::string m_read_given_target;
     uint64_t m_read_ticket = 0; // the read in flight on the thread, 0 when none
 
@@ -599,14 +693,14 @@ std::optional<std::string> PlatformClipboard::readText() {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (X11Selection* selection = m_state->selection()) {
         std::string target;
-        std::optional<std::vector<uint8_t>> bytes = selection->convert({"UTF8_STRING", "STRING"}, &target);
+        std::optional<std::string> bytes = selection->convert({"UTF8_STRING", "STRING"}, &target);
         if (!bytes) {
             return std::nullopt;
         }
         if (target == "STRING") {
             return Utf8FromLatin1(*bytes);
         }
-        return std::string(bytes->begin(), bytes->end());
+        return bytes; // handed over as read: a paste may be hundreds of megabytes
     }
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         if (SDL_HasClipboardText() != SDL_TRUE) {
@@ -626,7 +720,11 @@ std::optional<std::string> PlatformClipboard::readText() {
 std::optional<std::vector<uint8_t>> PlatformClipboard::readFormat(const std::string& name) {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (X11Selection* selection = m_state->selection()) {
-        return selection->convert({name}, nullptr);
+        std::optional<std::string> bytes = selection->convert({name}, nullptr);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return std::vector<uint8_t>(bytes->begin(), bytes->end());
     }
     for (const Format& format : m_state->formats) {
         if (format.m_name == name) {

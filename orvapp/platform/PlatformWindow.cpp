@@ -301,13 +301,25 @@ void PlatformWindow::updateRegion() {
          m_opaque_area.bottom_left <= 0.0f && m_opaque_area.bottom_right <= 0.0f);
     // X shows what a window leaves transparent as black unless a compositor blends the window by its alpha:
     // then the window is cut to the part it paints opaque.
-    const bool seeThrough =
-        SDL_GetWindowData(m_window, PlatformX11::AlphaVisualKey) != nullptr && x11.compositorRunning();
-    if (!whole && !seeThrough) {
+    if (!whole && !blendsWithDesktop()) {
         x11.setSpanShape(m_window, WindowProcRules::OpaqueAreaSpans(m_opaque_area));
         return;
     }
     x11.setRowShape(m_window, width + 1, WindowProcRules::RoundedRegionInsets(width, height, m_style.corner_size));
+}
+
+bool PlatformWindow::blendsWithDesktop() {
+    PlatformApplication* const app = PlatformApplication::Get();
+    if (m_window == nullptr || app == nullptr || !app->x11().isOpen()) {
+        return true;
+    }
+    // Asked of the server once, then again only when a compositor comes or goes: the tree asks every frame.
+    if (m_blends < 0) {
+        m_blends = SDL_GetWindowData(m_window, PlatformX11::AlphaVisualKey) != nullptr && app->x11().compositorRunning()
+                       ? 1
+                       : 0;
+    }
+    return m_blends == 1;
 }
 
 void PlatformWindow::setOpaqueArea(const SOpaqueArea& area) {
@@ -325,6 +337,7 @@ void PlatformWindow::CompositorChanged() {
     }
     for (SAppWindow* window : app->getWindows()) {
         if (auto* platform = dynamic_cast<PlatformWindow*>(window)) {
+            platform->m_blends = -1;
             platform->updateRegion();
         }
     }

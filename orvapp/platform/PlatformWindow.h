@@ -61,6 +61,8 @@ public:
     void setImeCaretPos(const SPoint2& position) override;
     SRectF getBelongMonitorRect() override;
     void setOpaqueArea(const SOpaqueArea& area) override;
+    // Without X (offscreen, dummy) there is no screen to show black on: as blended.
+    bool blendsWithDesktop() override;
 
     // A compositor came or went: every window takes the shape that suits (see updateRegion).
     static void CompositorChanged();
@@ -115,6 +117,7 @@ private:
     InputTranslation::WheelAccumulator m_wheel;
     SArray<SWindowMessageHandler::DrapFile> m_drops; // files of the drop in progress
     SOpaqueArea m_opaque_area;                       // empty: the whole window
+    int m_blends = -1; // blendsWithDesktop(): 1 or 0 once asked, -1 until then and after a compositor change
 };
 
 } // namespace Orv

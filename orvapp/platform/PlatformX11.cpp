@@ -48,6 +48,15 @@ float XftDpiFromResources(const char* resources) {
 
 } // namespace
 
+bool PlatformX11::CanConnect(const char* display) {
+    Display* connection = XOpenDisplay(display);
+    if (connection == nullptr) {
+        return false;
+    }
+    XCloseDisplay(connection);
+    return true;
+}
+
 void PlatformX11::open() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (m_display != nullptr || driver == nullptr || std::strcmp(driver, "x11") != 0) {

@@ -18,6 +18,9 @@ public:
     PlatformX11& operator=(const PlatformX11&) = delete;
     ~PlatformX11() { close(); }
 
+    // Whether an X server answers at `display` (a DISPLAY value): a connection opened and closed at once.
+    static bool CanConnect(const char* display);
+
     // Connects when SDL's video driver is x11.
     void open();
     void close();

@@ -137,6 +137,10 @@ public:
     // The part the window paints opaque; an empty rectangle means the whole window. Where the window system
     // cannot show the rest see-through, the window is cut to this shape.
     virtual void setOpaqueArea(const SOpaqueArea& area) { (void)area; }
+    // Whether the window system shows the window blended by its alpha over what lies below (a compositor
+    // runs and the window has an alpha channel). Without that, what the window leaves see-through or half
+    // transparent shows as black.
+    virtual bool blendsWithDesktop() { return true; }
 
 protected:
     SAppWindow(const U8String& title, SAppWindow* parent, const SWindowStyle* style, SWindowMessageHandler* handler);

@@ -272,6 +272,10 @@ SColorF SAbstractWindow::getClearColor() {
     return style != nullptr ? style->getBackgroundColor() : SColorF::Transparent;
 }
 
+bool SAbstractWindow::drawsOwnPose() {
+    return getParent() != nullptr || m_app_window == nullptr || m_app_window->blendsWithDesktop();
+}
+
 void SAbstractWindow::onPaint(SGraphics* graphics) {
     if (m_opaque_panel != nullptr && m_app_window != nullptr) {
         // The panel's rounded rectangle in client pixels; the native window ignores an unchanged one.

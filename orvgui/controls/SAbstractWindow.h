@@ -88,6 +88,9 @@ protected:
     SGuiContext* getOwnContext() const override { return m_context; }
     SWidget* getParentWindowWidget() override;
     SColorF getClearColor() override;
+    // Without a compositor to blend it, a window shows at rest from its first frame: its own fade and turn
+    // would show black (its content's animations still play).
+    bool drawsOwnPose() override;
     void onPaint(SGraphics* graphics) override;
     void onNativeWindowMaximize(bool maximized) override;
     void onNativeWindowMinimize(bool minimized) override;

@@ -336,6 +336,10 @@ SColorF SWidget::getClearColor() {
     return SColorF(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
+bool SWidget::drawsOwnPose() {
+    return true;
+}
+
 void SWidget::onNativeWindowMaximize(bool) {}
 void SWidget::onNativeWindowMinimize(bool) {}
 void SWidget::onNativeWindowFocus() {}
@@ -806,7 +810,8 @@ void SWidget::updateGeometry() {
         g.m_render_projection_source = this;
     }
 
-    if (style != nullptr && (style->getRenderTransform().hasTransform() || g.m_render_transform != nullptr)) {
+    if (style != nullptr && (style->getRenderTransform().hasTransform() || g.m_render_transform != nullptr) &&
+        drawsOwnPose()) {
         const SRenderTransform& t = style->getRenderTransform();
         const SVec3 pivot(position.x * scale + g.m_size.x * scale * t.m_pivot.x,
                           position.y * scale + g.m_size.y * scale * t.m_pivot.y, 0.0f);
@@ -967,7 +972,7 @@ bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* 
     }
 
     // A widget's overlay colour tints its descendants, not itself.
-    const SColorF opacity(1.0f, 1.0f, 1.0f, style->getOpacity());
+    const SColorF opacity(1.0f, 1.0f, 1.0f, drawsOwnPose() ? style->getOpacity() : 1.0f);
     if (m_parent != nullptr) {
         const SWidget_Style* parentStyle = m_parent->getStyle();
         const SColorF overlay =

@@ -169,6 +169,10 @@ protected:
     virtual SWidget* getParentWindowWidget();
     // The colour behind the tree, a plain colour or a colour-chart reference; transparent here.
     virtual SColorF getClearColor();
+    // Whether the widget's own opacity and render transform are drawn (its style keeps animating either
+    // way). A window answers false where its window system cannot blend it with what lies below: a window
+    // fading or turning in would show black where it is not yet drawn opaque. Its content's animations play.
+    virtual bool drawsOwnPose();
     // What the native window reports, forwarded by the context; nothing here.
     virtual void onNativeWindowMaximize(bool maximized);
     virtual void onNativeWindowMinimize(bool minimized);

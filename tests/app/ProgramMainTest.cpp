@@ -3,12 +3,16 @@
 #include "app/shell/Application.h"
 #include "qvkeditor/config/Config.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -107,6 +111,63 @@ TEST_F(ProgramMainTest, ARelativeFileIsResolvedAgainstTheStartingFolder) {
         EXPECT_EQ(m_runs[0], entry.expected) << entry.argument;
         // With a file the program's own folder becomes the working directory.
         EXPECT_EQ(m_folder_at_run, Qvk::PlatformSystem::ExecutableFolder()) << entry.argument;
+    }
+}
+
+// The real program started with no display to show a window on: it says so in one line on standard error,
+// naming the display, and ends with status 1 before it writes anything, where SDL's offscreen fallback once
+// kept it running unseen for good.
+TEST(ProgramWithoutDisplayTest, SaysWhichDisplayIsMissingAndEnds) {
+    const std::string program = Qvk::PlatformSystem::ExecutableFolder() + "/Quavertonwick";
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is not built";
+    const struct {
+        std::vector<std::string> display; // how the environment names it
+        std::string told;
+    } cases[] = {
+        {{"-u", "DISPLAY"}, "Quavertonwick: no display: DISPLAY is not set"},
+        {{"DISPLAY="}, "Quavertonwick: no display: DISPLAY is not set"},
+        {{"DISPLAY=:99999"}, "Quavertonwick: cannot open display \":99999\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        TestSupport::TempDir home;
+        const std::string errors = home.file("stderr.txt");
+        std::vector<std::string> command = {"env", "-u", "SDL_VIDEODRIVER", "-u", "WAYLAND_DISPLAY"};
+        command.insert(command.end(), c.display.begin(), c.display.end());
+        // Standard error apart from the log on standard output.
+        const std::vector<std::string> rest = {"HOME=" + home.path().string(),
+                                               "XDG_DATA_HOME=" + home.file("data"),
+                                               "SDL_AUDIODRIVER=dummy",
+                                               "ASAN_OPTIONS=detect_leaks=0",
+                                               "sh",
+                                               "-c",
+                                               "exec \"$0\" 2>\"$1\"",
+                                               program,
+                                               errors};
+        command.insert(command.end(), rest.begin(), rest.end());
+        const pid_t pid = TestSupport::Spawn(command, {}, home.file("stdout.txt").c_str());
+        ASSERT_GT(pid, 0);
+        int status = -1;
+        const bool ended = TestSupport::WaitUntil(
+            [&] {
+                int raw = 0;
+                if (waitpid(pid, &raw, WNOHANG) != pid) {
+                    return false;
+                }
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                return true;
+            },
+            30.0);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            TestSupport::WaitExit(pid);
+        }
+        ASSERT_TRUE(ended) << "still running without a display";
+        EXPECT_EQ(status, 1);
+        const std::vector<std::string> lines = TestSupport::ReadLines(errors);
+        ASSERT_EQ(lines.size(), 1u) << TestSupport::ReadWholeFile(errors);
+        EXPECT_EQ(lines[0].rfind(c.told, 0), 0u) << lines[0];
+        EXPECT_FALSE(std::filesystem::exists(home.file("data"))) << "the program wrote before it ended";
     }
 }
 

@@ -1,5 +1,6 @@
 // The real program given a MIDI file on its command line: the import window opens over the main window and
-// Enter imports with the defaults. On the private X server, with HOME and the XDG folders in a temporary
+// Enter imports with the defaults; without a default instrument in the preferences the user is told how to
+// open the file. On the private X server, with HOME and the XDG folders in a temporary
 // folder, no sound device and no network.
 
 #include "tests/app/ProgramXServerFixture.h"
@@ -63,6 +64,28 @@ TEST_F(ProgramMidiImportXServerTest, MidiFileOnTheCommandLineOpensTheImportWindo
         << "the automatic transposition was not told\n"
         << log();
     EXPECT_TRUE(running()) << log();
+}
+
+// A fresh profile names no instrument for new projects: the MIDI file is not opened, and the message says
+// how it can be (the preference, or 导入 in a new project) rather than calling ".mid" unknown.
+TEST_F(ProgramMidiImportXServerTest, MidiFileWithoutADefaultProjectTellsHowToOpenIt) {
+    ASSERT_NO_FATAL_FAILURE(startOnceAndStop());
+    TestSupport::WriteSmf(m_home.file("song.mid"), TestSupport::Smf(96, {TestSupport::QuarterNotes({60, 64})}));
+    start({"song.mid"});
+    const std::string told = waitForWindow("提示", 120.0);
+    ASSERT_FALSE(told.empty()) << log();
+    EXPECT_FALSE(findWindow("Quavertonwick").empty()) << log();
+    // The splash goes first, so that the picture shows the message.
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return findWindow("Launch").empty(); }, 60.0));
+    screenshot("ProgramMidiImport_NoDefaultProject");
+    const std::string text = log();
+    EXPECT_NE(text.find("提示: MIDI文件需要导入到工程中"), std::string::npos) << text;
+    EXPECT_NE(text.find("首选项 > 个性化"), std::string::npos) << text;
+    EXPECT_NE(text.find("文件 > 导入 > mid"), std::string::npos) << text;
+    EXPECT_NE(text.find(m_home.file("song.mid")), std::string::npos) << text;
+    EXPECT_EQ(text.find("未知扩展名"), std::string::npos) << text;
+    EXPECT_TRUE(findWindow("Midi导入").empty());
+    EXPECT_TRUE(running()) << text;
 }
 
 } // namespace

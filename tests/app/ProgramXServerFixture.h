@@ -50,6 +50,7 @@ protected:
             // plugins) leave blocks the leak check cannot name; the in-process
             // tests check the program's own objects.
             "ASAN_OPTIONS=detect_leaks=0", m_program};
+        command.insert(command.begin(), m_runAs.begin(), m_runAs.end());
         command.insert(command.end(), arguments.begin(), arguments.end());
         m_pid = TestSupport::Spawn(command, {}, m_log.c_str());
         ASSERT_GT(m_pid, 0);
@@ -131,6 +132,8 @@ protected:
     }
 
     TestSupport::TempDir m_home;
+    // Put before the command that start() runs: a tool that starts the program as another user.
+    std::vector<std::string> m_runAs;
     std::string m_program;
     std::string m_log;
     pid_t m_pid = -1;

@@ -428,16 +428,31 @@ TEST_F(ProjectFileActionsTest, StartupMidiFileNeedsADefaultInstrument) {
     const std::string midi = folder.file("tune.mid");
     WriteBytes(midi, TwoNotesMidi);
 
-    actions().openStartupFile(Orv::U8String(midi.c_str()), Orv::U8String());
-    EXPECT_EQ(shown, (std::vector<Shown>{{"错误", "未知扩展名: mid", 2}}));
-    EXPECT_EQ(editor.getProject(), nullptr);
+    // Without an instrument to import into, the user is told the two ways to open it, not that the
+    // extension is unknown.
+    for (const char* preference : {"", "NoSuchInstrument"}) {
+        SCOPED_TRACE(preference);
+        shown.clear();
+        actions().openStartupFile(Orv::U8String(midi.c_str()), Orv::U8String(preference));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, "提示");
+        EXPECT_EQ(shown[0].icon, 1);
+        for (const char* part : {"启动软件后自动创建初始空工程", "文件 > 导入 > mid", midi.c_str()}) {
+            EXPECT_NE(shown[0].text.find(part), std::string::npos) << shown[0].text;
+        }
+        EXPECT_EQ(editor.getProject(), nullptr);
+    }
+
+    // Any case of the extension, and ".midi", is a MIDI file too.
+    const std::string upper = folder.file("TUNE.MIDI");
+    WriteBytes(upper, TwoNotesMidi);
+    shown.clear();
+    actions().openStartupFile(Orv::U8String(upper.c_str()), Orv::U8String());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "提示");
 
     shown.clear();
-    actions().openStartupFile(Orv::U8String(midi.c_str()), Orv::U8String("NoSuchInstrument"));
-    EXPECT_EQ(shown, (std::vector<Shown>{{"错误", "未知扩展名: mid", 2}}));
-
-    shown.clear();
-    actions().openStartupFile(Orv::U8String(midi.c_str()),
+    actions().openStartupFile(Orv::U8String(upper.c_str()),
                               Orv::U8String("Instrument_Preset_PaperStripMusicBox_30Note"));
     EXPECT_TRUE(shown.empty()) << shown[0];
     ASSERT_NE(editor.getProject(), nullptr);

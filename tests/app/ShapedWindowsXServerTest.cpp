@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -83,6 +84,10 @@ protected:
             },
             60.0));
         pumpFrames(3);
+        return shoot(id, name);
+    }
+    // The screen where the window `id` lies now (the application draws nothing meanwhile).
+    Orv::SBitmap shoot(const std::string& id, const std::string& name) {
         const TestSupport::XWindowRect rect = geometry(id);
         const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();
         s_server->run({"import", "-window", "root", "-crop",
@@ -182,6 +187,33 @@ TEST_F(ShapedWindowsXServerTest, PanelsAreCutOutWithoutACompositor) {
         EXPECT_LT(BlackPixels(picture), 150 * 150 - 4 * 1000);
         window->destroyAll(false);
     }
+}
+
+// The launch window's opening (a flip up and a fade in) would show black inside its cut-out panel without a
+// compositor: the window shows at rest instead, its whole panel from the first frames, while the parts on the
+// panel still fade in. The screen is taken 50 ms after the window is mapped.
+TEST_F(ShapedWindowsXServerTest, TheLaunchWindowShowsItsWholePanelFromItsFirstFrames) {
+    Qvk::UILaunchWindow::ConstructArgs args = Qvk::UILaunchWindow::MakeConstructArgs();
+    args.size = Orv::SVec2(565.0f, 240.0f);
+    args.position = Orv::SVec2(100.0f, 80.0f);
+    auto* window = new Qvk::UILaunchWindow();
+    window->construct(&args);
+    m_launch = window;
+    window->show(Orv::EWindowShowMode::NoActivate);
+    const std::string id = xidOf(window->getAppWindow());
+    ASSERT_TRUE(pumpUntil([&] { return mapped(id); }, 60.0));
+    // The moment of the picture, not a wait for something: the frames of the window's first 50 ms.
+    const auto mappedAt = std::chrono::steady_clock::now();
+    pumpUntil([&] { return std::chrono::steady_clock::now() - mappedAt >= std::chrono::milliseconds(50); });
+    const Orv::SBitmap picture = shoot(id, "ShapedWindows_LaunchAt50ms");
+    ASSERT_EQ(picture.getWidth(), 565u);
+    // The panel (margins 20, 70, 20, 20, corners rounded by 25) in its colour near each corner and across its
+    // top, where nothing lies on it yet; the margins show the root.
+    for (const Point point : std::vector<Point>{{40, 90}, {280, 80}, {525, 90}, {40, 205}, {525, 205}, {280, 212}}) {
+        ExpectColourAt(picture, point, 0x1d, 0x24, 0x2d, "launch panel");
+    }
+    ExpectRootAt(picture, {{0, 0}, {564, 0}, {0, 239}, {564, 239}, {280, 35}}, "launch window margin");
+    EXPECT_LT(BlackPixels(picture), 200);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The program's framed window on a private X server: made by the class factory, it opens resizable without
-// maximise and minimise boxes and swings in (the first frame transparent, opaque 0.35 s later, the pose
-// settled after 0.5 s, read back from the render target frame by frame); its close button destroys it, and
-// opening it again builds a new one.
+// maximise and minimise boxes and swings in (its style opaque 0.35 s later, the pose settled after 0.5 s; with no
+// compositor on the test server it is drawn at rest from the first frame, read back from the render target
+// frame by frame); its close button destroys it, and opening it again builds a new one.
 
 #include "app/services/ClassRegistration.h"
 #include "app/ui/UIWindow.h"
@@ -94,9 +94,12 @@ TEST_F(UIWindowXServerTest, OpensResizableWithoutBoxesAndSwingsIn) {
     ASSERT_NE(window->getContext(), nullptr);
     const TestSupport::Picture first = frame(window, 0.0f, "UIWindow_Swing_0ms");
     ASSERT_EQ(first.width, 400u);
+    // The test's X server has no compositor to blend a fading, turning window with the desktop (it would show
+    // black): the window is drawn at rest from its first frame, while its style swings in as below.
     for (const auto& [x, y] : {std::pair{200u, 150u}, std::pair{200u, 17u}, std::pair{60u, 250u}}) {
-        EXPECT_EQ(first.at(x, y).a, 0) << "the first frame is fully transparent at " << x << "," << y;
+        EXPECT_EQ(first.at(x, y).a, 255) << "the first frame is not drawn whole at " << x << "," << y;
     }
+    EXPECT_EQ(first.at(8, 40).a, 255) << "the first frame is not drawn square";
     EXPECT_EQ(window->getCurrentState(), U8String("normal")) << "the first paint starts the swing";
 
     // Eased 1 - (1 - t)^3: after 0.1 s of 0.35 the opacity is 0.636, after 0.35 s it is whole.

@@ -342,14 +342,49 @@ TEST_F(UsageInfoTest, PipesAndFoldersAreLeftAlone) {
         record.setDataFolder(folderPath());
         const std::string log = TestSupport::CapturedLog([&] { record.loadSeeded(3); });
         EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+        EXPECT_EQ(log.find("First launch"), std::string::npos) << log;
         EXPECT_FALSE(record.isFirstLaunch());
         EXPECT_FALSE(record.isFirstWelcome());
         EXPECT_TRUE(UsageInfo::IsClientId(record.getClientId()));
+        EXPECT_FALSE(record.getLoadProblem().empty());
         EXPECT_FALSE(record.save());
         record.markAsRead(Orv::U8String("badge"));
         EXPECT_EQ(std::filesystem::is_fifo(file()), pipe);
         EXPECT_EQ(std::filesystem::is_directory(file()), !pipe);
     }
+}
+
+// A record its owner may read but not write: read and counted for this run, the file left as it was (not
+// replaced through the folder either), and the user told.
+TEST_F(UsageInfoTest, ARecordThatCannotBeWrittenIsReadAndLeftAlone) {
+    const std::vector<uint8_t> image = Image().header(1, 4, std::time(nullptr) - 86400, ClientId).u16(0).u16(0).data();
+    WriteBytes(file(), image);
+    ASSERT_EQ(chmod(file().c_str(), 0400), 0);
+    UsageInfo record;
+    record.setDataFolder(folderPath());
+    const std::string log = TestSupport::CapturedLog([&] { record.loadSeeded(5); });
+    EXPECT_NE(log.find("read-only"), std::string::npos) << log;
+    EXPECT_FALSE(record.isFirstLaunch());
+    EXPECT_EQ(record.getLaunchCount(), 5u);
+    EXPECT_EQ(record.getClientId(), Orv::U8String(ClientId.c_str()));
+    EXPECT_NE(std::string(record.getLoadProblem().data()).find("无法写入"), std::string::npos)
+        << record.getLoadProblem().data();
+    record.markAsRead(Orv::U8String("badge"));
+    EXPECT_TRUE(record.isMarkedAsRead(Orv::U8String("badge")));
+    EXPECT_EQ(ReadBytes(file()), image);
+    // Once it may be written again, the next change writes what the run holds.
+    ASSERT_EQ(chmod(file().c_str(), 0600), 0);
+    record.markAsRead(Orv::U8String("another"));
+    const UsageInfo back = readBack();
+    EXPECT_EQ(back.getLaunchCount(), 5u);
+    EXPECT_EQ(back.getReadKeys().size(), 2u);
+}
+
+// Where the user has no data folder nothing is written and nothing is said.
+TEST(UsageInfoOfflineTest, WithoutAFolderThereIsNoProblemToTell) {
+    UsageInfo record;
+    record.loadSeeded(1);
+    EXPECT_TRUE(record.getLoadProblem().empty());
 }
 
 TEST(UsageInfoDaysTest, DaysAreCountedIn64Bits) {

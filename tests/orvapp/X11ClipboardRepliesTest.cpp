@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,14 +61,99 @@ TEST(ClipboardReplies, ItemsWidenedWithTheirSignKeepTheirLow32Bits) {
     EXPECT_EQ(Orv::ReadClipboardItems32(Property(bytes, 32, 2)), (std::vector<uint32_t>{0xFFFFFFFFu, 0x80000001u}));
 }
 
-TEST(ClipboardReplies, BytesAreReadOnlyFromAWholeFormat8Property) {
-    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
-    EXPECT_EQ(Orv::ReadClipboardBytes(Property(text, 8, 5)), text);
-    EXPECT_EQ(Orv::ReadClipboardBytes(Property(text, 8, 2)), (std::vector<uint8_t>{'h', 'e'}));
-    EXPECT_EQ(Orv::ReadClipboardBytes(Property({}, 8, 0)), std::vector<uint8_t>());
-    EXPECT_FALSE(Orv::ReadClipboardBytes(Property(text, 8, 6)));
-    EXPECT_FALSE(Orv::ReadClipboardBytes(Property(text, 8, 5, 1)));
-    EXPECT_FALSE(Orv::ReadClipboardBytes(Property(Longs({5}), 32, 1)));
+// A property of `total` bytes read as the X server hands it out in pieces: `pieces` says how each piece
+// comes (or how it was changed between two reads).
+struct PieceCase {
+    const char* what;
+    int format;
+    unsigned long total;
+    size_t room;
+    std::vector<std::function<ClipboardProperty(const std::string& whole, long offset, long length)>> pieces;
+    Orv::ClipboardPropertyPieces::Step last;
+    std::string read;
+};
+
+// The piece the server gives for a read at `offset` of `length` units of `whole`.
+ClipboardProperty ServerPiece(const std::string& whole, long offset, long length) {
+    const size_t begin = std::min(whole.size(), size_t(offset) * 4);
+    const size_t count = std::min(whole.size() - begin, size_t(length) * 4);
+    return ClipboardProperty{reinterpret_cast<const uint8_t*>(whole.data()) + begin, count, 8, count,
+                             whole.size() - begin - count};
+}
+
+TEST(ClipboardReplies, APropertyIsReadInPiecesIntoOneBufferUpToTheRoom) {
+    using PieceStep = Orv::ClipboardPropertyPieces::Step;
+    const std::string whole = "0123456789abcdefghij"; // 20 bytes: pieces of 8, 8 and 4
+    const auto server = [](const std::string& all, long offset, long length) {
+        return ServerPiece(all, offset, length);
+    };
+    const auto grown = [](const std::string& all, long offset, long length) {
+        ClipboardProperty piece = ServerPiece(all, offset, length);
+        piece.bytesAfter += 4; // the owner appended to it meanwhile
+        return piece;
+    };
+    const auto shrunk = [](const std::string& all, long offset, long length) {
+        ClipboardProperty piece = ServerPiece(all, offset, length);
+        piece.count -= 1;
+        piece.size -= 1;
+        return piece;
+    };
+    const auto reformatted = [](const std::string& all, long offset, long length) {
+        ClipboardProperty piece = ServerPiece(all, offset, length);
+        piece.format = 32;
+        return piece;
+    };
+    const auto countBeyondBytes = [](const std::string& all, long offset, long length) {
+        ClipboardProperty piece = ServerPiece(all, offset, length);
+        piece.size -= 1;
+        return piece;
+    };
+    const PieceCase cases[] = {
+        {"three pieces", 8, 20, 20, {server, server, server}, PieceStep::Done, whole},
+        {"an empty property", 8, 0, 20, {}, PieceStep::Done, ""},
+        {"one byte past the room", 8, 20, 19, {}, PieceStep::TooLarge, ""},
+        {"format 32", 32, 20, 20, {}, PieceStep::Malformed, ""},
+        {"format 16", 16, 20, 20, {}, PieceStep::Malformed, ""},
+        {"grown between two reads", 8, 20, 20, {server, grown}, PieceStep::Malformed, whole.substr(0, 8)},
+        {"a short piece", 8, 20, 20, {shrunk}, PieceStep::Malformed, ""},
+        {"another format in a piece",
+         8,
+         20,
+         20,
+         {server, server, reformatted},
+         PieceStep::Malformed,
+         whole.substr(0, 16)},
+        {"a count beyond the bytes", 8, 20, 20, {countBeyondBytes}, PieceStep::Malformed, ""},
+    };
+    for (const PieceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orv::ClipboardPropertyPieces pieces(8);
+        std::string into;
+        PieceStep step = pieces.begin(c.format, c.total, c.room, into);
+        for (const auto& piece : c.pieces) {
+            ASSERT_EQ(step, PieceStep::More);
+            EXPECT_EQ(pieces.offsetUnits() * 4, long(into.size()));
+            step = pieces.add(piece(whole, pieces.offsetUnits(), pieces.lengthUnits()), into);
+        }
+        EXPECT_EQ(step, c.last);
+        EXPECT_EQ(into, c.read);
+    }
+}
+
+// A reply is taken whole up to the same quarter gigabyte as an INCR transfer, and asked for in pieces of
+// at most a megabyte; a larger size is refused before any byte is asked for.
+TEST(ClipboardReplies, AOnePieceReplyHasTheBoundOfAnIncrTransfer) {
+    using PieceStep = Orv::ClipboardPropertyPieces::Step;
+    std::string into;
+    Orv::ClipboardPropertyPieces pieces;
+    EXPECT_EQ(pieces.begin(8, Orv::ClipboardMaxReceived + 1, Orv::ClipboardMaxReceived, into), PieceStep::TooLarge);
+    EXPECT_EQ(pieces.begin(8, ~0ul, Orv::ClipboardMaxReceived, into), PieceStep::TooLarge);
+    EXPECT_EQ(into.capacity(), std::string().capacity()) << "nothing is made room for";
+    ASSERT_EQ(pieces.begin(8, Orv::ClipboardMaxReceived, Orv::ClipboardMaxReceived, into), PieceStep::More);
+    EXPECT_GE(into.capacity(), Orv::ClipboardMaxReceived) << "the buffer takes the whole reply at once";
+    EXPECT_EQ(pieces.offsetUnits(), 0);
+    EXPECT_EQ(size_t(pieces.lengthUnits()) * 4, Orv::ClipboardPieceBytes);
+    EXPECT_EQ(Orv::ClipboardPieceBytes, size_t(1) << 20);
 }
 
 TEST(ClipboardReplies, TheIncrSizeIsTheFirstItemOfAFormat32Property) {
@@ -84,7 +171,7 @@ TEST(ClipboardReplies, IncrChunksAreGatheredUntilAZeroLengthChunk) {
     EXPECT_EQ(transfer.add(first, sizeof(first)), Step::More);
     EXPECT_EQ(transfer.add(second, sizeof(second)), Step::More);
     EXPECT_EQ(transfer.add(nullptr, 0), Step::Done);
-    EXPECT_EQ(transfer.take(), (std::vector<uint8_t>{'a', 'b', 'c', 'd', 'e'}));
+    EXPECT_EQ(transfer.take(), "abcde");
     EXPECT_TRUE(transfer.take().empty());
 
     // An owner that sends its end at once gives an empty transfer.
