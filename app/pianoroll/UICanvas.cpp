@@ -300,8 +300,13 @@ void UICanvas::paintInto(Orv::SGraphics* target) {
     if (target == nullptr) {
         return;
     }
+    // The own graphics stay the canvas's: a paint through another graphics lends the drawing helpers to it.
+    Orv::SGraphics* const own = m_graphics;
     m_graphics = target;
     paintContent();
+    if (m_use_render_target) {
+        m_graphics = own;
+    }
 }
 
 void UICanvas::onPaint(Orv::SGraphics* painter) {
@@ -319,16 +324,7 @@ void UICanvas::onPaint(Orv::SGraphics* painter) {
     if (paintDirectWhileChanging && m_dirty) {
         m_dirty = false;
         m_target_stale = true;
-        // On the whole pixel where the copy of the target would go, so that both pictures are the same.
-        const float scale = layoutScale();
-        const Orv::SVec2 at = getGeometry().getAbsolutePosition();
-        const Orv::SVec3 savedOffset = painter->getPositionOffset();
-        painter->setPositionOffset(
-            Orv::SVec3(std::roundf(at.x * scale) / scale, std::roundf(at.y * scale) / scale, savedOffset.z));
-        Orv::SGraphics* const own = m_graphics;
-        paintInto(painter);
-        m_graphics = own;
-        painter->setPositionOffset(savedOffset);
+        paintStraight(painter);
         return;
     }
     if (m_target_stale) {
@@ -347,6 +343,21 @@ void UICanvas::onPaint(Orv::SGraphics* painter) {
         Orv::SColorF::White, WholeSource, Orv::STextureRenderParams::PixelCopy());
     painter->setAutoPixelAlignment(true);
     painter->setDpi(savedDpi);
+    painter->setPositionOffset(savedOffset);
+}
+
+void UICanvas::paintStraight(Orv::SGraphics* painter) {
+    if (painter == nullptr) {
+        return;
+    }
+    const float scale = layoutScale();
+    const Orv::SVec2 at = getGeometry().getAbsolutePosition();
+    const Orv::SVec3 savedOffset = painter->getPositionOffset();
+    painter->setPositionOffset(
+        Orv::SVec3(std::roundf(at.x * scale) / scale, std::roundf(at.y * scale) / scale, savedOffset.z));
+    Orv::SGraphics* const own = m_graphics;
+    paintInto(painter);
+    m_graphics = own;
     painter->setPositionOffset(savedOffset);
 }
 

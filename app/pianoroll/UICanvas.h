@@ -120,6 +120,10 @@ protected:
                   float fontSize, Orv::SVec2 position, float angle, Orv::SVec2 alignment, float lineSpacing,
                   bool fixedSize);
 
+    // The content painted straight through `painter`, at the whole pixel where the copy of the own target would
+    // go, so that both pictures are the same; the own graphics stay the drawing helpers' afterwards.
+    void paintStraight(Orv::SGraphics* painter);
+
     // contentSize := getContentSize.
     void refreshContentSize() { m_content_size = getContentSize(); }
     // The graphics of the running paint (null outside one without a render target).
