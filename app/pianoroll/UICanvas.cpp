@@ -124,8 +124,11 @@ Orv::SVec2 UICanvas::mapFromView(Orv::SVec2 view) const {
 void UICanvas::setOffset(Orv::SVec2 newOffset) {
     Orv::SVec2 value = newOffset;
     clampOffset(value);
-    offset = value;
-    invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout, false);
+    // A scroll held at an end, or over content that fits, changes nothing on the window: it asks for no frame.
+    if (value != offset) {
+        offset = value;
+        invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout, false);
+    }
     m_dirty = true;
 }
 

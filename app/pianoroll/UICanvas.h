@@ -38,7 +38,7 @@ public:
     // Content point to view pixels and back.
     Orv::SVec2 mapToView(Orv::SVec2 content) const;
     Orv::SVec2 mapFromView(Orv::SVec2 view) const;
-    // Stores the offset (view pixels) after clampOffset, and asks for a new layout and paint.
+    // Stores the offset (view pixels) after clampOffset, and asks for a new layout and paint when it changed.
     void setOffset(Orv::SVec2 newOffset);
     // Changes the zoom (pixels per content unit) so that the content point under `anchor` stays there.
     void zoomAt(Orv::SVec2 newZoom, Orv::SVec2 anchor);
