@@ -140,8 +140,10 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
         sent.uploadedBytes += frame.uploadedBytes;
         ++notches;
         if (view->offset == before) {
-            // At an end of the keys: the wheel goes back the other way.
+            // At an end of the keys: the wheel goes back the other way. A notch held there changes nothing and
+            // presents nothing.
             step = -step;
+            return true;
         }
         return frame.presents > 0;
     };
