@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Qvk {
@@ -285,6 +286,14 @@ void UICanvas::redraw() {
     m_graphics->end();
     m_graphics->present();
     m_target_stale = false;
+}
+
+void UICanvas::swapRenderTarget(Orv::SRenderTarget*& target, Orv::SGraphics*& graphics) {
+    if (!m_use_render_target || target == nullptr || graphics == nullptr) {
+        return;
+    }
+    std::swap(m_render_target, target);
+    std::swap(m_graphics, graphics);
 }
 
 void UICanvas::paintContent() {

@@ -120,6 +120,9 @@ protected:
                   float fontSize, Orv::SVec2 position, float angle, Orv::SVec2 alignment, float lineSpacing,
                   bool fixedSize);
 
+    // Puts `target` and `graphics` (drawing into it) in place of the own render target and graphics, and hands back
+    // the previous ones in them: a subclass keeping a second target draws into either in turn.
+    void swapRenderTarget(Orv::SRenderTarget*& target, Orv::SGraphics*& graphics);
     // The content painted straight through `painter`, at the whole pixel where the copy of the own target would
     // go, so that both pictures are the same; the own graphics stay the drawing helpers' afterwards.
     void paintStraight(Orv::SGraphics* painter);

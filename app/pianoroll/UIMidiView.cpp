@@ -309,8 +309,11 @@ std::atomic<int> LiveTranspose{0};
 
 UIMidiView::~UIMidiView() {
     LiveTranspose.store(0, std::memory_order_relaxed);
-    if (m_scratch != nullptr) {
-        m_scratch->destroy();
+    if (m_spare_graphics != nullptr) {
+        m_spare_graphics->destroy();
+    }
+    if (m_spare != nullptr) {
+        m_spare->destroy();
     }
 }
 
@@ -800,9 +803,7 @@ void UIMidiView::redrawWhole() {
 }
 
 bool UIMidiView::updateTarget() {
-    Orv::SRenderTarget* const target = getRenderTarget();
-    Orv::SGraphics* const g = graphics();
-    if (!m_drawn.valid || target == nullptr || g == nullptr) {
+    if (!m_drawn.valid || getRenderTarget() == nullptr || graphics() == nullptr) {
         return false;
     }
     const Drawn now = drawnNow();
@@ -831,12 +832,13 @@ bool UIMidiView::updateTarget() {
         return true;
     }
     if (moved) {
-        if (m_scratch == nullptr) {
-            m_scratch = Orv::SRenderer::CreateRenderTarget(now.width, now.height);
-        } else if (m_scratch->getWidth() != now.width || m_scratch->getHeight() != now.height) {
-            m_scratch->resize(Orv::SSize(w, h));
+        if (m_spare == nullptr) {
+            m_spare = Orv::SRenderer::CreateRenderTarget(now.width, now.height);
+            m_spare_graphics = m_spare != nullptr ? Orv::SRenderer::CreateGraphics(m_spare) : nullptr;
+        } else if (m_spare->getWidth() != now.width || m_spare->getHeight() != now.height) {
+            m_spare->resize(Orv::SSize(w, h));
         }
-        if (m_scratch == nullptr) {
+        if (m_spare == nullptr || m_spare_graphics == nullptr) {
             return false;
         }
     }
@@ -915,14 +917,17 @@ bool UIMidiView::updateTarget() {
     join(rows, h);
     join(columns, w);
 
+    // Moved pixels go across to the other target, which becomes the picture (a copy inside one target may overlap
+    // itself); marks alone are drawn in place.
+    Orv::SRenderTarget* const previous = getRenderTarget();
+    if (moved) {
+        swapRenderTarget(m_spare, m_spare_graphics);
+    }
+    Orv::SGraphics* const g = graphics();
     g->begin();
     g->setDpi(scale);
     if (moved) {
-        // A copy inside one target may overlap itself: the pixels go through the scratch target.
-        g->setRenderTarget(m_scratch);
-        g->copyTarget(target, Orv::SRect(0, 0, w, h), 0, 0);
-        g->setRenderTarget(target);
-        g->copyTarget(m_scratch,
+        g->copyTarget(previous,
                       Orv::SRect(std::max(0, -dx), std::max(0, -dy), w - std::max(0, dx), h - std::max(0, dy)),
                       std::max(0, dx), std::max(0, dy));
     }

@@ -303,9 +303,12 @@ private:
     bool m_merge_notes = true;
     Drawn m_drawn;
     TargetUpdate m_last_update = TargetUpdate::None;
-    bool m_fresh = false;                    // the target was brought up to date in this frame's tick
-    bool m_told = false;                     // the paint asked for is for a change the drawn state tells
-    Orv::SRenderTarget* m_scratch = nullptr; // pixels on their way; owned
+    bool m_fresh = false; // the target was brought up to date in this frame's tick
+    bool m_told = false;  // the paint asked for is for a change the drawn state tells
+    // The other target and its graphics: a scroll copies the picture's pixels across and draws the rest there, and the
+    // two change places. Owned.
+    Orv::SRenderTarget* m_spare = nullptr;
+    Orv::SGraphics* m_spare_graphics = nullptr;
     // Notes outside this part of the view are not drawn (layout units).
     float m_rows_top = -1e30f;
     float m_rows_bottom = 1e30f;
