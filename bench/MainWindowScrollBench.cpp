@@ -4,7 +4,8 @@
 // scrolled view has been handed to the window system. The draw calls run on the driver as in the program
 // (on Xvfb: Mesa's llvmpipe through GLX), and presentation is part of the frame.
 //
-// BM_WelcomePanelFrame: a frame of the first start's welcome panel, see there.
+// The panel shows all 128 keys, so that the notch scrolls them. BM_WelcomePanelFrame: a frame of the first start's
+// welcome panel, see there.
 //
 // Run it on an X server of the size to measure:
 //   xvfb-run -s "-screen 0 1920x1080x24" build/release/bin/bench_MainWindowScrollBench
@@ -95,6 +96,10 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
         return;
     }
     program.pump(30);
+    // All 128 keys, taller than the view, so that a notch scrolls them: the song's own keys fit the view, and a notch
+    // over them scrolls nothing and asks for no frame (bench_PianoRollWindowBench times that one).
+    panel->setShowAllKeys(true);
+    program.pump(10);
 
     Orv::SGuiContext* const context = window->getContext();
     const Orv::SRectF rect = view->getGeometry().getRect();
@@ -135,8 +140,10 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
         sent.uploadedBytes += frame.uploadedBytes;
         ++notches;
         if (view->offset == before) {
-            // At an end of the keys: the wheel goes back the other way.
+            // At an end of the keys: the wheel goes back the other way. A notch held there changes nothing and
+            // presents nothing.
             step = -step;
+            return true;
         }
         return frame.presents > 0;
     };

@@ -2,12 +2,13 @@
 # Runs bench_MainWindowScrollBench as the program runs on a plain X server: a private Xvfb of 1920 x 1080 (OpenGL
 # through Mesa's llvmpipe) with openbox maximising the main window.
 #   bench/main-window-scroll.sh [BUILD_DIR] [benchmark arguments...]
-# BUILD_DIR defaults to build/release; DISPLAY_NUMBER (default 73) picks the X display.
+# BUILD_DIR defaults to build/release; DISPLAY_NUMBER (default 73) picks the X display; BENCH another benchmark
+# program of the main window (bench_PianoRollWindowBench).
 set -eu
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
 display=":${DISPLAY_NUMBER:-73}"
-bench="$build/bin/bench_MainWindowScrollBench"
+bench="$build/bin/${BENCH:-bench_MainWindowScrollBench}"
 [ -x "$bench" ] || { echo "no $bench: build with -DQVK_BUILD_BENCH=ON" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is missing" >&2; exit 1; }
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &

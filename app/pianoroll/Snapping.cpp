@@ -30,6 +30,13 @@ float TicksOf(const Project& project, int32_t noteType) {
 
 } // namespace
 
+uint32_t ToTick(double value) {
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
+
 float SnapTickToGrid(const Project& project, float tick, SnapMode mode, int32_t gridNoteType, const void* skip) {
     float bar = std::max(1.0f, TicksOf(project, static_cast<int16_t>(project.getStepsPerBar())) *
                                    static_cast<float>(project.getBeatsPerBar()));

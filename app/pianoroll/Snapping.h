@@ -12,6 +12,9 @@ float SnapFloor(float value, float offset, float step);
 // Halves away from zero.
 float SnapRound(float value, float offset, float step);
 
+// A tick value as a note's tick or length: truncated, negatives and NaN as 0, held to the 32-bit range.
+uint32_t ToTick(double value);
+
 // How snapTick moves a tick: to the nearest grid line, the next one (never past the bar's end), or the one at
 // or before it.
 enum class SnapMode : int32_t { Round = 0, Up = 1, Down = 2 };

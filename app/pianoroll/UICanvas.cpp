@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Qvk {
@@ -124,8 +125,11 @@ Orv::SVec2 UICanvas::mapFromView(Orv::SVec2 view) const {
 void UICanvas::setOffset(Orv::SVec2 newOffset) {
     Orv::SVec2 value = newOffset;
     clampOffset(value);
-    offset = value;
-    invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout, false);
+    // A scroll held at an end, or over content that fits, changes nothing on the window: it asks for no frame.
+    if (value != offset) {
+        offset = value;
+        invalidate(Orv::EInvalidFlag::Paint | Orv::EInvalidFlag::Layout, false);
+    }
     m_dirty = true;
 }
 
@@ -284,6 +288,14 @@ void UICanvas::redraw() {
     m_target_stale = false;
 }
 
+void UICanvas::swapRenderTarget(Orv::SRenderTarget*& target, Orv::SGraphics*& graphics) {
+    if (!m_use_render_target || target == nullptr || graphics == nullptr) {
+        return;
+    }
+    std::swap(m_render_target, target);
+    std::swap(m_graphics, graphics);
+}
+
 void UICanvas::paintContent() {
     m_graphics->setAutoPixelAlignment(pixelAlignment);
     m_content_size = getContentSize();
@@ -300,8 +312,13 @@ void UICanvas::paintInto(Orv::SGraphics* target) {
     if (target == nullptr) {
         return;
     }
+    // The own graphics stay the canvas's: a paint through another graphics lends the drawing helpers to it.
+    Orv::SGraphics* const own = m_graphics;
     m_graphics = target;
     paintContent();
+    if (m_use_render_target) {
+        m_graphics = own;
+    }
 }
 
 void UICanvas::onPaint(Orv::SGraphics* painter) {
@@ -319,16 +336,7 @@ void UICanvas::onPaint(Orv::SGraphics* painter) {
     if (paintDirectWhileChanging && m_dirty) {
         m_dirty = false;
         m_target_stale = true;
-        // On the whole pixel where the copy of the target would go, so that both pictures are the same.
-        const float scale = layoutScale();
-        const Orv::SVec2 at = getGeometry().getAbsolutePosition();
-        const Orv::SVec3 savedOffset = painter->getPositionOffset();
-        painter->setPositionOffset(
-            Orv::SVec3(std::roundf(at.x * scale) / scale, std::roundf(at.y * scale) / scale, savedOffset.z));
-        Orv::SGraphics* const own = m_graphics;
-        paintInto(painter);
-        m_graphics = own;
-        painter->setPositionOffset(savedOffset);
+        paintStraight(painter);
         return;
     }
     if (m_target_stale) {
@@ -347,6 +355,21 @@ void UICanvas::onPaint(Orv::SGraphics* painter) {
         Orv::SColorF::White, WholeSource, Orv::STextureRenderParams::PixelCopy());
     painter->setAutoPixelAlignment(true);
     painter->setDpi(savedDpi);
+    painter->setPositionOffset(savedOffset);
+}
+
+void UICanvas::paintStraight(Orv::SGraphics* painter) {
+    if (painter == nullptr) {
+        return;
+    }
+    const float scale = layoutScale();
+    const Orv::SVec2 at = getGeometry().getAbsolutePosition();
+    const Orv::SVec3 savedOffset = painter->getPositionOffset();
+    painter->setPositionOffset(
+        Orv::SVec3(std::roundf(at.x * scale) / scale, std::roundf(at.y * scale) / scale, savedOffset.z));
+    Orv::SGraphics* const own = m_graphics;
+    paintInto(painter);
+    m_graphics = own;
     painter->setPositionOffset(savedOffset);
 }
 

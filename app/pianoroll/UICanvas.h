@@ -38,7 +38,7 @@ public:
     // Content point to view pixels and back.
     Orv::SVec2 mapToView(Orv::SVec2 content) const;
     Orv::SVec2 mapFromView(Orv::SVec2 view) const;
-    // Stores the offset (view pixels) after clampOffset, and asks for a new layout and paint.
+    // Stores the offset (view pixels) after clampOffset, and asks for a new layout and paint when it changed.
     void setOffset(Orv::SVec2 newOffset);
     // Changes the zoom (pixels per content unit) so that the content point under `anchor` stays there.
     void zoomAt(Orv::SVec2 newZoom, Orv::SVec2 anchor);
@@ -119,6 +119,13 @@ protected:
     void drawText(const Orv::SColorF& textColor, const Orv::SColorF& backgroundColor, const Orv::U8String& text,
                   float fontSize, Orv::SVec2 position, float angle, Orv::SVec2 alignment, float lineSpacing,
                   bool fixedSize);
+
+    // Puts `target` and `graphics` (drawing into it) in place of the own render target and graphics, and hands back
+    // the previous ones in them: a subclass keeping a second target draws into either in turn.
+    void swapRenderTarget(Orv::SRenderTarget*& target, Orv::SGraphics*& graphics);
+    // The content painted straight through `painter`, at the whole pixel where the copy of the own target would
+    // go, so that both pictures are the same; the own graphics stay the drawing helpers' afterwards.
+    void paintStraight(Orv::SGraphics* painter);
 
     // contentSize := getContentSize.
     void refreshContentSize() { m_content_size = getContentSize(); }

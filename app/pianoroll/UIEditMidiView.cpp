@@ -75,13 +75,6 @@ uint32_t CoveredLength(const Track::NoteEvent* note) {
     return QvkEditorUtil::IsPizzicatoNote(note) ? 0u : note->getLength();
 }
 
-uint32_t ToTick(double value) {
-    if (!(value > 0.0)) {
-        return 0;
-    }
-    return value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
-}
-
 // After direct note edits: the project's order and the player's cursors, still under the player's lock.
 void ReorderLocked(Project* project) {
     if (project != nullptr) {

@@ -155,6 +155,12 @@ protected:
                                  float time);
     virtual void extraOverlay(Orv::SVec2 position, Orv::SVec2 size);
 
+    // What of the pointer's hit the picture shows counts as well; the edit line and the lit key of the drawing tool
+    // are the pointer marks. Gestures and fading notes are drawn live.
+    void stampDrawnState(DrawnStamp& stamp) override;
+    PointerMarks pointerMarks() override;
+    bool drawsLive() override;
+
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
     void onRemoveFromParent() override;
     void onTick(float seconds) override;

@@ -5,6 +5,7 @@
 #include "app/pianoroll/EditViewWindows.h"
 #include "app/pianoroll/NoteClipboard.h"
 #include "app/pianoroll/PianoRollPanel.h"
+#include "app/pianoroll/Snapping.h"
 #include "app/pianoroll/UIEditMidiView.h"
 #include "app/services/AppHost.h"
 #include "app/services/ProgramHost.h"
@@ -62,13 +63,6 @@ void Select(Editor& editor, Orv::SArray<Track::NoteEvent*>& notes) {
 Orv::SArray<Track::NoteEvent*> Created(const CommandResult& result) {
     const auto* value = dynamic_cast<const CMD_NewNote::ReturnValue*>(result.get());
     return value != nullptr ? value->notes : Orv::SArray<Track::NoteEvent*>();
-}
-
-uint32_t ToTick(float value) {
-    if (!(value > 0.0f)) {
-        return 0;
-    }
-    return value >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
 }
 
 // Notes copied per track, in the order their tracks first appear.

@@ -177,6 +177,28 @@ void UIEditMidiView::afterKeyboard(float totalHeight) {
     drawTextBlock(block, Orv::SVec3(mapFromView(Orv::SVec2(5.0f, 0.0f)).x, totalHeight + 1.0f, 0.0f));
 }
 
+void UIEditMidiView::stampDrawnState(DrawnStamp& stamp) {
+    UIMidiView::stampDrawnState(stamp);
+    // The play head, the scale handle, a marker's flag and the toggle row light up under the pointer.
+    stamp.add(hit.bandPart);
+    stamp.add(hit.marker);
+    stamp.add(hit.area == HitResult::ToggleRow);
+    stamp.add(isDrawModeActive());
+    stamp.add(isTransposed());
+}
+
+UIMidiView::PointerMarks UIEditMidiView::pointerMarks() {
+    PointerMarks marks;
+    marks.line = true;
+    marks.lineTick = snapTick(pointerTick(), 0);
+    marks.litKey = isDrawModeActive() && hit.onRow ? static_cast<int32_t>(hit.key) : -1;
+    return marks;
+}
+
+bool UIEditMidiView::drawsLive() {
+    return UIMidiView::drawsLive() || isGestureActive() || !deleteAnims.empty();
+}
+
 int32_t UIEditMidiView::drawingHoverState() {
     if (!isDrawModeActive()) {
         return -3;
@@ -217,7 +239,7 @@ void UIEditMidiView::onTick(float seconds) {
         repaint = true;
     }
     if (repaint) {
-        invalidate(Orv::EInvalidFlag::Paint, false);
+        repaintChanged();
     }
 }
 

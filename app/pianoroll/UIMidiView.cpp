@@ -10,8 +10,11 @@
 #include "app/services/UserConfig.h"
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
+#include "orvapp/renderer/SRenderTarget.h"
+#include "orvapp/renderer/SRenderer.h"
 #include "orvapp/resource/SResourceManager.h"
 #include "orvapp/richtext/STextBlock.h"
+#include "orvcore/geometry/SRect.h"
 #include "orvcore/geometry/SSize.h"
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/style/EEasingFunction.h"
@@ -69,6 +72,16 @@ Orv::SColorF Doubled(const Orv::SColorF& colour) {
 bool Shown(const Channel* channel, int key, bool allKeys) {
     return allKeys || (channel != nullptr && channel->isVisibleNote(key) != 0);
 }
+
+// What stays in place on the view while the rows scroll, in layout units: the band above the rows and what hangs
+// below it (the comments' texts, the play head's light), the strip along the bottom (the selection count), and
+// right of the keyboard column (the toggle row's light). Notes this far outside the rows being drawn are left out.
+constexpr float BandReach = 40.0f;
+constexpr float BottomStrip = 56.0f;
+constexpr float KeyboardReach = 8.0f;
+// Up and down a note's head and outline reach this far; sideways a plucked note's name too.
+constexpr float NoteReach = 40.0f;
+constexpr float NoteReachSideways = 160.0f;
 
 } // namespace
 
@@ -296,6 +309,12 @@ std::atomic<int> LiveTranspose{0};
 
 UIMidiView::~UIMidiView() {
     LiveTranspose.store(0, std::memory_order_relaxed);
+    if (m_spare_graphics != nullptr) {
+        m_spare_graphics->destroy();
+    }
+    if (m_spare != nullptr) {
+        m_spare->destroy();
+    }
 }
 
 int UIMidiView::LiveInputTranspose() {
@@ -592,10 +611,10 @@ void UIMidiView::buildGrid(std::vector<Grid>& out) {
 void UIMidiView::collectRenderNotes(const Track& track, std::vector<RenderNote>& normal,
                                     std::vector<RenderNote>& issues) {
     const Orv::SVec2 view = getViewSize();
-    const float left = mapFromView(Orv::SVec2(0.0f, 0.0f)).x;
-    const float right = mapFromView(Orv::SVec2(view.x, view.x)).x;
-    const float top = mapFromView(Orv::SVec2(0.0f, 0.0f)).y;
-    const float bottom = mapFromView(Orv::SVec2(view.y, view.y)).y;
+    const float left = mapFromView(Orv::SVec2(std::max(0.0f, m_columns_left), 0.0f)).x;
+    const float right = mapFromView(Orv::SVec2(std::min(view.x, m_columns_right), view.x)).x;
+    const float top = mapFromView(Orv::SVec2(0.0f, std::max(0.0f, m_rows_top))).y;
+    const float bottom = mapFromView(Orv::SVec2(view.y, std::min(view.y, m_rows_bottom))).y;
     const Channel* channel = getEditChannel();
     const bool allKeys = showsAllKeys();
     if (channel == nullptr && !allKeys) {
@@ -647,6 +666,331 @@ void UIMidiView::collectRenderNotes(const Track& track, std::vector<RenderNote>&
             normal.push_back(render);
         }
     }
+}
+
+// --- The own render target -------------------------------------------------------------------------------------
+
+bool UIMidiView::drawsLive() {
+    const Player* player = AppHost::Get().getPlayer();
+    if (player == nullptr) {
+        return false;
+    }
+    if (player->isPlaying()) {
+        return true;
+    }
+    for (int key = 0; key < 128; ++key) {
+        if (player->getKeyboardAnimtionTime(static_cast<signed char>(key)) > 0.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UIMidiView::stampDrawnState(DrawnStamp& stamp) {
+    const Editor* editor = AppHost::Get().getEditor();
+    const Project* project = editor != nullptr ? editor->getProject() : nullptr;
+    const Player* player = AppHost::Get().getPlayer();
+    const Channel* channel = getEditChannel();
+    stamp.add(project);
+    stamp.add(getEditTrack());
+    stamp.add(channel);
+    stamp.add(showsAllKeys());
+    stamp.add(getDisplayTranspose());
+    stamp.add(playTick);
+    stamp.add(m_merge_notes);
+    if (channel != nullptr) {
+        for (int key = 0; key < 128; ++key) {
+            stamp.add(channel->isVisibleNote(key));
+        }
+    }
+    if (midiPanel != nullptr) {
+        stamp.add(midiPanel->tool);
+        stamp.add(midiPanel->gridNoteType);
+        stamp.add(midiPanel->gridEnabled);
+        stamp.add(midiPanel->autoFollow);
+    }
+    if (player != nullptr) {
+        const Player::LoopArea loop = player->getLoopArea();
+        stamp.add(loop.start);
+        stamp.add(loop.end);
+        stamp.add(player->isNonVocalizableCheckEnabled());
+        stamp.add(player->isGlobalTransposeEnabled());
+        stamp.add(player->getTempTranspose());
+    }
+    if (const UserConfig* preferences = ViewPreferences()) {
+        stamp.add(preferences->noteNameType);
+        stamp.add(preferences->localOctaveNumbering);
+        stamp.add(preferences->classicMidiViewStyle);
+        stamp.add(preferences->tonicNoteName);
+    }
+    if (project != nullptr) {
+        project->forEachTrack([&](Track* track) {
+            stamp.add(track);
+            stamp.add(track->getTimesVersion());
+            stamp.add(track->getColorId());
+            stamp.add(track->isMute());
+            stamp.add(track->isHovered());
+            stamp.add(track->getChannel());
+        });
+        for (const Project::TimeMarker* marker = project->getSortedFirstTimeMarker(); marker != nullptr;
+             marker = marker->getNext()) {
+            stamp.add(marker);
+            stamp.add(marker->getTick());
+        }
+    }
+    if (editor != nullptr) {
+        for (const Track* track : editor->getSelectedTracks()) {
+            stamp.add(track);
+        }
+        stamp.add(editor->getSelectedNotes().size());
+        for (const Track::NoteEvent* note : editor->getSelectedNotes()) {
+            stamp.add(note);
+        }
+    }
+}
+
+void UIMidiView::repaintChanged() {
+    m_told = true;
+    invalidate(Orv::EInvalidFlag::Paint, false);
+}
+
+UIMidiView::PointerMarks UIMidiView::pointerMarks() {
+    return PointerMarks();
+}
+
+UIMidiView::Drawn UIMidiView::drawnNow() {
+    Drawn drawn;
+    const Orv::SRenderTarget* target = getRenderTarget();
+    if (target == nullptr) {
+        return drawn;
+    }
+    drawn.valid = true;
+    drawn.offset = offset;
+    drawn.zoom = zoom;
+    drawn.size = getViewSize();
+    drawn.scale = layoutScale();
+    drawn.contentSize = getContentSize();
+    drawn.centerOffset = getCenterOffset();
+    drawn.width = target->getWidth();
+    drawn.height = target->getHeight();
+    DrawnStamp stamp;
+    stampDrawnState(stamp);
+    drawn.stamp = stamp.value();
+    drawn.marks = pointerMarks();
+    return drawn;
+}
+
+void UIMidiView::redraw() {
+    if (!usesRenderTarget() || getRenderTarget() == nullptr || graphics() == nullptr) {
+        return;
+    }
+    if (drawsLive()) {
+        // The paint draws straight into the window.
+        m_drawn.valid = false;
+        m_last_update = TargetUpdate::Live;
+        return;
+    }
+    if (!updateTarget()) {
+        redrawWhole();
+    }
+    m_fresh = true;
+}
+
+void UIMidiView::redrawWhole() {
+    UICanvas::redraw();
+    m_drawn = drawnNow();
+    m_last_update = TargetUpdate::Whole;
+}
+
+bool UIMidiView::updateTarget() {
+    if (!m_drawn.valid || getRenderTarget() == nullptr || graphics() == nullptr) {
+        return false;
+    }
+    const Drawn now = drawnNow();
+    if (now.zoom != m_drawn.zoom || now.size != m_drawn.size || now.scale != m_drawn.scale ||
+        now.width != m_drawn.width || now.height != m_drawn.height || now.centerOffset != m_drawn.centerOffset ||
+        now.contentSize != m_drawn.contentSize || now.stamp != m_drawn.stamp) {
+        return false;
+    }
+    // Whole pixels only: the moved pixels must be what drawing them afresh would give.
+    const float shiftX = (now.offset.x - m_drawn.offset.x) * now.scale;
+    const float shiftY = (now.offset.y - m_drawn.offset.y) * now.scale;
+    if (std::fabs(shiftX - std::round(shiftX)) >= 1e-3f || std::fabs(shiftY - std::round(shiftY)) >= 1e-3f) {
+        return false;
+    }
+    const auto w = static_cast<int32_t>(now.width);
+    const auto h = static_cast<int32_t>(now.height);
+    const auto dx = static_cast<int32_t>(std::lround(shiftX));
+    const auto dy = static_cast<int32_t>(std::lround(shiftY));
+    if (std::abs(dx) >= w || std::abs(dy) >= h) {
+        return false;
+    }
+    const bool moved = dx != 0 || dy != 0;
+    if (!moved && now.marks == m_drawn.marks) {
+        m_drawn = now;
+        m_last_update = TargetUpdate::None;
+        return true;
+    }
+    if (moved) {
+        if (m_spare == nullptr) {
+            m_spare = Orv::SRenderer::CreateRenderTarget(now.width, now.height);
+            m_spare_graphics = m_spare != nullptr ? Orv::SRenderer::CreateGraphics(m_spare) : nullptr;
+        } else if (m_spare->getWidth() != now.width || m_spare->getHeight() != now.height) {
+            m_spare->resize(Orv::SSize(w, h));
+        }
+        if (m_spare == nullptr || m_spare_graphics == nullptr) {
+            return false;
+        }
+    }
+
+    // What to draw, in target pixels: the rows and columns that came into view and what stays in place as bands
+    // across the whole target (overlapping ones joined), and the places of the pointer marks.
+    const float scale = now.scale;
+    const auto down = [&](float units) { return static_cast<int32_t>(std::floor(units * scale)); };
+    const auto up = [&](float units) { return static_cast<int32_t>(std::ceil(units * scale)); };
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    std::vector<std::pair<int32_t, int32_t>> columns;
+    std::vector<Orv::SRect> spots;
+    // What stays in place on the view is drawn where it is and where the moved pixels took its old picture.
+    if (moved) {
+        const int32_t strip = h - up(BottomStrip);
+        rows.emplace_back(strip, h);
+        rows.emplace_back(strip + dy, h + dy);
+    }
+    if (dy < 0) {
+        rows.emplace_back(h + dy, h);
+    } else if (dy > 0) {
+        rows.emplace_back(0, dy);
+    }
+    if (dy != 0) {
+        const int32_t band = up(getVerticalMargin() + BandReach);
+        rows.emplace_back(0, band);
+        rows.emplace_back(dy, band + dy);
+    }
+    if (dx < 0) {
+        columns.emplace_back(w + dx, w);
+    } else if (dx > 0) {
+        columns.emplace_back(0, dx);
+    }
+    if (dx != 0) {
+        const int32_t keyboard = up(getKeyboardWidth() + keyboardExtraWidth + KeyboardReach);
+        columns.emplace_back(0, keyboard);
+        columns.emplace_back(dx, keyboard + dx);
+    }
+    // The marks as drawn before (now moved with the pixels) and where they go.
+    for (const PointerMarks& marks : {m_drawn.marks, now.marks}) {
+        if (marks == m_drawn.marks && marks == now.marks) {
+            continue;
+        }
+        if (marks.line && (m_drawn.marks.line != now.marks.line || m_drawn.marks.lineTick != now.marks.lineTick)) {
+            const float x = mapToView(Orv::SVec2(marks.lineTick, 0.0f)).x;
+            columns.emplace_back(down(x) - 2, up(x) + 3);
+        }
+        if (marks.litKey >= 0 && marks.litKey < 128 && m_drawn.marks.litKey != now.marks.litKey) {
+            const float row = getRowHeight();
+            const float top = mapToView(Orv::SVec2(0.0f, GetKeyRowOffset(MidiKey(static_cast<uint8_t>(marks.litKey)),
+                                                                         getEditChannel(), row, showsAllKeys())))
+                                  .y;
+            spots.emplace_back(0, down(top) - 2, up(getKeyboardWidth() + keyboardExtraWidth + KeyboardReach),
+                               up(top + row * zoom.y) + 2);
+        }
+    }
+    const auto join = [](std::vector<std::pair<int32_t, int32_t>>& spans, int32_t limit) {
+        for (auto& span : spans) {
+            span.first = std::clamp(span.first, 0, limit);
+            span.second = std::clamp(span.second, 0, limit);
+        }
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<int32_t, int32_t>> joined;
+        for (const auto& span : spans) {
+            if (span.second <= span.first) {
+                continue;
+            }
+            if (!joined.empty() && span.first <= joined.back().second) {
+                joined.back().second = std::max(joined.back().second, span.second);
+            } else {
+                joined.push_back(span);
+            }
+        }
+        spans.swap(joined);
+    };
+    join(rows, h);
+    join(columns, w);
+
+    // Moved pixels go across to the other target, which becomes the picture (a copy inside one target may overlap
+    // itself); marks alone are drawn in place.
+    Orv::SRenderTarget* const previous = getRenderTarget();
+    if (moved) {
+        swapRenderTarget(m_spare, m_spare_graphics);
+    }
+    Orv::SGraphics* const g = graphics();
+    g->begin();
+    g->setDpi(scale);
+    if (moved) {
+        g->copyTarget(previous,
+                      Orv::SRect(std::max(0, -dx), std::max(0, -dy), w - std::max(0, dx), h - std::max(0, dy)),
+                      std::max(0, dx), std::max(0, dy));
+    }
+    // Each part as the whole drawing paints it, held to the part by the scissor; notes far from it are left out.
+    const auto drawPart = [&](const Orv::SRect& part, bool wholeWidth, bool wholeHeight) {
+        const Orv::SRect clipped(std::max(0, part.left), std::max(0, part.top), std::min(w, part.right),
+                                 std::min(h, part.bottom));
+        if (clipped.right <= clipped.left || clipped.bottom <= clipped.top) {
+            return;
+        }
+        g->setScissor(clipped);
+        g->clear(Orv::SColorF::Transparent);
+        m_rows_top = wholeHeight ? -1e30f : static_cast<float>(clipped.top) / scale - NoteReach;
+        m_rows_bottom = wholeHeight ? 1e30f : static_cast<float>(clipped.bottom) / scale + NoteReach;
+        m_columns_left = wholeWidth ? -1e30f : static_cast<float>(clipped.left) / scale - NoteReachSideways;
+        m_columns_right = wholeWidth ? 1e30f : static_cast<float>(clipped.right) / scale + NoteReachSideways;
+        paintInto(g);
+    };
+    for (const auto& [top, bottom] : rows) {
+        drawPart(Orv::SRect(0, top, w, bottom), true, false);
+    }
+    for (const auto& [left, right] : columns) {
+        drawPart(Orv::SRect(left, 0, right, h), false, true);
+    }
+    for (const Orv::SRect& spot : spots) {
+        drawPart(spot, false, false);
+    }
+    m_rows_top = -1e30f;
+    m_rows_bottom = 1e30f;
+    m_columns_left = -1e30f;
+    m_columns_right = 1e30f;
+    g->setScissor(Orv::SRect(0, 0, -1, -1));
+    g->end();
+    g->present();
+    m_drawn = now;
+    m_last_update = moved ? TargetUpdate::Moved : TargetUpdate::Marks;
+    return true;
+}
+
+void UIMidiView::onPaint(Orv::SGraphics* painter) {
+    if (!usesRenderTarget() || getRenderTarget() == nullptr || painter == nullptr) {
+        UICanvas::onPaint(painter);
+        return;
+    }
+    if (drawsLive()) {
+        Orv::SControlWidget::onPaint(painter);
+        m_drawn.valid = false;
+        m_fresh = false;
+        m_told = false;
+        m_last_update = TargetUpdate::Live;
+        paintStraight(painter);
+        return;
+    }
+    // A change this frame's tick did not draw (a scroll between the tick and the paint) is drawn now, and so is one
+    // the view asked the paint for; any other paint draws the whole target, since what changed is not known.
+    if (isDirty() || m_fresh || m_told) {
+        redraw();
+    } else {
+        redrawWhole();
+    }
+    m_fresh = false;
+    m_told = false;
+    UICanvas::onPaint(painter);
 }
 
 Orv::SColorF UIMidiView::markerColour(const Project::TimeMarker& marker) {
@@ -1163,6 +1507,8 @@ Orv::SEventReply UIMidiView::onMouseWheel(const Orv::SPointerEvent& event) {
 }
 
 void UIMidiView::onTick(float seconds) {
+    // Only a redraw by this tick makes the target the picture for the frame's paint.
+    m_fresh = false;
     UICanvas::onTick(seconds);
     LiveTranspose.store(-getDisplayTranspose(), std::memory_order_relaxed);
     lastTickDelta = seconds;

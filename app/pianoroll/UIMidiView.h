@@ -5,7 +5,9 @@
 #include "qvkeditor/project/Track.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Orv {
@@ -26,7 +28,13 @@ class Player;
 // recorded. The wheel scrolls, Left Shift + wheel zooms the rows, Left Control + wheel the time. While
 // playing it keeps the cursor in sight. The drawing hooks are overridden by the editing and stylised views.
 // Reads the project, editor and player on every render and keeps no note data but a per-track index of
-// the notes' times. GUI thread.
+// the notes' times.
+//
+// With its own render target the picture is drawn there and copied into the window. A scroll by whole pixels with
+// nothing else changed moves the target's pixels and draws only what came into view and what stays in place on the
+// view (the band above the rows, the keyboard column, the strip along the bottom). A paint that no tick of its frame
+// prepared draws the whole target, and while something moves by itself (the song playing, a key or an erased note
+// fading) frames are painted straight into the window. GUI thread.
 class UIMidiView : public UICanvas {
     ORV_REFLECT_BODY(UIMidiView);
 
@@ -102,6 +110,14 @@ public:
 
     Orv::SAbstractConstructArgs* newConstructArgs() override;
 
+    // What the last redraw of the own target did: nothing (the target was the picture already), drew it whole,
+    // moved its pixels and drew the rest, drew only around the pointer marks; or the frame went straight into
+    // the window.
+    enum class TargetUpdate { None, Whole, Moved, Marks, Live };
+    TargetUpdate getLastTargetUpdate() const { return m_last_update; }
+    // Brings the own target up to date: by moving its pixels when only the offset changed, else whole.
+    void redraw() override;
+
     bool scrollBarDragging = false; // the panel's scroll bar drags its thumb
     float lastTickDelta = 0.0f;     // seconds
     bool scrollAnimActive = false;
@@ -129,6 +145,41 @@ public:
     float previousPlayTick = 0.0f;
 
 protected:
+    // A hash of the values a picture is drawn from beside the offset, zoom and size, taken when the target is
+    // drawn: a frame whose values differ draws the target whole instead of moving its pixels.
+    class DrawnStamp {
+    public:
+        template <typename T> void add(const T& value) {
+            static_assert(std::is_trivially_copyable_v<T>);
+            unsigned char bytes[sizeof(T)];
+            std::memcpy(bytes, &value, sizeof(T));
+            for (unsigned char byte : bytes) {
+                m_value = (m_value ^ byte) * 1099511628211ull;
+            }
+        }
+        uint64_t value() const { return m_value; }
+
+    private:
+        uint64_t m_value = 14695981039346656037ull;
+    };
+    virtual void stampDrawnState(DrawnStamp& stamp);
+    // What follows the pointer on the picture: a line across the rows at a tick, and a key whose cap is lit (-1 for
+    // none). A frame in which only these changed draws only around their old and new places.
+    struct PointerMarks {
+        bool line = false;
+        float lineTick = 0.0f;
+        int32_t litKey = -1;
+        bool operator==(const PointerMarks& other) const {
+            return line == other.line && lineTick == other.lineTick && litKey == other.litKey;
+        }
+    };
+    virtual PointerMarks pointerMarks();
+    // Whether frames are painted straight into the window: something on the view moves by itself.
+    virtual bool drawsLive();
+    // Asks for a paint for a change that the drawn state tells (the stamp or the pointer marks): the paint brings
+    // the own target up to date only where needed.
+    void repaintChanged();
+
     virtual float getRowHeight();
     virtual float getKeyboardWidth();
     virtual void afterRender();
@@ -154,6 +205,7 @@ protected:
 
     void onConstruct(Orv::SAbstractConstructArgs* args) override;
     void onTick(float seconds) override;
+    void onPaint(Orv::SGraphics* painter) override;
     Orv::SEventReply onMouseWheel(const Orv::SPointerEvent& event) override;
     void onRender() override;
     Orv::SVec2 getContentSize() override;
@@ -203,6 +255,26 @@ private:
         uint32_t loopEnd = 0;
     };
 
+    // What the own target holds.
+    struct Drawn {
+        bool valid = false;
+        Orv::SVec2 offset;
+        Orv::SVec2 zoom;
+        Orv::SVec2 size; // layout units
+        Orv::SVec2 centerOffset;
+        Orv::SVec2 contentSize;
+        float scale = 0.0f;
+        unsigned width = 0; // target pixels
+        unsigned height = 0;
+        uint64_t stamp = 0;
+        PointerMarks marks;
+    };
+    Drawn drawnNow();
+    void redrawWhole();
+    // Moves the target's pixels by the offset's change and draws what came into view, what stays in place and the
+    // pointer marks that moved; false, with nothing done, when the target cannot become the picture that way.
+    bool updateTarget();
+
     // onRender's steps, in their order.
     void drawKeyRows(const Frame& frame);
     void drawGrid();
@@ -229,6 +301,19 @@ private:
     size_t m_last_note_shapes = 0;
     size_t m_last_notes_in_view = 0;
     bool m_merge_notes = true;
+    Drawn m_drawn;
+    TargetUpdate m_last_update = TargetUpdate::None;
+    bool m_fresh = false; // the target was brought up to date in this frame's tick
+    bool m_told = false;  // the paint asked for is for a change the drawn state tells
+    // The other target and its graphics: a scroll copies the picture's pixels across and draws the rest there, and the
+    // two change places. Owned.
+    Orv::SRenderTarget* m_spare = nullptr;
+    Orv::SGraphics* m_spare_graphics = nullptr;
+    // Notes outside this part of the view are not drawn (layout units).
+    float m_rows_top = -1e30f;
+    float m_rows_bottom = 1e30f;
+    float m_columns_left = -1e30f;
+    float m_columns_right = 1e30f;
 };
 
 class UIMidiView::ConstructArgs : public UICanvas::ConstructArgs {

@@ -82,6 +82,11 @@ UIStylizedMidiView::UIStylizedMidiView() = default;
 
 UIStylizedMidiView::~UIStylizedMidiView() = default;
 
+void UIStylizedMidiView::ConstructArgs::construct() {
+    UIEditMidiView::ConstructArgs::construct();
+    useRenderTarget = true;
+}
+
 UIStylizedMidiView::ConstructArgs UIStylizedMidiView::MakeConstructArgs() {
     ConstructArgs args;
     args.construct();
@@ -91,7 +96,6 @@ UIStylizedMidiView::ConstructArgs UIStylizedMidiView::MakeConstructArgs() {
 Orv::SAbstractConstructArgs* UIStylizedMidiView::newConstructArgs() {
     auto* args = new ConstructArgs();
     args->construct();
-    args->useRenderTarget = false; // it repaints every frame while playing: no texture of its own
     args->midiPanel = nullptr;
     return args;
 }
@@ -225,6 +229,10 @@ uint32_t UIStylizedMidiView::noteLookKey(const Track::NoteEvent* note, bool dimm
     look |= track != nullptr && track->isHovered() ? LookHovered : 0u;
     look |= note->getAnimTime() == 0.0f ? LookSounding : 0u;
     return look;
+}
+
+bool UIStylizedMidiView::drawsLive() {
+    return UIEditMidiView::drawsLive() || !particles.empty();
 }
 
 bool UIStylizedMidiView::noteLookIsTranslucent(uint32_t look) {

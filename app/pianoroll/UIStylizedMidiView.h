@@ -19,8 +19,9 @@ namespace Qvk {
 // rows, rounded key caps that light up while their key sounds, pizzicato notes as round heads with a strike
 // flash and a widening ring, rounded note bodies that brighten while they sound, a glowing play line with
 // light on the sounding keys, fading outlines of deleted notes and a few particles drifting from the play
-// line. Only drawing hooks are replaced; mapping, gestures and menus are the editing view's. It draws
-// straight into the painter's graphics, every frame while the project plays. GUI thread.
+// line. Only drawing hooks are replaced; mapping, gestures and menus are the editing view's. It keeps its
+// picture in its own render target (a scroll moves it), and draws straight into the painter's graphics every
+// frame while the project plays or particles drift. GUI thread.
 class UIStylizedMidiView : public UIEditMidiView {
     ORV_REFLECT_BODY(UIStylizedMidiView);
 
@@ -78,6 +79,7 @@ protected:
     void drawDeletedNote(bool pizzicato, Orv::SVec2 position, Orv::SVec2 size, const Orv::SColorF& colour,
                          float time) override;
     void extraOverlay(Orv::SVec2 position, Orv::SVec2 size) override;
+    bool drawsLive() override;
     uint32_t noteLookKey(const Track::NoteEvent* note, bool dimmed) override;
     bool noteLookIsTranslucent(uint32_t look) override;
 
@@ -127,6 +129,10 @@ private:
     bool m_channel_numbers_keys = false; // the edit channel shows a number on some key; set per keyboard
 };
 
-class UIStylizedMidiView::ConstructArgs : public UIEditMidiView::ConstructArgs {};
+class UIStylizedMidiView::ConstructArgs : public UIEditMidiView::ConstructArgs {
+public:
+    // With its own render target.
+    void construct() override;
+};
 
 } // namespace Qvk

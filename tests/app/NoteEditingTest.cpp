@@ -2,7 +2,7 @@
 // switch, hostile metres), the hit test (areas, note edges, pizzicato marks and their grab zone, marker flags
 // over loop handles, the edit track's notes over others, notes with issues over all), the double-click test,
 // the indexed hit test against a walk of every note at random points of the 100,000-note song, and the key
-// row steps that moved groups use.
+// row steps that moved groups use; a tick value held to the note range.
 
 #include "tests/app/ProgramEditor.h"
 #include "tests/app/ProgramWidgetTest.h"
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -164,6 +165,28 @@ TEST_F(NoteEditing, SnapTickHoldsBarsAndStepsAtOneTick) {
     EXPECT_TRUE(std::isfinite(Qvk::SnapTickToGrid(project, 777.0f, Qvk::SnapMode::Round, 8)));
     EXPECT_FLOAT_EQ(Qvk::SnapTickToGrid(project, 777.0f, Qvk::SnapMode::Round, 8), 776.0f)
         << "bars of four one-tick beats from the marker";
+}
+
+TEST(NoteEditingTicks, ToTickTruncatesAndHoldsToTheTickRange) {
+    const struct {
+        double value;
+        uint32_t tick;
+    } cases[] = {{0.0, 0u},
+                 {-0.5, 0u},
+                 {-1e12, 0u},
+                 {std::nan(""), 0u},
+                 {0.999, 0u},
+                 {1.0, 1u},
+                 {767.9, 767u},
+                 {static_cast<double>(4294967040.0f), 4294967040u}, // the largest float below 2^32
+                 {4294967294.5, 4294967294u},
+                 {4294967295.0, 0xFFFFFFFFu},
+                 {static_cast<double>(4294967296.0f), 0xFFFFFFFFu},
+                 {1e30, 0xFFFFFFFFu},
+                 {std::numeric_limits<double>::infinity(), 0xFFFFFFFFu}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Qvk::ToTick(c.value), c.tick) << c.value;
+    }
 }
 
 TEST_F(NoteEditing, HitTestFindsTheFiveAreas) {
