@@ -29,6 +29,7 @@
 #include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/player/MidiInput.h"
 #include "qvkeditor/player/Player.h"
+#include "qvkeditor/player/TimerClock.h"
 #include "qvkeditor/resource/EmbedRes.h"
 #include "qvkeditor/synth/SoundFontManager.h"
 #include "qvkver/ApplicationVersion.h"
@@ -283,6 +284,8 @@ void Application::setupEditor() {
     Player* player = m_editor->getPlayer();
 
     restartAudioDevice();
+    // Without an open device playback still runs, silently, on the system's clock (the notice says why).
+    player->getTimerClock().setEnabled(true);
 
     // The callback is set while the input is still closed: the MIDI thread reads it without a lock.
     if (MidiInput* midi = m_editor->getMidiInput()) {

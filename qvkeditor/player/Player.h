@@ -21,6 +21,7 @@ class Audio;
 class Channel;
 class ChannelMixer;
 class Editor;
+class TimerClock;
 class Wave;
 
 // Plays the open project through the sound device: the transport (play, pause, stop, seek, loop,
@@ -52,6 +53,8 @@ public:
     ~Player() override;
 
     Audio* getAudio() const { return m_audio.get(); }
+    // Moves playback on while no device is open (off until switched on, see TimerClock).
+    TimerClock& getTimerClock() { return *m_timerClock; }
 
     // Transport (UI thread).
     void play();
@@ -256,6 +259,7 @@ private:
     uint32_t m_silentFrames = 0;                      // device, locked
     std::shared_ptr<AnimationRecord> m_animation;
     std::thread m_animationThread;
+    std::unique_ptr<TimerClock> m_timerClock; // UI owns; its thread runs the audio tick without a device
 };
 
 // The player's lock for the scope, for code that may run without a player (then it holds nothing).
