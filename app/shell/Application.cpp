@@ -163,6 +163,26 @@ Application::Application() : ProgramHost() {
 }
 
 Application::~Application() {
+    finish();
+    EmbedRes::Get()->preFree();
+    setEditor(nullptr);
+    m_editor.reset();
+
+    // Images and icons hold textures: released while the renderer still runs (the base closes it).
+    Orv::SResourceManager* resources = getResourceManager();
+    setResourceManager(nullptr);
+    delete resources;
+    if (Orv::SColorChart::GetInUse() == m_color_chart.get()) {
+        Orv::SColorChart::SetInUse(nullptr);
+    }
+    m_color_chart.reset();
+}
+
+void Application::finish() {
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
     m_user_config.setSaveFailedHandler(nullptr);
     if (GTutorial == m_tutorial.get()) {
         GTutorial = nullptr;
@@ -189,19 +209,6 @@ Application::~Application() {
     cleanDeprecatedWidgets();
 
     sendCloseReport();
-
-    EmbedRes::Get()->preFree();
-    setEditor(nullptr);
-    m_editor.reset();
-
-    // Images and icons hold textures: released while the renderer still runs (the base closes it).
-    Orv::SResourceManager* resources = getResourceManager();
-    setResourceManager(nullptr);
-    delete resources;
-    if (Orv::SColorChart::GetInUse() == m_color_chart.get()) {
-        Orv::SColorChart::SetInUse(nullptr);
-    }
-    m_color_chart.reset();
 }
 
 Application* Application::Get() {

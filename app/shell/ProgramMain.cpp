@@ -5,8 +5,11 @@
 #include "app/shell/Application.h"
 #include "orvcore/log/SConsole.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 
 namespace Qvk {
 
@@ -24,6 +27,20 @@ void OnTerminationSignal(int signal) {
     // The signal may land on another thread while the pump waits for input (one write: signal-safe).
     Orv::SApplication::Wake();
 }
+
+// The sanitizer build ends the long way: its leak check at exit covers the whole teardown.
+constexpr bool TearDownAtExit =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
 
 void RunApplication(const Orv::U8String& file) {
     Application application;
@@ -43,6 +60,15 @@ void RunApplication(const Orv::U8String& file) {
             break;
         }
         application.pump();
+    }
+    // What the user keeps is written once the windows have closed and the report has gone. What is left (the
+    // engine and its sound device, the renderer and its driver's threads, the window system, the memory) the
+    // system reclaims at once when the process ends, where letting go of it piece by piece kept the closed
+    // program running for a good part of a second.
+    application.finish();
+    if (!TearDownAtExit) {
+        std::fflush(nullptr); // the log file
+        _exit(0);
     }
 }
 
