@@ -28,12 +28,12 @@ void OnTerminationSignal(int signal) {
     Orv::SApplication::Wake();
 }
 
-// The sanitizer build ends the long way: its leak check at exit covers the whole teardown.
+// The sanitizer builds end the long way: their checks at exit (leaks, races) cover the whole teardown.
 constexpr bool TearDownAtExit =
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     true;
 #else
     false;
