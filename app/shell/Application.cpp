@@ -29,6 +29,7 @@
 #include "qvkeditor/instrument/Instrument.h"
 #include "qvkeditor/player/MidiInput.h"
 #include "qvkeditor/player/Player.h"
+#include "qvkeditor/player/TimerClock.h"
 #include "qvkeditor/resource/EmbedRes.h"
 #include "qvkeditor/synth/SoundFontManager.h"
 #include "qvkver/ApplicationVersion.h"
@@ -162,6 +163,26 @@ Application::Application() : ProgramHost() {
 }
 
 Application::~Application() {
+    finish();
+    EmbedRes::Get()->preFree();
+    setEditor(nullptr);
+    m_editor.reset();
+
+    // Images and icons hold textures: released while the renderer still runs (the base closes it).
+    Orv::SResourceManager* resources = getResourceManager();
+    setResourceManager(nullptr);
+    delete resources;
+    if (Orv::SColorChart::GetInUse() == m_color_chart.get()) {
+        Orv::SColorChart::SetInUse(nullptr);
+    }
+    m_color_chart.reset();
+}
+
+void Application::finish() {
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
     m_user_config.setSaveFailedHandler(nullptr);
     if (GTutorial == m_tutorial.get()) {
         GTutorial = nullptr;
@@ -188,19 +209,6 @@ Application::~Application() {
     cleanDeprecatedWidgets();
 
     sendCloseReport();
-
-    EmbedRes::Get()->preFree();
-    setEditor(nullptr);
-    m_editor.reset();
-
-    // Images and icons hold textures: released while the renderer still runs (the base closes it).
-    Orv::SResourceManager* resources = getResourceManager();
-    setResourceManager(nullptr);
-    delete resources;
-    if (Orv::SColorChart::GetInUse() == m_color_chart.get()) {
-        Orv::SColorChart::SetInUse(nullptr);
-    }
-    m_color_chart.reset();
 }
 
 Application* Application::Get() {
@@ -283,6 +291,8 @@ void Application::setupEditor() {
     Player* player = m_editor->getPlayer();
 
     restartAudioDevice();
+    // Without an open device playback still runs, silently, on the system's clock (the notice says why).
+    player->getTimerClock().setEnabled(true);
 
     // The callback is set while the input is still closed: the MIDI thread reads it without a lock.
     if (MidiInput* midi = m_editor->getMidiInput()) {

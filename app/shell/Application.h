@@ -51,7 +51,11 @@ public:
     using MessageInfo = Qvk::MessageInfo;
 
     Application();
+    // Runs finish() when the program has not, then lets go of the engine, the resources and the window system.
     ~Application() override;
+    // The shut-down of what the user keeps: every window closes (what they store on closing is written) and
+    // the close report goes out. Once; the program calls it after its loop and ends the process right after.
+    void finish();
 
     // The running application, or null.
     static Application* Get();
@@ -219,6 +223,7 @@ private:
     bool m_config_save_failure_shown = false; // a failed preference write is shown once per run
     FileDialogRunner m_file_dialog_runner;
     StartupLoads m_startup_loads; // sound fonts, device scan and launch check off the GUI thread
+    bool m_finished = false;      // finish() ran
 };
 
 } // namespace Qvk

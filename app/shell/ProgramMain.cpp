@@ -6,6 +6,8 @@
 #include "orvapp/platform/PlatformApplication.h"
 #include "orvcore/log/SConsole.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -27,6 +29,20 @@ void OnTerminationSignal(int signal) {
     Orv::SApplication::Wake();
 }
 
+// The sanitizer builds end the long way: their checks at exit (leaks, races) cover the whole teardown.
+constexpr bool TearDownAtExit =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 void RunApplication(const Orv::U8String& file) {
     Application application;
     if (file.size() > 1) {
@@ -45,6 +61,15 @@ void RunApplication(const Orv::U8String& file) {
             break;
         }
         application.pump();
+    }
+    // What the user keeps is written once the windows have closed and the report has gone. What is left (the
+    // engine and its sound device, the renderer and its driver's threads, the window system, the memory) the
+    // system reclaims at once when the process ends, where letting go of it piece by piece kept the closed
+    // program running for a good part of a second.
+    application.finish();
+    if (!TearDownAtExit) {
+        std::fflush(nullptr); // the log file
+        _exit(0);
     }
 }
 

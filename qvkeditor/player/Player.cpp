@@ -6,6 +6,7 @@
 #include "qvkeditor/audio/Wave.h"
 #include "qvkeditor/config/Config.h"
 #include "qvkeditor/player/ChannelMixer.h"
+#include "qvkeditor/player/TimerClock.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/QvkEditorUtil.h"
 #include "qvkeditor/synth/Synthesizer.h"
@@ -49,7 +50,7 @@ int64_t NowMicroseconds() {
 
 Player::Player(Editor* editor)
     : Sequencer(editor), m_mixer(std::make_unique<ChannelMixer>()), m_audio(std::make_unique<Audio>(this)),
-      m_metronome(std::make_unique<Wave>()) {
+      m_metronome(std::make_unique<Wave>()), m_timerClock(std::make_unique<TimerClock>(*this)) {
     std::fill(std::begin(m_heldNotes), std::end(m_heldNotes), -1);
     m_startedNotes.reserve(MaxAnimatedNotes);
     m_animatedNotes.reserve(MaxAnimatedNotes);
@@ -107,6 +108,7 @@ Player::Player(Editor* editor)
 }
 
 Player::~Player() {
+    m_timerClock.reset(); // its thread calls the audio tick
     {
         std::lock_guard<Mutex> guard(m_animation->mutex);
         m_animation->player = nullptr;
@@ -325,6 +327,7 @@ void Player::play() {
     m_lastWholeTick = NoTick;
     const bool resume = takeStreamPause();
     wakeAnimation();
+    m_timerClock->wake();
     Orv::SApplication::Wake();
     guard.unlock();
     if (resume) {

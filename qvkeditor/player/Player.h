@@ -22,6 +22,7 @@ class Audio;
 class Channel;
 class ChannelMixer;
 class Editor;
+class TimerClock;
 class Wave;
 
 // Plays the open project through the sound device: the transport (play, pause, stop, seek, loop,
@@ -53,6 +54,8 @@ public:
     ~Player() override;
 
     Audio* getAudio() const { return m_audio.get(); }
+    // Moves playback on while no device is open (off until switched on, see TimerClock).
+    TimerClock& getTimerClock() { return *m_timerClock; }
 
     // Transport (UI thread).
     void play();
@@ -260,6 +263,7 @@ private:
     uint32_t m_silentFrames = 0;                      // device, locked
     std::shared_ptr<AnimationRecord> m_animation;
     std::thread m_animationThread;
+    std::unique_ptr<TimerClock> m_timerClock; // UI owns; its thread runs the audio tick without a device
 };
 
 } // namespace Qvk

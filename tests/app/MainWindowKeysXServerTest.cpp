@@ -21,6 +21,7 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/player/Player.h"
+#include "qvkeditor/player/TimerClock.h"
 #include "qvkeditor/project/Channel.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
@@ -88,6 +89,9 @@ protected:
             Qvk::UIMainWindow* main = window();
             return main != nullptr && main->getAppWindow() != nullptr && mapped(xidOf(main->getAppWindow()));
         }));
+        // No sound device here, and the tests move the playing position themselves: the clock that would move
+        // it without a device stays off.
+        player()->getTimerClock().setEnabled(false);
         m_app->getUserConfig().virtualKeyboardEnabled = keyboard;
         m_app->getUserConfig().virtualKeyboardOverlay = true;
         ASSERT_NE(editor()->newProjectFromInstrumnetClass(Qvk::FreeInstrument::StaticClass()), nullptr);

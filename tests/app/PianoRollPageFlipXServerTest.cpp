@@ -11,6 +11,7 @@
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
 #include "qvkeditor/player/Player.h"
+#include "qvkeditor/player/TimerClock.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
@@ -36,6 +37,9 @@ protected:
                       Qvk::Instrument_Preset_PaperStripMusicBox_30Note::StaticClass()),
                   nullptr);
         ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && editor()->getMidiPanel() != nullptr; }));
+        // No sound device here, and the tests move the play cursor themselves: the clock that would move it
+        // without a device stays off.
+        player()->getTimerClock().setEnabled(false);
         Qvk::Project* project = m_app->getEditor()->getProject();
         project->getArrangedTracks()[0]->addEvent(new Qvk::Track::NoteEvent(72, 0, 96 * 4 * 400));
         project->reorder();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -66,6 +67,32 @@ protected:
     }
     std::string property(const std::string& id, const std::string& name) const {
         return s_server->run({"xprop", "-id", id, name});
+    }
+    // Clicks the title bar's close button of the maximised main window until the question it brings comes;
+    // the question's id, or "".
+    std::string closeMainWindow(const std::string& main) {
+        EXPECT_TRUE(TestSupport::WaitUntil(
+            [&] { return property(main, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; },
+            30.0));
+        const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, main);
+        // The title bar's close button sits at the top right corner of the maximised window (on a first start
+        // under the welcome's own, which does the same).
+        const int x = rect.width - 15;
+        const int y = 10;
+        // Moves first so that the button hears the pointer, then clicks until the question comes (the first
+        // frames may still be on their way).
+        std::string question;
+        EXPECT_TRUE(TestSupport::WaitUntil(
+            [&] {
+                s_server->xdotool({"mousemove", "--window", main, std::to_string(x - 2), std::to_string(y)});
+                s_server->xdotool({"mousemove", "--window", main, std::to_string(x), std::to_string(y)});
+                s_server->xdotool({"click", "1"});
+                question = waitForWindow("提示", 1.0);
+                return !question.empty() || exited();
+            },
+            60.0))
+            << log();
+        return question;
     }
 };
 
@@ -173,30 +200,34 @@ TEST_F(ProgramXServerTest, TheCloseButtonEndsTheProgram) {
     ASSERT_FALSE(notice.empty()) << "no first-use notice\n" << log();
     const std::string main = acknowledge(notice);
     ASSERT_FALSE(main.empty()) << "no main window\n" << log();
-    ASSERT_TRUE(TestSupport::WaitUntil(
-        [&] { return property(main, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos; },
-        30.0));
-    const TestSupport::XWindowRect rect = TestSupport::WindowRect(*s_server, main);
-    // The title bar's close button sits at the top right corner of the maximised window (on a first start
-    // under the welcome's own, which does the same).
-    const int x = rect.width - 15;
-    const int y = 10;
-    // Moves first so that the button hears the pointer, then clicks until the exit question comes (the first
-    // frames may still be on their way); its OK ends the program.
-    std::string question;
-    EXPECT_TRUE(TestSupport::WaitUntil(
-        [&] {
-            s_server->xdotool({"mousemove", "--window", main, std::to_string(x - 2), std::to_string(y)});
-            s_server->xdotool({"mousemove", "--window", main, std::to_string(x), std::to_string(y)});
-            s_server->xdotool({"click", "1"});
-            question = waitForWindow("提示", 1.0);
-            return !question.empty() || exited();
-        },
-        60.0))
-        << log();
+    // The exit question's OK ends the program.
+    const std::string question = closeMainWindow(main);
     ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
     EXPECT_TRUE(confirmExitQuestionUntilExit(question)) << log();
     EXPECT_EQ(m_status, 0) << log();
+}
+
+// The program ends its process as soon as its windows have closed: every line its log file was given is in the
+// file by then, the exit question's (the last) included.
+TEST_F(ProgramXServerTest, TheLogFileHoldsEveryLineOnceTheProgramHasEnded) {
+    ASSERT_NO_FATAL_FAILURE(startOnceAndStop());
+    const std::string config = dataFile("Config.json");
+    std::string json = TestSupport::ReadWholeFile(config);
+    const size_t at = json.find("\"log_file\": \"\"");
+    ASSERT_NE(at, std::string::npos) << json;
+    json.replace(at, std::string("\"log_file\": \"\"").size(), "\"log_file\": \"program.log\"");
+    std::ofstream(config, std::ios::trunc) << json;
+
+    start();
+    const std::string main = waitForWindow("Quavertonwick");
+    ASSERT_FALSE(main.empty()) << "no main window\n" << log();
+    const std::string question = closeMainWindow(main);
+    ASSERT_FALSE(question.empty()) << "no exit question\n" << log();
+    EXPECT_TRUE(confirmExitQuestionUntilExit(question)) << log();
+    EXPECT_EQ(m_status, 0) << log();
+    const std::string written = TestSupport::ReadWholeFile(dataFile("program.log"));
+    EXPECT_NE(written.find("Log: SoundFont: \"MusicBox\" loaded!"), std::string::npos) << written;
+    EXPECT_NE(written.find("提示: 确定退出？"), std::string::npos) << "the last line is missing\n" << written;
 }
 
 // (On a first start the welcome's close button lies over the title bar's: TheCloseButtonEndsTheProgram clicks it.)
