@@ -667,6 +667,11 @@ void SWidget::invalidate(EInvalidFlag flags, bool immediate) {
     }
 }
 
+void SWidget::invalidateRect(const SRectF& rect) {
+    (void)rect;
+    invalidate(EInvalidFlag::Paint, false);
+}
+
 void SWidget::tick(float seconds) {
     m_style_holder->tick(seconds);
     onTick(seconds);

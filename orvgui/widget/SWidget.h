@@ -265,6 +265,10 @@ public:
     // not constructed or it or its parent is inside measure or arrange. immediate: the context's update
     // pass runs at once, inside the call.
     void invalidate(EInvalidFlag flags, bool immediate = false);
+    // Asks for a repaint of a part of the widget only: `rect` in the widget's own layout units (the frame
+    // onPaint draws in). For a widget that changed a small part of itself (a cursor column); the frame
+    // redraws every widget that meets the part.
+    void invalidateRect(const SRectF& rect);
     bool isConstructed() const { return m_constructed; }
     bool isDestroyed() const { return m_destroyed; }
     void* getUserData() const { return m_user_data; }
