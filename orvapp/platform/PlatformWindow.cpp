@@ -326,6 +326,10 @@ void PlatformWindow::CompositorChanged() {
     for (SAppWindow* window : app->getWindows()) {
         if (auto* platform = dynamic_cast<PlatformWindow*>(window)) {
             platform->updateRegion();
+            // The window's margin shows or goes with the compositor: the whole window is drawn again.
+            if (SWindowMessageHandler* handler = platform->getMessageHandler()) {
+                handler->onExpose();
+            }
         }
     }
 }
