@@ -192,4 +192,60 @@ TEST_F(DamagePaint, EveryFrameEqualsAFullRepaint) {
     EXPECT_EQ(context().getPaintedFrames(), painted);
 }
 
+// Clip masks (rounded, drawn into the shared mask targets under the region's scissor) and render transforms.
+TEST_F(DamagePaint, MasksAndTransformsRepaintAsAWhole) {
+    if (window == nullptr || context().getMainTarget() == nullptr) {
+        return;
+    }
+    tile(window, SRectF(0, 0, 200, 120), SColorF(0.2f, 0.2f, 0.25f, 1.0f));
+    auto* roundStyle = new SWidget_Style();
+    roundStyle->Clip(EClipType::ClipToBounds, true).ClipRadius(SRectCornerF(12.0f), true);
+    DamageTile* rounded = tile(window, SRectF(10, 10, 80, 60), SColorF(0, 0, 1, 1), roundStyle);
+    DamageTile* inner = tile(rounded, SRectF(-10, 20, 120, 20), SColorF(1, 0, 0, 1)); // spills out of the mask
+    auto* turnStyle = new SWidget_Style();
+    turnStyle->RenderTransform_Rotation(SRotator(0, 0, 30), true);
+    DamageTile* turned = tile(window, SRectF(120, 30, 40, 40), SColorF(0, 1, 0, 1), turnStyle);
+    frame("DamagePaintTest_MasksFirst");
+
+    inner->fill = SColorF(1, 1, 0, 1);
+    inner->invalidate(EInvalidFlag::Paint);
+    step("MaskedChild", true, 100 * 50); // the mask's box, not the window
+
+    turned->getStyle()->setRenderTransform_Rotation(SRotator(0, 0, 60));
+    step("Turned", true);
+
+    turned->fill = SColorF(1, 0, 1, 1);
+    turned->invalidate(EInvalidFlag::Paint);
+    step("TurnedColour", true);
+}
+
+// However many places are damaged, the region keeps a few rectangles that cover them all, and a region that
+// covers most of the window becomes the whole window.
+TEST_F(DamagePaint, TheRegionStaysFewRectanglesCoveringEveryPlace) {
+    if (window == nullptr || context().getMainTarget() == nullptr) {
+        return;
+    }
+    frame("DamagePaintTest_RegionFirst");
+    std::vector<SRect> places;
+    for (int i = 0; i < 20; ++i) {
+        const int x = (i * 37) % 96; // all within 100 x 50 pixels: never most of the window
+        const int y = (i * 53) % 46;
+        places.emplace_back(x, y, x + 4, y + 4);
+        context().damagePixels(SRectF(static_cast<float>(x), static_cast<float>(y), x + 4.0f, y + 4.0f));
+    }
+    ASSERT_FALSE(context().isDamagedAll());
+    const SArray<SRect>& region = context().getDamage();
+    EXPECT_LE(region.size(), SGuiContext::MaxDamageRects);
+    for (const SRect& place : places) {
+        bool covered = false;
+        for (const SRect& r : region) {
+            covered = covered || (r.left <= place.left && r.top <= place.top && place.right <= r.right &&
+                                  place.bottom <= r.bottom);
+        }
+        EXPECT_TRUE(covered) << place.left << "," << place.top;
+    }
+    context().damagePixels(SRectF(0, 0, 180, 100));
+    EXPECT_TRUE(context().isDamagedAll());
+}
+
 } // namespace
