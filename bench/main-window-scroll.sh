@@ -3,7 +3,10 @@
 # through Mesa's llvmpipe) with openbox maximising the main window.
 #   bench/main-window-scroll.sh [BUILD_DIR] [benchmark arguments...]
 # BUILD_DIR defaults to build/release; DISPLAY_NUMBER (default 73) picks the X display; BENCH another benchmark
-# program of the main window (bench_PianoRollWindowBench).
+# program of the main window (bench_PianoRollWindowBench). The benchmarks: a wheel
+# notch over the piano roll, a pointer move over it, one small widget repainted, the welcome panel's frames
+# (--benchmark_filter picks); QVK_FULL_REPAINT=1 repaints and presents the whole window in every frame, for the
+# figures without damage tracking. The load is printed before and after.
 set -eu
 build=${1:-build/release}
 [ $# -gt 0 ] && shift

@@ -278,6 +278,22 @@ Orv::SEventReply UIVirtualKeyboard::onMouseUp(const Orv::SPointerEvent& event) {
     return reply;
 }
 
+void UIVirtualKeyboard::onTick(float seconds) {
+    Orv::SControlWidget::onTick(seconds);
+    const Player* player = AppHost::Get().getPlayer();
+    bool changed = false;
+    for (int note = 0; note < 128; ++note) {
+        const float level = player != nullptr ? player->getKeyboardAnimtionTime(static_cast<signed char>(note)) : 0.0f;
+        if (level != m_key_levels[note]) {
+            m_key_levels[note] = level;
+            changed = true;
+        }
+    }
+    if (changed) {
+        invalidate(Orv::EInvalidFlag::Paint);
+    }
+}
+
 void UIVirtualKeyboard::onPaint(Orv::SGraphics* graphics) {
     Track* track = EditTrack();
     if (graphics == nullptr || track == nullptr || octaveCount <= 0) {

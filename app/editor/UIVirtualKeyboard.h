@@ -73,6 +73,8 @@ protected:
     Orv::SEventReply onMouseDown(const Orv::SPointerEvent& event) override;
     Orv::SEventReply onMouseUp(const Orv::SPointerEvent& event) override;
     void onMouseLeave() override;
+    // Repaints while the player's key levels, which the keys show, change.
+    void onTick(float seconds) override;
 
 private:
     struct TextCache;
@@ -95,6 +97,8 @@ private:
     std::unique_ptr<TextCache> m_text;
     // The octave layout, rebuilt in place for each paint and hit test so that neither allocates.
     Orv::SArray<Key> m_octave_keys;
+    // The player's key levels seen at the last tick.
+    float m_key_levels[128] = {};
 };
 
 class UIVirtualKeyboard::ConstructArgs : public Orv::SControlWidget::ConstructArgs {

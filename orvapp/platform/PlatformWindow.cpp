@@ -339,6 +339,10 @@ void PlatformWindow::CompositorChanged() {
         if (auto* platform = dynamic_cast<PlatformWindow*>(window)) {
             platform->m_blends = -1;
             platform->updateRegion();
+            // The window's margin shows or goes with the compositor: the whole window is drawn again.
+            if (SWindowMessageHandler* handler = platform->getMessageHandler()) {
+                handler->onExpose();
+            }
         }
     }
 }
