@@ -12,11 +12,17 @@
 // openbox) that is what is measured, without one the window is placed at the screen's corner and sized to the
 // whole screen. Without DISPLAY it skips.
 //
+// BM_MainWindowPointerMove and BM_MainWindowSmallWidget measure the same way: a pointer move over the note view,
+// and one small widget of the window repainted.
+//
+// QVK_FULL_REPAINT=1 in the environment makes every frame repaint and present the whole window (as before frames
+// redrew only what changed), for a comparison.
+//
 // Counters per notch (medians, and the best one): ui_ms (processor time of the user-interface thread, the goal:
-// under 16 ms at 1920 x 1080 on an idle machine), ui_best_ms, process_ms (every thread, the rasteriser's
-// workers included), wall_ms, frames (program frames until the present), and what the driver was handed for it:
-// draws, clears, target_binds, texture_kpixels (texture pixels uploaded), upload_kb (vertex and index
-// bytes); window_w and window_h are the window's client pixels, maximized 1 when the window manager maximised it.
+// under 16 ms at 1920 x 1080 on an idle machine), ui_best_ms, process_ms and process_best_ms (every thread, the
+// rasteriser's workers included), wall_ms, frames (program frames until the present), and what the driver was handed
+// for it: draws, clears, target_binds, texture_kpixels (texture pixels uploaded), upload_kb (vertex and index bytes);
+// window_w and window_h are the window's client pixels, maximized 1 when the window manager maximised it.
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -25,6 +31,7 @@
 #include "orvapp/renderer/SRenderStatistics.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvgui/widget/SGuiApplication.h"
 #include "orvgui/widget/SGuiContext.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/Instrument_Preset_PaperStripMusicBox_30Note.h"
@@ -53,7 +60,10 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-void BM_MainWindowWheelScroll(benchmark::State& state) {
+// What one measured step does; see the benchmarks below.
+enum class Action { WheelNotch, PointerMove, SmallWidget };
+
+void RunMainWindowSteps(benchmark::State& state, Action action) {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("needs an X display (xvfb-run -s \"-screen 0 1920x1080x24\")");
         return;
@@ -97,6 +107,11 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
     program.pump(30);
 
     Orv::SGuiContext* const context = window->getContext();
+    // QVK_FULL_REPAINT=1: every frame repaints and presents the whole window, for a comparison.
+    const char* const fullRepaint = std::getenv("QVK_FULL_REPAINT");
+    if (Orv::SGuiApplication* gui = Orv::SGuiApplication::Get()) {
+        gui->getDebugConfig().repaintWholeWindow = fullRepaint != nullptr && fullRepaint[0] == '1';
+    }
     const Orv::SRectF rect = view->getGeometry().getRect();
     const Orv::SVec2 middle((rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f);
     context->onMouseEnter(middle);
@@ -110,18 +125,43 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
     std::vector<double> frames;
     Orv::SRenderStatistics sent;
     int64_t notches = 0;
-    // One notch: the wheel, then the program's frames until one was presented.
+    // The smallest widget drawn in the window that is still a few pixels in size (a label, an icon).
+    Orv::SWidget* small = nullptr;
+    float smallArea = 0.0f;
+    for (Orv::SWidget* widget : context->getPaintList()) {
+        const Orv::SRectF box = widget->getGeometry().getBoundBox();
+        const float area = (box.right - box.left) * (box.bottom - box.top);
+        if (area >= 100.0f && (small == nullptr || area < smallArea)) {
+            small = widget;
+            smallArea = area;
+        }
+    }
+    int moves = 0;
+    // One step: the input, then the program's frames until one was presented (a pointer move, which may
+    // present nothing, runs two frames).
     const auto notch = [&]() -> bool {
         const Orv::SVec2 before = view->offset;
         const Orv::SRenderStatistics counted = Orv::SRenderer::GetStatistics();
         const double uiStart = BenchSupport::ThreadCpuSeconds();
         const double processStart = BenchSupport::CpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
-        context->onMouseWheel(step, middle);
         int pumped = 0;
-        while (Orv::SRenderer::GetStatistics().presents == counted.presents && pumped < 1000) {
+        if (action == Action::PointerMove) {
+            ++moves;
+            context->onMouseMove(middle + Orv::SVec2(static_cast<float>(moves % 7), static_cast<float>(moves % 5)));
             app.pump();
-            ++pumped;
+            app.pump();
+            pumped = 2;
+        } else {
+            if (action == Action::WheelNotch) {
+                context->onMouseWheel(step, middle);
+            } else if (small != nullptr) {
+                small->invalidate(Orv::EInvalidFlag::Paint);
+            }
+            while (Orv::SRenderer::GetStatistics().presents == counted.presents && pumped < 1000) {
+                app.pump();
+                ++pumped;
+            }
         }
         ui.push_back(BenchSupport::ThreadCpuSeconds() - uiStart);
         process.push_back(BenchSupport::CpuSeconds() - processStart);
@@ -134,11 +174,11 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
         sent.texturePixels += frame.texturePixels;
         sent.uploadedBytes += frame.uploadedBytes;
         ++notches;
-        if (view->offset == before) {
+        if (action == Action::WheelNotch && view->offset == before) {
             // At an end of the keys: the wheel goes back the other way.
             step = -step;
         }
-        return frame.presents > 0;
+        return frame.presents > 0 || action == Action::PointerMove;
     };
     // The first notches build what scrolling keeps (caches, targets); they are not counted.
     for (int i = 0; i < 3; ++i) {
@@ -152,7 +192,7 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
     notches = 0;
     for (auto _ : state) {
         if (!notch()) {
-            state.SkipWithError("no frame was presented after the wheel");
+            state.SkipWithError("no frame was presented after the step");
             return;
         }
     }
@@ -160,6 +200,7 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
     state.counters["ui_ms"] = Median(ui) * 1e3;
     state.counters["ui_best_ms"] = ui.empty() ? 0.0 : *std::min_element(ui.begin(), ui.end()) * 1e3;
     state.counters["process_ms"] = Median(process) * 1e3;
+    state.counters["process_best_ms"] = process.empty() ? 0.0 : *std::min_element(process.begin(), process.end()) * 1e3;
     state.counters["wall_ms"] = Median(wall) * 1e3;
     state.counters["frames"] = Median(frames);
     state.counters["draws"] = static_cast<double>(sent.drawCalls) / count;
@@ -171,6 +212,22 @@ void BM_MainWindowWheelScroll(benchmark::State& state) {
     state.counters["window_w"] = pixels.width;
     state.counters["window_h"] = pixels.height;
     state.counters["maximized"] = native->isMaximized() ? 1.0 : 0.0;
+}
+
+// A wheel notch over the note view.
+void BM_MainWindowWheelScroll(benchmark::State& state) {
+    RunMainWindowSteps(state, Action::WheelNotch);
+}
+
+// The pointer moved by a few pixels over the note view, and the two frames after it.
+void BM_MainWindowPointerMove(benchmark::State& state) {
+    RunMainWindowSteps(state, Action::PointerMove);
+}
+
+// One small widget of the window asks for a repaint (as a clock, a meter or a lit key does while playing), and
+// the frames until it was presented.
+void BM_MainWindowSmallWidget(benchmark::State& state) {
+    RunMainWindowSteps(state, Action::SmallWidget);
 }
 
 // The first start's welcome panel over the maximised main window, as it plays: its field of grass and lights
@@ -227,3 +284,5 @@ void BM_WelcomePanelFrame(benchmark::State& state) {
 
 BENCHMARK(BM_WelcomePanelFrame)->Iterations(120)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainWindowWheelScroll)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowPointerMove)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowSmallWidget)->Iterations(60)->Unit(benchmark::kMillisecond);

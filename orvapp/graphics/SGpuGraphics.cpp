@@ -184,6 +184,8 @@ void SGpuGraphics::clear(const SColorF& color) {
 void SGpuGraphics::begin() {
     recycleDrawCalls();
     m_scissor = SRect(0, 0, -1, -1);
+    m_scissor_limit = SRect(0, 0, -1, -1);
+    m_emitted_scissor = SRect(0, 0, -1, -1);
     m_effect = SEffect();
     m_current_draw_call = nullptr;
     const SSize size = getSize();
@@ -345,11 +347,21 @@ void SGpuGraphics::setEffect(const SEffect& effect) {
 }
 
 void SGpuGraphics::setScissor(const SRect& rect) {
-    if (rect.left == m_scissor.left && rect.top == m_scissor.top && rect.right == m_scissor.right &&
-        rect.bottom == m_scissor.bottom) {
+    m_scissor = rect;
+    emitScissor();
+}
+
+void SGpuGraphics::setScissorLimit(const SRect& rect) {
+    m_scissor_limit = rect;
+    emitScissor();
+}
+
+void SGpuGraphics::emitScissor() {
+    const SRect rect = limitScissor(m_scissor);
+    if (rect == m_emitted_scissor) {
         return;
     }
-    m_scissor = rect;
+    m_emitted_scissor = rect;
     appendDrawCall(makeDrawCall<DrawCall_SetScissor>(SetScissor, rect));
 }
 

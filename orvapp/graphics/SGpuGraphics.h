@@ -137,6 +137,7 @@ public:
 
     void setEffect(const SEffect& effect) override;
     void setScissor(const SRect& rect) override;
+    void setScissorLimit(const SRect& rect) override;
     void setMaskTexture(STexture* texture) override;
     void setRenderTarget(SRenderTarget* target) override;
 
@@ -228,6 +229,8 @@ private:
     // Whether initMeshes got both meshes with their buffers.
     bool meshesReady() const;
     void appendDrawCall(DrawCall* call);
+    // Records the scissor cut to the limit, unless that is what the target has already.
+    void emitScissor();
     // A record of a kind ended by an earlier frame, or null when there is none; the caller sets every field.
     DrawCall* takeSpareDrawCall(int32_t kind);
     // A record of the kind made from the arguments: a spare one assigned afresh, else a new one.
@@ -248,6 +251,7 @@ private:
     float targetHeight() const;
 
     SColorF m_current_color;
+    SRect m_emitted_scissor = SRect(0, 0, -1, -1); // the last scissor recorded for the target
     SRectF m_last_quad_uv;
     SRenderStatistics m_frame_start; // the counters when this frame's uploads began
     unsigned m_vertex_base = 0;

@@ -44,6 +44,25 @@ void SGraphics::setScissor(const SRect& rect) {
     m_scissor = rect;
 }
 
+void SGraphics::setScissorLimit(const SRect& rect) {
+    m_scissor_limit = rect;
+}
+
+SRect SGraphics::limitScissor(const SRect& rect) const {
+    const SRect& limit = m_scissor_limit;
+    if (limit.right < limit.left || limit.bottom < limit.top) {
+        return rect;
+    }
+    if (rect.right < rect.left || rect.bottom < rect.top) {
+        return limit;
+    }
+    SRect cut(std::max(rect.left, limit.left), std::max(rect.top, limit.top), std::min(rect.right, limit.right),
+              std::min(rect.bottom, limit.bottom));
+    cut.right = std::max(cut.right, cut.left);
+    cut.bottom = std::max(cut.bottom, cut.top);
+    return cut;
+}
+
 void SGraphics::setMaskTexture(STexture* texture) {
     m_mask_texture = texture;
 }

@@ -65,6 +65,13 @@ public:
     virtual void setEffect(const SEffect& effect);
     // Pixels; (0, 0, -1, -1) means no clipping.
     virtual void setScissor(const SRect& rect);
+    // Every scissor is cut to this rectangle (pixels, top-left origin) until the limit is lifted with
+    // (0, 0, -1, -1): a frame that redraws only a part of a target draws nothing outside it. getScissor keeps
+    // answering the scissor as set, so that code saving and restoring it is not affected.
+    virtual void setScissorLimit(const SRect& rect);
+    const SRect& getScissorLimit() const { return m_scissor_limit; }
+    // `rect` cut to the limit; an empty cut admits nothing (its right and bottom at its left and top).
+    SRect limitScissor(const SRect& rect) const;
     virtual void setMaskTexture(STexture* texture);
     virtual void setPositionOffset(const SVec3& offset);
     // Null: the window's back buffer.
@@ -148,6 +155,7 @@ protected:
     SMatrix4x4 m_view_matrix;
     SMatrix4x4 m_projection_matrix;
     SRect m_scissor = SRect(0, 0, -1, -1);
+    SRect m_scissor_limit = SRect(0, 0, -1, -1);
     bool m_sync_interval = true;
     bool m_screen_space = false;
     bool m_anti_aliasing = true;

@@ -57,6 +57,14 @@ void SNativeGL::SwapBuffers(void* window) {
     }
 }
 
+bool SNativeGL::CanPresentRegion(void* window) {
+    return g_impl != nullptr && g_impl->canPresentRegion(window);
+}
+
+bool SNativeGL::PresentRegion(void* window, const SRect* rects, int count) {
+    return g_impl != nullptr && g_impl->presentRegion(window, rects, count);
+}
+
 void SNativeGL::SetSwapInterval(bool on) {
     if (g_impl != nullptr) {
         g_impl->setSwapInterval(on);

@@ -5,6 +5,7 @@ class SNativeGLContext;
 namespace Orv {
 
 class SNativeGLImpl;
+class SRect;
 
 // The static facade through which the OpenGL back end reaches the one native context layer of the process.
 // Init picks the implementation: SDL's OpenGL contexts when SDL's video subsystem is running (windows, on
@@ -25,6 +26,9 @@ public:
     static void MakeCurrent(void* window, SNativeGLContext* context);
     static void EnsureCurrent(SNativeGLContext* context);
     static void SwapBuffers(void* window);
+    // See SNativeGLImpl::canPresentRegion and presentRegion.
+    static bool CanPresentRegion(void* window);
+    static bool PresentRegion(void* window, const SRect* rects, int count);
     static void SetSwapInterval(bool on);
     static void* GetProcAddress(const char* name);
 };

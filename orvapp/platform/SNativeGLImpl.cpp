@@ -34,6 +34,14 @@ void SNativeGLImpl::swapBuffers(void* /*window*/) {
     LogWarning(U8String("Native Opengl (swapBuffers) not implement on this platform."));
 }
 
+bool SNativeGLImpl::canPresentRegion(void* /*window*/) {
+    return false;
+}
+
+bool SNativeGLImpl::presentRegion(void* /*window*/, const SRect* /*rects*/, int /*count*/) {
+    return false;
+}
+
 void SNativeGLImpl::setSwapInterval(bool /*on*/) {
     LogWarning(U8String("Native Opengl not implement on this platform."));
 }

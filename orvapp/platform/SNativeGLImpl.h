@@ -4,6 +4,8 @@
 
 namespace Orv {
 
+class SRect;
+
 // What the OpenGL back end needs of the platform beyond OpenGL itself: contexts, making one current on a
 // window, swapping, vertical sync and function lookup. Windows are passed as their SDL_Window (opaque);
 // null means the implementation's own off-screen surface, which carries the context while no window is
@@ -27,6 +29,12 @@ public:
     // Resources are made with this, since the window last drawn may be gone.
     virtual void ensureCurrent(SNativeGLContext* context);
     virtual void swapBuffers(void* window);
+    // Whether presentRegion works for the window: the window system copies parts of the back buffer to the
+    // window and leaves the back buffer as it is. False here.
+    virtual bool canPresentRegion(void* window);
+    // Copies the rectangles (pixels, top-left origin) of the window's back buffer to the window, in place of
+    // a swap; false, and nothing done, where the platform cannot.
+    virtual bool presentRegion(void* window, const SRect* rects, int count);
     // Vertical sync of the current context's swaps.
     virtual void setSwapInterval(bool on);
     virtual void* getProcAddress(const char* name);

@@ -1,11 +1,16 @@
 #include "orvapp/platform/SSdlGLImpl.h"
 
 #include "orvapp/platform/PlatformApplication.h"
+#include "orvcore/geometry/SRect.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/string/U8String.h"
 
+#include <GL/glx.h>
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace Orv {
@@ -163,6 +168,67 @@ void SSdlGLImpl::swapBuffers(void* window) {
     if (target != nullptr) {
         SDL_GL_SwapWindow(target);
     }
+}
+
+void SSdlGLImpl::findRegionPresent(SDL_Window* window) {
+    if (m_region_looked_up || window == nullptr) {
+        return;
+    }
+    m_region_looked_up = true;
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const char* path = "full swap";
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr) {
+        Display* const display = info.info.x11.display;
+        const char* const extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+        void* const copy = SDL_GL_GetProcAddress("glXCopySubBufferMESA");
+        if (extensions != nullptr && std::strstr(extensions, "GLX_MESA_copy_sub_buffer") != nullptr &&
+            copy != nullptr) {
+            m_region_display = display;
+            m_copy_sub_buffer = copy;
+            path = "damaged rectangles through GLX_MESA_copy_sub_buffer";
+        }
+    }
+    SConsole::Get()->log(U8String("SDL GL present (") + U8String(driver != nullptr ? driver : "no driver") +
+                             U8String("): ") + U8String(path),
+                         ELogType::Info);
+}
+
+bool SSdlGLImpl::canPresentRegion(void* window) {
+    SDL_Window* const target = static_cast<SDL_Window*>(window);
+    findRegionPresent(target);
+    return target != nullptr && m_copy_sub_buffer != nullptr;
+}
+
+bool SSdlGLImpl::presentRegion(void* window, const SRect* rects, int count) {
+    SDL_Window* const target = static_cast<SDL_Window*>(window);
+    if (!canPresentRegion(window) || rects == nullptr || count <= 0) {
+        return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(target, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(target, &width, &height);
+    using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+    const auto copy = reinterpret_cast<CopySubBuffer>(m_copy_sub_buffer);
+    for (int i = 0; i < count; ++i) {
+        // Cut to the drawable; GLX counts rows from the bottom.
+        const SRect& r = rects[i];
+        const int left = std::max(r.left, 0);
+        const int top = std::max(r.top, 0);
+        const int right = std::min(r.right, width);
+        const int bottom = std::min(r.bottom, height);
+        if (right > left && bottom > top) {
+            copy(static_cast<Display*>(m_region_display), info.info.x11.window, left, height - bottom, right - left,
+                 bottom - top);
+        }
+    }
+    return true;
 }
 
 void SSdlGLImpl::setSwapInterval(bool on) {

@@ -22,13 +22,23 @@ public:
     void makeCurrent(void* window, SNativeGLContext* context) override;
     void ensureCurrent(SNativeGLContext* context) override;
     void swapBuffers(void* window) override;
+    // On X11 with GLX_MESA_copy_sub_buffer (Mesa's GLX, llvmpipe on Xvfb among them); not with SDL's other
+    // drivers (offscreen, Wayland), whose EGL surface SDL keeps to itself. The path is logged once.
+    bool canPresentRegion(void* window) override;
+    bool presentRegion(void* window, const SRect* rects, int count) override;
     void setSwapInterval(bool on) override;
     void* getProcAddress(const char* name) override;
 
 private:
     SDL_Window* surface(void* window) const;
 
+    // Looks the region copy up once: the X display SDL draws on and glXCopySubBufferMESA.
+    void findRegionPresent(SDL_Window* window);
+
     bool m_initialized = false;
+    bool m_region_looked_up = false;
+    void* m_region_display = nullptr;  // SDL's X display, when the copy is there
+    void* m_copy_sub_buffer = nullptr; // glXCopySubBufferMESA
     SDL_Window* m_share_window = nullptr;
 };
 

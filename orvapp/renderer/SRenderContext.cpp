@@ -88,6 +88,9 @@ void SRenderContext::execute() {
     }
     const SSize size = SRenderHost::ClientPixelSize(m_window);
     if (size != m_client_size) {
+        // The drawing was made for the old size: the new buffer is shown whole.
+        m_back_buffer_kept = false;
+        m_present_region.clear();
         onResize();
     }
     m_client_size = size;

@@ -3,6 +3,7 @@
 #include "orvapp/renderer/SRenderCommand.h"
 #include "orvapp/renderer/STextureRenderParams.h"
 #include "orvcore/container/SArray.h"
+#include "orvcore/geometry/SRect.h"
 #include "orvcore/geometry/SSize.h"
 #include "orvcore/reflect/SHeapObject.h"
 
@@ -13,7 +14,6 @@ namespace Orv {
 class SAppWindow;
 class SIndexBuffer;
 class SMatrix4x4;
-class SRect;
 class SRenderTarget;
 class STexture;
 class SVertexBuffer;
@@ -70,6 +70,17 @@ public:
     // Executes the list unless the context's window is minimised (then the list stays untouched).
     void render();
 
+    // The window's next present shows only these rectangles of the back buffer (pixels, top-left origin) where
+    // the platform can (canPresentRegion); an empty list, what every present leaves, shows the whole buffer.
+    void setPresentRegion(const SArray<SRect>& rects) { m_present_region = rects; }
+    const SArray<SRect>& getPresentRegion() const { return m_present_region; }
+    // Whether a present of a region shows only that region: the platform copies parts of the back buffer to
+    // the window, which leaves the back buffer as drawn.
+    virtual bool canPresentRegion() const { return false; }
+    // Whether the back buffer still holds everything the last frame drew into it: the last present copied a
+    // region and the window kept its size since. After a full swap the buffer's content is undefined.
+    bool isBackBufferKept() const { return m_back_buffer_kept; }
+
     // Present with vertical sync (interval 1) when true.
     void setSyncInterval(bool on) { m_sync_interval = on; }
     bool getSyncInterval() const { return m_sync_interval; }
@@ -98,6 +109,8 @@ protected:
     SRenderTarget* m_render_target = nullptr;
     SSize m_client_size;
     bool m_sync_interval = false;
+    bool m_back_buffer_kept = false;
+    SArray<SRect> m_present_region;
     SArray<SRenderCommand*> m_commands; // queued, front first; owned
 
 private:

@@ -66,6 +66,11 @@ SEffectView::BlurParams SEffectView::ComputeBlur(float blur, float opacity) {
     return params;
 }
 
+float SEffectView::getPaintOverhang() const {
+    const SEffectView_Style* style = getStyle();
+    return style != nullptr && style->getBlur() > 0.0f ? -1.0f : 0.0f;
+}
+
 void SEffectView::onPaint(SGraphics* graphics) {
     const SEffectView_Style* style = getStyle();
     if (graphics == nullptr || style == nullptr) {

@@ -37,6 +37,8 @@ public:
 protected:
     void onConstruct(SAbstractConstructArgs* args) override;
     void onPaint(SGraphics* graphics) override;
+    // A blur reads what lies behind the view and what was drawn over it: not bounded.
+    float getPaintOverhang() const override;
 
 private:
     SStyle* newStyle(SStyle* source) override;

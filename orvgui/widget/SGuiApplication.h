@@ -55,10 +55,11 @@ enum class EWindowPopupOrigin : int32_t { TopLeft = 0, TopRight = 1, BottomLeft 
 // One instance; GUI thread only.
 class SGuiApplication : public SApplication {
 public:
-    // Debug drawing switches, both off by default.
+    // Debug drawing switches, all off by default.
     struct SDebugConfig {
         bool disableClipping = false;   // widget painting ignores every clip
         bool showControlFrames = false; // controls outline their focus, chain and hover state
+        bool repaintWholeWindow = false; // every frame redraws and presents the whole window, damaged or not
     };
 
     SGuiApplication() : SGuiApplication(0, nullptr) {}

@@ -3,6 +3,7 @@
 #include "orvapp/application/SApplication.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvapp/platform/PlatformBeep.h"
+#include "orvapp/renderer/SRenderContext.h"
 #include "orvapp/renderer/SRenderTarget.h"
 #include "orvapp/renderer/SRenderer.h"
 #include "orvapp/renderer/STextureRenderParams.h"
@@ -17,6 +18,7 @@
 #include "orvgui/widget/SWidget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,8 +89,324 @@ SVec2 SGuiContext::getGraphicsSize() const {
 }
 
 void SGuiContext::markDirty(EInvalidFlag flags) {
+    if (HasFlags(flags, EInvalidFlag::Paint)) {
+        damageAll();
+    }
     m_dirty |= flags;
     SApplication::RequestFrame();
+}
+
+// ---- damage -------------------------------------------------------------------------------------------
+
+namespace {
+
+// Pixels every widget may draw past its box: anti-aliased edges, a mask's soft edge, rounding of the box.
+constexpr float kDamageMargin = 2.0f;
+// A region covering more of the window than this is redrawn whole: the passes would cost more.
+constexpr int64_t kDamageFullPercent = 60;
+
+int64_t Area(const SRect& r) {
+    return static_cast<int64_t>(r.right - r.left) * static_cast<int64_t>(r.bottom - r.top);
+}
+
+SRect Union(const SRect& a, const SRect& b) {
+    return SRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom));
+}
+
+bool Contains(const SRect& outer, const SRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Meets(const SRect& a, const SRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Meets(const SRectF& a, const SRect& b) {
+    return a.left < static_cast<float>(b.right) && static_cast<float>(b.left) < a.right &&
+           a.top < static_cast<float>(b.bottom) && static_cast<float>(b.top) < a.bottom;
+}
+
+SRectF Inflate(const SRectF& r, float x, float y) {
+    return SRectF(r.left - x, r.top - y, r.right + x, r.bottom + y);
+}
+
+SRectF Cut(const SRectF& r, const SRectF& by) {
+    SRectF cut(std::max(r.left, by.left), std::max(r.top, by.top), std::min(r.right, by.right),
+               std::min(r.bottom, by.bottom));
+    cut.right = std::max(cut.right, cut.left);
+    cut.bottom = std::max(cut.bottom, cut.top);
+    return cut;
+}
+
+bool PaintedVisibility(EVisibility visibility) {
+    return visibility == EVisibility::Visible || visibility == EVisibility::HitTestInvisible ||
+           visibility == EVisibility::HitTestInvisibleSelf;
+}
+
+} // namespace
+
+void SGuiContext::damageAll() {
+    m_damage_all = true;
+    m_damage.clear();
+}
+
+void SGuiContext::damagePixels(const SRectF& pixels) {
+    // Without a window (gone, or not yet made) the next frame, if any, is a full one.
+    if (m_damage_all || m_main_target == nullptr || m_native_destroyed) {
+        return;
+    }
+    if (!(pixels.left == pixels.left) || !(pixels.top == pixels.top) || !(pixels.right == pixels.right) ||
+        !(pixels.bottom == pixels.bottom)) {
+        damageAll();
+        return;
+    }
+    const SVec2 size(static_cast<float>(m_main_target->getWidth()), static_cast<float>(m_main_target->getHeight()));
+    const auto edge = [](float value, float high) { return static_cast<int32_t>(std::clamp(value, 0.0f, high)); };
+    const SRect rect(edge(std::floor(pixels.left), size.x), edge(std::floor(pixels.top), size.y),
+                     edge(std::ceil(pixels.right), size.x), edge(std::ceil(pixels.bottom), size.y));
+    if (rect.right > rect.left && rect.bottom > rect.top) {
+        addDamage(rect);
+    }
+}
+
+void SGuiContext::addDamage(SRect rect) {
+    // Each rectangle is cleared and redrawn whole by its own pass, so overlaps are only extra work: an
+    // overlapping pair merges when the union wastes little.
+    for (int i = 0; i < m_damage.size();) {
+        const SRect& other = m_damage[static_cast<unsigned>(i)];
+        if (Contains(other, rect)) {
+            return;
+        }
+        const SRect joined = Union(other, rect);
+        if (Contains(rect, other) || (Meets(other, rect) && Area(joined) * 2 <= (Area(other) + Area(rect)) * 3)) {
+            rect = Contains(rect, other) ? rect : joined;
+            m_damage.erase(m_damage.begin() + i, m_damage.begin() + i + 1);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    m_damage.append(rect);
+    while (m_damage.size() > MaxDamageRects) {
+        // The pair whose union adds the least area.
+        int bestA = 0;
+        int bestB = 1;
+        int64_t bestWaste = INT64_MAX;
+        for (int a = 0; a < m_damage.size(); ++a) {
+            for (int b = a + 1; b < m_damage.size(); ++b) {
+                const SRect& ra = m_damage[static_cast<unsigned>(a)];
+                const SRect& rb = m_damage[static_cast<unsigned>(b)];
+                const int64_t waste = Area(Union(ra, rb)) - Area(ra) - Area(rb);
+                if (waste < bestWaste) {
+                    bestWaste = waste;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        const SRect joined = Union(m_damage[static_cast<unsigned>(bestA)], m_damage[static_cast<unsigned>(bestB)]);
+        m_damage.erase(m_damage.begin() + bestB, m_damage.begin() + bestB + 1);
+        m_damage[static_cast<unsigned>(bestA)] = joined;
+    }
+    const int64_t whole =
+        static_cast<int64_t>(m_main_target->getWidth()) * static_cast<int64_t>(m_main_target->getHeight());
+    int64_t covered = 0;
+    for (const SRect& r : m_damage) {
+        covered += Area(r);
+    }
+    if (covered * 100 > whole * kDamageFullPercent) {
+        damageAll();
+    }
+}
+
+void SGuiContext::damageWidget(const SWidget* widget) {
+    const SWidget::PaintRecord& record = widget->m_paint_record;
+    if (m_frame != 0 && record.context == this && record.frame == m_frame) {
+        if (!record.bounded) {
+            damageAll();
+        } else {
+            damagePixels(record.box);
+        }
+        return;
+    }
+    // Not drawn itself (hidden, collapsed, lending its place to its children): what it changed shows, if at
+    // all, in its drawn descendants.
+    for (const SWidget* child : widget->m_children) {
+        if (!m_damage_all) {
+            damageWidget(child);
+        }
+    }
+}
+
+void SGuiContext::markTreeChanged(EInvalidFlag flags) {
+    m_dirty |= flags;
+    SApplication::RequestFrame();
+}
+
+void SGuiContext::markWidgetDirty(SWidget* widget, EInvalidFlag flags) {
+    if (HasFlags(flags, EInvalidFlag::Tree | EInvalidFlag::Paint)) {
+        damageAll();
+    } else if (HasFlags(flags, EInvalidFlag::Paint) && widget != nullptr) {
+        damageWidget(widget);
+    }
+    m_dirty |= flags;
+    SApplication::RequestFrame();
+}
+
+void SGuiContext::damageWidgetRect(SWidget* widget, const SRectF& rect) {
+    const SWidget::PaintRecord& record = widget->m_paint_record;
+    const SGeometry& g = widget->m_geometry;
+    if (m_frame != 0 && record.context == this && record.frame == m_frame && record.bounded &&
+        g.getRenderTransformMatrix() == SGeometry::SharedIdentity()) {
+        const float scale = g.m_layout_scale;
+        const SVec2 at = g.m_absolute_position;
+        const SRectF pixels((at.x + rect.left) * scale, (at.y + rect.top) * scale, (at.x + rect.right) * scale,
+                            (at.y + rect.bottom) * scale);
+        damagePixels(Cut(Inflate(pixels, kDamageMargin, kDamageMargin), record.box));
+    } else {
+        damageWidget(widget);
+    }
+    m_dirty |= EInvalidFlag::Paint;
+    SApplication::RequestFrame();
+}
+
+bool SGuiContext::paintsWidget(const SWidget* widget) const {
+    if (m_paint_rect == nullptr) {
+        return true;
+    }
+    if (m_paint_skip > 0) {
+        return false;
+    }
+    const SWidget::PaintRecord& record = widget->m_paint_record;
+    // A widget the damage pass did not see (added by a paint hook) is drawn.
+    if (record.context != this || record.frame != m_frame + 1) {
+        return true;
+    }
+    return Meets(record.box, *m_paint_rect);
+}
+
+void SGuiContext::walkDamage(SWidget* widget, bool popupPass, SArray<SWidget*>& popups) {
+    const SWidget_Style* style = widget->getStyle();
+    if (style == nullptr) {
+        return;
+    }
+    if (style->getPopup() && !popupPass) {
+        popups.append(widget);
+        return;
+    }
+    const auto walkChildren = [this, widget, &popups]() {
+        if (!widget->m_has_z_ordered_children) {
+            for (int i = 0; i < widget->m_children.size(); ++i) {
+                walkDamage(widget->m_children[static_cast<unsigned>(i)], false, popups);
+            }
+            return;
+        }
+        SArray<SWidget*> ordered;
+        ordered = widget->m_children;
+        std::stable_sort(ordered.begin(), ordered.end(), [](SWidget* a, SWidget* b) {
+            return a->getStyle()->getZOrder() < b->getStyle()->getZOrder();
+        });
+        for (SWidget* child : ordered) {
+            walkDamage(child, false, popups);
+        }
+    };
+    const EVisibility visibility = style->getVisibility();
+    if (!PaintedVisibility(visibility) || !widget->cullingTest(m_graphics)) {
+        if (visibility == EVisibility::ChildrenOnly) {
+            walkChildren();
+        }
+        return;
+    }
+    widget->updatePaintState(popupPass);
+
+    const SGeometry& g = widget->m_geometry;
+    const float scale = g.m_layout_scale;
+    const float overhang = widget->getPaintOverhang();
+    const bool bounded = overhang >= 0.0f;
+    SRectF box = g.m_bound_box;
+    float marginX = kDamageMargin + (bounded ? overhang * scale : 0.0f);
+    float marginY = marginX;
+    if (style->getClip() == EClipType::NoClip) {
+        // Content larger than the box (a text longer than its label) spills out on either side.
+        marginX += std::max(widget->m_desired_size.x - g.m_size.x, 0.0f) * scale;
+        marginY += std::max(widget->m_desired_size.y - g.m_size.y, 0.0f) * scale;
+    }
+    box = Inflate(box, marginX, marginY);
+    SGuiApplication* application = SGuiApplication::Get();
+    const bool clipsApply = !(application != nullptr && application->getDebugConfig().disableClipping);
+    if (clipsApply && g.getRenderTransformMatrix() == SGeometry::SharedIdentity()) {
+        box = Cut(box, Inflate(widget->m_clip_rect, kDamageMargin, kDamageMargin));
+    }
+
+    SWidget::PaintRecord& record = widget->m_paint_record;
+    const bool wasDrawn = m_frame != 0 && record.context == this && record.frame == m_frame;
+    if (!wasDrawn) {
+        damagePixels(box);
+    } else {
+        if (record.box != box || record.color != widget->m_effective_color ||
+            record.enabled != widget->m_enabled_in_tree || record.bounded != bounded) {
+            damagePixels(record.box);
+            damagePixels(box);
+        }
+        // Widgets drawn in another order cover each other differently.
+        if (record.order < m_walk_last_order) {
+            m_walk_unordered = true;
+        }
+        m_walk_last_order = record.order;
+    }
+    record.context = this;
+    record.box = box;
+    record.color = widget->m_effective_color;
+    record.enabled = widget->m_enabled_in_tree;
+    record.bounded = bounded;
+    record.frame = m_frame + 1;
+    record.order = m_walk_order++;
+    if (!bounded) {
+        m_unbounded.append(widget);
+    }
+    walkChildren();
+}
+
+void SGuiContext::findDamage() {
+    m_walk_order = 0;
+    m_walk_last_order = -1;
+    m_walk_unordered = false;
+    m_unbounded.clear();
+    SArray<SWidget*>& popups = m_scratch_walk;
+    popups.clear();
+    walkDamage(m_window, false, popups);
+    // The pop-ups as the paint draws them: by z-order, a pop-up inside a pop-up after the ones before it.
+    SArray<SWidget*> level;
+    while (!popups.empty()) {
+        level = popups;
+        popups.clear();
+        std::stable_sort(level.begin(), level.end(), [](SWidget* a, SWidget* b) {
+            return a->getStyle()->getZOrder() < b->getStyle()->getZOrder();
+        });
+        for (SWidget* popup : level) {
+            walkDamage(popup, true, popups);
+        }
+    }
+    // Widgets drawn in the last frame and not in this one leave their place.
+    for (SWidget* widget : m_paint_list) {
+        const SWidget::PaintRecord& record = widget->m_paint_record;
+        if (record.context == this && record.frame == m_frame && m_frame != 0) {
+            damagePixels(record.box);
+        }
+    }
+    if (m_walk_unordered) {
+        damageAll();
+    }
+    for (SWidget* widget : m_unbounded) {
+        for (const SRect& rect : m_damage) {
+            if (Meets(widget->m_paint_record.box, rect)) {
+                damageAll();
+                break;
+            }
+        }
+    }
 }
 
 // ---- graphics -----------------------------------------------------------------------------------------
@@ -133,34 +451,66 @@ void SGuiContext::paintWindow() {
     m_painting = true;
     SGraphics* graphics = m_graphics;
     SGuiApplication* application = SGuiApplication::Get();
-    graphics->begin();
-    m_paint_list.clear();
-    m_mask_stack.clear();
-    m_popup_list.clear();
 
-    graphics->setRenderTarget(m_main_target);
-    graphics->setSyncInterval(application != nullptr && application->isSyncIntervalEnabled());
-    graphics->clear(SColorF(0.0f, 0.0f, 0.0f, 0.0f));
-    graphics->setViewMatrix(m_view_matrix);
-    m_window->paint(false, &m_popup_list, &m_paint_list, graphics, this, &m_mask_stack);
-    graphics->setMaskTexture(nullptr);
-
-    // Pop-ups are drawn over the whole tree, lowest z-order first; a pop-up inside a pop-up waits for the
-    // next pass and so lands over the pop-ups before it.
-    while (!m_popup_list.empty()) {
-        m_mask_stack.clear();
-        std::stable_sort(m_popup_list.begin(), m_popup_list.end(), [](SWidget* a, SWidget* b) {
-            return a->getStyle()->getZOrder() < b->getStyle()->getZOrder();
-        });
-        m_scratch_popups.clear();
-        for (int i = 0; i < m_popup_list.size(); ++i) {
-            m_popup_list[static_cast<unsigned>(i)]->paint(true, &m_scratch_popups, &m_paint_list, graphics, this,
-                                                          &m_mask_stack);
-        }
-        std::swap(m_popup_list, m_scratch_popups);
+    findDamage();
+    if (application != nullptr && application->getDebugConfig().repaintWholeWindow) {
+        damageAll();
+    }
+    const bool full = m_damage_all;
+    m_paint_region = m_damage;
+    m_damage.clear();
+    m_damage_all = false;
+    if (!full && m_paint_region.empty()) {
+        // Nothing drawn changed: the window shows the frame already.
+        ++m_frame;
+        m_painting = false;
+        return;
     }
 
-    // The main target onto the window, pixel for pixel.
+    graphics->begin();
+    graphics->setRenderTarget(m_main_target);
+    graphics->setSyncInterval(application != nullptr && application->isSyncIntervalEnabled());
+    // One pass over the tree per rectangle of the region, each cut to its rectangle.
+    const int passes = full ? 1 : m_paint_region.size();
+    for (int pass = 0; pass < passes; ++pass) {
+        m_paint_list.clear();
+        m_mask_stack.clear();
+        m_popup_list.clear();
+        m_paint_skip = 0;
+        if (!full) {
+            m_paint_rect = &m_paint_region[static_cast<unsigned>(pass)];
+            graphics->setScissorLimit(*m_paint_rect);
+        }
+        graphics->setScissor(SRect(0, 0, -1, -1));
+        graphics->setRenderTarget(m_main_target);
+        graphics->clear(SColorF(0.0f, 0.0f, 0.0f, 0.0f));
+        graphics->setViewMatrix(m_view_matrix);
+        m_window->paint(false, &m_popup_list, &m_paint_list, graphics, this, &m_mask_stack);
+        graphics->setMaskTexture(nullptr);
+
+        // Pop-ups are drawn over the whole tree, lowest z-order first; a pop-up inside a pop-up waits for the
+        // next pass and so lands over the pop-ups before it.
+        while (!m_popup_list.empty()) {
+            m_mask_stack.clear();
+            std::stable_sort(m_popup_list.begin(), m_popup_list.end(), [](SWidget* a, SWidget* b) {
+                return a->getStyle()->getZOrder() < b->getStyle()->getZOrder();
+            });
+            m_scratch_popups.clear();
+            for (int i = 0; i < m_popup_list.size(); ++i) {
+                m_popup_list[static_cast<unsigned>(i)]->paint(true, &m_scratch_popups, &m_paint_list, graphics, this,
+                                                              &m_mask_stack);
+            }
+            std::swap(m_popup_list, m_scratch_popups);
+        }
+    }
+    m_paint_rect = nullptr;
+    m_paint_skip = 0;
+    graphics->setScissorLimit(SRect(0, 0, -1, -1));
+
+    // The main target onto the window, pixel for pixel: only the region where the window keeps the rest.
+    SRenderContext* renderContext = graphics->getRenderContext();
+    const bool presentRegion = !full && renderContext != nullptr && renderContext->canPresentRegion();
+    const bool backKept = presentRegion && renderContext->isBackBufferKept();
     const SVec2 pixels = SizeOf(native->getClientPixelSize());
     graphics->setPositionOffset(SVec3(0.0f, 0.0f, 0.0f));
     graphics->setRenderTarget(nullptr);
@@ -169,11 +519,28 @@ void SGuiContext::paintWindow() {
     graphics->setViewMatrix(m_view_matrix);
     graphics->setProjectionMatrix(SMatrix4x4::OrthographicOffCenterLH(0.0f, 0.0f, pixels.x, -pixels.y, 0.1f, 65536.0f));
     graphics->setMaskTexture(nullptr);
-    graphics->clear(SColorChart::DeRef(m_window->getClearColor()));
-    graphics->drawTexture(m_main_target, SRectF(0.0f, 0.0f, pixels.x, pixels.y), SColorF::White,
-                          SRectF(-1.0f, -1.0f, -1.0f, -1.0f), STextureRenderParams::PixelCopy());
+    const SColorF clearColor = SColorChart::DeRef(m_window->getClearColor());
+    const int copies = backKept ? m_paint_region.size() : 1;
+    for (int i = 0; i < copies; ++i) {
+        graphics->setScissor(backKept ? m_paint_region[static_cast<unsigned>(i)] : SRect(0, 0, -1, -1));
+        graphics->clear(clearColor);
+        graphics->drawTexture(m_main_target, SRectF(0.0f, 0.0f, pixels.x, pixels.y), SColorF::White,
+                              SRectF(-1.0f, -1.0f, -1.0f, -1.0f), STextureRenderParams::PixelCopy());
+    }
+    graphics->setScissor(SRect(0, 0, -1, -1));
     graphics->end();
+    if (renderContext != nullptr) {
+        renderContext->setPresentRegion(presentRegion ? m_paint_region : SArray<SRect>());
+    }
     graphics->present();
+    ++m_frame;
+    ++m_painted_frames;
+    if (!full) {
+        ++m_partial_frames;
+        m_last_paint_region = m_paint_region;
+    } else {
+        m_last_paint_region.clear();
+    }
     m_painting = false;
 }
 
@@ -238,7 +605,8 @@ void SGuiContext::updateWindow() {
     if (HasFlags(again, EInvalidFlag::Layout)) {
         updateLayout(true);
     }
-    if (paintWanted || HasFlags(m_dirty, EInvalidFlag::Paint)) {
+    // A layout may have moved widgets without asking for paint: the damage pass finds out.
+    if (paintWanted || laidOut || m_damage_all || !m_damage.empty() || HasFlags(m_dirty, EInvalidFlag::Paint)) {
         paintWindow();
     }
     if (laidOut) {
@@ -266,6 +634,7 @@ void SGuiContext::onShow() {
     }
     updateWidgetTree();
     updateLayout(false);
+    damageAll();
     paintWindow();
 }
 
@@ -300,6 +669,7 @@ void SGuiContext::onSizeChanged(const SSizeF& units, const SSize& pixels) {
         return;
     }
     // Laid out and painted inside the size message, so that the window never shows a stretched frame.
+    damageAll();
     m_dirty = EInvalidFlag::Layout | EInvalidFlag::Paint;
     onTick(0.1f);
     markDirty(kStructureChanged);
@@ -778,6 +1148,11 @@ bool SGuiContext::forgetWidget(const SWidget* widget) {
     }
     if (m_previous_front == widget) {
         m_previous_front = nullptr;
+    }
+    // Where it was drawn is drawn again without it.
+    if (widget != nullptr && widget->m_paint_record.context == this && widget->m_paint_record.frame == m_frame &&
+        m_frame != 0) {
+        damagePixels(widget->m_paint_record.box);
     }
     EraseAll(m_widgets, [widget](const WindgetInfo& info) { return info.widget == widget; });
     for (SArray<SWidget*>* list : {&m_paint_list, &m_hover_chain, &m_mask_stack, &m_popup_list, &m_scratch_old,

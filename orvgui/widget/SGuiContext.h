@@ -2,6 +2,8 @@
 
 #include "orvapp/window/SWindowMessageHandler.h"
 #include "orvcore/container/SArray.h"
+#include "orvcore/geometry/SRect.h"
+#include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SMatrix4x4.h"
 #include "orvcore/math/SVec2.h"
 #include "orvgui/style/EInvalidFlag.h"
@@ -48,8 +50,26 @@ public:
     // The native window while it exists (null before it is made and once it reported its end).
     SAppWindow* getNativeWindow() const { return nativeWindow(); }
     EInvalidFlag getDirty() const { return m_dirty; }
-    // Work for the next frame, which the application is asked for.
+    // Work for the next frame, which the application is asked for. A Paint flag given here repaints the whole
+    // window (a widget's invalidate damages only where the widget draws).
     void markDirty(EInvalidFlag flags);
+
+    // The damage region: the parts of the window (pixel rectangles of the main target, at most
+    // MaxDamageRects, merged beyond) the next frame redraws. Before it draws, a frame adds where drawn widgets
+    // appeared, vanished, moved or changed colour; it draws only the widgets that meet the region, each
+    // rectangle under a scissor, and presents only the region where the platform can. Whatever cannot be
+    // bounded (the first frame, a resize, an expose, a change of drawing order, a widget that reads what lies
+    // behind it) repaints the whole window.
+    static constexpr int MaxDamageRects = 8;
+    void damageAll();
+    void damagePixels(const SRectF& pixels);
+    bool isDamagedAll() const { return m_damage_all; }
+    const SArray<SRect>& getDamage() const { return m_damage; }
+    // The region the last frame redrew: empty when it redrew the whole window (or drew nothing).
+    const SArray<SRect>& getLastPaintRegion() const { return m_last_paint_region; }
+    // Frames that drew something, and those among them that redrew only a region.
+    uint64_t getPaintedFrames() const { return m_painted_frames; }
+    uint64_t getPartialFrames() const { return m_partial_frames; }
     void clearDirty() { m_dirty = EInvalidFlag::None; }
 
     // The DPI factor: pixels per layout unit of the root window (SApplication::getDpi; 1.0 without an
@@ -144,6 +164,25 @@ private:
     // window, and the frame is presented. Nothing without graphics, native window or area, or while
     // minimised.
     void paintWindow();
+    // A widget was added to the tree or left it: the flags without damage, which the damage pass finds
+    // (where widgets appeared or vanished).
+    void markTreeChanged(EInvalidFlag flags);
+    // invalidate's path: the flags, and for Paint the damage where the widget was drawn (a change of the
+    // widget list asked this way, a style sheet's, repaints the whole window).
+    void markWidgetDirty(SWidget* widget, EInvalidFlag flags);
+    // invalidateRect's path: `rect` in the widget's layout units.
+    void damageWidgetRect(SWidget* widget, const SRectF& rect);
+    // Damages where the widget was drawn in the last frame, or where its drawn descendants were when it was
+    // not drawn itself.
+    void damageWidget(const SWidget* widget);
+    void addDamage(SRect rect);
+    // The damage pass before a frame: walks the tree as the paint will, records each widget that will be drawn
+    // and damages what changed since the last frame.
+    void findDamage();
+    void walkDamage(SWidget* widget, bool popupPass, SArray<SWidget*>& popups);
+    // Whether the paint pass draws the widget: always in a full frame, else when its record meets the
+    // rectangle being redrawn (and no clipping ancestor was found outside it).
+    bool paintsWidget(const SWidget* widget) const;
     // Sends the enter, leave and front notifications when the front control changed, and the latest
     // pointer position when it moved.
     void processPointer();
@@ -187,6 +226,22 @@ private:
     bool m_pointer_in_non_client = false;
     bool m_native_destroyed = false;
     bool m_painting = false; // inside paintWindow: an immediate update waits for the next pass
+    // Damage: the region of the next frame, the frame counter (the records of widgets drawn in the last frame
+    // hold it), the rectangle the paint pass redraws (null: all) and the depth of skipped clipping widgets.
+    SArray<SRect> m_damage;
+    SArray<SRect> m_paint_region;
+    SArray<SRect> m_last_paint_region;
+    SArray<SWidget*> m_unbounded;
+    SArray<SWidget*> m_scratch_walk;
+    bool m_damage_all = true;
+    bool m_walk_unordered = false;
+    uint32_t m_frame = 0;
+    int32_t m_walk_order = 0;
+    int32_t m_walk_last_order = -1;
+    const SRect* m_paint_rect = nullptr;
+    int m_paint_skip = 0;
+    uint64_t m_painted_frames = 0;
+    uint64_t m_partial_frames = 0;
     // Scratch lists of the pointer pass and pop-up passes, kept between frames for their storage.
     SArray<SWidget*> m_scratch_old;
     SArray<SWidget*> m_scratch_entered;

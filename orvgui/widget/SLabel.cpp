@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace Orv {
 
@@ -78,6 +79,15 @@ STextBlock::Span* SLabel::getSpan() const {
     STextBlock::Node* node = paragraph != nullptr ? paragraph->getNode(0) : nullptr;
     return node != nullptr && node->getType() == STextBlock::Node::SpanNode ? static_cast<STextBlock::Span*>(node)
                                                                             : nullptr;
+}
+
+float SLabel::getPaintOverhang() const {
+    const SLabel_Style* style = getStyle();
+    if (style == nullptr) {
+        return 0.0f;
+    }
+    const SVec2 offset = style->getShadowOffset();
+    return std::max(std::fabs(offset.x), std::fabs(offset.y)) + 1.0f;
 }
 
 void SLabel::applyColors() {

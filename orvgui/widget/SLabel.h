@@ -40,6 +40,8 @@ protected:
     // The widget's construction, then the arguments' text.
     void onConstruct(SAbstractConstructArgs* args) override;
     void onPaint(SGraphics* graphics) override;
+    // The text's shadow lies beside the text.
+    float getPaintOverhang() const override;
     // Shortens the shown copy of an overflowing text by the style's text-overflow rule.
     void onArrange(SArray<SWidget*>& children) override;
     // The laid-out text's size in layout units.

@@ -190,8 +190,10 @@ void SWidget::addWidget(SWidget* child, int index, short zHint) {
     m_children.insert(m_children.begin() + position, child);
     child->m_parent = this;
     child->onAdded();
-    if (m_constructed) {
-        invalidate(kStructure, false);
+    if (m_constructed && invalidationAllowed()) {
+        if (SGuiContext* context = rootContext()) {
+            context->markTreeChanged(kStructure);
+        }
     }
 }
 
@@ -205,7 +207,7 @@ void SWidget::clearChildren() {
     m_children.clear();
     if (invalidationAllowed()) {
         if (SGuiContext* context = rootContext()) {
-            context->markDirty(kEverything);
+            context->markTreeChanged(kEverything);
         }
     }
 }
@@ -396,7 +398,7 @@ SEventReply SWidget::notifyKeyChar(const SKeyboardEvent&) {
 void SWidget::removeFromParent() {
     if (invalidationAllowed()) {
         if (SGuiContext* context = rootContext()) {
-            context->markDirty(kEverything);
+            context->markTreeChanged(kEverything);
         }
     }
     if (m_parent == nullptr) {
@@ -661,15 +663,23 @@ void SWidget::invalidate(EInvalidFlag flags, bool immediate) {
     if (context == nullptr) {
         return;
     }
-    context->markDirty(flags);
+    context->markWidgetDirty(this, flags);
     if (immediate) {
         context->updateWindow();
     }
 }
 
 void SWidget::invalidateRect(const SRectF& rect) {
-    (void)rect;
-    invalidate(EInvalidFlag::Paint, false);
+    if (!invalidationAllowed()) {
+        return;
+    }
+    if (SGuiContext* context = rootContext()) {
+        context->damageWidgetRect(this, rect);
+    }
+}
+
+float SWidget::getPaintOverhang() const {
+    return 0.0f;
 }
 
 void SWidget::tick(float seconds) {
@@ -934,26 +944,10 @@ void SWidget::applyPaintState(SGraphics* graphics) const {
     graphics->setPositionOffset(SVec3(m_geometry.m_absolute_position.x, m_geometry.m_absolute_position.y, 0.0f));
 }
 
-bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* painted, SGraphics* graphics,
-                    SGuiContext* context, SArray<SWidget*>* masks) {
+void SWidget::updatePaintState(bool popupPass) {
     const SWidget_Style* style = getStyle();
-    assert(style != nullptr && "only constructed widgets are painted");
-    if (style->getPopup() && !popupPass) {
-        popups->append(this);
-        return true;
-    }
-    const EVisibility visibility = style->getVisibility();
-    if (!IsPainted(visibility) || !cullingTest(graphics)) {
-        // A ChildrenOnly widget lends its children what it kept from its last own paint.
-        if (visibility == EVisibility::ChildrenOnly) {
-            paintChildren(popups, painted, graphics, context, masks);
-        }
-        return false;
-    }
-
-    const EClipType clipType = style->getClip();
     if (m_parent != nullptr && !popupPass) {
-        if (clipType != EClipType::NoClip) {
+        if (style->getClip() != EClipType::NoClip) {
             const SRectF own = m_geometry.getPixelRect();
             const SRectF& outer = m_parent->m_clip_rect;
             SRectF clip(std::max(own.left, outer.left), std::max(own.top, outer.top), std::min(own.right, outer.right),
@@ -982,14 +976,55 @@ bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* 
         m_effective_color = opacity;
     }
     m_enabled_in_tree = style->getEnabled() && (m_parent == nullptr || m_parent->m_enabled_in_tree);
+}
+
+bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* painted, SGraphics* graphics,
+                    SGuiContext* context, SArray<SWidget*>* masks) {
+    const SWidget_Style* style = getStyle();
+    assert(style != nullptr && "only constructed widgets are painted");
+    if (style->getPopup() && !popupPass) {
+        popups->append(this);
+        return true;
+    }
+    const EVisibility visibility = style->getVisibility();
+    if (!IsPainted(visibility) || !cullingTest(graphics)) {
+        // A ChildrenOnly widget lends its children what it kept from its last own paint.
+        if (visibility == EVisibility::ChildrenOnly) {
+            paintChildren(popups, painted, graphics, context, masks);
+        }
+        return false;
+    }
+
+    const EClipType clipType = style->getClip();
+    updatePaintState(popupPass);
+    const SGuiApplication* application = SGuiApplication::Get();
+    const bool clipping =
+        clipType != EClipType::NoClip && !(application != nullptr && application->getDebugConfig().disableClipping);
+
+    if (!context->paintsWidget(this)) {
+        // Outside the part of the window this pass redraws: only the records of a paint. Nothing below a
+        // clipping widget can reach the part either.
+        painted->append(this);
+        if (m_first_paint_pending) {
+            if (isStateExist(U8String("non-init"))) {
+                setState(U8String("normal"), true, false);
+            }
+            m_root_window = nullptr;
+            m_first_paint_pending = false;
+        }
+        if (clipping) {
+            ++context->m_paint_skip;
+        }
+        paintChildren(popups, painted, graphics, context, masks);
+        if (clipping) {
+            --context->m_paint_skip;
+        }
+        return true;
+    }
 
     applyPaintState(graphics);
     const bool needsEffect = m_effective_color != SColorF::White || !m_enabled_in_tree;
     const SRect savedScissor = graphics->getScissor();
-
-    const SGuiApplication* application = SGuiApplication::Get();
-    const bool clipping =
-        clipType != EClipType::NoClip && !(application != nullptr && application->getDebugConfig().disableClipping);
     const SRectCornerF radii = style->getClipRadius();
     // A transform that has come back to the identity (a finished open animation) clips as no transform does: a
     // mask would clear and redraw window-sized targets for every clipped widget in every frame.

@@ -103,6 +103,9 @@ protected:
     virtual void onTick(float seconds);
     virtual void onStyleUpdate();
     virtual void onTransitionend(const STransitionEvent& event);
+    // Layout units the widget draws beyond its rectangle (a text shadow); negative when it cannot say (it
+    // reads what lies behind it), and then a repaint that meets it repaints the whole window. 0 here.
+    virtual float getPaintOverhang() const;
 
 public:
     // Layout units. A child's position is relative to its parent; a root's is its absolute position (its
@@ -264,10 +267,11 @@ public:
     // ORs the flags into the root window context's dirty bits (nothing without one), unless the widget is
     // not constructed or it or its parent is inside measure or arrange. immediate: the context's update
     // pass runs at once, inside the call.
+    // A Paint flag damages where the widget was last drawn: the next frame redraws that part of the window.
     void invalidate(EInvalidFlag flags, bool immediate = false);
     // Asks for a repaint of a part of the widget only: `rect` in the widget's own layout units (the frame
     // onPaint draws in). For a widget that changed a small part of itself (a cursor column); the frame
-    // redraws every widget that meets the part.
+    // redraws every widget that meets the part. A transformed widget repaints its whole box.
     void invalidateRect(const SRectF& rect);
     bool isConstructed() const { return m_constructed; }
     bool isDestroyed() const { return m_destroyed; }
@@ -320,6 +324,9 @@ private:
                        SArray<SWidget*>* masks);
     // DPI, matrices and position offset of the widget's own frame.
     void applyPaintState(SGraphics* graphics) const;
+    // The clip rectangle and owner, the effective colour and the enabled state a paint computes from the
+    // parent's (the context's damage pass computes them the same way before the paint).
+    void updatePaintState(bool popupPass);
     // Redraws the masks of the widgets on the stack into the two shared targets, outermost first, after a
     // deeper mask overwrote them; leaves the innermost as the mask texture.
     static void RebuildMasks(SGraphics* graphics, SGuiContext* context, const SArray<SWidget*>& masks);
@@ -361,6 +368,18 @@ private:
     bool m_hit = false;
     bool m_has_z_ordered_children = false;
     bool m_destroyed = false;
+
+    // What the GUI context's damage pass found of the widget for the frame it last drew (pixels).
+    struct PaintRecord {
+        const SGuiContext* context = nullptr;
+        SRectF box;                     // where the widget may draw: its bound box with margins, cut to its clip
+        SColorF color = SColorF::White; // its effective colour
+        uint32_t frame = 0;             // the context's frame that drew it; 0: none
+        int32_t order = 0;              // its place in that frame's drawing order
+        bool enabled = true;
+        bool bounded = true; // false: draws beyond any box it can name
+    };
+    PaintRecord m_paint_record;
 };
 
 // Construction arguments of SWidget: class names, id and user data, on top of the main style, state

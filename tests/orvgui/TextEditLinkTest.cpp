@@ -27,7 +27,7 @@ public:
     std::vector<std::string> opened;
 };
 
-class Rich : public SRichTextEditBox {
+class LinkRichBox : public SRichTextEditBox {
 public:
     using SRichTextEditBox::onMouseDown;
     using SRichTextEditBox::onMouseMove;
@@ -51,11 +51,11 @@ protected:
     }
 
     // A read-only rich box showing one link span at its top-left corner, laid out at 200 x 40.
-    Rich* linkBox(const char* href) {
+    LinkRichBox* linkBox(const char* href) {
         SRichTextEditBox::ConstructArgs args = SRichTextEditBox::MakeConstructArgs();
         static_cast<SRichTextEditBox_Style*>(args.style.get())->ReadOnly(true, true);
-        m_boxes.push_back(std::make_unique<Rich>());
-        Rich* box = m_boxes.back().get();
+        m_boxes.push_back(std::make_unique<LinkRichBox>());
+        LinkRichBox* box = m_boxes.back().get();
         box->construct(&args);
         box->getEditBlock()->getLayouter()->setGlyphSource(&m_glyphs);
         // The link text goes in through a span, not the XML, so any text at all can be tried.
@@ -70,7 +70,7 @@ protected:
         return box;
     }
     // A left click at a point of the box, with the move that comes before it.
-    void click(Rich* box, SVec2 at) {
+    void click(LinkRichBox* box, SVec2 at) {
         SPointerEvent event;
         event.m_widget = box;
         event.m_position = at;
@@ -82,7 +82,7 @@ protected:
 
     std::unique_ptr<ShellRecorder> m_app;
     std::unique_ptr<GuiTest::TestWindow> m_window;
-    std::vector<std::unique_ptr<Rich>> m_boxes;
+    std::vector<std::unique_ptr<LinkRichBox>> m_boxes;
     TestSupport::FixedGlyphSource m_glyphs;
 };
 
@@ -160,7 +160,7 @@ TEST(TextEditLinkRules, OnlyWebAndMailLinksAreOpenable) {
 }
 
 TEST_F(TextEditLink, AClickOnALinkOpensItWithTheParametersThroughTheShell) {
-    Rich* box = linkBox("https://example.org/notice");
+    LinkRichBox* box = linkBox("https://example.org/notice");
     SArray<SAbstractTextEdit::LinkParam> params;
     params.append({U8String("cid"), U8String("abc")});
     params.append({U8String("lc"), U8String("3")});
@@ -178,7 +178,7 @@ TEST_F(TextEditLink, AClickOnALinkOpensItWithTheParametersThroughTheShell) {
 TEST_F(TextEditLink, LinksThatAreNotWebOrMailLinksAreRefusedAndLogged) {
     for (const char* href : {"/bin/sh", "file:///etc/passwd", "javascript:alert(1)", "--version"}) {
         SCOPED_TRACE(href);
-        Rich* box = linkBox(href);
+        LinkRichBox* box = linkBox(href);
         const std::string log = TestSupport::CapturedLog([&] { click(box, SVec2(3.0f, 3.0f)); });
         EXPECT_TRUE(m_app->opened.empty());
         EXPECT_NE(log.find("refused to open"), std::string::npos) << log;

@@ -665,9 +665,21 @@ void SOpenGLRenderContext::execute() {
     drainCommands([&execution](SRenderCommand* command) { execution.run(command); });
 
     if (execution.onWindow() && nativeWindow != nullptr) {
-        SNativeGL::SwapBuffers(nativeWindow);
+        if (!m_present_region.empty() &&
+            SNativeGL::PresentRegion(nativeWindow, m_present_region.begin(), m_present_region.size())) {
+            m_back_buffer_kept = true;
+        } else {
+            SNativeGL::SwapBuffers(nativeWindow);
+            m_back_buffer_kept = false;
+        }
         ++SRenderStatistics::Process().presents;
     }
+    m_present_region.clear();
+}
+
+bool SOpenGLRenderContext::canPresentRegion() const {
+    return m_window != nullptr && SGLRenderDevice::Get() != nullptr &&
+           SNativeGL::CanPresentRegion(SRenderHost::NativeWindow(m_window));
 }
 
 void SOpenGLRenderContext::onResize() {

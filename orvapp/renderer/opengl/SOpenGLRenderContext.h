@@ -14,6 +14,7 @@ public:
 
     void execute() override;
     void onResize() override;
+    bool canPresentRegion() const override;
 
 protected:
     ~SOpenGLRenderContext() override = default;

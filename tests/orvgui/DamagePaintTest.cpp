@@ -1,0 +1,195 @@
+// Frames that redraw only the damaged part of a window (SDL's offscreen driver, OpenGL on llvmpipe): after every
+// frame of a sequence of changes the main target must equal a full repaint of the same state, pixel for pixel,
+// and the frames of small changes must have redrawn only a part of the window.
+
+#include "tests/orvgui/HeadlessWindowTest.h"
+
+#include "orvapp/graphics/SBrush.h"
+#include "orvapp/graphics/SGraphics.h"
+#include "orvgui/controls/SButton.h"
+#include "orvgui/style/SWidget_Style.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Orv;
+using GuiTest::Construct;
+using TestSupport::Picture;
+
+namespace {
+
+// Fills its area with one colour; a column of another colour when `column` is set (a play cursor).
+class DamageTile : public SWidget {
+public:
+    SColorF fill = SColorF(1.0f, 0.0f, 0.0f, 1.0f);
+    float column = -1.0f;
+
+    // Moves the column, damaging only its old and new place.
+    void moveColumn(float x) {
+        const float height = getGeometry().getSize().y;
+        invalidateRect(SRectF(column - 1.0f, 0.0f, column + 2.0f, height));
+        column = x;
+        invalidateRect(SRectF(column - 1.0f, 0.0f, column + 2.0f, height));
+    }
+
+protected:
+    void onPaint(SGraphics* graphics) override {
+        const SVec2 size = getGeometry().getSize();
+        graphics->fillRect(SBrush(fill), SRectF(0.0f, 0.0f, size.x, size.y));
+        if (column >= 0.0f) {
+            graphics->fillRect(SBrush(SColorF(1.0f, 1.0f, 1.0f, 1.0f)), SRectF(column, 0.0f, column + 1.0f, size.y));
+        }
+    }
+};
+
+// The area of the box around the region's rectangles (overlaps counted once).
+int64_t DamageRegionArea(const SArray<SRect>& region) {
+    if (region.empty()) {
+        return 0;
+    }
+    SRect box = region[0];
+    for (const SRect& r : region) {
+        box = SRect(std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                    std::max(box.bottom, r.bottom));
+    }
+    return static_cast<int64_t>(box.right - box.left) * (box.bottom - box.top);
+}
+
+class DamagePaint : public GuiTest::HeadlessWindowTest {
+protected:
+    DamageTile* tile(SWidget* parent, SRectF rect, SColorF fill, SWidget_Style* style = nullptr) {
+        auto* made = new DamageTile();
+        made->fill = fill;
+        Construct(made, style);
+        return place(parent, made, rect);
+    }
+
+    // One frame as the application runs it, then the same state painted whole: no pixel may differ. `partial`:
+    // the frame must have redrawn only a part of the window (at most `maxArea` pixels when given).
+    // Returns the region the frame redrew.
+    SArray<SRect> step(const std::string& name, bool partial, int64_t maxArea = -1) {
+        SCOPED_TRACE(name);
+        const uint64_t painted = context().getPaintedFrames();
+        context().onTick(1.0f / 60.0f);
+        const SArray<SRect> region = context().getLastPaintRegion();
+        if (context().getPaintedFrames() == painted) {
+            partial = false; // nothing drawn at all
+        }
+        const Picture drawn = TestSupport::ReadBack(context().getMainTarget());
+        EXPECT_FALSE(drawn.writePng("DamagePaintTest_" + name).empty());
+        if (partial) {
+            EXPECT_FALSE(region.empty()) << "the frame repainted the whole window";
+            if (maxArea >= 0) {
+                std::string rects;
+                for (const SRect& r : region) {
+                    rects += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+                             std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+                }
+                EXPECT_LE(DamageRegionArea(region), maxArea) << rects;
+            }
+        }
+        context().damageAll();
+        Orv::SGuiContextProbe::paintWindow(context());
+        const Picture whole = TestSupport::ReadBack(context().getMainTarget());
+        int differing = 0;
+        for (unsigned y = 0; y < drawn.height; ++y) {
+            for (unsigned x = 0; x < drawn.width; ++x) {
+                if (!(drawn.at(x, y) == whole.at(x, y))) {
+                    if (differing == 0) {
+                        ADD_FAILURE() << "first difference at (" << x << ", " << y << ")";
+                    }
+                    ++differing;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        if (differing != 0) {
+            whole.writePng("DamagePaintTest_" + name + "_Whole");
+        }
+        return region;
+    }
+};
+
+// A sequence of the changes a running program makes, each frame checked against a full repaint.
+TEST_F(DamagePaint, EveryFrameEqualsAFullRepaint) {
+    if (window == nullptr || context().getMainTarget() == nullptr) {
+        return;
+    }
+    DamageTile* backdrop = tile(window, SRectF(0, 0, 200, 120), SColorF(0.2f, 0.2f, 0.25f, 1.0f));
+    DamageTile* a = tile(backdrop, SRectF(10, 10, 40, 30), SColorF(1, 0, 0, 1));
+    DamageTile* b = tile(backdrop, SRectF(55, 10, 40, 30), SColorF(0, 1, 0, 1));
+    DamageTile* strip = tile(backdrop, SRectF(10, 50, 180, 16), SColorF(0, 0, 0.5f, 1));
+    strip->column = 20.0f;
+    auto* clipStyle = new SWidget_Style();
+    clipStyle->Clip(EClipType::ClipToBounds, true);
+    DamageTile* view = tile(backdrop, SRectF(110, 10, 80, 35), SColorF(0.1f, 0.1f, 0.1f, 1), clipStyle);
+    std::vector<DamageTile*> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.push_back(tile(view, SRectF(4, 4 + 12.0f * i, 72, 10), SColorF(0.2f * i, 1.0f - 0.15f * i, 0.5f, 1)));
+    }
+    auto* fadeStyle = new SWidget_Style();
+    DamageTile* group = tile(backdrop, SRectF(10, 75, 40, 20), SColorF(1, 1, 0, 1), fadeStyle);
+    tile(group, SRectF(30, 10, 40, 30), SColorF(0, 1, 1, 1)); // sticks out of its parent
+
+    SButton::ConstructArgs args = SButton::MakeConstructArgs();
+    auto* button = new SButton();
+    button->construct(&args);
+    place(backdrop, button, SRectF(120, 80, 60, 24));
+
+    frame("DamagePaintTest_First");
+
+    // A widget's colour: only its box.
+    a->fill = SColorF(0, 0, 1, 1);
+    a->invalidate(EInvalidFlag::Paint);
+    step("Colour", true, 50 * 40);
+
+    // A cursor column inside a wide widget: only the two columns.
+    strip->moveColumn(120.0f);
+    const SArray<SRect> columns = step("Column", true);
+    int64_t columnPixels = 0;
+    for (const SRect& r : columns) {
+        columnPixels += static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top);
+    }
+    EXPECT_LE(columnPixels, 2 * 8 * 24) << "more than the two columns";
+
+    // Scrolled content inside a clip: the view's box at most.
+    for (DamageTile* row : rows) {
+        row->setPosition(row->getGeometry().getLocalPosition() - SVec2(0.0f, 7.0f));
+    }
+    view->invalidate(EInvalidFlag::Layout | EInvalidFlag::Paint); // as a scrolling view does
+    step("Scroll", true, 90 * 45);
+
+    // The pointer over the button: its hover state fades in over the following frames.
+    context().onMouseEnter(SVec2(150, 92));
+    context().onMouseMove(SVec2(150, 92));
+    for (int i = 0; i < 60 && (button->getCurrentState() != U8String("hover") || button->isTransitioning()); ++i) {
+        step("Hover" + std::to_string(i), true, 70 * 34);
+    }
+    EXPECT_EQ(button->getCurrentState(), U8String("hover"));
+
+    // A pop-up over the window, then gone.
+    auto* popupStyle = new SWidget_Style();
+    popupStyle->Popup(true, true).ZOrder(5, true);
+    DamageTile* popup = tile(window, SRectF(30, 20, 100, 60), SColorF(0.9f, 0.9f, 0.9f, 1), popupStyle);
+    step("PopupOpen", true);
+    popup->destroy();
+    step("PopupClosed", true);
+
+    // A widget moved, a widget hidden, and a fade of a parent whose child reaches out of it.
+    a->setPosition(SVec2(20, 20));
+    a->invalidate(EInvalidFlag::Layout);
+    step("Moved", true);
+    b->getStyle()->setVisibility(EVisibility::Hidden);
+    step("Hidden", true);
+    fadeStyle = group->getStyle();
+    fadeStyle->setOpacity(0.5f);
+    step("Faded", true);
+
+    // A frame that changed nothing draws nothing.
+    const uint64_t painted = context().getPaintedFrames();
+    context().onTick(1.0f / 60.0f);
+    EXPECT_EQ(context().getPaintedFrames(), painted);
+}
+
+} // namespace
