@@ -57,6 +57,14 @@ void UIMidiView::invalidatePlayingParts(bool playing) {
     const Orv::SVec2 view = getViewSize();
     const Player* player = AppHost::Get().getPlayer();
     const Orv::SVec2 shift = centerOffset + offset;
+    // Only the part inside the view: what lies beyond its edges shows nowhere.
+    const auto invalidateInView = [&](const Orv::SRectF& rect) {
+        const Orv::SRectF cut(std::max(rect.left, 0.0f), std::max(rect.top, 0.0f), std::min(rect.right, view.x),
+                              std::min(rect.bottom, view.y));
+        if (cut.right > cut.left && cut.bottom > cut.top) {
+            invalidateRect(cut);
+        }
+    };
     const auto toView = [&](Orv::SVec2 content) {
         return Orv::SVec2((content.x + drawOrigin.x) * zoom.x + shift.x, (content.y + drawOrigin.y) * zoom.y + shift.y);
     };
@@ -66,12 +74,15 @@ void UIMidiView::invalidatePlayingParts(bool playing) {
     const float x = toView(Orv::SVec2(playTick, 0.0f)).x;
     const float reach = CursorReach(playHeadSize);
     const float was = std::isnan(m_cursor_view_x) ? x : m_cursor_view_x;
+    const auto column = [&](float from, float to) {
+        invalidateInView(Orv::SRectF(from - reach, 0.0f, to + reach, view.y));
+    };
     if (playing || x != was) {
         if (std::fabs(x - was) <= view.x * 0.25f) {
-            invalidateRect(Orv::SRectF(std::min(was, x) - reach, 0.0f, std::max(was, x) + reach, view.y));
+            column(std::min(was, x), std::max(was, x));
         } else {
-            invalidateRect(Orv::SRectF(was - reach, 0.0f, was + reach, view.y));
-            invalidateRect(Orv::SRectF(x - reach, 0.0f, x + reach, view.y));
+            column(was, was);
+            column(x, x);
         }
     }
     m_cursor_view_x = x;
@@ -96,7 +107,7 @@ void UIMidiView::invalidatePlayingParts(bool playing) {
         }
     }
     if (keys.any()) {
-        invalidateRect(keys.rect());
+        invalidateInView(keys.rect());
     }
 
     // The notes that sound or flash, and those that stopped since the last frame.
@@ -159,7 +170,7 @@ void UIMidiView::invalidatePlayingParts(bool playing) {
         notes.add(old->rect);
     }
     if (notes.any()) {
-        invalidateRect(notes.rect());
+        invalidateInView(notes.rect());
     }
     m_lit_notes.swap(m_lit_scratch);
 }

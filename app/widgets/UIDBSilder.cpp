@@ -76,9 +76,11 @@ void UIDBSilder::tickLevel(float& shown, PeakLevel* source, float seconds) {
     if (peak > shown) {
         shown = peak; // shown in this frame already, not one frame late
     }
-    // A level that moved by less than the picture shows asks for nothing.
+    // A level that moved by less than the picture shows asks for nothing, but the fall goes on in the next frames.
     if (shownTop(shown) != before) {
         invalidate(Orv::EInvalidFlag::Paint);
+    } else if (shown > 0.0f) {
+        Orv::SApplication::RequestFrame();
     }
 }
 

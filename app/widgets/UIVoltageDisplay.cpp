@@ -60,8 +60,9 @@ void UIVoltageDisplay::onTick(float seconds) {
             m_hold_left = PeakHoldTime;
         }
     }
-    if (m_peak > 0.0f) {
-        Orv::SApplication::RequestFrame(); // the peak mark holds, then falls, on time
+    if (m_peak > 0.0f || m_shown > 0.0f) {
+        // The peak mark holds, then falls, on time; the bar falls in steps too small to paint until they add up.
+        Orv::SApplication::RequestFrame();
     }
     if (m_hold_left < 0.0f) {
         m_peak = std::max(m_peak - seconds / PeakFallTime, 0.0f);
