@@ -142,6 +142,20 @@ Orv::SEventReply UIMidiViewScrollBar::onMouseUp(const Orv::SPointerEvent& event)
     return reply;
 }
 
+void UIMidiViewScrollBar::onTick(float seconds) {
+    Orv::SControlWidget::onTick(seconds);
+    // The piano roll scrolls on its own (following the play cursor, the wheel): the thumb asks for a paint of the
+    // bar when it moved.
+    float start = 0.0f;
+    float length = 0.0f;
+    getThumb(start, length);
+    if (start != m_shown_start || length != m_shown_length) {
+        m_shown_start = start;
+        m_shown_length = length;
+        invalidate(Orv::EInvalidFlag::Paint, false);
+    }
+}
+
 void UIMidiViewScrollBar::onPaint(Orv::SGraphics* graphics) {
     Orv::SControlWidget::onPaint(graphics);
     if (graphics == nullptr) {

@@ -37,6 +37,8 @@ public:
 
 protected:
     void onPaint(Orv::SGraphics* graphics) override;
+    // Follows the piano roll's scrolling and width, once per frame.
+    void onTick(float seconds) override;
     Orv::SEventReply onMouseMove(const Orv::SPointerEvent& event) override;
     Orv::SEventReply onMouseDown(const Orv::SPointerEvent& event) override;
     Orv::SEventReply onMouseUp(const Orv::SPointerEvent& event) override;
@@ -46,6 +48,9 @@ private:
 
     bool m_hover_thumb = false;
     bool m_dragging = false;
+    // The thumb as last asked to be painted (layout units).
+    float m_shown_start = -1.0f;
+    float m_shown_length = -1.0f;
     float m_grab_offset = 0.0f; // pointer x minus thumb start at the press
 };
 

@@ -221,6 +221,55 @@ void UIVirtualKeyboard::releaseSoundingNote(Player& player) {
     m_sounding_channel = nullptr;
 }
 
+Orv::SRectF UIVirtualKeyboard::keyRect(int key) {
+    if (key < 0 || key >= KeyCount || octaveCount <= 0) {
+        return Orv::SRectF();
+    }
+    const Orv::SVec2 size = getGeometry().getSize();
+    const float octaveWidth = size.x / static_cast<float>(octaveCount);
+    buildOctaveKeys(m_octave_keys, octaveWidth, size.y);
+    const Key& shape = m_octave_keys[static_cast<unsigned>(key % 12)];
+    const float left = static_cast<float>(key / 12) * octaveWidth + shape.position.x;
+    // A pixel around it: the key's edge line and its rounded corners' soft fringe.
+    return Orv::SRectF(left - 1.0f, shape.position.y - 1.0f, left + shape.size.x + 1.0f,
+                       shape.position.y + shape.size.y + 1.0f);
+}
+
+void UIVirtualKeyboard::invalidateKey(int key) {
+    const Orv::SRectF rect = keyRect(key);
+    if (rect.right > rect.left) {
+        invalidateRect(rect);
+    }
+}
+
+void UIVirtualKeyboard::onTick(float seconds) {
+    Orv::SControlWidget::onTick(seconds);
+    // The keys light and fade with the player's levels: only a key whose level changed is painted again.
+    const Player* player = AppHost::Get().getPlayer();
+    const int displayTranspose = DisplayTranspose(panel);
+    // One rectangle around the changed keys: a chord's keys lie close together.
+    Orv::SRectF changed;
+    bool any = false;
+    for (int key = 0; key < KeyCount; ++key) {
+        const int note = key - displayTranspose;
+        const float level = player != nullptr && note >= 0 && note <= 127
+                                ? player->getKeyboardAnimtionTime(static_cast<signed char>(note))
+                                : 0.0f;
+        float& shown = m_shown_levels[static_cast<size_t>(key)];
+        if (level != shown) {
+            const Orv::SRectF rect = keyRect(key);
+            changed = any ? Orv::SRectF(std::min(changed.left, rect.left), std::min(changed.top, rect.top),
+                                        std::max(changed.right, rect.right), std::max(changed.bottom, rect.bottom))
+                          : rect;
+            any = true;
+        }
+        shown = level;
+    }
+    if (any && changed.right > changed.left) {
+        invalidateRect(changed);
+    }
+}
+
 void UIVirtualKeyboard::onMouseEnter() {
     hovered = true;
     invalidate(Orv::EInvalidFlag::Paint);
@@ -254,7 +303,8 @@ Orv::SEventReply UIVirtualKeyboard::onMouseMove(const Orv::SPointerEvent& event)
     }
     hitTest(event.m_position);
     if (hoverKey != soundingKey) {
-        invalidate(Orv::EInvalidFlag::Paint);
+        invalidateKey(soundingKey);
+        invalidateKey(hoverKey);
         if (pressed) {
             // The old key stops before the new one sounds, so gliding plays the keys one after the other.
             onKeyState(soundingKey, 0.0f, false);
@@ -276,22 +326,6 @@ Orv::SEventReply UIVirtualKeyboard::onMouseUp(const Orv::SPointerEvent& event) {
     reply.m_handled = true;
     reply.m_release_capture = true;
     return reply;
-}
-
-void UIVirtualKeyboard::onTick(float seconds) {
-    Orv::SControlWidget::onTick(seconds);
-    const Player* player = AppHost::Get().getPlayer();
-    bool changed = false;
-    for (int note = 0; note < 128; ++note) {
-        const float level = player != nullptr ? player->getKeyboardAnimtionTime(static_cast<signed char>(note)) : 0.0f;
-        if (level != m_key_levels[note]) {
-            m_key_levels[note] = level;
-            changed = true;
-        }
-    }
-    if (changed) {
-        invalidate(Orv::EInvalidFlag::Paint);
-    }
 }
 
 void UIVirtualKeyboard::onPaint(Orv::SGraphics* graphics) {

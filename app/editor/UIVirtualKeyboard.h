@@ -1,9 +1,11 @@
 #pragma once
 
 #include "orvcore/container/SArray.h"
+#include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SVec2.h"
 #include "orvgui/widget/SControlWidget.h"
 
+#include <array>
 #include <memory>
 
 namespace Orv {
@@ -73,11 +75,16 @@ protected:
     Orv::SEventReply onMouseDown(const Orv::SPointerEvent& event) override;
     Orv::SEventReply onMouseUp(const Orv::SPointerEvent& event) override;
     void onMouseLeave() override;
-    // Repaints while the player's key levels, which the keys show, change.
+    // Follows the player's key levels, once per frame.
     void onTick(float seconds) override;
 
 private:
     struct TextCache;
+
+    // Key `key`'s rectangle in the keyboard's own units with a pixel around it (empty outside the keys).
+    Orv::SRectF keyRect(int key);
+    // Asks for a repaint of one key only.
+    void invalidateKey(int key);
 
     void releaseSoundingNote(Player& player);
     void paintKey(Orv::SGraphics* graphics, const Key& key, float octaveX, int number, const Channel* channel,
@@ -97,8 +104,8 @@ private:
     std::unique_ptr<TextCache> m_text;
     // The octave layout, rebuilt in place for each paint and hit test so that neither allocates.
     Orv::SArray<Key> m_octave_keys;
-    // The player's key levels seen at the last tick.
-    float m_key_levels[128] = {};
+    // Each key's level as last seen, so that a frame repaints only the keys whose level changed.
+    std::array<float, KeyCount> m_shown_levels{};
 };
 
 class UIVirtualKeyboard::ConstructArgs : public Orv::SControlWidget::ConstructArgs {

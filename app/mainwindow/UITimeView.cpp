@@ -106,6 +106,10 @@ void UITimeView::showMicroseconds(int64_t microseconds) {
     if (clock == nullptr || hundredths == nullptr) {
         return;
     }
+    // The player's time moves every frame, the hundredths not always: the same text asks for nothing.
+    if (clock->getTextRef() == text.minutesSeconds && hundredths->getTextRef() == text.hundredths) {
+        return;
+    }
     const Orv::SSize before = m_text_block->getBound();
     clock->setText(text.minutesSeconds);
     hundredths->setText(text.hundredths);

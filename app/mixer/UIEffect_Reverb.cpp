@@ -148,11 +148,17 @@ void UIEffect_Reverb::onTick(float seconds) {
     if (reverb == nullptr || m_room_view == nullptr || isDestroyed()) {
         return;
     }
-    m_room_view->setHalfSize(reverb->getRoomSize() * 100.0f);
-    if (PlayerIsPlaying()) {
-        m_room_view->setAngle(m_room_view->getAngle() + seconds * TurnRate);
-        invalidate(Orv::EInvalidFlag::Paint);
+    const float halfSize = reverb->getRoomSize() * 100.0f;
+    const bool turning = PlayerIsPlaying();
+    if (halfSize == m_room_view->getHalfSize() && !turning) {
+        return;
     }
+    m_room_view->setHalfSize(halfSize);
+    if (turning) {
+        m_room_view->setAngle(m_room_view->getAngle() + seconds * TurnRate);
+    }
+    // The room changed its size or turns: the panel around it is painted again.
+    invalidate(Orv::EInvalidFlag::Paint);
 }
 
 } // namespace Qvk

@@ -218,11 +218,6 @@ void UIEditMidiView::onTick(float seconds) {
         hoverKeyState = hoverState;
         repaint = true;
     }
-    if (const Player* player = AppHost::Get().getPlayer()) {
-        for (int key = 0; key < 128 && !repaint; ++key) {
-            repaint = player->getKeyboardAnimtionTime(static_cast<signed char>(key)) > 0.0f;
-        }
-    }
     // The marker under the pointer is highlighted, so it counts as well.
     if (hit.bandPart != lastHit.bandPart || hit.note != lastHit.note || hit.area != lastHit.area ||
         hit.marker != lastHit.marker) {

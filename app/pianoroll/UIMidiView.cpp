@@ -1519,9 +1519,9 @@ void UIMidiView::onTick(float seconds) {
     const UserConfig* preferences = ViewPreferences();
     const float width = getViewSize().x;
 
+    invalidatePlayingParts(playing);
     // Page flips.
     if (playing) {
-        invalidate(Orv::EInvalidFlag::Paint, false);
         if (!following && preferences != nullptr && preferences->autoFlipPage) {
             const float x = mapToView(Orv::SVec2(playTick, 0.0f)).x;
             const bool due = x > width - 10.0f || (x < 0.0f && previousPlayTick > playTick);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/pianoroll/UICanvas.h"
+#include "orvcore/geometry/SRectF.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -289,6 +292,18 @@ private:
     void drawMarkerFlags(const Frame& frame);
     void drawKeyboardOnTop(const Frame& frame);
     void drawNotes(const std::vector<RenderNote>& notes, bool dimmed, bool keepOverlapped);
+    // Asks for a repaint of only what moved since the last frame: the play cursor's column (always while
+    // playing), the keyboard rows whose keys changed their glow, and the notes that began or stopped sounding
+    // or flash (their light included).
+    void invalidatePlayingParts(bool playing);
+
+    // A note that sounded or flashed in the last frame, as drawn then; the note is only compared, never read.
+    struct LitNote {
+        const Track::NoteEvent* note = nullptr;
+        float anim = 0.0f; // its animation time, 1 and more counted as 1
+        bool sounding = false;
+        Orv::SRectF rect; // layout units, its light included
+    };
 
     std::unique_ptr<TextCache> m_texts;
     std::unique_ptr<NoteIndexCache> m_indexes;
@@ -298,6 +313,10 @@ private:
     std::vector<RenderNote> m_other_issues; // the other tracks' issue notes, drawn after the selected tracks
     std::vector<Track::NoteEvent*> m_found;
     std::vector<Coverage> m_coverage;
+    std::vector<LitNote> m_lit_notes; // by note
+    std::vector<LitNote> m_lit_scratch;
+    std::array<float, 128> m_shown_key_glow{};
+    float m_cursor_view_x = std::numeric_limits<float>::quiet_NaN(); // as last asked for; NaN before that
     size_t m_last_note_shapes = 0;
     size_t m_last_notes_in_view = 0;
     bool m_merge_notes = true;

@@ -107,8 +107,14 @@ Orv::SVec2 UIQvLogo::pointerPull() {
 
 void UIQvLogo::onTick(float seconds) {
     Orv::SControlWidget::onTick(seconds);
+    const Orv::SRotator rotation = m_rotation;
+    const float spin = m_spin;
     advance(seconds, pointerPull());
-    invalidate(Orv::EInvalidFlag::Paint);
+    // Settled, with the pointer at rest: the same picture asks for nothing.
+    if (m_rotation.roll != rotation.roll || m_rotation.pitch != rotation.pitch || m_rotation.yaw != rotation.yaw ||
+        m_spin != spin) {
+        invalidate(Orv::EInvalidFlag::Paint);
+    }
 }
 
 void UIQvLogo::onPaint(Orv::SGraphics* graphics) {

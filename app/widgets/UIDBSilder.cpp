@@ -69,19 +69,32 @@ void UIDBSilder::tickLevel(float& shown, PeakLevel* source, float seconds) {
     if (source == nullptr) {
         return;
     }
-    if (shown > 0.001f) {
-        invalidate(Orv::EInvalidFlag::Paint);
-    }
+    const int32_t before = shownTop(shown);
     const float k = std::clamp(seconds * 5.0f, 0.0f, 1.0f);
     shown = shown * shown < 1e-8f ? 0.0f : shown + k * (0.0f - shown);
     const float peak = source->exchange(0.0f, std::memory_order_relaxed);
     if (peak > shown) {
-        // Shown in this frame already, not one frame late.
-        if (peak > 0.001f) {
-            invalidate(Orv::EInvalidFlag::Paint);
-        }
-        shown = peak;
+        shown = peak; // shown in this frame already, not one frame late
     }
+    // A level that moved by less than the picture shows asks for nothing, but the fall goes on in the next frames.
+    if (shownTop(shown) != before) {
+        invalidate(Orv::EInvalidFlag::Paint);
+    } else if (shown > 0.0f) {
+        Orv::SApplication::RequestFrame();
+    }
+}
+
+int32_t UIDBSilder::shownTop(float level) const {
+    const float height = getGeometry().getSize().y;
+    float top = height;
+    if (!m_scale.linear) {
+        top = levelTop(level, height);
+    } else if (m_scale.maximum != m_scale.minimum) {
+        const float unity = height * (0.0f - m_scale.minimum) / (m_scale.maximum - m_scale.minimum);
+        top = height - level * (height - unity);
+    }
+    // Quarter pixels: the bar's top edge looks the same within one.
+    return static_cast<int32_t>(std::lround(top * getGeometry().getLayoutScale() * 4.0f));
 }
 
 void UIDBSilder::onTick(float seconds) {

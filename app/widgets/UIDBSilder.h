@@ -3,6 +3,8 @@
 #include "app/widgets/UIFader.h"
 #include "qvkeditor/util/PeakLevel.h"
 
+#include <cstdint>
+
 namespace Qvk {
 
 // The narrow fader of the dynamics panels: a two-channel level meter behind a handle line with arrow
@@ -40,6 +42,8 @@ protected:
 
 private:
     void tickLevel(float& shown, PeakLevel* source, float seconds);
+    // Where a meter bar at `level` ends, in quarter device pixels from the fader's top: what the picture shows.
+    int32_t shownTop(float level) const;
 
     float m_shown_left = 0.0f;
     float m_shown_right = 0.0f;

@@ -7,6 +7,9 @@
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/style/SStyleAdaper.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Qvk {
 
 ORV_REFLECT_CLASS_RECORD(UIProgressBar, Orv::SBox);
@@ -58,8 +61,21 @@ void UIProgressBar::setProgress(float progress) {
     if (progress == m_progress) {
         return;
     }
+    const int64_t before = shownWidth(m_progress);
     m_progress = progress;
-    invalidate(Orv::EInvalidFlag::Paint);
+    // A long job moves the bar by a fraction of a pixel a frame: it repaints once the bar's end moved a
+    // whole pixel, and always when it empties or fills.
+    if (shownWidth(progress) != before || progress <= 0.0f || progress >= 1.0f) {
+        invalidate(Orv::EInvalidFlag::Paint);
+    }
+}
+
+int64_t UIProgressBar::shownWidth(float progress) const {
+    if (!(progress > 0.0f)) {
+        return -1; // no foreground bar at all
+    }
+    const float pixels = getGeometry().getSize().x * progress * getGeometry().getLayoutScale();
+    return static_cast<int64_t>(std::floor(std::min(pixels, 1e9f)));
 }
 
 void UIProgressBar::onPaint(Orv::SGraphics* graphics) {

@@ -10,6 +10,7 @@
 #include "orvcore/reflect/SReflect.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Qvk {
 
@@ -49,9 +50,7 @@ void UIVoltageDisplay::onConstruct(Orv::SAbstractConstructArgs* args) {
 
 void UIVoltageDisplay::onTick(float seconds) {
     Orv::SBox::onTick(seconds);
-    if (m_shown > 0.001f) {
-        invalidate(Orv::EInvalidFlag::Paint);
-    }
+    const DrawnLevels before = drawnLevels();
     m_shown = m_shown * m_shown < 1e-8f ? 0.0f : m_shown + std::clamp(seconds * 5.0f, 0.0f, 1.0f) * (0.0f - m_shown);
     const float level = m_source != nullptr ? m_source->exchange(0.0f, std::memory_order_relaxed) : 0.0f;
     if (level > m_shown) {
@@ -61,19 +60,27 @@ void UIVoltageDisplay::onTick(float seconds) {
             m_hold_left = PeakHoldTime;
         }
     }
-    if (m_peak > 0.0f) {
-        Orv::SApplication::RequestFrame(); // the peak mark holds, then falls, on time
+    if (m_peak > 0.0f || m_shown > 0.0f) {
+        // The peak mark holds, then falls, on time; the bar falls in steps too small to paint until they add up.
+        Orv::SApplication::RequestFrame();
     }
     if (m_hold_left < 0.0f) {
-        m_peak -= seconds / PeakFallTime;
-        if (m_peak < 0.0f) {
-            m_peak = 0.0f;
-        } else {
-            invalidate(Orv::EInvalidFlag::Paint);
-        }
+        m_peak = std::max(m_peak - seconds / PeakFallTime, 0.0f);
     } else {
         m_hold_left -= seconds;
     }
+    // A level that moved by less than the picture shows asks for nothing.
+    if (drawnLevels() != before) {
+        invalidate(Orv::EInvalidFlag::Paint);
+    }
+}
+
+UIVoltageDisplay::DrawnLevels UIVoltageDisplay::drawnLevels() const {
+    const float height = getGeometry().getSize().y;
+    // Quarter pixels: the bar's top edge and the smoothed peak line look the same within one.
+    const float steps = getGeometry().getLayoutScale() * 4.0f;
+    return DrawnLevels{static_cast<int32_t>(std::lround(levelY(m_shown, height) * steps)),
+                       static_cast<int32_t>(std::lround(levelY(m_peak, height) * steps))};
 }
 
 float UIVoltageDisplay::markY(float height) const {

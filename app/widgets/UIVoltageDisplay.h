@@ -4,12 +4,14 @@
 #include "orvgui/widget/SBox.h"
 #include "qvkeditor/util/PeakLevel.h"
 
+#include <cstdint>
+
 namespace Qvk {
 
 // A vertical level meter for one audio channel: a gradient bar that jumps up with the signal and falls
 // back quickly, a peak line that holds for a second and then sinks, and a red part above a reference mark.
 // It measures nothing itself: it takes the peak the audio side raised once per frame. It repaints itself
-// only while the bar or the peak line moves. GUI thread only.
+// only while the bar or the peak line moves on screen. GUI thread only.
 class UIVoltageDisplay : public Orv::SBox {
     ORV_REFLECT_BODY(UIVoltageDisplay);
 
@@ -45,6 +47,14 @@ protected:
     void onTick(float seconds) override;
 
 private:
+    // Where the bar's top and the peak line fall, in quarter device pixels: what the picture shows.
+    struct DrawnLevels {
+        int32_t bar = 0;
+        int32_t peak = 0;
+        bool operator==(const DrawnLevels&) const = default;
+    };
+    DrawnLevels drawnLevels() const;
+
     float m_offset = 12.0f;
     float m_scale = 3.0f;
     float m_handle_height = 0.0f;

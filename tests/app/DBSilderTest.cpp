@@ -19,10 +19,16 @@ using testing::IsEmpty;
 
 namespace {
 
+// The fader's frame step, callable without the window's update pass (which would take its paint request).
+class TickableFader : public Qvk::UIDBSilder {
+public:
+    using Qvk::UIDBSilder::onTick;
+};
+
 // A fader 20 wide and 100 tall at (90, 10).
 class DBSilder : public AppTest::WidgetFixture {
 protected:
-    Qvk::UIDBSilder* make(float value, float scale = 3.0f, float offset = 12.0f) {
+    TickableFader* make(float value, float scale = 3.0f, float offset = 12.0f) {
         Qvk::UIDBSilder::ConstructArgs args = Qvk::UIDBSilder::MakeConstructArgs();
         args.valueChanged = Qvk::UIDBSilder::ValueChangedDelegate([this](float v) { reported.push_back(v); });
         args.linear = false;
@@ -32,7 +38,7 @@ protected:
         args.offset = offset;
         args.leftLevel = &left;
         args.rightLevel = &right;
-        auto* fader = new Qvk::UIDBSilder();
+        auto* fader = new TickableFader();
         fader->construct(&args);
         place(window, fader, SRectF(90.0f, 10.0f, 20.0f, 100.0f));
         tick();
@@ -68,7 +74,7 @@ TEST_F(DBSilder, DragJumpsToThePointerAndResetReportsOnce) {
 }
 
 TEST_F(DBSilder, MetersTakeTheirLevelsAndFall) {
-    Qvk::UIDBSilder* fader = make(0.0f);
+    TickableFader* fader = make(0.0f);
     left = 0.5f;
     right = 0.25f;
     tick();
@@ -85,6 +91,22 @@ TEST_F(DBSilder, MetersTakeTheirLevelsAndFall) {
         tick();
     }
     EXPECT_EQ(fader->getShownLeftLevel(), 0.0f) << "reaches exactly 0";
+
+    // A frame asks for a paint only when a bar moves on screen: a steady level asks for nothing.
+    const auto paintAsked = [&] {
+        context().clearDirty();
+        fader->onTick(1.0f / 60.0f);
+        return HasFlags(context().getDirty(), EInvalidFlag::Paint);
+    };
+    EXPECT_FALSE(paintAsked()) << "both bars at rest";
+    left = 0.5f;
+    EXPECT_TRUE(paintAsked());
+    for (int frame = 0; frame < 20; ++frame) {
+        left = 0.5f;
+        EXPECT_FALSE(paintAsked()) << "the same level again, frame " << frame;
+    }
+    right = 0.25f;
+    EXPECT_TRUE(paintAsked());
 }
 
 TEST_F(DBSilder, LevelLinesAndTheLimiterScale) {

@@ -353,17 +353,25 @@ TEST_F(EffectPanels, MetersTakeTheEffectsPeaksAndFall) {
     EXPECT_EQ(compressor.getInputVoltageLeft(), 0.0f) << "the meter takes the peak";
     frame("EffectPanels_CompressorMeters");
 
-    // Silence: each tick keeps 1 - 5 / 60 of the level; repaints stop once it is at 0.001 or below, and
-    // the level is exactly 0 once it falls below 0.0001.
+    // Silence: each tick keeps 1 - 5 / 60 of the level, and the level is exactly 0 once it falls below 0.0001.
+    // A tick asks for a paint while the bar's top moves on screen (by a quarter pixel), and no longer once the
+    // falling level shows no lower.
+    const float height = input->getGeometry().getSize().y;
+    const float scale = input->getGeometry().getLayoutScale();
+    const auto shownTop = [&](float level) { return std::lround(input->levelTop(level, height) * scale * 4.0f); };
     const float factor = 1.0f - 5.0f * Frame;
     int repainting = 0;
     int toZero = 0;
     float previous = input->getShownLeftLevel();
+    float previousRight = input->getShownRightLevel();
     for (int i = 1; i <= 200 && input->getShownLeftLevel() > 0.0f; ++i) {
         context().clearDirty();
         TickAccess::Tick(input, Frame);
         const bool painted = (context().getDirty() & EInvalidFlag::Paint) != EInvalidFlag::None;
-        EXPECT_EQ(painted, previous > 0.001f) << "tick " << i;
+        const bool moved = shownTop(input->getShownLeftLevel()) != shownTop(previous) ||
+                           shownTop(input->getShownRightLevel()) != shownTop(previousRight);
+        EXPECT_EQ(painted, moved) << "tick " << i;
+        previousRight = input->getShownRightLevel();
         repainting += painted ? 1 : 0;
         const float shown = input->getShownLeftLevel();
         if (shown > 0.0f) {
@@ -372,7 +380,8 @@ TEST_F(EffectPanels, MetersTakeTheEffectsPeaksAndFall) {
         previous = shown;
         toZero = i;
     }
-    EXPECT_NEAR(repainting, 80, 2);
+    EXPECT_GT(repainting, 60);
+    EXPECT_LT(repainting, toZero) << "the last ticks of the fall move nothing on screen";
     EXPECT_NEAR(toZero, 106, 2);
     context().clearDirty();
     TickAccess::Tick(input, Frame);

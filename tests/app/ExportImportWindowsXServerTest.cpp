@@ -30,6 +30,7 @@
 #include "qvkeditor/project/Track.h"
 #include "tests/orvgui/GuiXServerFixture.h"
 #include "tests/qvkeditor/JackTestServer.h"
+#include "tests/support/FrameDamage.h"
 #include "tests/support/SmfBytes.h"
 #include "tests/support/TestPng.h"
 
@@ -352,6 +353,61 @@ TEST_F(ExportImportWindowsXServerTest, WavAt48kHzIsTheSongPlusThreeSecondsAndThe
     posted[0].result(1);
     EXPECT_TRUE(pumpUntil([&] { return Gone(ref); }));
     EXPECT_TRUE(revealed.empty());
+}
+
+// While it renders, a frame redraws only the progress bar, and the percentage under it when that changes: never
+// the rest of the window, and a frame only when the bar's end moved a pixel or the percentage changed.
+TEST_F(ExportImportWindowsXServerTest, WhileRenderingOnlyTheProgressBarAndItsPercentageAreRedrawn) {
+    makeSong(160);
+    auto* window = openWav(m_dir.file("song.wav"));
+    const std::vector<Qvk::UIProgressBar*> bars = TestSupport::WidgetsOf<Qvk::UIProgressBar>(window);
+    ASSERT_EQ(bars.size(), 1u);
+    Qvk::UIProgressBar* bar = bars[0];
+    Orv::SLabel* label = window->getProgressLabel();
+    clickOn(window->getStartButton());
+    ASSERT_NE(window->getExporter()->getState(), Qvk::AudioExporter::Idle) << "the click started no export";
+    // The pointer leaves the start button, whose pressed and disabled looks play out first.
+    pointAt(xid, 5, 5);
+    const auto transitioning = [&] {
+        for (const Orv::SGuiContext::WindgetInfo& info : window->getContext()->getWidgets()) {
+            if (info.widget != nullptr && info.widget->isTransitioning()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return !transitioning(); }));
+
+    TestSupport::FrameDamageRecorder recorder(*window->getContext());
+    const Orv::SRect barBox = TestSupport::WidgetPixels(bar, 3); // antialiased edges and the damage margin
+    const Orv::SRect labelBox = TestSupport::WidgetPixels(label, 3);
+    int frames = 0;
+    int barOnly = 0;
+    std::set<std::string> labels;
+    std::set<int> barEnds;
+    const size_t before = posted.size();
+    while (posted.size() == before && window->getExporter()->getState() != Qvk::AudioExporter::Idle) {
+        m_app->pump();
+        labels.insert(window->getProgressLabel()->getText().data());
+        barEnds.insert(static_cast<int>(bar->getProgress() * (barBox.right - barBox.left)));
+        const TestSupport::FrameDamage damage = recorder.take();
+        if (damage.nothing() || window->getExporter()->getState() == Qvk::AudioExporter::Finished) {
+            continue;
+        }
+        ++frames;
+        ASSERT_FALSE(damage.whole) << "frame " << frames << " redrew the whole window";
+        bool onlyBar = true;
+        for (const Orv::SRect& rect : damage.rects) {
+            EXPECT_TRUE(TestSupport::Contains(barBox, rect) || TestSupport::Contains(labelBox, rect))
+                << "frame " << frames << ": " << damage;
+            onlyBar = onlyBar && TestSupport::Contains(barBox, rect);
+        }
+        barOnly += onlyBar ? 1 : 0;
+    }
+    EXPECT_GT(barOnly, 0) << "no frame redrew the bar alone";
+    // A frame for each pixel the bar's end reached and for each new percentage, at most.
+    EXPECT_LE(frames, static_cast<int>(barEnds.size() + labels.size()) + 2);
+    EXPECT_TRUE(SawProgress(labels, ""));
 }
 
 TEST_F(ExportImportWindowsXServerTest, DefaultMp3Is44100Hz192kbpsTaggedAndYesRevealsIt) {

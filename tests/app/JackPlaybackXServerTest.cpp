@@ -4,13 +4,19 @@
 // player's lock; a server at another rate than the stored preference plays at its own rate.
 
 #include "app/editor/UIAudioExceptionPanel.h"
+#include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
+#include "app/editor/UIVirtualKeyboard.h"
 #include "app/mainwindow/UIMainWindow.h"
+#include "app/mainwindow/UITimeView.h"
 #include "app/mixer/UIChannel.h"
 #include "app/mixer/UIChannelPanel.h"
 #include "app/mixer/UIChannelSettingWindow.h"
+#include "app/pianoroll/UIEditMidiView.h"
 #include "app/services/UserConfig.h"
 #include "app/shell/Application.h"
+#include "app/widgets/UIProgressBar.h"
+#include "app/widgets/UIVoltageDisplay.h"
 #include "orvcore/error/SException.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SCheckBox.h"
@@ -26,19 +32,25 @@
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
+#include "tests/app/QuietContext.h"
 #include "tests/qvkeditor/JackTestServer.h"
+#include "tests/support/FrameDamage.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 class JackPlaybackXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
+    JackPlaybackXServerTest() : ApplicationXServerFixture({"import", "convert"}) {}
+
     void TearDown() override {
         if (m_app != nullptr && m_app->getEditor() != nullptr) {
             m_app->getEditor()->getPlayer()->getAudio()->close();
@@ -98,6 +110,20 @@ protected:
         return m_app->getMainWindow() != nullptr ? m_app->getMainWindow()->getProjectEditor() : nullptr;
     }
     std::string mainXid() const { return xidOf(m_app->getMainWindow()->getAppWindow()); }
+    bool transitioning(const Orv::SGuiContext& context) const {
+        for (const Orv::SGuiContext::WindgetInfo& info : context.getWidgets()) {
+            if (info.widget != nullptr && info.widget->isTransitioning()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The main window as the X server shows it, as a PNG in the test output folder; its path.
+    std::string screenshot(const std::string& name) {
+        const std::string path = (TestSupport::TestOutputDir() / (name + ".png")).string();
+        s_server->run({"import", "-window", mainXid(), "png32:" + path});
+        return path;
+    }
 
     std::unique_ptr<QvkTesting::JackTestServer> m_jack; // goes after the application
 };
@@ -169,6 +195,114 @@ TEST_F(JackPlaybackXServerTest, AServerAt48kHzIsTakenAtItsOwnRateAndThePreferenc
         ASSERT_EQ(editor()->getAudioExceptionPanel()->getStyle()->getVisibility(), Orv::EVisibility::Collapsed)
             << "frame " << frame;
     }
+}
+
+// While a song plays, a frame of the main window redraws the piano roll's play cursor column with its lit keys
+// and flashing notes, the clock, the level meters, the progress line and the virtual keyboard's lit keys, and
+// never the whole window. Once the song is paused and all has faded, the window shows what a full repaint draws.
+TEST_F(JackPlaybackXServerTest, APlaybackFrameRedrawsOnlyWhatPlayingMoves) {
+    if (!startPlaying()) {
+        return;
+    }
+    const std::string path = writeSong();
+    ASSERT_TRUE(m_app->openProject(Orv::U8String(path.c_str()), false));
+    ASSERT_TRUE(pumpUntil([&] { return editor() != nullptr && m_app->getEditor()->getProject() != nullptr; }));
+    editor()->setVirtualKeyboardPanelVisible(true);
+    Qvk::UIMainWindow* main = m_app->getMainWindow();
+    Orv::SGuiContext& context = *main->getContext();
+    ASSERT_TRUE(pumpUntil([&] { return AppTest::IsQuiet(&context); }));
+
+    key(mainXid(), "space");
+    ASSERT_TRUE(player()->isPlaying());
+    ASSERT_TRUE(pumpUntil([&] { return player()->getTick() > 0; })) << "the device never played";
+    // The play button's new look plays out.
+    ASSERT_TRUE(pumpUntil([&] { return !transitioning(context); }));
+
+    // The parts playing moves, and how many frames redrew each.
+    struct Part {
+        std::string name;
+        Orv::SRect box;
+        int frames = 0;
+    };
+    std::vector<Part> parts;
+    const auto add = [&](const char* name, const auto& widgets) {
+        for (const Orv::SWidget* widget : widgets) {
+            parts.push_back(Part{name, TestSupport::WidgetPixels(widget, 5)});
+        }
+    };
+    Qvk::UIEditMidiView* roll = editor()->getMidiPanel()->getEditView();
+    add("piano roll", std::vector<const Orv::SWidget*>{roll});
+    add("clock", TestSupport::WidgetsOf<Qvk::UITimeView>(main));
+    add("meter", TestSupport::WidgetsOf<Qvk::UIVoltageDisplay>(main));
+    add("progress line", TestSupport::WidgetsOf<Qvk::UIProgressBar>(main));
+    add("virtual keyboard", TestSupport::WidgetsOf<Qvk::UIVirtualKeyboard>(main));
+    const auto frames = [&](const std::string& name) {
+        int sum = 0;
+        for (const Part& part : parts) {
+            sum += part.name == name ? part.frames : 0;
+        }
+        return sum;
+    };
+
+    // The window keeps a few rectangles and merges the rest: a rectangle may cover some of the window between
+    // parts, but each meets one, and a frame redraws a small share of the window.
+    const Orv::SRect windowBox = TestSupport::WidgetPixels(main);
+    const int64_t windowArea =
+        static_cast<int64_t>(windowBox.right - windowBox.left) * (windowBox.bottom - windowBox.top);
+    TestSupport::FrameDamageRecorder recorder(context);
+    int painted = 0;
+    for (int frame = 0; frame < 120 && player()->isPlaying(); ++frame) {
+        tickFrames(1);
+        const TestSupport::FrameDamage damage = recorder.take();
+        if (damage.nothing()) {
+            continue;
+        }
+        ++painted;
+        ASSERT_FALSE(damage.whole) << "frame " << frame << " redrew the whole window";
+        std::vector<bool> met(parts.size(), false);
+        for (const Orv::SRect& rect : damage.rects) {
+            bool known = false;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (TestSupport::Meets(parts[i].box, rect)) {
+                    met[i] = true;
+                    known = true;
+                }
+            }
+            EXPECT_TRUE(known) << "frame " << frame << " redrew a part playing does not move: " << damage;
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            parts[i].frames += met[i] ? 1 : 0;
+        }
+        EXPECT_LT(damage.area() * 3, windowArea) << "frame " << frame << " redrew a third of the window: " << damage;
+    }
+    EXPECT_GT(painted, 20);
+    EXPECT_GT(frames("piano roll"), painted / 2) << "the play cursor moves in every frame";
+    EXPECT_GT(frames("clock"), 0);
+    EXPECT_GT(frames("meter"), 0);
+    EXPECT_GT(frames("virtual keyboard"), 0) << "no key lit";
+
+    // Paused, the lights fade and the window comes to rest: what the partial frames left is what a whole repaint
+    // draws.
+    key(mainXid(), "space");
+    ASSERT_TRUE(pumpUntil([&] { return !player()->isPlaying(); }));
+    const std::vector<Qvk::UIVoltageDisplay*> meters = TestSupport::WidgetsOf<Qvk::UIVoltageDisplay>(main);
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const Qvk::UIVoltageDisplay* meter : meters) {
+            if (meter->getShownLevel() > 0.0f || meter->getPeak() > 0.0f) {
+                return false; // still falling: the next frames change it
+            }
+        }
+        return AppTest::IsQuiet(&context);
+    }));
+    tickFrames(2);
+    const std::string left = screenshot("JackPlayback_AfterPartialFrames");
+    context.markDirty(Orv::EInvalidFlag::Paint);
+    tickFrames(2);
+    const std::string whole = screenshot("JackPlayback_WholeRepaint");
+    const std::string differing =
+        s_server->run({"convert", left, whole, "-compose", "difference", "-composite", "-separate",
+                       "-evaluate-sequence", "max", "-threshold", "0", "-format", "%[fx:round(mean*w*h)]", "info:-"});
+    EXPECT_EQ(differing, "0") << "pixels the partial frames left behind: compare " << left << " with " << whole;
 }
 
 } // namespace

@@ -101,6 +101,31 @@ TEST_F(ProgressBar, CoversTheFractionFromTheLeft) {
     }
 }
 
+// A long job moves the bar by a fraction of a pixel in each frame: the bar repaints only when its end
+// reaches another pixel, and always when it empties or fills, whatever the steps.
+TEST_F(ProgressBar, RepaintsOncePerPixelItsEndMoves) {
+    Qvk::UIProgressBar* bar = make(0.0f);
+    const auto paintAsked = [&](float progress) {
+        context().clearDirty();
+        bar->setProgress(progress);
+        return HasFlags(context().getDirty(), EInvalidFlag::Paint);
+    };
+    int painted = 0;
+    for (int step = 1; step <= 1000; ++step) {
+        painted += paintAsked(static_cast<float>(step) / 1000.0f) ? 1 : 0;
+        EXPECT_FLOAT_EQ(bar->getProgress(), static_cast<float>(step) / 1000.0f) << "the value is kept exactly";
+    }
+    // The first sliver, then one paint for each of the 100 pixels.
+    EXPECT_GE(painted, 100);
+    EXPECT_LE(painted, 101);
+    EXPECT_FALSE(paintAsked(1.0f)) << "the same value";
+    EXPECT_TRUE(paintAsked(0.0f)) << "emptied";
+    EXPECT_TRUE(paintAsked(0.001f)) << "the first sliver shows";
+    EXPECT_FALSE(paintAsked(0.002f));
+    EXPECT_TRUE(paintAsked(0.999f));
+    EXPECT_TRUE(paintAsked(1.0f)) << "filled";
+}
+
 TEST_F(ProgressBar, WithoutAStyleOfItsOwnTakesTheChartColoursWithSquareCorners) {
     Qvk::RegisterProgramClasses();
     SClass* barClass = SClassFactory::GetClass("UIProgressBar");

@@ -34,6 +34,12 @@ TEST(TimeViewClock, ShowsMinutesSecondsAndTruncatedHundredths) {
     }
 }
 
+// The clock's frame step, callable without the window's update pass (which would take its paint request).
+class TickableTimeView : public Qvk::UITimeView {
+public:
+    using Qvk::UITimeView::onTick;
+};
+
 // A 80 x 40 time view at (40, 40) in the 200 x 120 window, over a 40 s project (120 BPM, 480 PPQ).
 class TimeView : public AppTest::WidgetFixture {
 protected:
@@ -56,9 +62,9 @@ protected:
         program.reset();
     }
 
-    Qvk::UITimeView* make() {
+    TickableTimeView* make() {
         Qvk::UITimeView::ConstructArgs args = Qvk::UITimeView::MakeConstructArgs();
-        auto* view = new Qvk::UITimeView();
+        auto* view = new TickableTimeView();
         view->construct(&args);
         place(window, view, SRectF(40.0f, 40.0f, 80.0f, 40.0f));
         tick();
@@ -101,6 +107,25 @@ TEST_F(TimeView, FollowsThePlayerAndMeasuresAsItsText) {
     for (unsigned y = 0; y < 120; ++y) {
         EXPECT_EQ(picture.at(40 + static_cast<unsigned>(size.x) + 3, y).a, 0) << "nothing right of the text, y " << y;
     }
+}
+
+// The player's time moves in every frame of playback, the hundredths not: a frame whose time reads as the
+// clock already shows asks for no paint, one with new digits does.
+TEST_F(TimeView, AsksForAPaintOnlyWhenItsDigitsChange) {
+    TickableTimeView* view = make();
+    const auto paintAsked = [&](uint32_t tick) {
+        player().setTick(tick);
+        context().clearDirty();
+        view->onTick(1.0f / 60.0f);
+        return HasFlags(context().getDirty(), EInvalidFlag::Paint);
+    };
+    EXPECT_TRUE(paintAsked(62496)) << "65.100 s";
+    EXPECT_EQ(Shown(view), "1:05:10");
+    EXPECT_FALSE(paintAsked(62500)) << "65.104 s still reads :10";
+    EXPECT_FALSE(paintAsked(62505)) << "65.109 s still reads :10";
+    EXPECT_TRUE(paintAsked(62506)) << "65.110 s reads :11";
+    EXPECT_EQ(Shown(view), "1:05:11");
+    EXPECT_FALSE(paintAsked(62506)) << "the same time again";
 }
 
 TEST_F(TimeView, DragsSixHundredUnitsForTheWholeProjectAndStopsAtTheEnds) {

@@ -97,6 +97,41 @@ TEST_F(VoltageDisplay, SinglePeakJumpsFallsAndHoldsItsPeakLine) {
     EXPECT_TRUE(frameInvalidates(meter)) << "a new level starts it again";
 }
 
+// What the meter shows decides whether a frame paints: a level held steady, or a bar that sank below the
+// last quarter pixel, asks for nothing.
+TEST_F(VoltageDisplay, AsksForAPaintOnlyWhenItsPictureMoves) {
+    TickableMeter* meter = make(&level);
+    level = 0.5f;
+    EXPECT_TRUE(frameInvalidates(meter)) << "the bar jumps up";
+    for (int frame = 0; frame < 30; ++frame) {
+        level = 0.5f; // the audio side raises the same peak in every block
+        EXPECT_FALSE(frameInvalidates(meter)) << "a steady level, frame " << frame;
+    }
+    level = 0.5001f;
+    EXPECT_FALSE(frameInvalidates(meter)) << "a level within the same quarter pixel of a 120-unit meter";
+    level = 0.6f;
+    EXPECT_TRUE(frameInvalidates(meter)) << "a higher level";
+
+    // Without new levels the bar sinks and the peak line holds, then sinks too; once both rest, nothing.
+    int frames = 0;
+    while ((meter->getShownLevel() > 0.0f || meter->getPeak() > 0.0f) && frames < 600) {
+        frameInvalidates(meter);
+        ++frames;
+    }
+    ASSERT_LT(frames, 600);
+    EXPECT_FALSE(frameInvalidates(meter));
+
+    // A faint level's bar sinks below a quarter pixel long before the level is 0, while the peak line holds.
+    level = 0.01f;
+    EXPECT_TRUE(frameInvalidates(meter));
+    int quiet = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        quiet += frameInvalidates(meter) ? 0 : 1;
+    }
+    EXPECT_GT(meter->getShownLevel(), 0.0f) << "still falling";
+    EXPECT_GT(quiet, 25) << "frames that changed nothing on screen";
+}
+
 TEST_F(VoltageDisplay, MarkPositionsAndLevelsAboveIt) {
     struct Case {
         const char* what;

@@ -1,0 +1,271 @@
+#!/bin/bash
+# What playing costs: starts the built program on a private Xvfb of 1920 x 1080 (OpenGL on Mesa's llvmpipe) with
+# openbox and a private JACK server (dummy driver), with a prepared user folder (a second start), opens a project
+# from the command line, fills the screen with the main window, starts playback with the space key and samples
+# /proc while it plays. Per project it prints the share of a core taken by all the process's threads and by the
+# UI thread (the main thread), best and median over the runs, with the load average.
+#
+#   bench/play-cpu.sh [BUILD_DIR] [PROJECT...]
+#
+# BUILD_DIR defaults to build/release (a Release build). Without PROJECT it plays a two-track project of the
+# 30-note box that it writes itself (the old text format, melody and bass, about a minute) and the example
+# "两只老虎" (the build's examples/frere-jacques.qvp).
+# PLAY_RUNS (default 5) program starts per project, PLAY_SECONDS (default 5) sampled seconds per run after
+# PLAY_SETTLE (default 1) seconds of playing; DISPLAY_NUMBER (default 120) the X display; PLAY_PERIOD (default
+# 512) the JACK server's frames a cycle; PLAY_SHOTS, a folder, keeps a screenshot of the main window at the end of
+# each project's last run (imagemagick's import).
+set -euo pipefail
+
+build=${1:-build/release}
+[ $# -gt 0 ] && shift
+runs=${PLAY_RUNS:-5}
+sampled=${PLAY_SECONDS:-5}
+settle=${PLAY_SETTLE:-1}
+display=":${DISPLAY_NUMBER:-120}"
+period=${PLAY_PERIOD:-512}
+program=$(realpath -m "$build/bin/Quavertonwick")
+[ -x "$program" ] || { echo "no program at $program (build Release first)" >&2; exit 1; }
+for tool in Xvfb xwininfo xdotool import jackd jack_wait python3; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+program_pid=""
+jack_pid=""
+jack_lock=/tmp/qvk-jack-tests.lock
+cleanup() {
+    [ -n "${PLAY_DEBUG:-}" ] && [ -f "$work/openbox.log" ] && { echo "openbox log:"; cat "$work/openbox.log"; echo "wm alive: $(kill -0 "$wm_pid" 2>&1 && echo yes)"; } >&2
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+    if [ -n "$jack_pid" ]; then
+        (
+            flock 9
+            kill "$jack_pid" 2>/dev/null
+            for _ in $(seq 100); do
+                kill -0 "$jack_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+        ) 9>>"$jack_lock"
+    fi
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+projects=("$@")
+if [ ${#projects[@]} -eq 0 ]; then
+    # Two tracks of the 30-note box in the old text format: "key index,time,track" notes joined by "#", then
+    # "&2*0,1". Times count eighths of a quarter note; index 0 is the box's highest key.
+    python3 - "$work/two-tracks.viza" <<'PYTHON'
+import sys
+melody = [10, 8, 6, 10, 10, 8, 6, 10, 6, 5, 3, 6, 5, 3]
+bass = [24, 20, 22, 18]
+notes = []
+for bar in range(30):
+    for step in range(8):
+        notes.append("%d,%d,0" % (melody[(bar * 8 + step) % len(melody)], bar * 32 + step * 4))
+    for step in range(2):
+        notes.append("%d,%d,1" % (bass[(bar * 2 + step) % len(bass)], bar * 32 + step * 16))
+open(sys.argv[1], "w").write("#".join(notes) + "&2*0,1")
+PYTHON
+    projects=("$work/two-tracks.viza" "$build/examples/frere-jacques.qvp")
+fi
+for i in "${!projects[@]}"; do
+    [ -f "${projects[$i]}" ] || { echo "no project at ${projects[$i]}" >&2; exit 1; }
+    projects[$i]=$(realpath "${projects[$i]}") # the program runs in the user folder
+done
+
+home=$work/home
+mkdir -p "$home"
+server=qvk-play-$$
+# JACK servers that start or stop at the same moment race on JACK's shared registry: take turns with the tests'.
+(
+    flock 9
+    jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 -p "$period" >"$work/jackd.log" 2>&1 9>&- &
+    echo $! >"$work/jackd.pid"
+    jack_wait -w -t 15 -s "$server" >/dev/null 9>&-
+) 9>>"$jack_lock" || failed=1
+jack_pid=$(cat "$work/jackd.pid")
+[ -z "${failed:-}" ] || { echo "jackd did not come up" >&2; exit 1; }
+audio_env=(JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1)
+
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    DISPLAY=$display xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.1
+done
+kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb $display did not start (in use?): $(tail -2 "$work/xvfb.log")" >&2; exit 1; }
+# openbox, started again when it has gone: a window manager that went with a killed client leaves the next
+# program's window without the focus.
+start_wm() {
+    command -v openbox >/dev/null || return 0
+    [ -n "$wm_pid" ] && kill -0 "$wm_pid" 2>/dev/null && return 0
+    DISPLAY=$display openbox >>"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+}
+start_wm
+
+start_program() {
+    env -C "$home" DISPLAY="$display" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+        XDG_CACHE_HOME="$home/cache" SDL_VIDEODRIVER=x11 "${audio_env[@]}" "$program" "$@" >>"$work/program.log" 2>&1 &
+    program_pid=$!
+}
+stop_program() {
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+}
+
+# The first start writes the usage record and the preferences; the next ones are later starts.
+start_program
+for _ in $(seq 1200); do
+    size=$(stat -c %s "$home/data/Quavertonwick/UsageData.dat" 2>/dev/null || echo 0)
+    [ "$size" -ge 12 ] && [ -f "$home/data/Quavertonwick/Config.json" ] && break
+    sleep 0.1
+done
+stop_program
+
+# The preferences name the JACK output by PortAudio's index, found the way the program lists the devices.
+device=$(env "${audio_env[@]}" HOME="$home" python3 2>/dev/null <<'PYTHON'
+import ctypes
+class DeviceInfo(ctypes.Structure):
+    _fields_ = [("structVersion", ctypes.c_int), ("name", ctypes.c_char_p), ("hostApi", ctypes.c_int),
+                ("maxInputChannels", ctypes.c_int), ("maxOutputChannels", ctypes.c_int)]
+class HostApiInfo(ctypes.Structure):
+    _fields_ = [("structVersion", ctypes.c_int), ("type", ctypes.c_int)]
+pa = ctypes.CDLL("libportaudio.so.2")
+pa.Pa_GetDeviceInfo.restype = ctypes.POINTER(DeviceInfo)
+pa.Pa_GetHostApiInfo.restype = ctypes.POINTER(HostApiInfo)
+pa.Pa_Initialize()
+for index in range(pa.Pa_GetDeviceCount()):
+    info = pa.Pa_GetDeviceInfo(index).contents
+    if info.maxOutputChannels > 0 and pa.Pa_GetHostApiInfo(info.hostApi).contents.type == 12:
+        print(index)
+        break
+PYTHON
+)
+[ -n "$device" ] || { echo "PortAudio lists no JACK output device" >&2; exit 1; }
+sed -i "0,/\"device_id\": -\?[0-9]*/s//\"device_id\": $device/" "$home/data/Quavertonwick/Config.json"
+grep -q "\"device_id\": $device" "$home/data/Quavertonwick/Config.json" || { echo "no device in the preferences" >&2; exit 1; }
+
+# The id of the mapped top-level window of at least 800x500 pixels (the main window in its frame), or nothing.
+main_window() {
+    local id
+    for id in $(DISPLAY=$display xwininfo -root -children 2>/dev/null |
+        awk '/^ +0x/ { if (match($0, /[0-9]+x[0-9]+\+/)) { split(substr($0, RSTART, RLENGTH - 1), s, "x");
+             if (s[1] >= 800 && s[2] >= 500) print $1 } }'); do
+        if DISPLAY=$display xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
+            echo "$id"
+            return
+        fi
+    done
+}
+# utime + stime (clock ticks) of every thread, and of the main thread.
+process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+ui_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
+
+# Every run starts from the same user folder: a run's project left modified would be kept as an auto-saved copy.
+cp -a "$home" "$work/home.prepared"
+
+# One run: prints "all ui" as shares of a core.
+run_once() {
+    : >"$work/program.log"
+    rm -rf "$home"
+    cp -a "$work/home.prepared" "$home"
+    [ -n "${PLAY_DEBUG:-}" ] && { kill -0 "$wm_pid" 2>/dev/null || echo "openbox has gone: $(tail -3 "$work/openbox.log")" >&2; }
+    start_wm
+    start_program "$1"
+    local window=""
+    for _ in $(seq 600); do
+        window=$(main_window)
+        [ -n "$window" ] && break
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "the main window never showed" >&2; tail -20 "$work/program.log" >&2; exit 1; }
+    sleep 3 # the launch hand-over, the project's first frames and the device
+    window=$(main_window)
+    [ -n "$window" ] || { echo "the main window has gone" >&2; exit 1; }
+    DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080 >/dev/null 2>&1 || true
+    sleep 1
+    if grep -q "Audio Stream Open Failed\|Audio: no output device" "$work/program.log"; then
+        echo "the program did not open the sound device" >&2
+        exit 1
+    fi
+    # Space plays; the key goes to the focused window through the server's input, as a user's does. Playing, the
+    # window's pixels change from one moment to the next. A key the window missed (a window manager that has not
+    # given it the focus yet) is followed by a click on the play button, in the middle of the title bar.
+    local playing="" attempt
+    for attempt in 1 2 3 4; do
+        if [ $((attempt % 2)) = 1 ]; then
+            DISPLAY=$display xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+            DISPLAY=$display xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+            DISPLAY=$display xdotool key space
+        else
+            DISPLAY=$display xdotool mousemove --window "$window" 722 18 click 1 >/dev/null 2>&1 || true
+            DISPLAY=$display xdotool mousemove 1910 1075 >/dev/null 2>&1 || true
+        fi
+        [ -n "${PLAY_DEBUG:-}" ] && echo "attempt $attempt: focus $(DISPLAY=$display xdotool getwindowfocus 2>&1), main $window" >&2
+        for _ in $(seq 5); do
+            local a b
+            a=$(DISPLAY=$display import -window "$window" rgb:- 2>/dev/null | md5sum)
+            sleep 0.2
+            b=$(DISPLAY=$display import -window "$window" rgb:- 2>/dev/null | md5sum)
+            if [ "$a" != "$b" ]; then
+                playing=1
+                break
+            fi
+        done
+        [ -n "$playing" ] && break
+    done
+    if [ -z "$playing" ]; then
+        echo "$(basename "$1") did not start playing" >&2
+        [ -n "${PLAY_SHOTS:-}" ] && mkdir -p "$PLAY_SHOTS" &&
+            DISPLAY=$display import -window "$window" "png32:$PLAY_SHOTS/$(basename "$1")-failed.png" 2>/dev/null
+        exit 1
+    fi
+    sleep "$settle"
+    local hz all0 ui0 all1 ui1 t0 t1
+    hz=$(getconf CLK_TCK)
+    all0=$(process_ticks "$program_pid")
+    ui0=$(ui_ticks "$program_pid")
+    t0=$(date +%s.%N)
+    sleep "$sampled"
+    all1=$(process_ticks "$program_pid")
+    ui1=$(ui_ticks "$program_pid")
+    t1=$(date +%s.%N)
+    if [ -n "${PLAY_SHOTS:-}" ]; then
+        mkdir -p "$PLAY_SHOTS"
+        DISPLAY=$display import -window "$window" "png32:$PLAY_SHOTS/$(basename "$1").png" 2>/dev/null || true
+    fi
+    stop_program
+    awk -v a0="$all0" -v a1="$all1" -v u0="$ui0" -v u1="$ui1" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+        'BEGIN { printf "%.3f %.3f\n", (a1 - a0) / hz / (t1 - t0), (u1 - u0) / hz / (t1 - t0) }'
+}
+
+echo "program: $program; $(nproc) cores; $runs runs of ${sampled} s after ${settle} s of playing; 1920x1080 on llvmpipe; JACK dummy, ${period} frames"
+for project in "${projects[@]}"; do
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+    : >"$work/runs"
+    for _ in $(seq "$runs"); do
+        run_once "$project" >>"$work/runs"
+    done
+    load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+    all=$(cut -d' ' -f1 "$work/runs" | sort -n | tr '\n' ' ')
+    ui=$(cut -d' ' -f2 "$work/runs" | sort -n | tr '\n' ' ')
+    echo "$all|$ui" | awk -v name="$(basename "$project")" -v lb="$load_before" -v la="$load_after" -F'|' '
+        {
+            n = split($1, all, " ")
+            split($2, ui, " ")
+            m = int((n + 1) / 2)
+            printf "%s: all threads %.2f best / %.2f median of a core; UI thread %.2f best / %.2f median (%d runs, load %s -> %s)\n",
+                name, all[1], all[m], ui[1], ui[m], n, lb, la
+        }'
+done
