@@ -218,7 +218,10 @@ TEST_F(PopupClosingXServerTest, AContextMenuClosesOnAPressOutsideAfterThePointer
             const std::string menuId = shownPopup();
             ASSERT_FALSE(menuId.empty()) << "the right click opened no menu";
             ASSERT_NE(menuWindow(), nullptr);
+            // Into the menu, until the menu counts the pointer as inside it.
             pointAt(menuWindow(), menuId);
+            ASSERT_TRUE(pumpUntil([&] { return menuWindow() != nullptr && menuWindow()->getHoverTime() != 0.0f; }))
+                << "the menu never took the pointer";
             if (atOnce) {
                 s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(empty.x)),
                                    std::to_string(static_cast<int>(empty.y)), "click", "1"});
