@@ -14,6 +14,7 @@
 #include "orvgui/widget/SKeyboardEvent.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/commands/CMD_MoveNote.h"
+#include "qvkeditor/editor/CommandHistory.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
@@ -161,7 +162,34 @@ Orv::SVec2 UIMidiExpressionsView::getCenterOffset() {
     return Orv::SVec2(view != nullptr ? view->centerOffset.x : 0.0f, 0.0f);
 }
 
+UIMidiExpressionsView::Source UIMidiExpressionsView::currentSource() const {
+    Source source;
+    if (const UIMidiView* view = midiView()) {
+        source.offset = view->offset.x;
+        source.zoom = view->zoom.x;
+        source.center = view->centerOffset.x;
+        source.track = view->getEditTrack();
+    }
+    if (const Editor* editor = AppHost::Get().getEditor()) {
+        const CommandHistory& history = editor->getHistory();
+        source.undo = history.getUndoList().size();
+        source.redo = history.getRedoList().size();
+        source.lastCommand = history.getUndoList().empty()
+                                 ? nullptr
+                                 : history.getUndoList()[static_cast<unsigned>(history.getUndoList().size() - 1)];
+    }
+    return source;
+}
+
+void UIMidiExpressionsView::onTick(float seconds) {
+    UICanvas::onTick(seconds);
+    if (!(currentSource() == m_drawn_source)) {
+        invalidate(Orv::EInvalidFlag::Paint, false);
+    }
+}
+
 void UIMidiExpressionsView::onRender() {
+    m_drawn_source = currentSource();
     m_last_stems = 0;
     UIMidiView* view = midiView();
     Orv::SGraphics* g = graphics();

@@ -68,6 +68,9 @@ protected:
     Orv::SEventReply onMouseDown(const Orv::SPointerEvent& event) override;
     Orv::SEventReply onMouseUp(const Orv::SPointerEvent& event) override;
     Orv::SEventReply onKeyDown(const Orv::SKeyboardEvent& event) override;
+    // Repaints the lane when what it draws from the roll or the edited notes changed: a frame repaints only the
+    // widgets that ask.
+    void onTick(float seconds) override;
     void onRender() override;
     Orv::SVec2 getContentSize() override;
     Orv::SVec2 getCenterOffset() override;
@@ -88,8 +91,22 @@ private:
     std::map<Track::NoteEvent*, DragEdit> dragEdits;
     bool dragging = false;
 
+    // What the lane last drew from: the roll's horizontal mapping, the edit track and the edit history.
+    struct Source {
+        float offset = 0.0f;
+        float zoom = 0.0f;
+        float center = 0.0f;
+        const void* track = nullptr;
+        int undo = 0;
+        int redo = 0;
+        const void* lastCommand = nullptr;
+        bool operator==(const Source&) const = default;
+    };
+    Source currentSource() const;
+
     std::unique_ptr<Scratch> m_scratch; // indexes and buffers kept across frames
     size_t m_last_stems = 0;
+    Source m_drawn_source;
 };
 
 class UIMidiExpressionsView::ConstructArgs : public UICanvas::ConstructArgs {

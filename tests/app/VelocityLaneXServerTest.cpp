@@ -30,6 +30,8 @@
 #include "tests/app/QuietContext.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestPng.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -458,6 +460,45 @@ TEST_F(VelocityLaneXServerTest, InstrumentsOfTheirOwnDrawAtTheFixedVelocity) {
     click(overChord(q * 2, 0.0f));
     EXPECT_FLOAT_EQ(lane()->getDrawingVelocity(), 1.0f);
     EXPECT_FLOAT_EQ(view()->getDrawingVelocity(), 0.8f);
+}
+
+// A frame repaints only the widgets that ask: the lane, which draws what the roll above maps, follows a time zoom
+// over the roll and a note added there, and shows what a whole repaint of the window shows.
+TEST_F(VelocityLaneXServerTest, TheLaneFollowsTheRollsZoomAndNotesWithoutAWholeRepaint) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    const uint32_t q = m_quarter;
+    addNotes({note(q * 2, 60, 0.9f), note(q * 5, 64, 0.3f), note(q * 9, 67, 0.6f)});
+    settle();
+    Orv::SGuiContext& context = *m_app->getMainWindow()->getContext();
+    const auto sameAsWholeRepaint = [&](const std::string& name) {
+        settle();
+        const std::string path = (TestSupport::TestOutputDir() / ("VelocityLane_" + name)).string();
+        s_server->run({"import", "-window", m_xid, "png32:" + path + "_Partial.png"});
+        context.markDirty(Orv::EInvalidFlag::Paint);
+        tickFrames(2);
+        s_server->run({"import", "-window", m_xid, "png32:" + path + "_Whole.png"});
+        return s_server->run({"convert", path + "_Partial.png", path + "_Whole.png", "-compose", "difference",
+                              "-composite", "-separate", "-evaluate-sequence", "max", "-threshold", "0", "-format",
+                              "%[fx:round(mean*w*h)]", "info:-"});
+    };
+    ASSERT_EQ(sameAsWholeRepaint("Start"), "0");
+
+    // Ctrl + wheel over the roll zooms the time axis: the stems move with the notes.
+    const float zoomBefore = view()->zoom.x;
+    const SVec2 roll = view()->getGeometry().getAbsolutePosition() + view()->getGeometry().getSize() * 0.5f;
+    moveTo(roll);
+    {
+        TestSupport::XServer::HeldKeys held(*s_server, {"ctrl"});
+        takeInput();
+        s_server->xdotool({"click", "4"});
+        takeInput();
+        ASSERT_TRUE(pumpUntil([&] { return view()->zoom.x != zoomBefore; })) << "the wheel did not zoom";
+    }
+    EXPECT_EQ(sameAsWholeRepaint("Zoomed"), "0") << "the lane kept stems where the notes were";
+
+    // A note added to the roll gets its stem.
+    addNotes({note(q * 3, 62, 1.0f)});
+    EXPECT_EQ(sameAsWholeRepaint("NoteAdded"), "0") << "the lane did not show the new note";
 }
 
 } // namespace
