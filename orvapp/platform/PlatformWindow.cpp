@@ -760,8 +760,16 @@ void PlatformWindow::reportSize(const SSize& pixels) {
 void PlatformWindow::mouseMoved(const SVec2& position, bool nonClient) {
     SWindowMessageHandler* const handler = m_message_handler;
     const uint32_t id = m_id;
+    // Between the client area and the frame's hit areas (a caption, a resize edge) the pointer enters the one
+    // before it leaves the other: it never was out of the window.
     if (nonClient) {
-        // The pointer went from the client area onto a caption or resize edge.
+        if (!m_nc_mouse_inside) {
+            m_nc_mouse_inside = true;
+            handler->onNcMouseEnter(position);
+            if (!StillExists(id, this)) {
+                return;
+            }
+        }
         if (m_mouse_inside) {
             m_mouse_inside = false;
             handler->onMouseLeave();
@@ -769,15 +777,15 @@ void PlatformWindow::mouseMoved(const SVec2& position, bool nonClient) {
                 return;
             }
         }
-        if (!m_nc_mouse_inside) {
-            handler->onNcMouseEnter(position);
-            if (!StillExists(id, this)) {
-                return;
-            }
-        }
-        m_nc_mouse_inside = true;
         handler->onNcMouseMove(position);
         return;
+    }
+    if (!m_mouse_inside) {
+        m_mouse_inside = true;
+        handler->onMouseEnter(position);
+        if (!StillExists(id, this)) {
+            return;
+        }
     }
     if (m_nc_mouse_inside) {
         m_nc_mouse_inside = false;
@@ -786,13 +794,6 @@ void PlatformWindow::mouseMoved(const SVec2& position, bool nonClient) {
             return;
         }
     }
-    if (!m_mouse_inside) {
-        handler->onMouseEnter(position);
-        if (!StillExists(id, this)) {
-            return;
-        }
-    }
-    m_mouse_inside = true;
     handler->onMouseMove(position);
 }
 

@@ -379,20 +379,21 @@ void SGuiContext::onMouseEnter(const SVec2&) {
 }
 
 void SGuiContext::onMouseMove(const SVec2& position) {
+    // Moves alone wait for the frame's pointer pass, which sends the last of them; any other pointer event
+    // brings the hover up to date first (followPointer).
     m_pointer = position;
-    SApplication::RequestFrame(); // the pointer pass sends it
+    SApplication::RequestFrame();
 }
 
 void SGuiContext::onMouseDown(EMouseButton button, const SVec2& position) {
     const SApplication::DispatchScope dispatch;
-    m_pointer = position;
-    updateFrontWidget();
-    processPointer();
+    followPointer(position);
     dispatchMouseDown(button, position);
 }
 
 void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
     const SApplication::DispatchScope dispatch;
+    followPointer(position);
     for (int i = 0; i < m_hover_chain.size(); ++i) {
         SWidget* control = m_hover_chain[static_cast<unsigned>(i)];
         SPointerEvent event = makePointerEvent(control, position, i);
@@ -414,6 +415,7 @@ void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
 
 void SGuiContext::onMouseWheel(float step, const SVec2& position) {
     const SApplication::DispatchScope dispatch;
+    followPointer(position);
     if (m_captured != nullptr) {
         SPointerEvent event = makePointerEvent(m_captured, position, 0);
         event.m_wheel = SVec2(0.0f, step);
@@ -433,6 +435,7 @@ void SGuiContext::onMouseWheel(float step, const SVec2& position) {
 void SGuiContext::onMouseLeave() {
     markDirty(kLeave);
     m_pointer_in_client = false;
+    leavePointer();
 }
 
 void SGuiContext::onNcMouseEnter(const SVec2&) {
@@ -445,6 +448,7 @@ void SGuiContext::onNcMouseMove(const SVec2& position) {
 
 void SGuiContext::onNcMouseDown(EMouseButton button, const SVec2& position) {
     const SApplication::DispatchScope dispatch;
+    followPointer(m_pointer);
     dispatchMouseDown(button, position);
 }
 
@@ -455,6 +459,25 @@ void SGuiContext::onNcMouseUp(EMouseButton button, const SVec2& position) {
 void SGuiContext::onNcMouseLeave() {
     markDirty(kLeave);
     m_pointer_in_non_client = false;
+    leavePointer();
+}
+
+void SGuiContext::followPointer(const SVec2& position) {
+    m_pointer = position;
+    updateFrontWidget();
+    processPointer();
+}
+
+void SGuiContext::leavePointer() {
+    // Only once the pointer is out of the window: a move between the client area and the frame's hit areas
+    // enters the one before it leaves the other (PlatformWindow), and keeps its hover.
+    if (m_pointer_in_client || m_pointer_in_non_client) {
+        return;
+    }
+    // At once, not at the next frame: a press or a wheel notch on another window, in the same batch of
+    // events, may ask whether the pointer is still here (an open pop-up's closing rule).
+    const SApplication::DispatchScope dispatch;
+    followPointer(m_pointer);
 }
 
 SPointerEvent SGuiContext::makePointerEvent(SWidget* control, const SVec2& position, int index) const {

@@ -149,6 +149,13 @@ private:
     void processPointer();
     // Finds the front control: the topmost control of the last paint list under the pointer.
     void updateFrontWidget();
+    // Brings the hover up to date with the pointer at `position` (units), before a press, release or wheel
+    // notch there is dispatched: the front control, the hover chain and its notifications, and the move that
+    // was waiting for the frame's pointer pass.
+    void followPointer(const SVec2& position);
+    // Once the pointer has left both the client area and the frame's hit areas: the hover chain is emptied
+    // at once.
+    void leavePointer();
     void dispatchMouseDown(EMouseButton button, const SVec2& position);
     // Whether this window may take presses while the application has a monopoly window.
     bool passesMonopoly() const;

@@ -397,11 +397,12 @@ TEST_F(AppWindowTest, CaptionAndEdgeAreasOfAFramelessWindowAreNonClient) {
     send(motion);
     window->setHitArea(SAppWindow::HitArea::Auto);
     send(motion); // on the left edge
+    // Between the areas the pointer enters the new one before it leaves the old: it never left the window.
     EXPECT_EQ(events(),
-              (std::vector<std::string>{"mouseEnter 200,100", "mouseMove 200,100", "mouseLeave", "ncMouseEnter 200,100",
-                                        "ncMouseMove 200,100", "ncMouseMove 200,100", "ncMouseLeave",
-                                        "mouseEnter 200,100", "mouseMove 200,100", "mouseMove 2,100", "mouseLeave",
-                                        "ncMouseEnter 2,100", "ncMouseMove 2,100"}));
+              (std::vector<std::string>{"mouseEnter 200,100", "mouseMove 200,100", "ncMouseEnter 200,100", "mouseLeave",
+                                        "ncMouseMove 200,100", "ncMouseMove 200,100", "mouseEnter 200,100",
+                                        "ncMouseLeave", "mouseMove 200,100", "mouseMove 2,100", "ncMouseEnter 2,100",
+                                        "mouseLeave", "ncMouseMove 2,100"}));
     window->destroy();
 }
 

@@ -15,6 +15,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,17 +210,51 @@ TEST_F(GuiContext, PointerPathSendsEnterLeaveAndFrontNotificationsInOrder) {
     EXPECT_THAT(moved, ElementsAre("B move 0", "A move 1"));
     EXPECT_THAT(entered, ElementsAre("B leave 0", "A leave 1", "C enter 0", "B front leave", "C front enter"));
 
-    // Leaving the window asks for the front search, layout and paint; the next pass finds no control.
+    // Leaving the window lets go of the hover at once (a press on another window may follow in the same batch
+    // of events), and asks for layout and paint; the frames after it send nothing more.
     context().clearDirty();
+    journal.clear();
     context().onMouseLeave();
+    EXPECT_THAT(journal, ElementsAre("C leave 0", "C front leave"));
+    EXPECT_EQ(context().getFront(), nullptr);
+    EXPECT_THAT(hoverChain(), IsEmpty());
     EXPECT_EQ(context().getDirty(), EInvalidFlag::Hover | EInvalidFlag::Layout | EInvalidFlag::Paint);
     journal.clear();
     frame();
-    EXPECT_THAT(journal, IsEmpty());
-    EXPECT_EQ(context().getFront(), nullptr);
     frame();
-    EXPECT_THAT(journal, ElementsAre("C leave 0", "C front leave"));
-    EXPECT_THAT(hoverChain(), IsEmpty());
+    EXPECT_THAT(journal, IsEmpty());
+}
+
+// A press, release or wheel notch right after a move, before any frame has run the pointer pass, goes by its
+// own position: B leaves, C enters and hears the move, then the event, all before the next frame.
+TEST_F(GuiContext, AnEventRightAfterAMoveReachesTheControlUnderItsOwnPosition) {
+    struct Case {
+        const char* name;
+        std::function<void(SGuiContext&, SVec2)> send;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"wheel", [](SGuiContext& context, SVec2 at) { context.onMouseWheel(-1.0f, at); }, "C wheel 0"},
+        {"press", [](SGuiContext& context, SVec2 at) { context.onMouseDown(EMouseButton::Left, at); }, "C down 0"},
+        {"release", [](SGuiContext& context, SVec2 at) { context.onMouseUp(EMouseButton::Left, at); }, "C up 0"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        context().onMouseEnter(SVec2(40, 40));
+        moveTo(40, 40);
+        ASSERT_EQ(hoverChain(), (std::vector<SWidget*>{b, a}));
+        journal.clear();
+        context().onMouseMove(SVec2(160, 20));
+        test.send(context(), SVec2(160, 20));
+        EXPECT_THAT(journal, ElementsAre("B leave 0", "A leave 1", "C enter 0", "B front leave", "C front enter",
+                                         "C move 0", test.heard));
+        EXPECT_EQ(c->pointerEvents.back().m_position, SVec2(10, 10));
+        EXPECT_EQ(hoverChain(), (std::vector<SWidget*>{c}));
+        journal.clear();
+        frame();
+        frame();
+        EXPECT_THAT(journal, IsEmpty()) << "the frames after it send the move again";
+    }
 }
 
 // A transformed control is hit where it is drawn, and receives positions in its own untransformed frame.

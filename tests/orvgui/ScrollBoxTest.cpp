@@ -284,7 +284,9 @@ protected:
             frame();
         }
     }
+    // The wheel turns where the pointer last went.
     void moveTo(SVec2 at) {
+        pointer = at;
         context().onMouseMove(at);
         frame();
         frame();
@@ -295,7 +297,6 @@ protected:
     }
     void press(SVec2 at, EMouseButton button) {
         moveTo(at);
-        pointer = at;
         context().onMouseDown(button, at);
         frame();
     }
