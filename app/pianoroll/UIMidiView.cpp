@@ -1577,6 +1577,11 @@ void UIMidiView::onTick(float seconds) {
     }
 
     wheelThisTick = false;
+    // The last frames went straight into the window and now the view rests: its picture goes back to the
+    // own target, whose pixels the window keeps from then on.
+    if (m_last_update == TargetUpdate::Live && usesRenderTarget() && !drawsLive()) {
+        invalidate(Orv::EInvalidFlag::Paint, false);
+    }
 }
 
 } // namespace Qvk

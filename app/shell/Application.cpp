@@ -509,6 +509,17 @@ bool Application::onWidgetHitFilter(Orv::SWidget* control) {
     return true;
 }
 
+void Application::onBeginTick(float delta) {
+    Orv::SGuiApplication::onBeginTick(delta);
+    if (m_editor != nullptr) {
+        const uint64_t serial = m_editor->getEditSerial();
+        if (serial != m_painted_edit_serial) {
+            m_painted_edit_serial = serial;
+            repaintAllWindows();
+        }
+    }
+}
+
 void Application::onTick(float delta) {
     Orv::SGuiApplication::onTick(delta);
     if (LaunchCheckOutcome outcome; m_startup_loads.takeLaunchCheck(outcome)) {

@@ -186,6 +186,9 @@ public:
 
 protected:
     void onTick(float delta) override;
+    // A change of the project's data since the last frame repaints every window whole: views that show the
+    // data without asking for a paint of their own are drawn again too.
+    void onBeginTick(float delta) override;
 
 private:
     // What the launch check's outcome leads to: stored values, the update prompt, a failure message or the
@@ -211,6 +214,7 @@ private:
     std::unique_ptr<WebService> m_web_service;
     Orv::SWidgetRef<UINetworkInfo> m_update_log_window;
     FrameRateSampler m_frame_rate;
+    uint64_t m_painted_edit_serial = 0;
     MessageQueue m_messages;
     UsageInfo m_usage_info;
     Orv::SWidgetRef<Orv::SAbstractWindow> m_launch_window;

@@ -2,6 +2,7 @@
 
 #include "orvapp/resource/SResourceManager.h"
 #include "orvapp/text/SFontCollection.h"
+#include "orvapp/window/SAppWindow.h"
 #include "orvcore/io/SFile.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SClass.h"
@@ -499,6 +500,17 @@ SVec2 SGuiApplication::ComputePopupOrigin(const SVec2& point, const SVec2& size,
 
 SGuiContext* SGuiApplication::ContextOf(SWidget* widget) {
     return widget != nullptr ? widget->rootWidget()->getOwnContext() : nullptr;
+}
+
+void SGuiApplication::repaintAllWindows() {
+    for (SAppWindow* window : getWindows()) {
+        if (window == nullptr) {
+            continue;
+        }
+        if (auto* context = dynamic_cast<SGuiContext*>(window->getMessageHandler())) {
+            context->markDirty(EInvalidFlag::Paint);
+        }
+    }
 }
 
 SAppWindow* SGuiApplication::NativeWindowOf(SWidget* widget) {

@@ -57,8 +57,8 @@ class SGuiApplication : public SApplication {
 public:
     // Debug drawing switches, all off by default.
     struct SDebugConfig {
-        bool disableClipping = false;   // widget painting ignores every clip
-        bool showControlFrames = false; // controls outline their focus, chain and hover state
+        bool disableClipping = false;    // widget painting ignores every clip
+        bool showControlFrames = false;  // controls outline their focus, chain and hover state
         bool repaintWholeWindow = false; // every frame redraws and presents the whole window, damaged or not
     };
 
@@ -122,6 +122,8 @@ public:
     // The GUI context of the window at the top of the widget's tree, and that window's native window; null
     // outside a shown window.
     static SGuiContext* ContextOf(SWidget* widget);
+    // Every window's next frame redraws it whole: for a change of data that several windows show.
+    void repaintAllWindows();
     static SAppWindow* NativeWindowOf(SWidget* widget);
 
     // The open pop-up, or null.

@@ -781,6 +781,7 @@ void SGuiContext::onMouseUp(EMouseButton button, const SVec2& position) {
         }
     }
     markDirty(EInvalidFlag::Hover);
+    repaintAfterInput();
 }
 
 void SGuiContext::onMouseWheel(float step, const SVec2& position) {
@@ -897,6 +898,9 @@ void SGuiContext::processPointer() {
         m_scratch_entered.clear();
     }
     if (m_pointer != m_last_pointer) {
+        if (isDragging()) {
+            repaintAfterInput();
+        }
         if (m_captured != nullptr) {
             SPointerEvent event = makePointerEvent(m_captured, m_pointer, 0);
             const SRectF rect = m_captured->m_geometry.getRect();
@@ -970,7 +974,26 @@ void SGuiContext::updateFrontWidget() {
     m_front = front;
 }
 
+void SGuiContext::repaintAfterInput() {
+    // What a press, release, key or drag changes may show in widgets that follow it without asking for a
+    // paint themselves (a view's rulers, a model's other views): the window is redrawn whole.
+    markDirty(EInvalidFlag::Paint);
+}
+
+bool SGuiContext::isDragging() const {
+    const SGuiApplication* application = SGuiApplication::Get();
+    if (m_captured != nullptr) {
+        return true;
+    }
+    if (application == nullptr) {
+        return false;
+    }
+    return application->isKeydown(SKey::MouseLeft) || application->isKeydown(SKey::MouseRight) ||
+           application->isKeydown(SKey::MouseMiddle);
+}
+
 void SGuiContext::dispatchMouseDown(EMouseButton button, const SVec2& position) {
+    repaintAfterInput();
     if (!passesMonopoly()) {
         PlatformBeep::MessageBeep(kWarningBeep);
         SWidget* monopoly = SGuiApplication::Get()->getMonopolyWindow();
@@ -1028,6 +1051,7 @@ void SGuiContext::dispatchKey(KeyKind kind, const SKey& key, char16_t character)
     if (application == nullptr) {
         return;
     }
+    repaintAfterInput();
     // A key for a window while no widget has the focus (it went with a closed window, or a press on a window
     // that takes none gave it up) goes to the window's default target, as if it had kept the focus.
     if (application->getFocusedWidget() == nullptr && m_window != nullptr) {

@@ -186,6 +186,10 @@ private:
     // Sends the enter, leave and front notifications when the front control changed, and the latest
     // pointer position when it moved.
     void processPointer();
+    // A press, release, key or a move with a button held repaints the whole window; a lone move or a wheel
+    // notch damages only what the widgets ask for.
+    void repaintAfterInput();
+    bool isDragging() const;
     // Finds the front control: the topmost control of the last paint list under the pointer.
     void updateFrontWidget();
     // Brings the hover up to date with the pointer at `position` (units), before a press, release or wheel

@@ -61,6 +61,7 @@ void Editor::setProjectChangedCallBack(const ProjectChangedCallBack& callback) {
 }
 
 void Editor::beginProjectChange() {
+    noteEdit();
     m_player->setTempTranspose(0);
     m_player->setGlobalTransposeEnabled(true);
 }
@@ -182,6 +183,7 @@ void Editor::closePorject() {
     m_selectedTracks.clear();
     m_selectedNotes.clear();
     m_history->clear();
+    noteEdit();
     m_player->setLoopArea(0, 0);
     if (m_projectChangedCallBack) {
         m_projectChangedCallBack(nullptr);
@@ -193,6 +195,7 @@ CommandResult Editor::executeCommandPtr(Command* command, bool record) {
         return CommandResult();
     }
     CommandResult result = command->execute(m_commandHandler.get());
+    noteEdit();
     if (!record) {
         delete command;
     } else if (m_batch != nullptr) {
@@ -211,6 +214,7 @@ bool Editor::undo() {
     }
     Command* const command = undoList[static_cast<unsigned int>(undoList.size() - 1)];
     command->undo(m_commandHandler.get());
+    noteEdit();
     LogLine(Orv::U8String::Format("undo: \"%s\"", command->name()), Orv::ELogType::Log);
     undoList.erase(undoList.end() - 1, undoList.end());
     m_history->m_redoList.append(command);
@@ -225,6 +229,7 @@ bool Editor::redo() {
     }
     Command* const command = redoList[static_cast<unsigned int>(redoList.size() - 1)];
     command->execute(m_commandHandler.get());
+    noteEdit();
     redoList.erase(redoList.end() - 1, redoList.end());
     // Straight back on the undo list: no trimming, the older redo entries stay.
     m_history->m_undoList.append(command);

@@ -5,6 +5,7 @@
 #include "qvkeditor/commands/Command.h"
 #include "qvkeditor/project/Track.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,10 @@ public:
     void endCommandBatch();
 
     const CommandHistory& getHistory() const { return *m_history; }
+    // Counts changes of the project's data: commands executed, undone and redone, edits made outside a
+    // command (any thread), a project opened or closed. Views compare it to see that their data changed.
+    uint64_t getEditSerial() const { return m_editSerial.load(std::memory_order_acquire); }
+    void noteEdit() { m_editSerial.fetch_add(1, std::memory_order_acq_rel); }
     // What commands reach of the editor; also the edit scope for changes made outside a command.
     EditorCommandHandler& getCommandHandler() const { return *m_commandHandler; }
     bool isCommandBatchOpen() const { return m_batch != nullptr; }
@@ -97,6 +102,7 @@ private:
     void selectFirstArrangedTrack();
 
     ProjectChangedCallBack m_projectChangedCallBack;
+    std::atomic<uint64_t> m_editSerial{0};
     uint32_t m_maxUndoLevels = 100;
     Project* m_project = nullptr; // owned (its destructor is only open to the editor)
     std::unique_ptr<Player> m_player;

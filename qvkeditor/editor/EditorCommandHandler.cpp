@@ -55,8 +55,8 @@ void NotifySelected(Track* track) {
 } // namespace
 
 EditorCommandHandler::EditScope::EditScope(EditorCommandHandler& handler, unsigned steps)
-    : m_project(handler.getProject()), m_player(m_project != nullptr ? handler.m_editor->getPlayer() : nullptr),
-      m_steps(steps), m_lock(m_player) {
+    : m_editor(handler.m_editor), m_project(handler.getProject()),
+      m_player(m_project != nullptr ? handler.m_editor->getPlayer() : nullptr), m_steps(steps), m_lock(m_player) {
     if (m_player != nullptr && (m_steps & ClearPlayingFirst) != 0) {
         m_player->clearPlayingData(false);
     }
@@ -66,6 +66,7 @@ EditorCommandHandler::EditScope::~EditScope() {
     if (m_player == nullptr) {
         return;
     }
+    m_editor->noteEdit();
     if ((m_steps & Reorder) != 0) {
         m_project->reorder();
     }

@@ -39,6 +39,7 @@ public:
         ~EditScope();
 
     private:
+        Editor* m_editor = nullptr;
         Project* m_project = nullptr;
         Player* m_player = nullptr; // null without an open project
         unsigned m_steps = LockOnly;
