@@ -360,13 +360,15 @@ TEST_F(GuiContext, PressFocusesAndCaptures) {
     }
     journal.clear();
 
-    // A release whose reply ends the capture stops there; every release asks for the front search.
+    // A release whose reply ends the capture stops there; every release asks for the front search and, since
+    // what it changed may show anywhere, a repaint of the whole window.
     b->releaseOnUp = true;
     context().clearDirty();
     context().onMouseUp(EMouseButton::Right, SVec2(50, 50));
     EXPECT_THAT(journal, ElementsAre("B up 0"));
     EXPECT_EQ(context().getCaptured(), nullptr);
-    EXPECT_EQ(context().getDirty(), EInvalidFlag::Hover);
+    EXPECT_EQ(context().getDirty(), EInvalidFlag::Hover | EInvalidFlag::Paint);
+    EXPECT_TRUE(context().isDamagedAll());
 }
 
 TEST_F(GuiContext, PressOverNoControlFocusesTheWindow) {
@@ -642,3 +644,45 @@ TEST_F(GuiContext, DestroyingTheCapturedSubtreeRunsThePointerPass) {
 }
 
 } // namespace
+
+// What a press, release, key or drag does may show in widgets that follow it without asking for a paint (a
+// view's ruler, another view of the same data): those repaint the whole window. A lone move or a wheel notch
+// damages only what the widgets ask for, so hover and scrolling stay cheap.
+TEST_F(GuiContext, InputThatMayChangeDataRepaintsTheWholeWindowAndALoneMoveDoesNot) {
+    context().onMouseEnter(SVec2(40, 40));
+    moveTo(40, 40);
+    const struct {
+        const char* what;
+        std::function<void(SGuiContext&)> send;
+        bool whole;
+    } cases[] = {
+        {"move", [](SGuiContext& c) { c.onMouseMove(SVec2(45, 45)); }, false},
+        {"wheel", [](SGuiContext& c) { c.onMouseWheel(1.0f, SVec2(45, 45)); }, false},
+        {"press", [](SGuiContext& c) { c.onMouseDown(EMouseButton::Left, SVec2(45, 45)); }, true},
+        {"release", [](SGuiContext& c) { c.onMouseUp(EMouseButton::Left, SVec2(45, 45)); }, true},
+        {"key down", [](SGuiContext& c) { c.onKeyDown(SKey(0x41)); }, true},
+        {"key up", [](SGuiContext& c) { c.onKeyUp(SKey(0x41)); }, true},
+        {"character", [](SGuiContext& c) { c.onKeyChar(u'a', false); }, true},
+    };
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.what);
+        frame();
+        frame();
+        ASSERT_FALSE(context().isDamagedAll());
+        step.send(context());
+        EXPECT_EQ(context().isDamagedAll(), step.whole);
+    }
+
+    // A move while a control holds the pointer is a drag: its frame redraws the whole window.
+    b->captureOnDown = true;
+    context().onMouseDown(EMouseButton::Left, SVec2(40, 40));
+    frame();
+    frame();
+    ASSERT_EQ(context().getCaptured(), b);
+    const uint64_t painted = context().getPaintedFrames();
+    const uint64_t partial = context().getPartialFrames();
+    context().onMouseMove(SVec2(50, 50));
+    frame();
+    EXPECT_EQ(context().getPaintedFrames(), painted + 1);
+    EXPECT_EQ(context().getPartialFrames(), partial) << "the drag's frame redrew only a part";
+}
