@@ -344,6 +344,9 @@ void Player::pause() {
         m_playing = false;
         m_recording = false;
         onNoteOffAll(nullptr);
+        // The notes that sounded stop sounding, as they show: left marked, they would keep the views animating
+        // for as long as the pause lasts. play() prepares the tracks afresh.
+        Sequencer::clear();
     }
     if (m_recordEnabled) {
         finishRecording();

@@ -89,6 +89,13 @@ void TimerClock::run() {
             m_steps.fetch_add(1);
             lock.lock();
         }
+        if (!m_quit && m_enabled && !m_player.getAudio()->isOpened()) {
+            // A last tick of no frames: the keys that sounded when playback stopped go dark on the keyboards,
+            // as a device's next callback would show.
+            lock.unlock();
+            m_player.audioTick(reinterpret_cast<uint8_t*>(buffer.data()), 0);
+            lock.lock();
+        }
         m_woken = false;
     }
 }

@@ -1,10 +1,12 @@
 // Playback without a sound device: the player's timer clock moves the transport on the system's clock.
 
 #include "qvkeditor/player/TimerClock.h"
+#include "qvkeditor/commands/CMD_NewNote.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/instrument/FreeInstrument.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Project.h"
+#include "qvkeditor/project/Track.h"
 
 #include "PlayerTestAccess.h"
 #include "tests/support/Wait.h"
@@ -82,6 +84,31 @@ TEST_F(TimerClockTest, ADeviceThatOpensTakesOverAndAClockSwitchedOffKeepsStill) 
         c.giveBack(player());
         player().stop();
     }
+}
+
+// A note sounds when playback pauses: its key goes dark on the keyboards and the player stops animating, so
+// the window comes to rest (without the clock's last step the key stayed lit and the window drew on).
+TEST_F(TimerClockTest, AKeySoundingWhenPlaybackPausesGoesDark) {
+    Track* const track = m_editor.getEditTrack();
+    ASSERT_NE(track, nullptr);
+    Orv::SArray<Track::RawNoteData> notes;
+    Track::RawNoteData note{};
+    note.tick = 0;
+    note.length = bar();
+    note.key = 60;
+    note.velocity = 0.8f;
+    notes.append(note);
+    m_editor.executeCommand(CMD_NewNote(track, notes), false);
+    ASSERT_EQ(track->getEventsCount(), 1u);
+
+    player().play();
+    ASSERT_TRUE(TestSupport::YieldUntil([&] { return player().getKeyboardAnimtionTime(60) > 0.0f; }, 10.0))
+        << "the key never lit";
+    ASSERT_LT(player().getTick(), bar()) << "the note ended before the pause";
+    player().pause();
+    ASSERT_TRUE(clockWaits());
+    EXPECT_TRUE(TestSupport::YieldUntil([&] { return !player().isAnimating(); }, 10.0))
+        << "the key stays lit after the pause: " << player().getKeyboardAnimtionTime(60);
 }
 
 // The player goes while its clock is stepping: the clock's thread ends first, so no tick reaches a player
