@@ -8,9 +8,11 @@
 // whole process (all threads, the software rasteriser's included) per notch at zoom 3 and at zoom 1 (the argument is
 // the zoom times 10; at 0.5 the whole strip fits the view and a notch scrolls nothing). Run it as the program runs, on
 // the X display: `xvfb-run -s "-screen 0 1280x800x24" build/rel/bin/bench_StripPreviewBench` (without DISPLAY SDL's
-// offscreen driver presents nothing). Counters: median_ms (the median notch), frames (the program's frames of the
-// median notch), draws, clears, binds and copies (draw calls, target clears, render target bindings and copies
-// between targets of a notch, all windows; the median), view_w and view_h (the preview's size in pixels).
+// offscreen driver presents nothing). Counters: median_ms and best_ms (the median and the cheapest notch), frames (the
+// program's frames of the median notch), draws, clears, binds and copies (draw calls, target clears, render target
+// bindings and copies between targets of a notch, all windows; the median: two copies move the rows, a third is the
+// view copied out into the window), redrawn_px (the pixels the generator window's frame redrew, its whole area when
+// it redrew the whole window; the median), view_w and view_h (the preview's size in pixels).
 //
 // BM_StripPreviewScroll is the preview's own paint on the headless OpenGL device (EGL, llvmpipe) at the window's
 // size, 1000 x 720: one frame is one wheel notch down through the whole strip, wrapping at the end: the offset,
@@ -42,6 +44,7 @@
 #include "orvcore/reflect/SReflectSystem.h"
 #include "orvgui/style/SColorChart.h"
 #include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/generator/DrawingGenerator.h"
 #include "qvkeditor/generator/Generator_PDFProgram.h"
@@ -150,6 +153,23 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
         state.SkipWithError("the generator window did not open");
         return;
     }
+    // The window turns in as it opens (once it has been drawn): the notches start when it has been still for a
+    // while, neither animating nor drawn.
+    const Orv::SGuiContext* context = window->getContext();
+    auto still = std::chrono::steady_clock::now();
+    const bool settled = PumpUntil(app, [&] {
+        const uint64_t painted = context->getPaintedFrames();
+        app.pump();
+        const auto now = std::chrono::steady_clock::now();
+        if (window->isTransitioning() || context->getPaintedFrames() != painted) {
+            still = now;
+        }
+        return now - still > std::chrono::milliseconds(800);
+    });
+    if (!settled) {
+        state.SkipWithError("the generator window kept moving");
+        return;
+    }
     view->zoom = Orv::SVec2(zoom, zoom);
     view->setOffset(Orv::SVec2(0.0f, 0.0f));
     program.pump(10);
@@ -162,6 +182,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     std::vector<double> clears;
     std::vector<double> binds;
     std::vector<double> copies;
+    std::vector<double> pixels;
     // One notch: the wheel, then the program's frame that shows it.
     const auto notch = [&] {
         if (view->offset.y - 100.0f < -range - 99.0f) {
@@ -185,6 +206,16 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
         binds.push_back(static_cast<double>(spent.targetBinds));
         copies.push_back(static_cast<double>(spent.copies));
         frames.push_back(static_cast<double>(count.frames() - before));
+        // The pixels the generator window's frame redrew: its region, or the whole window.
+        double redrawn = 0.0;
+        for (const Orv::SRect& rect : context->getLastPaintRegion()) {
+            redrawn += static_cast<double>(rect.right - rect.left) * static_cast<double>(rect.bottom - rect.top);
+        }
+        if (context->getLastPaintRegion().empty() && context->getMainTarget() != nullptr) {
+            redrawn = static_cast<double>(context->getMainTarget()->getWidth()) *
+                      static_cast<double>(context->getMainTarget()->getHeight());
+        }
+        pixels.push_back(redrawn);
         return caught && view->offset.y != from;
     };
     if (!notch()) {
@@ -197,6 +228,7 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
     clears.clear();
     binds.clear();
     copies.clear();
+    pixels.clear();
     for (auto _ : state) {
         if (!notch()) {
             state.SkipWithError("the preview did not scroll");
@@ -208,11 +240,13 @@ void BM_StripPreviewWindowNotch(benchmark::State& state) {
         return values.empty() ? 0.0 : values[values.size() / 2];
     };
     state.counters["median_ms"] = median(times) * 1e3;
+    state.counters["best_ms"] = times.empty() ? 0.0 : *std::min_element(times.begin(), times.end()) * 1e3;
     state.counters["frames"] = median(frames);
     state.counters["draws"] = median(draws);
     state.counters["clears"] = median(clears);
     state.counters["binds"] = median(binds);
     state.counters["copies"] = median(copies);
+    state.counters["redrawn_px"] = median(pixels);
     const float scale = view->getGeometry().getLayoutScale();
     state.counters["view_w"] = view->getGeometry().getSize().x * scale;
     state.counters["view_h"] = view->getGeometry().getSize().y * scale;

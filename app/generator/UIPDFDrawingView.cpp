@@ -10,6 +10,8 @@
 #include "orvcore/reflect/SReflect.h"
 #include "orvgui/controls/SScrollBar.h"
 #include "orvgui/style/SScrollBar_Style.h"
+#include "orvgui/style/SWidget_Style.h"
+#include "orvgui/widget/SGeometry.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/generator/DrawingGenerator.h"
 #include "qvkeditor/generator/Generator_PDFProgram.h"
@@ -302,12 +304,19 @@ void UIPDFDrawingView::onPaint(Orv::SGraphics* painter) {
     // Plain copies replace pixels: only onto a render target, with nothing between the texels and the pixels.
     const Orv::SEffect& effect = painter != nullptr ? painter->getEffect() : Orv::SEffect();
     const Orv::SEffect plain;
-    const bool copyable = painter != nullptr && target != nullptr && usesRenderTarget() &&
-                          painter->getRenderTarget() != nullptr && painter->getMaskTexture() == nullptr &&
-                          !painter->getScreenSpace() && painter->getModelMatrix() == Orv::SMatrix4x4::Identity() &&
-                          effect.m_brightness == plain.m_brightness && effect.m_contrast == plain.m_contrast &&
-                          effect.m_saturation == plain.m_saturation && effect.m_gamma == plain.m_gamma &&
-                          effect.m_overlay_color == plain.m_overlay_color && background.a >= 1.0f;
+    const float scale = layoutScale();
+    const Orv::SVec2 at = getGeometry().getAbsolutePosition();
+    const auto x = static_cast<int32_t>(std::roundf(at.x * scale));
+    const auto y = static_cast<int32_t>(std::roundf(at.y * scale));
+    const bool copyable =
+        painter != nullptr && target != nullptr && usesRenderTarget() && painter->getRenderTarget() != nullptr &&
+        !painter->getScreenSpace() && painter->getModelMatrix() == Orv::SMatrix4x4::Identity() &&
+        effect.m_brightness == plain.m_brightness && effect.m_contrast == plain.m_contrast &&
+        effect.m_saturation == plain.m_saturation && effect.m_gamma == plain.m_gamma &&
+        effect.m_overlay_color == plain.m_overlay_color && background.a >= 1.0f &&
+        (painter->getMaskTexture() == nullptr ||
+         masksLeaveWhole(Orv::SRect(x + sideColumns(), y, x + static_cast<int32_t>(target->getWidth()) - sideColumns(),
+                                    y + static_cast<int32_t>(target->getHeight()))));
     // A change no tick has drawn yet (one made between the frame's tick and its paint) is drawn now; the tick
     // after finds the target up to date.
     if (painter != nullptr && isDirty()) {
@@ -323,9 +332,47 @@ void UIPDFDrawingView::onPaint(Orv::SGraphics* painter) {
     if (isTargetStale()) {
         redraw();
     }
-    const float scale = layoutScale();
-    const Orv::SVec2 at = getGeometry().getAbsolutePosition();
-    copyOut(painter, static_cast<int32_t>(std::roundf(at.x * scale)), static_cast<int32_t>(std::roundf(at.y * scale)));
+    copyOut(painter, x, y);
+}
+
+bool UIPDFDrawingView::masksLeaveWhole(const Orv::SRect& pixels) const {
+    for (const Orv::SWidget* widget = getParent(); widget != nullptr; widget = widget->getParent()) {
+        const Orv::SWidget_Style* style = widget->getStyle();
+        if (style == nullptr || style->getClip() == Orv::EClipType::NoClip) {
+            continue;
+        }
+        const Orv::SGeometry& geometry = widget->getGeometry();
+        if (!(geometry.getRenderTransformMatrix() == Orv::SGeometry::SharedIdentity())) {
+            return false;
+        }
+        const Orv::SRectCornerF radii = style->getClipRadius();
+        const float radius = std::max({std::fabs(radii.top_left), std::fabs(radii.top_right),
+                                       std::fabs(radii.bottom_left), std::fabs(radii.bottom_right)});
+        if (style->getClip() != Orv::EClipType::Mask && radius == 0.0f) {
+            continue; // clipped by the scissor, which holds the copy as well
+        }
+        // Whole pixels inside the box, a pixel in from its edges (where the shape's anti-aliased rim may fall) ...
+        const Orv::SRectF box = geometry.getPixelRect();
+        const auto left = static_cast<int32_t>(std::ceil(box.left)) + 1;
+        const auto top = static_cast<int32_t>(std::ceil(box.top)) + 1;
+        const auto right = static_cast<int32_t>(std::floor(box.right)) - 1;
+        const auto bottom = static_cast<int32_t>(std::floor(box.bottom)) - 1;
+        if (pixels.left < left || pixels.top < top || pixels.right > right || pixels.bottom > bottom) {
+            return false;
+        }
+        // ... and clear of the rounded corners' squares.
+        const auto corner = static_cast<int32_t>(std::ceil(radius * geometry.getLayoutScale()));
+        if (corner > 0) {
+            const bool nearLeft = pixels.left < left + corner;
+            const bool nearRight = pixels.right > right - corner;
+            const bool nearTop = pixels.top < top + corner;
+            const bool nearBottom = pixels.bottom > bottom - corner;
+            if ((nearLeft || nearRight) && (nearTop || nearBottom)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void UIPDFDrawingView::copyOut(Orv::SGraphics* painter, int32_t x, int32_t y) {

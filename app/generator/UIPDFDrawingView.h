@@ -101,6 +101,10 @@ private:
     void paintBackground(const Orv::SRect& region);
     // The target onto the painter's render target at `x`, `y`: the opaque part as a plain copy, the sides drawn.
     void copyOut(Orv::SGraphics* painter, int32_t x, int32_t y);
+    // Whether the masks the clipping ancestors draw (each its box with rounded corners; a window's frame has one)
+    // let every pixel of `pixels` (window pixels) through whole, so that a copy there gives what a draw under them
+    // would. False under an ancestor's transform.
+    bool masksLeaveWhole(const Orv::SRect& pixels) const;
 
     std::vector<Label> m_labels; // by page number - 1
     Orv::U8String m_label_family;

@@ -57,6 +57,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -314,9 +315,25 @@ TEST_F(DrawingGeneratorXServerTest, GenerateOpensOneWindowRaisesItAndReopensItCe
     // A turn of the loop may take a queued event instead of drawing: wait for the frame that shows the notch.
     ASSERT_TRUE(pumpUntil([&] { return !view->isDirty(); }));
     pumpFrames(1);
-    EXPECT_GE(Orv::SRenderer::GetStatistics().copies, copiesBefore + 2) << "the rows moved, the view copied out";
+    // Two copies move the rows; the third puts the view into the window, under the window's rounded mask, whose
+    // corners lie far from it.
+    EXPECT_GE(Orv::SRenderer::GetStatistics().copies, copiesBefore + 3) << "the rows moved, the view copied out";
     const TestSupport::Picture direct = ShownView(first, view);
     EXPECT_FALSE(direct.writePng("DrawingGeneratorXServerTest_PreviewScrolled").empty());
+    const auto showsOwnTarget = [&](const TestSupport::Picture& shown) {
+        // Between the side columns the window holds the view's own pixels.
+        const TestSupport::Picture own = TestSupport::ReadBack(view->getRenderTarget());
+        const unsigned width = std::min(shown.width, own.width);
+        const unsigned height = std::min(shown.height, own.height);
+        int unlike = 0;
+        for (unsigned y = 0; y < height; ++y) {
+            for (unsigned x = 8; x + 8 < width; ++x) {
+                unlike += shown.at(x, y) == own.at(x, y) ? 0 : 1;
+            }
+        }
+        return unlike;
+    };
+    EXPECT_EQ(showsOwnTarget(direct), 0) << "pixels where the window differs from the view's target";
     view->redraw();
     view->invalidate(Orv::EInvalidFlag::Paint, false);
     pumpFrames(2);
@@ -334,6 +351,30 @@ TEST_F(DrawingGeneratorXServerTest, GenerateOpensOneWindowRaisesItAndReopensItCe
     }
     EXPECT_EQ(different, 0) << "pixels that differ between the scrolled and the freshly drawn picture";
     EXPECT_GT(moved, 1000) << "the pages moved up";
+
+    // A mask that reaches into the view (the preview's frame clipped with rounded corners, its edge on the view's)
+    // may hide some of its pixels: the view is drawn through it, not copied.
+    Orv::SWidget* frame = view->getParent();
+    while (frame != nullptr && frame->getStyle()->getClip() == Orv::EClipType::NoClip) {
+        frame = frame->getParent();
+    }
+    ASSERT_NE(frame, nullptr);
+    frame->getStyle()->setClipRadius(Orv::SRectCornerF(12.0f));
+    first->getContext()->markDirty(Orv::EInvalidFlag::Paint);
+    pumpFrames(2);
+    const uint64_t maskedBefore = Orv::SRenderer::GetStatistics().copies;
+    first->getContext()->onMouseWheel(-1.0f, inView);
+    ASSERT_TRUE(pumpUntil([&] { return !view->isDirty(); }));
+    pumpFrames(1);
+    EXPECT_EQ(Orv::SRenderer::GetStatistics().copies - maskedBefore, 2u) << "the rows moved, the view drawn";
+    const TestSupport::Picture masked = ShownView(first, view);
+    EXPECT_FALSE(masked.writePng("DrawingGeneratorXServerTest_PreviewUnderRoundedFrame").empty());
+    const int cut = showsOwnTarget(masked);
+    EXPECT_GT(cut, 0) << "the corners cut round";
+    EXPECT_LT(cut, static_cast<int>(3 * masked.width)) << "pixels cut beyond the corners and the edge rows";
+    frame->getStyle()->setClipRadius(Orv::SRectCornerF(0.0f));
+    first->getContext()->markDirty(Orv::EInvalidFlag::Paint);
+    pumpFrames(2);
 
     // "生成..." again raises the same window; a maximized one stays maximized.
     first->getAppWindow()->maximize();
