@@ -77,8 +77,11 @@ void UIMidiView::invalidatePlayingParts(bool playing) {
     const auto column = [&](float from, float to) {
         invalidateInView(Orv::SRectF(from - reach, 0.0f, to + reach, view.y));
     };
+    const bool recording = player != nullptr && player->isRecording();
     if (playing || x != was) {
-        if (std::fabs(x - was) <= view.x * 0.25f) {
+        // A recorded note grows between the two places; otherwise only the line moves, and two columns stay
+        // small however far a slow frame moved it.
+        if (std::fabs(x - was) <= reach * 2.0f || (recording && std::fabs(x - was) <= view.x * 0.25f)) {
             column(std::min(was, x), std::max(was, x));
         } else {
             column(was, was);

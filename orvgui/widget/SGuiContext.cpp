@@ -102,7 +102,8 @@ namespace {
 
 // Pixels every widget may draw past its box: anti-aliased edges, a mask's soft edge, rounding of the box.
 constexpr float kDamageMargin = 2.0f;
-// A region covering more of the window than this is redrawn whole: the passes would cost more.
+// A region of several rectangles covering more of the window than this is redrawn whole: the passes would cost
+// more.
 constexpr int64_t kDamageFullPercent = 60;
 
 int64_t Area(const SRect& r) {
@@ -216,7 +217,8 @@ void SGuiContext::addDamage(SRect rect) {
     for (const SRect& r : m_damage) {
         covered += Area(r);
     }
-    if (covered * 100 > whole * kDamageFullPercent) {
+    // One rectangle is one pass, always cheaper than the whole window.
+    if (m_damage.size() > 1 && covered * 100 > whole * kDamageFullPercent) {
         damageAll();
     }
 }

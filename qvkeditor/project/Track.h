@@ -260,7 +260,8 @@ private:
     uint8_t m_spare = 0;
     int8_t m_duplicateId = 0;
     bool m_selected = false;
-    bool m_playing = false;
+    // Set by the sequencer on the sound device's thread while the views read it.
+    RelaxedAtomic<bool> m_playing = false;
     uint8_t m_issueFlags = 0;
     // Stepped by the player's animation thread while the views read it: one relaxed atomic float.
     RelaxedAtomic<float> m_animTime = 4.0f;

@@ -219,8 +219,9 @@ TEST_F(DamagePaint, MasksAndTransformsRepaintAsAWhole) {
     step("TurnedColour", true);
 }
 
-// However many places are damaged, the region keeps a few rectangles that cover them all, and a region that
-// covers most of the window becomes the whole window.
+// However many places are damaged, the region keeps a few rectangles that cover them all, and several
+// rectangles that cover most of the window become the whole window (a pass each would cost more); one
+// rectangle stays one pass, which costs less than the whole window.
 TEST_F(DamagePaint, TheRegionStaysFewRectanglesCoveringEveryPlace) {
     if (window == nullptr || context().getMainTarget() == nullptr) {
         return;
@@ -245,7 +246,10 @@ TEST_F(DamagePaint, TheRegionStaysFewRectanglesCoveringEveryPlace) {
         EXPECT_TRUE(covered) << place.left << "," << place.top;
     }
     context().damagePixels(SRectF(0, 0, 180, 100));
-    EXPECT_TRUE(context().isDamagedAll());
+    ASSERT_FALSE(context().isDamagedAll()) << "one rectangle over 75 % of the window";
+    EXPECT_EQ(context().getDamage().size(), 1);
+    context().damagePixels(SRectF(190, 110, 196, 116));
+    EXPECT_TRUE(context().isDamagedAll()) << "two rectangles over 75 % of the window";
 }
 
 } // namespace
