@@ -360,13 +360,15 @@ TEST_F(GuiContext, PressFocusesAndCaptures) {
     }
     journal.clear();
 
-    // A release whose reply ends the capture stops there; every release asks for the front search.
+    // A release whose reply ends the capture stops there; every release asks for the front search and a repaint
+    // of the whole window.
     b->releaseOnUp = true;
     context().clearDirty();
     context().onMouseUp(EMouseButton::Right, SVec2(50, 50));
     EXPECT_THAT(journal, ElementsAre("B up 0"));
     EXPECT_EQ(context().getCaptured(), nullptr);
-    EXPECT_EQ(context().getDirty(), EInvalidFlag::Hover);
+    EXPECT_EQ(context().getDirty(), EInvalidFlag::Hover | EInvalidFlag::Paint);
+    EXPECT_TRUE(context().isDamagedAll());
 }
 
 TEST_F(GuiContext, PressOverNoControlFocusesTheWindow) {
