@@ -490,11 +490,11 @@ TEST_F(PartialFramesXServerTest, TheMainWindowShowsWhatAWholeRepaintDrawsAfterEv
     compareMain("PreferencesDragged", Drawn::Any);
     ASSERT_NE(dialog->getCloseButton(), nullptr);
     const Orv::SWidgetRef<Orv::SAbstractWindow> held(preferences);
-    // FIXME: right after the drag the window still answers Caption over its close button (a press there would
-    // start another drag); the pointer goes over the main window first.
-    moveTo(emptyTracks);
-    compareMain("PointerBackFromThePreferences", Drawn::Any);
     pointAt(dialog->getCloseButton(), preferencesId);
+    // The title's hit area lets go in the frame after the pointer left it; a press before would move the window.
+    ASSERT_TRUE(pumpUntil([&] {
+        return preferences->getAppWindow()->getHitArea() == Orv::SAppWindow::HitArea::Client;
+    })) << "the close button still moves the window";
     button("click");
     settleInput();
     ASSERT_TRUE(pumpUntil([&] { return (held.get() == nullptr || held->isDestroyed()) && !mapped(preferencesId); }))
