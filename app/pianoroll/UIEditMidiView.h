@@ -312,6 +312,10 @@ private:
     HitResult hit;
     HitResult lastHit;
     int32_t hoverKeyState = -1;
+    // The state the picture is drawn from as the last frame at rest saw it (see onTick).
+    bool m_rest_known = false;
+    uint64_t m_rest_stamp = 0;
+    PointerMarks m_rest_marks;
     std::vector<RenderDeleteAnimNote> deleteAnims;
     CaptureNote captureNote;
     CaptureNotesSize captureNotesSize;

@@ -224,6 +224,22 @@ void UIEditMidiView::onTick(float seconds) {
         lastHit = hit;
         repaint = true;
     }
+    // The picture also shows what changes without any input on the roll (a track hovered in the track list, the
+    // pointer's line following the pointer over other panels, a setting made in another window): the state it is
+    // drawn from is compared in every frame at rest, and a change asks for the paint that brings it up to date.
+    if (drawsLive()) {
+        m_rest_known = false;
+    } else {
+        DrawnStamp stamp;
+        stampDrawnState(stamp);
+        const PointerMarks marks = pointerMarks();
+        if (m_rest_known && (stamp.value() != m_rest_stamp || !(marks == m_rest_marks))) {
+            repaint = true;
+        }
+        m_rest_known = true;
+        m_rest_stamp = stamp.value();
+        m_rest_marks = marks;
+    }
     if (!deleteAnims.empty()) {
         deleteAnims.erase(std::remove_if(deleteAnims.begin(), deleteAnims.end(),
                                          [](const RenderDeleteAnimNote& anim) { return anim.time > 2.0f; }),

@@ -71,6 +71,13 @@ float SEffectView::getPaintOverhang() const {
     return style != nullptr && style->getBlur() > 0.0f ? -1.0f : 0.0f;
 }
 
+float SEffectView::getBackdropReach() const {
+    // The passes sample the radius around each pixel of the window's target (opacity only weakens the blur),
+    // and the linear filter of the scaled copies one pixel more on either side.
+    const SEffectView_Style* style = getStyle();
+    return style != nullptr ? static_cast<float>(ComputeBlur(style->getBlur(), 1.0f).radius) + 2.0f : -1.0f;
+}
+
 void SEffectView::onPaint(SGraphics* graphics) {
     const SEffectView_Style* style = getStyle();
     if (graphics == nullptr || style == nullptr) {
@@ -120,6 +127,10 @@ void SEffectView::paintBlur(SGraphics* graphics, const BlurParams& blur, const S
 
     const float savedDpi = graphics->getDpi();
     const SRect savedScissor = graphics->getScissor();
+    // A frame that redraws part of the window limits every scissor to that part in the window's pixels; the
+    // scratch targets are laid out otherwise, so the limit holds only for the draw back into the window.
+    const SRect savedLimit = graphics->getScissorLimit();
+    graphics->setScissorLimit(SRect(0, 0, -1, -1));
     STexture* savedMask = graphics->getMaskTexture();
     const SEffect savedEffect = graphics->getEffect();
     const SVec3 savedOffset = graphics->getPositionOffset();
@@ -165,6 +176,7 @@ void SEffectView::paintBlur(SGraphics* graphics, const BlurParams& blur, const S
                           SRectF(left, std::round(middleTop), left + smallW, std::round(middleTop + h)), params);
 
     // Back over the region, stretched; the half-texel inset keeps the filter off B's empty rest.
+    graphics->setScissorLimit(savedLimit);
     graphics->setScissor(savedScissor);
     graphics->setMaskTexture(savedMask);
     drawInto(window);

@@ -37,8 +37,10 @@ public:
 protected:
     void onConstruct(SAbstractConstructArgs* args) override;
     void onPaint(SGraphics* graphics) override;
-    // A blur reads what lies behind the view and what was drawn over it: not bounded.
+    // A blur reads what lies behind the view and what was drawn over it: not bounded, but it reads no further
+    // than its radius around the view.
     float getPaintOverhang() const override;
+    float getBackdropReach() const override;
 
 private:
     SStyle* newStyle(SStyle* source) override;

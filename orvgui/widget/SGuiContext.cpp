@@ -248,9 +248,9 @@ void SGuiContext::markTreeChanged(EInvalidFlag flags) {
 }
 
 void SGuiContext::markWidgetDirty(SWidget* widget, EInvalidFlag flags) {
-    if (HasFlags(flags, EInvalidFlag::Tree | EInvalidFlag::Paint)) {
-        damageAll();
-    } else if (HasFlags(flags, EInvalidFlag::Paint) && widget != nullptr) {
+    // A widget collapsed or shown again changes the widget list: the damage pass finds where widgets appeared,
+    // vanished or moved.
+    if (HasFlags(flags, EInvalidFlag::Paint) && widget != nullptr) {
         damageWidget(widget);
     }
     m_dirty |= flags;
@@ -401,12 +401,49 @@ void SGuiContext::findDamage() {
     if (m_walk_unordered) {
         damageAll();
     }
-    for (SWidget* widget : m_unbounded) {
-        for (const SRect& rect : m_damage) {
-            if (Meets(widget->m_paint_record.box, rect)) {
-                damageAll();
-                break;
+    damageBackdrops();
+}
+
+void SGuiContext::damageBackdrops() {
+    // A widget drawing from what lies behind it reads the window's target around its box: where the region meets
+    // that area, the area and every rectangle meeting it become one rectangle, redrawn in one pass, so that the
+    // widget reads only pixels of this frame (or pixels no rectangle changes). Each merge leaves fewer
+    // rectangles, so the loop ends.
+    bool merged = m_main_target != nullptr;
+    while (merged && !m_damage_all) {
+        merged = false;
+        for (SWidget* widget : m_unbounded) {
+            const float reach = widget->getBackdropReach();
+            const SRectF& box = widget->m_paint_record.box;
+            const SRectF area = Inflate(box, std::max(reach, 0.0f), std::max(reach, 0.0f));
+            int meeting = 0;
+            bool holds = false;
+            SRect joined;
+            for (const SRect& rect : m_damage) {
+                if (Meets(area, rect)) {
+                    joined = meeting == 0 ? rect : Union(joined, rect);
+                    holds = meeting == 0 && rect.left <= area.left && rect.top <= area.top &&
+                            area.right <= rect.right && area.bottom <= rect.bottom;
+                    ++meeting;
+                }
             }
+            if (meeting == 0 || (meeting == 1 && holds)) {
+                continue;
+            }
+            if (reach < 0.0f) {
+                damageAll();
+                return;
+            }
+            EraseAll(m_damage, [&area](const SRect& rect) { return Meets(area, rect); });
+            const auto edge = [](float value, uint32_t high) {
+                return static_cast<int32_t>(std::clamp(value, 0.0f, static_cast<float>(high)));
+            };
+            const uint32_t width = m_main_target->getWidth();
+            const uint32_t height = m_main_target->getHeight();
+            addDamage(Union(joined, SRect(edge(std::floor(area.left), width), edge(std::floor(area.top), height),
+                                          edge(std::ceil(area.right), width), edge(std::ceil(area.bottom), height))));
+            merged = true;
+            break;
         }
     }
 }
@@ -823,6 +860,9 @@ void SGuiContext::onNcMouseDown(EMouseButton button, const SVec2& position) {
     const SApplication::DispatchScope dispatch;
     followPointer(m_pointer);
     dispatchMouseDown(button, position);
+    // The window manager carries out a press on a caption or an edge and keeps its release: a capture taken
+    // now would outlive the gesture and take the window's next presses (a click on its close button).
+    m_captured = nullptr;
 }
 
 void SGuiContext::onNcMouseUp(EMouseButton button, const SVec2& position) {

@@ -180,6 +180,8 @@ private:
     // and damages what changed since the last frame.
     void findDamage();
     void walkDamage(SWidget* widget, bool popupPass, SArray<SWidget*>& popups);
+    // Widgets that read what lies behind them (getBackdropReach): damage meeting the area they read joins it.
+    void damageBackdrops();
     // Whether the paint pass draws the widget: always in a full frame, else when its record meets the
     // rectangle being redrawn (and no clipping ancestor was found outside it).
     bool paintsWidget(const SWidget* widget) const;

@@ -604,6 +604,7 @@ void SWidget::updateStyle() {
     }
     recursionApplyStyle(sheets);
     invalidate(kStructure, false);
+    repaintRestyled();
 }
 
 void SWidget::recursionApplyStyle(SArray<SStyleSheet*>& sheets) {
@@ -641,6 +642,17 @@ void SWidget::setStyleSheet(const U8String& text) {
     }
     updateStyle();
     invalidate(kStructure, false);
+    repaintRestyled();
+}
+
+void SWidget::repaintRestyled() {
+    // Style sheets change brushes, borders and fonts anywhere below, which the damage pass cannot see.
+    if (!invalidationAllowed()) {
+        return;
+    }
+    if (SGuiContext* context = rootContext()) {
+        context->damageAll();
+    }
 }
 
 void SWidget::resetStyle() {
@@ -684,6 +696,10 @@ void SWidget::invalidateRect(const SRectF& rect) {
 
 float SWidget::getPaintOverhang() const {
     return 0.0f;
+}
+
+float SWidget::getBackdropReach() const {
+    return -1.0f;
 }
 
 void SWidget::tick(float seconds) {

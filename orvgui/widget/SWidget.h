@@ -106,6 +106,10 @@ protected:
     // Layout units the widget draws beyond its rectangle (a text shadow); negative when it cannot say (it
     // reads what lies behind it), and then a repaint that meets it repaints the whole window. 0 here.
     virtual float getPaintOverhang() const;
+    // For a widget whose overhang is negative because it draws from what lies behind it: the pixels around its
+    // rectangle it reads. A repaint that meets that area then redraws the area in one pass, so that all it reads
+    // is of the same frame. Negative (here): it cannot say, and the whole window is repainted.
+    virtual float getBackdropReach() const;
 
 public:
     // Layout units. A child's position is relative to its parent; a root's is its absolute position (its
@@ -336,6 +340,8 @@ private:
     static void RebuildMasks(SGraphics* graphics, SGuiContext* context, const SArray<SWidget*>& masks);
 
     bool invalidationAllowed() const;
+    // After a style sheet was applied to the tree below: its window is repainted whole.
+    void repaintRestyled();
     // Whether `widget` is this widget or lies below it.
     bool contains(const SWidget* widget) const;
     // Before this widget leaves its parent: a keyboard focus inside it goes to the root's default target, or
