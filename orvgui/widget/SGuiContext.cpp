@@ -412,10 +412,16 @@ void SGuiContext::damageBackdrops() {
     bool merged = m_main_target != nullptr;
     while (merged && !m_damage_all) {
         merged = false;
+        // The area is cut to the window: a rectangle holding it must be able to, or the merging would not end.
+        const SRectF window(0.0f, 0.0f, static_cast<float>(m_main_target->getWidth()),
+                            static_cast<float>(m_main_target->getHeight()));
         for (SWidget* widget : m_unbounded) {
             const float reach = widget->getBackdropReach();
             const SRectF& box = widget->m_paint_record.box;
-            const SRectF area = Inflate(box, std::max(reach, 0.0f), std::max(reach, 0.0f));
+            const SRectF area = Cut(Inflate(box, std::max(reach, 0.0f), std::max(reach, 0.0f)), window);
+            if (!(area.right > area.left && area.bottom > area.top)) {
+                continue;
+            }
             int meeting = 0;
             bool holds = false;
             SRect joined;

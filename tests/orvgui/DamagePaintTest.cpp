@@ -7,6 +7,8 @@
 #include "orvapp/graphics/SBrush.h"
 #include "orvapp/graphics/SGraphics.h"
 #include "orvgui/controls/SButton.h"
+#include "orvgui/controls/SEffectView.h"
+#include "orvgui/style/SEffectView_Style.h"
 #include "orvgui/style/SWidget_Style.h"
 
 #include <algorithm>
@@ -250,6 +252,26 @@ TEST_F(DamagePaint, TheRegionStaysFewRectanglesCoveringEveryPlace) {
     EXPECT_EQ(context().getDamage().size(), 1);
     context().damagePixels(SRectF(190, 110, 196, 116));
     EXPECT_TRUE(context().isDamagedAll()) << "two rectangles over 75 % of the window";
+}
+
+// A blurring view reads what lies behind it: damage near it is redrawn with all it reads in one pass. Its area
+// may reach past the window's edge, and the frame still ends with the window's picture.
+TEST_F(DamagePaint, ABlurAtTheWindowsEdgeIsRedrawnWithWhatItReads) {
+    if (window == nullptr || context().getMainTarget() == nullptr) {
+        return;
+    }
+    DamageTile* backdrop = tile(window, SRectF(0, 0, 200, 120), SColorF(0.2f, 0.2f, 0.25f, 1.0f));
+    backdrop->column = 50.0f;
+    auto* blur = new SEffectView();
+    SEffectView::ConstructArgs args = SEffectView::MakeConstructArgs();
+    blur->construct(&args);
+    place(window, blur, SRectF(0, 0, 60, 40));
+    blur->getStyle()->setBlur(8.0f);
+    step("BlurEdgeFirst", false);
+    backdrop->moveColumn(30.0f);
+    step("BlurEdgeColumnUnder", true);
+    backdrop->moveColumn(150.0f);
+    step("BlurEdgeColumnAway", false);
 }
 
 } // namespace
