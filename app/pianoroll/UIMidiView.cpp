@@ -1241,11 +1241,17 @@ void UIMidiView::drawRecordingNotes(const Frame& frame) {
 }
 
 // The keyboard under the band when the rows overflow.
+bool UIMidiView::keyboardInPart() {
+    return m_columns_left <= getKeyboardWidth() + keyboardExtraWidth + KeyboardReach;
+}
+
 void UIMidiView::drawKeyboardUnderBand(const Frame& frame) {
     if (!frame.overflow) {
         return;
     }
-    drawKeyboard();
+    if (keyboardInPart()) {
+        drawKeyboard();
+    }
     fillRect(Orv::SColorF(0.05f, 0.05f, 0.05f, 1.0f), Orv::SVec3(frame.viewTopLeft.x, frame.viewTopLeft.y, 0.0f),
              Orv::SVec2(frame.view.x, getVerticalMargin()) / zoom);
 }
@@ -1310,7 +1316,9 @@ void UIMidiView::drawMarkerFlags(const Frame& frame) {
 // The keyboard on top, or over the band's left end a shade where the rows overflow.
 void UIMidiView::drawKeyboardOnTop(const Frame& frame) {
     if (!frame.overflow) {
-        drawKeyboard();
+        if (keyboardInPart()) {
+            drawKeyboard();
+        }
         return;
     }
     if (frame.resources != nullptr) {

@@ -53,9 +53,9 @@ const char* const FirstUseText =
     ". "
     "请立刻停止使用软件，并寻求医生的诊疗！";
 
-// Frames a second while only the views following playback move: the play cursor glides at it, and a software
-// renderer draws its frames on a fraction of a core. A hand on the mouse gets the configured rate back.
-constexpr int16_t PlaybackFrameRate = 30;
+// Frames a second while only the views following playback move: the play cursor glides at it (a film's rate), and
+// a software renderer draws them on a fraction of a core. A hand on the mouse gets the configured rate back.
+constexpr int16_t PlaybackFrameRate = 25;
 
 void Log(const Orv::U8String& line, Orv::ELogType type = Orv::ELogType::Log) {
     Orv::SConsole::Get()->log(line, type);
