@@ -1,7 +1,7 @@
 // The logo and the dividing line in real windows on a private X server: the logo leans away from the
 // pointer (y rotation 15 degrees with the pointer far to the right, spin 40 with it straight above) and
-// repaints every frame; the dividing line takes one device pixel at display scale 1.0 and 1.25, two on a
-// server of 144 DPI (scale 1.5), and one there with single pixel set.
+// repaints while it moves, nothing once settled; the dividing line takes one device pixel at display scale 1.0
+// and 1.25, two on a server of 144 DPI (scale 1.5), and one there with single pixel set.
 
 #include "app/ui/UIDividingLine.h"
 #include "app/ui/UIQvLogo.h"
@@ -95,7 +95,7 @@ private:
     AppTest::ScopedProgramFolder m_folder;
 };
 
-TEST_F(LogoAndLineXServerTest, TheLogoLeansAwayFromThePointerAndRepaintsEveryFrame) {
+TEST_F(LogoAndLineXServerTest, TheLogoLeansAwayFromThePointerAndRestsOnceSettled) {
     SWindow::ConstructArgs args = SWindow::MakeConstructArgs();
     args.title = U8String("Quavertonwick logo");
     args.position = SVec2(200.0f, 200.0f);
@@ -134,12 +134,22 @@ TEST_F(LogoAndLineXServerTest, TheLogoLeansAwayFromThePointerAndRepaintsEveryFra
     const TestSupport::Picture spun = TestSupport::ReadBack(context->getMainTarget());
     EXPECT_FALSE(spun.writePng("Logo_PointerAbove").empty());
 
-    // Settled, with nothing else changing: still one paint a frame.
+    // Settled, with the pointer at rest, the same picture asks for no paint: the window comes to rest.
+    int settledAfter = -1;
+    for (int frame = 0; frame < 600 && settledAfter < 0; ++frame) {
+        const int before = logo->paints;
+        context->onTick(1.0f / 60.0f);
+        settledAfter = logo->paints == before ? frame : -1;
+    }
+    ASSERT_GE(settledAfter, 0) << "the logo never settled";
     const int before = logo->paints;
     for (int frame = 0; frame < 5; ++frame) {
         context->onTick(1.0f / 60.0f);
     }
-    EXPECT_EQ(logo->paints, before + 5);
+    EXPECT_EQ(logo->paints, before) << "a settled logo painted again";
+    // A pointer move makes it lean again, and paint.
+    pointTo(0.0f, centre.y);
+    EXPECT_GT(logo->paints, before);
 }
 
 // Pixels of the logo's cyan ring in a black frameless window, painted once as constructed (no frame time,
