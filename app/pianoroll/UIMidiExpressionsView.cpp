@@ -14,7 +14,6 @@
 #include "orvgui/widget/SKeyboardEvent.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkeditor/commands/CMD_MoveNote.h"
-#include "qvkeditor/editor/CommandHistory.h"
 #include "qvkeditor/editor/Editor.h"
 #include "qvkeditor/player/Player.h"
 #include "qvkeditor/project/Channel.h"
@@ -171,12 +170,7 @@ UIMidiExpressionsView::Source UIMidiExpressionsView::currentSource() const {
         source.track = view->getEditTrack();
     }
     if (const Editor* editor = AppHost::Get().getEditor()) {
-        const CommandHistory& history = editor->getHistory();
-        source.undo = history.getUndoList().size();
-        source.redo = history.getRedoList().size();
-        source.lastCommand = history.getUndoList().empty()
-                                 ? nullptr
-                                 : history.getUndoList()[static_cast<unsigned>(history.getUndoList().size() - 1)];
+        source.edits = editor->getEditSerial();
     }
     return source;
 }

@@ -91,15 +91,13 @@ private:
     std::map<Track::NoteEvent*, DragEdit> dragEdits;
     bool dragging = false;
 
-    // What the lane last drew from: the roll's horizontal mapping, the edit track and the edit history.
+    // What the lane last drew from: the roll's horizontal mapping, the edit track and the project's edits.
     struct Source {
         float offset = 0.0f;
         float zoom = 0.0f;
         float center = 0.0f;
         const void* track = nullptr;
-        int undo = 0;
-        int redo = 0;
-        const void* lastCommand = nullptr;
+        uint64_t edits = 0;
         bool operator==(const Source&) const = default;
     };
     Source currentSource() const;
