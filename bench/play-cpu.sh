@@ -5,26 +5,34 @@
 # /proc while it plays. Per project it prints the share of a core taken by all the process's threads and by the
 # UI thread (the main thread), best and median over the runs, with the load average.
 #
-#   bench/play-cpu.sh [BUILD_DIR] [PROJECT...]
+#   bench/play-cpu.sh [BUILD_DIR[:BUILD_DIR...]] [PROJECT...]
 #
-# BUILD_DIR defaults to build/release (a Release build). Without PROJECT it plays a two-track project of the
+# BUILD_DIR defaults to build/release (a Release build); several, joined by ":", run in turns (run 1 of each, then
+# run 2 of each...), so that a shared machine's load falls on them alike, and each gets its own line. Without PROJECT it plays a two-track project of the
 # 30-note box that it writes itself (the old text format, melody and bass, about a minute) and the example
 # "两只老虎" (the build's examples/frere-jacques.qvp).
 # PLAY_RUNS (default 5) program starts per project, PLAY_SECONDS (default 5) sampled seconds per run after
 # PLAY_SETTLE (default 1) seconds of playing; DISPLAY_NUMBER (default 120) the X display; PLAY_PERIOD (default
 # 512) the JACK server's frames a cycle; PLAY_SHOTS, a folder, keeps a screenshot of the main window at the end of
-# each project's last run (imagemagick's import).
+# each project's last run (imagemagick's import); PLAY_PERF, a folder, keeps a perf profile (perf record -g) of the
+# sampled seconds of each build's and project's last run, for `perf report -i`.
 set -euo pipefail
 
-build=${1:-build/release}
+IFS=: read -r -a builds <<<"${1:-build/release}"
 [ $# -gt 0 ] && shift
 runs=${PLAY_RUNS:-5}
 sampled=${PLAY_SECONDS:-5}
 settle=${PLAY_SETTLE:-1}
 display=":${DISPLAY_NUMBER:-120}"
 period=${PLAY_PERIOD:-512}
-program=$(realpath -m "$build/bin/Quavertonwick")
-[ -x "$program" ] || { echo "no program at $program (build Release first)" >&2; exit 1; }
+programs=()
+for build in "${builds[@]}"; do
+    program=$(realpath -m "$build/bin/Quavertonwick")
+    [ -x "$program" ] || { echo "no program at $program (build Release first)" >&2; exit 1; }
+    programs+=("$program")
+done
+program=${programs[0]}
+build=${builds[0]}
 for tool in Xvfb xwininfo xdotool import jackd jack_wait python3; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
@@ -112,9 +120,12 @@ start_wm() {
 }
 start_wm
 
+# start_program PROGRAM [ARGUMENTS...]
 start_program() {
+    local run=$1
+    shift
     env -C "$home" DISPLAY="$display" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_CACHE_HOME="$home/cache" SDL_VIDEODRIVER=x11 "${audio_env[@]}" "$program" "$@" >>"$work/program.log" 2>&1 &
+        XDG_CACHE_HOME="$home/cache" SDL_VIDEODRIVER=x11 "${audio_env[@]}" "$run" "$@" >>"$work/program.log" 2>&1 &
     program_pid=$!
 }
 stop_program() {
@@ -124,7 +135,7 @@ stop_program() {
 }
 
 # The first start writes the usage record and the preferences; the next ones are later starts.
-start_program
+start_program "$program"
 for _ in $(seq 1200); do
     size=$(stat -c %s "$home/data/Quavertonwick/UsageData.dat" 2>/dev/null || echo 0)
     [ "$size" -ge 12 ] && [ -f "$home/data/Quavertonwick/Config.json" ] && break
@@ -174,14 +185,17 @@ ui_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
 # Every run starts from the same user folder: a run's project left modified would be kept as an auto-saved copy.
 cp -a "$home" "$work/home.prepared"
 
-# One run: prints "all ui" as shares of a core.
+# One run of PROGRAM on PROJECT: prints "all ui" as shares of a core; PERF_OUT, when set, names the profile to
+# record.
 run_once() {
+    local run=$1
+    shift
     : >"$work/program.log"
     rm -rf "$home"
     cp -a "$work/home.prepared" "$home"
     [ -n "${PLAY_DEBUG:-}" ] && { kill -0 "$wm_pid" 2>/dev/null || echo "openbox has gone: $(tail -3 "$work/openbox.log")" >&2; }
     start_wm
-    start_program "$1"
+    start_program "$run" "$1"
     local window=""
     for _ in $(seq 600); do
         window=$(main_window)
@@ -237,7 +251,11 @@ run_once() {
     all0=$(process_ticks "$program_pid")
     ui0=$(ui_ticks "$program_pid")
     t0=$(date +%s.%N)
-    sleep "$sampled"
+    if [ -n "${PERF_OUT:-}" ]; then
+        perf record -q -F 500 -g -p "$program_pid" -o "$PERF_OUT" -- sleep "$sampled" >/dev/null 2>&1 || sleep "$sampled"
+    else
+        sleep "$sampled"
+    fi
     all1=$(process_ticks "$program_pid")
     ui1=$(ui_ticks "$program_pid")
     t1=$(date +%s.%N)
@@ -250,22 +268,33 @@ run_once() {
         'BEGIN { printf "%.3f %.3f\n", (a1 - a0) / hz / (t1 - t0), (u1 - u0) / hz / (t1 - t0) }'
 }
 
-echo "program: $program; $(nproc) cores; $runs runs of ${sampled} s after ${settle} s of playing; 1920x1080 on llvmpipe; JACK dummy, ${period} frames"
+echo "programs: ${programs[*]}; $(nproc) cores; $runs runs of ${sampled} s after ${settle} s of playing; 1920x1080 on llvmpipe; JACK dummy, ${period} frames"
+[ -n "${PLAY_PERF:-}" ] && mkdir -p "$PLAY_PERF"
 for project in "${projects[@]}"; do
     load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-    : >"$work/runs"
-    for _ in $(seq "$runs"); do
-        run_once "$project" >>"$work/runs"
+    for b in "${!programs[@]}"; do
+        : >"$work/runs.$b"
+    done
+    for r in $(seq "$runs"); do
+        for b in "${!programs[@]}"; do
+            perf_out=""
+            if [ -n "${PLAY_PERF:-}" ] && [ "$r" = "$runs" ]; then
+                perf_out="$PLAY_PERF/$(basename "$project")-$b.perf"
+            fi
+            PERF_OUT=$perf_out run_once "${programs[$b]}" "$project" >>"$work/runs.$b"
+        done
     done
     load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-    all=$(cut -d' ' -f1 "$work/runs" | sort -n | tr '\n' ' ')
-    ui=$(cut -d' ' -f2 "$work/runs" | sort -n | tr '\n' ' ')
-    echo "$all|$ui" | awk -v name="$(basename "$project")" -v lb="$load_before" -v la="$load_after" -F'|' '
-        {
-            n = split($1, all, " ")
-            split($2, ui, " ")
-            m = int((n + 1) / 2)
-            printf "%s: all threads %.2f best / %.2f median of a core; UI thread %.2f best / %.2f median (%d runs, load %s -> %s)\n",
-                name, all[1], all[m], ui[1], ui[m], n, lb, la
-        }'
+    for b in "${!programs[@]}"; do
+        all=$(cut -d' ' -f1 "$work/runs.$b" | sort -n | tr '\n' ' ')
+        ui=$(cut -d' ' -f2 "$work/runs.$b" | sort -n | tr '\n' ' ')
+        echo "$all|$ui" | awk -v name="$(basename "$project") (${builds[$b]})" -v lb="$load_before" -v la="$load_after" -F'|' '
+            {
+                n = split($1, all, " ")
+                split($2, ui, " ")
+                m = int((n + 1) / 2)
+                printf "%s: all threads %.2f best / %.2f median of a core; UI thread %.2f best / %.2f median (%d runs, load %s -> %s)\n",
+                    name, all[1], all[m], ui[1], ui[m], n, lb, la
+            }'
+    done
 done

@@ -82,6 +82,8 @@ constexpr float KeyboardReach = 8.0f;
 // Up and down a note's head and outline reach this far; sideways a plucked note's name too.
 constexpr float NoteReach = 40.0f;
 constexpr float NoteReachSideways = 160.0f;
+// Up and down a note drawn live reaches further: its flash while it starts to sound.
+constexpr float LiveNoteReach = 56.0f;
 
 } // namespace
 
@@ -978,7 +980,22 @@ void UIMidiView::onPaint(Orv::SGraphics* painter) {
         m_fresh = false;
         m_told = false;
         m_last_update = TargetUpdate::Live;
+        // Only the notes near the part of the window this pass draws: a narrow mark (the play cursor, a lit key)
+        // does not cost every note in the view.
+        const Orv::SRect& part = painter->getScissorLimit();
+        if (part.right > part.left && part.bottom > part.top) {
+            const float scale = layoutScale();
+            const Orv::SVec2 at = getGeometry().getAbsolutePosition();
+            m_rows_top = static_cast<float>(part.top) / scale - at.y - LiveNoteReach;
+            m_rows_bottom = static_cast<float>(part.bottom) / scale - at.y + LiveNoteReach;
+            m_columns_left = static_cast<float>(part.left) / scale - at.x - NoteReachSideways;
+            m_columns_right = static_cast<float>(part.right) / scale - at.x + NoteReachSideways;
+        }
         paintStraight(painter);
+        m_rows_top = -1e30f;
+        m_rows_bottom = 1e30f;
+        m_columns_left = -1e30f;
+        m_columns_right = 1e30f;
         return;
     }
     // A change this frame's tick did not draw (a scroll between the tick and the paint) is drawn now, and so is one
@@ -1223,6 +1240,10 @@ void UIMidiView::drawRecordingNotes(const Frame& frame) {
     frame.player->unlockRecordingNotes();
 }
 
+bool UIMidiView::keyboardInPart() {
+    return m_columns_left <= getKeyboardWidth() + keyboardExtraWidth + KeyboardReach;
+}
+
 // The keyboard under the band when the rows overflow.
 void UIMidiView::drawKeyboardUnderBand(const Frame& frame) {
     if (!frame.overflow) {
@@ -1403,6 +1424,11 @@ void UIMidiView::drawKeyboard() {
         return;
     }
     Orv::SGraphics* g = graphics();
+    if (!keyboardInPart()) {
+        // What is drawn next (the bar numbers) is drawn unaligned, as after the keyboard.
+        g->setAutoPixelAlignment(false);
+        return;
+    }
     g->setAutoPixelAlignment(true);
     const Orv::SVec2 tl = mapFromView(Orv::SVec2(0.0f, 0.0f));
     const Orv::SVec2 br = mapFromView(Orv::SVec2(getKeyboardWidth(), getViewSize().y));

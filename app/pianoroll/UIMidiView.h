@@ -296,6 +296,8 @@ private:
     // playing), the keyboard rows whose keys changed their glow, and the notes that began or stopped sounding
     // or flash (their light included).
     void invalidatePlayingParts(bool playing);
+    // Whether the part of the view being drawn reaches the keyboard column.
+    bool keyboardInPart();
 
     // A note that sounded or flashed in the last frame, as drawn then; the note is only compared, never read.
     struct LitNote {
@@ -328,7 +330,7 @@ private:
     // two change places. Owned.
     Orv::SRenderTarget* m_spare = nullptr;
     Orv::SGraphics* m_spare_graphics = nullptr;
-    // Notes outside this part of the view are not drawn (layout units).
+    // Notes outside this part of the view are not drawn, nor the keyboard left of it (layout units).
     float m_rows_top = -1e30f;
     float m_rows_bottom = 1e30f;
     float m_columns_left = -1e30f;

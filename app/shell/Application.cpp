@@ -18,6 +18,7 @@
 #include "app/shell/ProjectFileActions.h"
 #include "orvapp/text/SFontCollection.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SApplication_Impl.h"
 #include "orvcore/log/SConsole.h"
 #include "orvcore/reflect/SClass.h"
 #include "orvcore/reflect/SClassFactory.h"
@@ -51,6 +52,10 @@ const char* const FirstUseText =
     "使没有癫痫病史也有可能出现这种病症，\n如果您在使用软件过程中出现任何不适，如：头晕目眩、偏头痛、失去方向感、抽搐.."
     ". "
     "请立刻停止使用软件，并寻求医生的诊疗！";
+
+// Frames a second while only the views following playback move: the play cursor glides at it (a film's rate), and
+// a software renderer draws them on a fraction of a core. A hand on the mouse gets the configured rate back.
+constexpr int16_t PlaybackFrameRate = 25;
 
 void Log(const Orv::U8String& line, Orv::ELogType type = Orv::ELogType::Log) {
     Orv::SConsole::Get()->log(line, type);
@@ -129,6 +134,7 @@ Application::Application() : ProgramHost() {
 
     const RenderSettings render = ReadRenderSettings(*Config::Get());
     setMaximumFrameRate(render.maxFps);
+    getImpl()->setFollowFrameRate(PlaybackFrameRate);
     setSyncIntervalEnabled(render.syncInterval);
     setWebService(WebServiceSettings::Read(*Config::Get()));
 
@@ -534,7 +540,7 @@ void Application::onTick(float delta) {
                          player != nullptr && m_editor->getProject() != nullptr && player->isPlaying();
     m_frame_rate.addFrame(delta, playing);
     if (player != nullptr && player->isAnimating()) {
-        RequestFrame(); // the views follow the player's thread
+        getImpl()->requestFollowFrame(); // the views follow the player's thread
     }
 
     if (player != nullptr && player->isVolumeProtectionTriggered()) {

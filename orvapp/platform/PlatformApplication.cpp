@@ -25,6 +25,12 @@ PlatformApplication::PlatformApplication(int argc, char** argv) : SApplication_I
     // SDL's own capture on a press goes to the window with the keyboard focus, which steals the moves of a
     // drag begun in a pop-up (never activated); the windows capture for themselves (PlatformWindow).
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // Mesa's software rasteriser (llvmpipe, what a machine without a graphics driver draws with) runs a thread per
+    // core and wakes them all to finish every scene, and a frame finishes several: a frame that redraws a small
+    // part of a window, as most of this program's do, costs more in waking threads than in drawing. Two threads
+    // take about half the processor time for such frames and twice the wall time for a whole window. Read when the
+    // window system's OpenGL starts; a value the user set stays.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SConsole::Get()->log(U8String::Format("No window system: SDL video did not start (%s)", SDL_GetError()),
                              ELogType::Error);

@@ -57,9 +57,25 @@ int64_t SApplication_Impl::FrameInterval(int16_t fps) {
     return static_cast<int64_t>((1.0f / static_cast<float>(fps)) * 1000000.0f);
 }
 
+bool SApplication_Impl::followPaced(int64_t now) const {
+    return m_follow_requested && m_follow_frame_rate > 0 && now >= m_input_until &&
+           (m_max_frame_rate == 0 || m_follow_frame_rate < m_max_frame_rate);
+}
+
 void SApplication_Impl::frameStep() {
     const int64_t now = readClockNanoseconds() / 1000;
-    if (m_max_frame_rate == 0) {
+    const bool following = followPaced(now);
+    const int16_t rate = following ? m_follow_frame_rate : m_max_frame_rate;
+    if (following != m_follow_paced) {
+        // The other rate's schedule starts one of its intervals after the last frame (or now, when that has
+        // passed): frames at the follow rate do not catch up on the full rate's schedule, nor the full rate on
+        // the follow rate's, and input gets its next frame at the full rate's time.
+        m_follow_paced = following;
+        if (rate != 0) {
+            m_next_frame_time = std::max(m_last_tick_time + FrameInterval(rate), now);
+        }
+    }
+    if (rate == 0) {
         const float delta =
             m_timer_reset ? 0.0f : static_cast<float>(static_cast<double>(now - m_last_tick_time) / 1000000.0);
         tick(delta);
@@ -67,7 +83,7 @@ void SApplication_Impl::frameStep() {
         m_timer_reset = false;
         return;
     }
-    const int64_t interval = FrameInterval(m_max_frame_rate);
+    const int64_t interval = FrameInterval(rate);
     if (now - m_next_frame_time > m_max_lag) {
         // Too far behind (a long block or start-up): restart the schedule rather than race to catch up. The
         // frame still moves time on, by at most the allowed lag: a machine that needs longer than that for
@@ -180,6 +196,7 @@ void SApplication_Impl::idleStep() {
 void SApplication_Impl::tick(float delta) {
     // Asked again by whatever still moves in this frame.
     m_frame_requested = false;
+    m_follow_requested = false;
     for (SGlobalTickObject* object : m_tick_objects) {
         object->onBeginTick();
         object->onTick(delta);

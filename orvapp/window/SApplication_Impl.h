@@ -59,8 +59,16 @@ public:
     // blinking caret, a counter, a view that follows another thread's state) asks again in every tick while
     // it runs; a tick in which nobody asked lets the pump wait. User-interface thread only.
     void requestFrame() { m_frame_requested = true; }
+    // Asks for the next frame for a view that follows something moving by itself (a playing song). While such
+    // frames are asked for and no input came within the last second, every frame comes at most at the follow
+    // rate: what follows moves smoothly at far fewer frames than a hand on the mouse needs. Asked again in every
+    // tick while it moves, as requestFrame.
+    void requestFollowFrame() {
+        m_frame_requested = true;
+        m_follow_requested = true;
+    }
     // A message was dispatched: frames are wanted for the next second (hover, double-click and delay counters
-    // settle within it).
+    // settle within it), at the full rate.
     void noteInput();
     // How often the keyboard focus has left all of the program's windows; the platform counts each loss.
     uint64_t getFocusLosses() const { return m_focus_losses; }
@@ -88,6 +96,11 @@ public:
     void setSleepWhileIdling(bool sleep) { m_sleep_while_idling = sleep; }
     int16_t getMaxFrameRate() const { return m_max_frame_rate; }
     void setMaxFrameRate(int16_t fps) { m_max_frame_rate = fps; } // 0: no limit; the schedule stays
+    // The most frames a second while only following frames are asked for (0: no cap of their own).
+    int16_t getFollowFrameRate() const { return m_follow_frame_rate; }
+    void setFollowFrameRate(int16_t fps) { m_follow_frame_rate = fps; }
+    // Whether the last frame step paced at the follow rate.
+    bool isFollowPaced() const { return m_follow_paced; }
     float getDpiMultiplier() const { return m_dpi_multiplier; }
     void setDpiMultiplier(float multiplier) { m_dpi_multiplier = multiplier; }
     int64_t getNextFrameTime() const { return m_next_frame_time; } // microseconds, monotonic clock
@@ -106,6 +119,9 @@ protected:
     virtual void sleepUntilNanoseconds(int64_t deadline);
     // Starts the schedule afresh from the clock: next frame due now, first delta 0.
     void restartClock();
+    // Whether the frame step paces at the follow rate at `now` (microseconds): following frames were asked for,
+    // no input came within the last second and the follow rate is the lower.
+    bool followPaced(int64_t now) const;
     // Whether this pump can block until a message comes; the base can (it waits for wake-ups only).
     virtual bool canWait() const { return true; }
     // Blocks until a message may be pending, Wake is called, or `timeoutMicroseconds` pass (negative: no
@@ -127,7 +143,10 @@ protected:
     int64_t m_last_tick_time = 0;  // microseconds
     int64_t m_max_lag = 500000;    // microseconds the schedule may fall behind before it restarts
     SList<SGlobalTickObject*> m_tick_objects;
+    int16_t m_follow_frame_rate = 0;
+    bool m_follow_paced = false;          // m_next_frame_time is on the follow rate's schedule
     bool m_frame_requested = true;        // cleared when a tick begins
+    bool m_follow_requested = false;      // cleared when a tick begins
     bool m_resume_after_wait = false;     // the next frame follows an idle wait
     int64_t m_input_until = 0;            // microseconds: frames are wanted until then
     int64_t m_idle_wait_limit = 1000000;  // microseconds; negative: none

@@ -1,6 +1,7 @@
 // Playing with no sound device, as the user does it on the private X server: Space and a click on the play
 // button play silently on the system's clock while the device notice shows, the clock and the play cursor
-// move, playback ends at the project's end, and then the program stops asking for frames.
+// move, playback ends at the project's end, and then the program stops asking for frames. Playback alone is drawn
+// at the playback frame rate; input brings the full rate back.
 
 #include "app/editor/UIAudioExceptionPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -8,6 +9,7 @@
 #include "app/mainwindow/UITimeView.h"
 #include "app/shell/Application.h"
 #include "orvapp/window/SApplication_Impl.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SSvgIcon.h"
 #include "orvgui/style/SBox_Style.h"
@@ -20,13 +22,43 @@
 #include "qvkeditor/project/Track.h"
 #include "tests/app/ApplicationXServerFixture.h"
 #include "tests/app/AttributeRows.h"
+#include "tests/support/FrameDamage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// The time between the starts of consecutive frames that the frame step paced at the follow rate.
+class FollowFrameGaps : public Orv::SGlobalTickObject {
+public:
+    explicit FollowFrameGaps(const Orv::SApplication_Impl& impl) : m_impl(impl) {}
+    void onBeginTick() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_impl.isFollowPaced() && m_last_paced) {
+            m_gaps.push_back(std::chrono::duration<double>(now - m_last).count());
+        }
+        m_last_paced = m_impl.isFollowPaced();
+        m_last = now;
+    }
+    size_t count() const { return m_gaps.size(); }
+    double median() const {
+        std::vector<double> sorted = m_gaps;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    }
+
+private:
+    const Orv::SApplication_Impl& m_impl;
+    std::vector<double> m_gaps;
+    std::chrono::steady_clock::time_point m_last;
+    bool m_last_paced = false;
+};
 
 class PlaybackWithoutDeviceXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
@@ -135,6 +167,40 @@ TEST_F(PlaybackWithoutDeviceXServerTest, SpaceAndThePlayButtonPlayOnTheSystemClo
     EXPECT_EQ(player()->getTick(), nearEnd);
     EXPECT_TRUE(goesIdle()) << "frames go on after playback ended";
     screenshot("PlaybackWithoutDevice_Paused");
+}
+
+// A second after the last input, only the views following playback ask for frames: they come at the playback
+// rate, far below the configured one, and the clock and the cursor go on moving. A pointer move over the window is
+// input, and frames come at the full rate again.
+TEST_F(PlaybackWithoutDeviceXServerTest, PlaybackAloneIsDrawnAtThePlaybackRateAndInputBringsTheFullRateBack) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    Orv::SApplication_Impl* impl = m_app->getImpl();
+    ASSERT_GT(impl->getFollowFrameRate(), 0);
+    // A rate above the playback rate, as the shipped configuration has.
+    impl->setMaxFrameRate(static_cast<int16_t>(impl->getFollowFrameRate() * 3));
+    ASSERT_TRUE(s_server->pressKeys({"--window", m_xid, "space"}));
+    settleInput();
+    ASSERT_TRUE(pumpUntil([&] { return player()->isPlaying(); })) << "Space did not play";
+    ASSERT_TRUE(pumpUntil([&] { return impl->isFollowPaced(); })) << "playback frames never came at their own rate";
+
+    FollowFrameGaps gaps(*impl);
+    const std::string clockBefore = clockText();
+    const double tickBefore = player()->getDisplayTick();
+    ASSERT_TRUE(pumpUntil([&] { return gaps.count() >= 30; })) << "the playback frames stopped";
+    // Frames run late on a loaded machine and the ones after them catch up: the median gap is the rate's.
+    EXPECT_GE(gaps.median(), 0.9 / impl->getFollowFrameRate())
+        << "frames came " << gaps.median() * 1000.0 << " ms apart";
+    EXPECT_NE(clockText(), clockBefore) << "the clock stood still";
+    EXPECT_GT(player()->getDisplayTick(), tickBefore) << "the cursor stood still";
+    screenshot("PlaybackWithoutDevice_PlayingAtThePlaybackRate");
+
+    const Orv::SRect box = TestSupport::WidgetPixels(window());
+    for (const int step : {0, 3}) {
+        s_server->xdotool({"mousemove", "--window", m_xid, std::to_string((box.left + box.right) / 2 + step),
+                           std::to_string((box.top + box.bottom) / 2)});
+    }
+    EXPECT_TRUE(pumpUntil([&] { return !impl->isFollowPaced(); })) << "a pointer move kept the playback rate";
+    EXPECT_TRUE(player()->isPlaying());
 }
 
 } // namespace

@@ -141,6 +141,60 @@ TEST(AppFrameStepTest, ChangingTheRateKeepsThePendingDueTime) {
     EXPECT_EQ(impl.getNextFrameTime(), due + 33333);
 }
 
+// Frames that only follow something moving by itself come at the follow rate, on a schedule of their own that
+// does not catch up on the full rate's; input brings the full rate back at once, and the follow rate never raises
+// the configured one.
+TEST(AppFrameStepTest, FollowingFramesComeAtTheFollowRateAndInputBringsTheFullRateBack) {
+    ClockedImpl impl;
+    impl.setMaxFrameRate(80);
+    impl.setFollowFrameRate(30);
+    std::vector<int64_t> at;
+    impl.setTickCallback([&](float) {
+        at.push_back(impl.now());
+        impl.requestFollowFrame(); // a playing song asks in every frame
+    });
+    impl.advance(2000000); // past any input
+    impl.frameStep();
+    impl.frameStep(); // asked for following only: paced at 30 from the last frame
+    ASSERT_EQ(at.size(), 1u);
+    for (int i = 0; i < 6; ++i) {
+        impl.frameStep();
+    }
+    ASSERT_GE(at.size(), 4u);
+    EXPECT_TRUE(impl.isFollowPaced());
+    for (size_t i = 1; i < at.size(); ++i) {
+        EXPECT_EQ(at[i] - at[i - 1], Orv::SApplication_Impl::FrameInterval(30)) << "frame " << i;
+    }
+
+    // A message while the step waits for the next follow frame: a frame at once (its full-rate time has passed),
+    // then the full rate without frames to catch up, for a second.
+    impl.advance(20000);
+    impl.noteInput();
+    const int64_t input = impl.now();
+    at.clear();
+    for (int i = 0; i < 8; ++i) {
+        impl.frameStep();
+    }
+    ASSERT_GE(at.size(), 3u);
+    EXPECT_FALSE(impl.isFollowPaced());
+    EXPECT_EQ(at[0], input);
+    for (size_t i = 1; i < at.size(); ++i) {
+        EXPECT_EQ(at[i] - at[i - 1], Orv::SApplication_Impl::FrameInterval(80)) << "frame " << i;
+    }
+
+    // A follow rate above the configured one paces at the configured one.
+    impl.setFollowFrameRate(120);
+    impl.advance(2000000);
+    impl.frameStep();
+    at.clear();
+    for (int i = 0; i < 6; ++i) {
+        impl.frameStep();
+    }
+    EXPECT_FALSE(impl.isFollowPaced());
+    ASSERT_GE(at.size(), 2u);
+    EXPECT_EQ(at[1] - at[0], Orv::SApplication_Impl::FrameInterval(80));
+}
+
 TEST(AppFrameStepTest, OneTickCallsTickObjectsHooksAndWindowsInOrder) {
     ClockedImpl impl;
     std::vector<std::string> log;
