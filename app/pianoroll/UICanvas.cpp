@@ -14,6 +14,8 @@
 #include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/style/SControlWidget_Style.h"
 #include "orvgui/widget/SEventReply.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SPointerEvent.h"
 
 #include <algorithm>
@@ -321,6 +323,11 @@ void UICanvas::paintInto(Orv::SGraphics* target) {
     }
 }
 
+bool UICanvas::isShownThisFrame() {
+    const Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(this);
+    return context != nullptr && context == m_shown_context && context->getFrame() == m_shown_frame;
+}
+
 void UICanvas::onPaint(Orv::SGraphics* painter) {
     Orv::SControlWidget::onPaint(painter);
     if (painter == nullptr) {
@@ -333,12 +340,19 @@ void UICanvas::onPaint(Orv::SGraphics* painter) {
     if (m_render_target == nullptr || m_graphics == nullptr) {
         return;
     }
-    if (paintDirectWhileChanging && m_dirty) {
+    const bool again = isShownThisFrame();
+    const Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(this);
+    m_shown_context = context;
+    m_shown_frame = context != nullptr ? context->getFrame() : 0;
+    // A later pass of the frame paints as the first one did.
+    if (paintDirectWhileChanging && (m_dirty || (again && m_shown_straight))) {
         m_dirty = false;
         m_target_stale = true;
+        m_shown_straight = true;
         paintStraight(painter);
         return;
     }
+    m_shown_straight = false;
     if (m_target_stale) {
         redraw();
     }

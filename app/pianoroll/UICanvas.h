@@ -10,6 +10,7 @@
 
 namespace Orv {
 class SGraphics;
+class SGuiContext;
 class SImage;
 class SRenderTarget;
 class SSvgImage;
@@ -55,6 +56,9 @@ public:
     bool isDirty() const { return m_dirty; }
     // Whether the own render target lags behind the picture last painted straight into the window.
     bool isTargetStale() const { return m_target_stale; }
+    // Whether the canvas was painted already in the frame being painted (a frame may draw its region in several
+    // passes): a later pass shows the same picture without bringing the target up to date again.
+    bool isShownThisFrame();
     Orv::SVec2 getContentSizeField() const { return m_content_size; }
     // Widget size in layout units.
     Orv::SVec2 getViewSize() const;
@@ -152,6 +156,10 @@ private:
     bool m_panning = false;
     bool m_dirty = false;
     bool m_target_stale = false;
+    // The frame of the last paint (context and its frame count) and whether it painted straight into the window.
+    const Orv::SGuiContext* m_shown_context = nullptr;
+    uint32_t m_shown_frame = 0;
+    bool m_shown_straight = false;
 };
 
 class UICanvas::ConstructArgs : public Orv::SControlWidget::ConstructArgs {

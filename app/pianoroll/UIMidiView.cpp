@@ -998,6 +998,11 @@ void UIMidiView::onPaint(Orv::SGraphics* painter) {
         m_columns_right = 1e30f;
         return;
     }
+    // A later pass of the same frame shows the target as the first one left it.
+    if (isShownThisFrame()) {
+        UICanvas::onPaint(painter);
+        return;
+    }
     // A change this frame's tick did not draw (a scroll between the tick and the paint) is drawn now, and so is one
     // the view asked the paint for; any other paint draws the whole target, since what changed is not known.
     if (isDirty() || m_fresh || m_told) {

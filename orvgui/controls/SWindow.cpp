@@ -604,6 +604,15 @@ void SWindow::onPaint(SGraphics* graphics) {
     if (shadow == nullptr) {
         return;
     }
+    const SRectCornerF radius = w_background->getStyle()->getBorderRadius();
+    const SRect saved = graphics->getScissor();
+    // Held to the part of the window this pass redraws as well: a pass away from the edges leaves the mask
+    // target alone rather than clear it for nothing.
+    const SArray<SRect> bands = ShadowBands(w_background->getGeometry(), radius, mask->getWidth(), mask->getHeight(),
+                                            graphics->limitScissor(saved));
+    if (bands.empty()) {
+        return;
+    }
     SRenderTarget* own = graphics->getRenderTarget();
     context->noteMaskWrite();
     graphics->setRenderTarget(mask);
@@ -612,10 +621,6 @@ void SWindow::onPaint(SGraphics* graphics) {
     const float windowScale = getGeometry().getLayoutScale();
     const float factor = windowScale > 0.0f ? w_background->getGeometry().getLayoutScale() / windowScale : 1.0f;
     const SVec2 at = w_background->getGeometry().getAbsolutePosition() * SVec2(factor);
-    const SRectCornerF radius = w_background->getStyle()->getBorderRadius();
-    const SRect saved = graphics->getScissor();
-    const SArray<SRect> bands =
-        ShadowBands(w_background->getGeometry(), radius, mask->getWidth(), mask->getHeight(), saved);
     for (const SRect& band : bands) {
         graphics->setScissor(band);
         graphics->fillRoundRect(SBrush(SColorF(0.0f, 0.0f, 0.0f, 1.0f)), SVec3(at.x, at.y, 0.0f),

@@ -274,6 +274,10 @@ void SGuiContext::damageWidgetRect(SWidget* widget, const SRectF& rect) {
     SApplication::RequestFrame();
 }
 
+bool SGuiContext::passLiesIn(const SRect& rect) const {
+    return m_paint_rect != nullptr && rect.right > rect.left && rect.bottom > rect.top && Contains(rect, *m_paint_rect);
+}
+
 bool SGuiContext::paintsWidget(const SWidget* widget) const {
     if (m_paint_rect == nullptr) {
         return true;
@@ -368,6 +372,12 @@ void SGuiContext::walkDamage(SWidget* widget, bool popupPass, SArray<SWidget*>& 
     if (!bounded) {
         m_unbounded.append(widget);
     }
+    if (!popupPass) {
+        const SRect inside = widget->getMaskFreeInterior();
+        if (inside.right > inside.left && inside.bottom > inside.top) {
+            m_mask_free.append(inside);
+        }
+    }
     walkChildren();
 }
 
@@ -376,6 +386,7 @@ void SGuiContext::findDamage() {
     m_walk_last_order = -1;
     m_walk_unordered = false;
     m_unbounded.clear();
+    m_mask_free.clear();
     SArray<SWidget*>& popups = m_scratch_walk;
     popups.clear();
     walkDamage(m_window, false, popups);
@@ -454,6 +465,70 @@ void SGuiContext::damageBackdrops() {
     }
 }
 
+void SGuiContext::planPasses() {
+    m_passes.clear();
+    // A cut pays for its passes (each walks the tree and changes targets) only where the inside it spares the mask
+    // is large.
+    constexpr int64_t kSmallestInside = 65536;
+    for (const SRect& rect : m_paint_region) {
+        SRect best;
+        int64_t bestArea = 0;
+        for (const SRect& inside : m_mask_free) {
+            const SRect cut(std::max(rect.left, inside.left), std::max(rect.top, inside.top),
+                            std::min(rect.right, inside.right), std::min(rect.bottom, inside.bottom));
+            if (cut.right <= cut.left || cut.bottom <= cut.top || Contains(inside, rect)) {
+                continue;
+            }
+            const int64_t area = Area(cut);
+            if (area > bestArea && area >= kSmallestInside && area * 2 >= Area(rect)) {
+                best = cut;
+                bestArea = area;
+            }
+        }
+        if (bestArea == 0) {
+            m_passes.append(rect);
+            continue;
+        }
+        // Above, the row of the inside (left of it, it, right of it), below.
+        SRect pieces[5] = {
+            SRect(rect.left, rect.top, rect.right, best.top),
+            SRect(rect.left, best.top, best.left, best.bottom),
+            best,
+            SRect(best.right, best.top, rect.right, best.bottom),
+            SRect(rect.left, best.bottom, rect.right, rect.bottom),
+        };
+        // What a widget reads from behind it must be drawn in one pass: an area met by a cut keeps the rectangle.
+        bool straddled = false;
+        if (m_main_target != nullptr) {
+            const SRectF window(0.0f, 0.0f, static_cast<float>(m_main_target->getWidth()),
+                                static_cast<float>(m_main_target->getHeight()));
+            for (SWidget* widget : m_unbounded) {
+                const float reach = std::max(widget->getBackdropReach(), 0.0f);
+                const SRectF area = Cut(Inflate(widget->m_paint_record.box, reach, reach), window);
+                if (!Meets(area, rect)) {
+                    continue;
+                }
+                int meeting = 0;
+                for (const SRect& piece : pieces) {
+                    if (piece.right > piece.left && piece.bottom > piece.top && Meets(area, piece)) {
+                        ++meeting;
+                    }
+                }
+                straddled = straddled || meeting > 1;
+            }
+        }
+        if (straddled) {
+            m_passes.append(rect);
+            continue;
+        }
+        for (const SRect& piece : pieces) {
+            if (piece.right > piece.left && piece.bottom > piece.top) {
+                m_passes.append(piece);
+            }
+        }
+    }
+}
+
 // ---- graphics -----------------------------------------------------------------------------------------
 
 void SGuiContext::initGraphics() {
@@ -516,14 +591,17 @@ void SGuiContext::paintWindow() {
     graphics->setRenderTarget(m_main_target);
     graphics->setSyncInterval(application != nullptr && application->isSyncIntervalEnabled());
     // One pass over the tree per rectangle of the region, each cut to its rectangle.
-    const int passes = full ? 1 : m_paint_region.size();
+    if (!full) {
+        planPasses();
+    }
+    const int passes = full ? 1 : m_passes.size();
     for (int pass = 0; pass < passes; ++pass) {
         m_paint_list.clear();
         m_mask_stack.clear();
         m_popup_list.clear();
         m_paint_skip = 0;
         if (!full) {
-            m_paint_rect = &m_paint_region[static_cast<unsigned>(pass)];
+            m_paint_rect = &m_passes[static_cast<unsigned>(pass)];
             graphics->setScissorLimit(*m_paint_rect);
         }
         graphics->setScissor(SRect(0, 0, -1, -1));
@@ -565,9 +643,22 @@ void SGuiContext::paintWindow() {
     graphics->setProjectionMatrix(SMatrix4x4::OrthographicOffCenterLH(0.0f, 0.0f, pixels.x, -pixels.y, 0.1f, 65536.0f));
     graphics->setMaskTexture(nullptr);
     const SColorF clearColor = SColorChart::DeRef(m_window->getClearColor());
+    // Over a clear to transparent black the blended draw gives the main target's pixels as they are: a copy gives
+    // the same without the clear and the blending.
+    const bool copyOut = clearColor == SColorF::Transparent && renderContext != nullptr &&
+                         renderContext->canCopyToWindow() &&
+                         SizeOf(SSize(static_cast<int32_t>(m_main_target->getWidth()),
+                                      static_cast<int32_t>(m_main_target->getHeight()))) == pixels;
     const int copies = backKept ? m_paint_region.size() : 1;
     for (int i = 0; i < copies; ++i) {
         graphics->setScissor(backKept ? m_paint_region[static_cast<unsigned>(i)] : SRect(0, 0, -1, -1));
+        if (copyOut) {
+            graphics->copyTarget(m_main_target,
+                                 SRect(0, 0, static_cast<int32_t>(m_main_target->getWidth()),
+                                       static_cast<int32_t>(m_main_target->getHeight())),
+                                 0, 0);
+            continue;
+        }
         graphics->clear(clearColor);
         graphics->drawTexture(m_main_target, SRectF(0.0f, 0.0f, pixels.x, pixels.y), SColorF::White,
                               SRectF(-1.0f, -1.0f, -1.0f, -1.0f), STextureRenderParams::PixelCopy());
@@ -583,8 +674,10 @@ void SGuiContext::paintWindow() {
     if (!full) {
         ++m_partial_frames;
         m_last_paint_region = m_paint_region;
+        m_last_passes = m_passes;
     } else {
         m_last_paint_region.clear();
+        m_last_passes.clear();
     }
     m_painting = false;
 }

@@ -67,8 +67,17 @@ public:
     const SArray<SRect>& getDamage() const { return m_damage; }
     // The region the last frame redrew: empty when it redrew the whole window (or drew nothing).
     const SArray<SRect>& getLastPaintRegion() const { return m_last_paint_region; }
+    // The rectangles the last partial frame drew in passes of their own: the region, a rectangle that held much
+    // of a rounded widget's inside cut into that inside and the parts around it (see SWidget::getMaskFreeInterior).
+    const SArray<SRect>& getLastPasses() const { return m_last_passes; }
+    // While a pass draws: whether the part it redraws lies inside `rect` (pixels); false in a whole-window pass
+    // and for an empty rectangle.
+    bool passLiesIn(const SRect& rect) const;
     // Frames that drew something, and those among them that redrew only a region.
     uint64_t getPaintedFrames() const { return m_painted_frames; }
+    // Frames run so far; while a frame paints, the same in each of its passes (a frame may draw its region in
+    // several passes, and a widget met by two of them is painted twice).
+    uint32_t getFrame() const { return m_frame; }
     uint64_t getPartialFrames() const { return m_partial_frames; }
     void clearDirty() { m_dirty = EInvalidFlag::None; }
 
@@ -182,6 +191,9 @@ private:
     void walkDamage(SWidget* widget, bool popupPass, SArray<SWidget*>& popups);
     // Widgets that read what lies behind them (getBackdropReach): damage meeting the area they read joins it.
     void damageBackdrops();
+    // m_passes from m_paint_region: a rectangle holding much of a rounded widget's mask-free inside is cut into
+    // that inside and the parts around it, unless an area a widget reads from behind it would straddle a cut.
+    void planPasses();
     // Whether the paint pass draws the widget: always in a full frame, else when its record meets the
     // rectangle being redrawn (and no clipping ancestor was found outside it).
     bool paintsWidget(const SWidget* widget) const;
@@ -244,6 +256,9 @@ private:
     SArray<SRect> m_damage;
     SArray<SRect> m_paint_region;
     SArray<SRect> m_last_paint_region;
+    SArray<SRect> m_passes;
+    SArray<SRect> m_last_passes;
+    SArray<SRect> m_mask_free; // the mask-free insides of the rounded widgets the frame draws, in pixels
     SArray<SWidget*> m_unbounded;
     SArray<SWidget*> m_scratch_walk;
     bool m_damage_all = true;

@@ -999,6 +999,33 @@ void SWidget::updatePaintState(bool popupPass) {
     m_enabled_in_tree = style->getEnabled() && (m_parent == nullptr || m_parent->m_enabled_in_tree);
 }
 
+SRect SWidget::getMaskFreeInterior() const {
+    const SWidget_Style* style = getStyle();
+    if (style == nullptr || style->getClip() != EClipType::ClipToBounds || m_parent == nullptr ||
+        m_geometry.getRenderTransformSource() != nullptr ||
+        m_geometry.getRenderTransformMatrix() != SGeometry::SharedIdentity()) {
+        return SRect();
+    }
+    const SRectCornerF radii = style->getClipRadius();
+    if (!HasRadius(radii)) {
+        return SRect();
+    }
+    // The rounded corners lie in the bands as high as the largest radius along the top and the bottom; the
+    // anti-aliased edge and a pixel's alignment stay within two pixels of the rectangle.
+    constexpr float kEdge = 2.0f;
+    const float corner =
+        std::max(std::max(radii.top_left, radii.top_right), std::max(radii.bottom_left, radii.bottom_right)) *
+        m_geometry.getLayoutScale();
+    const SRectF own = m_geometry.getPixelRect();
+    const SRect inside(ScissorEdge(std::ceil(own.left + kEdge)), ScissorEdge(std::ceil(own.top + corner + kEdge)),
+                       ScissorEdge(std::floor(own.right - kEdge)),
+                       ScissorEdge(std::floor(own.bottom - corner - kEdge)));
+    if (inside.right <= inside.left || inside.bottom <= inside.top) {
+        return SRect();
+    }
+    return inside;
+}
+
 bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* painted, SGraphics* graphics,
                     SGuiContext* context, SArray<SWidget*>* masks) {
     const SWidget_Style* style = getStyle();
@@ -1050,7 +1077,9 @@ bool SWidget::paint(bool popupPass, SArray<SWidget*>* popups, SArray<SWidget*>* 
     // A transform that has come back to the identity (a finished open animation) clips as no transform does: a
     // mask would clear and redraw window-sized targets for every clipped widget in every frame.
     const bool plainRect = m_geometry.getRenderTransformMatrix() == SGeometry::SharedIdentity() && !HasRadius(radii);
-    const bool scissorPath = clipping && plainRect && clipType != EClipType::Mask;
+    // A pass that draws only where the rounded mask lets everything through clips with the scissor alone.
+    const bool maskFree = clipping && !plainRect && !popupPass && context->passLiesIn(getMaskFreeInterior());
+    const bool scissorPath = clipping && (plainRect || maskFree) && clipType != EClipType::Mask;
     const bool maskPath = clipping && !scissorPath;
     STexture* const enclosingMask = graphics->getMaskTexture();
     uint64_t maskWritesAfterOwn = 0;

@@ -2,6 +2,7 @@
 
 #include "orvapp/window/SWindowMessageHandler.h"
 #include "orvcore/container/SArray.h"
+#include "orvcore/geometry/SRect.h"
 #include "orvcore/geometry/SRectF.h"
 #include "orvcore/math/SColorF.h"
 #include "orvcore/math/SVec2.h"
@@ -335,6 +336,10 @@ private:
     // The clip rectangle and owner, the effective colour and the enabled state a paint computes from the
     // parent's (the context's damage pass computes them the same way before the paint).
     void updatePaintState(bool popupPass);
+    // For a widget clipped to its bounds with rounded corners and no transform: the pixels where its mask lets
+    // everything through (inside its rectangle, away from the rounded corners and the anti-aliased edges), so that
+    // a pass drawing only there clips it with the scissor and writes no mask. Empty for any other widget.
+    SRect getMaskFreeInterior() const;
     // Redraws the masks of the widgets on the stack into the two shared targets, outermost first, after a
     // deeper mask overwrote them; leaves the innermost as the mask texture.
     static void RebuildMasks(SGraphics* graphics, SGuiContext* context, const SArray<SWidget*>& masks);
