@@ -467,9 +467,6 @@ void SGuiContext::damageBackdrops() {
 
 void SGuiContext::planPasses() {
     m_passes.clear();
-    // A cut pays for its passes (each walks the tree and changes targets) only where the inside it spares the mask
-    // is large.
-    constexpr int64_t kSmallestInside = 65536;
     for (const SRect& rect : m_paint_region) {
         SRect best;
         int64_t bestArea = 0;
@@ -480,7 +477,7 @@ void SGuiContext::planPasses() {
                 continue;
             }
             const int64_t area = Area(cut);
-            if (area > bestArea && area >= kSmallestInside && area * 2 >= Area(rect)) {
+            if (area > bestArea && area >= m_smallest_cut_inside && area * 2 >= Area(rect)) {
                 best = cut;
                 bestArea = area;
             }

@@ -259,6 +259,9 @@ private:
     SArray<SRect> m_passes;
     SArray<SRect> m_last_passes;
     SArray<SRect> m_mask_free; // the mask-free insides of the rounded widgets the frame draws, in pixels
+    // The smallest part of a mask-free inside (pixels) that a rectangle is cut around: smaller ones would not pay
+    // for the passes (each walks the tree and changes targets).
+    int64_t m_smallest_cut_inside = 65536;
     SArray<SWidget*> m_unbounded;
     SArray<SWidget*> m_scratch_walk;
     bool m_damage_all = true;

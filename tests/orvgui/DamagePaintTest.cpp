@@ -12,6 +12,7 @@
 #include "orvgui/style/SWidget_Style.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,15 @@ protected:
     // One frame as the application runs it, then the same state painted whole: no pixel may differ. `partial`:
     // the frame must have redrawn only a part of the window (at most `maxArea` pixels when given).
     // Returns the region the frame redrew.
-    SArray<SRect> step(const std::string& name, bool partial, int64_t maxArea = -1) {
+    // `look` runs right after the frame, before the full repaint.
+    SArray<SRect> step(const std::string& name, bool partial, int64_t maxArea = -1,
+                       const std::function<void()>& look = {}) {
         SCOPED_TRACE(name);
         const uint64_t painted = context().getPaintedFrames();
         context().onTick(1.0f / 60.0f);
+        if (look) {
+            look();
+        }
         const SArray<SRect> region = context().getLastPaintRegion();
         if (context().getPaintedFrames() == painted) {
             partial = false; // nothing drawn at all
@@ -219,6 +225,59 @@ TEST_F(DamagePaint, MasksAndTransformsRepaintAsAWhole) {
     turned->fill = SColorF(1, 0, 1, 1);
     turned->invalidate(EInvalidFlag::Paint);
     step("TurnedColour", true);
+}
+
+// A repaint of much of a rounded panel draws the panel's inside, away from its rounded corners and edges, in a pass
+// of its own that writes no mask, and the parts around it in passes that do: the picture is a full repaint's, the
+// corners cut round.
+TEST_F(DamagePaint, ARoundedPanelsInsideIsDrawnWithoutItsMask) {
+    if (window == nullptr || context().getMainTarget() == nullptr) {
+        return;
+    }
+    Orv::SGuiContextProbe::smallestCutInside(context(), 1000);
+    tile(window, SRectF(0, 0, 200, 120), SColorF(0.2f, 0.2f, 0.25f, 1.0f));
+    auto* roundStyle = new SWidget_Style();
+    roundStyle->Clip(EClipType::ClipToBounds, true).ClipRadius(SRectCornerF(12.0f), true);
+    DamageTile* panel = tile(window, SRectF(10, 10, 180, 100), SColorF(0, 0, 1, 1), roundStyle);
+    // A view over all of the panel, whose corners the mask cuts, and a row spilling out of both sides.
+    DamageTile* view = tile(panel, SRectF(0, 0, 180, 100), SColorF(0.1f, 0.6f, 0.3f, 1));
+    view->column = 90.0f;
+    tile(panel, SRectF(-20, 50, 220, 10), SColorF(1, 0, 0, 1));
+    frame("DamagePaintTest_RoundedInsideFirst");
+
+    const struct {
+        const char* name;
+        SColorF fill;
+        float column;
+    } changes[] = {
+        {"RoundedInsideColour", SColorF(0.9f, 0.8f, 0.1f, 1), 90.0f},
+        {"RoundedInsideColumn", SColorF(0.9f, 0.8f, 0.1f, 1), 20.0f},
+        {"RoundedInsideBack", SColorF(0.1f, 0.6f, 0.3f, 1), 170.0f},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        view->fill = change.fill;
+        view->column = change.column;
+        view->invalidate(EInvalidFlag::Paint);
+        const uint64_t masksBefore = context().getMaskWrites();
+        step(change.name, true, -1, [&] {
+            const uint64_t masks = context().getMaskWrites() - masksBefore;
+            const SArray<SRect>& passes = context().getLastPasses();
+            ASSERT_EQ(passes.size(), 5) << "above, left of, inside, right of and below the inside";
+            // The inside: clear of the 12-pixel corners and the edges.
+            const SRect& inside = passes[2];
+            EXPECT_GE(inside.left, 10 + 2);
+            EXPECT_GE(inside.top, 10 + 12 + 2);
+            EXPECT_LE(inside.right, 190 - 2);
+            EXPECT_LE(inside.bottom, 110 - 12 - 2);
+            EXPECT_GT(static_cast<int64_t>(inside.right - inside.left) * (inside.bottom - inside.top), 150 * 60);
+            EXPECT_EQ(masks, passes.size() - 1u) << "every pass but the inside's writes the mask";
+            const Picture drawn = TestSupport::ReadBack(context().getMainTarget());
+            EXPECT_EQ(drawn.at(11, 11), drawn.at(3, 3)) << "the corner cut round";
+            EXPECT_EQ(drawn.at(5, 65), drawn.at(3, 3)) << "the row cut at the panel's edge";
+            EXPECT_EQ(drawn.at(15, 65), (TestSupport::Rgba{255, 0, 0, 255})) << "the row inside";
+        });
+    }
 }
 
 // However many places are damaged, the region keeps a few rectangles that cover them all, and several

@@ -38,6 +38,8 @@ struct SGuiContextProbe {
     static void updateWidgetTree(SGuiContext& context) { context.updateWidgetTree(); }
     static void updateWindow(SGuiContext& context) { context.updateWindow(); }
     static void paintWindow(SGuiContext& context) { context.paintWindow(); }
+    // The smallest mask-free inside a damaged rectangle is cut around (pixels): small test windows lower it.
+    static void smallestCutInside(SGuiContext& context, int64_t pixels) { context.m_smallest_cut_inside = pixels; }
     static void updateFrontWidget(SGuiContext& context) { context.updateFrontWidget(); }
     static void processPointer(SGuiContext& context) { context.processPointer(); }
     static void pointerInClient(SGuiContext& context, bool inside) { context.m_pointer_in_client = inside; }

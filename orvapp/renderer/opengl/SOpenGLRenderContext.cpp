@@ -452,7 +452,11 @@ private:
             ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_current_target->getFrameBuffer()));
         }
         ORV_GL_CHECK(glEnable(GL_SCISSOR_TEST));
-        if (m_current_target != nullptr && !source->isOpaque()) {
+        if (ontoWindow) {
+            ++SRenderStatistics::Process().windowCopies;
+            return;
+        }
+        if (!source->isOpaque()) {
             m_current_target->setOpaque(false);
         }
         ++SRenderStatistics::Process().copies;
