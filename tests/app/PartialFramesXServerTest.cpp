@@ -359,6 +359,11 @@ TEST_F(PartialFramesXServerTest, TheMainWindowShowsWhatAWholeRepaintDrawsAfterEv
     // Wheel notches: over the roll (its rows scroll), over the track list and the channel strips.
     const SVec2 roll = overRoll(static_cast<float>(q * 6), m_key);
     notch(roll, "5");
+    ASSERT_TRUE(restful(*main()->getContext()));
+    // The roll's box is drawn in several passes (its rounded panel's inside without the mask, the bands around it):
+    // the roll moved its pixels once, and later passes show that picture rather than draw it afresh.
+    EXPECT_NE(view()->getLastTargetUpdate(), Qvk::UIMidiView::TargetUpdate::Whole)
+        << "a later pass of the notch's frame drew the roll's picture afresh";
     compareMain("WheelDownOverTheRoll", Drawn::Partially);
     notch(roll, "4");
     compareMain("WheelUpOverTheRoll", Drawn::Partially);
