@@ -13,7 +13,9 @@
 // BM_PianoRollPointerWalk: the pointer steps 3 pixels right (and back after 100 steps) over the note view's middle,
 // crossing notes of the dense song as a user's pointer would, two frames after each step. Counters per move: ui_ms,
 // process_ms (medians) and their best, process_mean_ms (the mean, which the moves that change what lies under the
-// pointer weigh in), presents (per move, on average).
+// pointer weigh in), presents (per move, on average); painted (the share of moves whose frames painted the window:
+// those that moved the edit line), painted_process_ms and painted_ui_ms (the medians of those moves) and redrawn_kpx
+// (the thousands of pixels their frames redrew, on average; the whole window for a whole frame).
 //
 // Run it through bench/main-window-scroll.sh with BENCH=bench_PianoRollWindowBench; without DISPLAY it skips.
 
@@ -217,26 +219,52 @@ void BM_PianoRollPointerWalk(benchmark::State& state) {
         return;
     }
     Qvk::Application& app = program.app();
+    Orv::SGuiContext* const context = roll.context;
     std::vector<double> ui;
     std::vector<double> process;
+    std::vector<double> paintedProcess; // the moves whose frames painted
+    std::vector<double> paintedUi;
+    double redrawn = 0.0; // pixels, over the painted moves
     uint64_t presents = 0;
     int64_t moves = 0;
     float dx = 3.0f;
     Orv::SVec2 at = roll.middle;
+    // The pixels the window's last frame redrew: its region, or the whole window.
+    const auto lastRedrawn = [&] {
+        double pixels = 0.0;
+        for (const Orv::SRect& rect : context->getLastPaintRegion()) {
+            pixels += static_cast<double>(rect.right - rect.left) * static_cast<double>(rect.bottom - rect.top);
+        }
+        if (context->getLastPaintRegion().empty()) {
+            const Orv::SSize window = roll.native->getClientPixelSize();
+            pixels = static_cast<double>(window.width) * static_cast<double>(window.height);
+        }
+        return pixels;
+    };
     const auto move = [&] {
         if (moves % 100 == 99) {
             dx = -dx;
         }
         at.x += dx;
         const uint64_t presented = Orv::SRenderer::GetStatistics().presents;
+        const uint64_t painted = context->getPaintedFrames();
         const double uiStart = BenchSupport::ThreadCpuSeconds();
         const double processStart = BenchSupport::CpuSeconds();
-        roll.context->onMouseMove(at);
-        app.pump();
-        app.pump();
+        context->onMouseMove(at);
+        double pixels = 0.0;
+        for (int frame = 0; frame < 2; ++frame) {
+            const uint64_t before = context->getPaintedFrames();
+            app.pump();
+            pixels += context->getPaintedFrames() != before ? lastRedrawn() : 0.0;
+        }
         ui.push_back(BenchSupport::ThreadCpuSeconds() - uiStart);
         process.push_back(BenchSupport::CpuSeconds() - processStart);
         presents += Orv::SRenderer::GetStatistics().presents - presented;
+        if (context->getPaintedFrames() != painted) {
+            paintedProcess.push_back(process.back());
+            paintedUi.push_back(ui.back());
+            redrawn += pixels;
+        }
         ++moves;
     };
     for (int i = 0; i < 10; ++i) {
@@ -244,6 +272,9 @@ void BM_PianoRollPointerWalk(benchmark::State& state) {
     }
     ui.clear();
     process.clear();
+    paintedProcess.clear();
+    paintedUi.clear();
+    redrawn = 0.0;
     presents = 0;
     moves = 0;
     for (auto _ : state) {
@@ -259,6 +290,12 @@ void BM_PianoRollPointerWalk(benchmark::State& state) {
         total += each;
     }
     state.counters["process_mean_ms"] = total / static_cast<double>(std::max<size_t>(process.size(), 1)) * 1e3;
+    const auto painted = static_cast<double>(std::max<size_t>(paintedProcess.size(), 1));
+    state.counters["painted"] =
+        static_cast<double>(paintedProcess.size()) / static_cast<double>(std::max<int64_t>(moves, 1));
+    state.counters["painted_process_ms"] = Median(paintedProcess) * 1e3;
+    state.counters["painted_ui_ms"] = Median(paintedUi) * 1e3;
+    state.counters["redrawn_kpx"] = redrawn / painted / 1000.0;
 }
 
 } // namespace

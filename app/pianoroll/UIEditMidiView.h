@@ -86,6 +86,8 @@ public:
     void cancelGesture();
 
     const HitResult& getHit() const { return hit; }
+    // Where the pointer last moved over the view (its layout units).
+    Orv::SVec2 getPointerPosition() const { return pointerPosition; }
     const std::vector<RenderDeleteAnimNote>& getDeleteAnims() const { return deleteAnims; }
     EditViewWindows& getWindows() { return *m_windows; }
     // The note preview while a note is drawn, else null.

@@ -20,6 +20,8 @@
 #include "orvgui/style/EEasingFunction.h"
 #include "orvgui/style/EInvalidFlag.h"
 #include "orvgui/widget/SEventReply.h"
+#include "orvgui/widget/SGuiApplication.h"
+#include "orvgui/widget/SGuiContext.h"
 #include "orvgui/widget/SPointerEvent.h"
 #include "qvkcore/util/Util.h"
 #include "qvkeditor/editor/Editor.h"
@@ -752,8 +754,98 @@ void UIMidiView::stampDrawnState(DrawnStamp& stamp) {
 }
 
 void UIMidiView::repaintChanged() {
+    if (usesRenderTarget() && m_shown.valid && !drawsLive()) {
+        const Drawn now = drawnNow();
+        if (SameBesideMarks(now, m_shown)) {
+            if (now.marks == m_shown.marks) {
+                return; // nothing the window shows changed
+            }
+            // Only the pointer marks moved: their old and new columns and spots, which the paint draws anew in the
+            // target, are all of the window that changes. Target pixels to the view's units, a pixel wider each
+            // side for the rounding of the target's place in the window.
+            std::vector<std::pair<int32_t, int32_t>> columns;
+            std::vector<Orv::SRect> spots;
+            markParts(m_shown.marks, now.marks, columns, spots);
+            const float scale = now.scale;
+            const Orv::SVec2 view = now.size;
+            const auto repaint = [&](float left, float top, float right, float bottom) {
+                const Orv::SRectF part(std::max(0.0f, (left - 1.0f) / scale), std::max(0.0f, (top - 1.0f) / scale),
+                                       std::min(view.x, (right + 1.0f) / scale),
+                                       std::min(view.y, (bottom + 1.0f) / scale));
+                if (part.right > part.left && part.bottom > part.top) {
+                    invalidateRect(part);
+                }
+            };
+            for (const auto& [left, right] : columns) {
+                repaint(static_cast<float>(left), 0.0f, static_cast<float>(right), view.y * scale);
+            }
+            for (const Orv::SRect& spot : spots) {
+                repaint(static_cast<float>(spot.left), static_cast<float>(spot.top), static_cast<float>(spot.right),
+                        static_cast<float>(spot.bottom));
+            }
+            m_shown.marks = now.marks;
+            m_told = true;
+            return;
+        }
+    }
+    m_shown.valid = false;
     m_told = true;
     invalidate(Orv::EInvalidFlag::Paint, false);
+}
+
+bool UIMidiView::SameBesideMarks(const Drawn& a, const Drawn& b) {
+    return a.valid && b.valid && a.offset == b.offset && a.zoom == b.zoom && a.size == b.size &&
+           a.centerOffset == b.centerOffset && a.contentSize == b.contentSize && a.scale == b.scale &&
+           a.width == b.width && a.height == b.height && a.stamp == b.stamp;
+}
+
+void UIMidiView::markParts(const PointerMarks& from, const PointerMarks& to,
+                           std::vector<std::pair<int32_t, int32_t>>& columns, std::vector<Orv::SRect>& spots) {
+    const float scale = layoutScale();
+    const auto down = [&](float units) { return static_cast<int32_t>(std::floor(units * scale)); };
+    const auto up = [&](float units) { return static_cast<int32_t>(std::ceil(units * scale)); };
+    const bool lineMoved = from.line != to.line || from.lineTick != to.lineTick;
+    const bool keyMoved = from.litKey != to.litKey;
+    for (const PointerMarks& marks : {from, to}) {
+        if (marks.line && lineMoved) {
+            const float x = mapToView(Orv::SVec2(marks.lineTick, 0.0f)).x;
+            columns.emplace_back(down(x) - 2, up(x) + 3);
+        }
+        if (marks.litKey >= 0 && marks.litKey < 128 && keyMoved) {
+            const float row = getRowHeight();
+            const float top = mapToView(Orv::SVec2(0.0f, GetKeyRowOffset(MidiKey(static_cast<uint8_t>(marks.litKey)),
+                                                                         getEditChannel(), row, showsAllKeys())))
+                                  .y;
+            spots.emplace_back(0, down(top) - 2, up(getKeyboardWidth() + keyboardExtraWidth + KeyboardReach),
+                               up(top + row * zoom.y) + 2);
+        }
+    }
+}
+
+void UIMidiView::noteShown() {
+    const Orv::SGuiContext* context = Orv::SGuiApplication::ContextOf(this);
+    const Orv::SRenderTarget* target = getRenderTarget();
+    bool whole = false;
+    if (context != nullptr && target != nullptr) {
+        // Where the target lands in the window, as far as it shows.
+        const float scale = layoutScale();
+        const Orv::SVec2 at = getGeometry().getAbsolutePosition();
+        const float left = std::roundf(at.x * scale);
+        const float top = std::roundf(at.y * scale);
+        const Orv::SRectF& clip = getClipRect();
+        const Orv::SRect shown(
+            static_cast<int32_t>(std::floor(std::max(left, clip.left))),
+            static_cast<int32_t>(std::floor(std::max(top, clip.top))),
+            static_cast<int32_t>(std::ceil(std::min(left + static_cast<float>(target->getWidth()), clip.right))),
+            static_cast<int32_t>(std::ceil(std::min(top + static_cast<float>(target->getHeight()), clip.bottom))));
+        whole = context->frameRepaints(shown);
+    }
+    if (whole) {
+        m_shown = m_drawn;
+    } else if (!(SameBesideMarks(m_shown, m_drawn) && m_shown.marks == m_drawn.marks)) {
+        // Only a part of the window takes the target's new picture: what the rest shows is not known.
+        m_shown.valid = false;
+    }
 }
 
 UIMidiView::PointerMarks UIMidiView::pointerMarks() {
@@ -848,7 +940,6 @@ bool UIMidiView::updateTarget() {
     // What to draw, in target pixels: the rows and columns that came into view and what stays in place as bands
     // across the whole target (overlapping ones joined), and the places of the pointer marks.
     const float scale = now.scale;
-    const auto down = [&](float units) { return static_cast<int32_t>(std::floor(units * scale)); };
     const auto up = [&](float units) { return static_cast<int32_t>(std::ceil(units * scale)); };
     std::vector<std::pair<int32_t, int32_t>> rows;
     std::vector<std::pair<int32_t, int32_t>> columns;
@@ -880,23 +971,7 @@ bool UIMidiView::updateTarget() {
         columns.emplace_back(dx, keyboard + dx);
     }
     // The marks as drawn before (now moved with the pixels) and where they go.
-    for (const PointerMarks& marks : {m_drawn.marks, now.marks}) {
-        if (marks == m_drawn.marks && marks == now.marks) {
-            continue;
-        }
-        if (marks.line && (m_drawn.marks.line != now.marks.line || m_drawn.marks.lineTick != now.marks.lineTick)) {
-            const float x = mapToView(Orv::SVec2(marks.lineTick, 0.0f)).x;
-            columns.emplace_back(down(x) - 2, up(x) + 3);
-        }
-        if (marks.litKey >= 0 && marks.litKey < 128 && m_drawn.marks.litKey != now.marks.litKey) {
-            const float row = getRowHeight();
-            const float top = mapToView(Orv::SVec2(0.0f, GetKeyRowOffset(MidiKey(static_cast<uint8_t>(marks.litKey)),
-                                                                         getEditChannel(), row, showsAllKeys())))
-                                  .y;
-            spots.emplace_back(0, down(top) - 2, up(getKeyboardWidth() + keyboardExtraWidth + KeyboardReach),
-                               up(top + row * zoom.y) + 2);
-        }
-    }
+    markParts(m_drawn.marks, now.marks, columns, spots);
     const auto join = [](std::vector<std::pair<int32_t, int32_t>>& spans, int32_t limit) {
         for (auto& span : spans) {
             span.first = std::clamp(span.first, 0, limit);
@@ -977,6 +1052,7 @@ void UIMidiView::onPaint(Orv::SGraphics* painter) {
     if (drawsLive()) {
         Orv::SControlWidget::onPaint(painter);
         m_drawn.valid = false;
+        m_shown.valid = false;
         m_fresh = false;
         m_told = false;
         m_last_update = TargetUpdate::Live;
@@ -1010,6 +1086,7 @@ void UIMidiView::onPaint(Orv::SGraphics* painter) {
     } else {
         redrawWhole();
     }
+    noteShown();
     m_fresh = false;
     m_told = false;
     UICanvas::onPaint(painter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pianoroll/UICanvas.h"
+#include "orvcore/geometry/SRect.h"
 #include "orvcore/geometry/SRectF.h"
 #include "qvkeditor/project/Project.h"
 #include "qvkeditor/project/Track.h"
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Orv {
@@ -180,7 +182,8 @@ protected:
     // Whether frames are painted straight into the window: something on the view moves by itself.
     virtual bool drawsLive();
     // Asks for a paint for a change that the drawn state tells (the stamp or the pointer marks): the paint brings
-    // the own target up to date only where needed.
+    // the own target up to date only where needed. When only the pointer marks moved from what the window shows,
+    // only their old and new places are repainted in the window; otherwise the whole box.
     void repaintChanged();
 
     virtual float getRowHeight();
@@ -273,6 +276,14 @@ private:
         PointerMarks marks;
     };
     Drawn drawnNow();
+    // Whether the two pictures differ at most in the pointer marks.
+    static bool SameBesideMarks(const Drawn& a, const Drawn& b);
+    // Where a change of the pointer marks from `from` to `to` shows on the target, in its pixels: columns across the
+    // target (left, right) and spots. Unclipped.
+    void markParts(const PointerMarks& from, const PointerMarks& to, std::vector<std::pair<int32_t, int32_t>>& columns,
+                   std::vector<Orv::SRect>& spots);
+    // After a paint brought the target up to date: what the window shows of the view once the frame is done.
+    void noteShown();
     void redrawWhole();
     // Moves the target's pixels by the offset's change and draws what came into view, what stays in place and the
     // pointer marks that moved; false, with nothing done, when the target cannot become the picture that way.
@@ -323,6 +334,9 @@ private:
     size_t m_last_notes_in_view = 0;
     bool m_merge_notes = true;
     Drawn m_drawn;
+    // What the window shows of the view throughout its box, where known: invalid after a paint that may have left
+    // parts of the window with an older picture. Its marks are those asked for by the last narrow repaint.
+    Drawn m_shown;
     TargetUpdate m_last_update = TargetUpdate::None;
     bool m_fresh = false; // the target was brought up to date in this frame's tick
     bool m_told = false;  // the paint asked for is for a change the drawn state tells

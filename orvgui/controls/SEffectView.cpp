@@ -161,15 +161,23 @@ void SEffectView::paintBlur(SGraphics* graphics, const BlurParams& blur, const S
     // horizontally, centred in A.
     const float left = std::floor((static_cast<float>(a->getWidth()) - smallW) * 0.5f);
     const float top = std::floor((static_cast<float>(a->getHeight()) - tallH) * 0.5f);
+    // Only where the passes read (and a texel more each side for the filter): a clear of a target of the window's
+    // size is most of a small view's cost on a software rasteriser.
+    const auto clearAround = [graphics](const SColorF& colour, float l, float t, float r2, float b2) {
+        graphics->setScissor(SRect(static_cast<int32_t>(std::floor(l)) - 2, static_cast<int32_t>(std::floor(t)) - 2,
+                                   static_cast<int32_t>(std::ceil(r2)) + 2, static_cast<int32_t>(std::ceil(b2)) + 2));
+        graphics->clear(colour);
+        graphics->setScissor(SRect(0, 0, -1, -1));
+    };
     drawInto(a);
-    graphics->clear(SColorF::White);
+    clearAround(SColorF::White, left, top, left + smallW, top + tallH);
     params.m_post_processing.m_blur_dir = 0;
     graphics->drawTexture(window, SRectF(left, top, left + smallW, top + tallH), SColorF::White,
                           SRectF(region.left, region.top - r, region.right, region.bottom + r), params);
 
     // Vertical pass: the part of A that corresponds to the region, squeezed vertically into B's corner.
     drawInto(b);
-    graphics->clear(SColorF::Transparent);
+    clearAround(SColorF::Transparent, 0.0f, 0.0f, smallW, smallH);
     params.m_post_processing.m_blur_dir = 1;
     const float middleTop = top + r;
     graphics->drawTexture(a, SRectF(0.0f, 0.0f, smallW, smallH), SColorF::White,

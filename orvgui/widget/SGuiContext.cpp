@@ -278,6 +278,21 @@ bool SGuiContext::passLiesIn(const SRect& rect) const {
     return m_paint_rect != nullptr && rect.right > rect.left && rect.bottom > rect.top && Contains(rect, *m_paint_rect);
 }
 
+bool SGuiContext::frameRepaints(const SRect& rect) const {
+    if (!m_painting) {
+        return false;
+    }
+    if (m_paint_rect == nullptr) {
+        return true;
+    }
+    for (const SRect& part : m_paint_region) {
+        if (Contains(part, rect)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool SGuiContext::paintsWidget(const SWidget* widget) const {
     if (m_paint_rect == nullptr) {
         return true;
@@ -417,12 +432,16 @@ void SGuiContext::findDamage() {
 
 void SGuiContext::damageBackdrops() {
     // A widget drawing from what lies behind it reads the window's target around its box: where the region meets
-    // that area, the area and every rectangle meeting it become one rectangle, redrawn in one pass, so that the
-    // widget reads only pixels of this frame (or pixels no rectangle changes). Each merge leaves fewer
-    // rectangles, so the loop ends.
+    // that area, the area becomes one rectangle, redrawn in one pass, so that the widget reads only pixels of this
+    // frame (or pixels no rectangle changes). The parts of the rectangles meeting it that lie outside it keep passes
+    // of their own while the region has room for them (a line across the window under a small blurred panel does
+    // not widen to the panel's width); otherwise, and after a few rounds, they join the area's rectangle. Each such
+    // merge leaves fewer rectangles, so the loop ends.
     bool merged = m_main_target != nullptr;
+    int rounds = 0;
     while (merged && !m_damage_all) {
         merged = false;
+        ++rounds;
         // The area is cut to the window: a rectangle holding it must be able to, or the merging would not end.
         const SRectF window(0.0f, 0.0f, static_cast<float>(m_main_target->getWidth()),
                             static_cast<float>(m_main_target->getHeight()));
@@ -451,14 +470,38 @@ void SGuiContext::damageBackdrops() {
                 damageAll();
                 return;
             }
-            EraseAll(m_damage, [&area](const SRect& rect) { return Meets(area, rect); });
             const auto edge = [](float value, uint32_t high) {
                 return static_cast<int32_t>(std::clamp(value, 0.0f, static_cast<float>(high)));
             };
             const uint32_t width = m_main_target->getWidth();
             const uint32_t height = m_main_target->getHeight();
-            addDamage(Union(joined, SRect(edge(std::floor(area.left), width), edge(std::floor(area.top), height),
-                                          edge(std::ceil(area.right), width), edge(std::ceil(area.bottom), height))));
+            const SRect held(edge(std::floor(area.left), width), edge(std::floor(area.top), height),
+                             edge(std::ceil(area.right), width), edge(std::ceil(area.bottom), height));
+            SArray<SRect> outside;
+            for (const SRect& rect : m_damage) {
+                if (Meets(area, rect)) {
+                    const int32_t top = std::max(rect.top, held.top);
+                    const int32_t bottom = std::min(rect.bottom, held.bottom);
+                    for (const SRect& part :
+                         {SRect(rect.left, rect.top, rect.right, held.top),
+                          SRect(rect.left, held.bottom, rect.right, rect.bottom),
+                          SRect(rect.left, top, held.left, bottom), SRect(held.right, top, rect.right, bottom)}) {
+                        if (part.right > part.left && part.bottom > part.top) {
+                            outside.append(part);
+                        }
+                    }
+                }
+            }
+            EraseAll(m_damage, [&area](const SRect& rect) { return Meets(area, rect); });
+            constexpr int kSplitRounds = 8;
+            if (rounds <= kSplitRounds && m_damage.size() + 1 + outside.size() <= MaxDamageRects) {
+                addDamage(held);
+                for (const SRect& part : outside) {
+                    addDamage(part);
+                }
+            } else {
+                addDamage(Union(joined, held));
+            }
             merged = true;
             break;
         }

@@ -73,6 +73,9 @@ public:
     // While a pass draws: whether the part it redraws lies inside `rect` (pixels); false in a whole-window pass
     // and for an empty rectangle.
     bool passLiesIn(const SRect& rect) const;
+    // While a frame paints: whether it repaints all of `rect` (pixels) over its passes; always in a whole-window
+    // frame, never outside a frame.
+    bool frameRepaints(const SRect& rect) const;
     // Frames that drew something, and those among them that redrew only a region.
     uint64_t getPaintedFrames() const { return m_painted_frames; }
     // Frames run so far; while a frame paints, the same in each of its passes (a frame may draw its region in

@@ -3,9 +3,8 @@
 // pointer walks, clicks, a rubber band, wheel notches and zooms, context menus, the grid chooser's list, a dialog
 // dragged over the main window, playback on the silent timer clock and undo/redo, and the strip generator's
 // preview. After every step the window comes to rest, its picture is taken, the whole window is repainted and
-// taken again: no pixel may differ by more than one level (the roll draws live while playing and from its own
-// target at rest, and the two may round an edge one level apart). Hovers, lone moves, wheel notches and playing
-// frames must have been partial frames, so that a whole repaint after every input cannot pass.
+// taken again: no pixel may differ. Hovers, lone moves, wheel notches and playing frames must have been partial
+// frames, so that a whole repaint after every input cannot pass.
 
 #include "app/editor/UIMidiPanel.h"
 #include "app/editor/UIProjectEditor.h"
@@ -20,6 +19,7 @@
 #include "app/tracks/UITrack.h"
 #include "app/tracks/UITrackPanel.h"
 #include "orvapp/window/SAppWindow.h"
+#include "orvapp/window/SGlobalTickObject.h"
 #include "orvgui/controls/SButtonBox.h"
 #include "orvgui/controls/SComboBox.h"
 #include "orvgui/controls/SComboMenuWindow.h"
@@ -67,6 +67,30 @@ using Orv::SVec2;
 // How a step's frames must have drawn: only parts of the window, or any way (a press, a key or a change of the
 // project repaints the window whole).
 enum class Drawn { Partially, Any };
+
+// Every rectangle a window's frames redrew, taken at the end of each frame (the context keeps only the last
+// frame's region).
+class DamageLog : public Orv::SGlobalTickObject {
+public:
+    explicit DamageLog(const Orv::SGuiContext& context) : m_recorder(context) {}
+    void onEndTick() override { add(m_recorder.take()); }
+    TestSupport::FrameDamage take() {
+        add(m_recorder.take());
+        TestSupport::FrameDamage all = m_all;
+        m_all = TestSupport::FrameDamage();
+        return all;
+    }
+
+private:
+    void add(const TestSupport::FrameDamage& damage) {
+        m_all.frames += damage.frames;
+        m_all.whole = m_all.whole || damage.whole;
+        m_all.rects.insert(m_all.rects.end(), damage.rects.begin(), damage.rects.end());
+    }
+
+    TestSupport::FrameDamageRecorder m_recorder;
+    TestSupport::FrameDamage m_all;
+};
 
 class PartialFramesXServerTest : public AppTest::ApplicationXServerFixture {
 protected:
@@ -259,8 +283,8 @@ protected:
         return path;
     }
     // Brings the window of `context` (X window `xid`) to rest, takes what the partial frames left, repaints it
-    // whole and takes that: the pictures must match within one level; a difference picture is written where
-    // they do not. `drawn` says whether the step's frames must have been partial (`recorder` counts them).
+    // whole and takes that: the pictures must be equal; a difference picture is written where they are not. `drawn`
+    // says whether the step's frames must have been partial (`recorder` counts them).
     void compare(const std::string& step, Orv::SGuiContext& context, const std::string& xid,
                  TestSupport::FrameDamageRecorder& recorder, Drawn drawn) {
         ASSERT_TRUE(restful(context)) << step << ": the window never came to rest";
@@ -281,10 +305,10 @@ protected:
         recorder.take();
         const std::string difference =
             (TestSupport::TestOutputDir() / ("PartialFrames_" + name + "_Difference.png")).string();
-        // Per pixel the largest difference of a channel, white where it exceeds one level (0.5 % of 255 is 1.3).
+        // Per pixel the largest difference of a channel, white where there is any.
         const std::string result = s_server->run(
             {"convert", left, whole, "-compose", "difference", "-composite", "-separate", "-evaluate-sequence", "max",
-             "-threshold", "0.5%", "-write", "png:" + difference, "-format", "%[fx:round(mean*w*h)] %@", "info:-"});
+             "-threshold", "0", "-write", "png:" + difference, "-format", "%[fx:round(mean*w*h)] %@", "info:-"});
         std::istringstream parts(result);
         std::string count;
         std::string box;
@@ -528,6 +552,122 @@ TEST_F(PartialFramesXServerTest, TheMainWindowShowsWhatAWholeRepaintDrawsAfterEv
     EXPECT_EQ(undoSteps(), steps) << "Ctrl+Y redid nothing";
     compareMain("Redo", Drawn::Any);
     EXPECT_GE(m_partial_steps, 12) << "steps that drew only parts of the window";
+}
+
+// A lone pointer move over the roll that moves its edit line (at the grid line nearest the pointer) or, with the pen,
+// the lit key of the pointer's row redraws the window only where they were and where they go: narrow columns and the
+// keys' rows, not the roll's box. What those frames leave is what a whole repaint draws.
+TEST_F(PartialFramesXServerTest, APointerMoveRedrawsOnlyWhereTheEditLineAndTheLitKeyWereAndGo) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto q = static_cast<float>(m_quarter);
+    Orv::SGuiContext& context = *main()->getContext();
+    // Above the notes (they lie in the rows from m_key - 1 to m_key + 4), a little after a grid line, so that the line
+    // snaps to the grid line before the pointer; left of the roll's middle, where the notice of the missing sound
+    // device lies: it blurs what lies behind it, so that a part redrawn under it takes the notice's whole area along.
+    const auto at = [&](float quarters, int row) { return overRoll(q * quarters + q / 16.0f, m_key + row); };
+    // The edit line's tick with the pointer at `point` (as moveTo places it, on a whole pixel).
+    const auto editLine = [&](SVec2 point) {
+        const SVec2 local =
+            SVec2(std::round(point.x), std::round(point.y)) - view()->getGeometry().getAbsolutePosition();
+        return view()->snapTick(view()->mapFromView(local).x);
+    };
+    const auto litKey = [&] {
+        return view()->isDrawModeActive() && view()->getHit().onRow ? static_cast<int>(view()->getHit().key) : -1;
+    };
+    const float scale = view()->getGeometry().getLayoutScale();
+    const auto pixel = [&](SVec2 point) { return SVec2(std::floor(point.x * scale), std::floor(point.y * scale)); };
+    // Window pixels: on the edit line at the pointer's height, and on the keyboard in the pointer's row.
+    const auto onLine = [&](float tick, SVec2 pointer) {
+        return pixel(
+            SVec2(view()->getGeometry().getAbsolutePosition().x + view()->mapToView(SVec2(tick, 0.0f)).x, pointer.y));
+    };
+    const auto onKeyboard = [&](SVec2 pointer) {
+        return pixel(SVec2(view()->getGeometry().getAbsolutePosition().x + 4.0f, pointer.y));
+    };
+    const auto redrawn = [](const TestSupport::FrameDamage& damage, SVec2 point) {
+        for (const Orv::SRect& rect : damage.rects) {
+            if (rect.left <= point.x && point.x < rect.right && rect.top <= point.y && point.y < rect.bottom) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    struct Move {
+        const char* name;
+        bool pen;       // the pen tool is chosen (F) before the move
+        float quarters; // where the pointer goes: quarters from the start,
+        int row;        // and the row of m_key + row
+        bool line;      // the edit line moves
+        bool key;       // the lit key moves
+    };
+    const Move moves[] = {
+        {"EditLineRight", false, 2.0f, 7, true, false},
+        {"EditLineBackLeft", false, 1.0f, 7, true, false},
+        {"PenLitKeyUp", true, 1.0f, 8, false, true},
+        {"PenLitKeyDownAndEditLineRight", true, 3.0f, 6, true, true},
+    };
+    // Moves the pointer to `point` until the roll has taken it there (the window hands a move on in the frame after
+    // it came; a move before the window took the pointer is lost and is made again a pixel lower or higher, which
+    // keeps the row); where the roll has it, in the window.
+    const auto reach = [&](SVec2 point) {
+        moveTo(point);
+        int nudge = 0;
+        EXPECT_TRUE(pumpUntil([&] {
+            const SVec2 taken = view()->getGeometry().getAbsolutePosition() + view()->getPointerPosition();
+            if (std::fabs(taken.x - std::round(point.x)) < 0.5f &&
+                std::fabs(taken.y - std::round(point.y) - static_cast<float>(nudge)) < 0.5f) {
+                return true;
+            }
+            nudge = 1 - nudge;
+            s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(std::lround(point.x)),
+                               std::to_string(std::lround(point.y) + nudge)});
+            return false;
+        })) << "the roll never had the pointer at "
+            << point.x << ", " << point.y;
+        return view()->getGeometry().getAbsolutePosition() + view()->getPointerPosition();
+    };
+    SVec2 pointer = reach(at(1.0f, 7));
+    compareMain("MarksStart", Drawn::Partially);
+    DamageLog log(context);
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        if (move.pen && !view()->isDrawModeActive()) {
+            key(m_xid, "f");
+            ASSERT_TRUE(view()->isDrawModeActive()) << "F did not choose the pen";
+            compareMain(std::string(move.name) + "Pen", Drawn::Any);
+        }
+        const float lineBefore = editLine(pointer);
+        const int keyBefore = litKey();
+        const SVec2 from = pointer;
+        ASSERT_TRUE(restful(context));
+        log.take();
+        pointer = reach(at(move.quarters, move.row));
+        ASSERT_TRUE(restful(context));
+        const TestSupport::FrameDamage damage = log.take();
+        EXPECT_EQ(editLine(pointer) != lineBefore, move.line)
+            << "the edit line went from " << lineBefore << " to " << editLine(pointer);
+        EXPECT_EQ(litKey() != keyBefore, move.key) << "the lit key went from " << keyBefore << " to " << litKey();
+        ASSERT_FALSE(damage.whole) << "a frame redrew the whole window";
+        ASSERT_FALSE(damage.nothing()) << "nothing was redrawn";
+        // Narrow: each part a small share of the roll's width, all of them a small share of its area.
+        const Orv::SRect box = TestSupport::WidgetPixels(view());
+        const int64_t boxArea = static_cast<int64_t>(box.right - box.left) * (box.bottom - box.top);
+        for (const Orv::SRect& rect : damage.rects) {
+            EXPECT_LT(rect.right - rect.left, (box.right - box.left) / 6) << "a part as wide as the roll: " << damage;
+        }
+        EXPECT_LT(damage.area(), boxArea / 10) << damage;
+        if (move.line) {
+            EXPECT_TRUE(redrawn(damage, onLine(lineBefore, from))) << "not where the edit line was: " << damage;
+            EXPECT_TRUE(redrawn(damage, onLine(editLine(pointer), pointer)))
+                << "not where the edit line went: " << damage;
+        }
+        if (move.key) {
+            EXPECT_TRUE(redrawn(damage, onKeyboard(from))) << "not where the lit key was: " << damage;
+            EXPECT_TRUE(redrawn(damage, onKeyboard(pointer))) << "not where the lit key went: " << damage;
+        }
+        compareMain(move.name, Drawn::Partially);
+    }
 }
 
 // The strip generator's window: its preview scrolls by a wheel notch and the window's buttons light under the

@@ -333,4 +333,35 @@ TEST_F(DamagePaint, ABlurAtTheWindowsEdgeIsRedrawnWithWhatItReads) {
     step("BlurEdgeColumnAway", false);
 }
 
+// A line across the window moving under a small blurring view: the view's area is redrawn in one pass, and the
+// line's parts above and below it in passes of their own, not the box around the area and the whole line.
+TEST_F(DamagePaint, ALineUnderABlurRedrawsTheBlursAreaAndTheRestOfTheLine) {
+    if (window == nullptr || context().getMainTarget() == nullptr) {
+        return;
+    }
+    DamageTile* backdrop = tile(window, SRectF(0, 0, 200, 120), SColorF(0.2f, 0.2f, 0.25f, 1.0f));
+    backdrop->column = 135.0f;
+    auto* blur = new SEffectView();
+    SEffectView::ConstructArgs args = SEffectView::MakeConstructArgs();
+    blur->construct(&args);
+    place(window, blur, SRectF(120, 30, 40, 20));
+    blur->getStyle()->setBlur(0.1f);
+    step("LineUnderBlurFirst", false);
+    backdrop->moveColumn(145.0f);
+    const SArray<SRect> region = step("LineUnderBlurMoved", true);
+    int64_t pixels = 0;
+    std::string rects;
+    for (const SRect& r : region) {
+        pixels += static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top);
+        rects += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+                 std::to_string(r.bottom) + ")";
+    }
+    // The box around the region is the one around the blur's area and the whole line; the rectangles cover much
+    // less of it, and none holds both the view and the line's lower part.
+    EXPECT_LT(pixels, DamageRegionArea(region) * 3 / 4) << rects;
+    for (const SRect& r : region) {
+        EXPECT_FALSE(r.left <= 120 && 160 <= r.right && 100 <= r.bottom) << rects;
+    }
+}
+
 } // namespace
