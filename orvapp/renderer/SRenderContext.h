@@ -80,9 +80,6 @@ public:
     // Whether the back buffer still holds everything the last frame drew into it: the last present copied a
     // region and the window kept its size since. After a full swap the buffer's content is undefined.
     bool isBackBufferKept() const { return m_back_buffer_kept; }
-    // Whether a copy command (pushCopyTarget without a draw) may put a render target's pixels onto the window's
-    // back buffer as they are: known once the window was drawn into (a multisampled back buffer cannot take them).
-    bool canCopyToWindow() const { return m_copies_to_window; }
 
     // Present with vertical sync (interval 1) when true.
     void setSyncInterval(bool on) { m_sync_interval = on; }
@@ -113,7 +110,6 @@ protected:
     SSize m_client_size;
     bool m_sync_interval = false;
     bool m_back_buffer_kept = false;
-    bool m_copies_to_window = false;
     SArray<SRect> m_present_region;
     SArray<SRenderCommand*> m_commands; // queued, front first; owned
 

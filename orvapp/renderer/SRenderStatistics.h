@@ -20,7 +20,6 @@ struct SRenderStatistics {
     uint64_t texturePixels = 0;   // texture pixels defined or updated from the processor's memory
     uint64_t presents = 0;        // window frames handed to the window system
     uint64_t copies = 0;          // pixel copies between targets (a copy that stands for a draw counts here only)
-    uint64_t windowCopies = 0;    // finished pictures copied onto a window's back buffer (not among the copies)
 
     SRenderStatistics operator-(const SRenderStatistics& earlier) const {
         return {drawCalls - earlier.drawCalls,
@@ -33,8 +32,7 @@ struct SRenderStatistics {
                 uploadedBytes - earlier.uploadedBytes,
                 texturePixels - earlier.texturePixels,
                 presents - earlier.presents,
-                copies - earlier.copies,
-                windowCopies - earlier.windowCopies};
+                copies - earlier.copies};
     }
 
     // The counters the back end adds to.

@@ -683,22 +683,9 @@ void SGuiContext::paintWindow() {
     graphics->setProjectionMatrix(SMatrix4x4::OrthographicOffCenterLH(0.0f, 0.0f, pixels.x, -pixels.y, 0.1f, 65536.0f));
     graphics->setMaskTexture(nullptr);
     const SColorF clearColor = SColorChart::DeRef(m_window->getClearColor());
-    // Over a clear to transparent black the blended draw gives the main target's pixels as they are: a copy gives
-    // the same without the clear and the blending.
-    const bool copyOut = clearColor == SColorF::Transparent && renderContext != nullptr &&
-                         renderContext->canCopyToWindow() &&
-                         SizeOf(SSize(static_cast<int32_t>(m_main_target->getWidth()),
-                                      static_cast<int32_t>(m_main_target->getHeight()))) == pixels;
     const int copies = backKept ? m_paint_region.size() : 1;
     for (int i = 0; i < copies; ++i) {
         graphics->setScissor(backKept ? m_paint_region[static_cast<unsigned>(i)] : SRect(0, 0, -1, -1));
-        if (copyOut) {
-            graphics->copyTarget(m_main_target,
-                                 SRect(0, 0, static_cast<int32_t>(m_main_target->getWidth()),
-                                       static_cast<int32_t>(m_main_target->getHeight())),
-                                 0, 0);
-            continue;
-        }
         graphics->clear(clearColor);
         graphics->drawTexture(m_main_target, SRectF(0.0f, 0.0f, pixels.x, pixels.y), SColorF::White,
                               SRectF(-1.0f, -1.0f, -1.0f, -1.0f), STextureRenderParams::PixelCopy());

@@ -140,9 +140,6 @@ TEST_F(WidgetPaint, ClipUnderATransformFollowsIt) {
 // as no transform does: no mask target is drawn and cleared for the clip.
 TEST_F(WidgetPaint, ClipUnderATransformBackAtTheIdentityUsesTheScissor) {
     Swatch* turned = addTurnedClip();
-    // The first frame finds out how the window takes the finished picture (a copy once it can): the counted
-    // frames come after it.
-    frame("WidgetPaintTest_ClipUnderTurnFirst");
 
     const SRenderStatistics beforeTurned = SRenderer::GetStatistics();
     frame("WidgetPaintTest_ClipUnderTurn");
@@ -253,8 +250,6 @@ TEST_F(WidgetPaint, SiblingMasksLeaveTheMaskAroundThemInPlace) {
     add(left, SRectF(-20, -20, 100, 100), SColorF(0, 1, 0, 1)); // spills out of the left one
     Swatch* right = add(outer, SRectF(100, 10, 60, 60), SColorF(0, 0, 1, 1), masked(10.0f));
     Swatch* late = add(outer, SRectF(-50, 75, 400, 400), SColorF(1, 0, 0, 1)); // after both, below them
-    // The first frame finds out how the window takes the finished picture: the counted frames come after it.
-    frame("WidgetPaintTest_SiblingMasksFirst");
 
     const SRenderStatistics before = SRenderer::GetStatistics();
     const Picture picture = frame("WidgetPaintTest_SiblingMasks");

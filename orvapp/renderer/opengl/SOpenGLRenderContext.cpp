@@ -148,17 +148,6 @@ public:
     // True when the window's back buffer is bound at the end.
     bool onWindow() const { return m_current_target == nullptr; }
 
-    // Whether the window's back buffer can take a copy of a target's pixels: it is not multisampled. Asks GL
-    // the first time, with the window's frame buffer bound.
-    bool windowTakesCopies() {
-        if (m_window_samples < 0) {
-            GLint samples = 0;
-            ORV_GL_CHECK(glGetIntegerv(GL_SAMPLE_BUFFERS, &samples));
-            m_window_samples = samples;
-        }
-        return m_window_samples == 0;
-    }
-
 private:
     using Program = SGLRenderDevice::EProgram;
 
@@ -392,8 +381,7 @@ private:
                pixelMapping();
     }
 
-    // Onto render targets, and onto the window's back buffer where it is not multisampled (a copy command without
-    // a draw only, which is what the frame's last step hands over once canCopyToWindow said so).
+    // Onto render targets only: a window's surface may be multisampled or of another format.
     void copyTarget(const SRenderCommand_CopyTarget& command) {
         auto* const source = static_cast<SGLRenderTarget*>(command.m_source);
         if (command.m_count > 0 && !copyGivesDraw(source)) {
@@ -402,9 +390,7 @@ private:
             draw(fallback);
             return;
         }
-        const bool ontoWindow = m_current_target == nullptr && m_window != nullptr && command.m_count == 0;
-        if (source == nullptr || (m_current_target == nullptr && !(ontoWindow && windowTakesCopies())) ||
-            source == m_current_target) {
+        if (source == nullptr || m_current_target == nullptr || source == m_current_target) {
             RenderLog(ELogType::Error, "CopyTarget needs another render target as its source and a target to copy to!");
             return;
         }
@@ -434,28 +420,15 @@ private:
         if (to.right <= to.left || to.bottom <= to.top) {
             return;
         }
-        // Both targets are drawn flipped, rows top row first: no flip between them; the window counts rows from the
-        // bottom. Held to the scissor already, the copy runs without it, which keeps a software rasteriser on its
-        // plain memory copy.
+        // Both are drawn flipped, rows top row first: no flip between them. Held to the scissor already, the copy
+        // runs without it, which keeps a software rasteriser on its plain memory copy.
         ORV_GL_CHECK(glDisable(GL_SCISSOR_TEST));
         ORV_GL_CHECK(glBindFramebuffer(GL_READ_FRAMEBUFFER, source->getFrameBuffer()));
-        if (ontoWindow) {
-            ORV_GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-            const int32_t height = m_target_size.height;
-            ORV_GL_CHECK(glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, height - to.top,
-                                           to.right, height - to.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST));
-            ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, 0));
-        } else {
-            ORV_GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_current_target->getFrameBuffer()));
-            ORV_GL_CHECK(glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right,
-                                           to.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST));
-            ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_current_target->getFrameBuffer()));
-        }
+        ORV_GL_CHECK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_current_target->getFrameBuffer()));
+        ORV_GL_CHECK(glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right,
+                                       to.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        ORV_GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, m_current_target->getFrameBuffer()));
         ORV_GL_CHECK(glEnable(GL_SCISSOR_TEST));
-        if (ontoWindow) {
-            ++SRenderStatistics::Process().windowCopies;
-            return;
-        }
         if (!source->isOpaque()) {
             m_current_target->setOpaque(false);
         }
@@ -660,7 +633,6 @@ private:
     GLuint m_index_buffer = 0;
     SRect m_scissor = SRect(0, 0, -1, -1); // as last set, top-left origin; inverted: none
     SRect m_viewport;                      // top-left origin
-    GLint m_window_samples = -1;           // the window's GL_SAMPLE_BUFFERS once asked; -1: not yet
 };
 
 } // namespace
@@ -692,9 +664,6 @@ void SOpenGLRenderContext::execute() {
     execution.begin();
     drainCommands([&execution](SRenderCommand* command) { execution.run(command); });
 
-    if (m_window != nullptr && execution.onWindow()) {
-        m_copies_to_window = execution.windowTakesCopies();
-    }
     if (execution.onWindow() && nativeWindow != nullptr) {
         if (!m_present_region.empty() &&
             SNativeGL::PresentRegion(nativeWindow, m_present_region.begin(), m_present_region.size())) {
