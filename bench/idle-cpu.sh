@@ -33,52 +33,19 @@ for tool in Xvfb xwininfo; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-jack_pid=""
-jack_lock=/tmp/qvk-jack-tests.lock
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-    if [ -n "$jack_pid" ]; then
-        (
-            flock 9
-            kill "$jack_pid" 2>/dev/null
-            for _ in $(seq 100); do
-                kill -0 "$jack_pid" 2>/dev/null || break
-                sleep 0.1
-            done
-        ) 9>>"$jack_lock"
-    fi
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 home=$work/home
+. "$(dirname "$0")/session.sh"
+trap session_cleanup EXIT
+
 mkdir -p "$home"
-audio_env=()
 case "$audio" in
 "") ;;
 jack)
-    for tool in jackd jack_wait; do
-        command -v "$tool" >/dev/null || { echo "$tool is missing (Debian package jackd2)" >&2; exit 1; }
-    done
-    server=qvk-idle-$$
-    # JACK servers that start or stop at the same moment race on JACK's shared registry: take turns with the
-    # tests' servers.
-    (
-        flock 9
-        jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 -p "$period" >"$work/jackd.log" 2>&1 9>&- &
-        echo $! >"$work/jackd.pid"
-        jack_wait -w -t 15 -s "$server" >/dev/null 9>&-
-    ) 9>>"$jack_lock" || failed=1
-    jack_pid=$(cat "$work/jackd.pid")
-    [ -z "${failed:-}" ] || { echo "jackd did not come up" >&2; exit 1; }
-    audio_env=(JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1)
+    session_jack "qvk-idle-$$" "$period"
     ;;
 alsa-null)
     printf 'pcm.qvknull {\n    type null\n    hint { description "Discards the sound" }\n}\n' >"$home/.asoundrc"
-    audio_env=(JACK_NO_START_SERVER=1)
+    program_env=(JACK_NO_START_SERVER=1)
     ;;
 *)
     echo "IDLE_AUDIO is jack or alsa-null" >&2
@@ -86,69 +53,12 @@ alsa-null)
     ;;
 esac
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    DISPLAY=$display xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
-if command -v openbox >/dev/null; then
-    DISPLAY=$display openbox >/dev/null 2>&1 &
-fi
+session_x
+first_start "$program"
 
-start_program() {
-    env -C "$home" DISPLAY="$display" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_CACHE_HOME="$home/cache" SDL_VIDEODRIVER=x11 "${audio_env[@]}" "$program" "$@" >>"$work/program.log" 2>&1 &
-    program_pid=$!
-}
-stop_program() {
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
-}
-
-# The first start writes the usage record and the preferences; the next one is a later start.
-start_program
-for _ in $(seq 1200); do
-    size=$(stat -c %s "$home/data/Quavertonwick/UsageData.dat" 2>/dev/null || echo 0)
-    [ "$size" -ge 12 ] && [ -f "$home/data/Quavertonwick/Config.json" ] && break
-    sleep 0.1
-done
-stop_program
-
-# PortAudio's default output is ALSA's, which has none here: the preferences name the device to open, found
-# the way the program lists them (PortAudio's index of the JACK device, or of the ALSA device "qvknull").
 if [ -n "$audio" ]; then
-    device=$(env "${audio_env[@]}" HOME="$home" python3 - "$audio" 2>/dev/null <<'PYTHON'
-import ctypes, sys
-class DeviceInfo(ctypes.Structure):
-    _fields_ = [("structVersion", ctypes.c_int), ("name", ctypes.c_char_p), ("hostApi", ctypes.c_int),
-                ("maxInputChannels", ctypes.c_int), ("maxOutputChannels", ctypes.c_int)]
-class HostApiInfo(ctypes.Structure):
-    _fields_ = [("structVersion", ctypes.c_int), ("type", ctypes.c_int)]
-pa = ctypes.CDLL("libportaudio.so.2")
-pa.Pa_GetDeviceInfo.restype = ctypes.POINTER(DeviceInfo)
-pa.Pa_GetHostApiInfo.restype = ctypes.POINTER(HostApiInfo)
-pa.Pa_Initialize()
-for index in range(pa.Pa_GetDeviceCount()):
-    info = pa.Pa_GetDeviceInfo(index).contents
-    system = pa.Pa_GetHostApiInfo(info.hostApi).contents.type
-    if info.maxOutputChannels > 0 and ((sys.argv[1] == "jack" and system == 12) or info.name == b"qvknull"):
-        print(index)
-        break
-PYTHON
-)
-    [ -n "$device" ] || { echo "PortAudio lists no $audio output device" >&2; exit 1; }
-    sed -i "0,/\"device_id\": -\?[0-9]*/s//\"device_id\": $device/" "$home/data/Quavertonwick/Config.json"
-    grep -q "\"device_id\": $device" "$home/data/Quavertonwick/Config.json" || { echo "no device in the preferences" >&2; exit 1; }
+    use_sound_device "$audio"
 fi
-
-# The number of mapped top-level windows of at least 800x500 pixels (the main window).
-big_windows() {
-    DISPLAY=$display xwininfo -root -children 2>/dev/null |
-        awk '/^ +0x/ { if (match($0, /[0-9]+x[0-9]+\+/)) { split(substr($0, RSTART, RLENGTH - 1), s, "x");
-             if (s[1] >= 800 && s[2] >= 500) n++ } } END { print n + 0 }'
-}
 
 # utime + stime (clock ticks) of the process, and "tid name switches" per thread.
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -166,21 +76,8 @@ measure() {
     local label=$1
     shift
     : >"$work/program.log"
-    start_program "$@"
-    local mapped=0
-    for _ in $(seq 600); do
-        if [ "$(big_windows)" -gt 0 ]; then
-            mapped=1
-            break
-        fi
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ "$mapped" = 0 ]; then
-        echo "$label: the main window never showed" >&2
-        tail -20 "$work/program.log" >&2
-        exit 1
-    fi
+    start_program "$program" "$@"
+    wait_main_window >/dev/null || { echo "$label: no main window" >&2; exit 1; }
     sleep "$settle"
     if [ -n "$audio" ] && grep -q "Audio Stream Open Failed\|Audio: no output device" "$work/program.log"; then
         echo "$label: the program did not open the sound device" >&2

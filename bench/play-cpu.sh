@@ -38,27 +38,11 @@ for tool in Xvfb xwininfo xdotool import jackd jack_wait python3; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-program_pid=""
-jack_pid=""
-jack_lock=/tmp/qvk-jack-tests.lock
+home=$work/home
+. "$(dirname "$0")/session.sh"
 cleanup() {
     [ -n "${PLAY_DEBUG:-}" ] && [ -f "$work/openbox.log" ] && { echo "openbox log:"; cat "$work/openbox.log"; echo "wm alive: $(kill -0 "$wm_pid" 2>&1 && echo yes)"; } >&2
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-    if [ -n "$jack_pid" ]; then
-        (
-            flock 9
-            kill "$jack_pid" 2>/dev/null
-            for _ in $(seq 100); do
-                kill -0 "$jack_pid" 2>/dev/null || break
-                sleep 0.1
-            done
-        ) 9>>"$jack_lock"
-    fi
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+    session_cleanup
 }
 trap cleanup EXIT
 
@@ -85,99 +69,14 @@ for i in "${!projects[@]}"; do
     projects[$i]=$(realpath "${projects[$i]}") # the program runs in the user folder
 done
 
-home=$work/home
 mkdir -p "$home"
-server=qvk-play-$$
-# JACK servers that start or stop at the same moment race on JACK's shared registry: take turns with the tests'.
-(
-    flock 9
-    jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 -p "$period" >"$work/jackd.log" 2>&1 9>&- &
-    echo $! >"$work/jackd.pid"
-    jack_wait -w -t 15 -s "$server" >/dev/null 9>&-
-) 9>>"$jack_lock" || failed=1
-jack_pid=$(cat "$work/jackd.pid")
-[ -z "${failed:-}" ] || { echo "jackd did not come up" >&2; exit 1; }
-audio_env=(JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1)
+session_jack "qvk-play-$$" "$period"
+session_x
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    DISPLAY=$display xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
-kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb $display did not start (in use?): $(tail -2 "$work/xvfb.log")" >&2; exit 1; }
-# openbox, started again when it has gone: a window manager that went with a killed client leaves the next
-# program's window without the focus.
-start_wm() {
-    command -v openbox >/dev/null || return 0
-    [ -n "$wm_pid" ] && kill -0 "$wm_pid" 2>/dev/null && return 0
-    DISPLAY=$display openbox >>"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do
-        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
-}
-start_wm
+first_start "$program"
 
-# start_program PROGRAM [ARGUMENTS...]
-start_program() {
-    local run=$1
-    shift
-    env -C "$home" DISPLAY="$display" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_CACHE_HOME="$home/cache" SDL_VIDEODRIVER=x11 "${audio_env[@]}" "$run" "$@" >>"$work/program.log" 2>&1 &
-    program_pid=$!
-}
-stop_program() {
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
-}
+use_sound_device jack
 
-# The first start writes the usage record and the preferences; the next ones are later starts.
-start_program "$program"
-for _ in $(seq 1200); do
-    size=$(stat -c %s "$home/data/Quavertonwick/UsageData.dat" 2>/dev/null || echo 0)
-    [ "$size" -ge 12 ] && [ -f "$home/data/Quavertonwick/Config.json" ] && break
-    sleep 0.1
-done
-stop_program
-
-# The preferences name the JACK output by PortAudio's index, found the way the program lists the devices.
-device=$(env "${audio_env[@]}" HOME="$home" python3 2>/dev/null <<'PYTHON'
-import ctypes
-class DeviceInfo(ctypes.Structure):
-    _fields_ = [("structVersion", ctypes.c_int), ("name", ctypes.c_char_p), ("hostApi", ctypes.c_int),
-                ("maxInputChannels", ctypes.c_int), ("maxOutputChannels", ctypes.c_int)]
-class HostApiInfo(ctypes.Structure):
-    _fields_ = [("structVersion", ctypes.c_int), ("type", ctypes.c_int)]
-pa = ctypes.CDLL("libportaudio.so.2")
-pa.Pa_GetDeviceInfo.restype = ctypes.POINTER(DeviceInfo)
-pa.Pa_GetHostApiInfo.restype = ctypes.POINTER(HostApiInfo)
-pa.Pa_Initialize()
-for index in range(pa.Pa_GetDeviceCount()):
-    info = pa.Pa_GetDeviceInfo(index).contents
-    if info.maxOutputChannels > 0 and pa.Pa_GetHostApiInfo(info.hostApi).contents.type == 12:
-        print(index)
-        break
-PYTHON
-)
-[ -n "$device" ] || { echo "PortAudio lists no JACK output device" >&2; exit 1; }
-sed -i "0,/\"device_id\": -\?[0-9]*/s//\"device_id\": $device/" "$home/data/Quavertonwick/Config.json"
-grep -q "\"device_id\": $device" "$home/data/Quavertonwick/Config.json" || { echo "no device in the preferences" >&2; exit 1; }
-
-# The id of the mapped top-level window of at least 800x500 pixels (the main window in its frame), or nothing.
-main_window() {
-    local id
-    for id in $(DISPLAY=$display xwininfo -root -children 2>/dev/null |
-        awk '/^ +0x/ { if (match($0, /[0-9]+x[0-9]+\+/)) { split(substr($0, RSTART, RLENGTH - 1), s, "x");
-             if (s[1] >= 800 && s[2] >= 500) print $1 } }'); do
-        if DISPLAY=$display xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
-            echo "$id"
-            return
-        fi
-    done
-}
 # utime + stime (clock ticks) of every thread, and of the main thread.
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 ui_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
@@ -196,14 +95,8 @@ run_once() {
     [ -n "${PLAY_DEBUG:-}" ] && { kill -0 "$wm_pid" 2>/dev/null || echo "openbox has gone: $(tail -3 "$work/openbox.log")" >&2; }
     start_wm
     start_program "$run" "$1"
-    local window=""
-    for _ in $(seq 600); do
-        window=$(main_window)
-        [ -n "$window" ] && break
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$window" ] || { echo "the main window never showed" >&2; tail -20 "$work/program.log" >&2; exit 1; }
+    local window
+    window=$(wait_main_window)
     sleep 3 # the launch hand-over, the project's first frames and the device
     window=$(main_window)
     [ -n "$window" ] || { echo "the main window has gone" >&2; exit 1; }

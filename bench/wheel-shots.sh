@@ -24,63 +24,13 @@ done
 work=$(mktemp -d /tmp/qvk-shots-XXXXXX)
 home="$work/home"
 mkdir -p "$home"
-xvfb_pid="" wm_pid="" program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    DISPLAY=$display xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
-start_program() {
-    env -C "$home" DISPLAY="$display" HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_CACHE_HOME="$home/cache" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" "$@" >>"$work/program.log" 2>&1 &
-    program_pid=$!
-}
-stop_program() {
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
-}
-main_window() {
-    local id
-    for id in $(DISPLAY=$display xwininfo -root -children 2>/dev/null |
-        awk '/^ +0x/ { if (match($0, /[0-9]+x[0-9]+\+/)) { split(substr($0, RSTART, RLENGTH - 1), s, "x");
-             if (s[1] >= 800 && s[2] >= 500) print $1 } }'); do
-        if DISPLAY=$display xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable"; then
-            echo "$id"
-            return
-        fi
-    done
-}
-# The first start writes the usage record and the preferences; the second is a later start.
-start_program
-for _ in $(seq 1200); do
-    size=$(stat -c %s "$home/data/Quavertonwick/UsageData.dat" 2>/dev/null || echo 0)
-    [ "$size" -ge 12 ] && [ -f "$home/data/Quavertonwick/Config.json" ] && break
-    sleep 0.1
-done
-stop_program
-start_program "$project"
-window=""
-for _ in $(seq 600); do
-    window=$(main_window)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the main window never showed" >&2; tail -20 "$work/program.log" >&2; exit 1; }
+. "$(dirname "$0")/session.sh"
+trap session_cleanup EXIT INT TERM
+program_env=(SDL_AUDIODRIVER=dummy)
+session_x
+first_start "$program"
+start_program "$program" "$project"
+window=$(wait_main_window)
 sleep 3 # the launch hand-over and the project's first frames
 window=$(main_window)
 DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080 >/dev/null 2>&1 || true
