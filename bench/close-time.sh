@@ -39,27 +39,8 @@ for tool in Xvfb openbox xprop xdotool python3; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-jack_pid=
-jack_lock=/tmp/qvk-jack-tests.lock
-cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    if [ -n "$jack_pid" ]; then
-        (
-            flock 9
-            kill "$jack_pid" 2>/dev/null
-            for _ in $(seq 100); do
-                kill -0 "$jack_pid" 2>/dev/null || break
-                sleep 0.1
-            done
-        ) 9>>"$jack_lock"
-    fi
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/session.sh"
+trap session_cleanup EXIT
 
 if [ -n "${CLOSE_DISPLAY:-}" ]; then
     Xvfb "$CLOSE_DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -93,21 +74,8 @@ audio=${CLOSE_AUDIO:-}
 case "$audio" in
 "") ;;
 jack)
-    for tool in jackd jack_wait; do
-        command -v "$tool" >/dev/null || { echo "$tool is missing (Debian package jackd2)" >&2; exit 1; }
-    done
-    server=qvk-close-$$
-    # JACK servers that start or stop at the same moment race on JACK's shared registry: take turns with the
-    # tests' servers.
-    (
-        flock 9
-        jackd --no-realtime -t 5000 -n "$server" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 9>&- &
-        echo $! >"$work/jackd.pid"
-        jack_wait -w -t 15 -s "$server" >/dev/null 9>&-
-    ) 9>>"$jack_lock" || failed=1
-    jack_pid=$(cat "$work/jackd.pid")
-    [ -z "${failed:-}" ] || { echo "jackd did not come up" >&2; exit 1; }
-    export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1
+    session_jack "qvk-close-$$" 512
+    export "${program_env[@]}"
     ;;
 alsa-null)
     printf 'pcm.qvknull {\n    type null\n    hint { description "Discards the sound" }\n}\n' >"$HOME/.asoundrc"
@@ -125,11 +93,11 @@ echo "project: $project"
 echo "display: $DISPLAY (Xvfb 1920x1080x24, openbox); sound device: ${audio:-none}"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$program" "$project" "$runs" "$verbose" "$work" "$audio" <<'PY'
+python3 - "$program" "$project" "$runs" "$verbose" "$work" "$audio" "$(cd "$(dirname "$0")" && pwd)" <<'PY'
 import ctypes, ctypes.util, os, re, shutil, signal, statistics, subprocess, sys, threading, time
 
-program, project, runs, verbose, work, audio = (sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4] == "1",
-                                                sys.argv[5], sys.argv[6])
+program, project, runs, verbose, work, audio, bench = (sys.argv[1], sys.argv[2], int(sys.argv[3]),
+                                                       sys.argv[4] == "1", sys.argv[5], sys.argv[6], sys.argv[7])
 x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
 xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
 Window = ctypes.c_ulong
@@ -308,39 +276,9 @@ def run(index, first):
             process.wait()
 
 def choose_device():
-    """PortAudio's default output is ALSA's, which has none here: the preferences name the device to open, found
-    the way the program lists them (PortAudio's index of the JACK device, or of the ALSA device "qvknull")."""
-    class DeviceInfo(ctypes.Structure):
-        _fields_ = [("structVersion", ctypes.c_int), ("name", ctypes.c_char_p), ("hostApi", ctypes.c_int),
-                    ("maxInputChannels", ctypes.c_int), ("maxOutputChannels", ctypes.c_int)]
-    class HostApiInfo(ctypes.Structure):
-        _fields_ = [("structVersion", ctypes.c_int), ("type", ctypes.c_int)]
-    pa = ctypes.CDLL("libportaudio.so.2")
-    pa.Pa_GetDeviceInfo.restype = ctypes.POINTER(DeviceInfo)
-    pa.Pa_GetHostApiInfo.restype = ctypes.POINTER(HostApiInfo)
-    # ALSA's complaints about the cards this machine lacks go nowhere.
-    saved = os.dup(2)
-    os.dup2(os.open(os.devnull, os.O_WRONLY), 2)
-    pa.Pa_Initialize()
-    os.dup2(saved, 2)
-    device = None
-    for index in range(pa.Pa_GetDeviceCount()):
-        info = pa.Pa_GetDeviceInfo(index).contents
-        system = pa.Pa_GetHostApiInfo(info.hostApi).contents.type
-        if info.maxOutputChannels > 0 and ((audio == "jack" and system == 12) or info.name == b"qvknull"):
-            device = index
-            break
-    pa.Pa_Terminate()
-    if device is None:
-        sys.exit("PortAudio lists no %s output device" % audio)
-    path = os.path.join(os.environ["HOME"], ".local/share/Quavertonwick/Config.json")
-    with open(path) as f:
-        text = f.read()
-    text, count = re.subn(r'"device_id": -?[0-9]+', '"device_id": %d' % device, text, count=1)
-    if count != 1:
-        sys.exit("no device in the preferences")
-    with open(path, "w") as f:
-        f.write(text)
+    sys.path.insert(0, bench)
+    import sound_device
+    sound_device.choose(audio, os.path.join(os.environ["HOME"], ".local/share/Quavertonwick/Config.json"))
 
 BUTTON_FROM_BOTTOM = int(os.environ.get("CLOSE_BUTTON_FROM_BOTTOM", "20"))
 run(0, True)

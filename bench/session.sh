@@ -98,33 +98,10 @@ first_start() {
     stop_program
 }
 
-# use_sound_device KIND (jack or alsa-null): PortAudio's default output is ALSA's, which has none here, so the
-# preferences name the device to open, found the way the program lists them (PortAudio's index of the JACK
-# device, or of the ALSA device "qvknull").
+# use_sound_device KIND (jack or alsa-null): the preferences name that device (bench/sound_device.py).
 use_sound_device() {
-    local device
-    device=$(env "${program_env[@]}" HOME="$home" python3 - "$1" 2>/dev/null <<'PYTHON'
-import ctypes, sys
-class DeviceInfo(ctypes.Structure):
-    _fields_ = [("structVersion", ctypes.c_int), ("name", ctypes.c_char_p), ("hostApi", ctypes.c_int),
-                ("maxInputChannels", ctypes.c_int), ("maxOutputChannels", ctypes.c_int)]
-class HostApiInfo(ctypes.Structure):
-    _fields_ = [("structVersion", ctypes.c_int), ("type", ctypes.c_int)]
-pa = ctypes.CDLL("libportaudio.so.2")
-pa.Pa_GetDeviceInfo.restype = ctypes.POINTER(DeviceInfo)
-pa.Pa_GetHostApiInfo.restype = ctypes.POINTER(HostApiInfo)
-pa.Pa_Initialize()
-for index in range(pa.Pa_GetDeviceCount()):
-    info = pa.Pa_GetDeviceInfo(index).contents
-    system = pa.Pa_GetHostApiInfo(info.hostApi).contents.type
-    if info.maxOutputChannels > 0 and ((sys.argv[1] == "jack" and system == 12) or info.name == b"qvknull"):
-        print(index)
-        break
-PYTHON
-)
-    [ -n "$device" ] || { echo "PortAudio lists no $1 output device" >&2; exit 1; }
-    sed -i "0,/\"device_id\": -\?[0-9]*/s//\"device_id\": $device/" "$home/data/Quavertonwick/Config.json"
-    grep -q "\"device_id\": $device" "$home/data/Quavertonwick/Config.json" || { echo "no device in the preferences" >&2; exit 1; }
+    env "${program_env[@]}" HOME="$home" python3 "$(dirname "${BASH_SOURCE[0]}")/sound_device.py" "$1" \
+        "$home/data/Quavertonwick/Config.json"
 }
 
 # The id of the mapped top-level window of at least 800x500 pixels (the main window in its frame), or nothing.

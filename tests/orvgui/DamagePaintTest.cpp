@@ -67,6 +67,15 @@ protected:
         Construct(made, style);
         return place(parent, made, rect);
     }
+    // A view blurring what lies behind it, with the blur's sigma.
+    SEffectView* blurView(SWidget* parent, SRectF rect, float sigma) {
+        auto* blur = new SEffectView();
+        SEffectView::ConstructArgs args = SEffectView::MakeConstructArgs();
+        blur->construct(&args);
+        place(parent, blur, rect);
+        blur->getStyle()->setBlur(sigma);
+        return blur;
+    }
 
     // One frame as the application runs it, then the same state painted whole: no pixel may differ. `partial`:
     // the frame must have redrawn only a part of the window (at most `maxArea` pixels when given).
@@ -321,11 +330,7 @@ TEST_F(DamagePaint, ABlurAtTheWindowsEdgeIsRedrawnWithWhatItReads) {
     }
     DamageTile* backdrop = tile(window, SRectF(0, 0, 200, 120), SColorF(0.2f, 0.2f, 0.25f, 1.0f));
     backdrop->column = 50.0f;
-    auto* blur = new SEffectView();
-    SEffectView::ConstructArgs args = SEffectView::MakeConstructArgs();
-    blur->construct(&args);
-    place(window, blur, SRectF(0, 0, 60, 40));
-    blur->getStyle()->setBlur(8.0f);
+    blurView(window, SRectF(0, 0, 60, 40), 8.0f);
     step("BlurEdgeFirst", false);
     backdrop->moveColumn(30.0f);
     step("BlurEdgeColumnUnder", true);
@@ -341,11 +346,7 @@ TEST_F(DamagePaint, ALineUnderABlurRedrawsTheBlursAreaAndTheRestOfTheLine) {
     }
     DamageTile* backdrop = tile(window, SRectF(0, 0, 200, 120), SColorF(0.2f, 0.2f, 0.25f, 1.0f));
     backdrop->column = 135.0f;
-    auto* blur = new SEffectView();
-    SEffectView::ConstructArgs args = SEffectView::MakeConstructArgs();
-    blur->construct(&args);
-    place(window, blur, SRectF(120, 30, 40, 20));
-    blur->getStyle()->setBlur(0.1f);
+    blurView(window, SRectF(120, 30, 40, 20), 0.1f);
     step("LineUnderBlurFirst", false);
     backdrop->moveColumn(145.0f);
     const SArray<SRect> region = step("LineUnderBlurMoved", true);
