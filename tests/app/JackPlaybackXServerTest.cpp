@@ -295,13 +295,15 @@ TEST_F(JackPlaybackXServerTest, APlaybackFrameRedrawsOnlyWhatPlayingMoves) {
         return AppTest::IsQuiet(&context);
     }));
     tickFrames(2);
+    // The roll draws straight into the window while it plays and from its own target at rest: the two ways may
+    // round an anti-aliased edge one level apart, which is not a pixel left behind.
     const std::string left = screenshot("JackPlayback_AfterPartialFrames");
     context.markDirty(Orv::EInvalidFlag::Paint);
     tickFrames(2);
     const std::string whole = screenshot("JackPlayback_WholeRepaint");
-    const std::string differing =
-        s_server->run({"convert", left, whole, "-compose", "difference", "-composite", "-separate",
-                       "-evaluate-sequence", "max", "-threshold", "0", "-format", "%[fx:round(mean*w*h)]", "info:-"});
+    const std::string differing = s_server->run({"convert", left, whole, "-compose", "difference", "-composite",
+                                                 "-separate", "-evaluate-sequence", "max", "-threshold", "0.5%",
+                                                 "-format", "%[fx:round(mean*w*h)]", "info:-"});
     EXPECT_EQ(differing, "0") << "pixels the partial frames left behind: compare " << left << " with " << whole;
 }
 
