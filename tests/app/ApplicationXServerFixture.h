@@ -154,6 +154,19 @@ protected:
             settleInput();
         }
     }
+    // An xdotool button action ("click", "mousedown", "mouseup") of button `which`, sent through the server as
+    // a user's hand would; returns once the program took it.
+    void sendButton(const char* action, const char* which = "1") {
+        s_server->xdotool({action, which});
+        waitForButton(action, which);
+        takeInput();
+    }
+    // Moves the pointer to `point` (pixels, rounded) of the X window `xid`; returns once the program took the move.
+    void sendPointerTo(const std::string& xid, Orv::SVec2 point) {
+        s_server->xdotool({"mousemove", "--window", xid, std::to_string(static_cast<int>(std::lround(point.x))),
+                           std::to_string(static_cast<int>(std::lround(point.y)))});
+        takeInput();
+    }
     // Returns once the input the X tools have sent so far is handled: a round trip on the application's
     // connection brings it into the queue, which is then taken whole, and a frame ends.
     void takeInput() {

@@ -72,11 +72,7 @@ protected:
                            std::to_string(static_cast<int>(at.y))});
         takeInput();
     }
-    void button(const char* action, const char* which) {
-        s_server->xdotool({action, which});
-        waitForButton(action, which);
-        takeInput();
-    }
+    void button(const char* action, const char* which) { sendButton(action, which); }
     // Presses `which` at `from`, moves to `to` in steps, releases there.
     void drag(SVec2 from, SVec2 to, const char* which, int steps = 6) {
         moveTo(from);

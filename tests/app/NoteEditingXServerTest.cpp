@@ -91,18 +91,14 @@ protected:
     }
     void moveTo(SVec2 point) {
         m_pointer = point;
-        s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(point.x + 0.5f)),
-                           std::to_string(static_cast<int>(point.y + 0.5f))});
-        takeInput();
+        sendPointerTo(m_xid, point);
     }
     void button(const char* action, const char* which = "1") {
         const bool press = std::string(which) == "1" && std::string(action) != "mouseup";
         if (press) {
             separateFromLastPress();
         }
-        s_server->xdotool({action, which});
-        waitForButton(action, which);
-        takeInput();
+        sendButton(action, which);
         if (press) {
             pressed();
         }

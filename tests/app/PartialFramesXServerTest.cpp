@@ -210,17 +210,8 @@ protected:
     }
 
     // ---- real input ----
-    void moveTo(SVec2 point, const std::string& xid = "") {
-        s_server->xdotool({"mousemove", "--window", xid.empty() ? m_xid : xid,
-                           std::to_string(static_cast<int>(std::lround(point.x))),
-                           std::to_string(static_cast<int>(std::lround(point.y)))});
-        takeInput();
-    }
-    void button(const char* action, const char* which = "1") {
-        s_server->xdotool({action, which});
-        waitForButton(action, which);
-        takeInput();
-    }
+    void moveTo(SVec2 point, const std::string& xid = "") { sendPointerTo(xid.empty() ? m_xid : xid, point); }
+    void button(const char* action, const char* which = "1") { sendButton(action, which); }
     void click(SVec2 point, const char* which = "1") {
         moveTo(point);
         button("click", which);

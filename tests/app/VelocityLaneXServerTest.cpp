@@ -102,16 +102,8 @@ protected:
     bool reaches(Qvk::Track::NoteEvent* note, float value) {
         return pumpUntil([&] { return std::abs(note->getVelocity() - value) <= 1e-4f; });
     }
-    void moveTo(SVec2 point) {
-        s_server->xdotool({"mousemove", "--window", m_xid, std::to_string(static_cast<int>(point.x + 0.5f)),
-                           std::to_string(static_cast<int>(point.y + 0.5f))});
-        takeInput();
-    }
-    void button(const char* action, const char* which = "1") {
-        s_server->xdotool({action, which});
-        waitForButton(action, which);
-        takeInput();
-    }
+    void moveTo(SVec2 point) { sendPointerTo(m_xid, point); }
+    void button(const char* action, const char* which = "1") { sendButton(action, which); }
     void click(SVec2 point, const char* which = "1") {
         moveTo(point);
         button("click", which);
